@@ -1,0 +1,151 @@
+#include "BaseComponents/Log.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "BaseComponents/CodePage.h"
+#include "BaseComponents/Exception.h"
+#include "Platform/win32/Time.h"
+
+namespace debug {
+
+logbuf::int_type logbuf::overflow(int_type c) {
+    if (!traits_type::eq_int_type(c, traits_type::eof()) && (m_log.channelMask & m_channel) != 0) {
+        m_log.PutChar(traits_type::to_char_type(c));
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize logbuf::xsputn(const wchar_t* s, std::streamsize n) {
+    if ((m_log.channelMask & m_channel) != 0) {
+        m_log.PutChars(s, n);
+    }
+    return n;
+}
+
+int logbuf::sync() {
+    if ((m_log.channelMask & m_channel) != 0) {
+        m_log.FlushLine();
+    }
+    return 0;
+}
+
+logstream::logstream(LogFile& log, int channel) : std::wostream(nullptr), m_buf(log, channel) {
+    rdbuf(&m_buf);
+}
+
+LogFile& LogFile::Instance() { return common::Singleton<LogFile>::Instance(); }
+
+LogFile::LogFile() : m_stream(*this, -1) {}
+
+LogFile::~LogFile() { FlushLine(); }
+
+void LogFile::Open(const std::wstring& name) {
+    if (m_file.is_open()) {
+        throw common::failure(L"Log file is already open (%s)") % name;
+    }
+    m_file.open(common::ToAnsi(name), std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!m_file.is_open()) {
+        throw common::failure(L"Unable to open log file %s") % name;
+    }
+    m_atLineStart = true;
+}
+
+void LogFile::Reopen(const std::wstring& name) {
+    if (m_file.is_open()) {
+        m_file.close();
+    }
+    Open(name);
+}
+
+void LogFile::WriteBuffer() {
+    if ((stampFlags & FileOutput) && m_file.is_open()) {
+        std::string bytes;
+        try {
+            bytes = common::WideToNarrow(m_line, common::CodePageUtf8);
+        } catch (const std::bad_cast&) {
+            for (wchar_t c : m_line) {
+                bytes.push_back(c >= 0 && c < 0x80 ? static_cast<char>(c) : '?');
+            }
+        }
+        m_file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        m_file.flush();
+    }
+    m_line.clear();
+}
+
+void LogFile::FlushLine() { WriteBuffer(); }
+
+void LogFile::WriteStamps() {
+    char text[64];
+    std::string stamps;
+    if (stampFlags & (StampDate | StampTime)) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        if (stampFlags & StampDate) {
+            std::snprintf(text, sizeof text, "%02d/%02d/%04d ", local.tm_mday, local.tm_mon + 1,
+                          local.tm_year + 1900);
+            stamps += text;
+        }
+        if (stampFlags & StampTime) {
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d ", local.tm_hour, local.tm_min,
+                          local.tm_sec);
+            stamps += text;
+        }
+    }
+    if (stampFlags & StampTick) {
+        std::snprintf(text, sizeof text, "%10d ", static_cast<int>(win32::timeGetTime()));
+        stamps += text;
+    }
+    stamps += ' ';
+    m_file.write(stamps.data(), static_cast<std::streamsize>(stamps.size()));
+}
+
+void LogFile::PutChar(wchar_t c) {
+    if (m_atLineStart) {
+        if ((stampFlags & FileOutput) && m_file.is_open()) {
+            WriteStamps();
+        }
+        m_atLineStart = false;
+    }
+    m_line.push_back(c);
+    if (c == L'\n') {
+        m_atLineStart = true;
+        WriteBuffer();
+    }
+}
+
+void LogFile::PutChars(const wchar_t* s, std::streamsize n) {
+    // Whole runs without a line feed go to the line buffer at once.
+    while (n > 0) {
+        if (m_atLineStart) {
+            PutChar(*s++);
+            --n;
+            continue;
+        }
+        std::streamsize run = 0;
+        while (run < n && s[run] != L'\n') {
+            ++run;
+        }
+        m_line.append(s, static_cast<size_t>(run));
+        s += run;
+        n -= run;
+        if (n > 0) {
+            PutChar(*s++);
+            --n;
+        }
+    }
+}
+
+void WriteLogLine(const std::wstring& line) {
+    LogFile::Instance().Stream() << line << std::endl;
+}
+
+void LogFormatLine(const common::format& f) { WriteLogLine(f.str()); }
+
+}  // namespace debug
+
+namespace common {
+void WriteLogLine(const wchar_t* line) { debug::WriteLogLine(line ? line : L""); }
+}  // namespace common

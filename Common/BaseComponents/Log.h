@@ -1,0 +1,93 @@
+#pragma once
+// The program log: one wide output stream, written a line at a time. A line reaches the file
+// only when it is complete, optionally preceded by date, time and tick stamps. Until a file is
+// opened, completed lines are dropped.
+
+#include <fstream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "BaseComponents/Singleton.h"
+
+namespace common {
+class format;
+}
+
+namespace debug {
+
+class LogFile;
+
+class logbuf : public std::wstreambuf {
+public:
+    logbuf(LogFile& log, int channel) : m_log(log), m_channel(channel) {}
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const wchar_t* s, std::streamsize n) override;
+    int sync() override;
+
+private:
+    LogFile& m_log;
+    int m_channel;
+};
+
+class logstream : public std::wostream {
+public:
+    logstream(LogFile& log, int channel);
+
+private:
+    logbuf m_buf;
+};
+
+class LogFile {
+public:
+    enum StampFlags {
+        StampDate = 0x1,
+        StampTime = 0x2,
+        StampTick = 0x4,
+        FileOutput = 0x100,
+    };
+
+    static LogFile& Instance();
+
+    LogFile();
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    // Opens (truncating) the named file. Throws common::failure when it cannot be opened or a
+    // file is already open.
+    void Open(const std::wstring& name);
+    void Reopen(const std::wstring& name);
+    bool IsOpen() const { return m_file.is_open(); }
+
+    // Writes the characters of the current line without waiting for its end.
+    void FlushLine();
+    void PutChar(wchar_t c);
+    void PutChars(const wchar_t* s, std::streamsize n);
+
+    std::wostream& Stream() { return m_stream; }
+
+    int stampFlags = 0x104;
+    int channelMask = -1;
+
+private:
+    void WriteStamps();
+    void WriteBuffer();
+
+    std::ofstream m_file;
+    std::wstring m_line;
+    bool m_atLineStart = true;
+    logstream m_stream;
+};
+
+// Each writes one line (ending it with a line feed and a flush).
+void WriteLogLine(const std::wstring& line);
+void LogFormatLine(const common::format& f);
+
+}  // namespace debug
+
+namespace common {
+void WriteLogLine(const wchar_t* line);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Case-insensitive comparison behind every find-by-name of the program. Case folding is our own
+// table (Latin, Greek, Cyrillic), independent of the process locale, so that every machine
+// finds the same names.
+
+#include <locale>
+#include <string>
+
+namespace common {
+
+wchar_t ToLowerChar(wchar_t c);
+std::wstring ToLowerNoCase(const std::wstring& text);
+
+// -1, 0 or 1; characters are compared after lower-casing, and when the common length matches
+// the shorter string sorts first. The locale argument is accepted for the callers' sake; the
+// folding does not depend on it.
+int CompareNoCase(const std::wstring& a, const std::wstring& b,
+                  const std::locale& locale = std::locale::classic());
+
+inline bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
+    return a.size() == b.size() && CompareNoCase(a, b) == 0;
+}
+
+}  // namespace common

@@ -1,0 +1,116 @@
+#include "Platform/win32/System.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+#include <vector>
+
+#include "Platform/win32/CodePage.h"
+#include "Platform/win32/Error.h"
+
+namespace win32 {
+namespace {
+
+std::optional<DWORD_PTR>& AffinityOverride() {
+    static std::optional<DWORD_PTR> mask;
+    return mask;
+}
+
+// Pseudo-handles, as the system gives them: they only name "this process" and "this thread".
+HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+
+DWORD_PTR MaskOf(const cpu_set_t& set) {
+    DWORD_PTR mask = 0;
+    for (unsigned i = 0; i < sizeof(DWORD_PTR) * CHAR_BIT; ++i) {
+        if (CPU_ISSET(i, &set)) {
+            mask |= DWORD_PTR(1) << i;
+        }
+    }
+    return mask;
+}
+
+}  // namespace
+
+void GetSystemInfo(SYSTEM_INFO* info) {
+    const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    const long page = sysconf(_SC_PAGESIZE);
+    info->dwPageSize = static_cast<DWORD>(page > 0 ? page : 4096);
+    info->dwNumberOfProcessors = static_cast<DWORD>(processors > 0 ? processors : 1);
+    DWORD_PTR all = 0;
+    for (DWORD i = 0; i < info->dwNumberOfProcessors && i < sizeof(DWORD_PTR) * CHAR_BIT; ++i) {
+        all |= DWORD_PTR(1) << i;
+    }
+    info->dwActiveProcessorMask = all;
+}
+
+HANDLE GetCurrentProcess() { return kCurrentProcess; }
+HANDLE GetCurrentThread() { return kCurrentThread; }
+
+BOOL GetProcessAffinityMask(HANDLE /*process*/, DWORD_PTR* processMask, DWORD_PTR* systemMask) {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    if (AffinityOverride()) {
+        *processMask = *AffinityOverride();
+        *systemMask = info.dwActiveProcessorMask;
+        return TRUE;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) {
+        SetLastError(static_cast<DWORD>(errno));
+        return FALSE;
+    }
+    *processMask = MaskOf(set);
+    *systemMask = info.dwActiveProcessorMask;
+    return TRUE;
+}
+
+DWORD_PTR SetThreadAffinityMask(HANDLE /*thread*/, DWORD_PTR mask) {
+    cpu_set_t previous;
+    CPU_ZERO(&previous);
+    if (pthread_getaffinity_np(pthread_self(), sizeof previous, &previous) != 0) {
+        return 0;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (unsigned i = 0; i < sizeof(DWORD_PTR) * CHAR_BIT; ++i) {
+        if (mask & (DWORD_PTR(1) << i)) {
+            CPU_SET(i, &set);
+        }
+    }
+    const int rc = pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+    if (rc != 0) {
+        SetLastError(static_cast<DWORD>(rc));
+        return 0;
+    }
+    return MaskOf(previous);
+}
+
+void SetProcessAffinityOverride(std::optional<DWORD_PTR> mask) { AffinityOverride() = mask; }
+
+DWORD GetCurrentDirectoryW(DWORD size, wchar_t* buffer) {
+    std::vector<char> path(4096);
+    while (getcwd(path.data(), path.size()) == nullptr) {
+        if (errno != ERANGE) {
+            SetLastError(static_cast<DWORD>(errno));
+            return 0;
+        }
+        path.resize(path.size() * 2);
+    }
+    const int needed = MultiByteToWideChar(CP_UTF8, 0, path.data(), -1, nullptr, 0);
+    if (needed <= 0) {
+        return 0;
+    }
+    if (buffer == nullptr || size < static_cast<DWORD>(needed)) {
+        return static_cast<DWORD>(needed);
+    }
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), -1, buffer, static_cast<int>(size));
+    return static_cast<DWORD>(needed - 1);
+}
+
+}  // namespace win32

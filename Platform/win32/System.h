@@ -1,0 +1,34 @@
+#pragma once
+// Processors, affinity masks and the current directory.
+
+#include <optional>
+#include <string>
+
+#include "Platform/win32/Types.h"
+
+namespace win32 {
+
+struct SYSTEM_INFO {
+    DWORD dwPageSize;
+    DWORD_PTR dwActiveProcessorMask;
+    DWORD dwNumberOfProcessors;
+};
+
+void GetSystemInfo(SYSTEM_INFO* info);
+
+HANDLE GetCurrentProcess();
+HANDLE GetCurrentThread();
+
+// Masks hold one bit per processor, bit 0 for processor 0 (the first 64 processors only).
+BOOL GetProcessAffinityMask(HANDLE process, DWORD_PTR* processMask, DWORD_PTR* systemMask);
+// Returns the thread's previous mask, 0 on failure.
+DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);
+
+// For tests: report `mask` as the process affinity instead of asking the system.
+void SetProcessAffinityOverride(std::optional<DWORD_PTR> mask);
+
+// Returns the length written without the terminator, or the size needed (terminator included)
+// when the buffer is too small.
+DWORD GetCurrentDirectoryW(DWORD size, wchar_t* buffer);
+
+}  // namespace win32

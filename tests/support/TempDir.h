@@ -1,0 +1,39 @@
+#pragma once
+// Test helpers: a temporary folder removed at the end of the test, file writing, and running a
+// piece of code in a child process (for behaviour that ends or poisons the process).
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace testsupport {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+    // Writes `bytes` to `relative` (creating folders) and returns the full path.
+    std::filesystem::path Write(const std::string& relative, const std::string& bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+struct ChildResult {
+    int exitCode = -1;    // the child's exit status, -1 when it died of a signal
+    int signal = 0;       // the signal that ended it, 0 when it exited
+    std::string output;   // what it wrote to stdout and stderr
+};
+
+// Runs `body` in a forked child; the child exits with the value `body` returns.
+ChildResult RunInChild(const std::function<int()>& body);
+
+}  // namespace testsupport
