@@ -1,0 +1,113 @@
+#pragma once
+// A set of counted references kept as an array sorted by a signed key that every element
+// carries (for game objects their identifier), so that iteration order never depends on
+// addresses. Distinct objects with equal keys are all kept.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "BaseComponents/Counted.h"
+
+namespace common {
+
+// The default key: the element's `Id`.
+struct IdKey {
+    template <class T>
+    std::int32_t operator()(const T& element) const {
+        return element.Id;
+    }
+};
+
+template <class T, class KeyOf = IdKey>
+class SortedPtrSet {
+public:
+    using Storage = std::vector<counted_ptr<T>>;
+    using const_iterator = typename Storage::const_iterator;
+
+    struct Result {
+        std::size_t position;  // where the object is or would go
+        bool done;             // inserted or erased
+        explicit operator bool() const { return done; }
+    };
+
+    // Takes the reference by value, as every counted parameter: a new member keeps it, a
+    // refused one is released on return. A null pointer is refused.
+    Result Insert(counted_ptr<T> p) {
+        if (!p) {
+            return {m_items.size(), false};
+        }
+        const std::size_t first = LowerBound(Key(*p));
+        const std::size_t at = FindInRun(first, p.get());
+        if (at != npos) {
+            return {at, false};
+        }
+        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(first), std::move(p));
+        return {first, true};
+    }
+
+    // Removes the very object `p` (not another one with the same key) and releases it.
+    Result Erase(counted_ptr<T> p) {
+        if (!p) {
+            return {m_items.size(), false};
+        }
+        const std::size_t first = LowerBound(Key(*p));
+        const std::size_t at = FindInRun(first, p.get());
+        if (at == npos) {
+            return {first, false};
+        }
+        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
+        return {at, true};
+    }
+
+    bool Contains(const T* p) const {
+        return p != nullptr && FindInRun(LowerBound(Key(*p)), p) != npos;
+    }
+
+    // Releases every member and frees the storage.
+    void Clear() { Storage().swap(m_items); }
+    void Reserve(std::size_t n) { m_items.reserve(n); }
+
+    std::size_t Size() const { return m_items.size(); }
+    bool Empty() const { return m_items.empty(); }
+    const counted_ptr<T>& operator[](std::size_t i) const { return m_items[i]; }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+
+private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    static auto Key(const T& element) { return KeyOf()(element); }
+
+    // The first position whose key is not less than `key`.
+    template <class K>
+    std::size_t LowerBound(const K& key) const {
+        std::size_t low = 0;
+        std::size_t count = m_items.size();
+        while (count > 0) {
+            const std::size_t half = count / 2;
+            if (Key(*m_items[low + half]) < key) {
+                low += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return low;
+    }
+
+    // Looks for `p` among all the elements whose key equals its own, from `first` on.
+    std::size_t FindInRun(std::size_t first, const T* p) const {
+        const auto key = Key(*p);
+        for (std::size_t i = first; i < m_items.size() && !(key < Key(*m_items[i])); ++i) {
+            if (m_items[i].get() == p) {
+                return i;
+            }
+        }
+        return npos;
+    }
+
+    Storage m_items;
+};
+
+}  // namespace common

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "BaseComponents/Counted.h"
+#include "BaseComponents/CriticalSection.h"
+#include "BaseComponents/GrowArray.h"
+#include "BaseComponents/Owned.h"
+#include "BaseComponents/SimpleArray.h"
+#include "BaseComponents/SortedPtrSet.h"
+
+namespace {
+
+// A counted object that tells how often objects of its kind were destroyed.
+struct Tracked : common::basic_counted {
+    explicit Tracked(std::int32_t id = 0) : Id(id) {}
+    ~Tracked() override { ++destroyed; }
+    std::int32_t Id;
+    static inline int destroyed = 0;
+};
+
+struct Counting : ::testing::Test {
+    void SetUp() override { Tracked::destroyed = 0; }
+};
+
+TEST_F(Counting, LastReleaseDeletesOnceThroughTheVirtualDestructor) {
+    {
+        common::counted_ptr<common::basic_counted> base(new Tracked);
+        common::counted_ptr<common::basic_counted> second = base;
+        EXPECT_EQ(base->RefCount(), 2);
+        common::ReleaseCounted(second);
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(Tracked::destroyed, 0);
+    }
+    EXPECT_EQ(Tracked::destroyed, 1);
+
+    // A copy of a counted object is a new object without references.
+    Tracked original;
+    common::counted_ptr<Tracked> ref(&original);
+    Tracked copy(original);
+    EXPECT_EQ(copy.RefCount(), 0);
+    ref.detach();
+}
+
+TEST_F(Counting, SelfAssignmentKeepsTheObject) {
+    common::counted_ptr<Tracked> ref(new Tracked);
+    common::ResetCounted(ref, ref.get());
+    common::AssignCounted(ref, ref);
+    EXPECT_EQ(Tracked::destroyed, 0);
+    EXPECT_EQ(ref->RefCount(), 1);
+
+    common::counted_ptr<Tracked> other(new Tracked);
+    common::AssignCounted(ref, other);  // the old object's last reference goes
+    EXPECT_EQ(Tracked::destroyed, 1);
+    EXPECT_EQ(other->RefCount(), 2);
+    common::ResetCounted(ref, static_cast<Tracked*>(nullptr));
+    EXPECT_EQ(other->RefCount(), 1);
+}
+
+TEST_F(Counting, SortedPtrSetInsertAndEraseKeepCountsExact) {
+    common::counted_ptr<Tracked> a(new Tracked(5));
+    common::counted_ptr<Tracked> sameKey(new Tracked(5));
+    {
+        common::SortedPtrSet<Tracked> set;
+        for (int id : {9, 1, 7, 3}) {
+            EXPECT_TRUE(set.Insert(new Tracked(id)));  // the set takes the only reference
+        }
+        EXPECT_TRUE(set.Insert(a));
+        EXPECT_EQ(a->RefCount(), 2);
+
+        const auto again = set.Insert(a);
+        EXPECT_FALSE(again);
+        EXPECT_EQ(again.position, 2u);
+        EXPECT_EQ(a->RefCount(), 2);
+
+        EXPECT_FALSE(set.Erase(sameKey));  // same key, different object
+        EXPECT_FALSE(set.Erase(new Tracked(4)));  // absent: its only reference is released
+        EXPECT_EQ(Tracked::destroyed, 1);
+        EXPECT_FALSE(set.Insert(nullptr));
+
+        std::vector<std::int32_t> ids;
+        for (const auto& p : set) {
+            ids.push_back(p->Id);
+        }
+        EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 3, 5, 7, 9}));
+
+        const auto erased = set.Erase(set[0]);  // its last reference
+        EXPECT_TRUE(erased);
+        EXPECT_EQ(erased.position, 0u);
+        EXPECT_EQ(Tracked::destroyed, 2);
+        EXPECT_TRUE(set.Erase(a));
+        EXPECT_EQ(a->RefCount(), 1);
+        EXPECT_TRUE(set.Insert(a));
+    }
+    // The set's destruction released every member once.
+    EXPECT_EQ(Tracked::destroyed, 5);
+    EXPECT_EQ(a->RefCount(), 1);
+    EXPECT_EQ(sameKey->RefCount(), 1);
+}
+
+TEST_F(Counting, SortedPtrSetFindsEachObjectAmongEqualKeys) {
+    common::SortedPtrSet<Tracked> set;
+    std::vector<common::counted_ptr<Tracked>> twins;
+    for (int i = 0; i < 4; ++i) {
+        twins.emplace_back(new Tracked(7));
+        EXPECT_TRUE(set.Insert(twins.back()));
+        EXPECT_EQ(set[0], twins.back());  // the newest equal key goes first
+    }
+    set.Insert(new Tracked(6));
+    set.Insert(new Tracked(8));
+
+    // Objects deep inside the run of equal keys are found, not only its first one.
+    for (const auto& twin : twins) {
+        EXPECT_TRUE(set.Contains(twin.get()));
+        EXPECT_FALSE(set.Insert(twin));
+        EXPECT_EQ(twin->RefCount(), 2);
+    }
+    EXPECT_EQ(set.Size(), 6u);
+    EXPECT_TRUE(set.Erase(twins[0]));  // the last of the run
+    EXPECT_TRUE(set.Erase(twins[2]));  // the middle
+    EXPECT_FALSE(set.Erase(twins[2]));
+    EXPECT_EQ(twins[0]->RefCount(), 1);
+    EXPECT_EQ(twins[2]->RefCount(), 1);
+    EXPECT_EQ(set[1], twins[3]);
+    EXPECT_EQ(set[2], twins[1]);
+    EXPECT_EQ(set[3]->Id, 8);
+
+    set.Clear();
+    EXPECT_TRUE(set.Empty());
+    EXPECT_EQ(twins[1]->RefCount(), 1);
+    EXPECT_EQ(Tracked::destroyed, 2);
+}
+
+TEST(GrowArray, StartsAtEightAndDoubles) {
+    common::GrowArray<int> array;
+    EXPECT_EQ(array.Capacity(), 0u);
+    std::vector<int> values(40);
+    std::vector<std::size_t> capacities;
+    for (int& v : values) {
+        array.PushBack(&v);
+        capacities.push_back(array.Capacity());
+    }
+    EXPECT_EQ(capacities[0], 8u);
+    EXPECT_EQ(capacities[7], 8u);
+    EXPECT_EQ(capacities[8], 16u);
+    EXPECT_EQ(capacities[16], 32u);
+    EXPECT_EQ(capacities[32], 64u);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ASSERT_EQ(array[i], &values[i]);
+    }
+
+    array.Reserve(64);  // not above the capacity: nothing changes
+    array.Reserve(10);
+    EXPECT_EQ(array.Capacity(), 64u);
+    array.Reserve(100);  // exactly what is asked, contents kept
+    EXPECT_EQ(array.Capacity(), 100u);
+    EXPECT_EQ(array[39], &values[39]);
+
+    common::GrowArray<int> copy = array;
+    array.Clear();
+    EXPECT_EQ(array.Size(), 0u);
+    EXPECT_EQ(array.Capacity(), 100u);
+    EXPECT_EQ(copy.Size(), 40u);
+    EXPECT_EQ(copy[0], &values[0]);
+    copy.Free();
+    EXPECT_EQ(copy.Capacity(), 0u);
+    copy.PushBack(&values[1]);
+    EXPECT_EQ(copy.Capacity(), 8u);
+}
+
+TEST(SimpleArray, ResizeGivesFreshStorage) {
+    common::SimpleArray<std::uint16_t> heights(3);
+    EXPECT_EQ(heights.GetSize(), 3);
+    EXPECT_EQ(heights[2], 0);
+    heights[0] = 11;
+    const std::uint16_t* data = heights.GetData();
+    heights.Resize(3);  // same count: nothing changes
+    EXPECT_EQ(heights.GetData(), data);
+    EXPECT_EQ(heights[0], 11);
+
+    const common::SimpleArray<std::uint16_t> copy(heights);
+    EXPECT_NE(copy.GetData(), heights.GetData());
+    EXPECT_EQ(copy[0], 11);
+
+    heights.Resize(0);
+    EXPECT_EQ(heights.GetData(), nullptr);
+    EXPECT_THROW(heights.Resize(0x80000000u), std::length_error);
+    EXPECT_EQ(heights.GetSize(), 0);
+    EXPECT_EQ(copy.GetSize(), 3);
+}
+
+TEST_F(Counting, DeleteHelpersEmptyTheirHolders) {
+    std::vector<common::basic_counted*> owned{new Tracked, nullptr, new Tracked};
+    common::DeleteAll(owned);
+    EXPECT_EQ(Tracked::destroyed, 2);
+    EXPECT_TRUE(owned.empty());
+    EXPECT_EQ(owned.capacity(), 0u);
+
+    common::basic_counted* one = new Tracked;
+    common::DeleteOwned(one);
+    common::DeleteOwned(one);  // a second clean-up does nothing
+    EXPECT_EQ(one, nullptr);
+    EXPECT_EQ(Tracked::destroyed, 3);
+
+    int* many = new int[4];
+    common::DeleteOwnedArray(many);
+    EXPECT_EQ(many, nullptr);
+}
+
+TEST(CriticalSection, RecursiveAndExclusive) {
+    common::CriticalSection section;
+    std::atomic<int> tries{0};
+    {
+        common::CriticalSection::Guard outer(section);
+        common::CriticalSection::Guard inner(section);  // the owner may enter again
+        std::thread([&] {
+            if (!section.TryEnter()) {
+                ++tries;
+            }
+        }).join();
+    }
+    EXPECT_EQ(tries, 1);
+    std::thread([&] {
+        if (section.TryEnter()) {
+            section.Leave();
+            ++tries;
+        }
+    }).join();
+    EXPECT_EQ(tries, 2);
+}
+
+}  // namespace
