@@ -1,0 +1,116 @@
+#include "BaseComponents/math/Vector.h"
+
+#include <cmath>
+
+#include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/Matrix.h"
+
+namespace math {
+
+float vec2::Length() const { return std::sqrt(LengthSq()); }
+
+float vec3::Length() const { return std::sqrt(LengthSq()); }
+
+void vec3::Normalize() {
+    const float length = Length();
+    if (length <= Epsilon) {
+        x = y = z = 0.0f;
+        return;
+    }
+    const float inverse = 1.0f / length;
+    x *= inverse;
+    y *= inverse;
+    z *= inverse;
+}
+
+void vec3::TransformCoord(const mat4x4& M) {
+    const auto& m = M.m;
+    const float tx = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
+    const float ty = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
+    const float tz = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
+    x = tx;
+    y = ty;
+    z = tz;
+}
+
+void vec3::TransformNormal(const mat4x4& M) {
+    const auto& m = M.m;
+    const float tx = x * m[0][0] + y * m[1][0] + z * m[2][0];
+    const float ty = x * m[0][1] + y * m[1][1] + z * m[2][1];
+    const float tz = x * m[0][2] + y * m[1][2] + z * m[2][2];
+    x = tx;
+    y = ty;
+    z = tz;
+}
+
+void vec4::Transform(const mat4x4& M) {
+    const auto& m = M.m;
+    const float tx = x * m[0][0] + y * m[1][0] + z * m[2][0] + w * m[3][0];
+    const float ty = x * m[0][1] + y * m[1][1] + z * m[2][1] + w * m[3][1];
+    const float tz = x * m[0][2] + y * m[1][2] + z * m[2][2] + w * m[3][2];
+    const float tw = x * m[0][3] + y * m[1][3] + z * m[2][3] + w * m[3][3];
+    x = tx;
+    y = ty;
+    z = tz;
+    w = tw;
+}
+
+vec3 Cross(const vec3& a, const vec3& b) {
+    return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+float Distance(const vec3& a, const vec3& b) { return (b - a).Length(); }
+
+float DistanceSq(const vec3& a, const vec3& b) { return (b - a).LengthSq(); }
+
+bool IsEqual(const vec3& a, const vec3& b, float eps) {
+    return std::fabs(b.x - a.x) <= eps && std::fabs(b.y - a.y) <= eps &&
+           std::fabs(b.z - a.z) <= eps;
+}
+
+vec3 Normalize(const vec3& v) {
+    vec3 n = v;
+    n.Normalize();
+    return n;
+}
+
+vec2 Normalize2D(const vec2& v) {
+    const float length = v.Length();
+    if (length <= Epsilon) {
+        return vec2();
+    }
+    const float inverse = 1.0f / length;
+    return vec2(v.x * inverse, v.y * inverse);
+}
+
+vec3 TransformCoord(const vec3& v, const mat4x4& m) {
+    vec3 t = v;
+    t.TransformCoord(m);
+    return t;
+}
+
+vec3 TransformNormal(const vec3& v, const mat4x4& m) {
+    vec3 t = v;
+    t.TransformNormal(m);
+    return t;
+}
+
+float AngleAxisBetween(vec3& axis, const vec3& a, const vec3& b) {
+    axis = AxisX;
+    const float lengths = b.Length() * a.Length();
+    // A zero-length input has no direction; without this the quotient would be NaN.
+    if (!(lengths > 0.0f)) {
+        return 0.0f;
+    }
+    const float k = Dot(a, b) / lengths;
+    if (k + Epsilon >= 1.0f) {
+        return 0.0f;
+    }
+    if (k <= Epsilon - 1.0f) {
+        return Pi;
+    }
+    axis = Normalize(Cross(a, b));
+    return std::acos(k);
+}
+
+}  // namespace math

@@ -1,0 +1,50 @@
+#pragma once
+// Round trips of values through boost's own XML and binary archives on string streams.
+
+#include <boost/archive/binary_iarchive.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <sstream>
+#include <string>
+
+namespace mathtest {
+
+template <class T>
+std::string WriteXml(const char* name, const T& value) {
+    std::ostringstream out;
+    {
+        boost::archive::xml_oarchive ar(out);
+        ar << boost::serialization::make_nvp(name, value);
+    }
+    return out.str();
+}
+
+template <class T>
+void ReadXml(const std::string& text, const char* name, T& value) {
+    std::istringstream in(text);
+    boost::archive::xml_iarchive ar(in);
+    ar >> boost::serialization::make_nvp(name, value);
+}
+
+template <class T>
+T XmlRoundTrip(const T& value, T target = T()) {
+    ReadXml(WriteXml("value", value), "value", target);
+    return target;
+}
+
+template <class T>
+T BinaryRoundTrip(const T& value, T target = T()) {
+    std::stringstream stream;
+    {
+        boost::archive::binary_oarchive ar(stream);
+        ar << value;
+    }
+    boost::archive::binary_iarchive ar(stream);
+    ar >> target;
+    return target;
+}
+
+}  // namespace mathtest
