@@ -85,7 +85,7 @@ int Fail(DWORD code) {
 int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, const char* bytes, int byteCount,
                         wchar_t* wide, int wideSize) {
     if (!SupportedCodePage(codePage) || bytes == nullptr) {
-        return Fail(87);  // ERROR_INVALID_PARAMETER
+        return Fail(ERROR_INVALID_PARAMETER);
     }
     if (byteCount < 0) {
         byteCount = static_cast<int>(std::strlen(bytes)) + 1;
@@ -115,7 +115,7 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, const wchar_t* wide, int
                         char* bytes, int byteSize, const char* /*defaultChar*/,
                         BOOL* usedDefault) {
     if (!SupportedCodePage(codePage) || wide == nullptr) {
-        return Fail(87);
+        return Fail(ERROR_INVALID_PARAMETER);
     }
     if (usedDefault) {
         *usedDefault = FALSE;

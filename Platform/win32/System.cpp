@@ -20,6 +20,10 @@ std::optional<DWORD_PTR>& AffinityOverride() {
     return mask;
 }
 
+// Under an override the threads' masks are kept here instead of being given to the system,
+// whose processors may not include the overriding ones.
+thread_local std::optional<DWORD_PTR> t_overriddenThreadMask;
+
 // Pseudo-handles, as the system gives them: they only name "this process" and "this thread".
 HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 HANDLE const kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
@@ -71,6 +75,16 @@ BOOL GetProcessAffinityMask(HANDLE /*process*/, DWORD_PTR* processMask, DWORD_PT
 }
 
 DWORD_PTR SetThreadAffinityMask(HANDLE /*thread*/, DWORD_PTR mask) {
+    if (const std::optional<DWORD_PTR>& process = AffinityOverride()) {
+        // As the system does: the thread's mask must be a non-empty part of the process's.
+        if (mask == 0 || (mask & ~*process) != 0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        const DWORD_PTR previous = t_overriddenThreadMask.value_or(*process);
+        t_overriddenThreadMask = mask;
+        return previous;
+    }
     cpu_set_t previous;
     CPU_ZERO(&previous);
     if (pthread_getaffinity_np(pthread_self(), sizeof previous, &previous) != 0) {
@@ -91,7 +105,10 @@ DWORD_PTR SetThreadAffinityMask(HANDLE /*thread*/, DWORD_PTR mask) {
     return MaskOf(previous);
 }
 
-void SetProcessAffinityOverride(std::optional<DWORD_PTR> mask) { AffinityOverride() = mask; }
+void SetProcessAffinityOverride(std::optional<DWORD_PTR> mask) {
+    AffinityOverride() = mask;
+    t_overriddenThreadMask.reset();
+}
 
 DWORD GetCurrentDirectoryW(DWORD size, wchar_t* buffer) {
     std::vector<char> path(4096);

@@ -24,7 +24,8 @@ BOOL GetProcessAffinityMask(HANDLE process, DWORD_PTR* processMask, DWORD_PTR* s
 // Returns the thread's previous mask, 0 on failure.
 DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);
 
-// For tests: report `mask` as the process affinity instead of asking the system.
+// For tests: report `mask` as the process affinity instead of asking the system. While it is
+// set, thread masks are checked against it and remembered, not handed to the system.
 void SetProcessAffinityOverride(std::optional<DWORD_PTR> mask);
 
 // Returns the length written without the terminator, or the size needed (terminator included)
