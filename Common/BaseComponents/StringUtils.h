@@ -1,7 +1,6 @@
 #pragma once
-// Case-insensitive comparison behind every find-by-name of the program. Case folding is our own
-// table (Latin, Greek, Cyrillic), independent of the process locale, so that every machine
-// finds the same names.
+// Case-insensitive comparison behind every find-by-name of the program. The folding is the
+// platform layer's locale-independent table, the same one its profile files match with.
 
 #include <locale>
 #include <string>

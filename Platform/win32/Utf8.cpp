@@ -1,0 +1,96 @@
+#include "Platform/win32/Utf8.h"
+
+namespace win32 {
+
+int DecodeUtf8(const unsigned char* p, int left, char32_t& out) {
+    const unsigned char c = p[0];
+    if (c < 0x80) {
+        out = c;
+        return 1;
+    }
+    int length;
+    char32_t value;
+    char32_t minimum;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2, value = c & 0x1F, minimum = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3, value = c & 0x0F, minimum = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4, value = c & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (left < length) {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            return 0;
+        }
+        value = (value << 6) | (p[i] & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return 0;
+    }
+    out = value;
+    return length;
+}
+
+int EncodeUtf8(char32_t c, unsigned char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<unsigned char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+        out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+        return 0;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+        out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    if (c <= 0x10FFFF) {
+        out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+        out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        return 4;
+    }
+    return 0;
+}
+
+std::wstring Utf8ToWideLossy(std::string_view bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    for (int i = 0; i < size;) {
+        char32_t c;
+        const int n = DecodeUtf8(p + i, size - i, c);
+        out.push_back(n == 0 ? L'\xFFFD' : static_cast<wchar_t>(c));
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
+std::string WideToUtf8Lossy(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t w : text) {
+        unsigned char buffer[4];
+        int n = EncodeUtf8(static_cast<char32_t>(w), buffer);
+        if (n == 0) {
+            n = EncodeUtf8(0xFFFD, buffer);
+        }
+        out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+    }
+    return out;
+}
+
+}  // namespace win32

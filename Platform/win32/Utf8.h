@@ -1,0 +1,23 @@
+#pragma once
+// One UTF-8 coder for the platform layer: the code-page conversion and the profile files
+// both decode and encode through it.
+
+#include <string>
+#include <string_view>
+
+namespace win32 {
+
+// Decodes the sequence at `p` (`left` bytes available). Returns its length, or 0 when the bytes
+// are not well-formed UTF-8 (overlong forms and surrogates included).
+int DecodeUtf8(const unsigned char* p, int left, char32_t& out);
+
+// Writes the UTF-8 form of `c` (at most 4 bytes) and returns its length; 0 for a surrogate or
+// a value beyond U+10FFFF.
+int EncodeUtf8(char32_t c, unsigned char* out);
+
+// Forgiving forms for text that must survive whatever it holds: malformed bytes and
+// unencodable characters become U+FFFD.
+std::wstring Utf8ToWideLossy(std::string_view bytes);
+std::string WideToUtf8Lossy(std::wstring_view text);
+
+}  // namespace win32
