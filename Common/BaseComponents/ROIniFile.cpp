@@ -1,0 +1,123 @@
+#include "BaseComponents/ROIniFile.h"
+
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "BaseComponents/CodePage.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/StringUtils.h"
+
+namespace common {
+namespace {
+
+constexpr std::wstring_view kBlanks = L" \t\r\n\v\f";
+
+std::wstring Trim(std::wstring_view s) {
+    const size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::wstring_view::npos) {
+        return {};
+    }
+    return std::wstring(s.substr(first, s.find_last_not_of(kBlanks) - first + 1));
+}
+
+std::string ReadHostFile(const std::wstring& path) {
+    std::ifstream in(ToAnsi(path), std::ios::binary);
+    if (!in) {
+        throw failure(L"Unable to open %s") % path;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+ROIniFile::FileReader& Reader() {
+    static ROIniFile::FileReader reader = ReadHostFile;
+    return reader;
+}
+
+}  // namespace
+
+void ROIniFile::SetFileReader(FileReader reader) {
+    Reader() = reader ? std::move(reader) : FileReader(ReadHostFile);
+}
+
+ROIniFile::ROIniFile(const std::wstring& path) : IniFile(path) {
+    Parse(path, [&path] { return Reader()(path); });
+}
+
+ROIniFile::ROIniFile(const std::wstring& path, const std::string& bytes) : IniFile(path) {
+    Parse(path, [&bytes] { return bytes; });
+}
+
+void ROIniFile::Parse(const std::wstring& path, const std::function<std::string()>& read) {
+    try {
+        const std::string bytes = read();
+        std::wstring text;
+        NarrowToWide(bytes.data(), bytes.size(), text, CodePageUtf8);
+        // A byte-order mark would hide the first header and move its keys to a nameless section.
+        if (!text.empty() && text.front() == L'\xFEFF') {
+            text.erase(0, 1);
+        }
+        std::wstring current;
+        std::vector<Pair> pairs;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(L'\n', start);
+            if (end == std::wstring::npos) {
+                end = text.size();
+            }
+            std::wstring_view raw(text.data() + start, end - start);
+            start = end + 1;
+            raw = raw.substr(0, raw.find(L';'));
+            const std::wstring line = Trim(raw);
+            if (line.size() <= 2) {
+                continue;
+            }
+            if (line.front() == L'[' && line.back() == L']') {
+                if (!current.empty()) {
+                    m_sections.push_back({current, std::move(pairs)});
+                    pairs.clear();
+                }
+                current = line.substr(1, line.size() - 2);
+                continue;
+            }
+            const size_t equals = line.find(L'=');
+            if (equals != std::wstring::npos && equals > 1) {
+                pairs.push_back({Trim(std::wstring_view(line).substr(0, equals)),
+                                 Trim(std::wstring_view(line).substr(equals + 1))});
+            }
+        }
+        if (!pairs.empty()) {
+            m_sections.push_back({current, std::move(pairs)});
+        }
+    } catch (const std::exception&) {
+        debug::LogFormatLine(format(L"Error while parsing ini-file \"%s\"") % path);
+    }
+}
+
+void ROIniFile::GetSectionNames(std::vector<std::wstring>& names) const {
+    names.clear();
+    for (const Section& s : m_sections) {
+        names.push_back(s.name);
+    }
+}
+
+void ROIniFile::GetString(std::wstring& out, const std::wstring& key,
+                          const std::wstring& defaultValue) const {
+    out = defaultValue;
+    for (const Section& s : m_sections) {
+        if (CompareNoCase(s.name, section) != 0) {
+            continue;
+        }
+        for (const Pair& pair : s.pairs) {
+            if (CompareNoCase(pair.key, key) == 0) {
+                out = pair.value;
+                return;
+            }
+        }
+        return;
+    }
+}
+
+}  // namespace common

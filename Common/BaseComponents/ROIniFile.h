@@ -1,0 +1,48 @@
+#pragma once
+// A read-only ini file of the virtual file system, parsed once in memory, so that it also works
+// inside packs. Lookups match sections and keys without regard to case; the first of two
+// duplicates wins. The other IniFile operations still work on the name as a disk path.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/IniFile.h"
+
+namespace common {
+
+class ROIniFile : public IniFile {
+public:
+    struct Pair {
+        std::wstring key;
+        std::wstring value;
+    };
+    struct Section {
+        std::wstring name;
+        std::vector<Pair> pairs;
+    };
+
+    // Reads the whole file and parses it. Never throws: an unreadable or undecodable file
+    // leaves the sections parsed so far and writes one line to the log.
+    explicit ROIniFile(const std::wstring& path);
+    // Parses bytes the caller already holds; `path` names them in the log.
+    ROIniFile(const std::wstring& path, const std::string& bytes);
+
+    void GetSectionNames(std::vector<std::wstring>& names) const override;
+    void GetString(std::wstring& out, const std::wstring& key,
+                   const std::wstring& defaultValue) const override;
+
+    const std::vector<Section>& Sections() const { return m_sections; }
+
+    // The whole-file read behind the path constructor, until the virtual file system takes
+    // over; an empty function restores the default, which reads the host file of that name.
+    using FileReader = std::function<std::string(const std::wstring& path)>;
+    static void SetFileReader(FileReader reader);
+
+private:
+    void Parse(const std::wstring& path, const std::function<std::string()>& read);
+
+    std::vector<Section> m_sections;
+};
+
+}  // namespace common
