@@ -48,6 +48,16 @@ formated_exception::formated_exception(const std::wstring& text)
 formated_exception::formated_exception(const formated_exception& other)
     : exception(L"unknown"), m_format(other.m_format) {}
 
+formated_exception& formated_exception::operator=(const formated_exception& other) {
+    // The base message stays "unknown": an unfinished format has no text to copy yet.
+    m_format = other.m_format;
+    ClearNarrow();
+    return *this;
+}
+
 std::wstring formated_exception::GetMessage() const { return m_format.str(); }
+
+failure::failure(const SourceLocation& where, const std::wstring& text)
+    : formated_exception(EscapeFormat(where.Format()) + text) {}
 
 }  // namespace common

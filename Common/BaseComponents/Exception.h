@@ -44,7 +44,7 @@ public:
     explicit formated_exception(const wchar_t* text);
     explicit formated_exception(const std::wstring& text);
     formated_exception(const formated_exception& other);
-    formated_exception& operator=(const formated_exception& other) = default;
+    formated_exception& operator=(const formated_exception& other);
 
     std::wstring GetMessage() const override;
 
@@ -62,9 +62,9 @@ class failure : public formated_exception {
 public:
     explicit failure(const wchar_t* text) : formated_exception(text) {}
     explicit failure(const std::wstring& text) : formated_exception(text) {}
-    // The message starts with the location's "file(line): " prefix.
-    failure(const SourceLocation& where, const std::wstring& text)
-        : formated_exception(where.Format() + text) {}
+    // The message starts with the location's "file(line): " prefix; only the text's own
+    // placeholders take arguments.
+    failure(const SourceLocation& where, const std::wstring& text);
 };
 
 // Feeds one argument and keeps the exception's own type, so `throw failure(...) % x` throws a

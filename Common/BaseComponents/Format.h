@@ -13,6 +13,9 @@ namespace common {
 
 std::wstring FromAnsi(const char* p, size_t n);
 
+// The text with every '%' doubled, so that as a format text it stands for itself.
+std::wstring EscapeFormat(const std::wstring& text);
+
 class format {
 public:
     explicit format(const wchar_t* text);

@@ -13,7 +13,7 @@ msgbox::msgbox(const wchar_t* text, const std::wstring& caption, unsigned style,
 
 msgbox::msgbox(const exception& e, const std::wstring& caption, unsigned style,
                win32::HWND owner, bool show)
-    : format(e.GetMessage()),
+    : format(EscapeFormat(e.GetMessage())),  // a finished message: its '%' are text
       m_owner(owner),
       m_caption(caption),
       m_style(style | TaskModal),

@@ -43,6 +43,21 @@ TEST(Exception, FailureWithLocationPrefixesFileAndLine) {
     }
 }
 
+TEST(Exception, PercentInTheLocationIsNoPlaceholder) {
+    common::failure f(common::SourceLocation("Game/100%d/App.cpp", 7), L"value %d");
+    f % 3;
+    EXPECT_EQ(f.GetMessage(), L"Game/100%d/App.cpp(7): value 3");
+}
+
+TEST(Exception, UnfinishedFormatCanBeAssigned) {
+    const common::failure unfinished(L"%s at %d");
+    common::failure target(L"done");
+    target = unfinished;  // must not ask the unfinished format for its text
+    target % L"x" % 4;
+    EXPECT_EQ(target.GetMessage(), L"x at 4");
+    EXPECT_STREQ(target.what(), "x at 4");
+}
+
 TEST(Exception, FormattedMessageIsNeverTheBaseText) {
     const common::formated_exception e(L"text %d");
     common::formated_exception copy = e;
@@ -100,6 +115,11 @@ TEST_F(MessageBoxes, ShownWhenTheLastArgumentArrives) {
     common::msgbox fromException(common::failure(L"fail %d") % 9);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2].text, L"fail 9");
+
+    // The exception's text is finished: a '%' in it is shown, not taken as a placeholder.
+    common::msgbox percent(common::failure(L"%s: not found") % L"Maps/100%d/map.dat");
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[3].text, L"Maps/100%d/map.dat: not found");
 }
 
 TEST(Trace, OutputWhenTheLastArgumentArrives) {
