@@ -48,14 +48,21 @@ void LogFile::Open(const std::wstring& name) {
     if (!m_file.is_open()) {
         throw common::failure(L"Unable to open log file %s") % name;
     }
+    // Text collected while no file was open is not carried into the new file.
+    m_line.clear();
     m_atLineStart = true;
 }
 
 void LogFile::Reopen(const std::wstring& name) {
+    Close();
+    Open(name);
+}
+
+void LogFile::Close() {
     if (m_file.is_open()) {
+        FlushLine();  // an unfinished line stays with the file it was written for
         m_file.close();
     }
-    Open(name);
 }
 
 void LogFile::WriteBuffer() {

@@ -59,7 +59,10 @@ public:
     // Opens (truncating) the named file. Throws common::failure when it cannot be opened or a
     // file is already open.
     void Open(const std::wstring& name);
+    // Closes the file when it is open, then opens the named one.
     void Reopen(const std::wstring& name);
+    // Writes an unfinished line to the file and closes it; later lines are dropped.
+    void Close();
     bool IsOpen() const { return m_file.is_open(); }
 
     // Writes the characters of the current line without waiting for its end.
