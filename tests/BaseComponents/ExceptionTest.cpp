@@ -17,6 +17,8 @@ TEST(Format, FeedsArgumentsInOrder) {
               L"file(7): 1.00|03|        42|FF");
     EXPECT_EQ((common::format(L"%s and %s") % "narrow" % std::string("text")).str(),
               L"narrow and text");
+    // Callers rely on a float under "%d" keeping its fraction, and on bools as numbers.
+    EXPECT_EQ((common::format(L"%d|%d|%c") % 2.5f % true % L'x').str(), L"2.5|1|x");
 }
 
 TEST(Format, RefusesMissingAndExtraArguments) {
