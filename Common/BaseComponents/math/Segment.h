@@ -1,0 +1,16 @@
+#pragma once
+// A line segment between two points.
+
+#include "BaseComponents/math/Vector.h"
+
+namespace math {
+
+struct segment {
+    vec3 Start;
+    vec3 End;
+
+    segment() = default;
+    segment(const vec3& start, const vec3& end) : Start(start), End(end) {}
+};
+
+}  // namespace math
