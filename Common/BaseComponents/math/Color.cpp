@@ -1,18 +1,12 @@
 #include "BaseComponents/math/Color.h"
 
+#include "BaseComponents/math/Truncate.h"
+
 namespace math {
 
 namespace {
 
-// Channel x 255 truncated toward zero. Values beyond the int range give the hardware's
-// "integer indefinite" instead of undefined behaviour.
-std::uint32_t Channel(float c) {
-    const float v = c * 255.0f;
-    if (!(v >= -2147483648.0f && v < 2147483648.0f)) {
-        return 0x80000000u;
-    }
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
-}
+std::uint32_t Channel(float c) { return static_cast<std::uint32_t>(TruncateToInt32(c * 255.0f)); }
 
 }  // namespace
 
