@@ -34,6 +34,13 @@ union LARGE_INTEGER {
     LONGLONG QuadPart;
 };
 
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+
 // Opaque handles: distinct pointer types so that they cannot be mixed up.
 struct HWND__;
 using HWND = HWND__*;

@@ -1,0 +1,28 @@
+#pragma once
+// Memory layout of Direct3D formats: block size and bytes, so that locks, copies and file codecs
+// compute pitches and sizes the same way the device does.
+
+#include "Platform/d3d9/Types.h"
+
+namespace d3d9 {
+
+struct FormatLayout {
+    UINT blockWidth;   // 1 for plain formats, 4 for DXT
+    UINT blockHeight;
+    UINT blockBytes;   // bytes of one pixel (plain) or one 4 x 4 block (DXT)
+    bool compressed;
+    bool depth;
+    bool stencil;
+};
+
+// False for D3DFMT_UNKNOWN and formats whose layout the device does not know.
+bool GetFormatLayout(D3DFORMAT format, FormatLayout* layout);
+
+// Bytes from one row (of blocks, for DXT) to the next in a locked level of `width` pixels:
+// rows of plain formats are padded to 4 bytes. 0 for an unknown format.
+UINT GetFormatPitch(D3DFORMAT format, UINT width);
+
+// Rows of the locked level (rows of blocks for DXT).
+UINT GetFormatRows(D3DFORMAT format, UINT height);
+
+}  // namespace d3d9

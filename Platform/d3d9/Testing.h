@@ -1,0 +1,60 @@
+#pragma once
+// Switches for tests: device loss, failing resets, missing capabilities, refused formats, and a
+// log of the calls that reached a device. Nothing here is used by the game.
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Platform/d3d9/Device.h"
+
+namespace d3d9::test {
+
+// The next `lostReports` calls of TestCooperativeLevel report D3DERR_DEVICELOST (the device is
+// lost from the first of them); the calls after that report D3DERR_DEVICENOTRESET until a Reset
+// succeeds.
+void ReportLossAtNextTest(IDirect3DDevice9* device, UINT lostReports = 1);
+
+// The next `count` calls of Reset fail with `result`, leaving the device lost.
+void FailNextResets(IDirect3DDevice9* device, UINT count, HRESULT result = D3DERR_DEVICELOST);
+
+// Applied to every capability record the Direct3D objects and devices hand out, until cleared with
+// an empty function.
+void SetCapsFilter(std::function<void(D3DCAPS9&)> filter);
+
+// CheckDeviceFormat refuses `format` (and creating resources of it fails) until the switches are
+// cleared.
+void RefuseFormat(D3DFORMAT format);
+
+// Clears the process-wide switches (capability filter, refused formats).
+void ClearSwitches();
+
+// One call that reached a device: the method's name and its arguments as integers (pointers by
+// address, floats by their bit pattern).
+struct DeviceCall {
+    std::string method;
+    std::vector<std::uint64_t> args;
+
+    bool operator==(const DeviceCall&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const DeviceCall& call);
+
+inline std::uint64_t Arg(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
+inline std::uint64_t Arg(float value) { return FloatToDword(value); }
+
+// Starts (or stops) logging the state, binding, clearing, drawing and presenting calls of
+// `device`: SetRenderState, SetSamplerState, SetTextureStageState, SetTexture, SetStreamSource,
+// SetStreamSourceFreq, SetIndices, SetFVF, SetVertexDeclaration, SetVertexShader, SetPixelShader,
+// SetTransform, SetMaterial, SetLight, LightEnable, SetRenderTarget, SetDepthStencilSurface,
+// SetViewport, SetScissorRect, Clear, BeginScene, EndScene, the four draws, Present,
+// SetCursorProperties, SetCursorPosition, ShowCursor, SetGammaRamp. Structures are logged by
+// address.
+void EnableCallLog(IDirect3DDevice9* device, bool enable);
+
+// The calls logged since the last call, which empties the log.
+std::vector<DeviceCall> TakeCallLog(IDirect3DDevice9* device);
+
+}  // namespace d3d9::test
