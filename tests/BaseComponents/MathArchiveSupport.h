@@ -36,14 +36,25 @@ T XmlRoundTrip(const T& value, T target = T()) {
 }
 
 template <class T>
-T BinaryRoundTrip(const T& value, T target = T()) {
-    std::stringstream stream;
+std::string WriteBinary(const T& value) {
+    std::ostringstream out;
     {
-        boost::archive::binary_oarchive ar(stream);
+        boost::archive::binary_oarchive ar(out);
         ar << value;
     }
-    boost::archive::binary_iarchive ar(stream);
-    ar >> target;
+    return out.str();
+}
+
+template <class T>
+void ReadBinary(const std::string& bytes, T& value) {
+    std::istringstream in(bytes);
+    boost::archive::binary_iarchive ar(in);
+    ar >> value;
+}
+
+template <class T>
+T BinaryRoundTrip(const T& value, T target = T()) {
+    ReadBinary(WriteBinary(value), target);
     return target;
 }
 

@@ -1,0 +1,255 @@
+// Archive forms of the geometry buffers, for the XML and binary archives the game uses. Kept in
+// one place so that the serialization headers are compiled once.
+
+#include <boost/archive/binary_iarchive.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/array_wrapper.hpp>
+#include <boost/serialization/binary_object.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/serialization/wrapper.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/VIBuffers/FVFTable.h"
+#include "BaseComponents/VIBuffers/Mesh.h"
+
+namespace geometry {
+namespace {
+
+using boost::serialization::make_nvp;
+
+// No buffer of the game comes near this; a record claiming more is corrupt.
+constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(256) << 20;
+// Binary archives are read in pieces of this size, so that a count larger than the data left
+// fails at the end of the stream before it has cost more memory than the data itself.
+constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+
+template <class Archive>
+constexpr bool kRawBinary = std::is_same_v<Archive, boost::archive::binary_iarchive>;
+
+// A byte block of `bytes` bytes stored as raw bytes (binary) or as base64 text (XML).
+template <class Archive>
+std::vector<std::uint8_t> LoadBlock(Archive& archive, const char* name, std::size_t bytes) {
+    std::vector<std::uint8_t> block;
+    if constexpr (kRawBinary<Archive>) {
+        for (std::size_t done = 0; done < bytes;) {
+            const std::size_t n = std::min(kChunkBytes, bytes - done);
+            block.resize(done + n);
+            archive >> make_nvp(name, boost::serialization::make_binary_object(block.data() + done, n));
+            done += n;
+        }
+    } else {
+        block.resize(bytes);
+        archive >> make_nvp(name, boost::serialization::make_binary_object(block.data(), bytes));
+    }
+    return block;
+}
+
+// Reads the standard container form (a count, then the items) of a vector of numbers, as
+// boost writes it, but refuses a count beyond `limit` before anything is allocated.
+template <class T>
+struct CheckedVector : boost::serialization::wrapper_traits<CheckedVector<T>> {
+    CheckedVector(std::vector<T>& items, std::size_t limit) : items(items), limit(limit) {}
+
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int /*version*/) {
+        boost::serialization::collection_size_type count;
+        archive >> make_nvp("count", count);
+        if (static_cast<std::size_t>(count) > limit) {
+            throw common::failure(COMMON_HERE, L"Invalid container of %d items in a geometry record") %
+                static_cast<unsigned long long>(count);
+        }
+        const auto library = archive.get_library_version();
+        items.clear();
+        using Optimized = typename boost::serialization::use_array_optimization<
+            Archive>::template apply<T>::type;
+        if constexpr (Optimized::value) {
+            if (BOOST_SERIALIZATION_VECTOR_VERSIONED(library)) {
+                unsigned int itemVersion = 0;
+                archive >> make_nvp("item_version", itemVersion);
+            }
+            const std::size_t chunk = kChunkBytes / sizeof(T);
+            for (std::size_t done = 0; done < count;) {
+                const std::size_t n = std::min(chunk, count - done);
+                items.resize(done + n);
+                archive >> boost::serialization::make_array<T, std::size_t>(items.data() + done, n);
+                done += n;
+            }
+        } else {
+            boost::serialization::item_version_type itemVersion(0);
+            if (boost::serialization::library_version_type(3) < library) {
+                archive >> make_nvp("item_version", itemVersion);
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                T item{};
+                archive >> make_nvp("item", item);
+                items.push_back(item);
+            }
+        }
+    }
+
+    std::vector<T>& items;
+    std::size_t limit;
+};
+
+}  // namespace
+
+template <class Archive>
+void VertexBuffer::serialize(Archive& archive, unsigned int version) {
+    boost::serialization::split_member(archive, *this, version);
+}
+
+template <class Archive>
+void VertexBuffer::save(Archive& archive, unsigned int /*version*/) const {
+    const std::int32_t fvf = static_cast<std::int32_t>(m_fvf);
+    archive << make_nvp("FVF", fvf);
+    archive << make_nvp("Size", m_count);
+    archive << make_nvp("Stride", m_stride);
+    archive << make_nvp("Vertices", boost::serialization::make_binary_object(
+                                        m_data.get(), static_cast<std::size_t>(GetByteSize())));
+}
+
+template <class Archive>
+void VertexBuffer::load(Archive& archive, unsigned int version) {
+    std::int32_t fvf = 0;
+    std::int32_t size = 0;
+    std::int32_t stride = 0;
+    std::vector<std::uint8_t> bytes;
+    if (version == 0) {
+        CheckedVector<std::uint8_t> vertices(bytes, kMaxBlockBytes);
+        archive >> make_nvp("Vertices", vertices);
+        archive >> make_nvp("FVF", fvf);
+        stride = FVFTable::Instance().Lookup(static_cast<std::uint32_t>(fvf)).stride;
+        if (stride == 0 && !bytes.empty()) {
+            throw common::failure(COMMON_HERE, L"Invalid vertex record: FVF %X has no vertex size") %
+                static_cast<std::uint32_t>(fvf);
+        }
+        // A tail shorter than one vertex is dropped.
+        size = stride == 0 ? 0 : static_cast<std::int32_t>(bytes.size() / static_cast<size_t>(stride));
+    } else {
+        archive >> make_nvp("FVF", fvf);
+        archive >> make_nvp("Size", size);
+        archive >> make_nvp("Stride", stride);
+        const std::int32_t layout = FVFTable::Instance().Lookup(static_cast<std::uint32_t>(fvf)).stride;
+        const std::uint64_t total = static_cast<std::uint64_t>(std::max(size, 0)) *
+                                    static_cast<std::uint64_t>(std::max(stride, 0));
+        if (size < 0 || stride < layout || (size > 0 && stride <= 0) || total > kMaxBlockBytes) {
+            throw common::failure(COMMON_HERE,
+                                  L"Invalid vertex record: %d vertices of %d bytes for FVF %X") %
+                size % stride % static_cast<std::uint32_t>(fvf);
+        }
+        bytes = LoadBlock(archive, "Vertices", static_cast<std::size_t>(total));
+    }
+    Free();
+    m_fvf = static_cast<std::uint32_t>(fvf);
+    m_stride = stride;
+    Replace(size);
+    m_count = size;
+    if (GetByteSize() > 0) {
+        std::memcpy(m_data.get(), bytes.data(), static_cast<std::size_t>(GetByteSize()));
+    }
+}
+
+template <class Archive>
+void IndexBuffer::DummyIndices::serialize(Archive& archive, unsigned int /*version*/) {
+    if constexpr (Archive::is_loading::value) {
+        CheckedVector<std::uint16_t> indices(Indices, kMaxBlockBytes / sizeof(std::uint16_t));
+        archive >> make_nvp("Indices", indices);
+    } else {
+        archive << make_nvp("Indices", Indices);
+    }
+}
+
+template <class Archive>
+void IndexBuffer::serialize(Archive& archive, unsigned int version) {
+    boost::serialization::split_member(archive, *this, version);
+}
+
+template <class Archive>
+void IndexBuffer::save(Archive& archive, unsigned int /*version*/) const {
+    archive << make_nvp("Size", m_size);
+    archive << make_nvp("Indices",
+                        boost::serialization::make_binary_object(
+                            m_data.get(), static_cast<std::size_t>(m_size) * sizeof(std::uint16_t)));
+}
+
+template <class Archive>
+void IndexBuffer::load(Archive& archive, unsigned int /*version*/) {
+    std::int32_t size = 0;
+    archive >> make_nvp("Size", size);
+    if (size < 0 || static_cast<std::uint64_t>(size) * sizeof(std::uint16_t) > kMaxBlockBytes) {
+        throw common::failure(COMMON_HERE, L"Invalid index record: %d indices") % size;
+    }
+    const std::vector<std::uint8_t> bytes =
+        LoadBlock(archive, "Indices", static_cast<std::size_t>(size) * sizeof(std::uint16_t));
+    Free();
+    std::unique_ptr<std::uint16_t[]> block =
+        size == 0 ? nullptr : std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<size_t>(size));
+    if (size > 0) {
+        std::memcpy(block.get(), bytes.data(), bytes.size());
+    }
+    m_data = std::move(block);
+    m_size = size;
+    m_capacity = size;
+}
+
+template <class Archive>
+void MeshSubset::serialize(Archive& archive, unsigned int /*version*/) {
+    archive& make_nvp("Type", Type);
+    archive& make_nvp("StartIndex", StartIndex);
+    archive& make_nvp("PrimitiveCount", PrimitiveCount);
+    archive& make_nvp("StartVertex", StartVertex);
+    archive& make_nvp("VertexCount", VertexCount);
+}
+
+template <class Archive>
+void Mesh::serialize(Archive& archive, unsigned int version) {
+    boost::serialization::split_member(archive, *this, version);
+}
+
+template <class Archive>
+void Mesh::save(Archive& archive, unsigned int /*version*/) const {
+    archive << make_nvp("Type", Type);
+    archive << make_nvp("Vertices", Vertices);
+    archive << make_nvp("Indices", Indices);
+}
+
+template <class Archive>
+void Mesh::load(Archive& archive, unsigned int version) {
+    archive >> make_nvp("Type", Type);
+    archive >> make_nvp("Vertices", Vertices);
+    if (version == 0) {
+        IndexBuffer::DummyIndices old;
+        archive >> make_nvp("Indices", old);
+        Indices.Assign(old.Indices.data(), static_cast<std::int32_t>(old.Indices.size()));
+    } else {
+        archive >> make_nvp("Indices", Indices);
+    }
+    ResetSubset();
+}
+
+#define GEOMETRY_ARCHIVE_INSTANCES(Archive)                                        \
+    template void VertexBuffer::serialize<Archive>(Archive&, unsigned int);        \
+    template void IndexBuffer::serialize<Archive>(Archive&, unsigned int);         \
+    template void IndexBuffer::DummyIndices::serialize<Archive>(Archive&, unsigned int); \
+    template void MeshSubset::serialize<Archive>(Archive&, unsigned int);          \
+    template void Mesh::serialize<Archive>(Archive&, unsigned int);
+
+GEOMETRY_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
+GEOMETRY_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
+GEOMETRY_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
+GEOMETRY_ARCHIVE_INSTANCES(boost::archive::binary_iarchive)
+
+#undef GEOMETRY_ARCHIVE_INSTANCES
+
+}  // namespace geometry

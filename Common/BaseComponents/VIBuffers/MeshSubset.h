@@ -1,0 +1,39 @@
+#pragma once
+// One draw range of a mesh.
+
+#include <cstdint>
+
+namespace boost::serialization {
+class access;
+}
+
+namespace geometry {
+
+// Primitive types of meshes and subsets.
+enum PrimitiveType : std::int32_t {
+    PrimitivePointList = 1,
+    PrimitiveLineStrip = 2,
+    PrimitiveLineList = 3,
+    PrimitiveTriangleList = 4,
+};
+
+struct MeshSubset {
+    // Primitives drawn from `n` indices (or vertices): n points, n - 1 strip segments (none
+    // for an empty strip), n / 2 lines, n / 3 triangles; n for other types.
+    static std::int32_t PrimitiveCountFor(std::int32_t type, std::int32_t n);
+
+    void Swap(MeshSubset& other) noexcept;
+
+    std::int32_t Type = 0;
+    std::int32_t StartIndex = 0;
+    std::int32_t PrimitiveCount = 0;
+    std::int32_t StartVertex = 0;
+    std::int32_t VertexCount = 0;
+
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+};
+
+}  // namespace geometry
