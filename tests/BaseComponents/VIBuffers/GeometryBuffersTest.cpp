@@ -17,6 +17,7 @@
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "BaseComponents/VIBuffers/FVFTable.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
+#include "Platform/d3d9/Types.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -142,6 +143,21 @@ void ExpectSameMesh(const Mesh& a, const Mesh& b) {
     EXPECT_EQ(a.Subset.PrimitiveCount, b.Subset.PrimitiveCount);
     EXPECT_EQ(a.Subset.VertexCount, b.Subset.VertexCount);
 }
+
+// FVF codes go to the device unchanged, so both sides must mean the same bits.
+static_assert(geometry::FVF_POSITION_MASK == d3d9::D3DFVF_POSITION_MASK);
+static_assert(geometry::FVF_XYZ == d3d9::D3DFVF_XYZ && geometry::FVF_XYZRHW == d3d9::D3DFVF_XYZRHW);
+static_assert(geometry::FVF_XYZB1 == d3d9::D3DFVF_XYZB1 && geometry::FVF_XYZB5 == d3d9::D3DFVF_XYZB5);
+static_assert(geometry::FVF_XYZW == d3d9::D3DFVF_XYZW && geometry::FVF_NORMAL == d3d9::D3DFVF_NORMAL);
+static_assert(geometry::FVF_PSIZE == d3d9::D3DFVF_PSIZE && geometry::FVF_DIFFUSE == d3d9::D3DFVF_DIFFUSE);
+static_assert(geometry::FVF_SPECULAR == d3d9::D3DFVF_SPECULAR);
+static_assert(geometry::FVF_TEXCOUNT_MASK == d3d9::D3DFVF_TEXCOUNT_MASK);
+static_assert(geometry::FVF_TEX1 == d3d9::D3DFVF_TEX1 && geometry::FVF_TEX8 == d3d9::D3DFVF_TEX8);
+static_assert(geometry::FVF_LASTBETA_UBYTE4 == d3d9::D3DFVF_LASTBETA_UBYTE4);
+static_assert(geometry::FVF_LASTBETA_D3DCOLOR == d3d9::D3DFVF_LASTBETA_D3DCOLOR);
+static_assert(geometry::FVF_TEXCOORDSIZE1(3) == d3d9::D3DFVF_TEXCOORDSIZE1(3));
+static_assert(geometry::FVF_TEXCOORDSIZE3(1) == d3d9::D3DFVF_TEXCOORDSIZE3(1));
+static_assert(geometry::FVF_TEXCOORDSIZE4(0) == d3d9::D3DFVF_TEXCOORDSIZE4(0));
 
 TEST(VertexFormat, LayoutsFollowTheFlexibleFormat) {
     const struct {
