@@ -1,0 +1,172 @@
+#include "Platform/win32/WindowInput.h"
+
+#include <array>
+#include <map>
+#include <mutex>
+
+#include "Platform/win32/VirtualKeys.h"
+
+namespace win32 {
+namespace {
+
+struct State {
+    std::mutex mutex;
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    POINT cursor{0, 0};
+    bool warpPending = false;
+    std::map<HWND, POINT> origins;
+    std::array<BYTE, 256> keys{};
+};
+
+State& Shared() {
+    static State state;
+    return state;
+}
+
+POINT OriginOf(State& state, HWND window) {
+    const auto found = state.origins.find(window);
+    return found == state.origins.end() ? POINT{0, 0} : found->second;
+}
+
+}  // namespace
+
+HWND GetFocus() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.focus;
+}
+
+HWND SetFocus(HWND window) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    HWND previous = s.focus;
+    s.focus = window;
+    return previous;
+}
+
+HWND GetCapture() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.capture;
+}
+
+HWND SetCapture(HWND window) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    HWND previous = s.capture;
+    s.capture = window;
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    s.capture = nullptr;
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point) {
+        return FALSE;
+    }
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    *point = s.cursor;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    s.cursor = POINT{x, y};
+    s.warpPending = true;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    if (!point) {
+        return FALSE;
+    }
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    const POINT origin = OriginOf(s, window);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    if (!point) {
+        return FALSE;
+    }
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    const POINT origin = OriginOf(s, window);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL GetKeyboardState(BYTE* state) {
+    if (!state) {
+        return FALSE;
+    }
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    std::copy(s.keys.begin(), s.keys.end(), state);
+    return TRUE;
+}
+
+UINT GetDoubleClickTime() { return 500; }
+
+UINT MapVirtualKeyW(UINT code, UINT mapType) {
+    if (mapType != MAPVK_VSC_TO_VK_EX) {
+        return 0;
+    }
+    switch (code) {
+        case 0x2A: return VK_LSHIFT;
+        case 0x36: return VK_RSHIFT;
+        case 0x1D: return VK_LCONTROL;
+        case 0xE01D: return VK_RCONTROL;
+        case 0x38: return VK_LMENU;
+        case 0xE038: return VK_RMENU;
+        default: return 0;
+    }
+}
+
+void NoteCursorPos(LONG x, LONG y) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    s.cursor = POINT{x, y};
+}
+
+void SetClientOrigin(HWND window, LONG x, LONG y) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    s.origins[window] = POINT{x, y};
+}
+
+void NoteKeyState(UINT virtualKey, bool down) {
+    if (virtualKey >= 256) {
+        return;
+    }
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    s.keys[virtualKey] = down ? 0x80 : 0;
+}
+
+bool TakeCursorWarp(POINT* point) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    if (!s.warpPending) {
+        return false;
+    }
+    s.warpPending = false;
+    if (point) {
+        *point = s.cursor;
+    }
+    return true;
+}
+
+}  // namespace win32
