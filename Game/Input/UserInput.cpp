@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "BaseComponents/SystemHelpers.h"
 #include "Game/Input/DirectInputHandler.h"
 #include "Game/Input/KeyNames.h"
 #include "Game/Input/WMInputHandler.h"
@@ -142,6 +143,7 @@ UserInput::~UserInput() {
 }
 
 void UserInput::PollThread() {
+    common::BindToFirstProcessor();
     win32::LARGE_INTEGER frequency{};
     win32::LARGE_INTEGER previous{};
     win32::QueryPerformanceFrequency(&frequency);
