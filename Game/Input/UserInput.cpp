@@ -16,7 +16,7 @@
 namespace input {
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = common::CriticalSection::Guard;
 
 struct Modifiers {
     std::uint8_t shift = 0;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BaseComponents/CriticalSection.h"
 #include "Game/Input/GameAction.h"
 #include "Game/Input/InputHandler.h"
 
@@ -85,7 +86,7 @@ private:
     JoystickAxes m_joystick{};
     win32::HWND m_clientWindow = nullptr;
     GameAction m_pollRecord;  // cursor and axes that every record of the current poll carries
-    mutable std::recursive_mutex m_lock;
+    mutable common::CriticalSection m_lock;
 
     std::thread m_thread;
     std::mutex m_stopMutex;

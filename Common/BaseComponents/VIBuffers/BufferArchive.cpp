@@ -7,18 +7,16 @@
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/array_wrapper.hpp>
 #include <boost/serialization/binary_object.hpp>
-#include <boost/serialization/collection_size_type.hpp>
-#include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/vector.hpp>
-#include <boost/serialization/wrapper.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/VIBuffers/FVFTable.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
@@ -30,9 +28,6 @@ using boost::serialization::make_nvp;
 
 // No buffer of the game comes near this; a record claiming more is corrupt.
 constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(256) << 20;
-// Binary archives are read in pieces of this size, so that a count larger than the data left
-// fails at the end of the stream before it has cost more memory than the data itself.
-constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
 
 template <class Archive>
 constexpr bool kRawBinary = std::is_same_v<Archive, boost::archive::binary_iarchive>;
@@ -43,7 +38,7 @@ std::vector<std::uint8_t> LoadBlock(Archive& archive, const char* name, std::siz
     std::vector<std::uint8_t> block;
     if constexpr (kRawBinary<Archive>) {
         for (std::size_t done = 0; done < bytes;) {
-            const std::size_t n = std::min(kChunkBytes, bytes - done);
+            const std::size_t n = std::min(common::kArchiveChunkBytes, bytes - done);
             block.resize(done + n);
             archive >> make_nvp(name, boost::serialization::make_binary_object(block.data() + done, n));
             done += n;
@@ -54,53 +49,6 @@ std::vector<std::uint8_t> LoadBlock(Archive& archive, const char* name, std::siz
     }
     return block;
 }
-
-// Reads the standard container form (a count, then the items) of a vector of numbers, as
-// boost writes it, but refuses a count beyond `limit` before anything is allocated.
-template <class T>
-struct CheckedVector : boost::serialization::wrapper_traits<CheckedVector<T>> {
-    CheckedVector(std::vector<T>& items, std::size_t limit) : items(items), limit(limit) {}
-
-    template <class Archive>
-    void serialize(Archive& archive, unsigned int /*version*/) {
-        boost::serialization::collection_size_type count;
-        archive >> make_nvp("count", count);
-        if (static_cast<std::size_t>(count) > limit) {
-            throw common::failure(COMMON_HERE, L"Invalid container of %d items in a geometry record") %
-                static_cast<unsigned long long>(count);
-        }
-        const auto library = archive.get_library_version();
-        items.clear();
-        using Optimized = typename boost::serialization::use_array_optimization<
-            Archive>::template apply<T>::type;
-        if constexpr (Optimized::value) {
-            if (BOOST_SERIALIZATION_VECTOR_VERSIONED(library)) {
-                unsigned int itemVersion = 0;
-                archive >> make_nvp("item_version", itemVersion);
-            }
-            const std::size_t chunk = kChunkBytes / sizeof(T);
-            for (std::size_t done = 0; done < count;) {
-                const std::size_t n = std::min(chunk, count - done);
-                items.resize(done + n);
-                archive >> boost::serialization::make_array<T, std::size_t>(items.data() + done, n);
-                done += n;
-            }
-        } else {
-            boost::serialization::item_version_type itemVersion(0);
-            if (boost::serialization::library_version_type(3) < library) {
-                archive >> make_nvp("item_version", itemVersion);
-            }
-            for (std::size_t i = 0; i < count; ++i) {
-                T item{};
-                archive >> make_nvp("item", item);
-                items.push_back(item);
-            }
-        }
-    }
-
-    std::vector<T>& items;
-    std::size_t limit;
-};
 
 }  // namespace
 
@@ -126,7 +74,7 @@ void VertexBuffer::load(Archive& archive, unsigned int version) {
     std::int32_t stride = 0;
     std::vector<std::uint8_t> bytes;
     if (version == 0) {
-        CheckedVector<std::uint8_t> vertices(bytes, kMaxBlockBytes);
+        common::CheckedVector<std::uint8_t> vertices(bytes, kMaxBlockBytes, L"a geometry record");
         archive >> make_nvp("Vertices", vertices);
         archive >> make_nvp("FVF", fvf);
         stride = FVFTable::Instance().Lookup(static_cast<std::uint32_t>(fvf)).stride;
@@ -163,7 +111,8 @@ void VertexBuffer::load(Archive& archive, unsigned int version) {
 template <class Archive>
 void IndexBuffer::DummyIndices::serialize(Archive& archive, unsigned int /*version*/) {
     if constexpr (Archive::is_loading::value) {
-        CheckedVector<std::uint16_t> indices(Indices, kMaxBlockBytes / sizeof(std::uint16_t));
+        common::CheckedVector<std::uint16_t> indices(Indices, kMaxBlockBytes / sizeof(std::uint16_t),
+                                                     L"a geometry record");
         archive >> make_nvp("Indices", indices);
     } else {
         archive << make_nvp("Indices", Indices);

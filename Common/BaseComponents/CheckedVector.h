@@ -1,0 +1,75 @@
+#pragma once
+// Reading a vector in the standard container form boost writes (a count, the item version, then
+// the items), but refusing a count beyond a limit before anything is allocated and growing the
+// vector piece by piece, so that a count larger than the data left fails at the end of the
+// stream before it has cost more memory than the data itself. Saving uses boost's own form.
+
+#include <boost/serialization/array_wrapper.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/vector.hpp>
+#include <boost/serialization/wrapper.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "BaseComponents/Exception.h"
+
+namespace common {
+
+// Binary archives are read in pieces of this size, so that a count larger than the data left
+// fails at the end of the stream before it has cost more memory than the data itself.
+constexpr std::size_t kArchiveChunkBytes = std::size_t(1) << 20;
+
+template <class T>
+struct CheckedVector : boost::serialization::wrapper_traits<CheckedVector<T>> {
+    // `record` names what holds the vector in the error text, e.g. L"a geometry record".
+    CheckedVector(std::vector<T>& items, std::size_t limit, const wchar_t* record)
+        : items(items), limit(limit), record(record) {}
+
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int /*version*/) {
+        using boost::serialization::make_nvp;
+        boost::serialization::collection_size_type count;
+        archive >> make_nvp("count", count);
+        if (static_cast<std::size_t>(count) > limit) {
+            throw common::failure(COMMON_HERE, L"Invalid container of %d items in %s") %
+                static_cast<unsigned long long>(count) % record;
+        }
+        const auto library = archive.get_library_version();
+        items.clear();
+        using Optimized = typename boost::serialization::use_array_optimization<
+            Archive>::template apply<T>::type;
+        if constexpr (Optimized::value) {
+            if (BOOST_SERIALIZATION_VECTOR_VERSIONED(library)) {
+                unsigned int itemVersion = 0;
+                archive >> make_nvp("item_version", itemVersion);
+            }
+            const std::size_t chunk = std::max<std::size_t>(1, kArchiveChunkBytes / sizeof(T));
+            for (std::size_t done = 0; done < count;) {
+                const std::size_t n = std::min(chunk, count - done);
+                items.resize(done + n);
+                archive >> boost::serialization::make_array<T, std::size_t>(items.data() + done, n);
+                done += n;
+            }
+        } else {
+            boost::serialization::item_version_type itemVersion(0);
+            if (boost::serialization::library_version_type(3) < library) {
+                archive >> make_nvp("item_version", itemVersion);
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                T item{};
+                archive >> make_nvp("item", item);
+                items.push_back(std::move(item));
+            }
+        }
+    }
+
+    std::vector<T>& items;
+    std::size_t limit;
+    const wchar_t* record;
+};
+
+}  // namespace common
