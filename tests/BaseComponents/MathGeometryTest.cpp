@@ -149,6 +149,9 @@ TEST(MathBox, FromCornersAndTransforms) {
     ExpectNear(box::Transform(kUnit, m).Size, vec3(math::Sqrt2, 1, math::Sqrt2));
 
     mat4x4 scale(2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1);
+    const segment s = math::TransformSegment(segment(vec3(0, 0, 0), vec3(1, 1, 1)), scale);
+    EXPECT_EQ(s.Start, vec3(5, 0, 0));
+    EXPECT_EQ(s.End, vec3(7, 3, 1));
     const box moved = box::Transformed(b, scale);
     EXPECT_EQ(moved.Origin, vec3(7, 3, 1));
     EXPECT_EQ(moved.Size, vec3(4, 3, 1));

@@ -97,6 +97,10 @@ TEST(MathVector, TransformsIgnoreWhatTheirKindLeavesOut) {
     EXPECT_EQ(h, vec4(50, 76, 102, 100 + 400 + 900 + 800));
     EXPECT_EQ(math::Cross(math::AxisX, math::AxisY), math::AxisZ);
     EXPECT_FLOAT_EQ(math::Distance(vec3(1, 1, 1), vec3(4, 5, 1)), 5.0f);
+    EXPECT_FLOAT_EQ(math::Distance2D(vec2(1, 1), vec2(4, 5)), 5.0f);
+    EXPECT_EQ(math::TransformSphere(vec4(1, 2, 3, 7), m), vec4(1 + 8 + 21 + 10, 2 + 10 + 24 + 20, 3 + 12 + 27 + 30, 7));
+    ExpectNear(math::ProjectOnLine(vec3(3, 5, 0), vec3(1, 0, 0), vec3(2, 0, 0)), vec3(3, 0, 0));
+    EXPECT_EQ(math::ProjectOnLine(vec3(3, 5, 0), vec3(1, 0, 0), vec3(1, 0, 0)), vec3(1, 0, 0));
     EXPECT_FLOAT_EQ(math::DistanceSq(vec3(1, 1, 1), vec3(4, 5, 1)), 25.0f);
 }
 

@@ -5,6 +5,8 @@
 
 namespace math {
 
+struct mat4x4;
+
 struct segment {
     vec3 Start;
     vec3 End;
@@ -12,5 +14,8 @@ struct segment {
     segment() = default;
     segment(const vec3& start, const vec3& end) : Start(start), End(end) {}
 };
+
+// Both end points transformed as points.
+segment TransformSegment(const segment& s, const mat4x4& m);
 
 }  // namespace math

@@ -59,6 +59,8 @@ vec3 Cross(const vec3& a, const vec3& b) {
     return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
+float Distance2D(const vec2& p, const vec2& q) { return (q - p).Length(); }
+
 float Distance(const vec3& a, const vec3& b) { return (b - a).Length(); }
 
 float DistanceSq(const vec3& a, const vec3& b) { return (b - a).LengthSq(); }
@@ -93,6 +95,19 @@ vec3 TransformNormal(const vec3& v, const mat4x4& m) {
     vec3 t = v;
     t.TransformNormal(m);
     return t;
+}
+
+vec4 TransformSphere(const vec4& sphere, const mat4x4& m) {
+    return vec4(TransformCoord(sphere.xyz(), m), sphere.w);
+}
+
+vec3 ProjectOnLine(const vec3& p, const vec3& a, const vec3& b) {
+    const vec3 d = b - a;
+    const float lengthSq = d.LengthSq();
+    if (!(lengthSq > 0.0f)) {
+        return a;
+    }
+    return a + d * (Dot(p - a, d) / lengthSq);
 }
 
 float AngleAxisBetween(vec3& axis, const vec3& a, const vec3& b) {

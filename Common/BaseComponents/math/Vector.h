@@ -93,6 +93,7 @@ inline float Dot(const vec4& a, const vec4& b) {
 }
 
 vec3 Cross(const vec3& a, const vec3& b);
+float Distance2D(const vec2& p, const vec2& q);
 float Distance(const vec3& a, const vec3& b);
 float DistanceSq(const vec3& a, const vec3& b);
 // Every component within eps of the other's.
@@ -103,6 +104,10 @@ vec3 Normalize(const vec3& v);
 vec2 Normalize2D(const vec2& v);
 vec3 TransformCoord(const vec3& v, const mat4x4& m);
 vec3 TransformNormal(const vec3& v, const mat4x4& m);
+// A sphere (centre x, y, z, radius w) with its centre transformed as a point; the radius kept.
+vec4 TransformSphere(const vec4& sphere, const mat4x4& m);
+// The point of the line through a and b nearest to p (a itself when a and b coincide).
+vec3 ProjectOnLine(const vec3& p, const vec3& a, const vec3& b);
 
 // The angle (radians) and axis of the rotation from direction a to direction b. Equal
 // directions and zero-length inputs give angle 0, opposite ones pi; both about (1, 0, 0).
