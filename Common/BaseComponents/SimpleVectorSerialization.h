@@ -1,0 +1,71 @@
+#pragma once
+// The archive form of common::SimpleVector: "Size" (the element count), then, only when it is
+// not 0, "Data": the elements' bytes as one binary object (raw in binary archives, base64 in
+// XML archives).
+
+#include <boost/archive/basic_xml_iarchive.hpp>
+#include <boost/serialization/binary_object.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_free.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/SimpleVector.h"
+
+namespace common {
+
+// No stored array may claim more than this.
+inline constexpr std::uint64_t MaxSimpleVectorBytes = 64u << 20;
+
+}  // namespace common
+
+namespace boost::serialization {
+
+template <class Archive, class T>
+void save(Archive& archive, const common::SimpleVector<T>& v, const unsigned int /*version*/) {
+    const std::uint32_t Size = static_cast<std::uint32_t>(v.size());
+    archive << BOOST_SERIALIZATION_NVP(Size);
+    if (Size != 0) {
+        archive << make_nvp("Data", make_binary_object(v.data(), v.size() * sizeof(T)));
+    }
+}
+
+template <class Archive, class T>
+void load(Archive& archive, common::SimpleVector<T>& v, const unsigned int /*version*/) {
+    std::uint32_t Size = 0;
+    archive >> BOOST_SERIALIZATION_NVP(Size);
+    const std::uint64_t bytes = std::uint64_t(Size) * sizeof(T);
+    if (bytes > common::MaxSimpleVectorBytes) {
+        throw common::failure(COMMON_HERE, L"Stored array of %u bytes is larger than allowed") %
+            bytes;
+    }
+    if constexpr (std::is_base_of_v<boost::archive::basic_xml_iarchive<Archive>, Archive>) {
+        v.resize(Size);
+        if (Size != 0) {
+            archive >> make_nvp("Data", make_binary_object(v.data(), bytes));
+        }
+    } else {
+        // Binary data arrives in blocks, so that a corrupt size cannot claim more memory than
+        // the archive actually holds.
+        constexpr std::uint64_t Block = 1u << 20;
+        std::vector<unsigned char> data;
+        for (std::uint64_t done = 0; done < bytes;) {
+            const std::uint64_t n = std::min(Block, bytes - done);
+            data.resize(static_cast<std::size_t>(done + n));
+            archive >> make_nvp("Data", make_binary_object(data.data() + done, n));
+            done += n;
+        }
+        v.resize(Size);
+        std::copy(data.begin(), data.end(), reinterpret_cast<unsigned char*>(v.data()));
+    }
+}
+
+template <class Archive, class T>
+void serialize(Archive& archive, common::SimpleVector<T>& v, const unsigned int version) {
+    split_free(archive, v, version);
+}
+
+}  // namespace boost::serialization

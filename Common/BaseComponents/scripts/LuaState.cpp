@@ -1,0 +1,630 @@
+#include "BaseComponents/scripts/LuaState.h"
+
+#include <lua5.1/lua.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "BaseComponents/CodePage.h"
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/scripts/LuaBridge.h"
+#include "BaseComponents/scripts/LuaLoaders.h"
+#include "BaseComponents/scripts/LuaProfiler.h"
+#include "Platform/win32/Time.h"
+
+// Lua raises its errors with longjmp. Every function below that can reach lua_error (directly
+// or through a Lua call) either holds no C++ object with a destructor at that point or does its
+// C++ work in a helper that has returned before the raise.
+
+namespace scripts {
+namespace {
+
+// Its address keys the wrapper in every registry.
+const char StateKey = 0;
+
+void* Allocate(void* /*wrapper*/, void* block, size_t /*oldSize*/, size_t newSize) {
+    if (newSize == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, newSize);
+}
+
+// Run under lua_cpcall, so that a memory error while opening the libraries is an error status
+// and not a panic.
+int SetUpState(lua_State* L) {
+    LuaState* wrapper = static_cast<LuaState*>(lua_touserdata(L, 1));
+    lua_pushlightuserdata(L, const_cast<char*>(&StateKey));
+    lua_pushlightuserdata(L, wrapper);
+    lua_settable(L, LUA_REGISTRYINDEX);
+    lua_gc(L, LUA_GCSTOP, 0);
+    static const luaL_Reg libraries[] = {
+        {"", luaopen_base},
+        {LUA_LOADLIBNAME, luaopen_package},
+        {LUA_TABLIBNAME, luaopen_table},
+        {LUA_STRLIBNAME, luaopen_string},
+        {LUA_MATHLIBNAME, luaopen_math},
+    };
+    for (const luaL_Reg& library : libraries) {
+        lua_pushcfunction(L, library.func);
+        lua_pushstring(L, library.name);
+        lua_call(L, 1, 0);
+    }
+    InstallScriptLoaders(L);
+    InstallProfilerFunctions(L);
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, ClassRegistryName);
+    lua_gc(L, LUA_GCRESTART, 0);
+    return 0;
+}
+
+// A Lua error outside every protected call ends the process inside the Lua library: leave a
+// trace of it in the log first.
+int Panic(lua_State* L) {
+    const char* text = lua_tostring(L, -1);
+    try {
+        debug::WriteLogLine(L"Lua error outside a protected call: " +
+                            common::ToWide(text != nullptr ? text : "?"));
+    } catch (const std::exception&) {
+        debug::WriteLogLine(L"Lua error outside a protected call");
+    }
+    return 0;
+}
+
+enum class Outcome { Returned, Raise, Report };
+
+using Invocation = int (*)(lua_State*, LuaState*);
+
+int InvokeStateFunction(lua_State* L, LuaState* wrapper) {
+    if (wrapper == nullptr) {
+        throw common::exception(L"Lua state without its wrapper");
+    }
+    auto function = reinterpret_cast<StateFunction>(lua_touserdata(L, lua_upvalueindex(2)));
+    return function(*wrapper);
+}
+
+int InvokeBoundFunction(lua_State* L, LuaState* /*wrapper*/) {
+    auto invoker =
+        reinterpret_cast<LuaState::BoundInvoker>(lua_touserdata(L, lua_upvalueindex(4)));
+    return invoker(lua_touserdata(L, lua_upvalueindex(2)), lua_touserdata(L, lua_upvalueindex(3)));
+}
+
+// For the length of a game function the wrapper works on the calling thread.
+class ThreadScope {
+public:
+    explicit ThreadScope(lua_State* L) : m_wrapper(FindWrapper(L)) {
+        if (m_wrapper != nullptr) {
+            m_previous = LuaStateAccess::UseThread(*m_wrapper, L);
+        }
+    }
+    ~ThreadScope() {
+        if (m_wrapper != nullptr) {
+            LuaStateAccess::UseThread(*m_wrapper, m_previous);
+        }
+    }
+    ThreadScope(const ThreadScope&) = delete;
+    ThreadScope& operator=(const ThreadScope&) = delete;
+
+    LuaState* Wrapper() const { return m_wrapper; }
+
+private:
+    LuaState* m_wrapper;
+    lua_State* m_previous = nullptr;
+};
+
+// Runs the game function with every C++ object of the call inside this frame. A report
+// message is pushed before returning; a raise leaves the message pushed by the raising call.
+int Guarded(lua_State* L, Invocation invocation, Outcome& outcome) {
+    std::string message;
+    try {
+        ThreadScope scope(L);
+        const int results = invocation(L, scope.Wrapper());
+        outcome = Outcome::Returned;
+        return results;
+    } catch (const LuaRaise&) {
+        outcome = Outcome::Raise;
+        return 0;
+    } catch (...) {
+        std::string text;
+        size_t length = 0;
+        const char* name = lua_tolstring(L, lua_upvalueindex(1), &length);
+        message.assign(name != nullptr ? name : "", length);
+        message += ": ";
+        if (DescribeCurrentException(text)) {
+            message += "Error in Lua(" + text + ")";
+        } else {
+            message += "Unknown exception when calling Lua";
+        }
+    }
+    lua_pushlstring(L, message.data(), message.size());
+    outcome = Outcome::Report;
+    return 0;
+}
+
+int Trampoline(lua_State* L, Invocation invocation) {
+    Outcome outcome;
+    const int results = Guarded(L, invocation, outcome);
+    switch (outcome) {
+        case Outcome::Raise:
+            return lua_error(L);
+        case Outcome::Report:
+            return LuaState::ReportError(L);
+        case Outcome::Returned:
+            break;
+    }
+    return results;
+}
+
+bool IsProtectedName(const char* key, size_t length) {
+    return key != nullptr && ((length == std::strlen(PropertyGetterName) &&
+                               std::memcmp(key, PropertyGetterName, length) == 0) ||
+                              (length == std::strlen(PropertySetterName) &&
+                               std::memcmp(key, PropertySetterName, length) == 0));
+}
+
+// Pushes the Static table of the object at index 1's class, or something that is not a table.
+void PushStaticTable(lua_State* L) {
+    if (lua_getmetatable(L, 1)) {
+        lua_getfield(L, -1, StaticTableName);
+        lua_remove(L, -2);
+    } else {
+        lua_pushnil(L);
+    }
+}
+
+}  // namespace
+
+lua_State* LuaStateAccess::UseThread(LuaState& state, lua_State* thread) {
+    lua_State* previous = state.m_state;
+    state.m_state = thread;
+    return previous;
+}
+
+LuaState* FindWrapper(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&StateKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    LuaState* wrapper = static_cast<LuaState*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return wrapper;
+}
+
+void PushStateClosure(lua_State* L, const char* name, StateFunction function) {
+    lua_pushstring(L, name);
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
+    lua_pushcclosure(L, LuaStateFunctionTrampoline, 2);
+}
+
+bool DescribeCurrentException(std::string& text) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        // A common::exception's what() is its message in the ANSI code page.
+        text = e.what();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void PushPositionedError(lua_State* L, int level, const char* text) {
+    luaL_where(L, level);
+    lua_pushstring(L, text);
+    lua_concat(L, 2);
+}
+
+void PushPositionedError(lua_State* L, int level) {
+    std::string text;
+    if (!DescribeCurrentException(text)) {
+        text = "Unknown exception";
+    }
+    PushPositionedError(L, level, text.c_str());
+}
+
+int LuaStateFunctionTrampoline(lua_State* L) { return Trampoline(L, InvokeStateFunction); }
+
+int LuaCFunctionTrampoline(lua_State* L) { return Trampoline(L, InvokeBoundFunction); }
+
+int ClassIndex(lua_State* L) {
+    size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    if (IsProtectedName(key, length)) {
+        return luaL_error(L, "protected field(%s)", key);
+    }
+    PushStaticTable(L);
+    if (!lua_istable(L, -1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const int statics = lua_gettop(L);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, statics);
+    if (!lua_isnil(L, -1)) {
+        return 1;
+    }
+    lua_getfield(L, statics, PropertyGetterName);
+    if (!lua_isfunction(L, -1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+int ClassNewIndex(lua_State* L) {
+    size_t length = 0;
+    const char* key = lua_tolstring(L, 2, &length);
+    if (IsProtectedName(key, length)) {
+        return luaL_error(L, "protected field(%s)", key);
+    }
+    PushStaticTable(L);
+    if (lua_istable(L, -1)) {
+        const int statics = lua_gettop(L);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, statics);
+        if (!lua_isnil(L, -1)) {
+            return luaL_error(L, "write protected field(%s)", key);
+        }
+        lua_getfield(L, statics, PropertySetterName);
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 2);
+            lua_pushvalue(L, 3);
+            lua_call(L, 3, 1);
+            if (!lua_toboolean(L, -1)) {
+                return 0;
+            }
+        }
+    }
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+int ReleaseObjectUserData(lua_State* L) {
+    auto** slot = static_cast<common::basic_counted**>(lua_touserdata(L, 1));
+    if (slot != nullptr && *slot != nullptr) {
+        common::basic_counted* object = *slot;
+        *slot = nullptr;
+        intrusive_ptr_release(object);
+    }
+    return 0;
+}
+
+// Life cycle.
+
+LuaState::LuaState(bool create) {
+    if (create) {
+        Create();
+    }
+}
+
+LuaState::~LuaState() { Close(); }
+
+void LuaState::Create() {
+    if (m_owned && m_state != nullptr) {
+        lua_close(m_state);
+        m_state = nullptr;
+        m_owned = false;
+    }
+    InitialiseProfilerClock();
+    win32::LARGE_INTEGER counter;
+    win32::QueryPerformanceCounter(&counter);
+    m_startCounter = counter.QuadPart;
+    lua_State* state = lua_newstate(Allocate, this);
+    if (state == nullptr) {
+        throw common::failure(COMMON_HERE, L"Not enough memory for a Lua state");
+    }
+    lua_atpanic(state, Panic);
+    if (lua_cpcall(state, SetUpState, this) != 0) {
+        lua_close(state);
+        throw common::failure(COMMON_HERE, L"Not enough memory for a Lua state");
+    }
+    m_state = state;
+    m_owned = true;
+}
+
+void LuaState::Close() {
+    RemoveHook();
+    CloseProfilingLog();
+    if (m_owned && m_state != nullptr) {
+        lua_close(m_state);
+    }
+    m_state = nullptr;
+    m_owned = false;
+    m_callDepth = 0;
+    m_startCounter = 0;
+}
+
+// Calls and errors.
+
+void LuaState::Call(int argumentCount, int resultCount) {
+    // A Lua error that a game function let through skips the thread scope of its trampoline:
+    // the game's own entry restores the thread.
+    lua_State* const thread = m_state;
+    if (lua_pcall(thread, argumentCount, resultCount, 0) != 0) {
+        ReportFromGame(thread);
+    }
+    m_state = thread;
+}
+
+int LuaState::ReportError(lua_State* L) {
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_GLOBALSINDEX, AlertFunctionName);
+    if (lua_isfunction(L, -1)) {
+        lua_insert(L, -2);
+        lua_call(L, 1, 0);
+    }
+    lua_settop(L, top);
+    return 0;
+}
+
+void LuaState::Error(const char* text, int level) {
+    PushPositionedError(m_state, level, text);
+    throw LuaRaise{};
+}
+
+void LuaState::RaiseError(const std::string& text, int level) {
+    luaL_where(m_state, level);
+    lua_pushlstring(m_state, text.data(), text.size());
+    lua_concat(m_state, 2);
+    throw LuaRaise{};
+}
+
+void LuaState::ErrorW(const std::wstring& text, int level) {
+    RaiseError(common::ToAnsi(text), level);
+}
+
+void LuaState::ArgumentError(int level) { Error(ArgumentErrorText, level); }
+
+// Stack operations.
+
+int LuaState::GetGlobal(const char* name) {
+    lua_getfield(m_state, LUA_GLOBALSINDEX, name);
+    return 1;
+}
+
+int LuaState::GetGlobalW(const std::wstring& name) {
+    return GetGlobal(common::ToAnsi(name).c_str());
+}
+
+void LuaState::SetGlobal(const char* name) { lua_setfield(m_state, LUA_GLOBALSINDEX, name); }
+
+void LuaState::SetGlobalW(const std::wstring& name) { SetGlobal(common::ToAnsi(name).c_str()); }
+
+int LuaState::GetField(const char* name, int index) {
+    lua_getfield(m_state, index, name);
+    return 1;
+}
+
+int LuaState::GetFieldW(const std::wstring& name, int index) {
+    return GetField(common::ToAnsi(name).c_str(), index);
+}
+
+void LuaState::SetField(const char* name, int index) { lua_setfield(m_state, index, name); }
+
+void LuaState::SetFieldW(const std::wstring& name, int index) {
+    SetField(common::ToAnsi(name).c_str(), index);
+}
+
+int LuaState::GetRegistry() {
+    lua_gettable(m_state, LUA_REGISTRYINDEX);
+    return 1;
+}
+
+void LuaState::SetRegistry() { lua_settable(m_state, LUA_REGISTRYINDEX); }
+
+int LuaState::GetRegistryFieldW(const std::wstring& name) {
+    return GetField(common::ToAnsi(name).c_str(), LUA_REGISTRYINDEX);
+}
+
+void LuaState::SetRegistryFieldW(const std::wstring& name) {
+    SetField(common::ToAnsi(name).c_str(), LUA_REGISTRYINDEX);
+}
+
+int LuaState::SetMetatable(int index) { return lua_setmetatable(m_state, index); }
+
+int LuaState::RawGetI(int n, int index) {
+    lua_rawgeti(m_state, index, n);
+    return 1;
+}
+
+void LuaState::RawSetI(int n, int index) { lua_rawseti(m_state, index, n); }
+
+bool LuaState::RawEqual(int index1, int index2) {
+    return lua_rawequal(m_state, index1, index2) != 0;
+}
+
+int LuaState::CreateTable(int arraySize, int recordSize) {
+    lua_createtable(m_state, arraySize, recordSize);
+    return 1;
+}
+
+bool LuaState::Next(int index) { return lua_next(m_state, index) != 0; }
+
+void LuaState::SetTop(int index) { lua_settop(m_state, index); }
+
+void LuaState::Pop(int n) { lua_settop(m_state, -n - 1); }
+
+int LuaState::PushValue(int index) {
+    lua_pushvalue(m_state, index);
+    return 1;
+}
+
+int LuaState::PushBoolean(bool value) {
+    lua_pushboolean(m_state, value ? 1 : 0);
+    return 1;
+}
+
+int LuaState::PushNumber(double value) {
+    lua_pushnumber(m_state, value);
+    return 1;
+}
+
+int LuaState::PushInteger(std::ptrdiff_t value) {
+    lua_pushinteger(m_state, value);
+    return 1;
+}
+
+int LuaState::PushNil() {
+    lua_pushnil(m_state);
+    return 1;
+}
+
+int LuaState::PushLightUserData(void* p) {
+    lua_pushlightuserdata(m_state, p);
+    return 1;
+}
+
+int LuaState::PushWString(const std::wstring& text) {
+    const std::string narrow = common::ToAnsi(text);
+    lua_pushlstring(m_state, narrow.data(), narrow.size());
+    return 1;
+}
+
+double LuaState::ToNumber(int index) { return lua_tonumber(m_state, index); }
+
+std::ptrdiff_t LuaState::ToInteger(int index) { return lua_tointeger(m_state, index); }
+
+bool LuaState::ToBoolean(int index) { return lua_toboolean(m_state, index) != 0; }
+
+void* LuaState::ToUserData(int index) { return lua_touserdata(m_state, index); }
+
+std::wstring LuaState::ToWString(int index) {
+    size_t length = 0;
+    const char* text = lua_tolstring(m_state, index, &length);
+    return common::FromAnsi(text, length);
+}
+
+std::string LuaState::ToString(int index) {
+    size_t length = 0;
+    const char* text = lua_tolstring(m_state, index, &length);
+    return text != nullptr ? std::string(text, length) : std::string();
+}
+
+int LuaState::GetTop() { return lua_gettop(m_state); }
+
+bool LuaState::IsNil(int index) { return lua_type(m_state, index) == LUA_TNIL; }
+bool LuaState::IsBoolean(int index) { return lua_type(m_state, index) == LUA_TBOOLEAN; }
+bool LuaState::IsNumber(int index) { return lua_type(m_state, index) == LUA_TNUMBER; }
+bool LuaState::IsString(int index) { return lua_type(m_state, index) == LUA_TSTRING; }
+bool LuaState::IsTable(int index) { return lua_type(m_state, index) == LUA_TTABLE; }
+bool LuaState::IsFunction(int index) { return lua_type(m_state, index) == LUA_TFUNCTION; }
+
+bool LuaState::IsUserData(int index) {
+    const int type = lua_type(m_state, index);
+    return type == LUA_TUSERDATA || type == LUA_TLIGHTUSERDATA;
+}
+
+int LuaState::CollectGarbage() { return lua_gc(m_state, LUA_GCCOLLECT, 0); }
+
+// Native functions.
+
+void LuaState::RegisterFunction(const char* name, StateFunction function) {
+    PushStateClosure(m_state, name, function);
+    lua_setfield(m_state, LUA_GLOBALSINDEX, name);
+}
+
+void LuaState::RegisterTableFunction(const char* name, StateFunction function) {
+    PushStateClosure(m_state, name, function);
+    lua_setfield(m_state, -2, name);
+}
+
+int LuaState::PushFunction(const char* name, StateFunction function) {
+    PushStateClosure(m_state, name, function);
+    return 1;
+}
+
+void LuaState::RegisterBound(const std::wstring& name, const std::wstring* tableName,
+                             void* function, void* object, BoundInvoker invoker) {
+    const std::string narrowName = common::ToAnsi(name);
+    const std::string table = tableName != nullptr ? common::ToAnsi(*tableName) : std::string();
+    const std::string closureName = tableName != nullptr ? table + "." + narrowName : narrowName;
+    const int top = lua_gettop(m_state);
+    if (tableName != nullptr) {
+        lua_getfield(m_state, LUA_GLOBALSINDEX, table.c_str());
+        if (!lua_istable(m_state, -1)) {
+            lua_pop(m_state, 1);
+            lua_newtable(m_state);
+            lua_pushvalue(m_state, -1);
+            lua_setfield(m_state, LUA_GLOBALSINDEX, table.c_str());
+        }
+    }
+    lua_pushlstring(m_state, closureName.data(), closureName.size());
+    lua_pushlightuserdata(m_state, function);
+    lua_pushlightuserdata(m_state, object);
+    lua_pushlightuserdata(m_state, reinterpret_cast<void*>(invoker));
+    lua_pushcclosure(m_state, LuaCFunctionTrampoline, 4);
+    lua_setfield(m_state, tableName != nullptr ? -2 : LUA_GLOBALSINDEX, narrowName.c_str());
+    lua_settop(m_state, top);
+}
+
+// Classes and objects.
+
+bool LuaState::RegisterClass(const std::wstring& className) {
+    const std::string name = common::ToAnsi(className);
+    lua_getfield(m_state, LUA_REGISTRYINDEX, ClassRegistryName);
+    lua_getfield(m_state, -1, name.c_str());
+    bool created = false;
+    if (!lua_istable(m_state, -1)) {
+        lua_pop(m_state, 1);
+        lua_createtable(m_state, 0, 3);
+        lua_pushvalue(m_state, -1);
+        lua_setfield(m_state, -3, name.c_str());
+        lua_pushcfunction(m_state, ClassIndex);
+        lua_setfield(m_state, -2, "__index");
+        lua_pushcfunction(m_state, ClassNewIndex);
+        lua_setfield(m_state, -2, "__newindex");
+        created = true;
+    }
+    lua_remove(m_state, -2);
+    return created;
+}
+
+int LuaState::PushObject(common::counted_ptr<common::basic_counted> object,
+                         const std::wstring& className) {
+    const std::string name = common::ToAnsi(className);
+    auto** slot =
+        static_cast<common::basic_counted**>(lua_newuserdata(m_state, sizeof(object.get())));
+    *slot = nullptr;
+    lua_createtable(m_state, 0, 4);
+    lua_pushcfunction(m_state, ReleaseObjectUserData);
+    lua_setfield(m_state, -2, "__gc");
+    lua_pushlstring(m_state, name.data(), name.size());
+    lua_setfield(m_state, -2, UserDataClassField);
+    lua_pushboolean(m_state, 1);
+    lua_setfield(m_state, -2, IntrusivePtrMarker);
+    // Scripts must not reach the metatable: a changed "_Class" would let a binding take the
+    // object for another class, a called "__gc" would leave it dangling.
+    lua_pushboolean(m_state, 0);
+    lua_setfield(m_state, -2, "__metatable");
+    lua_setmetatable(m_state, -2);
+    *slot = object.detach();
+    return 1;
+}
+
+std::wstring LuaState::GetClassName(int index) {
+    if (lua_type(m_state, index) != LUA_TUSERDATA || !lua_getmetatable(m_state, index)) {
+        return std::wstring();
+    }
+    lua_getfield(m_state, -1, IntrusivePtrMarker);
+    lua_getfield(m_state, -2, UserDataClassField);
+    std::string name;
+    if (lua_toboolean(m_state, -2) && lua_type(m_state, -1) == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = lua_tolstring(m_state, -1, &length);
+        name.assign(text, length);
+    }
+    lua_pop(m_state, 3);
+    return common::FromAnsi(name.data(), name.size());
+}
+
+common::counted_ptr<common::basic_counted> LuaState::ToObject(int index) {
+    auto** slot = static_cast<common::basic_counted**>(lua_touserdata(m_state, index));
+    return common::counted_ptr<common::basic_counted>(slot != nullptr ? *slot : nullptr);
+}
+
+}  // namespace scripts

@@ -1,0 +1,197 @@
+#pragma once
+// The wrapper around one Lua 5.1 state of a scripted holder: a fixed set of libraries, thin
+// stack operations with wide-string names, protected calls whose failures go to the script's
+// `_ALERT` function, game functions behind exception-catching trampolines, and game objects as
+// userdata holding a counted reference.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "BaseComponents/Counted.h"
+#include "BaseComponents/SimpleVector.h"
+
+struct lua_State;
+
+namespace scripts {
+
+// Names shared by the bridge and its users.
+inline constexpr char AlertFunctionName[] = "_ALERT";
+inline constexpr char StaticTableName[] = "Static";
+inline constexpr char ObjectPointerField[] = "__Pointer";
+inline constexpr char PropertyGetterName[] = "__GetValue";
+inline constexpr char PropertySetterName[] = "__SetValue";
+inline constexpr char HookPostCreate[] = "PostCreate";
+inline constexpr char HookPreSave[] = "PreSave";
+inline constexpr char HookPostLoad[] = "PostLoad";
+inline constexpr char HookPreGame[] = "PreGame";
+inline constexpr char HookMain[] = "Main";
+inline constexpr char ArgumentErrorText[] = "Incorrect argument";
+inline constexpr char ClassRegistryName[] = "_Classes";
+inline constexpr char IntrusivePtrMarker[] = "_IntrusivePtr";
+inline constexpr char UserDataClassField[] = "_Class";
+// Module templates of `require`: patterns of the virtual file system, "?" standing for the
+// module name with its points turned into slashes.
+inline constexpr char ScriptModulePath[] = "./lualib/lua/?.lua;./Media/Scripts/?.lua;;";
+
+using ByteArray = common::SimpleVector<unsigned char>;
+
+class LuaState;
+
+// A game function reached by scripts: reads its arguments from the state's stack and returns
+// the number of results it pushed.
+using StateFunction = int (*)(LuaState&);
+
+// Thrown by the raising operations below once the error message is on the stack. The
+// trampolines catch it after every C++ scope of the game function has been left and only then
+// raise the Lua error, so that no destructor is skipped. Not derived from std::exception:
+// handlers of game errors never see it.
+struct LuaRaise {};
+
+class LuaState {
+public:
+    explicit LuaState(bool create = false);
+    ~LuaState();
+    LuaState(const LuaState&) = delete;
+    LuaState& operator=(const LuaState&) = delete;
+
+    void Create();
+    void Close();
+
+    lua_State* GetState() const { return m_state; }
+    bool IsOwned() const { return m_owned; }
+
+    // Calls and errors.
+
+    // Protected call; a failure goes to `_ALERT` and leaves one value (nil, or the message when
+    // there is no `_ALERT`) in place of the results.
+    void Call(int argumentCount, int resultCount);
+    static int ReportError(lua_State* state);
+
+    // Each pushes the position of the function at `level` followed by the text and throws
+    // LuaRaise; call them only from functions that a trampoline runs.
+    [[noreturn]] void Error(const char* text, int level);
+    [[noreturn]] void RaiseError(const std::string& text, int level);
+    [[noreturn]] void ErrorW(const std::wstring& text, int level);
+    [[noreturn]] void ArgumentError(int level);
+
+    // Stack operations. Each that pushes one value returns 1.
+    int GetGlobal(const char* name);
+    int GetGlobalS(const std::string& name) { return GetGlobal(name.c_str()); }
+    int GetGlobalW(const std::wstring& name);
+    void SetGlobal(const char* name);
+    void SetGlobalS(const std::string& name) { SetGlobal(name.c_str()); }
+    void SetGlobalW(const std::wstring& name);
+    int GetField(const char* name, int index);
+    int GetFieldS(const std::string& name, int index) { return GetField(name.c_str(), index); }
+    int GetFieldW(const std::wstring& name, int index);
+    void SetField(const char* name, int index);
+    void SetFieldS(const std::string& name, int index) { SetField(name.c_str(), index); }
+    void SetFieldW(const std::wstring& name, int index);
+    int GetRegistry();
+    void SetRegistry();
+    int GetRegistryFieldW(const std::wstring& name);
+    void SetRegistryFieldW(const std::wstring& name);
+    int SetMetatable(int index);
+    int RawGetI(int n, int index);
+    void RawSetI(int n, int index);
+    bool RawEqual(int index1, int index2);
+    int CreateTable(int arraySize, int recordSize);
+    bool Next(int index);
+    void SetTop(int index);
+    void Pop(int n);
+    int PushValue(int index);
+    int PushBoolean(bool value);
+    int PushNumber(double value);
+    int PushInteger(std::ptrdiff_t value);
+    int PushNil();
+    int PushLightUserData(void* p);
+    int PushWString(const std::wstring& text);
+    double ToNumber(int index);
+    std::ptrdiff_t ToInteger(int index);
+    bool ToBoolean(int index);
+    void* ToUserData(int index);
+    std::wstring ToWString(int index);
+    std::string ToString(int index);
+    int GetTop();
+    bool IsNil(int index);
+    bool IsBoolean(int index);
+    bool IsNumber(int index);
+    bool IsString(int index);
+    bool IsTable(int index);
+    bool IsFunction(int index);
+    bool IsUserData(int index);
+    int CollectGarbage();
+
+    // Native functions.
+    void RegisterFunction(const char* name, StateFunction function);
+    // Stores the closure into the table just below the top of the stack.
+    void RegisterTableFunction(const char* name, StateFunction function);
+    int PushFunction(const char* name, StateFunction function);
+
+    // A function bound to an object of the holder: called with that object, it reaches the
+    // stack through the state the object owns.
+    template <class T>
+    void RegisterObjectFunction(const std::wstring& name, int (*function)(T*), T* object) {
+        RegisterBound(name, nullptr, reinterpret_cast<void*>(function), object, &InvokeBound<T>);
+    }
+    template <class T>
+    void RegisterMethod(const std::wstring& name, int (*function)(T*), T* object,
+                        const std::wstring& tableName) {
+        RegisterBound(name, &tableName, reinterpret_cast<void*>(function), object,
+                      &InvokeBound<T>);
+    }
+
+    // Classes and objects.
+    bool RegisterClass(const std::wstring& className);
+    int PushObject(common::counted_ptr<common::basic_counted> object,
+                   const std::wstring& className);
+    std::wstring GetClassName(int index);
+    // The value at the index must be an object userdata (check with GetClassName first).
+    common::counted_ptr<common::basic_counted> ToObject(int index);
+
+    // Loading and running script code.
+    void DoString(const std::wstring& code, const std::wstring& chunkName);
+    void DoFile(const std::wstring& fileName);
+    void LoadChunk(const ByteArray& bytes, const std::wstring& chunkName);
+    void DumpFunction(ByteArray& out, int index);
+
+    using BoundInvoker = int (*)(void* function, void* object);
+
+private:
+    template <class T>
+    static int InvokeBound(void* function, void* object) {
+        return reinterpret_cast<int (*)(T*)>(function)(static_cast<T*>(object));
+    }
+    void RegisterBound(const std::wstring& name, const std::wstring* tableName, void* function,
+                       void* object, BoundInvoker invoker);
+    void OpenLibraries();
+    void RemoveHook();
+    void CloseProfilingLog();
+
+    friend struct LuaStateAccess;
+
+    lua_State* m_state = nullptr;
+    std::FILE* m_profilingLog = nullptr;
+    std::int64_t m_startCounter = 0;
+    std::int32_t m_callDepth = 0;
+    bool m_owned = false;
+    bool m_hookActive = false;
+};
+
+// Positioned messages from exceptions: the position at `level` followed by the text, the `what`
+// text of a standard exception or the message of a common::exception ("Unknown exception" for
+// anything else). Call from inside the handler of the exception.
+void PushPositionedError(lua_State* state, int level, const char* text);
+void PushPositionedError(lua_State* state, int level);
+
+// The state trampoline and the bound trampoline (Lua C functions).
+int LuaStateFunctionTrampoline(lua_State* state);
+int LuaCFunctionTrampoline(lua_State* state);
+
+// The metamethods of class tables and the collector of object userdata.
+int ClassIndex(lua_State* state);
+int ClassNewIndex(lua_State* state);
+int ReleaseObjectUserData(lua_State* state);
+
+}  // namespace scripts
