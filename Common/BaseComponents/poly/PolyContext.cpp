@@ -1,0 +1,94 @@
+#include "BaseComponents/poly/PolyContext.h"
+
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/poly/CoRoutineIteratorImpl.h"
+
+namespace poly {
+
+void PolyContext::Impl::AddOverrides(const std::vector<std::wstring>&) {}
+
+void PolyContext::Impl::LoadOverrides(const std::wstring&) {}
+
+bool PolyContext::Impl::IsOverridden(const PolyPath&) { return false; }
+
+void PolyContext::Impl::SetOverride(const std::wstring&, const PolyContext&) {}
+
+PolyContext PolyContext::GetContext(const PolyPath& path, bool create) const {
+    return m_impl->OpenContext(path, create);
+}
+
+PolyStream PolyContext::OpenStream(const PolyPath& path, unsigned mode) const {
+    if (PolyStreamDefs::IsRead(mode)) {
+        const PolyContext vfs = GetVFS();
+        if (vfs && vfs->IsOverridden(path)) {
+            return PolyStream(vfs->OpenStream(path, mode));
+        }
+    }
+    return PolyStream(m_impl->OpenStream(path, mode));
+}
+
+std::FILE* PolyContext::OpenFile(const PolyPath& path, unsigned mode) const {
+    if (PolyStreamDefs::IsRead(mode)) {
+        const PolyContext vfs = GetVFS();
+        if (vfs && vfs->IsOverridden(path)) {
+            return vfs->OpenFile(path, mode);
+        }
+    }
+    return m_impl->OpenFile(path, mode);
+}
+
+PolyBuf PolyContext::ReadFile(const PolyPath& path) const {
+    const PolyStream stream = OpenStream(path, PolyStreamDefs::OpenRead);
+    const std::int64_t size = stream.GetSize();
+    if (size < 0) {
+        throw common::read_write_error(path.ToString(L"/"), 0);
+    }
+    PolyBuf buffer(common::counted_ptr<PolyBuf::Impl>(
+        new PolyBuf_Impl_HeapMem(static_cast<std::size_t>(size))));
+    if (stream.Read(buffer.GetData(), buffer.GetSize()) != buffer.GetSize()) {
+        throw common::read_write_error(path.ToString(L"/"), 0);
+    }
+    return buffer;
+}
+
+void PolyContext::MountPack(const std::wstring& /*name*/, const std::wstring& fileName) const {
+    throw common::unsupported_error(fileName, 0);
+}
+
+PolyContext::Enumerate PolyContext::EnumEntries() const {
+    // The listing keeps its context alive, whatever happens to this handle.
+    common::counted_ptr<Impl> impl = m_impl;
+    return Enumerate(common::counted_ptr<PolyIteratorImpl<EnumValue>>(new CoRoutineIteratorImpl(
+        [impl](const EnumCallback& callback) { impl->EnumDir(callback, std::wstring()); })));
+}
+
+PolyContext::Enumerate PolyContext::EnumEntries2() const {
+    common::counted_ptr<Impl> impl = m_impl;
+    return Enumerate(common::counted_ptr<PolyIteratorImpl<EnumValue>>(new CoRoutineIteratorImpl(
+        [impl](const EnumCallback& callback) { impl->EnumTree(callback, std::wstring()); })));
+}
+
+PolyContext::Enumerate PolyContext::EnumEnd() {
+    return Enumerate(common::counted_ptr<PolyIteratorImpl<EnumValue>>(CoRoutineIteratorImpl::End()));
+}
+
+void PolyContext::DeleteContents(bool recursive) const {
+    for (Enumerate it = EnumEntries(), end = EnumEnd(); it != end; ++it) {
+        PolyPath name;
+        name.Append(it->name);
+        if (it->isFolder && recursive) {
+            GetContext(name, false).DeleteContents(true);
+            try {
+                RemoveDir(name);
+            } catch (const common::io_error&) {
+            }
+        } else {
+            try {
+                DeleteFile(name);
+            } catch (const common::io_error&) {
+            }
+        }
+    }
+}
+
+}  // namespace poly

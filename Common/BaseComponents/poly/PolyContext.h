@@ -1,0 +1,116 @@
+#pragma once
+// File contexts: folder-like objects that resolve paths below themselves and open, read, list
+// and delete what they find. Plain host folders, zip packs and the virtual file system (which
+// forwards by the path's first component) implement the same interface. Failures are
+// common::io_error kinds.
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/Counted.h"
+#include "BaseComponents/poly/PolyBuf.h"
+#include "BaseComponents/poly/PolyIterator.h"
+#include "BaseComponents/poly/PolyPath.h"
+#include "BaseComponents/poly/PolyStream.h"
+
+namespace poly {
+
+class PolyContext {
+public:
+    // One entry of a listing: its name (with the listing's prefix) and whether it is a folder.
+    struct EnumValue {
+        std::wstring name;
+        bool isFolder = false;
+    };
+    using EnumCallback = std::function<void(EnumValue&)>;
+    using Enumerate = PolyIterator<EnumValue>;
+
+    class Impl : public common::basic_counted {
+    public:
+        virtual std::wstring GetFilePath(const PolyPath& path) = 0;
+        virtual std::wstring GetDirPath(const PolyPath& path) = 0;
+        virtual PolyContext OpenContext(const PolyPath& path, bool create) = 0;
+        virtual void Mount(const std::wstring& name, const PolyContext& context) = 0;
+        virtual void Unmount(const std::wstring& name) = 0;
+        // The override slots are real only in the virtual file system.
+        virtual void AddOverrides(const std::vector<std::wstring>& lines);
+        virtual void LoadOverrides(const std::wstring& listFile);
+        virtual bool IsOverridden(const PolyPath& path);
+        virtual void SetOverride(const std::wstring& name, const PolyContext& context);
+        virtual bool FileExists(const PolyPath& path) = 0;
+        virtual bool DirExists(const PolyPath& path) = 0;
+        virtual common::counted_ptr<PolyStream::Impl> OpenStream(const PolyPath& path,
+                                                                 unsigned mode) = 0;
+        // The runtime-library stream, owned by the caller; null where the back end has none.
+        virtual std::FILE* OpenFile(const PolyPath& path, unsigned mode) = 0;
+        virtual void ReadBytes(const PolyPath& path, std::vector<char>& out) = 0;
+        virtual std::string ReadString(const PolyPath& path) = 0;
+        // Reports every entry to `callback`, names prefixed with `prefix`; EnumTree walks the
+        // sub-folders depth first, each folder before its contents.
+        virtual void EnumDir(const EnumCallback& callback, const std::wstring& prefix) = 0;
+        virtual void EnumTree(const EnumCallback& callback, const std::wstring& prefix) = 0;
+        virtual void DeleteFile(const PolyPath& path) = 0;
+        virtual void RemoveDir(const PolyPath& path) = 0;
+        virtual std::uint32_t GetCRC(const PolyPath& path) = 0;
+        // Renames `from` over `to` in the same folder, replacing it: how saving completes.
+        virtual void ReplaceFile(const PolyPath& from, const PolyPath& to) = 0;
+    };
+
+    PolyContext() = default;
+    explicit PolyContext(Impl* impl) : m_impl(impl) {}
+    explicit PolyContext(common::counted_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+    Impl* GetImpl() const { return m_impl.get(); }
+    Impl* operator->() const { return m_impl.get(); }
+    explicit operator bool() const { return m_impl != nullptr; }
+    bool operator==(const PolyContext& other) const { return m_impl == other.m_impl; }
+
+    PolyContext GetContext(const PolyPath& path, bool create = false) const;
+    // Reads are served from the global override table when it names the file.
+    PolyStream OpenStream(const PolyPath& path, unsigned mode = PolyStreamDefs::OpenRead) const;
+    std::FILE* OpenFile(const PolyPath& path, unsigned mode = PolyStreamDefs::OpenRead) const;
+    // The whole file through OpenStream; a short read is a common::read_write_error.
+    PolyBuf ReadFile(const PolyPath& path) const;
+    void MountPack(const std::wstring& name, const std::wstring& fileName) const;
+
+    Enumerate EnumEntries() const;   // this folder
+    Enumerate EnumEntries2() const;  // this folder and everything below it
+    static Enumerate EnumEnd();
+
+    // Deletes every entry; sub-folders are emptied and removed when `recursive`. Failures to
+    // delete single entries are ignored.
+    void DeleteContents(bool recursive) const;
+
+    // Forwarders of the interface.
+    std::wstring GetFilePath(const PolyPath& path) const { return m_impl->GetFilePath(path); }
+    std::wstring GetDirPath(const PolyPath& path) const { return m_impl->GetDirPath(path); }
+    void Mount(const std::wstring& name, const PolyContext& context) const {
+        m_impl->Mount(name, context);
+    }
+    void Unmount(const std::wstring& name) const { m_impl->Unmount(name); }
+    bool FileExists(const PolyPath& path) const { return m_impl->FileExists(path); }
+    bool DirExists(const PolyPath& path) const { return m_impl->DirExists(path); }
+    void ReadBytes(const PolyPath& path, std::vector<char>& out) const {
+        m_impl->ReadBytes(path, out);
+    }
+    std::string ReadString(const PolyPath& path) const { return m_impl->ReadString(path); }
+    void DeleteFile(const PolyPath& path) const { m_impl->DeleteFile(path); }
+    void RemoveDir(const PolyPath& path) const { m_impl->RemoveDir(path); }
+    std::uint32_t GetCRC(const PolyPath& path) const { return m_impl->GetCRC(path); }
+    void ReplaceFile(const PolyPath& from, const PolyPath& to) const {
+        m_impl->ReplaceFile(from, to);
+    }
+
+private:
+    common::counted_ptr<Impl> m_impl;
+};
+
+// The process-wide virtual file system: CreateVFS makes a new, empty one (dropping the previous
+// one), GetVFS hands out a reference to it (an empty handle before the first CreateVFS).
+void CreateVFS();
+PolyContext GetVFS();
+
+}  // namespace poly

@@ -1,0 +1,418 @@
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+
+#include <boost/crc.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cwchar>
+
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/StringUtils.h"
+#include "BaseComponents/poly/PolyStream_Impl_CRT.h"
+#include "Platform/win32/Error.h"
+#include "Platform/win32/FileSystem.h"
+
+namespace poly {
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+
+bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+// A component part that would leave the folder or name another root.
+bool IsRefused(const std::wstring& part) {
+    return part == L"." || part == L".." || (part.size() >= 2 && part[1] == L':' &&
+                                             IsAsciiLetter(part[0])) ||
+           part.find(L'\0') != std::wstring::npos;
+}
+
+bool Exists(const std::wstring& host, unsigned mode) {
+    win32::FileStatus status;
+    return win32::_wstat64(host.c_str(), &status) == 0 && (mode == 0 || status.mode == mode);
+}
+
+// The first name in `folder` that equals `name` letter case aside, or empty.
+std::wstring FindNoCase(const std::wstring& folder, const std::wstring& name) {
+    win32::WIN32_FIND_DATAW data;
+    win32::HANDLE search = win32::FindFirstFileW((folder + L"*").c_str(), &data);
+    if (search == win32::INVALID_HANDLE_VALUE) {
+        return std::wstring();
+    }
+    std::wstring match;
+    do {
+        if (common::EqualNoCase(data.cFileName, name) && std::wcscmp(data.cFileName, L".") != 0 &&
+            std::wcscmp(data.cFileName, L"..") != 0) {
+            match = data.cFileName;
+            break;
+        }
+    } while (win32::FindNextFileW(search, &data));
+    win32::FindClose(search);
+    return match;
+}
+
+// Calls `visit(part, last)` for each "/"-separated part of `full` after `root`.
+template <class Visit>
+void ForEachPart(const std::wstring& full, std::size_t root, Visit visit) {
+    std::size_t pos = root;
+    while (pos < full.size()) {
+        std::size_t slash = full.find(L'/', pos);
+        if (slash == std::wstring::npos) {
+            slash = full.size();
+        }
+        if (!visit(full.substr(pos, slash - pos), pos, slash == full.size())) {
+            return;
+        }
+        pos = slash + 1;
+    }
+}
+
+class HandleGuard {
+public:
+    explicit HandleGuard(win32::HANDLE handle) : m_handle(handle) {}
+    ~HandleGuard() {
+        if (m_handle != nullptr && m_handle != win32::INVALID_HANDLE_VALUE) {
+            win32::CloseHandle(m_handle);
+        }
+    }
+    HandleGuard(const HandleGuard&) = delete;
+    HandleGuard& operator=(const HandleGuard&) = delete;
+
+private:
+    win32::HANDLE m_handle;
+};
+
+PolyPath OneComponent(const std::wstring& name) {
+    PolyPath path;
+    path.Append(name);
+    return path;
+}
+
+[[noreturn]] void ThrowRemoveError(const std::wstring& full, int error) {
+    if (error == ENOENT) {
+        throw common::path_not_found_error(full, 0);
+    }
+    if (error == EACCES) {
+        throw common::access_violation_error(full, 0);
+    }
+    throw common::unknown_error(full, 0);
+}
+
+}  // namespace
+
+PolyContext_Impl_CRT::PolyContext_Impl_CRT(std::wstring root) : m_root(std::move(root)) {
+    if (!m_root.empty() && !IsSeparator(m_root.back())) {
+        m_root += L'/';
+    }
+}
+
+std::wstring PolyContext_Impl_CRT::HostRoot() const { return m_root.empty() ? L"/" : m_root; }
+
+std::wstring PolyContext_Impl_CRT::FullName(const PolyPath& path) const {
+    std::wstring full = HostRoot();
+    const std::size_t rootLength = full.size();
+    for (const std::wstring& component : path) {
+        if (!component.empty() && IsSeparator(component.front())) {
+            throw common::access_violation_error(m_root + path.ToString(L"/"), 0);
+        }
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= component.size(); ++i) {
+            if (i < component.size() && !IsSeparator(component[i])) {
+                continue;
+            }
+            if (i > start) {
+                const std::wstring part = component.substr(start, i - start);
+                if (IsRefused(part)) {
+                    throw common::access_violation_error(m_root + path.ToString(L"/"), 0);
+                }
+                if (full.size() > rootLength) {
+                    full += L'/';
+                }
+                full += part;
+            }
+            start = i + 1;
+        }
+    }
+    return full;
+}
+
+std::wstring PolyContext_Impl_CRT::MatchCase(const std::wstring& full) const {
+    const std::wstring root = HostRoot();
+    std::wstring current = root;
+    std::wstring result = full;
+    ForEachPart(full, root.size(), [&](const std::wstring& part, std::size_t pos, bool last) {
+        std::wstring candidate = current + part;
+        if (!Exists(candidate, 0)) {
+            const std::wstring match = FindNoCase(current, part);
+            if (match.empty()) {
+                result = current + full.substr(pos);
+                return false;
+            }
+            candidate = current + match;
+        }
+        if (last) {
+            result = candidate;
+            return false;
+        }
+        current = candidate + L"/";
+        return true;
+    });
+    return result;
+}
+
+template <class Attempt>
+bool PolyContext_Impl_CRT::TryNames(const std::wstring& full, Attempt attempt) const {
+    if (attempt(full)) {
+        return true;
+    }
+    const std::wstring matched = MatchCase(full);
+    return matched != full && attempt(matched);
+}
+
+std::wstring PolyContext_Impl_CRT::NameForWriting(const std::wstring& full) const {
+    return Exists(full, 0) ? full : MatchCase(full);
+}
+
+std::FILE* PolyContext_Impl_CRT::Open(const std::wstring& full, unsigned mode) const {
+    static const wchar_t* const modeTexts[] = {L"rb", L"r+b", L"wb", L"wb"};
+    static const int shareFlags[] = {win32::SH_DENYNO, win32::SH_DENYRD, win32::SH_DENYWR,
+                                     win32::SH_DENYRW};
+    return win32::_wfsopen(full.c_str(), modeTexts[mode & 0xFF], shareFlags[(mode >> 8) & 0xF]);
+}
+
+std::wstring PolyContext_Impl_CRT::GetFilePath(const PolyPath& path) { return FullName(path); }
+
+std::wstring PolyContext_Impl_CRT::GetDirPath(const PolyPath& path) { return FullName(path); }
+
+PolyContext PolyContext_Impl_CRT::OpenContext(const PolyPath& path, bool create) {
+    if (path.Empty()) {
+        return PolyContext(this);
+    }
+    const std::wstring full = FullName(path);
+    const std::wstring root = HostRoot();
+    std::wstring current = root;
+    bool found = full.size() == root.size();
+    ForEachPart(full, root.size(), [&](const std::wstring& part, std::size_t, bool) {
+        std::wstring candidate = current + part;
+        found = Exists(candidate, win32::FILE_MODE_DIRECTORY);
+        if (!found) {
+            const std::wstring match = FindNoCase(current, part);
+            if (!match.empty()) {
+                candidate = current + match;
+                found = Exists(candidate, win32::FILE_MODE_DIRECTORY);
+            }
+        }
+        if (!found && create) {
+            win32::CreateDirectoryW(candidate.c_str(), nullptr);
+            found = Exists(candidate, win32::FILE_MODE_DIRECTORY);
+        }
+        current = candidate + L"/";
+        return true;
+    });
+    if (!found) {
+        throw common::path_not_found_error(path.ToString(L"/"), 0);
+    }
+    return PolyContext(new PolyContext_Impl_CRT(current));
+}
+
+void PolyContext_Impl_CRT::Mount(const std::wstring& name, const PolyContext&) {
+    throw common::unsupported_error(name, 0);
+}
+
+void PolyContext_Impl_CRT::Unmount(const std::wstring& name) {
+    throw common::unsupported_error(name, 0);
+}
+
+bool PolyContext_Impl_CRT::FileExists(const PolyPath& path) {
+    const std::wstring full = FullName(path);
+    return Exists(full, win32::FILE_MODE_REGULAR) ||
+           Exists(MatchCase(full), win32::FILE_MODE_REGULAR);
+}
+
+bool PolyContext_Impl_CRT::DirExists(const PolyPath& path) {
+    const std::wstring full = FullName(path);
+    return Exists(full, win32::FILE_MODE_DIRECTORY) ||
+           Exists(MatchCase(full), win32::FILE_MODE_DIRECTORY);
+}
+
+common::counted_ptr<PolyStream::Impl> PolyContext_Impl_CRT::OpenStream(const PolyPath& path,
+                                                                       unsigned mode) {
+    return common::counted_ptr<PolyStream::Impl>(new PolyStream_Impl_CRT(OpenFile(path, mode)));
+}
+
+std::FILE* PolyContext_Impl_CRT::OpenFile(const PolyPath& path, unsigned mode) {
+    const std::wstring full = FullName(path);
+    if ((mode & 0xFF) > 3 || (mode & ~0x3FFu) != 0) {
+        throw common::unsupported_error(full, 0);
+    }
+    std::FILE* file = nullptr;
+    if ((mode & 0xFF) < PolyStreamDefs::OpenWrite) {
+        TryNames(full, [&](const std::wstring& name) {
+            return (file = Open(name, mode)) != nullptr;
+        });
+    } else {
+        file = Open(NameForWriting(full), mode);
+    }
+    if (file == nullptr) {
+        throw common::file_open_error(full, 0);
+    }
+    return file;
+}
+
+template <class Result>
+Result PolyContext_Impl_CRT::MapWholeFile(const PolyPath& path, bool readErrorOnMapping) const {
+    const std::wstring full = FullName(path);
+    win32::HANDLE file = win32::INVALID_HANDLE_VALUE;
+    int code = 0;
+    if (!TryNames(full, [&](const std::wstring& name) {
+            file = win32::CreateFileW(name.c_str(), win32::GENERIC_READ, win32::FILE_SHARE_READ,
+                                      nullptr, win32::OPEN_EXISTING, 0, nullptr);
+            code = static_cast<int>(win32::GetLastError());
+            return file != win32::INVALID_HANDLE_VALUE;
+        })) {
+        throw common::file_open_error(full, code);
+    }
+    const HandleGuard fileGuard(file);
+    auto mappingError = [&]() {
+        const int code = static_cast<int>(win32::GetLastError());
+        if (readErrorOnMapping) {
+            throw common::read_write_error(full, code);
+        }
+        throw common::file_open_error(full, code);
+    };
+    win32::HANDLE mapping =
+        win32::CreateFileMappingW(file, nullptr, win32::PAGE_READONLY, 0, 0, nullptr);
+    if (mapping == nullptr) {
+        mappingError();
+    }
+    const HandleGuard mappingGuard(mapping);
+    win32::LARGE_INTEGER size;
+    if (!win32::GetFileSizeEx(file, &size)) {
+        mappingError();
+    }
+    const char* view =
+        static_cast<const char*>(win32::MapViewOfFile(mapping, win32::FILE_MAP_READ, 0, 0, 0));
+    if (view == nullptr) {
+        mappingError();
+    }
+    Result result(view, view + size.QuadPart);
+    win32::UnmapViewOfFile(view);
+    return result;
+}
+
+void PolyContext_Impl_CRT::ReadBytes(const PolyPath& path, std::vector<char>& out) {
+    out = MapWholeFile<std::vector<char>>(path, false);
+}
+
+std::string PolyContext_Impl_CRT::ReadString(const PolyPath& path) {
+    return MapWholeFile<std::string>(path, true);
+}
+
+std::vector<PolyContext_Impl_CRT::Entry> PolyContext_Impl_CRT::List() const {
+    std::vector<Entry> entries;
+    win32::WIN32_FIND_DATAW data;
+    win32::HANDLE search = win32::FindFirstFileW((m_root + L"*").c_str(), &data);
+    if (search == win32::INVALID_HANDLE_VALUE) {
+        return entries;
+    }
+    do {
+        const wchar_t* name = data.cFileName;
+        // A '\' inside a host name is a separator to us: such a name cannot be addressed.
+        if (name[0] == L'.' || (data.dwFileAttributes & win32::FILE_ATTRIBUTE_HIDDEN) != 0 ||
+            std::wcschr(name, L'\\') != nullptr) {
+            continue;
+        }
+        const bool folder = (data.dwFileAttributes & win32::FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                            (data.dwFileAttributes & win32::FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        entries.push_back({name, folder});
+    } while (win32::FindNextFileW(search, &data));
+    win32::FindClose(search);
+    // The same order on every machine, whatever the host's own.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int c = common::CompareNoCase(a.name, b.name);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return entries;
+}
+
+void PolyContext_Impl_CRT::Enum(const PolyContext::EnumCallback& callback,
+                                const std::wstring& prefix, bool tree) {
+    if (m_root.empty()) {
+        wchar_t drives[256];
+        const win32::DWORD length = win32::GetLogicalDriveStringsW(256, drives);
+        for (const wchar_t* drive = drives; length < 256 && *drive; drive += std::wcslen(drive) + 1) {
+            PolyContext::EnumValue value{drive, true};
+            callback(value);
+            if (tree) {
+                std::wstring root(drive);
+                if (!IsSeparator(root.back())) {
+                    root += L'/';
+                }
+                PolyContext(new PolyContext_Impl_CRT(root))->EnumTree(callback, root);
+            }
+        }
+        return;
+    }
+    for (const Entry& entry : List()) {
+        PolyContext::EnumValue value{prefix + entry.name, entry.isFolder};
+        callback(value);
+        if (tree && entry.isFolder) {
+            OpenContext(OneComponent(entry.name), false)
+                ->EnumTree(callback, prefix + entry.name + L"/");
+        }
+    }
+}
+
+void PolyContext_Impl_CRT::EnumDir(const PolyContext::EnumCallback& callback,
+                                   const std::wstring& prefix) {
+    Enum(callback, prefix, false);
+}
+
+void PolyContext_Impl_CRT::EnumTree(const PolyContext::EnumCallback& callback,
+                                    const std::wstring& prefix) {
+    Enum(callback, prefix, true);
+}
+
+void PolyContext_Impl_CRT::DeleteFile(const PolyPath& path) { Remove(path, win32::_wremove); }
+
+void PolyContext_Impl_CRT::RemoveDir(const PolyPath& path) { Remove(path, win32::_wrmdir); }
+
+void PolyContext_Impl_CRT::Remove(const PolyPath& path, int (*remove)(const wchar_t*)) const {
+    const std::wstring full = FullName(path);
+    int error = 0;
+    const bool removed = TryNames(full, [&](const std::wstring& name) {
+        const bool ok = remove(name.c_str()) == 0;
+        error = ok ? 0 : errno;
+        return ok;
+    });
+    if (!removed) {
+        ThrowRemoveError(full, error);
+    }
+}
+
+std::uint32_t PolyContext_Impl_CRT::GetCRC(const PolyPath& path) {
+    std::FILE* file = nullptr;
+    if (!TryNames(FullName(path), [&](const std::wstring& name) {
+            return (file = Open(name, PolyStreamDefs::OpenRead)) != nullptr;
+        })) {
+        return 0;
+    }
+    boost::crc_32_type crc;
+    std::vector<char> block(32768);
+    std::size_t n;
+    do {
+        n = std::fread(block.data(), 1, block.size(), file);
+        crc.process_bytes(block.data(), n);
+    } while (n == block.size());
+    std::fclose(file);
+    return crc.checksum();
+}
+
+void PolyContext_Impl_CRT::ReplaceFile(const PolyPath& from, const PolyPath& to) {
+    const std::wstring source = NameForWriting(FullName(from));
+    const std::wstring target = NameForWriting(FullName(to));
+    if (!win32::MoveFileExW(source.c_str(), target.c_str(), win32::MOVEFILE_REPLACE_EXISTING)) {
+        throw common::read_write_error(target, static_cast<int>(win32::GetLastError()));
+    }
+}
+
+}  // namespace poly

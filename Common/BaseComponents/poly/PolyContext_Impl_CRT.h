@@ -1,0 +1,73 @@
+#pragma once
+// A context over a folder of the host: the host name of a path is the root followed by the
+// path's components joined with "/". With an empty root it is the whole host file system,
+// whose listing is the drive list.
+//
+// Names come from data, so they are checked: "." and "..", absolute names and drive names are
+// refused inside a path (common::access_violation_error); a component's own '/' and '\' separate
+// as well. An exact host name is used when it exists, else the one whose components match
+// letter case aside. Listings come sorted letter case aside, skip names starting with "." and
+// report a symbolic link as a plain entry, so that walks and deletions never leave the tree.
+
+#include <string>
+
+#include "BaseComponents/poly/PolyContext.h"
+
+namespace poly {
+
+class PolyContext_Impl_CRT : public PolyContext::Impl {
+public:
+    // A non-empty root ends with "/" (one is added when missing).
+    explicit PolyContext_Impl_CRT(std::wstring root);
+
+    const std::wstring& GetRoot() const { return m_root; }
+
+    std::wstring GetFilePath(const PolyPath& path) override;
+    std::wstring GetDirPath(const PolyPath& path) override;
+    PolyContext OpenContext(const PolyPath& path, bool create) override;
+    void Mount(const std::wstring& name, const PolyContext& context) override;
+    void Unmount(const std::wstring& name) override;
+    bool FileExists(const PolyPath& path) override;
+    bool DirExists(const PolyPath& path) override;
+    common::counted_ptr<PolyStream::Impl> OpenStream(const PolyPath& path, unsigned mode) override;
+    std::FILE* OpenFile(const PolyPath& path, unsigned mode) override;
+    void ReadBytes(const PolyPath& path, std::vector<char>& out) override;
+    std::string ReadString(const PolyPath& path) override;
+    void EnumDir(const PolyContext::EnumCallback& callback, const std::wstring& prefix) override;
+    void EnumTree(const PolyContext::EnumCallback& callback, const std::wstring& prefix) override;
+    void DeleteFile(const PolyPath& path) override;
+    void RemoveDir(const PolyPath& path) override;
+    std::uint32_t GetCRC(const PolyPath& path) override;
+    void ReplaceFile(const PolyPath& from, const PolyPath& to) override;
+
+private:
+    struct Entry {
+        std::wstring name;
+        bool isFolder;
+    };
+
+    // "/" for the whole host file system, else the root.
+    std::wstring HostRoot() const;
+    // The host name of the path with its components checked, exactly as written.
+    std::wstring FullName(const PolyPath& path) const;
+    // `full` with every component below the root replaced by the existing name that matches it
+    // letter case aside; components from the first unmatched one on stay as written.
+    std::wstring MatchCase(const std::wstring& full) const;
+    // The host name to create or replace: the existing file letter case aside, else `full`
+    // below its matched folder.
+    std::wstring NameForWriting(const std::wstring& full) const;
+    // `attempt(name)` on the exact name, then on the name matched letter case aside when that
+    // differs; true when one of them succeeded.
+    template <class Attempt>
+    bool TryNames(const std::wstring& full, Attempt attempt) const;
+    void Remove(const PolyPath& path, int (*remove)(const wchar_t*)) const;
+    std::FILE* Open(const std::wstring& full, unsigned mode) const;
+    template <class Result>
+    Result MapWholeFile(const PolyPath& path, bool readErrorOnMapping) const;
+    std::vector<Entry> List() const;
+    void Enum(const PolyContext::EnumCallback& callback, const std::wstring& prefix, bool tree);
+
+    std::wstring m_root;
+};
+
+}  // namespace poly

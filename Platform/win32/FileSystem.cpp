@@ -1,0 +1,644 @@
+#include "Platform/win32/FileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/win32/CodePage.h"
+#include "Platform/win32/Error.h"
+
+namespace win32 {
+
+HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+
+namespace {
+
+// ---- Names ----
+
+bool ToHost(const wchar_t* name, std::string& out) {
+    if (name == nullptr) {
+        return false;
+    }
+    const int n = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) {
+        return false;
+    }
+    out.resize(static_cast<size_t>(n));
+    WideCharToMultiByte(CP_UTF8, 0, name, -1, out.data(), n, nullptr, nullptr);
+    out.pop_back();  // the terminator
+    // A zero inside the name would silently cut it short.
+    return out.find('\0') == std::string::npos;
+}
+
+bool FromHost(const char* name, wchar_t* out, size_t capacity) {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+    if (n <= 0 || static_cast<size_t>(n) > capacity) {
+        return false;
+    }
+    MultiByteToWideChar(CP_UTF8, 0, name, -1, out, n);
+    return true;
+}
+
+int FailErrno(int code) {
+    errno = code;
+    return -1;
+}
+
+// ---- Kernel objects behind HANDLE values ----
+
+struct KernelObject {
+    virtual ~KernelObject() = default;
+};
+
+// ---- Sharing between the opens of this process ----
+
+enum : unsigned { AccessRead = 1, AccessWrite = 2 };
+
+struct ShareRecord {
+    unsigned access;   // what this open does
+    unsigned allowed;  // what it lets other opens do
+};
+
+using FileKey = std::pair<dev_t, ino_t>;
+using ShareMap = std::multimap<FileKey, ShareRecord>;
+
+std::mutex& TableMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+ShareMap& Shares() {
+    static ShareMap shares;
+    return shares;
+}
+
+// Registers an open of `fd`; false (EACCES) when the sharing of this or another open forbids it.
+bool AcquireShare(const struct stat& st, unsigned access, unsigned allowed,
+                  ShareMap::iterator& out) {
+    const FileKey key(st.st_dev, st.st_ino);
+    std::lock_guard<std::mutex> lock(TableMutex());
+    ShareMap& shares = Shares();
+    const auto range = shares.equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+        if ((access & ~it->second.allowed) != 0 || (it->second.access & ~allowed) != 0) {
+            return false;
+        }
+    }
+    out = shares.emplace(key, ShareRecord{access, allowed});
+    return true;
+}
+
+void ReleaseShare(ShareMap::iterator it) {
+    std::lock_guard<std::mutex> lock(TableMutex());
+    Shares().erase(it);
+}
+
+// Opens `host` for `access`, refusing folders as the original platform does, and registers the
+// open's sharing. Returns the descriptor or -1 with errno set.
+int OpenShared(const std::string& host, int flags, unsigned access, unsigned allowed,
+               ShareMap::iterator& share) {
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st;
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        error = EACCES;
+    } else if (!AcquireShare(st, access, allowed, share)) {
+        error = EACCES;
+    }
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// ---- Folder search ----
+
+struct FindEntry {
+    std::string name;
+    DWORD attributes;
+};
+
+struct FindObject : KernelObject {
+    std::vector<FindEntry> entries;
+    size_t next = 0;
+};
+
+bool WildcardMatch(const char* pattern, const char* name) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    // Iterative match with one backtracking point for the last '*'.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || lower(*pattern) == lower(*name)) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') {
+        ++pattern;
+    }
+    return *pattern == '\0';
+}
+
+DWORD AttributesOf(int dirFd, const struct dirent* entry) {
+    DWORD attributes = 0;
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+        }
+    }
+    if (type == DT_DIR) {
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    } else if (type == DT_LNK) {
+        attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+            attributes |= FILE_ATTRIBUTE_DIRECTORY;
+        }
+    }
+    if (entry->d_name[0] == '.') {
+        attributes |= FILE_ATTRIBUTE_HIDDEN;
+    }
+    return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+bool FillFindData(const FindEntry& entry, WIN32_FIND_DATAW* data) {
+    data->dwFileAttributes = entry.attributes;
+    data->nFileSizeHigh = 0;
+    data->nFileSizeLow = 0;
+    return FromHost(entry.name.c_str(), data->cFileName, MAX_PATH);
+}
+
+// ---- Mappings ----
+
+struct FileObject : KernelObject {
+    int fd = -1;  // registered in the share table while open
+    ShareMap::iterator share;
+    ~FileObject() override {
+        if (fd >= 0) {
+            ReleaseShare(share);
+            ::close(fd);
+        }
+    }
+};
+
+struct MappingObject : KernelObject {
+    int fd = -1;  // its own descriptor: a mapping outlives the handle of its file
+    size_t size = 0;
+    ~MappingObject() override { ::close(fd); }
+};
+
+std::unordered_map<const void*, size_t>& Views() {
+    static std::unordered_map<const void*, size_t> views;
+    return views;
+}
+
+// ---- Streams ----
+
+struct StreamCookie {
+    int fd = -1;
+    ShareMap::iterator share;
+    std::FILE* file = nullptr;
+};
+
+std::unordered_map<std::FILE*, int>& StreamDescriptors() {
+    static std::unordered_map<std::FILE*, int> streams;
+    return streams;
+}
+
+ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
+    const int fd = static_cast<StreamCookie*>(cookie)->fd;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
+ssize_t CookieWrite(void* cookie, const char* buffer, size_t size) {
+    const int fd = static_cast<StreamCookie*>(cookie)->fd;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, buffer + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return done > 0 ? static_cast<ssize_t>(done) : -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+int CookieSeek(void* cookie, off64_t* position, int whence) {
+    const off64_t result = ::lseek64(static_cast<StreamCookie*>(cookie)->fd, *position, whence);
+    if (result < 0) {
+        return -1;
+    }
+    *position = result;
+    return 0;
+}
+
+int CookieClose(void* cookie) {
+    StreamCookie* c = static_cast<StreamCookie*>(cookie);
+    {
+        std::lock_guard<std::mutex> lock(TableMutex());
+        StreamDescriptors().erase(c->file);
+    }
+    ReleaseShare(c->share);
+    const int rc = ::close(c->fd);
+    delete c;
+    return rc;
+}
+
+}  // namespace
+
+// ---- Folder search ----
+
+HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data) {
+    std::string host;
+    if (!ToHost(pattern, host)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::replace(host.begin(), host.end(), '\\', '/');
+    const size_t slash = host.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : host.substr(0, slash + 1);
+    std::string wildcard = slash == std::string::npos ? host : host.substr(slash + 1);
+    if (wildcard == "*.*") {
+        wildcard = "*";  // as on the original platform, also names without a dot
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        SetLastError(static_cast<DWORD>(errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    auto* search = new FindObject;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (WildcardMatch(wildcard.c_str(), entry->d_name)) {
+            search->entries.push_back({entry->d_name, AttributesOf(::dirfd(dir), entry)});
+        }
+    }
+    ::closedir(dir);
+    std::sort(search->entries.begin(), search->entries.end(),
+              [](const FindEntry& a, const FindEntry& b) { return a.name < b.name; });
+    HANDLE handle = static_cast<KernelObject*>(search);
+    if (FindNextFileW(handle, data)) {
+        return handle;
+    }
+    delete search;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
+    auto* search = handle == nullptr || handle == INVALID_HANDLE_VALUE
+                       ? nullptr
+                       : dynamic_cast<FindObject*>(static_cast<KernelObject*>(handle));
+    if (search == nullptr) {
+        SetLastError(EBADF);
+        return FALSE;
+    }
+    while (search->next < search->entries.size()) {
+        if (FillFindData(search->entries[search->next++], data)) {
+            return TRUE;
+        }
+    }
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+}
+
+BOOL FindClose(HANDLE handle) { return CloseHandle(handle); }
+
+BOOL CreateDirectoryW(const wchar_t* path, void* /*security*/) {
+    std::string host;
+    if (!ToHost(path, host)) {
+        SetLastError(ENOENT);
+        return FALSE;
+    }
+    if (::mkdir(host.c_str(), 0777) != 0) {
+        SetLastError(static_cast<DWORD>(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD GetLogicalDriveStringsW(DWORD size, wchar_t* buffer) {
+    static const wchar_t drives[] = {L'/', L'\0', L'\0'};
+    if (buffer == nullptr || size < 3) {
+        return 3;
+    }
+    std::wmemcpy(buffer, drives, 3);
+    return 2;
+}
+
+// ---- Status and removal ----
+
+int _wstat64(const wchar_t* path, FileStatus* status) {
+    std::string host;
+    if (!ToHost(path, host)) {
+        return FailErrno(ENOENT);
+    }
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) {
+        return -1;
+    }
+    status->mode = S_ISDIR(st.st_mode) ? FILE_MODE_DIRECTORY
+                   : S_ISREG(st.st_mode) ? FILE_MODE_REGULAR
+                                         : 0u;
+    status->size = st.st_size;
+    status->modified = st.st_mtime;
+    return 0;
+}
+
+int _wremove(const wchar_t* path) {
+    std::string host;
+    if (!ToHost(path, host)) {
+        return FailErrno(ENOENT);
+    }
+    struct stat st;
+    if (::lstat(host.c_str(), &st) != 0) {
+        return -1;
+    }
+    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)) {
+        return FailErrno(EACCES);
+    }
+    return ::unlink(host.c_str());
+}
+
+int _wrmdir(const wchar_t* path) {
+    std::string host;
+    if (!ToHost(path, host)) {
+        return FailErrno(ENOENT);
+    }
+    return ::rmdir(host.c_str());
+}
+
+BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) {
+    std::string hostFrom;
+    std::string hostTo;
+    if (!ToHost(from, hostFrom) || !ToHost(to, hostTo)) {
+        SetLastError(ENOENT);
+        return FALSE;
+    }
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
+        struct stat st;
+        if (::lstat(hostTo.c_str(), &st) == 0) {
+            SetLastError(EEXIST);
+            return FALSE;
+        }
+    }
+    if (::rename(hostFrom.c_str(), hostTo.c_str()) != 0) {
+        SetLastError(static_cast<DWORD>(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- Files and mappings ----
+
+HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, void* /*security*/,
+                   DWORD disposition, DWORD /*flags*/, HANDLE /*templateFile*/) {
+    std::string host;
+    if (!ToHost(name, host)) {
+        SetLastError(ENOENT);
+        return INVALID_HANDLE_VALUE;
+    }
+    const bool read = (access & GENERIC_READ) != 0;
+    const bool write = (access & GENERIC_WRITE) != 0;
+    int flags = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    if (disposition == CREATE_ALWAYS) {
+        flags |= O_CREAT;
+    } else if (disposition != OPEN_EXISTING) {
+        SetLastError(EINVAL);
+        return INVALID_HANDLE_VALUE;
+    }
+    const unsigned mine = (read ? AccessRead : 0u) | (write ? AccessWrite : 0u);
+    const unsigned allowed = ((share & FILE_SHARE_READ) ? AccessRead : 0u) |
+                             ((share & FILE_SHARE_WRITE) ? AccessWrite : 0u);
+    auto* file = new FileObject;
+    file->fd = OpenShared(host, flags, mine, allowed, file->share);
+    if (file->fd < 0) {
+        const int error = errno;
+        delete file;
+        SetLastError(static_cast<DWORD>(error));
+        return INVALID_HANDLE_VALUE;
+    }
+    if (disposition == CREATE_ALWAYS && ::ftruncate(file->fd, 0) != 0) {
+        const int error = errno;
+        delete file;
+        SetLastError(static_cast<DWORD>(error));
+        return INVALID_HANDLE_VALUE;
+    }
+    return static_cast<KernelObject*>(file);
+}
+
+BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size) {
+    auto* file = handle == nullptr || handle == INVALID_HANDLE_VALUE
+                     ? nullptr
+                     : dynamic_cast<FileObject*>(static_cast<KernelObject*>(handle));
+    struct stat st;
+    if (file == nullptr || ::fstat(file->fd, &st) != 0) {
+        SetLastError(EBADF);
+        return FALSE;
+    }
+    size->QuadPart = st.st_size;
+    return TRUE;
+}
+
+HANDLE CreateFileMappingW(HANDLE handle, void* /*security*/, DWORD protect, DWORD maximumHigh,
+                          DWORD maximumLow, const wchar_t* /*name*/) {
+    auto* file = handle == INVALID_HANDLE_VALUE
+                     ? nullptr
+                     : dynamic_cast<FileObject*>(static_cast<KernelObject*>(handle));
+    if (file == nullptr || protect != PAGE_READONLY || maximumHigh != 0 || maximumLow != 0) {
+        SetLastError(EINVAL);
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0) {
+        SetLastError(static_cast<DWORD>(errno));
+        return nullptr;
+    }
+    if (st.st_size == 0) {
+        SetLastError(EINVAL);  // an empty file cannot be mapped
+        return nullptr;
+    }
+    const int fd = ::fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        SetLastError(static_cast<DWORD>(errno));
+        return nullptr;
+    }
+    auto* mapping = new MappingObject;
+    mapping->fd = fd;
+    mapping->size = static_cast<size_t>(st.st_size);
+    return static_cast<KernelObject*>(mapping);
+}
+
+const void* MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                          std::size_t bytes) {
+    auto* mapping = handle == nullptr
+                        ? nullptr
+                        : dynamic_cast<MappingObject*>(static_cast<KernelObject*>(handle));
+    if (mapping == nullptr || access != FILE_MAP_READ || offsetHigh != 0 || offsetLow != 0 ||
+        bytes > mapping->size) {
+        SetLastError(EINVAL);
+        return nullptr;
+    }
+    const size_t size = bytes == 0 ? mapping->size : bytes;
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, mapping->fd, 0);
+    if (view == MAP_FAILED) {
+        SetLastError(static_cast<DWORD>(errno));
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(TableMutex());
+    Views()[view] = size;
+    return view;
+}
+
+BOOL UnmapViewOfFile(const void* view) {
+    size_t size = 0;
+    {
+        std::lock_guard<std::mutex> lock(TableMutex());
+        const auto it = Views().find(view);
+        if (it == Views().end()) {
+            SetLastError(EINVAL);
+            return FALSE;
+        }
+        size = it->second;
+        Views().erase(it);
+    }
+    ::munmap(const_cast<void*>(view), size);
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        SetLastError(EBADF);
+        return FALSE;
+    }
+    delete static_cast<KernelObject*>(handle);
+    return TRUE;
+}
+
+// ---- Streams ----
+
+std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag) {
+    std::string host;
+    if (!ToHost(name, host) || mode == nullptr || mode[0] == L'\0') {
+        errno = mode == nullptr || mode[0] == L'\0' ? EINVAL : ENOENT;
+        return nullptr;
+    }
+    const bool plus = std::wcschr(mode, L'+') != nullptr;
+    int flags = 0;
+    unsigned access = 0;
+    bool truncate = false;
+    switch (mode[0]) {
+    case L'r':
+        flags = plus ? O_RDWR : O_RDONLY;
+        access = plus ? (AccessRead | AccessWrite) : AccessRead;
+        break;
+    case L'w':
+        flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT;
+        access = plus ? (AccessRead | AccessWrite) : AccessWrite;
+        truncate = true;
+        break;
+    case L'a':
+        flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        access = plus ? (AccessRead | AccessWrite) : AccessWrite;
+        break;
+    default:
+        errno = EINVAL;
+        return nullptr;
+    }
+    unsigned allowed;
+    switch (shareFlag) {
+    case SH_DENYRW: allowed = 0; break;
+    case SH_DENYWR: allowed = AccessRead; break;
+    case SH_DENYRD: allowed = AccessWrite; break;
+    case SH_DENYNO: allowed = AccessRead | AccessWrite; break;
+    default: errno = EINVAL; return nullptr;
+    }
+    auto* cookie = new StreamCookie;
+    cookie->fd = OpenShared(host, flags, access, allowed, cookie->share);
+    if (cookie->fd < 0) {
+        const int error = errno;
+        delete cookie;
+        errno = error;
+        return nullptr;
+    }
+    if (truncate && ::ftruncate(cookie->fd, 0) != 0) {
+        const int error = errno;
+        ReleaseShare(cookie->share);
+        ::close(cookie->fd);
+        delete cookie;
+        errno = error;
+        return nullptr;
+    }
+    const char* cookieMode = access == AccessRead ? "r" : access == AccessWrite ? "w" : "r+";
+    std::FILE* file = ::fopencookie(cookie, cookieMode,
+                                    cookie_io_functions_t{CookieRead, CookieWrite, CookieSeek,
+                                                          CookieClose});
+    if (file == nullptr) {
+        const int error = errno;
+        ReleaseShare(cookie->share);
+        ::close(cookie->fd);
+        delete cookie;
+        errno = error;
+        return nullptr;
+    }
+    cookie->file = file;
+    std::lock_guard<std::mutex> lock(TableMutex());
+    StreamDescriptors()[file] = cookie->fd;
+    return file;
+}
+
+std::int64_t FileLength(std::FILE* file) {
+    int fd = -1;
+    {
+        std::lock_guard<std::mutex> lock(TableMutex());
+        const auto it = StreamDescriptors().find(file);
+        fd = it != StreamDescriptors().end() ? it->second : -1;
+    }
+    if (fd < 0 && file != nullptr) {
+        fd = ::fileno(file);
+    }
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        return -1;
+    }
+    return st.st_size;
+}
+
+}  // namespace win32

@@ -1,0 +1,118 @@
+#pragma once
+// Host files and folders as the game's file back ends use them: folder search, folder creation,
+// file status, removal, memory-mapped reads and the sharing-aware runtime-library open.
+// Names are wide and become UTF-8 host names. Error codes are errno values, reported through
+// GetLastError for the Win32-style calls and through errno for the runtime-library ones.
+//
+// Sharing flags are honoured between the opens of this process (the host does not enforce them):
+// an open that the flags of an open handle forbid, or whose own flags forbid an open handle's
+// access, fails with EACCES.
+
+#include <cstdint>
+#include <cstdio>
+
+#include "Platform/win32/Error.h"
+#include "Platform/win32/Types.h"
+
+namespace win32 {
+
+constexpr DWORD MAX_PATH = 260;
+
+extern HANDLE const INVALID_HANDLE_VALUE;
+
+// ---- Folder search ----
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;  // a symbolic link
+
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    wchar_t cFileName[MAX_PATH];
+};
+
+// `pattern` is a folder name followed by "/" and a wildcard pattern ('*' and '?', letter case
+// ignored); "*" and "*.*" match every name. As on the original platform, the "." and ".."
+// entries of the folder are found too, so a search of "folder/*" succeeds exactly when the folder
+// exists. Matches come in byte order of their names; names that are not valid UTF-8 are skipped.
+// A symbolic link has FILE_ATTRIBUTE_REPARSE_POINT, plus FILE_ATTRIBUTE_DIRECTORY when it leads
+// to a folder. Names starting with "." are hidden.
+HANDLE FindFirstFileW(const wchar_t* pattern, WIN32_FIND_DATAW* data);
+BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data);
+BOOL FindClose(HANDLE search);
+
+constexpr DWORD ERROR_NO_MORE_FILES = 18;
+
+BOOL CreateDirectoryW(const wchar_t* path, void* security);
+
+// The roots of the host file system as zero-terminated names followed by one more zero: here the
+// single root "/". Returns the length written without the final zero, or the size needed.
+DWORD GetLogicalDriveStringsW(DWORD size, wchar_t* buffer);
+
+// ---- Status and removal (runtime-library style: -1 and errno on failure) ----
+
+constexpr unsigned FILE_MODE_DIRECTORY = 0x4000;
+constexpr unsigned FILE_MODE_REGULAR = 0x8000;
+
+struct FileStatus {
+    unsigned mode = 0;  // FILE_MODE_DIRECTORY or FILE_MODE_REGULAR, 0 for anything else
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // seconds since 1970
+};
+
+int _wstat64(const wchar_t* path, FileStatus* status);
+
+// Removes a file. A folder cannot be removed this way, and neither can a file without write
+// permission (the original platform's read-only attribute): both fail with EACCES.
+int _wremove(const wchar_t* path);
+// Removes an empty folder.
+int _wrmdir(const wchar_t* path);
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// Renames a file; the target is replaced only with MOVEFILE_REPLACE_EXISTING.
+BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
+
+// ---- Files and read-only mappings (Win32 style: GetLastError on failure) ----
+
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD FILE_MAP_READ = 0x04;
+
+HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, void* security,
+                   DWORD disposition, DWORD flags, HANDLE templateFile);
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size);
+// A mapping of the whole file (maximum size 0); an empty file cannot be mapped (EINVAL).
+// Returns null on failure.
+HANDLE CreateFileMappingW(HANDLE file, void* security, DWORD protect, DWORD maximumHigh,
+                          DWORD maximumLow, const wchar_t* name);
+// A view of the whole mapping when `bytes` is 0. Returns null on failure.
+const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                          std::size_t bytes);
+BOOL UnmapViewOfFile(const void* view);
+BOOL CloseHandle(HANDLE object);
+
+// ---- Runtime-library streams ----
+
+constexpr int SH_DENYRW = 0x10;
+constexpr int SH_DENYWR = 0x20;
+constexpr int SH_DENYRD = 0x30;
+constexpr int SH_DENYNO = 0x40;
+
+// Opens `name` with an fopen mode ("rb", "r+b", "wb", ...) and a SH_* sharing flag. "w" modes
+// truncate only once the sharing check has passed. Null and errno on failure.
+std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag);
+
+// The length of the open file from its descriptor (bytes still buffered by the stream are not
+// counted); -1 on failure.
+std::int64_t FileLength(std::FILE* file);
+
+}  // namespace win32

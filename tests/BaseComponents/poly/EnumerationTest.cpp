@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/poly/CoRoutine.h"
+#include "BaseComponents/poly/CoRoutineIteratorImpl.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "BaseComponents/poly/PolyContext_Impl_VFS.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using poly::PolyContext;
+
+PolyContext Folder(const fs::path& p) {
+    return PolyContext(new poly::PolyContext_Impl_CRT(p.wstring() + L"/"));
+}
+
+std::vector<std::wstring> Names(PolyContext::Enumerate it) {
+    std::vector<std::wstring> names;
+    for (; it != PolyContext::EnumEnd(); ++it) {
+        names.push_back(it->name + (it->isFolder ? L"/" : L""));
+    }
+    return names;
+}
+
+// Counts destructions of the frames of a listing.
+struct Sentinel {
+    explicit Sentinel(int& count) : count(count) {}
+    ~Sentinel() { ++count; }
+    int& count;
+};
+
+TEST(CoRoutine, RunsUntilYieldAndUnwindsWhenAbandoned) {
+    std::vector<int> seen;
+    int unwound = 0;
+    {
+        poly::CoRoutine co([&](const poly::CoRoutine::YieldFunction& yield) {
+            Sentinel guard(unwound);
+            for (int i = 0; i < 10; ++i) {
+                seen.push_back(i);
+                yield();
+            }
+        });
+        EXPECT_EQ(co.GetState(), poly::CoRoutine::Suspended);
+        EXPECT_TRUE(seen.empty());
+        co.Resume();
+        co.Resume();
+        EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+        EXPECT_EQ(co.GetState(), poly::CoRoutine::Suspended);
+    }
+    EXPECT_EQ(unwound, 1);
+    EXPECT_EQ(seen.size(), 2u);
+
+    // Killed before it ever ran: the body never starts.
+    bool started = false;
+    { poly::CoRoutine never([&](const poly::CoRoutine::YieldFunction&) { started = true; }); }
+    EXPECT_FALSE(started);
+
+    poly::CoRoutine finishing([](const poly::CoRoutine::YieldFunction&) {});
+    finishing.Resume();
+    EXPECT_EQ(finishing.GetState(), poly::CoRoutine::Finished);
+    finishing.Resume();  // nothing more to run
+}
+
+TEST(CoRoutine, ErrorsOfTheBodyReachTheConsumer) {
+    poly::CoRoutine co([](const poly::CoRoutine::YieldFunction& yield) {
+        yield();
+        throw common::path_not_found_error(L"gone", 0);
+    });
+    co.Resume();
+    EXPECT_THROW(co.Resume(), common::path_not_found_error);
+    EXPECT_EQ(co.GetState(), poly::CoRoutine::Finished);
+    co.Resume();  // finished: does not throw again
+}
+
+class Listing : public testing::Test {
+protected:
+    Listing() {
+        dir.Write("b.txt", "");
+        dir.Write("A.txt", "");
+        dir.Write(".hidden", "");
+        dir.Write(".svn/entries", "");
+        dir.Write("sub/z.txt", "");
+        dir.Write("sub/Deeper/c.txt", "");
+        dir.Write("sub/a.txt", "");
+        dir.Write("C.txt", "");
+        ctx = Folder(dir.Path());
+    }
+
+    testsupport::TempDir dir;
+    PolyContext ctx;
+};
+
+TEST_F(Listing, FolderAndTreeInAFixedOrder) {
+    EXPECT_EQ(Names(ctx.EnumEntries()),
+              (std::vector<std::wstring>{L"A.txt", L"b.txt", L"C.txt", L"sub/"}));
+    EXPECT_EQ(Names(ctx.EnumEntries2()),
+              (std::vector<std::wstring>{L"A.txt", L"b.txt", L"C.txt", L"sub/", L"sub/a.txt",
+                                         L"sub/Deeper/", L"sub/Deeper/c.txt", L"sub/z.txt"}));
+
+    poly::CreateVFS();
+    const PolyContext vfs = poly::GetVFS();
+    vfs.Mount(L"Data", ctx);
+    vfs.GetContext(L"Virtual/Inner", true);
+    EXPECT_EQ(Names(vfs.EnumEntries2()),
+              (std::vector<std::wstring>{L"Data/", L"Data/A.txt", L"Data/b.txt", L"Data/C.txt",
+                                         L"Data/sub/", L"Data/sub/a.txt", L"Data/sub/Deeper/",
+                                         L"Data/sub/Deeper/c.txt", L"Data/sub/z.txt",
+                                         L"Virtual/", L"Virtual/Inner/"}));
+}
+
+TEST_F(Listing, EmptyFoldersAndEndedIterators) {
+    fs::create_directory(dir / "empty");
+    PolyContext::Enumerate it = ctx.GetContext(L"empty").EnumEntries();
+    EXPECT_TRUE(it == PolyContext::EnumEnd());
+    it.Next();  // changes nothing
+    EXPECT_TRUE(it == PolyContext::EnumEnd());
+    // A folder that is gone lists as empty.
+    EXPECT_TRUE(Folder(dir / "missing").EnumEntries() == PolyContext::EnumEnd());
+    // Two live iterators never compare equal, not even one with itself.
+    PolyContext::Enumerate live = ctx.EnumEntries();
+    EXPECT_FALSE(live == live);
+}
+
+TEST_F(Listing, ConsumerStopsEarlyAndLaterListingsWork) {
+    for (int i = 0; i < 200; ++i) {
+        dir.Write("many/f" + std::to_string(i), "");
+    }
+    const PolyContext many = ctx.GetContext(L"many");
+    {
+        PolyContext::Enumerate it = many.EnumEntries2();
+        ++it;
+        ++it;
+        EXPECT_EQ(it->name, L"f10");  // case-insensitive text order: f0, f1, f10
+    }
+    // Dropped right after creation, paused at its first value.
+    many.EnumEntries();
+    EXPECT_EQ(Names(many.EnumEntries()).size(), 200u);
+    // A listing outlives the handle it came from.
+    PolyContext::Enumerate orphan = Folder(dir / "sub").EnumEntries();
+    EXPECT_EQ(orphan->name, L"a.txt");
+}
+
+TEST_F(Listing, AnErrorMidwayEndsTheListingAndReachesTheConsumer) {
+    PolyContext::Enumerate it = ctx.EnumEntries2();
+    while (it->name != L"sub") {
+        ++it;
+    }
+    fs::remove_all(dir / "sub");  // the walk cannot enter it any more
+    EXPECT_THROW(++it, common::path_not_found_error);
+    EXPECT_TRUE(it == PolyContext::EnumEnd());
+    EXPECT_EQ(Names(ctx.EnumEntries()),
+              (std::vector<std::wstring>{L"A.txt", L"b.txt", L"C.txt"}));
+}
+
+TEST_F(Listing, SymbolicLinksAreNeverFollowed) {
+    testsupport::TempDir outside;
+    outside.Write("keep/precious.txt", "x");
+    fs::create_directory_symlink(outside / "keep", dir / "sub/link");
+    EXPECT_EQ(Names(ctx.GetContext(L"sub").EnumEntries2()),
+              (std::vector<std::wstring>{L"a.txt", L"Deeper/", L"Deeper/c.txt", L"link",
+                                         L"z.txt"}));
+    ctx.DeleteContents(true);
+    EXPECT_TRUE(fs::exists(outside / "keep/precious.txt"));
+    EXPECT_FALSE(fs::exists(dir / "sub"));
+}
+
+TEST_F(Listing, DeleteContentsRecursiveOrNot) {
+    const fs::path locked = dir.Write("locked.txt", "");
+    fs::permissions(locked, fs::perms::owner_read);
+    ctx.DeleteContents(false);  // failures are skipped, folders stay
+    EXPECT_EQ(Names(ctx.EnumEntries()), (std::vector<std::wstring>{L"locked.txt", L"sub/"}));
+    EXPECT_TRUE(fs::exists(dir / "sub/Deeper/c.txt"));
+    ctx.DeleteContents(true);
+    EXPECT_EQ(Names(ctx.EnumEntries()), std::vector<std::wstring>{L"locked.txt"});
+    EXPECT_TRUE(fs::exists(dir / ".svn/entries"));  // not listed, not deleted
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using poly::PolyContext;
+using poly::PolyPath;
+using poly::PolyStreamDefs;
+
+class PlainContext : public testing::Test {
+protected:
+    PlainContext() : ctx(new poly::PolyContext_Impl_CRT(dir.Path().wstring() + L"/")) {}
+
+    std::wstring Host(const std::string& relative) const { return (dir / relative).wstring(); }
+
+    testsupport::TempDir dir;
+    PolyContext ctx;
+};
+
+template <class Error>
+std::wstring MessageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.GetMessage();
+    } catch (const std::exception& e) {
+        return L"unexpected: " + std::wstring(e.what(), e.what() + std::strlen(e.what()));
+    }
+    return L"nothing thrown";
+}
+
+TEST(IoError, MessagesCarryPathKindAndSystemText) {
+    const struct {
+        const common::io_error& error;
+        const wchar_t* kind;
+    } kinds[] = {
+        {common::read_write_error(L"p", 0), L"ReadWrite error"},
+        {common::file_open_error(L"p", 0), L"FileOpen error"},
+        {common::file_not_found_error(L"p", 0), L"File not found"},
+        {common::path_not_found_error(L"p", 0), L"Path not found"},
+        {common::access_violation_error(L"p", 0), L"Access violation"},
+        {common::unsupported_error(L"p", 0), L"Unsupported"},
+        {common::unknown_error(L"p", 0), L"Unknown error"},
+    };
+    for (const auto& k : kinds) {
+        EXPECT_EQ(k.error.GetKindText(), k.kind);
+        EXPECT_EQ(k.error.GetMessage(), std::wstring(L"p\n") + k.kind);
+    }
+    const common::file_open_error withCode(L"Media/a.dds", ENOENT);
+    EXPECT_EQ(withCode.GetMessage(), L"Media/a.dds\nFileOpen error\nNo such file or directory (2)");
+    EXPECT_STREQ(withCode.what(), "Media/a.dds\nFileOpen error\nNo such file or directory (2)");
+    EXPECT_EQ(withCode.GetPath(), L"Media/a.dds");
+    EXPECT_EQ(withCode.GetCode(), ENOENT);
+}
+
+TEST_F(PlainContext, RefusesNamesThatLeaveTheFolder) {
+    dir.Write("inside/file.txt", "x");
+    std::vector<PolyPath> refused = {L"../x", L"inside/../../x", L"./inside/file.txt",
+                                     L"inside/./file.txt", L"C:/x", L"inside/c:file.txt"};
+    for (const wchar_t* component : {L"/etc/passwd", L"../../x", L"a\\..\\..\\x", L"\\x"}) {
+        PolyPath p(L"inside");
+        p.AppendComponent(component);  // unparsed, as a model's texture name is joined
+        refused.push_back(p);
+    }
+    for (const PolyPath& p : refused) {
+        SCOPED_TRACE(testing::Message() << p.ToString(L"|"));
+        EXPECT_THROW(ctx.ReadFile(p), common::access_violation_error);
+        EXPECT_THROW(ctx.OpenStream(p, PolyStreamDefs::OpenWrite), common::access_violation_error);
+        EXPECT_THROW(ctx.FileExists(p), common::access_violation_error);
+        EXPECT_THROW(ctx.GetContext(p, true), common::access_violation_error);
+        EXPECT_THROW(ctx.DeleteFile(p), common::access_violation_error);
+        EXPECT_THROW(ctx.ReadString(p), common::access_violation_error);
+    }
+    EXPECT_FALSE(fs::exists(dir.Path().parent_path() / "x"));
+    // Separators inside a component are fine while they stay below the folder.
+    PolyPath joined;
+    joined.AppendComponent(L"inside\\file.txt");
+    EXPECT_TRUE(ctx.FileExists(joined));
+}
+
+TEST_F(PlainContext, FindsNamesInAnotherLetterCase) {
+    dir.Write("Textures/Units/Grass.DDS", "grass");
+    dir.Write("Textures/exact.txt", "lower");
+    dir.Write("Textures/EXACT.txt", "upper");
+
+    EXPECT_EQ(std::string(ctx.ReadFile(L"textures/UNITS/grass.dds").GetData()), "grass");
+    EXPECT_EQ(ctx.ReadString(L"TEXTURES/units/GRASS.dds"), "grass");
+    EXPECT_TRUE(ctx.FileExists(L"textures\\units\\grass.dds"));
+    EXPECT_TRUE(ctx.DirExists(L"textures/units"));
+    EXPECT_FALSE(ctx.FileExists(L"textures/units"));
+    EXPECT_EQ(ctx.GetCRC(L"textures/units/grass.dds"), ctx.GetCRC(L"Textures/Units/Grass.DDS"));
+    // An exact name wins over the others.
+    EXPECT_EQ(ctx.ReadString(L"Textures/EXACT.txt"), "upper");
+    EXPECT_EQ(ctx.ReadString(L"Textures/exact.txt"), "lower");
+
+    // Writing reaches the existing file instead of making a second one.
+    const PolyContext units = ctx.GetContext(L"TEXTURES/units");
+    EXPECT_EQ(units.GetFilePath(L"x"), Host("Textures/Units/x"));
+    {
+        const poly::PolyStream out = units.OpenStream(L"grass.dds", PolyStreamDefs::OpenWrite);
+        EXPECT_EQ(out.Write("new", 3), 3u);
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "Textures/Units/Grass.DDS"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Textures/Units"), fs::directory_iterator()), 1);
+    units.DeleteFile(L"GRASS.dds");
+    EXPECT_FALSE(fs::exists(dir / "Textures/Units/Grass.DDS"));
+}
+
+TEST_F(PlainContext, OpensAndCreatesSubContexts) {
+    const PolyContext abc = ctx.GetContext(L"a/b/c", true);
+    EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
+    EXPECT_EQ(abc.GetFilePath(L"f.txt"), Host("a/b/c/f.txt"));
+    EXPECT_EQ(ctx.GetContext(PolyPath()), ctx);
+    fs::remove_all(dir / "a/b");
+    EXPECT_EQ(MessageOf<common::path_not_found_error>([&] { ctx.GetContext(L"a/b/c"); }),
+              L"a/b/c\nPath not found");
+    dir.Write("file", "x");
+    EXPECT_THROW(ctx.GetContext(L"file", true), common::path_not_found_error);
+    EXPECT_THROW(ctx.Mount(L"x", ctx), common::unsupported_error);
+}
+
+TEST_F(PlainContext, WholeFileReads) {
+    dir.Write("empty", "");
+    dir.Write("text", "hello");
+    const poly::PolyBuf empty = ctx.ReadFile(L"empty");
+    EXPECT_EQ(empty.GetSize(), 0u);
+    EXPECT_EQ(empty.GetData()[0], 0);
+    const poly::PolyBuf text = ctx.ReadFile(L"text");
+    EXPECT_EQ(text.GetSize(), 5u);
+    EXPECT_STREQ(text.GetData(), "hello");
+    std::vector<char> bytes;
+    ctx.ReadBytes(L"text", bytes);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello");
+
+    // An empty file cannot be mapped.
+    const std::wstring emptyHost = Host("empty");
+    EXPECT_EQ(MessageOf<common::file_open_error>([&] { ctx.ReadBytes(L"empty", bytes); }),
+              emptyHost + L"\nFileOpen error\nInvalid argument (22)");
+    EXPECT_EQ(MessageOf<common::read_write_error>([&] { ctx.ReadString(L"empty"); }),
+              emptyHost + L"\nReadWrite error\nInvalid argument (22)");
+    EXPECT_EQ(MessageOf<common::file_open_error>([&] { ctx.ReadString(L"missing"); }),
+              Host("missing") + L"\nFileOpen error\nNo such file or directory (2)");
+    EXPECT_EQ(MessageOf<common::file_open_error>([&] { ctx.ReadFile(L"missing"); }),
+              Host("missing") + L"\nFileOpen error");
+}
+
+TEST_F(PlainContext, StreamsReadWriteAndSeek) {
+    {
+        const poly::PolyStream out = ctx.OpenStream(L"s.bin", PolyStreamDefs::OpenWrite | 1);
+        EXPECT_EQ(out.Write("abcdef", 6), 6u);
+        EXPECT_EQ(out.Tell(), 6);
+    }
+    const poly::PolyStream rw = ctx.OpenStream(L"s.bin", PolyStreamDefs::OpenReadWrite);
+    EXPECT_EQ(rw.GetSize(), 6);
+    EXPECT_EQ(rw.Seek(-2, PolyStreamDefs::SeekEnd), 0);
+    char tail[3] = {};
+    EXPECT_EQ(rw.Read(tail, 5), 2u);
+    EXPECT_STREQ(tail, "ef");
+    EXPECT_NE(rw.Seek(-100, PolyStreamDefs::SeekBegin), 0);
+    EXPECT_NE(rw.GetFile(), nullptr);
+    EXPECT_THROW(ctx.OpenStream(L"none.bin", PolyStreamDefs::OpenReadWrite),
+                 common::file_open_error);
+    EXPECT_THROW(ctx.OpenStream(L"s.bin", 4), common::unsupported_error);
+}
+
+// Bitwise reference: reflected polynomial 0xEDB88320.
+std::uint32_t ReferenceCrc(const std::string& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+TEST_F(PlainContext, CrcOfWholeFilesOverSeveralBlocks) {
+    std::string big(100'000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>((i * 7919) >> 3);
+    }
+    dir.Write("big", big);
+    dir.Write("block", big.substr(0, 32768));
+    dir.Write("check", "123456789");
+    dir.Write("empty", "");
+    EXPECT_EQ(ctx.GetCRC(L"check"), 0xCBF43926u);
+    EXPECT_EQ(ctx.GetCRC(L"big"), ReferenceCrc(big));
+    EXPECT_EQ(ctx.GetCRC(L"block"), ReferenceCrc(big.substr(0, 32768)));
+    EXPECT_EQ(ctx.GetCRC(L"empty"), 0u);
+    EXPECT_EQ(ctx.GetCRC(L"missing"), 0u);
+}
+
+TEST_F(PlainContext, DeletionFailuresByKind) {
+    const fs::path locked = dir.Write("locked", "x");
+    fs::permissions(locked, fs::perms::owner_read);
+    dir.Write("full/f", "x");
+    fs::create_directory(dir / "folder");
+
+    EXPECT_THROW(ctx.DeleteFile(L"missing"), common::path_not_found_error);
+    EXPECT_THROW(ctx.DeleteFile(L"locked"), common::access_violation_error);
+    EXPECT_THROW(ctx.DeleteFile(L"folder"), common::access_violation_error);
+    EXPECT_THROW(ctx.RemoveDir(L"full"), common::unknown_error);
+    EXPECT_THROW(ctx.RemoveDir(L"missing"), common::path_not_found_error);
+    ctx.RemoveDir(L"folder");
+    EXPECT_FALSE(fs::exists(dir / "folder"));
+}
+
+}  // namespace
