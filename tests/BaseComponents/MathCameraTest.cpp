@@ -223,10 +223,12 @@ TEST(MathArchive, CameraRoundTripsItsStoredFields) {
     f.Height = -1;
     f.ZNear = 0.25f;
     f.ZFar = 64;
-    const frustrum back = mathtest::BinaryRoundTrip(f);
-    EXPECT_EQ(back.FovY, 0.5f);
-    EXPECT_EQ(back.ZNear, 0.25f);
-    EXPECT_EQ(back.ZFar, 64.0f);
+    for (const frustrum& back : {mathtest::XmlRoundTrip(f), mathtest::BinaryRoundTrip(f)}) {
+        EXPECT_EQ(back.FovY, 0.5f);
+        EXPECT_EQ(back.Height, -1.0f);
+        EXPECT_EQ(back.ZNear, 0.25f);
+        EXPECT_EQ(back.ZFar, 64.0f);
+    }
 }
 
 TEST(MathArchive, CameraPositionMatchesItsGoldenFile) {
