@@ -16,9 +16,9 @@ namespace {
 constexpr int kPoints = 100000;
 
 void PerOperation(benchmark::State& state, std::int64_t opsPerIteration) {
-    state.counters["per_op"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * opsPerIteration),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_op"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * opsPerIteration),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 math::mat4x4 SomeMatrix(float angle) {
@@ -129,8 +129,9 @@ std::vector<math::ray> SomeRays() {
     std::vector<math::ray> rays;
     for (int i = 0; i < kRays; ++i) {
         const float a = static_cast<float>(i) * 0.37f;
-        rays.emplace_back(math::vec3(std::cos(a) * 10, static_cast<float>(i % 7) - 3, std::sin(a) * 10),
-                          math::vec3(-std::cos(a * 1.01f), 0.1f, -std::sin(a * 0.99f)));
+        rays.emplace_back(
+            math::vec3(std::cos(a) * 10, static_cast<float>(i % 7) - 3, std::sin(a) * 10),
+            math::vec3(-std::cos(a * 1.01f), 0.1f, -std::sin(a * 0.99f)));
     }
     return rays;
 }

@@ -21,7 +21,9 @@ void MapCellGrid::MarkFirst(int col, int row) { Mark(col, row, FirstMark); }
 
 void MapCellGrid::MarkSecond(int col, int row) { Mark(col, row, SecondMark); }
 
-std::uint32_t MapCellGrid::CellColour(int col, int row) const { return kCellColours[Cell(col, row) & 3u]; }
+std::uint32_t MapCellGrid::CellColour(int col, int row) const {
+    return kCellColours[Cell(col, row) & 3u];
+}
 
 std::uint32_t MapCellGrid::Cell(int col, int row) const {
     return Contains(col, row) ? m_cells[static_cast<std::size_t>(col + row * m_side)] : 0u;

@@ -52,7 +52,8 @@ TEST(FieldDescriptor, ConvertingKindsShowAndStore) {
         EXPECT_NEAR(Shown(*c.d), c.shown, 1e-4f);
         EXPECT_NE(c.d->GetValue(), c.field);  // the shown copy, not the field
         SetShown(*c.d, c.set);
-        const float stored = c.field == &epochs ? static_cast<float>(epochs) : *static_cast<const float*>(c.field);
+        const float stored =
+            c.field == &epochs ? static_cast<float>(epochs) : *static_cast<const float*>(c.field);
         EXPECT_NEAR(stored, c.stored, 1e-6f);
     }
     // Truncation toward zero, in float: 0.7 s is 7 epochs; -0.19 s is -1.
@@ -79,8 +80,8 @@ TEST(FieldDescriptor, PlainKindsShowTheFieldItself) {
     const auto i = common::NumericFieldDescriptorInt(&number, L"I", 1, 0, 10);
     const auto f = common::NumericFieldDescriptorFloat(&real, L"F", 0.5f, 0, 2);
     const auto s = common::StringFieldDescriptor::Create(&text, L"S");
-    const auto p = common::FileFieldDescriptor::Create(&file, L"P", L"Descs/", L"Desc files (*.dsc)|*.dsc||",
-                                                      L"Units", 3);
+    const auto p = common::FileFieldDescriptor::Create(&file, L"P", L"Descs/",
+                                                       L"Desc files (*.dsc)|*.dsc||", L"Units", 3);
     const auto l = common::StaticFieldDescriptor::Create(&label, L"L");
     EXPECT_EQ(i->GetKind(), 1);
     EXPECT_EQ(f->GetKind(), 2);
@@ -112,7 +113,8 @@ TEST(FieldDescriptor, PlainKindsShowTheFieldItself) {
 TEST(FieldDescriptor, EnumerationKinds) {
     static const common::EnumEntry table[] = {{-1, L"None"}, {0, L"Zero"}, {5, L"Five"}};
     std::int32_t value = 5;
-    const auto e = common::EnumFieldDescriptor::Create(&value, L"E", std::begin(table), std::end(table));
+    const auto e =
+        common::EnumFieldDescriptor::Create(&value, L"E", std::begin(table), std::end(table));
     EXPECT_EQ(e->GetKind(), FieldDescriptor::KindEnum);
     EXPECT_EQ(e->GetValue(), &value);
     EXPECT_EQ(e->NamesFirst(), table);
@@ -179,7 +181,8 @@ std::unique_ptr<common::StructFieldDescriptor> Describe(Record& r) {
     auto inner = std::make_unique<common::StructFieldDescriptor>(&r.Nested, L"Nested");
     inner->AddField(common::StringFieldDescriptor::Create(&r.Nested.Name, L"Name"));
     inner->AddField(common::BoolFieldDescriptor::Create(&r.Nested.Flag, L"Flag"));
-    inner->AddField(common::StringEnumFieldDescriptor::Create(&r.Nested.Scheme, L"Scheme", kSchemes));
+    inner->AddField(
+        common::StringEnumFieldDescriptor::Create(&r.Nested.Scheme, L"Scheme", kSchemes));
     root->AddField(std::move(inner));
     auto locators = std::make_unique<common::ArrayFieldDescriptor>(
         &r.Locators, L"Locators", L"Locator", &helper::SharedIntItemDescriptor(), 0);
@@ -188,7 +191,8 @@ std::unique_ptr<common::StructFieldDescriptor> Describe(Record& r) {
     }
     root->AddField(std::move(locators));
     static const helper::ArrayItemDescriptor<std::wstring> fixedItems;
-    auto fixed = std::make_unique<common::ArrayFieldDescriptor>(&r.Fixed, L"Fixed", L"Entry", &fixedItems, 3);
+    auto fixed = std::make_unique<common::ArrayFieldDescriptor>(&r.Fixed, L"Fixed", L"Entry",
+                                                                &fixedItems, 3);
     for (std::wstring& entry : r.Fixed) {
         fixed->AddField(common::StringFieldDescriptor::Create(&entry, L"Entry"));
     }

@@ -50,7 +50,8 @@ TEST(MathAngles, LerpAngleTakesTheShortWay) {
         {-3, 3, 0.25f, -across},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(math::LerpAngle(c.a, c.b, c.t), c.result, 1e-5f) << c.a << " " << c.b << " " << c.t;
+        EXPECT_NEAR(math::LerpAngle(c.a, c.b, c.t), c.result, 1e-5f)
+            << c.a << " " << c.b << " " << c.t;
     }
     const float half = math::LerpAngle(3, -3, 0.5f);
     EXPECT_NEAR(std::fabs(half), math::Pi, 1e-5f);  // through pi, not through 0
@@ -61,7 +62,8 @@ TEST(MathAngles, NormalizeAndWrap) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{0, 0}, {4, 4 - math::TwoPi}, {-7, -7 + math::TwoPi}, {20, 20 - 3 * math::TwoPi}};
+    const Case cases[] = {
+        {0, 0}, {4, 4 - math::TwoPi}, {-7, -7 + math::TwoPi}, {20, 20 - 3 * math::TwoPi}};
     for (const Case& c : cases) {
         EXPECT_NEAR(math::NormalizeAngle(c.in), c.out, 1e-5f) << c.in;
     }
@@ -83,8 +85,8 @@ TEST(MathTriangle, PointInTriangle2DAllowsTheTolerance) {
         bool inside;
     };
     const Case cases[] = {
-        {{0.5f, 0.5f}, true}, {{1, 1}, true},      {{1, 1 + kEps / 4}, true}, {{1.1f, 1}, false},
-        {{-kEps / 2, 1}, true}, {{-0.01f, 1}, false}, {{1, -0.01f}, false},   {{0, 0}, true},
+        {{0.5f, 0.5f}, true},   {{1, 1}, true},       {{1, 1 + kEps / 4}, true}, {{1.1f, 1}, false},
+        {{-kEps / 2, 1}, true}, {{-0.01f, 1}, false}, {{1, -0.01f}, false},      {{0, 0}, true},
     };
     for (const Case& cs : cases) {
         EXPECT_EQ(math::PointInTriangle2D(cs.p, a, b, c), cs.inside) << cs.p.x << "," << cs.p.y;
@@ -99,8 +101,9 @@ TEST(MathTriangle, PointInTriangle3DUsesTheBarycentricWeights) {
         bool inside;
     };
     const Case cases[] = {
-        {{0.5f, 1, 0.5f}, true}, {{1, 1, 1}, true},  {{2, 1, 0}, true},  {{1.1f, 1, 1}, false},
-        {{-0.01f, 1, 1}, false}, {{1, 1, -0.01f}, false}, {{2 + kEps / 4, 1, 0}, true},
+        {{0.5f, 1, 0.5f}, true},      {{1, 1, 1}, true},       {{2, 1, 0}, true},
+        {{1.1f, 1, 1}, false},        {{-0.01f, 1, 1}, false}, {{1, 1, -0.01f}, false},
+        {{2 + kEps / 4, 1, 0}, true},
     };
     for (const Case& cs : cases) {
         EXPECT_EQ(math::PointInTriangle(cs.p, a, b, c), cs.inside) << cs.p.x << "," << cs.p.z;

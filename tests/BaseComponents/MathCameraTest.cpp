@@ -98,10 +98,10 @@ TEST(MathCamera, PerspectiveFrustumBoundsTheView) {
     };
     const Case cases[] = {
         {{0, 0, -10}, true},
-        {{0, 0, 2}, false},       // behind the eye
-        {{0, 0, 0.5f}, false},    // closer than the near plane
+        {{0, 0, 2}, false},     // behind the eye
+        {{0, 0, 0.5f}, false},  // closer than the near plane
         {{0, 0, -126}, true},
-        {{0, 0, -128}, false},    // beyond the far plane
+        {{0, 0, -128}, false},  // beyond the far plane
         {{0, halfAt10 - 0.01f, -9}, true},
         {{0, halfAt10 + 0.01f, -9}, false},
         {{-(halfAt10 + 0.01f), 0, -9}, false},
@@ -111,13 +111,14 @@ TEST(MathCamera, PerspectiveFrustumBoundsTheView) {
         EXPECT_EQ(camera.ContainsPoint(c.p), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
     }
     ExpectNear(camera.Corners[0], vec3(std::tan(math::Pi / 8), std::tan(math::Pi / 8), 0));
-    ExpectNear(camera.Corners[6], vec3(-128 * std::tan(math::Pi / 8), -128 * std::tan(math::Pi / 8), -127),
-               1e-4f);
+    ExpectNear(camera.Corners[6],
+               vec3(-128 * std::tan(math::Pi / 8), -128 * std::tan(math::Pi / 8), -127), 1e-4f);
     EXPECT_EQ(camera.Planes[frustrum::NearPlane].Normal, vec3(0, 0, -1));
     EXPECT_EQ(camera.Planes[frustrum::FarPlane].Normal, vec3(0, 0, 1));
 
     EXPECT_TRUE(camera.IntersectsBox(box(vec3(0, 0, -10), vec3(1, 1, 1))));
-    EXPECT_TRUE(camera.IntersectsBox(box(vec3(-halfAt10 - 0.5f, 0, -9), vec3(1, 1, 1))));  // straddles
+    EXPECT_TRUE(
+        camera.IntersectsBox(box(vec3(-halfAt10 - 0.5f, 0, -9), vec3(1, 1, 1))));  // straddles
     EXPECT_FALSE(camera.IntersectsBox(box(vec3(0, 0, 5), vec3(1, 1, 1))));
     EXPECT_FALSE(camera.IntersectsBox(box(vec3(-20, 0, -9), vec3(1, 1, 1))));
 }
@@ -197,7 +198,8 @@ TEST(MathArchive, CameraRoundTripsItsStoredFields) {
     BaseCamera camera;
     camera.SetPerspective(0.9f, 2, 300);
     camera.SetOrbit(vec3(4, 0, 4), 0.6f, 1.1f, 30);
-    for (const BaseCamera& loaded : {mathtest::XmlRoundTrip(camera), mathtest::BinaryRoundTrip(camera)}) {
+    for (const BaseCamera& loaded :
+         {mathtest::XmlRoundTrip(camera), mathtest::BinaryRoundTrip(camera)}) {
         EXPECT_EQ(loaded.FovY, camera.FovY);
         EXPECT_EQ(loaded.Height, camera.Height);
         EXPECT_EQ(loaded.ZNear, camera.ZNear);
@@ -208,8 +210,8 @@ TEST(MathArchive, CameraRoundTripsItsStoredFields) {
         EXPECT_EQ(loaded.Right, camera.Right);
     }
     const std::string text = mathtest::WriteXml("Camera", camera);
-    const char* order[] = {"<frustrum", "<FovY>", "<Height>", "<ZNear>", "<ZFar>", "</frustrum>",
-                           "<Eye",      "<Dir>",  "<Up>",     "<Right>"};
+    const char* order[] = {"<frustrum",   "<FovY>", "<Height>", "<ZNear>", "<ZFar>",
+                           "</frustrum>", "<Eye",   "<Dir>",    "<Up>",    "<Right>"};
     std::size_t at = 0;
     for (const char* key : order) {
         const std::size_t next = text.find(key, at);

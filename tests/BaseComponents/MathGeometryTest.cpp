@@ -275,13 +275,16 @@ TEST(MathBox, OrientedBoxTriesEverySeparatingAxis) {
         {other, placed(math::AxisY, math::Pi / 4, vec3(reach - 0.01f, 0, 0)), true, "corner in"},
         {other, placed(math::AxisY, math::Pi / 4, vec3(reach + 0.01f, 0, 0)), false, "own axis"},
         {other, placed(math::AxisY, math::Pi / 4, vec3(2.4f, 0, 2.4f)), false, "other's axis"},
-        {box(vec3(), vec3(1.6f, 0.2f, 0.15f)), placed(vec3(-0.25f, 0, 0.4f), 1.26f, vec3(1.18f, -0.24f, -1.55f)),
-         false, "edge against edge"},
-        {box(vec3(), vec3(1.6f, 0.2f, 0.15f)), placed(vec3(-0.25f, 0, 0.4f), 1.26f, vec3(1.05f, -0.2f, -1.4f)),
-         true, "edge against edge, closer"},
+        {box(vec3(), vec3(1.6f, 0.2f, 0.15f)),
+         placed(vec3(-0.25f, 0, 0.4f), 1.26f, vec3(1.18f, -0.24f, -1.55f)), false,
+         "edge against edge"},
+        {box(vec3(), vec3(1.6f, 0.2f, 0.15f)),
+         placed(vec3(-0.25f, 0, 0.4f), 1.26f, vec3(1.05f, -0.2f, -1.4f)), true,
+         "edge against edge, closer"},
         {other, placed(math::AxisX, 1.0f, vec3(5, 5, 5)), false, "spheres apart"},
         // The other box's own origin is placed by the matrix as well.
-        {box(vec3(-3, 0, 0), vec3(1, 1, 1)), placed(math::AxisY, 0, vec3(3, 0, 0)), true, "offset origin"},
+        {box(vec3(-3, 0, 0), vec3(1, 1, 1)), placed(math::AxisY, 0, vec3(3, 0, 0)), true,
+         "offset origin"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kUnit.IntersectsOrientedBox(c.b, c.m), c.hit) << c.what;
@@ -300,8 +303,16 @@ TEST(MathBox, TriangleSeparatingAxisTest) {
         {{-3, 1.5f, -3}, {3, 1.5f, -3}, {0, 1.5f, 3}, false, "plane above"},
         {{2, -1, 0}, {2, 1, 0}, {2, 0, 1}, false, "beside, x"},
         {{1.5f, 0, -3}, {5, 0, -3}, {1.5f, 0, 3}, false, "beside in its plane"},
-        {{-2.17f, -0.99f, 0.52f}, {-2.48f, 0.89f, -0.81f}, {-0.95f, 1.59f, -0.1f}, false, "edge axis"},
-        {{-1.9f, -0.9f, 0.45f}, {-2.3f, 0.8f, -0.7f}, {-0.7f, 1.4f, -0.1f}, true, "edge axis, closer"},
+        {{-2.17f, -0.99f, 0.52f},
+         {-2.48f, 0.89f, -0.81f},
+         {-0.95f, 1.59f, -0.1f},
+         false,
+         "edge axis"},
+        {{-1.9f, -0.9f, 0.45f},
+         {-2.3f, 0.8f, -0.7f},
+         {-0.7f, 1.4f, -0.1f},
+         true,
+         "edge axis, closer"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kUnit.IntersectsTriangle(c.a, c.b, c.c), c.hit) << c.what;

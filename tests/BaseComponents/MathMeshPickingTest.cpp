@@ -18,9 +18,11 @@ struct Vertex {
     std::uint32_t colour;
 };
 
-geometry::Mesh MakeMesh(std::initializer_list<vec3> positions, std::initializer_list<std::uint16_t> indices,
+geometry::Mesh MakeMesh(std::initializer_list<vec3> positions,
+                        std::initializer_list<std::uint16_t> indices,
                         std::int32_t vertexCount = -1) {
-    geometry::Mesh mesh(geometry::FVF_XYZ | geometry::FVF_DIFFUSE, 4, static_cast<std::int32_t>(positions.size()));
+    geometry::Mesh mesh(geometry::FVF_XYZ | geometry::FVF_DIFFUSE, 4,
+                        static_cast<std::int32_t>(positions.size()));
     EXPECT_EQ(mesh.Vertices.GetStride(), static_cast<std::int32_t>(sizeof(Vertex)));
     std::int32_t i = 0;
     for (const vec3& p : positions) {
@@ -36,7 +38,14 @@ geometry::Mesh MakeMesh(std::initializer_list<vec3> positions, std::initializer_
 
 // Two squares facing +y: at height 0 (triangles 0, 1) and at height 2 (triangles 2, 3).
 geometry::Mesh TwoFloors() {
-    return MakeMesh({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {-1, 2, -1}, {1, 2, -1}, {1, 2, 1}, {-1, 2, 1}},
+    return MakeMesh({{-1, 0, -1},
+                     {1, 0, -1},
+                     {1, 0, 1},
+                     {-1, 0, 1},
+                     {-1, 2, -1},
+                     {1, 2, -1},
+                     {1, 2, 1},
+                     {-1, 2, 1}},
                     {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
 }
 
@@ -44,11 +53,13 @@ TEST(MathMeshPicking, NearestTriangleWins) {
     const geometry::Mesh mesh = TwoFloors();
     std::int32_t triangle = -1;
     vec3 hit;
-    ASSERT_TRUE(math::IntersectRayMeshTriangle(triangle, hit, mesh, ray(vec3(0.5f, 10, -0.2f), vec3(0, -1, 0))));
+    ASSERT_TRUE(math::IntersectRayMeshTriangle(triangle, hit, mesh,
+                                               ray(vec3(0.5f, 10, -0.2f), vec3(0, -1, 0))));
     EXPECT_EQ(triangle, 2);
     EXPECT_EQ(hit, vec3(0.5f, 2, -0.2f));
     // From below the lower floor is nearer.
-    ASSERT_TRUE(math::IntersectRayMeshTriangle(triangle, hit, mesh, ray(vec3(-0.5f, -5, 0.5f), vec3(0, 1, 0))));
+    ASSERT_TRUE(math::IntersectRayMeshTriangle(triangle, hit, mesh,
+                                               ray(vec3(-0.5f, -5, 0.5f), vec3(0, 1, 0))));
     EXPECT_EQ(triangle, 1);
     EXPECT_EQ(hit, vec3(-0.5f, 0, 0.5f));
     ASSERT_TRUE(math::IntersectRayMesh(hit, mesh, ray(vec3(0, 1, 0), vec3(0.1f, -1, 0))));
@@ -72,12 +83,13 @@ TEST(MathMeshPicking, MissLeavesTheOutputsAlone) {
 TEST(MathMeshPicking, TrianglesNamingAbsentVerticesAreSkipped) {
     // Vertices 3 to 5 lie in the buffer's storage but beyond its count: the nearer triangle
     // that names them is skipped, as is the one naming index 40.
-    const geometry::Mesh mesh = MakeMesh(
-        {{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}, {-1, 5, -1}, {1, 5, -1}, {0, 5, 1}},
-        {3, 4, 5, 0, 1, 40, 0, 1, 2}, 3);
+    const geometry::Mesh mesh =
+        MakeMesh({{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}, {-1, 5, -1}, {1, 5, -1}, {0, 5, 1}},
+                 {3, 4, 5, 0, 1, 40, 0, 1, 2}, 3);
     std::int32_t triangle = -1;
     vec3 hit;
-    ASSERT_TRUE(math::IntersectRayMeshTriangle(triangle, hit, mesh, ray(vec3(0, 10, 0), vec3(0, -1, 0))));
+    ASSERT_TRUE(
+        math::IntersectRayMeshTriangle(triangle, hit, mesh, ray(vec3(0, 10, 0), vec3(0, -1, 0))));
     EXPECT_EQ(triangle, 2);
     EXPECT_EQ(hit.y, 0.0f);
 }
@@ -85,13 +97,16 @@ TEST(MathMeshPicking, TrianglesNamingAbsentVerticesAreSkipped) {
 TEST(MathMeshPicking, TiesKeepTheFirstAndDegenerateTrianglesNeverHit) {
     // Triangle 0 is a line, 1 and 2 are the same triangle; the two trailing indices are no
     // triangle at all.
-    const geometry::Mesh mesh = MakeMesh({{-1, 1, 0}, {1, 1, 0}, {-1, 0, -1}, {1, 0, -1}, {0, 0, 1}},
-                                         {0, 1, 1, 2, 3, 4, 2, 3, 4, 0, 1});
+    const geometry::Mesh mesh =
+        MakeMesh({{-1, 1, 0}, {1, 1, 0}, {-1, 0, -1}, {1, 0, -1}, {0, 0, 1}},
+                 {0, 1, 1, 2, 3, 4, 2, 3, 4, 0, 1});
     std::int32_t triangle = -1;
     vec3 hit;
-    ASSERT_TRUE(math::IntersectRayMeshTriangle(triangle, hit, mesh, ray(vec3(0, 5, 0), vec3(0, -1, 0))));
+    ASSERT_TRUE(
+        math::IntersectRayMeshTriangle(triangle, hit, mesh, ray(vec3(0, 5, 0), vec3(0, -1, 0))));
     EXPECT_EQ(triangle, 1);
-    EXPECT_FALSE(math::IntersectRayMeshTriangle(triangle, hit, mesh, ray(vec3(0, 1, -5), vec3(0, 0, 1))));
+    EXPECT_FALSE(
+        math::IntersectRayMeshTriangle(triangle, hit, mesh, ray(vec3(0, 1, -5), vec3(0, 0, 1))));
 }
 
 }  // namespace

@@ -65,11 +65,8 @@ TEST(MathVector, NormalizeZeroesVectorsWithinEpsilon) {
         vec3 out;
     };
     const Case cases[] = {
-        {{1e-6f, 0, 0}, {0, 0, 0}},
-        {{0, -1e-5f, 0}, {0, 0, 0}},
-        {{2e-5f, 0, 0}, {1, 0, 0}},
-        {{0, 0, -3}, {0, 0, -1}},
-        {{3, 4, 0}, {0.6f, 0.8f, 0}},
+        {{1e-6f, 0, 0}, {0, 0, 0}}, {{0, -1e-5f, 0}, {0, 0, 0}},  {{2e-5f, 0, 0}, {1, 0, 0}},
+        {{0, 0, -3}, {0, 0, -1}},   {{3, 4, 0}, {0.6f, 0.8f, 0}},
     };
     for (const Case& c : cases) {
         vec3 v = c.in;
@@ -90,7 +87,8 @@ TEST(MathVector, TransformsIgnoreWhatTheirKindLeavesOut) {
              10, 20, 30, 400);
     const vec3 p(1, 2, 3);
     // The fourth column never enters a point transform (no division by w).
-    ExpectNear(math::TransformCoord(p, m), vec3(1 + 8 + 21 + 10, 2 + 10 + 24 + 20, 3 + 12 + 27 + 30));
+    ExpectNear(math::TransformCoord(p, m),
+               vec3(1 + 8 + 21 + 10, 2 + 10 + 24 + 20, 3 + 12 + 27 + 30));
     ExpectNear(math::TransformNormal(p, m), vec3(1 + 8 + 21, 2 + 10 + 24, 3 + 12 + 27));
     vec4 h(1, 2, 3, 2);
     h.Transform(m);
@@ -98,7 +96,8 @@ TEST(MathVector, TransformsIgnoreWhatTheirKindLeavesOut) {
     EXPECT_EQ(math::Cross(math::AxisX, math::AxisY), math::AxisZ);
     EXPECT_FLOAT_EQ(math::Distance(vec3(1, 1, 1), vec3(4, 5, 1)), 5.0f);
     EXPECT_FLOAT_EQ(math::Distance2D(vec2(1, 1), vec2(4, 5)), 5.0f);
-    EXPECT_EQ(math::TransformSphere(vec4(1, 2, 3, 7), m), vec4(1 + 8 + 21 + 10, 2 + 10 + 24 + 20, 3 + 12 + 27 + 30, 7));
+    EXPECT_EQ(math::TransformSphere(vec4(1, 2, 3, 7), m),
+              vec4(1 + 8 + 21 + 10, 2 + 10 + 24 + 20, 3 + 12 + 27 + 30, 7));
     ExpectNear(math::ProjectOnLine(vec3(3, 5, 0), vec3(1, 0, 0), vec3(2, 0, 0)), vec3(3, 0, 0));
     EXPECT_EQ(math::ProjectOnLine(vec3(3, 5, 0), vec3(1, 0, 0), vec3(1, 0, 0)), vec3(1, 0, 0));
     EXPECT_FLOAT_EQ(math::DistanceSq(vec3(1, 1, 1), vec3(4, 5, 1)), 25.0f);
@@ -246,9 +245,8 @@ TEST(MathQuaternion, MatrixRoundTrips) {
         float angle;
     };
     const Case cases[] = {
-        {{0, 1, 0}, 0.0f},         {{0, 1, 0}, 1.0f},      {{1, 2, 3}, 2.5f},
-        {{1, 0, 0}, math::Pi},     {{0, 1, 0}, math::Pi},  {{0, 0, 1}, math::Pi},
-        {{1, 1, 0}, math::Pi},     {{-2, 1, 5}, -1.2f},
+        {{0, 1, 0}, 0.0f},     {{0, 1, 0}, 1.0f},     {{1, 2, 3}, 2.5f},     {{1, 0, 0}, math::Pi},
+        {{0, 1, 0}, math::Pi}, {{0, 0, 1}, math::Pi}, {{1, 1, 0}, math::Pi}, {{-2, 1, 5}, -1.2f},
     };
     for (const Case& c : cases) {
         const mat4x4 m = Rotation(c.axis, c.angle);
@@ -338,16 +336,16 @@ TEST(MathArchive, XmlUsesTheDocumentedItemNames) {
                   "\t<B>0.000000000e+00</B>\n\t<A>5.000000000e-01</A>\n"
                   "</c>\n</boost_serialization>\n\n");
     const std::string q = mathtest::WriteXml("q", quaternion(0, 0, 0, 1));
-    EXPECT_NE(q.find("\t<Z>0.000000000e+00</Z>\n\t<W>1.000000000e+00</W>\n</q>"),
-              std::string::npos)
+    EXPECT_NE(q.find("\t<Z>0.000000000e+00</Z>\n\t<W>1.000000000e+00</W>\n</q>"), std::string::npos)
         << q;
     std::string items;
     for (int k = 0; k < 16; ++k) {
         items += "\t\t<item>" + std::string(k % 5 == 0 ? "1" : "0") + ".000000000e+00</item>\n";
     }
     EXPECT_EQ(mathtest::WriteXml("m", mat4x4()),
-              header + "<m class_id=\"0\" tracking_level=\"0\" version=\"0\">\n"
-                       "\t<data>\n\t\t<count>16</count>\n" +
+              header +
+                  "<m class_id=\"0\" tracking_level=\"0\" version=\"0\">\n"
+                  "\t<data>\n\t\t<count>16</count>\n" +
                   items + "\t</data>\n</m>\n</boost_serialization>\n\n");
 }
 

@@ -23,11 +23,9 @@ TEST(MapCellGrid, MarksTintTheirCells) {
         std::uint32_t value, colour;
     };
     const Case cases[] = {
-        {0, 0, 0, 0xFFFFFFFFu},
-        {1, 0, 1, 0x0050FF64u},
-        {2, 3, 2, 0x00FF4020u},
-        {3, 3, 3, 0x00FFF046u},
-        {0, 1, 0, 0xFFFFFFFFu},  // (1, 0) is not (0, 1): cells run row by row
+        {0, 0, 0, 0xFFFFFFFFu}, {1, 0, 1, 0x0050FF64u}, {2, 3, 2, 0x00FF4020u},
+        {3, 3, 3, 0x00FFF046u}, {0, 1, 0, 0xFFFFFFFFu},  // (1, 0) is not (0, 1): cells run row by
+                                                         // row
     };
     for (const Case& c : cases) {
         EXPECT_EQ(grid.Cell(c.col, c.row), c.value) << c.col << "," << c.row;

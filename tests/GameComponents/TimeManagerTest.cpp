@@ -4,7 +4,6 @@
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
-
 #include <sstream>
 
 #include "GameComponents/managers/TimeManager.h"
@@ -18,7 +17,9 @@ using managers::TimeManager;
 struct TimeManagerTest : ::testing::Test {
     static constexpr std::int64_t Frequency = 1000000;
 
-    void SetUp() override { win32::SetPerformanceCounterSource([this] { return counter; }, Frequency); }
+    void SetUp() override {
+        win32::SetPerformanceCounterSource([this] { return counter; }, Frequency);
+    }
     void TearDown() override { win32::SetPerformanceCounterSource(nullptr, 0); }
 
     void Elapse(double seconds) { counter += static_cast<std::int64_t>(seconds * Frequency); }
@@ -81,7 +82,8 @@ TEST_F(TimeManagerTest, NextEpochIsPendingUpToItsEndPlusTheTolerance) {
         bool pending;
     };
     const float end = 5 * 0.1f;
-    const Case cases[] = {{0.3f, true}, {end, true}, {end + 5e-6f, true}, {end + 2e-5f, false}, {1, false}};
+    const Case cases[] = {
+        {0.3f, true}, {end, true}, {end + 5e-6f, true}, {end + 2e-5f, false}, {1, false}};
     for (const Case& c : cases) {
         clock.GetTimer().SetTime(c.time);
         EXPECT_EQ(clock.IsNextEpochPending(), c.pending) << c.time;
@@ -106,7 +108,8 @@ TEST(TimeManagerArchive, TicksTravelAsFloatSeconds) {
         boost::archive::xml_oarchive ar(xml);
         TimeManager::SaveTimeXml(ar, "TimeToLive", 7);
     }
-    EXPECT_NE(xml.str().find("<TimeToLive>6.999999881e-01</TimeToLive>"), std::string::npos) << xml.str();
+    EXPECT_NE(xml.str().find("<TimeToLive>6.999999881e-01</TimeToLive>"), std::string::npos)
+        << xml.str();
     std::istringstream xmlIn(xml.str());
     {
         boost::archive::xml_iarchive ar(xmlIn);

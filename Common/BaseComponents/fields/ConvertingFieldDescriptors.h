@@ -28,8 +28,10 @@ public:
     }
 
 protected:
-    ConvertingFieldDescriptor(Stored* field, std::wstring name, float step, float minimum, float maximum)
-        : FloatFieldDescriptor(static_cast<void*>(field), std::move(name), step, minimum, maximum) {}
+    ConvertingFieldDescriptor(Stored* field, std::wstring name, float step, float minimum,
+                              float maximum)
+        : FloatFieldDescriptor(static_cast<void*>(field), std::move(name), step, minimum, maximum) {
+    }
 
     virtual float Show(Stored stored) const = 0;
     virtual Stored Store(float shown) const = 0;
@@ -45,8 +47,9 @@ public:
                           float maximum)
         : ConvertingFieldDescriptor(field, std::move(name), step, minimum, maximum), Scale(scale) {}
 
-    static std::unique_ptr<ScaledFieldDescriptor> Create(float* field, std::wstring name, float scale,
-                                                         float step, float minimum, float maximum) {
+    static std::unique_ptr<ScaledFieldDescriptor> Create(float* field, std::wstring name,
+                                                         float scale, float step, float minimum,
+                                                         float maximum) {
         return std::make_unique<ScaledFieldDescriptor>(field, std::move(name), scale, step, minimum,
                                                        maximum);
     }
@@ -108,7 +111,9 @@ public:
     }
 
 protected:
-    float Show(T stored) const override { return static_cast<float>(stored) * common::EpochsPerSecond; }
+    float Show(T stored) const override {
+        return static_cast<float>(stored) * common::EpochsPerSecond;
+    }
     T Store(float shown) const override { return static_cast<T>(shown * common::SecondsPerEpoch); }
 };
 
@@ -124,7 +129,9 @@ public:
     }
 
 protected:
-    float Show(T stored) const override { return common::TicksToSeconds(static_cast<std::int32_t>(stored)); }
+    float Show(T stored) const override {
+        return common::TicksToSeconds(static_cast<std::int32_t>(stored));
+    }
     T Store(float shown) const override { return static_cast<T>(common::SecondsToTicks(shown)); }
 };
 

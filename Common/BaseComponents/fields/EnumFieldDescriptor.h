@@ -64,7 +64,8 @@ public:
     StringEnumFieldDescriptor(std::wstring* target, std::wstring name,
                               const std::vector<std::wstring>& list);
 
-    static std::unique_ptr<StringEnumFieldDescriptor> Create(std::wstring* target, std::wstring name,
+    static std::unique_ptr<StringEnumFieldDescriptor> Create(std::wstring* target,
+                                                             std::wstring name,
                                                              const std::vector<std::wstring>& list);
 
     const void* GetValue() override;

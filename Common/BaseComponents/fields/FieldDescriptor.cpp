@@ -5,8 +5,9 @@ namespace common {
 FieldDescriptor::FieldDescriptor(void* address, std::int32_t kind, std::wstring name)
     : m_address(address), m_kind(kind), m_name(std::move(name)) {}
 
-std::unique_ptr<IntFieldDescriptor> NumericFieldDescriptorInt(std::int32_t* field, std::wstring name,
-                                                              std::int32_t step, std::int32_t minimum,
+std::unique_ptr<IntFieldDescriptor> NumericFieldDescriptorInt(std::int32_t* field,
+                                                              std::wstring name, std::int32_t step,
+                                                              std::int32_t minimum,
                                                               std::int32_t maximum) {
     return std::make_unique<IntFieldDescriptor>(field, std::move(name), step, minimum, maximum);
 }
@@ -44,10 +45,9 @@ FileFieldDescriptor::FileFieldDescriptor(std::wstring* field, std::wstring name,
       SubFolder(std::move(subFolder)),
       Option(option) {}
 
-std::unique_ptr<FileFieldDescriptor> FileFieldDescriptor::Create(std::wstring* field, std::wstring name,
-                                                                 std::wstring folder, std::wstring filter,
-                                                                 std::wstring subFolder,
-                                                                 std::int32_t option) {
+std::unique_ptr<FileFieldDescriptor> FileFieldDescriptor::Create(
+    std::wstring* field, std::wstring name, std::wstring folder, std::wstring filter,
+    std::wstring subFolder, std::int32_t option) {
     return std::make_unique<FileFieldDescriptor>(field, std::move(name), std::move(folder),
                                                  std::move(filter), std::move(subFolder), option);
 }

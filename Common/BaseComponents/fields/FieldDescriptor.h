@@ -52,10 +52,13 @@ template <class T, std::int32_t K>
 class NumericFieldDescriptor : public FieldDescriptor {
 public:
     NumericFieldDescriptor(T* field, std::wstring name, T step, T minimum, T maximum)
-        : NumericFieldDescriptor(static_cast<void*>(field), std::move(name), step, minimum, maximum) {}
+        : NumericFieldDescriptor(static_cast<void*>(field), std::move(name), step, minimum,
+                                 maximum) {}
 
     const void* GetValue() override { return m_address; }
-    void SetValue(const void* value) override { *static_cast<T*>(m_address) = *static_cast<const T*>(value); }
+    void SetValue(const void* value) override {
+        *static_cast<T*>(m_address) = *static_cast<const T*>(value);
+    }
 
     T Step;
     T Minimum;
@@ -64,14 +67,18 @@ public:
 protected:
     // For the converting kinds, whose stored field differs from the shown type.
     NumericFieldDescriptor(void* field, std::wstring name, T step, T minimum, T maximum)
-        : FieldDescriptor(field, K, std::move(name)), Step(step), Minimum(minimum), Maximum(maximum) {}
+        : FieldDescriptor(field, K, std::move(name)),
+          Step(step),
+          Minimum(minimum),
+          Maximum(maximum) {}
 };
 
 using IntFieldDescriptor = NumericFieldDescriptor<std::int32_t, FieldDescriptor::KindInt>;
 using FloatFieldDescriptor = NumericFieldDescriptor<float, FieldDescriptor::KindFloat>;
 
-std::unique_ptr<IntFieldDescriptor> NumericFieldDescriptorInt(std::int32_t* field, std::wstring name,
-                                                              std::int32_t step, std::int32_t minimum,
+std::unique_ptr<IntFieldDescriptor> NumericFieldDescriptorInt(std::int32_t* field,
+                                                              std::wstring name, std::int32_t step,
+                                                              std::int32_t minimum,
                                                               std::int32_t maximum);
 std::unique_ptr<FloatFieldDescriptor> NumericFieldDescriptorFloat(float* field, std::wstring name,
                                                                   float step, float minimum,
@@ -82,14 +89,17 @@ std::unique_ptr<FloatFieldDescriptor> NumericFieldDescriptorFloat(float* field, 
 template <class T, std::int32_t K>
 class ValueFieldDescriptor : public FieldDescriptor {
 public:
-    ValueFieldDescriptor(T* field, std::wstring name) : FieldDescriptor(field, K, std::move(name)) {}
+    ValueFieldDescriptor(T* field, std::wstring name)
+        : FieldDescriptor(field, K, std::move(name)) {}
 
     static std::unique_ptr<ValueFieldDescriptor> Create(T* field, std::wstring name) {
         return std::make_unique<ValueFieldDescriptor>(field, std::move(name));
     }
 
     const void* GetValue() override { return m_address; }
-    void SetValue(const void* value) override { *static_cast<T*>(m_address) = *static_cast<const T*>(value); }
+    void SetValue(const void* value) override {
+        *static_cast<T*>(m_address) = *static_cast<const T*>(value);
+    }
 };
 
 using StringFieldDescriptor = ValueFieldDescriptor<std::wstring, FieldDescriptor::KindString>;
@@ -99,7 +109,8 @@ class StaticFieldDescriptor : public FieldDescriptor {
 public:
     StaticFieldDescriptor(const std::wstring* label, std::wstring name);
 
-    static std::unique_ptr<StaticFieldDescriptor> Create(const std::wstring* label, std::wstring name);
+    static std::unique_ptr<StaticFieldDescriptor> Create(const std::wstring* label,
+                                                         std::wstring name);
 
     std::wstring GetText() const;
     // A copy of the label text, kept until the next call.

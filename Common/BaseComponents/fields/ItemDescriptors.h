@@ -59,7 +59,9 @@ public:
     }
 
 protected:
-    static std::vector<T>& Vector(void* container) { return *static_cast<std::vector<T>*>(container); }
+    static std::vector<T>& Vector(void* container) {
+        return *static_cast<std::vector<T>*>(container);
+    }
 
     virtual T NewItem() const = 0;
     virtual std::unique_ptr<FieldDescriptor> Describe(T& item, const std::wstring& name) const = 0;
@@ -91,7 +93,8 @@ protected:
     std::unique_ptr<FieldDescriptor> Describe(T& item, const std::wstring& name) const override {
         constexpr std::int32_t kind =
             std::is_integral_v<T> ? FieldDescriptor::KindInt : FieldDescriptor::KindFloat;
-        return std::make_unique<NumericFieldDescriptor<T, kind>>(&item, name, Step, Minimum, Maximum);
+        return std::make_unique<NumericFieldDescriptor<T, kind>>(&item, name, Step, Minimum,
+                                                                 Maximum);
     }
 };
 
@@ -128,7 +131,8 @@ public:
     void* GetItemAddress(void* container, std::int32_t i) const override {
         return static_cast<T*>(container) + i;
     }
-    std::unique_ptr<FieldDescriptor> InsertItem(void*, std::int32_t, const std::wstring&) const override {
+    std::unique_ptr<FieldDescriptor> InsertItem(void*, std::int32_t,
+                                                const std::wstring&) const override {
         return nullptr;
     }
     void RemoveItem(void*, std::int32_t) const override {}

@@ -8,7 +8,8 @@ namespace common {
 
 namespace {
 
-FieldDescriptor* Adopt(std::vector<FieldDescriptor*>& children, std::unique_ptr<FieldDescriptor> child) {
+FieldDescriptor* Adopt(std::vector<FieldDescriptor*>& children,
+                       std::unique_ptr<FieldDescriptor> child) {
     children.reserve(children.size() + 1);  // so that push_back cannot throw with child released
     children.push_back(child.release());
     return children.back();

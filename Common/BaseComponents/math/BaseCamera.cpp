@@ -56,8 +56,8 @@ void BaseCamera::UpdateProjection() {
     if (Height < 0.0f) {
         const float f = 1.0f / std::tan(FovY / 2.0f);
         const float depth = ZFar - ZNear;
-        Projection = mat4x4(f / Aspect, 0, 0, 0,  //
-                            0, f, 0, 0,           //
+        Projection = mat4x4(f / Aspect, 0, 0, 0,    //
+                            0, f, 0, 0,             //
                             0, 0, ZFar / depth, 1,  //
                             0, 0, -ZNear * ZFar / depth, 0);
     } else {

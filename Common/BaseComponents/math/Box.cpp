@@ -82,7 +82,8 @@ vec2 box::OffsetOutsideXZ(const vec2& q) const {
 vec3 box::GetSupportCorner(const vec3& d) const {
     vec3 corner;
     for (int i = 0; i < 3; ++i) {
-        corner[i] = d[i] < 0.0f ? Origin[i] - Size[i] : (d[i] > 0.0f ? Origin[i] + Size[i] : Origin[i]);
+        corner[i] =
+            d[i] < 0.0f ? Origin[i] - Size[i] : (d[i] > 0.0f ? Origin[i] + Size[i] : Origin[i]);
     }
     return corner;
 }
@@ -90,13 +91,20 @@ vec3 box::GetSupportCorner(const vec3& d) const {
 plane box::GetFacePlane(int i) const {
     const auto all = [](float s) { return vec3(s, s, s); };
     switch (i) {
-        case FacePosX: return plane(Origin + all(Size.x), vec3(-1, 0, 0), AsGiven);
-        case FaceNegX: return plane(Origin - all(Size.x), vec3(1, 0, 0), AsGiven);
-        case FacePosZ: return plane(Origin + all(Size.z), vec3(0, 0, -1), AsGiven);
-        case FaceNegZ: return plane(Origin - all(Size.z), vec3(0, 0, 1), AsGiven);
-        case FacePosY: return plane(Origin + all(Size.y), vec3(0, -1, 0), AsGiven);
-        case FaceNegY: return plane(Origin - all(Size.y), vec3(0, 1, 0), AsGiven);
-        default: return plane(Origin, AxisY, AsGiven);
+        case FacePosX:
+            return plane(Origin + all(Size.x), vec3(-1, 0, 0), AsGiven);
+        case FaceNegX:
+            return plane(Origin - all(Size.x), vec3(1, 0, 0), AsGiven);
+        case FacePosZ:
+            return plane(Origin + all(Size.z), vec3(0, 0, -1), AsGiven);
+        case FaceNegZ:
+            return plane(Origin - all(Size.z), vec3(0, 0, 1), AsGiven);
+        case FacePosY:
+            return plane(Origin + all(Size.y), vec3(0, -1, 0), AsGiven);
+        case FaceNegY:
+            return plane(Origin - all(Size.y), vec3(0, 1, 0), AsGiven);
+        default:
+            return plane(Origin, AxisY, AsGiven);
     }
 }
 
@@ -133,13 +141,16 @@ bool box::IntersectsRay(const ray& r) const {
         }
     }
     const vec3& s = Size;
-    if (std::fabs(d.z * delta.y - d.y * delta.z) > Epsilon + s.y * std::fabs(d.z) + s.z * std::fabs(d.y)) {
+    if (std::fabs(d.z * delta.y - d.y * delta.z) >
+        Epsilon + s.y * std::fabs(d.z) + s.z * std::fabs(d.y)) {
         return false;
     }
-    if (std::fabs(d.x * delta.z - d.z * delta.x) > Epsilon + s.x * std::fabs(d.z) + s.z * std::fabs(d.x)) {
+    if (std::fabs(d.x * delta.z - d.z * delta.x) >
+        Epsilon + s.x * std::fabs(d.z) + s.z * std::fabs(d.x)) {
         return false;
     }
-    if (std::fabs(d.y * delta.x - d.x * delta.y) > Epsilon + s.y * std::fabs(d.x) + s.x * std::fabs(d.y)) {
+    if (std::fabs(d.y * delta.x - d.x * delta.y) >
+        Epsilon + s.y * std::fabs(d.x) + s.x * std::fabs(d.y)) {
         return false;
     }
     return true;
@@ -188,13 +199,16 @@ bool box::IntersectsSegment(const segment& seg) const {
             return false;
         }
     }
-    if (std::fabs(h.z * delta.y - h.y * delta.z) > Epsilon + s.y * std::fabs(h.z) + s.z * std::fabs(h.y)) {
+    if (std::fabs(h.z * delta.y - h.y * delta.z) >
+        Epsilon + s.y * std::fabs(h.z) + s.z * std::fabs(h.y)) {
         return false;
     }
-    if (std::fabs(h.x * delta.z - h.z * delta.x) > Epsilon + s.x * std::fabs(h.z) + s.z * std::fabs(h.x)) {
+    if (std::fabs(h.x * delta.z - h.z * delta.x) >
+        Epsilon + s.x * std::fabs(h.z) + s.z * std::fabs(h.x)) {
         return false;
     }
-    if (std::fabs(h.y * delta.x - h.x * delta.y) > Epsilon + s.x * std::fabs(h.y) + s.y * std::fabs(h.x)) {
+    if (std::fabs(h.y * delta.x - h.x * delta.y) >
+        Epsilon + s.x * std::fabs(h.y) + s.y * std::fabs(h.x)) {
         return false;
     }
     return true;

@@ -22,9 +22,27 @@ struct color4 {
 
     static color4 Lerp(const color4& from, const color4& to, float t);
 
-    color4& operator+=(const color4& c) { r += c.r; g += c.g; b += c.b; a += c.a; return *this; }
-    color4& operator-=(const color4& c) { r -= c.r; g -= c.g; b -= c.b; a -= c.a; return *this; }
-    color4& operator*=(float s) { r *= s; g *= s; b *= s; a *= s; return *this; }
+    color4& operator+=(const color4& c) {
+        r += c.r;
+        g += c.g;
+        b += c.b;
+        a += c.a;
+        return *this;
+    }
+    color4& operator-=(const color4& c) {
+        r -= c.r;
+        g -= c.g;
+        b -= c.b;
+        a -= c.a;
+        return *this;
+    }
+    color4& operator*=(float s) {
+        r *= s;
+        g *= s;
+        b *= s;
+        a *= s;
+        return *this;
+    }
 };
 
 inline color4 operator+(color4 x, const color4& y) { return x += y; }

@@ -34,8 +34,8 @@ void frustrum::Update(const vec3& eye, const vec3& dir, const vec3& up, const ve
     UpdateSidePlanes();
 }
 
-void frustrum::UpdateFromCornerRays(const vec3& eye, const vec3& d0, const vec3& d1,
-                                    const vec3& d2, const vec3& d3, float near, float far) {
+void frustrum::UpdateFromCornerRays(const vec3& eye, const vec3& d0, const vec3& d1, const vec3& d2,
+                                    const vec3& d3, float near, float far) {
     ZNear = near;
     ZFar = far;
     const vec3 centre = Normalize(d0 + d3);

@@ -13,9 +13,9 @@ struct box;
 struct frustrum {
     enum PlaneIndex { NearPlane = 0, FarPlane, LeftPlane, TopPlane, RightPlane, BottomPlane };
 
-    float Aspect = 1.0f;    // width / height
-    float FovY = -1.0f;     // vertical field of view (radians); -1 marks an orthographic volume
-    float Height = -1.0f;   // view height of an orthographic volume; -1 marks a perspective one
+    float Aspect = 1.0f;   // width / height
+    float FovY = -1.0f;    // vertical field of view (radians); -1 marks an orthographic volume
+    float Height = -1.0f;  // view height of an orthographic volume; -1 marks a perspective one
     float ZNear = 1.0f;
     float ZFar = 128.0f;
     plane Planes[6];

@@ -49,7 +49,7 @@ void serialize(Archive& ar, quaternion& q, const unsigned int /*version*/) {
 // "data": the sixteen elements in storage order, as one array (a count, then the items).
 template <class Archive>
 void serialize(Archive& ar, mat4x4& m, const unsigned int /*version*/) {
-    auto& data = reinterpret_cast<float (&)[16]>(m.m);
+    auto& data = reinterpret_cast<float(&)[16]>(m.m);
     ar& boost::serialization::make_nvp("data", data);
 }
 

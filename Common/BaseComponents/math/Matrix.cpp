@@ -139,8 +139,8 @@ void mat4x4::SetLookAt(const vec3& eye, const vec3& target, const vec3& up) {
 }
 
 void mat4x4::SetOrthographic(float w, float h, float zn, float zf) {
-    *this = mat4x4(2.0f / w, 0.0f, 0.0f, 0.0f,  //
-                   0.0f, 2.0f / h, 0.0f, 0.0f,  //
+    *this = mat4x4(2.0f / w, 0.0f, 0.0f, 0.0f,          //
+                   0.0f, 2.0f / h, 0.0f, 0.0f,          //
                    0.0f, 0.0f, 1.0f / (zf - zn), 0.0f,  //
                    0.0f, 0.0f, -zn / (zf - zn), 1.0f);
 }

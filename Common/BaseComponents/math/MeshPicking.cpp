@@ -20,7 +20,8 @@ bool IntersectRayMeshTriangle(std::int32_t& triangle, vec3& point, const geometr
     const std::int32_t vertexCount = mesh.Vertices.GetCount();
     const std::int32_t stride = mesh.Vertices.GetStride();
     const std::uint16_t* indices = mesh.Indices.GetData();
-    if (vertices == nullptr || indices == nullptr || stride < static_cast<std::int32_t>(sizeof(vec3))) {
+    if (vertices == nullptr || indices == nullptr ||
+        stride < static_cast<std::int32_t>(sizeof(vec3))) {
         return false;
     }
     const auto position = [&](std::uint16_t k) {

@@ -15,7 +15,8 @@ struct ray {
 
     ray() = default;
     // The direction is normalised; a direction within math::Epsilon of zero becomes zero.
-    ray(const vec3& origin, const vec3& direction) : Origin(origin), Direction(Normalize(direction)) {}
+    ray(const vec3& origin, const vec3& direction)
+        : Origin(origin), Direction(Normalize(direction)) {}
     ray(const vec3& origin, const vec3& direction, AsGivenTag)
         : Origin(origin), Direction(direction) {}
 

@@ -17,9 +17,21 @@ struct vec2 {
     float Length() const;
     float LengthSq() const { return x * x + y * y; }
 
-    vec2& operator+=(const vec2& v) { x += v.x; y += v.y; return *this; }
-    vec2& operator-=(const vec2& v) { x -= v.x; y -= v.y; return *this; }
-    vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+    vec2& operator+=(const vec2& v) {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    vec2& operator-=(const vec2& v) {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
+    vec2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
 };
 
 struct vec3 {
@@ -44,10 +56,30 @@ struct vec3 {
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
 
-    vec3& operator+=(const vec3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    vec3& operator-=(const vec3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    vec3& operator/=(float s) { x /= s; y /= s; z /= s; return *this; }
+    vec3& operator+=(const vec3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    vec3& operator-=(const vec3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    vec3& operator/=(float s) {
+        x /= s;
+        y /= s;
+        z /= s;
+        return *this;
+    }
 };
 
 // A homogeneous point, or a sphere (centre x, y, z and radius w).

@@ -3,10 +3,9 @@
 // epochs, ten per second of game time. The simulation reads ProcessedEpoch, the epoch it last
 // ran; drawing reads the timer's continuous time to place things between epochs.
 
-#include <cstdint>
-
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_member.hpp>
+#include <cstdint>
 
 #include "BaseComponents/GameTime.h"
 #include "BaseComponents/Timer.h"
