@@ -20,9 +20,13 @@ void EffectDiagnostics::Warning(const SourceLocation& where, const std::string& 
     Add(where, "warning", message);
 }
 
-void EffectDiagnostics::Error(const SourceLocation& where, const std::string& message) {
+void EffectDiagnostics::Report(const SourceLocation& where, const std::string& message) {
     Add(where, "error", message);
     ++m_errors;
+}
+
+void EffectDiagnostics::Error(const SourceLocation& where, const std::string& message) {
+    Report(where, message);
     throw EffectCompileError(message);
 }
 

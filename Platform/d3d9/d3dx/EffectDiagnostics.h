@@ -31,6 +31,8 @@ public:
     int FileCount() const { return static_cast<int>(m_files.size()); }
 
     void Warning(const SourceLocation& where, const std::string& message);
+    // Records an error and goes on; Error also ends the compilation.
+    void Report(const SourceLocation& where, const std::string& message);
     [[noreturn]] void Error(const SourceLocation& where, const std::string& message);
     // A message that belongs to no source line (a shader compiler's log, an internal limit).
     void Note(const std::string& text);

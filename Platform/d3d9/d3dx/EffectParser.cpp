@@ -520,7 +520,10 @@ void EffectParser::ParseStateValue(StateAssignment& a) {
         }
         if (!AcceptPunct("|")) break;
     }
-    if (a.literal.values.size() > 4) Fail(at, "too many values for state '" + std::string(state.name) + "'");
+    const std::size_t count = a.literal.values.size();
+    if (count > 4 || (count > 1 && state.kind != StateValueKind::Color) || count == 2)
+        Fail(at, "state '" + std::string(state.name) + "' takes one value" +
+                     (state.kind == StateValueKind::Color ? " or a colour of 3 or 4" : ""));
 }
 
 std::vector<double> EffectParser::ParseInitializer() {
