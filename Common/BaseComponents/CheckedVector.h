@@ -7,9 +7,11 @@
 #include <boost/serialization/array_wrapper.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/level.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/traits.hpp>
+#include <boost/serialization/version.hpp>
 #include <boost/serialization/vector.hpp>
-#include <boost/serialization/wrapper.hpp>
 
 #include <algorithm>
 #include <cstddef>
@@ -23,8 +25,14 @@ namespace common {
 // fails at the end of the stream before it has cost more memory than the data itself.
 constexpr std::size_t kArchiveChunkBytes = std::size_t(1) << 20;
 
+// It stands in for the std::vector<T> that was written, with the same class information: none
+// for vectors of numbers, the vector's own (tracking and version) for vectors of records.
 template <class T>
-struct CheckedVector : boost::serialization::wrapper_traits<CheckedVector<T>> {
+struct CheckedVector
+    : boost::serialization::traits<CheckedVector<T>,
+                                   boost::serialization::implementation_level<std::vector<T>>::value,
+                                   boost::serialization::track_never,
+                                   boost::serialization::version<std::vector<T>>::value> {
     // `record` names what holds the vector in the error text, e.g. L"a geometry record".
     CheckedVector(std::vector<T>& items, std::size_t limit, const wchar_t* record)
         : items(items), limit(limit), record(record) {}

@@ -1,5 +1,14 @@
 #include "Game/Input/PlayerInput.h"
 
+#include <boost/archive/binary_iarchive.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include "BaseComponents/CheckedVector.h"
+#include "BaseComponents/WideTextArchive.h"
+
 namespace {
 
 constexpr PlayerInput::ActionName kActionNames[] = {
@@ -25,6 +34,9 @@ constexpr input::UserInput::ActionBinding kDefaultBindings[] = {
     {196, L"^\\C"},                 {197, L"^\\I"},
     {200, L"^\\V"},                 {209, L"!\\`"},
 };
+
+// Far more than the game has actions; a list claiming more is corrupt.
+constexpr std::size_t kMaxStoredActions = 1024;
 
 }  // namespace
 
@@ -54,3 +66,33 @@ void PlayerInput::SetDefaults() {
         }
     }
 }
+
+template <class Archive>
+void PlayerInput::PlayerAction::serialize(Archive& archive, unsigned int /*version*/) {
+    common::ArchiveWideText(archive, "ActionName", ActionName);
+    common::ArchiveWideText(archive, "ActionString", ActionString);
+}
+
+template <class Archive>
+void PlayerInput::serialize(Archive& archive, unsigned int /*version*/) {
+    using boost::serialization::make_nvp;
+    if constexpr (Archive::is_saving::value) {
+        archive << make_nvp("PlayerActions", Actions);
+    } else {
+        std::vector<PlayerAction> read;
+        common::CheckedVector<PlayerAction> list(read, kMaxStoredActions, L"the player's keys");
+        archive >> make_nvp("PlayerActions", list);
+        Actions.clear();
+        for (PlayerAction& action : read) {
+            action.ActionId = FindActionId(action.ActionName);
+            if (action.ActionId != 0) {
+                Actions.push_back(std::move(action));
+            }
+        }
+    }
+}
+
+template void PlayerInput::serialize(boost::archive::xml_oarchive&, unsigned int);
+template void PlayerInput::serialize(boost::archive::xml_iarchive&, unsigned int);
+template void PlayerInput::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void PlayerInput::serialize(boost::archive::binary_iarchive&, unsigned int);

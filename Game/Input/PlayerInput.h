@@ -16,6 +16,9 @@ public:
         std::wstring ActionName;
         std::wstring ActionString;  // binding text
         std::int32_t ActionId = 0;  // resolved from the name; never stored in files
+
+        template <class Archive>
+        void serialize(Archive& archive, unsigned int version);
     };
 
     struct ActionName {
@@ -33,6 +36,11 @@ public:
 
     // Refills the list with every player action and its default binding, in table order.
     void SetDefaults();
+
+    // The item "PlayerActions": the list as a count, then one "item" per entry. Read entries get
+    // their id from their name; an entry whose name no player action has is dropped.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
 
     std::vector<PlayerAction> Actions;
 };
