@@ -1,12 +1,11 @@
 #include "BaseComponents/ROIniFile.h"
 
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/StringUtils.h"
+#include "BaseComponents/poly/PolyContext.h"
 
 namespace common {
 namespace {
@@ -21,40 +20,31 @@ std::wstring Trim(std::wstring_view s) {
     return std::wstring(s.substr(first, s.find_last_not_of(kBlanks) - first + 1));
 }
 
-std::string ReadHostFile(const std::wstring& path) {
-    std::ifstream in(ToAnsi(path), std::ios::binary);
-    if (!in) {
-        throw failure(L"Unable to open %s") % path;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-ROIniFile::FileReader& Reader() {
-    static ROIniFile::FileReader reader = ReadHostFile;
-    return reader;
-}
-
 }  // namespace
 
-void ROIniFile::SetFileReader(FileReader reader) {
-    Reader() = reader ? std::move(reader) : FileReader(ReadHostFile);
-}
-
 ROIniFile::ROIniFile(const std::wstring& path) : IniFile(path) {
-    Parse(path, [&path] { return Reader()(path); });
+    Parse(path, [&path] {
+        const poly::PolyContext root = poly::GetVFS();
+        if (!root) {
+            throw failure(L"No file system to read %s from") % path;
+        }
+        std::wstring text;
+        root.OpenStream(poly::PolyPath(path)).ReadText(text, poly::TextFormat{});
+        return text;
+    });
 }
 
 ROIniFile::ROIniFile(const std::wstring& path, const std::string& bytes) : IniFile(path) {
-    Parse(path, [&bytes] { return bytes; });
-}
-
-void ROIniFile::Parse(const std::wstring& path, const std::function<std::string()>& read) {
-    try {
-        const std::string bytes = read();
+    Parse(path, [&bytes] {
         std::wstring text;
         NarrowToWide(bytes.data(), bytes.size(), text, CodePageUtf8);
+        return text;
+    });
+}
+
+void ROIniFile::Parse(const std::wstring& path, const std::function<std::wstring()>& read) {
+    try {
+        std::wstring text = read();
         // A byte-order mark would hide the first header and move its keys to a nameless section.
         if (!text.empty() && text.front() == L'\xFEFF') {
             text.erase(0, 1);

@@ -22,7 +22,7 @@ public:
         std::vector<Pair> pairs;
     };
 
-    // Reads the whole file and parses it. Never throws: an unreadable or undecodable file
+    // Reads the whole file of the virtual file system (UTF-8) and parses it. Never throws: an unreadable or undecodable file
     // leaves the sections parsed so far and writes one line to the log.
     explicit ROIniFile(const std::wstring& path);
     // Parses bytes the caller already holds; `path` names them in the log.
@@ -34,13 +34,9 @@ public:
 
     const std::vector<Section>& Sections() const { return m_sections; }
 
-    // The whole-file read behind the path constructor, until the virtual file system takes
-    // over; an empty function restores the default, which reads the host file of that name.
-    using FileReader = std::function<std::string(const std::wstring& path)>;
-    static void SetFileReader(FileReader reader);
-
 private:
-    void Parse(const std::wstring& path, const std::function<std::string()>& read);
+    // `read` gives the whole text; whatever it throws ends the parse with a log line.
+    void Parse(const std::wstring& path, const std::function<std::wstring()>& read);
 
     std::vector<Section> m_sections;
 };

@@ -8,6 +8,8 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/ROIniFile.h"
 #include "BaseComponents/StringTable.h"
+#include "BaseComponents/poly/PolyContext.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -264,30 +266,34 @@ TEST(ROIniFile, ByteOrderMarkAndHeaderlessFiles) {
     EXPECT_EQ(Keys(bare.Sections()[0]), (Strings{L"key=value", L"other=2"}));
 }
 
-TEST(ROIniFile, UnreadableFilesLogAndStayEmpty) {
+TEST(ROIniFile, ReadsThroughTheFileSystemAndLogsWhatItCannotRead) {
     TempDir dir;
     const auto logPath = dir / "log.txt";
     debug::LogFile::Instance().Open(logPath.wstring());
 
+    const common::ROIniFile early(L"Data/ok.ini");  // no file system yet
+    EXPECT_TRUE(early.Sections().empty());
+
+    poly::CreateVFS();
+    poly::GetVFS().Mount(L"Data", poly::PolyContext(new poly::PolyContext_Impl_CRT(
+                                      (dir / "data").wstring() + L"/")));
+    dir.Write("data/Sounds/schemes.ini", "[Click]\r\nVolume=0.5\r\n");
+    const common::ROIniFile ok(L"Data/Sounds/schemes.ini");
+    ASSERT_EQ(ok.Sections().size(), 1u);
+    EXPECT_EQ(Keys(ok.Sections()[0]), (Strings{L"Volume=0.5"}));
+
+    const common::ROIniFile missing(L"Data/Sounds/effects.ini");
+    EXPECT_TRUE(missing.Sections().empty());
     const common::ROIniFile badBytes(L"bad.ini", "[Game]\nName=\xFF\n");
     EXPECT_TRUE(badBytes.Sections().empty());
-    common::ROIniFile::SetFileReader([](const std::wstring&) -> std::string {
-        throw common::failure(L"no file");
-    });
-    const common::ROIniFile missing(L"Sounds/schemes.ini");
-    EXPECT_TRUE(missing.Sections().empty());
-
-    common::ROIniFile::SetFileReader(nullptr);
-    const auto path = dir.Write("ok.ini", "[s]\nkey=value\n");
-    const common::ROIniFile ok(path.wstring());
-    ASSERT_EQ(ok.Sections().size(), 1u);
-    EXPECT_EQ(Keys(ok.Sections()[0]), (Strings{L"key=value"}));
 
     const std::string log = ReadFileBytes(logPath);
-    EXPECT_NE(log.find("Error while parsing ini-file \"bad.ini\"\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Error while parsing ini-file \"Sounds/schemes.ini\"\n"),
-              std::string::npos);
-    EXPECT_EQ(log.find("ok.ini"), std::string::npos);
+    for (const char* name : {"Data/ok.ini", "Data/Sounds/effects.ini", "bad.ini"}) {
+        EXPECT_NE(log.find("Error while parsing ini-file \"" + std::string(name) + "\"\n"),
+                  std::string::npos)
+            << name << "\n" << log;
+    }
+    EXPECT_EQ(log.find("schemes.ini"), std::string::npos);
 }
 
 TEST(StringTable, ReadsTheTextsOfTheCurrentLanguage) {
