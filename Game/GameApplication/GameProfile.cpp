@@ -5,10 +5,41 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "BaseComponents/CodePage.h"
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/Log.h"
 #include "BaseComponents/WideTextArchive.h"
 #include "GUI/PointArchive.h"
+#include "Game/GameApplication/ContextArchive.h"
 
 BOOST_CLASS_VERSION(GameProfile, GameProfile::Version)
+
+std::wstring GameProfile::ProfilesRoot = L"Players/";
+
+namespace {
+
+constexpr wchar_t kSettingsFile[] = L"settings.gpr";
+
+// Player-given names become folder names: none may reach outside the profiles root.
+bool StaysInsideRoot(const std::wstring& name) {
+    return name != L"." && name != L".." &&
+           name.find_first_of(std::wstring(L"/\\\0", 3)) == std::wstring::npos;
+}
+
+poly::PolyContext ProfileFolder(const std::wstring& name, bool create) {
+    if (!StaysInsideRoot(name)) {
+        throw common::path_not_found_error(GameProfile::ProfilesRoot + name, 0);
+    }
+    const poly::PolyContext root = poly::GetVFS().GetContext(GameProfile::ProfilesRoot, false);
+    if (name.empty()) {
+        return root;
+    }
+    poly::PolyPath folder;
+    folder.Append(name);
+    return root.GetContext(folder, create);
+}
+
+}  // namespace
 
 GameProfile::GameProfile() { SetDefaults(L""); }
 
@@ -27,8 +58,7 @@ void GameProfile::SetDefaults(const std::wstring& name) {
 }
 
 bool GameProfile::IsUsableName(const std::wstring& name) {
-    return !name.empty() && name != L"." && name != L".." &&
-           name.find_first_of(std::wstring(L"/\\\0", 3)) == std::wstring::npos;
+    return !name.empty() && StaysInsideRoot(name);
 }
 
 template <class Archive>
@@ -61,4 +91,80 @@ void GameProfile::WriteTo(boost::archive::xml_oarchive& archive) const {
 
 void GameProfile::ReadFrom(boost::archive::xml_iarchive& archive) {
     archive >> boost::serialization::make_nvp("GameProfile", *this);
+}
+
+void GameProfile::Save() const {
+    if (Name.empty()) {
+        return;
+    }
+    if (!IsUsableName(Name)) {
+        throw common::path_not_found_error(ProfilesRoot + Name, 0);
+    }
+    const poly::PolyContext folder = ProfileFolder(Name, true);
+    folder.GetContext(L"Saves", true);
+    WriteArchiveFile<boost::archive::xml_oarchive>(folder, kSettingsFile,
+                                                   [this](auto& archive) { WriteTo(archive); });
+}
+
+void GameProfile::Load(const std::wstring& name) {
+    if (!IsUsableName(name)) {
+        throw common::path_not_found_error(ProfilesRoot + name, 0);
+    }
+    ReadArchiveFile<boost::archive::xml_iarchive>(ProfileFolder(name, false), kSettingsFile,
+                                                  [this](auto& archive) { ReadFrom(archive); });
+    // The stored name becomes the folder of the next save: one that is not usable is replaced
+    // by the folder the profile came from.
+    if (!IsUsableName(Name)) {
+        Name = name;
+    }
+}
+
+poly::PolyContext GameProfile::GetSavesContext() const {
+    return ProfileFolder(Name, true).GetContext(L"Saves", true);
+}
+
+std::vector<std::wstring> GameProfile::ListProfiles() {
+    std::vector<std::wstring> names;
+    const poly::PolyContext root = poly::GetVFS().GetContext(ProfilesRoot, false);
+    for (auto entry = root.EnumEntries(); entry != poly::PolyContext::EnumEnd(); ++entry) {
+        if (!entry->isFolder || !IsUsableName(entry->name)) {
+            continue;
+        }
+        poly::PolyPath settings;
+        settings.Append(entry->name);
+        settings.Append(kSettingsFile);
+        if (root.FileExists(settings)) {
+            names.push_back(entry->name);
+        }
+    }
+    return names;
+}
+
+void GameProfile::LoadAtStartup(const std::wstring& configuredName) {
+    SetDefaults(L"");
+    if (configuredName.empty()) {
+        return;
+    }
+    std::vector<std::wstring> candidates{configuredName};
+    try {
+        for (const std::wstring& name : ListProfiles()) {
+            if (name != configuredName) {
+                candidates.push_back(name);
+            }
+        }
+    } catch (const common::exception& e) {
+        debug::WriteLogLine(L"Can't list the player profiles: " + e.GetMessage());
+    }
+    for (const std::wstring& name : candidates) {
+        try {
+            Load(name);
+            return;
+        } catch (const common::exception& e) {
+            debug::WriteLogLine(L"Can't load the player profile " + name + L": " + e.GetMessage());
+        } catch (const std::exception& e) {
+            debug::WriteLogLine(L"Can't load the player profile " + name + L": " +
+                                common::ToWide(e.what()));
+        }
+        SetDefaults(L"");
+    }
 }

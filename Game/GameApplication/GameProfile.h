@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "BaseComponents/poly/PolyContext.h"
 #include "GUI/Point.h"
 #include "Game/Input/PlayerInput.h"
 
@@ -31,6 +33,26 @@ public:
 
     // A name that can be the profile's folder: not empty, no path separator, not "." or "..".
     static bool IsUsableName(const std::wstring& name);
+
+    // The profiles root in the program's file system.
+    static std::wstring ProfilesRoot;
+
+    // Writes "settings.gpr" into the profile's folder, making it and its "Saves" folder when
+    // missing. A profile without a name is not saved; a name that is not usable fails as a
+    // missing folder would.
+    void Save() const;
+    // Reads the profile of that name; its `Name` comes from the file. Fails as the file and
+    // archive layers do, leaving what was read before the failure.
+    void Load(const std::wstring& name);
+    // The profile's "Saves" folder, made with the profile's folder when missing.
+    poly::PolyContext GetSavesContext() const;
+
+    // The profiles there are: the folders under the profiles root that hold a "settings.gpr",
+    // in listing order.
+    static std::vector<std::wstring> ListProfiles();
+    // Start-up: the configured profile, else the first listed profile that loads, else the
+    // defaults without a name. Never fails on the profiles it finds.
+    void LoadAtStartup(const std::wstring& configuredName);
 
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);

@@ -9,6 +9,7 @@
 #include "BaseComponents/math/Compare.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/MathSerialization.h"
+#include "Game/GameApplication/ContextArchive.h"
 
 namespace {
 
@@ -75,6 +76,16 @@ void GameReplayer::ReadFrom(boost::archive::binary_iarchive& archive) {
     m_cameraCursor = 0;
     m_ended = false;
     m_mode = ModeLoaded;
+}
+
+void GameReplayer::Save(const poly::PolyContext& folder, const std::wstring& fileName) const {
+    WriteArchiveFile<boost::archive::binary_oarchive>(folder, fileName,
+                                                      [this](auto& archive) { WriteTo(archive); });
+}
+
+void GameReplayer::Load(const poly::PolyContext& folder, const std::wstring& fileName) {
+    ReadArchiveFile<boost::archive::binary_iarchive>(folder, fileName,
+                                                     [this](auto& archive) { ReadFrom(archive); });
 }
 
 bool GameReplayer::NextAction(float time, input::GameAction& action, float& elapsed) {

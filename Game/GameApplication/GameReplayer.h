@@ -4,8 +4,10 @@
 // be reproduced frame by frame (timing runs, image sequences).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/math/BaseCamera.h"
 #include "BaseComponents/math/Vector.h"
 #include "Game/Input/GameAction.h"
@@ -50,6 +52,9 @@ public:
     // the end flag and marks the recording loaded.
     void WriteTo(boost::archive::binary_oarchive& archive) const;
     void ReadFrom(boost::archive::binary_iarchive& archive);
+    // The same as a binary archive file in `folder`.
+    void Save(const poly::PolyContext& folder, const std::wstring& fileName) const;
+    void Load(const poly::PolyContext& folder, const std::wstring& fileName);
 
     // The next recorded action when it is due by `time`. When none is left, raises the end
     // flag and returns false.
