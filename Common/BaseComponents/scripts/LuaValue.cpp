@@ -75,6 +75,7 @@ private:
         }
         out = LuaValue::TableType();
         LuaValue::TableType& table = out.Get<LuaValue::TableType>();
+        table.Numbered.reserve(std::min<std::size_t>(lua_objlen(L, index), LuaValue::MaxNumberedKey));
         m_open.push_back(lua_topointer(L, index));
         lua_pushnil(L);
         while (lua_next(L, index)) {
