@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/SimpleVector.h"
 
@@ -50,7 +51,7 @@ void load(Archive& archive, common::SimpleVector<T>& v, const unsigned int /*ver
     } else {
         // Binary data arrives in blocks, so that a corrupt size cannot claim more memory than
         // the archive actually holds.
-        constexpr std::uint64_t Block = 1u << 20;
+        constexpr std::uint64_t Block = common::kArchiveChunkBytes;
         std::vector<unsigned char> data;
         for (std::uint64_t done = 0; done < bytes;) {
             const std::uint64_t n = std::min(Block, bytes - done);

@@ -19,7 +19,7 @@ TEST(LuaState, OpensOnlyTheScriptLibraries) {
               "nilnilnil");
     EXPECT_EQ(state.Eval("result = tostring(package.loadlib) .. tostring(package.cpath) .. "
                          "#package.loaders"),
-              "nilnil0");
+              "nilnil1");
     EXPECT_EQ(state.Eval("result = package.path"), scripts::ScriptModulePath);
     EXPECT_TRUE(Alerts().empty());
 }

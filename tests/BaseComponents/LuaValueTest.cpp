@@ -361,10 +361,14 @@ TEST(LuaValueArchive, RefusesCorruptRecords) {
     const std::uint64_t small = 1;
     const std::size_t at = counted.find(std::string(reinterpret_cast<const char*>(&small), 8));
     ASSERT_NE(at, std::string::npos);
-    const std::uint64_t huge = std::uint64_t(1) << 60;
-    counted.replace(at, 8, reinterpret_cast<const char*>(&huge), 8);
-    EXPECT_THROW(Load<boost::archive::binary_iarchive>(counted, boost::archive::no_header),
-                 boost::archive::archive_exception);
+    for (const std::uint64_t claimed : {std::uint64_t(1) << 60, std::uint64_t(1000000)}) {
+        std::string patched = counted;
+        patched.replace(at, 8, reinterpret_cast<const char*>(&claimed), 8);
+        // Refused outright, or read until the data runs out.
+        EXPECT_THROW(Load<boost::archive::binary_iarchive>(patched, boost::archive::no_header),
+                     std::exception)
+            << claimed;
+    }
 
     std::string sized = Save<boost::archive::xml_oarchive>(Sample());
     const std::string size = "<Size>4</Size>";

@@ -5,7 +5,9 @@
 #include <new>
 
 #include "BaseComponents/CodePage.h"
+#include "BaseComponents/Exception.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/scripts/LuaBridge.h"
 
 namespace scripts {
@@ -59,6 +61,32 @@ private:
     bool m_done;
 };
 
+class FileLoader : public BasicLoader {
+public:
+    FileLoader(std::string chunkName, poly::PolyStream stream)
+        : BasicLoader(std::move(chunkName), false), m_stream(std::move(stream)) {}
+
+    // Read errors either throw or end the chunk.
+    const char* NextBlock(std::size_t& size) override {
+        size = m_stream.Read(m_buffer, sizeof m_buffer);
+        return size != 0 ? m_buffer : nullptr;
+    }
+
+private:
+    poly::PolyStream m_stream;
+    char m_buffer[16384];
+};
+
+// Opens the file in the global virtual file system.
+LoaderPtr OpenFileLoader(const std::wstring& fileName, std::string chunkName) {
+    const poly::PolyContext vfs = poly::GetVFS();
+    if (!vfs) {
+        throw common::failure(L"%s: there is no file system") % fileName;
+    }
+    return std::make_unique<FileLoader>(
+        std::move(chunkName), vfs.OpenStream(poly::PolyPath(fileName), poly::PolyStream::OpenRead));
+}
+
 // The writer of lua_dump: appends every block to the array; a failed allocation stops the dump.
 int WriteChunk(lua_State* /*state*/, const void* block, std::size_t size, void* bytes) {
     if (size == 0) {
@@ -72,12 +100,6 @@ int WriteChunk(lua_State* /*state*/, const void* block, std::size_t size, void* 
     }
 }
 
-// The reader of the base library's "load": the script's function returns the pieces.
-struct FunctionReader {
-    const char* chunkName;
-    bool started;
-};
-
 // Raises the refusal of a compiled chunk; no C++ object lives here.
 int RaiseRefusal(lua_State* L, const char* chunkName) {
     if (chunkName[0] == '@' || chunkName[0] == '=') {
@@ -87,6 +109,12 @@ int RaiseRefusal(lua_State* L, const char* chunkName) {
     }
     return lua_error(L);
 }
+
+// The reader of the base library's "load": the script's function returns the pieces.
+struct FunctionReader {
+    const char* chunkName;
+    bool started;
+};
 
 const char* ReadFromFunction(lua_State* L, void* data, std::size_t* size) {
     auto* reader = static_cast<FunctionReader*>(data);
@@ -111,22 +139,99 @@ const char* ReadFromFunction(lua_State* L, void* data, std::size_t* size) {
     return block;
 }
 
+// What a script-side loading function does once its C++ work is done.
+enum class Next { Return, Raise, ReportMessage, ReportArgument };
+
+// Loads from the factory's loader for "loadfile" and "loadstring".
+Next LoadForScript(lua_State* L, LoaderPtr loader) {
+    if (loader == nullptr) {
+        return Next::Raise;
+    }
+    const LoadResult result = LoadWithLoader(L, std::move(loader));
+    if (result.status == 0) {
+        return Next::Return;
+    }
+    if (result.readFailed) {
+        return Next::Raise;
+    }
+    return result.refused ? Next::ReportMessage : Next::ReportArgument;
+}
+
+int Finish(lua_State* L, Next next, int results) {
+    switch (next) {
+        case Next::Raise:
+            return lua_error(L);
+        case Next::ReportArgument:
+            lua_pushstring(L, ArgumentErrorText);
+            return LuaState::ReportError(L);
+        case Next::ReportMessage:
+            return LuaState::ReportError(L);
+        case Next::Return:
+            break;
+    }
+    return results;
+}
+
+bool HasStringArgument(lua_State* L) { return lua_type(L, 1) == LUA_TSTRING; }
+
 // "loadstring" (text): the compiled chunk, or nothing after a report.
 int ScriptLoadString(lua_State* L) {
-    if (lua_gettop(L) < 1 || lua_type(L, 1) != LUA_TSTRING) {
-        lua_pushstring(L, ArgumentErrorText);
-        return LuaState::ReportError(L);
+    if (!HasStringArgument(L)) {
+        return Finish(L, Next::ReportArgument, 0);
     }
     std::size_t length = 0;
     const char* text = lua_tolstring(L, 1, &length);
-    bool refused = false;
-    if (LoadWithLoader(L, CreateStringLoader(L, text, length), &refused) == 0) {
-        return 1;
+    // The loader must be gone before Finish may raise.
+    const Next next = LoadForScript(L, CreateStringLoader(L, text, length));
+    return Finish(L, next, 1);
+}
+
+// "loadfile" (name): the compiled chunk, or nothing after a report.
+int ScriptLoadFile(lua_State* L) {
+    if (!HasStringArgument(L)) {
+        return Finish(L, Next::ReportArgument, 0);
     }
-    if (!refused) {
-        lua_pushstring(L, ArgumentErrorText);
+    std::size_t length = 0;
+    const char* name = lua_tolstring(L, 1, &length);
+    const Next next = LoadForScript(L, CreateFileLoader(L, name, length));
+    return Finish(L, next, 1);
+}
+
+// Opens and runs the file of "dofile"; `height` is where its results begin.
+Next RunForScript(lua_State* L, int& height) {
+    std::size_t length = 0;
+    const char* name = lua_tolstring(L, 1, &length);
+    LoaderPtr loader = CreateFileLoader(L, name, length);
+    if (loader == nullptr) {
+        return Next::Raise;
     }
-    return LuaState::ReportError(L);
+    lua_pop(L, 1);
+    height = lua_gettop(L);
+    switch (RunLoader(L, std::move(loader))) {
+        case RunStatus::Ran:
+            return Next::Return;
+        case RunStatus::ReadFailed:
+            return Next::Raise;
+        case RunStatus::Failed:
+            break;
+    }
+    return Next::ReportMessage;
+}
+
+// "dofile" (name): the chunk's results, or the one value that the report leaves.
+int ScriptDoFile(lua_State* L) {
+    if (!HasStringArgument(L)) {
+        return Finish(L, Next::ReportArgument, 0);
+    }
+    int height = 0;
+    const Next next = RunForScript(L, height);
+    if (next == Next::Raise) {
+        return lua_error(L);
+    }
+    if (next == Next::ReportMessage) {
+        LuaState::ReportError(L);
+    }
+    return lua_gettop(L) - height;
 }
 
 // The base library's "load" (function, chunk name), refusing compiled chunks.
@@ -143,9 +248,99 @@ int ScriptLoad(lua_State* L) {
     return 2;
 }
 
+enum class Search { Found, NotFound, Failed };
+
+bool FileExists(const poly::PolyContext& vfs, const std::string& fileName) {
+    try {
+        return vfs && vfs.FileExists(poly::PolyPath(common::FromAnsi(fileName.data(), fileName.size())));
+    } catch (const std::exception&) {
+        return false;  // a name the file system refuses names no module
+    }
+}
+
+// Looks for the module along the templates of `path`, each a name of the virtual file system
+// with "?" standing for the module name (its points turned into slashes). Pushes the loaded
+// chunk, the list of names tried, or the error message.
+Search SearchModule(lua_State* L, const std::string& module, const std::string& path) {
+    std::string name = module;
+    for (char& c : name) {
+        if (c == '.') {
+            c = '/';
+        }
+    }
+    const poly::PolyContext vfs = poly::GetVFS();
+    std::string tried;
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        std::size_t end = path.find(';', begin);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        std::string fileName = path.substr(begin, end - begin);
+        begin = end + 1;
+        if (fileName.empty()) {
+            continue;
+        }
+        for (std::size_t at = fileName.find('?'); at != std::string::npos;
+             at = fileName.find('?', at + name.size())) {
+            fileName.replace(at, 1, name);
+        }
+        if (!FileExists(vfs, fileName)) {
+            tried += "\n\tno file '" + fileName + "'";
+            continue;
+        }
+        LoaderPtr loader = CreateFileLoader(L, fileName.data(), fileName.size());
+        if (loader != nullptr && LoadWithLoader(L, std::move(loader)).status == 0) {
+            return Search::Found;
+        }
+        const char* reason = lua_tostring(L, -1);
+        const std::string message = "error loading module '" + module + "' from file '" +
+                                    fileName + "':\n\t" + (reason != nullptr ? reason : "?");
+        lua_pop(L, 1);
+        lua_pushlstring(L, message.data(), message.size());
+        return Search::Failed;
+    }
+    lua_pushlstring(L, tried.data(), tried.size());
+    return Search::NotFound;
+}
+
+Search SearchModuleFor(lua_State* L, const char* module, const char* path) {
+    try {
+        return SearchModule(L, module, path);
+    } catch (...) {
+        PushPositionedError(L, 1);
+        return Search::Failed;
+    }
+}
+
+// The one searcher of `require`: Lua text through the virtual file system. Upvalue 1 is the
+// package table.
+int ModuleSearcher(lua_State* L) {
+    const char* module = luaL_checkstring(L, 1);
+    lua_getfield(L, lua_upvalueindex(1), "path");
+    const char* path = lua_tostring(L, -1);
+    if (path == nullptr) {
+        return luaL_error(L, "'package.path' must be a string");
+    }
+    if (SearchModuleFor(L, module, path) == Search::Failed) {
+        return lua_error(L);
+    }
+    return 1;
+}
+
 void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction function) {
     lua_pushcfunction(L, function);
     lua_setfield(L, LUA_GLOBALSINDEX, name);
+}
+
+template <class Make>
+LoaderPtr Create(lua_State* L, Make make) {
+    try {
+        return make();
+    } catch (...) {
+        PushPositionedError(L, 1);
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -157,7 +352,7 @@ const char* BasicLoader::Reader(lua_State* L, void* data, std::size_t* size) {
     if (!loader->TryNextBlock(L, block, *size)) {
         lua_error(L);
     }
-    if (loader->Refused()) {
+    if (loader->refused) {
         RaiseRefusal(L, loader->ChunkName().c_str());
     }
     return block;
@@ -167,109 +362,120 @@ bool BasicLoader::TryNextBlock(lua_State* L, const char*& block, std::size_t& si
     try {
         block = NextBlock(size);
     } catch (...) {
+        readFailed = true;
         PushPositionedError(L, 1);
         return false;
     }
     if (!m_started && block != nullptr && size != 0) {
         m_started = true;
-        m_refused = !m_acceptsCompiled && block[0] == CompiledChunkMark;
+        refused = !m_acceptsCompiled && block[0] == CompiledChunkMark;
     }
     return true;
 }
 
-LoaderPtr CreateStringLoader(lua_State* /*state*/, const char* text, std::size_t length) {
-    return std::make_unique<StringLoader>(text, length);
+LoaderPtr CreateStringLoader(lua_State* L, const char* text, std::size_t length) {
+    return Create(L, [&] { return std::make_unique<StringLoader>(text, length); });
 }
 
 LoaderPtr CreateStringLoader(lua_State* L, const std::wstring& text,
                              const std::wstring& chunkName) {
-    try {
-        return std::make_unique<StringLoader>(text, chunkName);
-    } catch (...) {
-        PushPositionedError(L, 1);
-        return nullptr;
-    }
+    return Create(L, [&] { return std::make_unique<StringLoader>(text, chunkName); });
 }
 
 LoaderPtr CreateChunkLoader(lua_State* L, const ByteArray& bytes, const std::wstring& chunkName) {
-    try {
-        return std::make_unique<ChunkLoader>(bytes, chunkName);
-    } catch (...) {
-        PushPositionedError(L, 1);
-        return nullptr;
-    }
+    return Create(L, [&] { return std::make_unique<ChunkLoader>(bytes, chunkName); });
+}
+
+LoaderPtr CreateFileLoader(lua_State* L, const char* fileName, std::size_t length) {
+    return Create(L, [&] {
+        return OpenFileLoader(common::FromAnsi(fileName, length),
+                              "@" + std::string(fileName, length));
+    });
+}
+
+LoaderPtr CreateFileLoaderW(lua_State* L, const std::wstring& fileName) {
+    return Create(L, [&] { return OpenFileLoader(fileName, "@" + common::ToAnsi(fileName)); });
 }
 
 // lua_load runs the reader inside its own protected parser, so an error raised by the reader
 // comes back here as a status and the loader is destroyed normally.
-int LoadWithLoader(lua_State* L, LoaderPtr loader, bool* refused) {
-    const int status = lua_load(L, &BasicLoader::Reader, loader.get(), loader->ChunkName().c_str());
-    if (refused != nullptr) {
-        *refused = loader->Refused();
-    }
-    return status;
+LoadResult LoadWithLoader(lua_State* L, LoaderPtr loader) {
+    const int status =
+        lua_load(L, &BasicLoader::Reader, loader.get(), loader->ChunkName().c_str());
+    return LoadResult{status, loader->refused, loader->readFailed};
 }
 
-bool RunLoader(lua_State* L, LoaderPtr loader, ReportFrom from) {
-    if (loader != nullptr && LoadWithLoader(L, std::move(loader)) == 0 &&
-        lua_pcall(L, 0, LUA_MULTRET, 0) == 0) {
-        return true;
+RunStatus RunLoader(lua_State* L, LoaderPtr loader) {
+    if (loader == nullptr) {
+        return RunStatus::Failed;
     }
-    if (from == ReportFrom::Game) {
-        ReportFromGame(L);
-    } else {
-        LuaState::ReportError(L);
+    const LoadResult result = LoadWithLoader(L, std::move(loader));
+    if (result.status != 0) {
+        return result.readFailed ? RunStatus::ReadFailed : RunStatus::Failed;
     }
-    return false;
+    return lua_pcall(L, 0, LUA_MULTRET, 0) == 0 ? RunStatus::Ran : RunStatus::Failed;
 }
 
 void ReportFromGame(lua_State* L) {
     const int top = lua_gettop(L);
     lua_getfield(L, LUA_GLOBALSINDEX, AlertFunctionName);
-    if (lua_isfunction(L, -1)) {
-        lua_pushvalue(L, top);
-        if (lua_pcall(L, 1, 0, 0) != 0) {
-            std::size_t length = 0;
-            const char* text = lua_tolstring(L, -1, &length);
-            try {
-                debug::WriteLogLine(L"_ALERT failed: " + common::FromAnsi(text, length));
-            } catch (const std::exception&) {
-                debug::WriteLogLine(L"_ALERT failed");
-            }
-        }
+    if (!lua_isfunction(L, -1)) {
         lua_settop(L, top);
-        lua_pushnil(L);
-        lua_replace(L, top);
+        return;
+    }
+    lua_pushvalue(L, top);
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        try {
+            debug::WriteLogLine(L"_ALERT failed: " + common::FromAnsi(text, length));
+        } catch (const std::exception&) {
+            debug::WriteLogLine(L"_ALERT failed");
+        }
     }
     lua_settop(L, top);
+    lua_pushnil(L);
+    lua_replace(L, top);
 }
 
 void InstallScriptLoaders(lua_State* L) {
+    SetGlobalFunction(L, "dofile", ScriptDoFile);
+    SetGlobalFunction(L, "loadfile", ScriptLoadFile);
     SetGlobalFunction(L, "loadstring", ScriptLoadString);
     SetGlobalFunction(L, "load", ScriptLoad);
-    // The base library's versions read host files.
-    lua_pushnil(L);
-    lua_setglobal(L, "dofile");
-    lua_pushnil(L);
-    lua_setglobal(L, "loadfile");
 
     lua_getfield(L, LUA_GLOBALSINDEX, LUA_LOADLIBNAME);
+    const int package = lua_gettop(L);
     lua_pushnil(L);
-    lua_setfield(L, -2, "loadlib");
+    lua_setfield(L, package, "loadlib");
     lua_pushnil(L);
-    lua_setfield(L, -2, "cpath");
+    lua_setfield(L, package, "cpath");
     lua_pushstring(L, ScriptModulePath);
-    lua_setfield(L, -2, "path");
-    lua_newtable(L);
-    lua_setfield(L, -2, "loaders");
+    lua_setfield(L, package, "path");
+    lua_createtable(L, 1, 0);
+    lua_pushvalue(L, package);
+    lua_pushcclosure(L, ModuleSearcher, 1);
+    lua_rawseti(L, -2, 1);
+    lua_setfield(L, package, "loaders");
     lua_pop(L, 1);
 }
 
-// Game-side entry points.
+// Game-side entry points. A Lua error that a game function let through skips the thread scope
+// of its trampoline: these entries restore the wrapper's thread.
 
 void LuaState::DoString(const std::wstring& code, const std::wstring& chunkName) {
     lua_State* const thread = m_state;
-    RunLoader(thread, CreateStringLoader(thread, code, chunkName), ReportFrom::Game);
+    if (RunLoader(thread, CreateStringLoader(thread, code, chunkName)) != RunStatus::Ran) {
+        ReportFromGame(thread);
+    }
+    m_state = thread;
+}
+
+void LuaState::DoFile(const std::wstring& fileName) {
+    lua_State* const thread = m_state;
+    if (RunLoader(thread, CreateFileLoaderW(thread, fileName)) != RunStatus::Ran) {
+        ReportFromGame(thread);
+    }
     m_state = thread;
 }
 

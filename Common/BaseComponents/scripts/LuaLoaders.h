@@ -1,6 +1,10 @@
 #pragma once
 // The loaders that feed lua_load (text held by the game, dumped chunks, script files of the
 // virtual file system) and the runner that loads and runs one of them. Private to the bridge.
+//
+// Lua raises errors with longjmp: the functions here never raise. They leave the message on
+// the stack and return, and the Lua C functions that call them raise or report only once every
+// C++ object has left scope.
 
 #include <cstddef>
 #include <memory>
@@ -19,10 +23,6 @@ public:
     BasicLoader& operator=(const BasicLoader&) = delete;
 
     const std::string& ChunkName() const { return m_chunkName; }
-    // Scripts never hand compiled chunks to the game: only loaders of the game's own saved
-    // data accept them.
-    bool AcceptsCompiled() const { return m_acceptsCompiled; }
-    bool Refused() const { return m_refused; }
 
     // The next block, or null at the end. May throw.
     virtual const char* NextBlock(std::size_t& size) = 0;
@@ -30,36 +30,50 @@ public:
     // The reader handed to lua_load: the loader itself is its data.
     static const char* Reader(lua_State* state, void* loader, std::size_t* size);
 
+    bool refused = false;     // a compiled chunk was refused
+    bool readFailed = false;  // the source threw while Lua read it
+
 private:
     // NextBlock without exceptions: on failure the message is pushed and false returned.
     bool TryNextBlock(lua_State* state, const char*& block, std::size_t& size);
 
     std::string m_chunkName;
+    // Scripts never hand compiled chunks to the game: only the loader of the game's own saved
+    // data accepts them.
     bool m_acceptsCompiled;
     bool m_started = false;
-    bool m_refused = false;
 };
 
 using LoaderPtr = std::unique_ptr<BasicLoader>;
 
-// Loader factories. On failure they push a positioned message and return none.
+// Loader factories. On failure they push a positioned message (the position at level 1, then
+// the exception's message) and return none.
 LoaderPtr CreateStringLoader(lua_State* state, const char* text, std::size_t length);
 LoaderPtr CreateStringLoader(lua_State* state, const std::wstring& text,
                              const std::wstring& chunkName);
 LoaderPtr CreateChunkLoader(lua_State* state, const ByteArray& bytes,
                             const std::wstring& chunkName);
+// Script files of the global virtual file system, named "@" and the file name.
+LoaderPtr CreateFileLoader(lua_State* state, const char* fileName, std::size_t length);
+LoaderPtr CreateFileLoaderW(lua_State* state, const std::wstring& fileName);
 
-// Returns the lua_load status: the compiled function or the error message is on the top.
-// The loader is destroyed in every case; `refused` tells a compiled chunk refused.
-int LoadWithLoader(lua_State* state, LoaderPtr loader, bool* refused = nullptr);
+struct LoadResult {
+    int status;       // of lua_load: the function or the message is on the top
+    bool refused;     // a compiled chunk was refused
+    bool readFailed;  // the source threw while Lua read it
+};
 
-// How a failure is reported: from inside Lua, or from the game, where nothing encloses the
-// report in a protected call.
-enum class ReportFrom { Script, Game };
+// Loads; the loader is destroyed in every case.
+LoadResult LoadWithLoader(lua_State* state, LoaderPtr loader);
 
-// Loads and runs; on success the results are on the stack (returns true), otherwise the
-// failure is reported and the report's one value is left.
-bool RunLoader(lua_State* state, LoaderPtr loader, ReportFrom from);
+enum class RunStatus {
+    Ran,         // the chunk's results are on the stack
+    Failed,      // no loader, a compile or run-time error: the message is on the top
+    ReadFailed,  // the source threw while Lua read it: the message is on the top
+};
+
+// Loads and runs (no loader: the factory's message is on the top). Nothing is reported yet.
+RunStatus RunLoader(lua_State* state, LoaderPtr loader);
 
 // Reports the message on the top from the game's side: `_ALERT` runs in a protected call, and
 // an `_ALERT` that fails itself is written to the program log instead of ending the process.

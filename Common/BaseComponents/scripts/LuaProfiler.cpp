@@ -3,7 +3,10 @@
 #include <lua5.1/lua.hpp>
 
 #include <cstdio>
+#include <cstring>
 
+#include "BaseComponents/CodePage.h"
+#include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/scripts/LuaBridge.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "Platform/win32/Time.h"
@@ -12,6 +15,55 @@ namespace scripts {
 namespace {
 
 double g_secondsPerTick = 0.0;
+
+constexpr char ProfileHeader[] = "time\ttype\tstack\tsource\tname\tcalled\n";
+
+// A profile name from a script is a bare file name: no folders, no "..", no drive, nothing
+// hidden. The file gets the extension ".log" unless it has it.
+bool ProfileFileName(const std::string& name, std::wstring& fileName) {
+    if (name.empty() || name.size() > 100 || name[0] == '.' ||
+        name.find_first_of(std::string("/\\:\0", 4)) != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        return false;
+    }
+    std::wstring wide;
+    try {
+        wide = common::FromAnsi(name.data(), name.size());
+    } catch (const std::exception&) {
+        return false;
+    }
+    const std::wstring extension = ProfilingLogExtension;
+    if (wide.size() < extension.size() ||
+        wide.compare(wide.size() - extension.size(), extension.size(), extension) != 0) {
+        wide += extension;
+    }
+    fileName = wide;
+    return true;
+}
+
+// Opens the profile in the profiling-log folder of the virtual file system (made when missing);
+// null when it cannot be opened.
+std::FILE* OpenProfile(const std::wstring& fileName, bool append) {
+    try {
+        const poly::PolyContext vfs = poly::GetVFS();
+        if (!vfs) {
+            return nullptr;
+        }
+        const poly::PolyContext folder = vfs.GetContext(poly::PolyPath(ProfilingLogFolder), true);
+        if (append) {
+            try {
+                std::FILE* file = folder.OpenFile(poly::PolyPath(fileName), poly::PolyStream::OpenReadWrite);
+                std::fseek(file, 0, SEEK_END);
+                return file;
+            } catch (const std::exception&) {
+                // Appending to a file that does not exist yet starts it, without a header.
+            }
+        }
+        return folder.OpenFile(poly::PolyPath(fileName), poly::PolyStream::OpenWrite);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -90,6 +142,25 @@ int LuaStateAccess::GetProfilingTime(LuaState& state) {
     return state.PushNumber(SecondsSince(state.m_startCounter));
 }
 
+int LuaStateAccess::SetProfilingLog(LuaState& state) {
+    if (state.GetTop() < 1 || !state.IsString(1)) {
+        state.Error("Incorrect parameter", 1);
+    }
+    std::wstring fileName;
+    if (!ProfileFileName(state.ToString(1), fileName)) {
+        state.Error("Incorrect parameter", 1);
+    }
+    const bool append = state.GetTop() >= 2 && state.ToBoolean(2);
+    state.RemoveHook();
+    state.CloseProfilingLog();
+    state.m_profilingLog = OpenProfile(fileName, append);
+    if (state.m_profilingLog != nullptr && !append) {
+        std::fputs(ProfileHeader, state.m_profilingLog);
+    }
+    state.m_callDepth = 0;
+    return 0;
+}
+
 int LuaStateAccess::PauseProfiling(LuaState& state) {
     state.RemoveHook();
     return 0;
@@ -108,7 +179,8 @@ int LuaStateAccess::ResumeProfiling(LuaState& state) {
     if (state.m_profilingLog != nullptr) {
         lua_sethook(L, ProfilerHook, LUA_MASKCALL | LUA_MASKRET, 0);
         state.m_hookActive = true;
-        state.m_callDepth = depth;
+        // The hook sees this function's own return first, which takes one level off.
+        state.m_callDepth = depth + 1;
     }
     return 0;
 }
@@ -119,6 +191,7 @@ void InstallProfilerFunctions(lua_State* L) {
         StateFunction function;
     } functions[] = {
         {"GetProfilingTime", LuaStateAccess::GetProfilingTime},
+        {"SetProfilingLog", LuaStateAccess::SetProfilingLog},
         {"StopProfiling", LuaStateAccess::StopProfiling},
         {"PauseProfiling", LuaStateAccess::PauseProfiling},
         {"ResumeProfiling", LuaStateAccess::ResumeProfiling},

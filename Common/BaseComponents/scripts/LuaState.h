@@ -33,6 +33,10 @@ inline constexpr char UserDataClassField[] = "_Class";
 // Module templates of `require`: patterns of the virtual file system, "?" standing for the
 // module name with its points turned into slashes.
 inline constexpr char ScriptModulePath[] = "./lualib/lua/?.lua;./Media/Scripts/?.lua;;";
+// Where "SetProfilingLog" writes: a folder of the virtual file system (the working folder's
+// "Profiling"), files with a fixed extension.
+inline constexpr wchar_t ProfilingLogFolder[] = L"./Profiling";
+inline constexpr wchar_t ProfilingLogExtension[] = L".log";
 
 using ByteArray = common::SimpleVector<unsigned char>;
 

@@ -2,20 +2,19 @@
 // The archive forms of the Lua value snapshots and of the legacy forms of older saved games.
 // Include this where a record that holds a snapshot is saved or loaded.
 
-#include <boost/serialization/collection_size_type.hpp>
-#include <boost/serialization/item_version_type.hpp>
-#include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/tracking.hpp>
 #include <boost/serialization/variant.hpp>
+#include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/SimpleVectorSerialization.h"
 #include "BaseComponents/scripts/LegacyLuaValue.h"
@@ -23,49 +22,8 @@
 
 namespace scripts::detail {
 
-// A part of a table in the archive's standard collection form ("count", "item_version", then
-// the items, each named "item"). Loading trusts no count: the part grows as items arrive.
-template <class T>
-struct Sequence {
-    std::vector<T>& items;
-
-    template <class Archive>
-    void save(Archive& archive, const unsigned int /*version*/) const {
-        const boost::serialization::collection_size_type count(items.size());
-        archive << BOOST_SERIALIZATION_NVP(count);
-        const boost::serialization::item_version_type item_version(
-            boost::serialization::version<T>::value);
-        archive << BOOST_SERIALIZATION_NVP(item_version);
-        for (const T& item : items) {
-            archive << boost::serialization::make_nvp("item", item);
-        }
-    }
-
-    template <class Archive>
-    void load(Archive& archive, const unsigned int /*version*/) {
-        boost::serialization::collection_size_type count;
-        archive >> BOOST_SERIALIZATION_NVP(count);
-        if (boost::serialization::library_version_type(3) < archive.get_library_version()) {
-            boost::serialization::item_version_type item_version(0);
-            archive >> BOOST_SERIALIZATION_NVP(item_version);
-        }
-        items.clear();
-        items.reserve(std::min<std::size_t>(count, 1024));
-        for (std::size_t i = 0; i < count; ++i) {
-            items.emplace_back();
-            archive >> boost::serialization::make_nvp("item", items.back());
-        }
-    }
-
-    template <class Archive>
-    void serialize(Archive& archive, const unsigned int version) {
-        if constexpr (Archive::is_saving::value) {
-            save(archive, version);
-        } else {
-            load(archive, version);
-        }
-    }
-};
+// No stored table may claim more string keys than this.
+constexpr std::size_t MaxKeyedEntries = std::size_t(1) << 24;
 
 // Counts the nesting of tables being loaded; a corrupt archive must not recurse without end.
 class LoadDepth {
@@ -95,22 +53,6 @@ using LuaValueVersion0 = boost::variant<LuaValue::NilType, bool, double, std::ws
 }  // namespace scripts::detail
 
 namespace boost::serialization {
-
-// Wrappers of the table parts carry no class information of their own, like the standard
-// collections.
-template <class T>
-struct implementation_level<scripts::detail::Sequence<T>> {
-    typedef mpl::integral_c_tag tag;
-    typedef mpl::int_<object_serializable> type;
-    BOOST_STATIC_CONSTANT(int, value = object_serializable);
-};
-
-template <class T>
-struct tracking_level<scripts::detail::Sequence<T>> {
-    typedef mpl::integral_c_tag tag;
-    typedef mpl::int_<track_never> type;
-    BOOST_STATIC_CONSTANT(int, value = track_never);
-};
 
 // The legacy forms keep the tracking of the variants they were saved as.
 template <>
@@ -158,20 +100,20 @@ void LuaTableType<V>::KeyValuePair::serialize(Archive& archive, const unsigned i
     archive& BOOST_SERIALIZATION_NVP(Value);
 }
 
+// Both parts in the archive's standard collection form; loading trusts no stored count.
 template <class V>
 template <class Archive>
 void LuaTableType<V>::serialize(Archive& archive, const unsigned int /*version*/) {
-    auto serializeParts = [&] {
-        detail::Sequence<V> numbered{Numbered};
-        archive& boost::serialization::make_nvp("Numbered", numbered);
-        detail::Sequence<KeyValuePair> keyed{Keyed};
-        archive& boost::serialization::make_nvp("Keyed", keyed);
-    };
-    if constexpr (Archive::is_loading::value) {
-        detail::LoadDepth depth;
-        serializeParts();
+    using boost::serialization::make_nvp;
+    if constexpr (Archive::is_saving::value) {
+        archive << make_nvp("Numbered", Numbered);
+        archive << make_nvp("Keyed", Keyed);
     } else {
-        serializeParts();
+        detail::LoadDepth depth;
+        common::CheckedVector<V> numbered(Numbered, LuaValue::MaxNumberedKey, L"a Lua table");
+        archive >> make_nvp("Numbered", numbered);
+        common::CheckedVector<KeyValuePair> keyed(Keyed, detail::MaxKeyedEntries, L"a Lua table");
+        archive >> make_nvp("Keyed", keyed);
     }
 }
 
