@@ -262,18 +262,15 @@ TEST(LuaValueArchive, XmlFormIsPinned) {
 }
 
 TEST(LuaValueArchive, RoundTripsEveryAlternative) {
-    const LuaValue values[] = {LuaValue(), false, -0.125, L"", Table(), LuaValue::ChunkType(),
+    Table texts;
+    texts.Keyed = {{L"\u00e9t\u00e9", std::wstring(L"a\0b", 3)}, {std::wstring(L"k\0", 2), L"<&>"}};
+    const LuaValue values[] = {LuaValue(), false, -0.125, L"", L"\u00e9t\u00e9 \U0001F600",
+                               std::wstring(L"a\0b", 3), Table(), LuaValue::ChunkType(), texts,
                                Sample()};
     for (const LuaValue& value : values) {
         EXPECT_EQ(Load<boost::archive::binary_iarchive>(Save<boost::archive::binary_oarchive>(value)),
                   value);
         EXPECT_EQ(Load<boost::archive::xml_iarchive>(Save<boost::archive::xml_oarchive>(value)),
-                  value);
-    }
-    // The plain XML archive reads wide text through the C locale: such text is the archive
-    // files' business.
-    for (const LuaValue& value : {LuaValue(L"\u00e9t\u00e9"), LuaValue(std::wstring(L"a\0b", 3))}) {
-        EXPECT_EQ(Load<boost::archive::binary_iarchive>(Save<boost::archive::binary_oarchive>(value)),
                   value);
     }
 }
@@ -306,7 +303,7 @@ TEST(LuaValueArchive, ReadsVersion0Records) {
     Version0Table inner;
     inner.Keyed = {{L"flag", Version0Writer{true}}, {L"none", Version0Writer{}}};
     Version0Table outer;
-    outer.Numbered = {Version0Writer{1.0}, Version0Writer{std::wstring(L"two")}};
+    outer.Numbered = {Version0Writer{1.0}, Version0Writer{std::wstring(L"t\0wo", 4)}};
     outer.Keyed = {{L"inner", Version0Writer{inner}},
                    {L"chunk", Version0Writer{LuaValue::ChunkType(
                                   reinterpret_cast<const unsigned char*>("abc"), 3)}}};
@@ -315,7 +312,7 @@ TEST(LuaValueArchive, ReadsVersion0Records) {
     Table innerNow;
     innerNow.Keyed = {{L"flag", true}, {L"none", LuaValue()}};
     Table now;
-    now.Numbered = {1, L"two"};
+    now.Numbered = {1, std::wstring(L"t\0wo", 4)};
     now.Keyed = {{L"inner", innerNow},
                  {L"chunk", LuaValue::ChunkType(reinterpret_cast<const unsigned char*>("abc"), 3)}};
 

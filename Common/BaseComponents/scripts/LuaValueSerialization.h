@@ -2,6 +2,9 @@
 // The archive forms of the Lua value snapshots and of the legacy forms of older saved games.
 // Include this where a record that holds a snapshot is saved or loaded.
 
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/basic_xml_iarchive.hpp>
+#include <boost/archive/basic_xml_oarchive.hpp>
 #include <boost/serialization/map.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "BaseComponents/CheckedVector.h"
+#include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/SimpleVectorSerialization.h"
 #include "BaseComponents/scripts/LegacyLuaValue.h"
@@ -46,15 +50,94 @@ private:
     }
 };
 
-// The form of the value in records of version 0: the archive library's variant.
-using LuaValueVersion0 = boost::variant<LuaValue::NilType, bool, double, std::wstring,
-                                        LuaValue::TableType, LuaValue::ChunkType>;
+template <class Archive>
+constexpr bool IsXmlArchive =
+    std::is_base_of_v<boost::archive::basic_xml_iarchive<Archive>, Archive> ||
+    std::is_base_of_v<boost::archive::basic_xml_oarchive<Archive>, Archive>;
+
+// Wide text goes into XML archives through our own UTF-8 conversion: the archive library reads
+// it with the C runtime's locale, and a zero character makes its reading loop without end. The
+// bytes in the file are the same.
+template <class Archive>
+void SerializeText(Archive& archive, const char* name, std::wstring& text) {
+    using boost::serialization::make_nvp;
+    if constexpr (!IsXmlArchive<Archive>) {
+        archive& make_nvp(name, text);
+    } else if constexpr (Archive::is_saving::value) {
+        std::string utf8 = common::WideToNarrow(text, common::CodePageUtf8);
+        archive << make_nvp(name, utf8);
+    } else {
+        std::string utf8;
+        archive >> make_nvp(name, utf8);
+        common::NarrowToWide(utf8.data(), utf8.size(), text, common::CodePageUtf8);
+    }
+}
+
+// The value of records of version 0: the archive library's variant of the six alternatives
+// ("which", then "value"), read into the present value.
+struct Version0Value {
+    LuaValue& value;
+
+    template <class Archive>
+    void serialize(Archive& archive, const unsigned int /*version*/) {
+        using boost::serialization::make_nvp;
+        std::int32_t which = 0;
+        archive >> make_nvp("which", which);
+        switch (which) {
+            case LuaValue::KindNil: {
+                LuaValue::NilType nil;
+                archive >> make_nvp("value", nil);
+                value = LuaValue();
+                break;
+            }
+            case LuaValue::KindBoolean: {
+                bool b = false;
+                archive >> make_nvp("value", b);
+                value = b;
+                break;
+            }
+            case LuaValue::KindNumber: {
+                double d = 0;
+                archive >> make_nvp("value", d);
+                value = d;
+                break;
+            }
+            case LuaValue::KindString: {
+                std::wstring text;
+                SerializeText(archive, "value", text);
+                value = std::move(text);
+                break;
+            }
+            case LuaValue::KindTable:
+                value = LuaValue::TableType();
+                archive >> make_nvp("value", value.Get<LuaValue::TableType>());
+                break;
+            case LuaValue::KindChunk:
+                value = LuaValue::ChunkType();
+                archive >> make_nvp("value", value.Get<LuaValue::ChunkType>());
+                break;
+            default:
+                if (which > LuaValue::KindChunk) {
+                    throw boost::archive::archive_exception(
+                        boost::archive::archive_exception::unsupported_version);
+                }
+                break;
+        }
+    }
+};
 
 }  // namespace scripts::detail
 
 namespace boost::serialization {
 
-// The legacy forms keep the tracking of the variants they were saved as.
+// The variant forms are tracked as the archive library tracks its variants.
+template <>
+struct tracking_level<scripts::detail::Version0Value> {
+    typedef mpl::integral_c_tag tag;
+    typedef mpl::int_<track_always> type;
+    BOOST_STATIC_CONSTANT(int, value = track_always);
+};
+
 template <>
 struct tracking_level<scripts::LegacyMapValue> {
     typedef mpl::integral_c_tag tag;
@@ -96,7 +179,7 @@ void serialize(Archive& archive, LegacyListValue& value, const unsigned int vers
 template <class V>
 template <class Archive>
 void LuaTableType<V>::KeyValuePair::serialize(Archive& archive, const unsigned int /*version*/) {
-    archive& BOOST_SERIALIZATION_NVP(Key);
+    detail::SerializeText(archive, "Key", Key);
     archive& BOOST_SERIALIZATION_NVP(Value);
 }
 
@@ -117,22 +200,29 @@ void LuaTableType<V>::serialize(Archive& archive, const unsigned int /*version*/
     }
 }
 
+namespace detail {
+
+// The "Value" field of a record of version 1.
+template <class Archive, class T>
+void SerializeAlternative(Archive& archive, T& value) {
+    if constexpr (std::is_same_v<T, std::wstring>) {
+        SerializeText(archive, "Value", value);
+    } else if constexpr (!std::is_same_v<T, LuaValue::NilType>) {
+        archive& boost::serialization::make_nvp("Value", value);
+    }
+}
+
+}  // namespace detail
+
 template <class Archive>
 void LuaValue::serialize(Archive& archive, const unsigned int version) {
     if constexpr (Archive::is_saving::value) {
         std::int32_t Which = this->Which();
         archive << BOOST_SERIALIZATION_NVP(Which);
-        std::visit(
-            [&archive](auto& value) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, NilType>) {
-                    archive << boost::serialization::make_nvp("Value", value);
-                }
-            },
-            m_value);
+        std::visit([&archive](auto& value) { detail::SerializeAlternative(archive, value); }, m_value);
     } else if (version == 0) {
-        detail::LuaValueVersion0 Value;
+        detail::Version0Value Value{*this};
         archive >> BOOST_SERIALIZATION_NVP(Value);
-        boost::apply_visitor([this](auto& value) { m_value = std::move(value); }, Value);
     } else {
         std::int32_t Which = 0;
         archive >> BOOST_SERIALIZATION_NVP(Which);
@@ -156,8 +246,7 @@ void LuaValue::serialize(Archive& archive, const unsigned int version) {
                 m_value = ChunkType();
                 break;
         }
-        std::visit([&archive](auto& value) { archive >> boost::serialization::make_nvp("Value", value); },
-                   m_value);
+        std::visit([&archive](auto& value) { detail::SerializeAlternative(archive, value); }, m_value);
     }
 }
 
