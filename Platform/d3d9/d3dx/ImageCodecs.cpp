@@ -1,0 +1,333 @@
+#include "Platform/d3d9/d3dx/ImageCodecs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "Platform/d3d9/d3dx/DdsCodec.h"
+#include "Platform/d3d9/d3dx/PixelConversion.h"
+#include "Platform/d3d9/d3dx/StbLibraries.h"
+
+namespace d3d9::d3dx {
+
+namespace {
+
+bool StartsWith(const void* data, std::size_t size, const char* magic, std::size_t length) {
+    return size >= length && std::memcmp(data, magic, length) == 0;
+}
+
+std::uint32_t ReadU32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+
+void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+// A packed DIB is a bitmap file without its 14-byte file header.
+bool LooksLikeDib(const std::uint8_t* p, std::size_t size) {
+    if (size < 40) return false;
+    const std::uint32_t header = ReadU32(p);
+    return header == 40 || header == 52 || header == 56 || header == 108 || header == 124;
+}
+
+bool LooksLikePfm(const std::uint8_t* p, std::size_t size) {
+    return size >= 3 && p[0] == 'P' && (p[1] == 'F' || p[1] == 'f') && std::isspace(p[2]);
+}
+
+bool SetPlain(Image& image, D3DFORMAT format, UINT width, UINT height) {
+    return image.Allocate(ImageKind::Plain, format, width, height, 1, 1);
+}
+
+bool DecodeWithStb(const std::uint8_t* data, std::size_t size, Image& image, std::string& error) {
+    if (size > static_cast<std::size_t>(INT32_MAX)) {
+        error = "image file too large";
+        return false;
+    }
+    const int length = static_cast<int>(size);
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+        error = std::string("not an image file we read (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > static_cast<int>(kMaxImageExtent) || h > static_cast<int>(kMaxImageExtent)) {
+        error = "image size out of range";
+        return false;
+    }
+    if (stbi_is_hdr_from_memory(data, length)) {
+        std::unique_ptr<float, void (*)(void*)> pixels(stbi_loadf_from_memory(data, length, &w, &h, &channels, 4),
+                                                       stbi_image_free);
+        if (!pixels) {
+            error = std::string("damaged image file (") + stbi_failure_reason() + ")";
+            return false;
+        }
+        SetPlain(image, D3DFMT_A32B32G32R32F, static_cast<UINT>(w), static_cast<UINT>(h));
+        std::memcpy(image.surfaces[0].bytes.data(), pixels.get(), image.surfaces[0].bytes.size());
+        return true;
+    }
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load_from_memory(data, length, &w, &h, &channels, 4),
+                                                           stbi_image_free);
+    if (!pixels) {
+        error = std::string("damaged image file (") + stbi_failure_reason() + ")";
+        return false;
+    }
+    const bool alpha = channels == 2 || channels == 4;
+    SetPlain(image, alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, static_cast<UINT>(w), static_cast<UINT>(h));
+    std::uint8_t* out = image.surfaces[0].bytes.data();
+    const std::size_t count = std::size_t(w) * h;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char* p = pixels.get() + i * 4;
+        out[i * 4 + 0] = p[2];
+        out[i * 4 + 1] = p[1];
+        out[i * 4 + 2] = p[0];
+        out[i * 4 + 3] = alpha ? p[3] : 0xFF;
+    }
+    return true;
+}
+
+bool DecodeDib(const std::uint8_t* data, std::size_t size, Image& image, std::string& error) {
+    const std::uint32_t header = ReadU32(data);
+    const std::uint32_t bits = data[14] | (data[15] << 8);
+    const std::uint32_t compression = ReadU32(data + 16);
+    std::uint32_t colours = ReadU32(data + 32);
+    if (colours == 0 && bits <= 8) colours = 1u << bits;
+    if (colours > 256) {
+        error = "damaged DIB header";
+        return false;
+    }
+    std::uint32_t offset = 14 + header + colours * 4;
+    if (header == 40 && compression == 3) offset += 12;  // the three colour masks
+    std::vector<std::uint8_t> bitmap;
+    bitmap.reserve(size + 14);
+    bitmap.push_back('B');
+    bitmap.push_back('M');
+    PutU32(bitmap, static_cast<std::uint32_t>(size + 14));
+    PutU32(bitmap, 0);
+    PutU32(bitmap, offset);
+    bitmap.insert(bitmap.end(), data, data + size);
+    return DecodeWithStb(bitmap.data(), bitmap.size(), image, error);
+}
+
+bool DecodePfm(const std::uint8_t* data, std::size_t size, Image& image, std::string& error) {
+    const bool colour = data[1] == 'F';
+    // Three header fields after the "PF" tag, each ended by white space.
+    std::size_t at = 2;
+    std::string fields[3];
+    for (std::string& field : fields) {
+        while (at < size && std::isspace(data[at])) ++at;
+        while (at < size && !std::isspace(data[at]) && field.size() < 32) field += static_cast<char>(data[at++]);
+    }
+    ++at;  // the single white-space character before the pixels
+    char* end = nullptr;
+    const long w = std::strtol(fields[0].c_str(), &end, 10);
+    const bool wOk = end && *end == '\0';
+    const long h = std::strtol(fields[1].c_str(), &end, 10);
+    const bool hOk = end && *end == '\0';
+    const double scale = std::strtod(fields[2].c_str(), &end);
+    if (!wOk || !hOk || !end || *end != '\0' || fields[2].empty() || scale == 0.0 || at > size) {
+        error = "damaged PFM header";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > static_cast<long>(kMaxImageExtent) || h > static_cast<long>(kMaxImageExtent)) {
+        error = "PFM image size out of range";
+        return false;
+    }
+    const std::size_t channels = colour ? 3 : 1;
+    const std::size_t needed = std::size_t(w) * std::size_t(h) * channels * 4;
+    if (size - at < needed) {
+        error = "truncated PFM data";
+        return false;
+    }
+    SetPlain(image, D3DFMT_A32B32G32R32F, static_cast<UINT>(w), static_cast<UINT>(h));
+    float* out = reinterpret_cast<float*>(image.surfaces[0].bytes.data());
+    const bool bigEndian = scale > 0;
+    for (long y = 0; y < h; ++y) {
+        // Rows are stored from the bottom up.
+        const std::uint8_t* row = data + at + std::size_t(h - 1 - y) * std::size_t(w) * channels * 4;
+        for (long x = 0; x < w; ++x) {
+            float c[3];
+            for (std::size_t k = 0; k < channels; ++k) {
+                std::uint8_t b[4];
+                std::memcpy(b, row + (std::size_t(x) * channels + k) * 4, 4);
+                if (bigEndian) std::reverse(b, b + 4);
+                std::memcpy(&c[k], b, 4);
+            }
+            float* p = out + (std::size_t(y) * w + x) * 4;
+            p[0] = c[0];
+            p[1] = colour ? c[1] : c[0];
+            p[2] = colour ? c[2] : c[0];
+            p[3] = 1.0f;
+        }
+    }
+    return true;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+// The first surface as 8-bit RGB(A) in file order (R, G, B[, A]), or as RGB floats.
+std::vector<std::uint8_t> ToBytes(const FloatImage& f, int channels) {
+    std::vector<std::uint8_t> bytes(std::size_t(f.width) * f.height * channels);
+    for (std::size_t i = 0; i < std::size_t(f.width) * f.height; ++i)
+        for (int c = 0; c < channels; ++c) {
+            const float v = f.rgba[i * 4 + c];
+            bytes[i * channels + c] = static_cast<std::uint8_t>(std::lround(std::clamp(v == v ? v : 0.0f, 0.0f, 1.0f) * 255.0f));
+        }
+    return bytes;
+}
+
+std::vector<float> ToRgbFloats(const FloatImage& f) {
+    std::vector<float> rgb(std::size_t(f.width) * f.height * 3);
+    for (std::size_t i = 0; i < std::size_t(f.width) * f.height; ++i)
+        for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = f.rgba[i * 4 + c];
+    return rgb;
+}
+
+void WriteDib(const FloatImage& f, bool alpha, std::vector<std::uint8_t>& out) {
+    const std::uint32_t bytesPerPixel = alpha ? 4 : 3;
+    const std::uint32_t pitch = (f.width * bytesPerPixel + 3) & ~3u;
+    PutU32(out, 40);
+    PutU32(out, f.width);
+    PutU32(out, f.height);  // positive: rows from the bottom up
+    PutU16(out, 1);
+    PutU16(out, bytesPerPixel * 8);
+    PutU32(out, 0);
+    PutU32(out, pitch * f.height);
+    for (int i = 0; i < 4; ++i) PutU32(out, 0);
+    const std::vector<std::uint8_t> rgba = ToBytes(f, 4);
+    for (UINT y = f.height; y-- > 0;) {
+        const std::size_t rowStart = out.size();
+        for (UINT x = 0; x < f.width; ++x) {
+            const std::uint8_t* p = rgba.data() + (std::size_t(y) * f.width + x) * 4;
+            out.push_back(p[2]);
+            out.push_back(p[1]);
+            out.push_back(p[0]);
+            if (alpha) out.push_back(p[3]);
+        }
+        out.resize(rowStart + pitch, 0);
+    }
+}
+
+void WritePfm(const FloatImage& f, std::vector<std::uint8_t>& out) {
+    const std::string header = "PF\n" + std::to_string(f.width) + " " + std::to_string(f.height) + "\n-1.0\n";
+    out.assign(header.begin(), header.end());
+    const std::vector<float> rgb = ToRgbFloats(f);
+    for (UINT y = f.height; y-- > 0;) {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(rgb.data() + std::size_t(y) * f.width * 3);
+        out.insert(out.end(), row, row + std::size_t(f.width) * 12);
+    }
+}
+
+}  // namespace
+
+bool DecodeImageFile(const void* data, std::size_t size, Image& image, D3DXIMAGE_FILEFORMAT& type,
+                     std::string& error) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (!data || size == 0) {
+        error = "empty image file";
+        return false;
+    }
+    if (IsDds(data, size)) {
+        type = D3DXIFF_DDS;
+        return ReadDds(data, size, image, error);
+    }
+    if (LooksLikePfm(bytes, size)) {
+        type = D3DXIFF_PFM;
+        return DecodePfm(bytes, size, image, error);
+    }
+    if (LooksLikeDib(bytes, size)) {
+        type = D3DXIFF_DIB;
+        return DecodeDib(bytes, size, image, error);
+    }
+    type = StartsWith(data, size, "BM", 2)                   ? D3DXIFF_BMP
+           : StartsWith(data, size, "\x89PNG", 4)            ? D3DXIFF_PNG
+           : StartsWith(data, size, "\xFF\xD8", 2)           ? D3DXIFF_JPG
+           : StartsWith(data, size, "#?", 2)                 ? D3DXIFF_HDR
+           : (StartsWith(data, size, "P6", 2) || StartsWith(data, size, "P5", 2)) ? D3DXIFF_PPM
+                                                             : D3DXIFF_TGA;
+    return DecodeWithStb(bytes, size, image, error);
+}
+
+bool EncodeImageFile(D3DXIMAGE_FILEFORMAT type, const Image& image, std::vector<std::uint8_t>& out,
+                     std::string& error) {
+    out.clear();
+    if (image.surfaces.empty()) {
+        error = "no image to write";
+        return false;
+    }
+    if (type == D3DXIFF_DDS) {
+        WriteDds(image, out);
+        return true;
+    }
+    if (!IsConvertibleFormat(image.format)) {
+        error = "surface format cannot be written as an image file";
+        return false;
+    }
+    const ImageSurface& first = image.Surface(0, 0);
+    ImageSurface slice = first;  // a volume writes its first slice
+    slice.depth = 1;
+    slice.bytes.resize(first.slicePitch);
+    const FloatImage f = DecodeSurface(image.format, slice);
+    const bool alpha = FormatHasAlpha(image.format);
+    const int w = static_cast<int>(f.width), h = static_cast<int>(f.height);
+    int ok = 1;
+    switch (type) {
+    case D3DXIFF_BMP: {
+        const std::vector<std::uint8_t> px = ToBytes(f, alpha ? 4 : 3);
+        ok = stbi_write_bmp_to_func(AppendBytes, &out, w, h, alpha ? 4 : 3, px.data());
+        break;
+    }
+    case D3DXIFF_TGA: {
+        const std::vector<std::uint8_t> px = ToBytes(f, alpha ? 4 : 3);
+        ok = stbi_write_tga_to_func(AppendBytes, &out, w, h, alpha ? 4 : 3, px.data());
+        break;
+    }
+    case D3DXIFF_PNG: {
+        const std::vector<std::uint8_t> px = ToBytes(f, alpha ? 4 : 3);
+        ok = stbi_write_png_to_func(AppendBytes, &out, w, h, alpha ? 4 : 3, px.data(), w * (alpha ? 4 : 3));
+        break;
+    }
+    case D3DXIFF_PPM: {
+        const std::string header = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+        out.assign(header.begin(), header.end());
+        const std::vector<std::uint8_t> px = ToBytes(f, 3);
+        out.insert(out.end(), px.begin(), px.end());
+        break;
+    }
+    case D3DXIFF_DIB:
+        WriteDib(f, alpha, out);
+        break;
+    case D3DXIFF_HDR: {
+        const std::vector<float> rgb = ToRgbFloats(f);
+        ok = stbi_write_hdr_to_func(AppendBytes, &out, w, h, 3, rgb.data());
+        break;
+    }
+    case D3DXIFF_PFM:
+        WritePfm(f, out);
+        break;
+    case D3DXIFF_JPG: {
+        const std::vector<std::uint8_t> px = ToBytes(f, 3);
+        ok = stbi_write_jpg_to_func(AppendBytes, &out, w, h, 3, px.data(), 90);
+        break;
+    }
+    default:
+        error = "unknown image file format";
+        return false;
+    }
+    if (!ok) {
+        error = "image encoder failed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace d3d9::d3dx
