@@ -218,6 +218,24 @@ TEST(LuaValue, ConvertsLegacyForms) {
     LuaValue::FromLegacyList(converted, scripts::LegacyListValue(old));
     expected.Keyed = {{L"n", LuaValue()}, {L"w", L"y"}, {L"t", Table()}};
     EXPECT_EQ(converted, LuaValue(expected));
+
+    // Both forms come out of archives as they went in.
+    const scripts::LegacyMapValue map(outer);
+    const scripts::LegacyListValue list(old);
+    std::ostringstream out;
+    {
+        boost::archive::xml_oarchive archive(out);
+        archive << boost::serialization::make_nvp("Map", map)
+                << boost::serialization::make_nvp("List", list);
+    }
+    std::istringstream in(out.str());
+    boost::archive::xml_iarchive archive(in);
+    scripts::LegacyMapValue mapBack;
+    scripts::LegacyListValue listBack;
+    archive >> boost::serialization::make_nvp("Map", mapBack) >>
+        boost::serialization::make_nvp("List", listBack);
+    EXPECT_TRUE(mapBack == map);
+    EXPECT_TRUE(listBack == list);
 }
 
 // Archive forms.

@@ -26,6 +26,10 @@ struct LegacyMapValue
     using base_type::base_type;
     using base_type::operator=;
     LegacyMapValue() = default;
+
+    friend bool operator==(const LegacyMapValue& a, const LegacyMapValue& b) {
+        return static_cast<const base_type&>(a) == static_cast<const base_type&>(b);
+    }
 };
 
 // The previous form: nil, a boolean, a number, a string or a two-part table of such values.
@@ -38,6 +42,10 @@ struct LegacyListValue
     using base_type::base_type;
     using base_type::operator=;
     LegacyListValue() = default;
+
+    friend bool operator==(const LegacyListValue& a, const LegacyListValue& b) {
+        return static_cast<const base_type&>(a) == static_cast<const base_type&>(b);
+    }
 };
 
 }  // namespace scripts

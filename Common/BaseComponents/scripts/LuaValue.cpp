@@ -125,6 +125,9 @@ void CheckStack(lua_State* L) {
 
 void LuaValue::ReadFromStack(LuaState& state, int index) {
     lua_State* L = state.GetState();
+    if (index < 0 && index > LUA_REGISTRYINDEX) {
+        index = lua_gettop(L) + index + 1;
+    }
     StackGuard guard(L);
     if (lua_type(L, index) == LUA_TFUNCTION && index != lua_gettop(L)) {
         CheckStack(L);

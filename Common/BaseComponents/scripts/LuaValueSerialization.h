@@ -161,8 +161,10 @@ namespace scripts {
 template <class Archive>
 void serialize(Archive& /*archive*/, LuaValue::NilType& /*nil*/, const unsigned int /*version*/) {}
 
+namespace detail {
 template <class Archive>
-void serialize(Archive& /*archive*/, detail::nil_type& /*nil*/, const unsigned int /*version*/) {}
+void serialize(Archive& /*archive*/, nil_type& /*nil*/, const unsigned int /*version*/) {}
+}  // namespace detail
 
 template <class Archive>
 void serialize(Archive& archive, LegacyMapValue& value, const unsigned int version) {
