@@ -74,14 +74,16 @@ struct ShareRecord {
 using FileKey = std::pair<dev_t, ino_t>;
 using ShareMap = std::multimap<FileKey, ShareRecord>;
 
+// The tables below are never destroyed: handles held by other objects of static lifetime may be
+// closed at exit after this file's statics would have gone.
 std::mutex& TableMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
 }
 
 ShareMap& Shares() {
-    static ShareMap shares;
-    return shares;
+    static ShareMap* shares = new ShareMap;
+    return *shares;
 }
 
 // Registers an open of `fd`; false (EACCES) when the sharing of this or another open forbids it.
@@ -218,8 +220,8 @@ struct MappingObject : KernelObject {
 };
 
 std::unordered_map<const void*, size_t>& Views() {
-    static std::unordered_map<const void*, size_t> views;
-    return views;
+    static auto* views = new std::unordered_map<const void*, size_t>;
+    return *views;
 }
 
 // ---- Streams ----
@@ -231,8 +233,8 @@ struct StreamCookie {
 };
 
 std::unordered_map<std::FILE*, int>& StreamDescriptors() {
-    static std::unordered_map<std::FILE*, int> streams;
-    return streams;
+    static auto* streams = new std::unordered_map<std::FILE*, int>;
+    return *streams;
 }
 
 ssize_t CookieRead(void* cookie, char* buffer, size_t size) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "BaseComponents/IniFile.h"
-#include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "BaseComponents/poly/PolyContext_Impl_Pack.h"
 #include "BaseComponents/poly/PolyContext_Impl_VFS.h"
 
 namespace poly {
@@ -104,7 +104,9 @@ void ReadMounts(const std::wstring& workingFolder, const std::wstring& configFil
 }
 
 PolyContext MountPackFile(const std::wstring& fileName) {
-    throw common::unsupported_error(fileName, 0);
+    PolyContext pack(new PolyContext_Impl_Pack(fileName));
+    GetVFS().Mount(PolyPath(fileName).Last(), pack);
+    return pack;
 }
 
 PolyContext GetHostFS() {

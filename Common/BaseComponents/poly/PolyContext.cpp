@@ -2,6 +2,7 @@
 
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/CoRoutineIteratorImpl.h"
+#include "BaseComponents/poly/PolyContext_Impl_Pack.h"
 
 namespace poly {
 
@@ -39,6 +40,9 @@ std::FILE* PolyContext::OpenFile(const PolyPath& path, unsigned mode) const {
 
 PolyBuf PolyContext::ReadFile(const PolyPath& path) const {
     const PolyStream stream = OpenStream(path, PolyStreamDefs::OpenRead);
+    if (PolyBuf whole = stream.GetImpl()->GetBuffer()) {
+        return whole;
+    }
     const std::int64_t size = stream.GetSize();
     if (size < 0) {
         throw common::read_write_error(path.ToString(L"/"), 0);
@@ -51,8 +55,8 @@ PolyBuf PolyContext::ReadFile(const PolyPath& path) const {
     return buffer;
 }
 
-void PolyContext::MountPack(const std::wstring& /*name*/, const std::wstring& fileName) const {
-    throw common::unsupported_error(fileName, 0);
+void PolyContext::MountPack(const std::wstring& name, const std::wstring& fileName) const {
+    m_impl->Mount(name, PolyContext(new PolyContext_Impl_Pack(fileName)));
 }
 
 PolyContext::Enumerate PolyContext::EnumEntries() const {

@@ -16,18 +16,6 @@ common::counted_ptr<PolyContext_Impl_VFS>& GlobalVFS() {
     return vfs;
 }
 
-PolyPath Head(const PolyPath& path) {
-    PolyPath head;
-    std::size_t left = path.Count() - 1;
-    for (const std::wstring& component : path) {
-        if (left-- == 0) {
-            break;
-        }
-        head.Append(component);
-    }
-    return head;
-}
-
 PolyPath OneComponent(const std::wstring& name) {
     PolyPath path;
     path.Append(name);
@@ -102,7 +90,7 @@ void PolyContext_Impl_VFS::AddOverrides(const std::vector<std::wstring>& lines) 
             continue;
         }
         try {
-            overrides[path.Last()] = OpenContext(Head(path), false);
+            overrides[path.Last()] = OpenContext(path.Head(), false);
         } catch (const common::io_error& e) {
             debug::WriteLogLine(L"Override skipped: " + e.GetMessage());
         }

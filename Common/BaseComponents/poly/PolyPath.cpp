@@ -51,6 +51,13 @@ PolyPath PolyPath::Tail() const {
     return PolyPath(m_body, m_first + 1, m_end);
 }
 
+PolyPath PolyPath::Head() const {
+    if (Empty()) {
+        return PolyPath(common::counted_ptr<Body>(new Body), 0, 0);
+    }
+    return PolyPath(m_body, m_first, m_end - 1);
+}
+
 const std::wstring& PolyPath::First() const {
     return Empty() ? EmptyText() : m_body->components[m_first];
 }

@@ -32,6 +32,8 @@ public:
 
     // The path without its first component, sharing the body.
     PolyPath Tail() const;
+    // The path without its last component, sharing the body.
+    PolyPath Head() const;
 
     const std::wstring& First() const;
     const std::wstring& Last() const;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BaseComponents/Counted.h"
+#include "BaseComponents/poly/PolyBuf.h"
 
 namespace poly {
 
@@ -49,6 +50,9 @@ public:
         virtual std::int64_t GetSize() = 0;
         // The runtime-library stream behind this one, or null.
         virtual std::FILE* GetFile() = 0;
+        // The whole content when the back end holds it in memory anyway, else an empty handle:
+        // whole-file reads take it instead of copying it.
+        virtual PolyBuf GetBuffer() { return PolyBuf(); }
     };
 
     PolyStream() = default;

@@ -10,24 +10,15 @@
 #include "BaseComponents/poly/CoRoutineIteratorImpl.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "BaseComponents/poly/PolyContext_Impl_VFS.h"
+#include "ContextHelpers.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using poly::PolyContext;
-
-PolyContext Folder(const fs::path& p) {
-    return PolyContext(new poly::PolyContext_Impl_CRT(p.wstring() + L"/"));
-}
-
-std::vector<std::wstring> Names(PolyContext::Enumerate it) {
-    std::vector<std::wstring> names;
-    for (; it != PolyContext::EnumEnd(); ++it) {
-        names.push_back(it->name + (it->isFolder ? L"/" : L""));
-    }
-    return names;
-}
+using polytest::Folder;
+using polytest::Names;
 
 // Counts destructions of the frames of a listing.
 struct Sentinel {

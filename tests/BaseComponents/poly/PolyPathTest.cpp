@@ -53,6 +53,9 @@ TEST(PolyPath, TailsShareTheBodyAndOutliveTheirSource) {
     EXPECT_EQ(tail.ToString(L"/"), L"two/three");
     EXPECT_EQ(tail.Tail().Tail().Count(), 0u);
     EXPECT_EQ(copy.ToString(L"/"), L"one/two/three");
+    EXPECT_EQ(copy.Head().ToString(L"/"), L"one/two");
+    EXPECT_EQ(tail.Head().ToString(L"/"), L"two");
+    EXPECT_TRUE(PolyPath().Head().Empty());
     EXPECT_TRUE(PolyPath(L"single").Tail().Empty());
     EXPECT_TRUE(PolyPath().Tail().Empty());
     EXPECT_TRUE(PolyPath().Tail().Tail().Empty());

@@ -8,32 +8,18 @@
 #include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "BaseComponents/poly/PolyContext_Impl_VFS.h"
+#include "ContextHelpers.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using poly::PolyContext;
+using polytest::Contents;
+using polytest::Folder;
+using polytest::Names;
 using poly::PolyPath;
 using poly::PolyStreamDefs;
-
-PolyContext Folder(const fs::path& p) {
-    return PolyContext(new poly::PolyContext_Impl_CRT(p.wstring() + L"/"));
-}
-
-std::string Read(const PolyContext& ctx, const PolyPath& path) {
-    const poly::PolyBuf buffer = ctx.ReadFile(path);
-    return std::string(buffer.GetData(), buffer.GetSize());
-}
-
-std::vector<std::wstring> Names(const PolyContext& ctx, bool tree) {
-    std::vector<std::wstring> names;
-    for (auto it = tree ? ctx.EnumEntries2() : ctx.EnumEntries(); it != PolyContext::EnumEnd();
-         ++it) {
-        names.push_back(it->name + (it->isFolder ? L"/" : L""));
-    }
-    return names;
-}
 
 class VirtualFileSystem : public testing::Test {
 protected:
@@ -50,7 +36,7 @@ TEST_F(VirtualFileSystem, ForwardsByFirstComponentAndLaterMountsReplace) {
     dir.Write("one/Cursors/arrow.cur", "one");
     dir.Write("two/arrow.cur", "two");
     vfs.Mount(L"Cursors/", Folder(dir / "one/Cursors"));
-    EXPECT_EQ(Read(vfs, L"Cursors/arrow.cur"), "one");
+    EXPECT_EQ(Contents(vfs, L"Cursors/arrow.cur"), "one");
     EXPECT_TRUE(vfs.FileExists(L"Cursors/arrow.cur"));
     EXPECT_EQ(vfs.GetFilePath(L"Cursors/arrow.cur"), (dir / "one/Cursors/arrow.cur").wstring());
     // Mount names are matched exactly.
@@ -59,7 +45,7 @@ TEST_F(VirtualFileSystem, ForwardsByFirstComponentAndLaterMountsReplace) {
     EXPECT_THROW(vfs.ReadFile(PolyPath()), common::path_not_found_error);
 
     vfs.Mount(L"Cursors/x", Folder(dir / "two"));  // same key: replaces
-    EXPECT_EQ(Read(vfs, L"Cursors/arrow.cur"), "two");
+    EXPECT_EQ(Contents(vfs, L"Cursors/arrow.cur"), "two");
     EXPECT_EQ(Names(vfs, false), std::vector<std::wstring>{L"Cursors/"});
     vfs.Unmount(L"Cursors");
     vfs.Unmount(L"Cursors");  // a missing key is no error
@@ -86,9 +72,9 @@ TEST_F(VirtualFileSystem, StandardFoldersAndTheHostFileSystem) {
     poly::MountStandardFolders(dir.Path().wstring());
     vfs = poly::GetVFS();
 
-    EXPECT_EQ(Read(vfs, L"Cursors/arrow.cur"), "arrow");
-    EXPECT_EQ(Read(vfs, L"MapTextures/ground.dds"), "ground");
-    EXPECT_EQ(Read(vfs, L"Media/Textures/Map/ground.dds"), "ground");
+    EXPECT_EQ(Contents(vfs, L"Cursors/arrow.cur"), "arrow");
+    EXPECT_EQ(Contents(vfs, L"MapTextures/ground.dds"), "ground");
+    EXPECT_EQ(Contents(vfs, L"Media/Textures/Map/ground.dds"), "ground");
     const std::vector<std::wstring> keys = Names(vfs, false);
     EXPECT_EQ(keys.size(), 20u);
     EXPECT_EQ(keys.front(), L"./");
@@ -102,7 +88,7 @@ TEST_F(VirtualFileSystem, StandardFoldersAndTheHostFileSystem) {
     EXPECT_THROW(vfs.GetContext(L"FS", true), common::access_violation_error);
     EXPECT_FALSE(vfs.FileExists(absolute));
     // ...while code that asks for it by name gets it.
-    EXPECT_EQ(Read(poly::GetHostFS(), outside.wstring()), "secret");
+    EXPECT_EQ(Contents(poly::GetHostFS(), outside.wstring()), "secret");
     EXPECT_EQ(poly::GetHostFS().GetFilePath(L"usr/lib"), L"/usr/lib");
     const std::vector<std::wstring> drives = Names(poly::GetHostFS(), false);
     EXPECT_EQ(drives, std::vector<std::wstring>{L"//"});
@@ -118,29 +104,30 @@ TEST_F(VirtualFileSystem, MountLineRules) {
                                 L"Slash=Back\\", L"Sub\\Key=Back"});
     EXPECT_EQ(Names(vfs, false),
               (std::vector<std::wstring>{L"Abs/", L"Mods/", L"Slash/", L"Sub/"}));
-    EXPECT_EQ(Read(vfs, L"Mods/a.txt"), "mods");
-    EXPECT_EQ(Read(vfs, L"Abs/a.txt"), "absolute");
-    EXPECT_EQ(Read(vfs, L"Slash/a.txt"), "backslashes");
+    EXPECT_EQ(Contents(vfs, L"Mods/a.txt"), "mods");
+    EXPECT_EQ(Contents(vfs, L"Abs/a.txt"), "absolute");
+    EXPECT_EQ(Contents(vfs, L"Slash/a.txt"), "backslashes");
     EXPECT_EQ(vfs.GetFilePath(L"Mods/a.txt"), work + L"/Mods/a.txt");
 
     // A configured line replaces an earlier mount of the same name.
     vfs.Mount(L"Mods", Folder(dir / "abs"));
     poly::ReadMountLines(work, {L"Mods=Mods"});
-    EXPECT_EQ(Read(vfs, L"Mods/a.txt"), "mods");
+    EXPECT_EQ(Contents(vfs, L"Mods/a.txt"), "mods");
 }
 
 TEST_F(VirtualFileSystem, MountsComeFromTheConfigurationFile) {
     dir.Write("work/Mods/a.txt", "mods");
     dir.Write("work/VHT.ini", "[Game]\nMods=Wrong\n[Mounts]\n; a comment\nMods=Mods\n");
     poly::ReadMounts((dir / "work").wstring(), L"VHT.ini");
-    EXPECT_EQ(Read(vfs, L"Mods/a.txt"), "mods");
+    EXPECT_EQ(Contents(vfs, L"Mods/a.txt"), "mods");
     poly::ReadMounts((dir / "work").wstring(), L"Missing.ini");  // nothing to mount
     EXPECT_EQ(Names(vfs, false), std::vector<std::wstring>{L"Mods/"});
 }
 
-TEST_F(VirtualFileSystem, MountLinesLeavePackNamesToPacks) {
-    fs::create_directories(dir / "work/Extra.pack");  // even a folder of that name
-    EXPECT_ANY_THROW(poly::ReadMountLines((dir / "work").wstring(), {L"Extra=Extra.pack"}));
+TEST_F(VirtualFileSystem, MountLinesTakePackNamesAsPacks) {
+    fs::create_directories(dir / "work/Extra.pack");  // a folder of that name is no pack
+    EXPECT_THROW(poly::ReadMountLines((dir / "work").wstring(), {L"Extra=Extra.pack"}),
+                 common::file_open_error);
     EXPECT_TRUE(Names(vfs, false).empty());
 }
 
@@ -158,8 +145,8 @@ TEST_F(VirtualFileSystem, OverridesServeReadsOnly) {
     EXPECT_FALSE(vfs->IsOverridden(L"x.dds"));
     EXPECT_FALSE(vfs->IsOverridden(L"GRASS.dds"));
 
-    EXPECT_EQ(Read(vfs, L"Media/Textures/grass.dds"), "override");
-    EXPECT_EQ(Read(textures, L"sub/grass.dds"), "override");
+    EXPECT_EQ(Contents(vfs, L"Media/Textures/grass.dds"), "override");
+    EXPECT_EQ(Contents(textures, L"sub/grass.dds"), "override");
     std::FILE* file = textures.OpenFile(L"grass.dds");
     char bytes[9] = {};
     EXPECT_EQ(std::fread(bytes, 1, 8, file), 8u);

@@ -1,0 +1,207 @@
+#include "BaseComponents/poly/ArchiveFile.h"
+
+#include <boost/archive/binary_iarchive.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <ext/stdio_sync_filebuf.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+#include <exception>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/Log.h"
+#include "Platform/win32/ThreadLocale.h"
+#include "Platform/win32/Utf8.h"
+
+namespace poly {
+
+// The runtime-library stream of the temporary file, a stream buffer over its own buffering and
+// an output stream over that; the temporary takes the target's place on Commit.
+class CrtFileStreamBuf {
+public:
+    CrtFileStreamBuf(const std::wstring& path, const PolyContext& context)
+        : m_context(context), m_target(path), m_temporary(Temporary(m_target)),
+          m_file(OpenTemporary()), m_buffer(m_file), m_stream(&m_buffer) {}
+
+    ~CrtFileStreamBuf() {
+        if (!m_committed) {
+            Discard();
+        }
+    }
+
+    CrtFileStreamBuf(const CrtFileStreamBuf&) = delete;
+    CrtFileStreamBuf& operator=(const CrtFileStreamBuf&) = delete;
+
+    std::ostream& Stream() { return m_stream; }
+
+    void Commit() {
+        m_stream.flush();
+        bool written = m_stream.good();
+        written = std::fflush(m_file) == 0 && written;
+        written = std::ferror(m_file) == 0 && written;
+        const int error = written ? 0 : errno;
+        written = std::fclose(m_file) == 0 && written;
+        m_file = nullptr;
+        if (!written) {
+            Discard();
+            throw common::read_write_error(TargetName(), error);
+        }
+        try {
+            m_context.ReplaceFile(m_temporary, m_target);
+        } catch (const common::io_error&) {
+            Discard();
+            throw;
+        }
+        m_committed = true;
+    }
+
+    void Discard() {
+        if (m_file != nullptr) {
+            std::fclose(m_file);
+            m_file = nullptr;
+        }
+        try {
+            m_context.DeleteFile(m_temporary);
+        } catch (const common::io_error&) {
+        }
+        m_committed = true;
+    }
+
+private:
+    // Beside the target, hidden from listings by its leading dot.
+    static PolyPath Temporary(const PolyPath& target) {
+        PolyPath temporary = target.Head();
+        temporary.Append(L"." + target.Last() + L".tmp");
+        return temporary;
+    }
+
+    std::wstring TargetName() const { return m_context.GetFilePath(m_target); }
+
+    std::FILE* OpenTemporary() const {
+        std::FILE* file = nullptr;
+        try {
+            file = m_context.OpenFile(m_temporary,
+                                      PolyStreamDefs::OpenWrite | PolyStreamDefs::ShareDenyNone);
+        } catch (const common::file_open_error& e) {
+            throw common::file_open_error(TargetName(), e.GetCode());
+        }
+        if (file == nullptr) {
+            throw common::unsupported_error(TargetName(), 0);
+        }
+        return file;
+    }
+
+    PolyContext m_context;
+    PolyPath m_target;
+    PolyPath m_temporary;
+    std::FILE* m_file;
+    __gnu_cxx::stdio_sync_filebuf<char> m_buffer;
+    std::ostream m_stream;
+    bool m_committed = false;
+};
+
+// A copy of the whole file's bytes with an input stream over them.
+class ArchiveInputBuffer {
+public:
+    explicit ArchiveInputBuffer(std::string bytes)
+        : m_buffer(std::move(bytes), std::ios::in), m_stream(&m_buffer) {}
+
+    std::istream& Stream() { return m_stream; }
+
+private:
+    // Wide text of XML archives is decoded by the runtime library's multibyte functions.
+    win32::Utf8ThreadLocale m_locale;
+    std::stringbuf m_buffer;
+    std::istream m_stream;
+};
+
+template <class Archive>
+OArchiveFile<Archive>::OArchiveFile(const std::wstring& path, const PolyContext& context)
+    : m_holder(std::make_unique<CrtFileStreamBuf>(path, context)),
+      m_archive(std::make_unique<Archive>(m_holder->Stream())),
+      m_uncaught(std::uncaught_exceptions()),
+      archive(*m_archive) {}
+
+template <class Archive>
+OArchiveFile<Archive>::~OArchiveFile() {
+    if (!m_holder) {
+        return;
+    }
+    if (std::uncaught_exceptions() > m_uncaught) {
+        Discard();
+        return;
+    }
+    try {
+        Close();
+    } catch (const std::exception& e) {
+        debug::WriteLogLine(L"Saving failed: " + win32::Utf8ToWideLossy(e.what()));
+    }
+}
+
+template <class Archive>
+void OArchiveFile<Archive>::Close() {
+    if (!m_holder) {
+        return;
+    }
+    m_archive.reset();  // writes the archive's closing text
+    std::unique_ptr<CrtFileStreamBuf> holder = std::move(m_holder);
+    holder->Commit();
+}
+
+template <class Archive>
+void OArchiveFile<Archive>::Discard() {
+    m_archive.reset();
+    m_holder->Discard();
+    m_holder.reset();
+}
+
+namespace {
+
+// The library reads the signature's length before the signature and sizes a string by it: a
+// file that does not start with the signature is refused before it can ask for gigabytes.
+void CheckBinarySignature(const std::string& bytes) {
+    static const char signature[] = "serialization::archive";
+    const std::size_t length = sizeof signature - 1;
+    std::size_t stored = 0;
+    if (bytes.size() < sizeof stored + length) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::invalid_signature);
+    }
+    std::memcpy(&stored, bytes.data(), sizeof stored);
+    if (stored != length || bytes.compare(sizeof stored, length, signature) != 0) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::invalid_signature);
+    }
+}
+
+template <class Archive>
+std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const PolyContext& context) {
+    std::string bytes = context.ReadString(PolyPath(path));
+    if constexpr (std::is_same_v<Archive, boost::archive::binary_iarchive>) {
+        CheckBinarySignature(bytes);
+    }
+    return std::make_unique<ArchiveInputBuffer>(std::move(bytes));
+}
+
+}  // namespace
+
+template <class Archive>
+IArchiveFile<Archive>::IArchiveFile(const std::wstring& path, const PolyContext& context)
+    : m_holder(ReadArchive<Archive>(path, context)),
+      m_archive(std::make_unique<Archive>(m_holder->Stream())),
+      archive(*m_archive) {}
+
+template <class Archive>
+IArchiveFile<Archive>::~IArchiveFile() = default;
+
+template class OArchiveFile<boost::archive::xml_oarchive>;
+template class OArchiveFile<boost::archive::binary_oarchive>;
+template class IArchiveFile<boost::archive::xml_iarchive>;
+template class IArchiveFile<boost::archive::binary_iarchive>;
+
+}  // namespace poly

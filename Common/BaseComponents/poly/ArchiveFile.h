@@ -1,0 +1,75 @@
+#pragma once
+// Archives bound to a file named by a path and a context: declare one, then read or write
+// through its `archive` member (include the archive's own boost header to do so).
+//
+// Output archive files write a temporary file beside the target and put it in the target's
+// place only when the archive is complete, so a failed save leaves the previous file alone;
+// where the context has no runtime-library stream (a pack) they are a
+// common::unsupported_error. Input archive files read the whole file at once and parse it from
+// memory; XML text is UTF-8 whatever the process locale.
+
+#include <memory>
+#include <string>
+
+#include "BaseComponents/poly/PolyContext.h"
+
+namespace boost::archive {
+class xml_oarchive;
+class xml_iarchive;
+class binary_oarchive;
+class binary_iarchive;
+}  // namespace boost::archive
+
+namespace poly {
+
+class CrtFileStreamBuf;
+class ArchiveInputBuffer;
+
+template <class Archive>
+class OArchiveFile {
+public:
+    // Errors of the open pass through: common::file_open_error names the target's host file.
+    OArchiveFile(const std::wstring& path, const PolyContext& context);
+    // Completes the file as Close does, unless an exception is on its way; a failure is logged.
+    ~OArchiveFile();
+    OArchiveFile(const OArchiveFile&) = delete;
+    OArchiveFile& operator=(const OArchiveFile&) = delete;
+
+    // Ends the archive and puts the file in place; a write or rename failure is a
+    // common::read_write_error and the previous file stays. The archive is gone afterwards.
+    void Close();
+
+private:
+    void Discard();
+
+    std::unique_ptr<CrtFileStreamBuf> m_holder;
+    std::unique_ptr<Archive> m_archive;
+    int m_uncaught;
+
+public:
+    Archive& archive;
+};
+
+template <class Archive>
+class IArchiveFile {
+public:
+    // Errors of the read pass through; a bad header is the archive library's exception.
+    IArchiveFile(const std::wstring& path, const PolyContext& context);
+    ~IArchiveFile();
+    IArchiveFile(const IArchiveFile&) = delete;
+    IArchiveFile& operator=(const IArchiveFile&) = delete;
+
+private:
+    std::unique_ptr<ArchiveInputBuffer> m_holder;
+    std::unique_ptr<Archive> m_archive;
+
+public:
+    Archive& archive;
+};
+
+using XmlOArchiveFile = OArchiveFile<boost::archive::xml_oarchive>;
+using BinaryOArchiveFile = OArchiveFile<boost::archive::binary_oarchive>;
+using XmlIArchiveFile = IArchiveFile<boost::archive::xml_iarchive>;
+using BinaryIArchiveFile = IArchiveFile<boost::archive::binary_iarchive>;
+
+}  // namespace poly

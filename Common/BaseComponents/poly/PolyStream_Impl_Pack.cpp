@@ -1,0 +1,53 @@
+#include "BaseComponents/poly/PolyStream_Impl_Pack.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "BaseComponents/IoError.h"
+
+namespace poly {
+
+PolyStream_Impl_Pack::PolyStream_Impl_Pack(common::counted_ptr<zip::ZipFile> zip,
+                                           const zip::ZipEntry& entry)
+    : m_zip(std::move(zip)), m_size(entry.size) {
+    if (!m_zip->IsExtractable(entry)) {
+        throw common::read_write_error(entry.name, 0);
+    }
+    if (!entry.compressed) {
+        m_data = m_zip->StoredData(entry);
+    } else {
+        m_buffer = PolyBuf(common::counted_ptr<PolyBuf::Impl>(new PolyBuf_Impl_HeapMem(entry.size)));
+        if (m_zip->Extract(entry, m_buffer.GetData(), m_buffer.GetSize())) {
+            m_data = m_buffer.GetData();
+        }
+    }
+    if (m_data == nullptr) {
+        throw common::read_write_error(entry.name, 0);
+    }
+}
+
+std::size_t PolyStream_Impl_Pack::Read(void* buffer, std::size_t count) {
+    const std::size_t n =
+        std::min(count, static_cast<std::size_t>(m_size - m_position));
+    if (n != 0) {
+        std::memcpy(buffer, m_data + m_position, n);
+        m_position += static_cast<std::int64_t>(n);
+    }
+    return n;
+}
+
+std::size_t PolyStream_Impl_Pack::Write(const void*, std::size_t) { return 0; }
+
+std::int64_t PolyStream_Impl_Pack::Seek(std::int64_t offset, int origin) {
+    if (m_size == 0) {
+        return 0;
+    }
+    std::int64_t position = origin == SeekBegin     ? offset
+                            : origin == SeekCurrent ? m_position + offset
+                            : origin == SeekEnd     ? m_size - offset
+                                                    : m_position;
+    m_position = std::clamp<std::int64_t>(position, 0, m_size);
+    return m_position;
+}
+
+}  // namespace poly

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/binary_iarchive.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "BaseComponents/poly/PolyContext_Impl_Pack.h"
+#include "support/ZipBuilder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using boost::serialization::make_nvp;
+using poly::PolyContext;
+
+struct Record {
+    int number = 0;
+    std::wstring text;
+    std::vector<int> list;
+
+    template <class Archive>
+    void serialize(Archive& ar, unsigned) {
+        ar& BOOST_SERIALIZATION_NVP(number) & BOOST_SERIALIZATION_NVP(text) &
+            BOOST_SERIALIZATION_NVP(list);
+    }
+    bool operator==(const Record&) const = default;
+};
+
+const Record Sample{42, L"Stra\u00DFe \u0416 \u00E9t\u00E9", {1, -2, 3}};
+
+class ArchiveFile : public testing::Test {
+protected:
+    ArchiveFile() : ctx(new poly::PolyContext_Impl_CRT(dir.Path().wstring() + L"/")) {
+        fs::create_directory(dir / "saves");
+    }
+
+    template <class Out>
+    void Save(const std::wstring& path, const Record& record) {
+        Save<Out>(path, record, ctx);
+    }
+
+    template <class Out>
+    void Save(const std::wstring& path, const Record& record, const PolyContext& to) {
+        Out file(path, to);
+        file.archive << make_nvp("Record", record);
+    }
+
+    template <class In>
+    Record Load(const std::wstring& path, const PolyContext& from) {
+        Record record;
+        In file(path, from);
+        file.archive >> make_nvp("Record", record);
+        return record;
+    }
+
+    std::vector<std::string> SaveFolder() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir / "saves")) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    testsupport::TempDir dir;
+    PolyContext ctx;
+};
+
+TEST_F(ArchiveFile, RoundTripsThroughPlainFilesAndPacks) {
+    Save<poly::XmlOArchiveFile>(L"saves/record.xml", Sample);
+    Save<poly::BinaryOArchiveFile>(L"saves\\record.bin", Sample);
+    EXPECT_EQ(Load<poly::XmlIArchiveFile>(L"saves/record.xml", ctx), Sample);
+    EXPECT_EQ(Load<poly::BinaryIArchiveFile>(L"saves/record.bin", ctx), Sample);
+    EXPECT_EQ(SaveFolder().size(), 2u);  // no temporary left behind
+
+    // UTF-8 text, whatever the process locale says.
+    const std::string xml = testsupport::ReadFileBytes(dir / "saves/record.xml");
+    EXPECT_NE(xml.find("<text>Stra\xC3\x9F" "e \xD0\x96 \xC3\xA9t\xC3\xA9</text>"), std::string::npos);
+
+    const std::string bin = testsupport::ReadFileBytes(dir / "saves/record.bin");
+    dir.Write("data.pack", testzip::Build({{"Saves/", ""},
+                                           {"Saves/record.xml", xml, true},
+                                           {"Saves/record.bin", bin, false}}));
+    const PolyContext pack(new poly::PolyContext_Impl_Pack((dir / "data.pack").wstring()));
+    EXPECT_EQ(Load<poly::XmlIArchiveFile>(L"saves/RECORD.xml", pack), Sample);
+    EXPECT_EQ(Load<poly::BinaryIArchiveFile>(L"record.bin", pack.GetContext(L"Saves")), Sample);
+
+    EXPECT_THROW(Save<poly::XmlOArchiveFile>(L"Saves/new.xml", Sample, pack), common::unsupported_error);
+    EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"Saves/missing.xml", pack),
+                 common::file_not_found_error);
+}
+
+TEST_F(ArchiveFile, OpenFailuresNameTheFile) {
+    try {
+        Save<poly::XmlOArchiveFile>(L"missing/record.xml", Sample);
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const common::file_open_error& e) {
+        EXPECT_EQ(e.GetPath(), (dir / "missing/record.xml").wstring());
+    }
+    EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"saves/missing.xml", ctx), common::file_open_error);
+    dir.Write("saves/garbage.xml", "this is no archive");
+    EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"saves/garbage.xml", ctx),
+                 boost::archive::archive_exception);
+    EXPECT_THROW(Load<poly::BinaryIArchiveFile>(L"saves/garbage.xml", ctx),
+                 boost::archive::archive_exception);
+}
+
+TEST_F(ArchiveFile, AFailedSaveKeepsThePreviousFile) {
+    Save<poly::XmlOArchiveFile>(L"saves/game.xml", Sample);
+    const std::string before = testsupport::ReadFileBytes(dir / "saves/game.xml");
+    try {
+        poly::XmlOArchiveFile file(L"saves/game.xml", ctx);
+        const Record half{7, L"half", {}};
+        file.archive << make_nvp("Record", half);
+        throw std::runtime_error("the game state could not be written");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "saves/game.xml"), before);
+    EXPECT_EQ(SaveFolder(), std::vector<std::string>{"game.xml"});
+
+    // Completed saves replace it; Close reports the result.
+    const Record next{8, L"next", {8}};
+    {
+        poly::BinaryOArchiveFile file(L"saves/game.xml", ctx);
+        file.archive << make_nvp("Record", next);
+        file.Close();
+        EXPECT_EQ(Load<poly::BinaryIArchiveFile>(L"saves/game.xml", ctx), next);
+    }
+    EXPECT_EQ(Load<poly::BinaryIArchiveFile>(L"saves/game.xml", ctx), next);
+    EXPECT_EQ(SaveFolder(), std::vector<std::string>{"game.xml"});
+}
+
+}  // namespace
