@@ -3,14 +3,14 @@
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
-#include "BaseComponents/WideTextArchive.h"
+#include "BaseComponents/poly/ArchiveFile.h"
 #include "GUI/PointArchive.h"
-#include "Game/GameApplication/ContextArchive.h"
 
 BOOST_CLASS_VERSION(GameProfile, GameProfile::Version)
 
@@ -69,13 +69,13 @@ void GameProfile::serialize(Archive& archive, unsigned int version) {
     archive& make_nvp("GameSpeed", GameSpeed);
     archive& make_nvp("Gamma", Gamma);
     archive& make_nvp("KeyboardSheme", KeyboardSheme);
-    common::ArchiveWideText(archive, "Name", Name);
+    archive& make_nvp("Name", Name);
     archive& make_nvp("Resolution", Resolution);
     if (version >= 1) {
         archive& make_nvp("PlayerDefinedKeys", PlayerDefinedKeys);
     }
     if (version >= 2) {
-        common::ArchiveWideText(archive, "DefaultServerName", DefaultServerName);
+        archive& make_nvp("DefaultServerName", DefaultServerName);
     }
     if (version >= 3) {
         archive& make_nvp("VoiceVolume", VoiceVolume);
@@ -102,16 +102,17 @@ void GameProfile::Save() const {
     }
     const poly::PolyContext folder = ProfileFolder(Name, true);
     folder.GetContext(L"Saves", true);
-    WriteArchiveFile<boost::archive::xml_oarchive>(folder, kSettingsFile,
-                                                   [this](auto& archive) { WriteTo(archive); });
+    poly::XmlOArchiveFile file(kSettingsFile, folder);
+    WriteTo(file.archive);
+    file.Close();
 }
 
 void GameProfile::Load(const std::wstring& name) {
     if (!IsUsableName(name)) {
         throw common::path_not_found_error(ProfilesRoot + name, 0);
     }
-    ReadArchiveFile<boost::archive::xml_iarchive>(ProfileFolder(name, false), kSettingsFile,
-                                                  [this](auto& archive) { ReadFrom(archive); });
+    poly::XmlIArchiveFile file(kSettingsFile, ProfileFolder(name, false));
+    ReadFrom(file.archive);
     // The stored name becomes the folder of the next save: one that is not usable is replaced
     // by the folder the profile came from.
     if (!IsUsableName(Name)) {

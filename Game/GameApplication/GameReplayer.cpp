@@ -9,7 +9,7 @@
 #include "BaseComponents/math/Compare.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/MathSerialization.h"
-#include "Game/GameApplication/ContextArchive.h"
+#include "BaseComponents/poly/ArchiveFile.h"
 
 namespace {
 
@@ -79,13 +79,14 @@ void GameReplayer::ReadFrom(boost::archive::binary_iarchive& archive) {
 }
 
 void GameReplayer::Save(const poly::PolyContext& folder, const std::wstring& fileName) const {
-    WriteArchiveFile<boost::archive::binary_oarchive>(folder, fileName,
-                                                      [this](auto& archive) { WriteTo(archive); });
+    poly::BinaryOArchiveFile file(fileName, folder);
+    WriteTo(file.archive);
+    file.Close();
 }
 
 void GameReplayer::Load(const poly::PolyContext& folder, const std::wstring& fileName) {
-    ReadArchiveFile<boost::archive::binary_iarchive>(folder, fileName,
-                                                     [this](auto& archive) { ReadFrom(archive); });
+    poly::BinaryIArchiveFile file(fileName, folder);
+    ReadFrom(file.archive);
 }
 
 bool GameReplayer::NextAction(float time, input::GameAction& action, float& elapsed) {

@@ -4,10 +4,10 @@
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
 #include "BaseComponents/CheckedVector.h"
-#include "BaseComponents/WideTextArchive.h"
 
 namespace {
 
@@ -69,8 +69,9 @@ void PlayerInput::SetDefaults() {
 
 template <class Archive>
 void PlayerInput::PlayerAction::serialize(Archive& archive, unsigned int /*version*/) {
-    common::ArchiveWideText(archive, "ActionName", ActionName);
-    common::ArchiveWideText(archive, "ActionString", ActionString);
+    using boost::serialization::make_nvp;
+    archive& make_nvp("ActionName", ActionName);
+    archive& make_nvp("ActionString", ActionString);
 }
 
 template <class Archive>

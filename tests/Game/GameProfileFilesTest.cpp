@@ -39,18 +39,19 @@ protected:
 
 TEST_F(ProfileFiles, SaveMakesTheFolderAndItsSavesAndLoadReadsItBack) {
     GameProfile saved;
-    saved.SetDefaults(L"Anna");
+    saved.SetDefaults(L"\u00c4nna");
     saved.SoundVolume = 0.25f;
     saved.KeyboardSheme = 1;
     saved.PlayerDefinedKeys.Actions[2].ActionString = L"^\\M";
     saved.Save();
-    EXPECT_TRUE(fs::is_regular_file(players / "Anna/settings.gpr"));
-    EXPECT_TRUE(fs::is_directory(players / "Anna/Saves"));
-    EXPECT_FALSE(fs::exists(players / "Anna/settings.gpr.tmp"));
+    const fs::path folder = players / fs::path(u8"\u00c4nna");
+    EXPECT_TRUE(fs::is_regular_file(folder / "settings.gpr"));
+    EXPECT_TRUE(fs::is_directory(folder / "Saves"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 
     GameProfile loaded;
-    loaded.Load(L"Anna");
-    EXPECT_EQ(loaded.Name, L"Anna");
+    loaded.Load(L"\u00c4nna");
+    EXPECT_EQ(loaded.Name, L"\u00c4nna");
     EXPECT_EQ(loaded.SoundVolume, 0.25f);
     EXPECT_EQ(loaded.KeyboardSheme, 1);
     ASSERT_EQ(loaded.PlayerDefinedKeys.Actions.size(), 18u);
@@ -60,7 +61,7 @@ TEST_F(ProfileFiles, SaveMakesTheFolderAndItsSavesAndLoadReadsItBack) {
     // Saving again replaces the file.
     saved.SoundVolume = 0.5f;
     saved.Save();
-    loaded.Load(L"Anna");
+    loaded.Load(L"\u00c4nna");
     EXPECT_EQ(loaded.SoundVolume, 0.5f);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Game/GameApplication/GameProfile.h"
+#include "Platform/win32/ThreadLocale.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::string Written(const GameProfile& profile) {
 }
 
 void Read(GameProfile& profile, const std::string& bytes) {
+    const win32::Utf8ThreadLocale utf8;  // as the archive files read wide text
     std::istringstream in(bytes);
     boost::archive::xml_iarchive archive(in);
     profile.ReadFrom(archive);
