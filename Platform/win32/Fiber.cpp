@@ -10,6 +10,7 @@
 #include "Platform/win32/Error.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define VHT_ASAN_FIBERS 1
 #endif
@@ -56,6 +57,14 @@ void FinishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] Fiber* from
 #endif
 }
 
+// A deleted fiber's frames never returned, so their poisoned shadow outlives the stack; a new
+// stack at the same address must not inherit it.
+void UnpoisonStack([[maybe_unused]] const Fiber* fiber) {
+#ifdef VHT_ASAN_FIBERS
+    __asan_unpoison_memory_region(fiber->stackBottom, fiber->stackSize);
+#endif
+}
+
 // First code of every new fiber: remember where the switching fiber stopped, then run.
 void Trampoline(ctx::detail::transfer_t transfer) {
     Fiber* from = static_cast<Fiber*>(transfer.data);
@@ -94,6 +103,7 @@ void* CreateFiber(std::size_t stackSize, LPFIBER_START_ROUTINE start, void* para
     fiber->parameter = parameter;
     fiber->stackSize = fiber->stack.size;
     fiber->stackBottom = static_cast<const char*>(fiber->stack.sp) - fiber->stack.size;
+    UnpoisonStack(fiber);
     fiber->context = ctx::detail::make_fcontext(fiber->stack.sp, fiber->stack.size, Trampoline);
     return fiber;
 }
@@ -126,6 +136,7 @@ void DeleteFiber(void* target) {
         Fatal("DeleteFiber called on the running fiber.");
     }
     if (fiber->ownsStack) {
+        UnpoisonStack(fiber);
         ctx::protected_fixedsize_stack allocator(fiber->stack.size);
         allocator.deallocate(fiber->stack);
     }
