@@ -18,6 +18,7 @@
 
 #include "Platform/win32/CodePage.h"
 #include "Platform/win32/Error.h"
+#include "Platform/win32/Utf8.h"
 
 namespace win32 {
 
@@ -31,15 +32,21 @@ bool ToHost(const wchar_t* name, std::string& out) {
     if (name == nullptr) {
         return false;
     }
-    const int n = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) {
-        return false;
+    out.clear();
+    out.reserve(std::wcslen(name));
+    for (const wchar_t* p = name; *p; ++p) {
+        if (*p < 0x80) {
+            out.push_back(static_cast<char>(*p));
+            continue;
+        }
+        unsigned char bytes[4];
+        const int n = EncodeUtf8(static_cast<char32_t>(*p), bytes);
+        if (n == 0) {
+            return false;
+        }
+        out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
     }
-    out.resize(static_cast<size_t>(n));
-    WideCharToMultiByte(CP_UTF8, 0, name, -1, out.data(), n, nullptr, nullptr);
-    out.pop_back();  // the terminator
-    // A zero inside the name would silently cut it short.
-    return out.find('\0') == std::string::npos;
+    return true;
 }
 
 bool FromHost(const char* name, wchar_t* out, size_t capacity) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
+#include <string_view>
 
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/StringUtils.h"
@@ -20,10 +21,10 @@ bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 // A component part that would leave the folder or name another root.
-bool IsRefused(const std::wstring& part) {
+bool IsRefused(std::wstring_view part) {
     return part == L"." || part == L".." || (part.size() >= 2 && part[1] == L':' &&
                                              IsAsciiLetter(part[0])) ||
-           part.find(L'\0') != std::wstring::npos;
+           part.find(L'\0') != std::wstring_view::npos;
 }
 
 bool Exists(const std::wstring& host, unsigned mode) {
@@ -120,7 +121,7 @@ std::wstring PolyContext_Impl_CRT::FullName(const PolyPath& path) const {
                 continue;
             }
             if (i > start) {
-                const std::wstring part = component.substr(start, i - start);
+                const std::wstring_view part = std::wstring_view(component).substr(start, i - start);
                 if (IsRefused(part)) {
                     throw common::access_violation_error(m_root + path.ToString(L"/"), 0);
                 }

@@ -1,5 +1,7 @@
 #include "BaseComponents/poly/PolyPath.h"
 
+#include <algorithm>
+
 namespace poly {
 namespace {
 
@@ -19,6 +21,9 @@ PolyPath::PolyPath(common::counted_ptr<Body> body, Position first, Position end)
 
 void PolyPath::Parse(const std::wstring& text) {
     common::counted_ptr<Body> body(new Body);
+    body->components.reserve(1 + static_cast<size_t>(std::count_if(
+                                     text.begin(), text.end(),
+                                     [](wchar_t c) { return c == L'/' || c == L'\\'; })));
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == L'/' || text[i] == L'\\') {
