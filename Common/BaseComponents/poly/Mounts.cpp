@@ -110,11 +110,10 @@ PolyContext MountPackFile(const std::wstring& fileName) {
 }
 
 PolyContext GetHostFS() {
-    if (const PolyContext vfs = GetVFS()) {
-        if (const PolyContext host =
-                static_cast<const PolyContext_Impl_VFS*>(vfs.GetImpl())->GetMount(HostMountName)) {
-            return host;
-        }
+    const PolyContext vfs = GetVFS();
+    if (const PolyContext host =
+            static_cast<const PolyContext_Impl_VFS*>(vfs.GetImpl())->GetMount(HostMountName)) {
+        return host;
     }
     return PolyContext(new PolyContext_Impl_CRT(std::wstring()));
 }

@@ -21,7 +21,7 @@ PolyContext PolyContext::GetContext(const PolyPath& path, bool create) const {
 PolyStream PolyContext::OpenStream(const PolyPath& path, unsigned mode) const {
     if (PolyStreamDefs::IsRead(mode)) {
         const PolyContext vfs = GetVFS();
-        if (vfs && vfs->IsOverridden(path)) {
+        if (vfs->IsOverridden(path)) {
             return PolyStream(vfs->OpenStream(path, mode));
         }
     }
@@ -31,7 +31,7 @@ PolyStream PolyContext::OpenStream(const PolyPath& path, unsigned mode) const {
 std::FILE* PolyContext::OpenFile(const PolyPath& path, unsigned mode) const {
     if (PolyStreamDefs::IsRead(mode)) {
         const PolyContext vfs = GetVFS();
-        if (vfs && vfs->IsOverridden(path)) {
+        if (vfs->IsOverridden(path)) {
             return vfs->OpenFile(path, mode);
         }
     }

@@ -109,7 +109,7 @@ private:
 };
 
 // The process-wide virtual file system: CreateVFS makes a new, empty one (dropping the previous
-// one), GetVFS hands out a reference to it (an empty handle before the first CreateVFS).
+// one), GetVFS hands out a reference to it (making an empty one when there is none yet).
 void CreateVFS();
 PolyContext GetVFS();
 

@@ -11,9 +11,10 @@ const wchar_t* const HostMountName = L"FS";
 
 namespace {
 
+// Never destroyed: services torn down at exit may still reach files through it.
 common::counted_ptr<PolyContext_Impl_VFS>& GlobalVFS() {
-    static common::counted_ptr<PolyContext_Impl_VFS> vfs;
-    return vfs;
+    static auto* vfs = new common::counted_ptr<PolyContext_Impl_VFS>;
+    return *vfs;
 }
 
 PolyPath OneComponent(const std::wstring& name) {
@@ -26,7 +27,12 @@ PolyPath OneComponent(const std::wstring& name) {
 
 void CreateVFS() { GlobalVFS() = common::counted_ptr<PolyContext_Impl_VFS>(new PolyContext_Impl_VFS); }
 
-PolyContext GetVFS() { return PolyContext(common::counted_ptr<PolyContext::Impl>(GlobalVFS())); }
+PolyContext GetVFS() {
+    if (!GlobalVFS()) {
+        CreateVFS();
+    }
+    return PolyContext(common::counted_ptr<PolyContext::Impl>(GlobalVFS()));
+}
 
 PolyContext::Impl& PolyContext_Impl_VFS::FindMount(const PolyPath& path) const {
     const auto it = path.Empty() ? mounts.end() : mounts.find(path.First());

@@ -21,6 +21,15 @@ using polytest::Names;
 using poly::PolyPath;
 using poly::PolyStreamDefs;
 
+TEST(GlobalFileSystem, ExistsBeforeStartUpAndIsReplacedByIt) {
+    const PolyContext early = poly::GetVFS();
+    ASSERT_TRUE(early);
+    EXPECT_EQ(poly::GetVFS(), early);
+    EXPECT_THROW(early.ReadFile(L"Media/x"), common::path_not_found_error);
+    poly::CreateVFS();
+    EXPECT_FALSE(poly::GetVFS() == early);
+}
+
 class VirtualFileSystem : public testing::Test {
 protected:
     VirtualFileSystem() {
