@@ -6,10 +6,12 @@
 
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/PolyContext.h"
+#include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "LuaTestSupport.h"
 #include "Platform/win32/Time.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 
@@ -140,6 +142,44 @@ TEST_F(ScriptFiles, ScriptSideLoadersFollowTheFailureTable) {
         EXPECT_EQ(state.Eval(c.code), c.result) << c.code;
         EXPECT_EQ(Alerts(), c.alerts) << c.code;
     }
+}
+
+TEST_F(ScriptFiles, LoadsScriptsFromInsidePacks) {
+    std::string big = "big = true --";
+    big.resize(50000, 'x');
+    testzip::Layout layout;
+    Write("Mission.pack", testzip::Build({{"ai/", ""},
+                                          {"ai/stored.lua", "return 'stored'"},
+                                          {"ai/deflated.lua", "return 'deflated', ...", true},
+                                          {"ai/big.lua", big, true},
+                                          {"ai/syntax.lua", "x = = 1", true},
+                                          {"ai/broken.lua", "return 'broken' -- padding", true}},
+                                         {}, &layout));
+    // Damage the deflated data of the last entry.
+    std::string pack = testsupport::ReadFileBytes(dir / "Mission.pack");
+    pack[layout.data.back()] = '\xff';
+    pack[layout.data.back() + 1] = '\xff';
+    Write("Mission.pack", pack);
+    poly::MountPackFile((dir / "Mission.pack").wstring());
+
+    EXPECT_EQ(state.Eval("result = dofile('Mission.pack/ai/stored.lua') .. "
+                         "loadfile('Mission.pack/ai/deflated.lua')('!')"),
+              "storeddeflated");
+    state.DoFile(L"Mission.pack/ai/big.lua");
+    EXPECT_EQ(state.Global("big"), "true");
+    state.SetTop(0);
+    EXPECT_TRUE(Alerts().empty());
+
+    state.DoFile(L"Mission.pack/ai/syntax.lua");
+    state.DoFile(L"Mission.pack/ai/missing.lua");
+    state.DoFile(L"Mission.pack/ai/broken.lua");
+    ASSERT_EQ(Alerts().size(), 3u);
+    EXPECT_EQ(Alerts()[0], "Mission.pack/ai/syntax.lua:1: unexpected symbol near '='");
+    EXPECT_TRUE(Contains(Alerts()[1], "missing.lua\nFileOpen error")) << Alerts()[1];
+    EXPECT_TRUE(Contains(Alerts()[2], "broken.lua\nReadWrite error")) << Alerts()[2];
+    EXPECT_EQ(state.Eval("result = tostring(pcall(dofile, 'Mission.pack/ai/broken.lua')) .. "
+                         "tostring(pcall(loadfile, 'Mission.pack/ai/missing.lua'))"),
+              "falsefalse");
 }
 
 TEST_F(ScriptFiles, ReadsFilesInBlocks) {

@@ -9,11 +9,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "BaseComponents/poly/PolyContext_Impl_Pack.h"
 #include "BaseComponents/scripts/LegacyLuaValue.h"
 #include "BaseComponents/scripts/LuaValue.h"
 #include "BaseComponents/scripts/LuaValueSerialization.h"
 #include "LuaTestSupport.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 
@@ -400,6 +404,37 @@ TEST(LuaValueArchive, RefusesCorruptRecords) {
     }
     EXPECT_THROW(Load<boost::archive::binary_iarchive>(Save<boost::archive::binary_oarchive>(deep)),
                  common::failure);
+}
+
+TEST(LuaValueArchive, XmlFilesOfOneValue) {
+    testsupport::TempDir dir;
+    const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(dir.Path().wstring() + L"/"));
+    Table table = Sample().Get<Table>();
+    table.Keyed.push_back({L"\u00fcber", std::wstring(L"zero\0inside", 11)});
+    const LuaValue value = table;
+    scripts::SaveLuaValueXml(value, "LuaData", L"data.xml", folder);
+    const std::string xml = testsupport::ReadFileBytes(dir / "data.xml");
+    EXPECT_NE(xml.find("<LuaData class_id=\"0\""), std::string::npos);
+    EXPECT_NE(xml.find("<Key>\xC3\xBC" "ber</Key>"), std::string::npos);
+
+    LuaValue loaded;
+    scripts::LoadLuaValueXml(loaded, "LuaData", L"data.xml", folder);
+    EXPECT_EQ(loaded, value);
+
+    // Read from a pack, never written into one; failures leave the value alone.
+    dir.Write("saved.pack", testzip::Build({{"data.xml", xml, true}}));
+    const poly::PolyContext pack(new poly::PolyContext_Impl_Pack((dir / "saved.pack").wstring()));
+    LuaValue fromPack;
+    scripts::LoadLuaValueXml(fromPack, "LuaData", L"data.xml", pack);
+    EXPECT_EQ(fromPack, value);
+    EXPECT_THROW(scripts::SaveLuaValueXml(value, "LuaData", L"new.xml", pack),
+                 common::unsupported_error);
+    EXPECT_THROW(scripts::LoadLuaValueXml(fromPack, "LuaData", L"missing.xml", folder),
+                 common::file_open_error);
+    dir.Write("cut.xml", xml.substr(0, xml.size() / 2));
+    EXPECT_THROW(scripts::LoadLuaValueXml(fromPack, "LuaData", L"cut.xml", folder),
+                 boost::archive::archive_exception);
+    EXPECT_EQ(fromPack, value);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/scripts/LuaState.h"
 
+namespace poly {
+class PolyContext;
+}
+
 namespace scripts {
 
 struct LegacyMapValue;
@@ -144,5 +148,13 @@ public:
 private:
     std::variant<NilType, bool, double, std::wstring, TableType, ChunkType> m_value;
 };
+
+// One value as the single top-level field `rootName` of an XML archive file of the context (the
+// mission scripts use "LuaData"). Errors of the file system and the archive pass through; a
+// failed load leaves the value as it was.
+void LoadLuaValueXml(LuaValue& value, const std::string& rootName, const std::wstring& path,
+                     const poly::PolyContext& context);
+void SaveLuaValueXml(const LuaValue& value, const std::string& rootName,
+                     const std::wstring& path, const poly::PolyContext& context);
 
 }  // namespace scripts
