@@ -12,6 +12,8 @@
 namespace d3d9 {
 
 using win32::BOOL;
+using win32::FALSE;
+using win32::TRUE;
 using win32::BYTE;
 using win32::DWORD;
 using win32::HANDLE;
@@ -53,6 +55,8 @@ constexpr HRESULT D3DERR_NOTAVAILABLE = MakeD3DResult(2154);
 constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = MakeD3DResult(380);
 constexpr HRESULT D3DERR_INVALIDCALL = MakeD3DResult(2156);
 constexpr HRESULT D3DERR_WASSTILLDRAWING = MakeD3DResult(540);
+// Success: the format is supported, but mip levels cannot be generated for it.
+constexpr HRESULT D3DOK_NOAUTOGEN = static_cast<HRESULT>(0x08760000u | 2159);
 
 constexpr UINT D3D_SDK_VERSION = 32;
 constexpr UINT D3DADAPTER_DEFAULT = 0;

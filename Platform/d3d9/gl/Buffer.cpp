@@ -1,0 +1,119 @@
+#include "Platform/d3d9/gl/Buffer.h"
+
+#include "Platform/d3d9/gl/Device.h"
+
+namespace d3d9::gl {
+
+BufferBase::BufferBase(Device& device, UINT size, DWORD usage, D3DPOOL pool)
+    : DeviceChild(device, pool), m_size(size), m_usage(usage) {
+    m_data.assign(size, 0);
+    if (pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glCreateBuffers(1, &m_name);
+        glNamedBufferData(m_name, size, nullptr, (usage & D3DUSAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+        if (glGetError() != GL_NO_ERROR)
+            return;
+    }
+    m_ok = true;
+}
+
+BufferBase::~BufferBase() {
+    Owner().ForgetBuffer(this);
+    if (m_name)
+        glDeleteBuffers(1, &m_name);
+}
+
+void BufferBase::OnDeviceDestroyed() {
+    if (m_name)
+        glDeleteBuffers(1, &m_name);
+    m_name = 0;
+}
+
+HRESULT BufferBase::LockRange(UINT offset, UINT size, void** data, DWORD flags) {
+    if (!data || m_locked)
+        return D3DERR_INVALIDCALL;
+    if (IsLost())
+        return D3DERR_DEVICELOST;
+    if (offset > m_size)
+        return D3DERR_INVALIDCALL;
+    if (size == 0)
+        size = m_size - offset;
+    if (size > m_size - offset)
+        return D3DERR_INVALIDCALL;
+    // Discarding hands out a fresh buffer; GL gets new storage so that draws in flight keep theirs.
+    if ((flags & D3DLOCK_DISCARD) && (m_usage & D3DUSAGE_DYNAMIC) && m_name)
+        glNamedBufferData(m_name, m_size, nullptr, GL_STREAM_DRAW);
+    m_locked = true;
+    m_lockOffset = offset;
+    m_lockSize = size;
+    m_lockFlags = flags;
+    *data = m_data.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT BufferBase::UnlockRange() {
+    if (!m_locked)
+        return D3DERR_INVALIDCALL;
+    m_locked = false;
+    if (!(m_lockFlags & D3DLOCK_READONLY) && m_name && m_lockSize > 0)
+        glNamedBufferSubData(m_name, m_lockOffset, m_lockSize, m_data.data() + m_lockOffset);
+    return D3D_OK;
+}
+
+namespace {
+
+template <class Buffer, class Interface>
+HRESULT QueryBuffer(Buffer* buffer, REFIID iid, REFIID own, void** object) {
+    if (!object)
+        return E_INVALIDARG;
+    if (iid == IID_IUnknown || iid == IID_IDirect3DResource9 || iid == own) {
+        *object = static_cast<Interface*>(buffer);
+        buffer->AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+}  // namespace
+
+HRESULT VertexBuffer::QueryInterface(REFIID iid, void** object) {
+    return QueryBuffer<VertexBuffer, IDirect3DVertexBuffer9>(this, iid, IID_IDirect3DVertexBuffer9, object);
+}
+
+HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device) {
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    *device = &Owner();
+    (*device)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
+    if (!desc)
+        return D3DERR_INVALIDCALL;
+    *desc = D3DVERTEXBUFFER_DESC{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, Usage(), Pool(), Size(), m_fvf};
+    return D3D_OK;
+}
+
+HRESULT IndexBuffer::QueryInterface(REFIID iid, void** object) {
+    return QueryBuffer<IndexBuffer, IDirect3DIndexBuffer9>(this, iid, IID_IDirect3DIndexBuffer9, object);
+}
+
+HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device) {
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    *device = &Owner();
+    (*device)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
+    if (!desc)
+        return D3DERR_INVALIDCALL;
+    *desc = D3DINDEXBUFFER_DESC{m_format, D3DRTYPE_INDEXBUFFER, Usage(), Pool(), Size()};
+    return D3D_OK;
+}
+
+}  // namespace d3d9::gl

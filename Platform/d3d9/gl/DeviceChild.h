@@ -1,0 +1,80 @@
+#pragma once
+// Reference counts of everything a device makes. The public count is what AddRef and Release
+// show; while it is above 0 the object holds a reference on its device. Binding the object to the
+// device adds a bind reference instead, which keeps it alive (a "zombie" the application has
+// released) until it is unbound. The device keeps a list of its live children, for the Reset
+// check, for device loss and for its own teardown.
+
+#include "Platform/d3d9/Types.h"
+
+namespace d3d9::gl {
+
+class Device;
+
+class DeviceChild {
+public:
+    // `holdsDevice` is false for the device's own implicit objects (swap chain 0, its back
+    // buffer and automatic depth surface), which must not keep the device alive.
+    DeviceChild(Device& device, D3DPOOL pool, bool holdsDevice = true);
+    virtual ~DeviceChild();
+
+    DeviceChild(const DeviceChild&) = delete;
+    DeviceChild& operator=(const DeviceChild&) = delete;
+
+    ULONG AddPublicRef();
+    ULONG ReleasePublicRef();
+    void AddBindRef();
+    void ReleaseBindRef();
+
+    Device& Owner() const { return m_device; }
+    D3DPOOL Pool() const { return m_pool; }
+    ULONG PublicRefs() const { return m_public; }
+
+    // Default-pool objects are lost with the device and stay unusable.
+    bool IsLost() const { return m_lost; }
+    void MarkLost() { m_lost = true; }
+
+    // Whether this object keeps Reset from succeeding (default-pool objects still held).
+    virtual bool BlocksReset() const { return m_holdsDevice && m_pool == D3DPOOL_DEFAULT && m_public > 0; }
+
+    // The device is being destroyed: the object must let go of GL names now.
+    virtual void OnDeviceDestroyed() {}
+
+private:
+    Device& m_device;
+    D3DPOOL m_pool;
+    bool m_holdsDevice;
+    bool m_lost = false;
+    ULONG m_public = 1;
+    ULONG m_bound = 0;
+};
+
+// Keeps a bind reference on an object for as long as the holder holds it.
+template <class T>
+class BindRef {
+public:
+    BindRef() = default;
+    ~BindRef() { Reset(nullptr); }
+    BindRef(const BindRef&) = delete;
+    BindRef& operator=(const BindRef&) = delete;
+
+    void Reset(T* object) {
+        if (object == m_object)
+            return;
+        if (object)
+            Child(object).AddBindRef();
+        T* old = m_object;
+        m_object = object;
+        if (old)
+            Child(old).ReleaseBindRef();
+    }
+    T* Get() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+    T* operator->() const { return m_object; }
+
+private:
+    static DeviceChild& Child(T* object) { return object->BindOwner(); }
+    T* m_object = nullptr;
+};
+
+}  // namespace d3d9::gl

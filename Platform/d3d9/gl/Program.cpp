@@ -1,0 +1,355 @@
+#include "Platform/d3d9/gl/Program.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Platform/d3d9/gl/Device.h"
+
+namespace d3d9::gl {
+
+const char* const kRasterGlsl = R"(
+layout(std140) uniform d3d9_Raster {
+    vec4 d3d9_PixelOffset;   // xy: Direct3D's pixel centres in clip units
+    vec4 d3d9_AlphaTest;     // x: comparison (0 off, 1..8 as D3DCMPFUNC), y: reference 0..255
+    vec4 d3d9_FogColor;
+    vec4 d3d9_Fog;           // x: mode (0 none, 1 exp, 2 exp2, 3 linear), y: start, z: end, w: density
+    vec4 d3d9_FogSource;     // x: 1 eye distance, 0 depth
+};
+)";
+
+const char* const kFinishGlsl = R"(
+vec4 d3d9_Finish(vec4 color) {
+    int func = int(d3d9_AlphaTest.x);
+    if (func != 0 && func != 8) {
+        float a = floor(clamp(color.a, 0.0, 1.0) * 255.0 + 0.5);
+        float ref = d3d9_AlphaTest.y;
+        bool pass = func == 2 ? a < ref : func == 3 ? a == ref : func == 4 ? a <= ref : func == 5 ? a > ref
+                  : func == 6 ? a != ref : func == 7 ? a >= ref : false;
+        if (!pass)
+            discard;
+    }
+    int mode = int(d3d9_Fog.x);
+    if (mode != 0) {
+        float d = d3d9_FogSource.x > 0.5 ? 1.0 / gl_FragCoord.w : gl_FragCoord.z;
+        float f;
+        if (mode == 3) {
+            float range = d3d9_Fog.z - d3d9_Fog.y;
+            f = range != 0.0 ? (d3d9_Fog.z - d) / range : (d < d3d9_Fog.z ? 1.0 : 0.0);
+        } else if (mode == 1) {
+            f = exp(-d * d3d9_Fog.w);
+        } else {
+            f = exp(-(d * d3d9_Fog.w) * (d * d3d9_Fog.w));
+        }
+        color.rgb = mix(d3d9_FogColor.rgb, color.rgb, clamp(f, 0.0, 1.0));
+    }
+    return color;
+}
+)";
+
+namespace {
+
+const char* const kVertexEpilogue = R"(
+#undef main
+void main() {
+    d3d9_main();
+    gl_Position.xy += d3d9_PixelOffset.xy * gl_Position.w;
+}
+)";
+
+const char* const kFragmentOutputs = R"(
+layout(location = 0) out vec4 d3d_FragColor;
+layout(location = 1) out vec4 d3d_FragColor1;
+layout(location = 2) out vec4 d3d_FragColor2;
+layout(location = 3) out vec4 d3d_FragColor3;
+)";
+
+const char* const kFragmentEpilogue = R"(
+#undef main
+void main() {
+    d3d9_main();
+    d3d_FragColor = d3d9_Finish(d3d_FragColor);
+}
+)";
+
+std::uint64_t NextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+}  // namespace
+
+std::string WrapShaderSource(const char* source, GLenum stage) {
+    std::string text = source ? source : "";
+    std::string version = "#version 330 core";
+    int firstLine = 1;
+    size_t start = text.find_first_not_of(" \t\r\n");
+    if (start != std::string::npos && text.compare(start, 8, "#version") == 0) {
+        size_t end = text.find('\n', start);
+        version = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        firstLine = 1 + int(std::count(text.begin(), text.begin() + long(start), '\n')) + 1;
+        text = end == std::string::npos ? std::string() : text.substr(end + 1);
+    }
+    std::string out = version + "\n";
+    out += kRasterGlsl;
+    if (stage == GL_FRAGMENT_SHADER) {
+        out += kFragmentOutputs;
+        out += kFinishGlsl;
+    }
+    out += "#define main d3d9_main\n#line " + std::to_string(firstLine) + "\n";
+    out += text;
+    out += stage == GL_FRAGMENT_SHADER ? kFragmentEpilogue : kVertexEpilogue;
+    return out;
+}
+
+GLuint CompileShader(GLenum stage, const std::string& source, std::string* log) {
+    GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE, length = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (log) {
+        log->assign(std::max(length, 1), '\0');
+        glGetShaderInfoLog(shader, length, nullptr, log->data());
+        log->resize(std::strlen(log->c_str()));
+    }
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// ---- Shader objects -----------------------------------------------------------------------------
+
+ShaderObject::ShaderObject(Device& device, GLenum stage)
+    : DeviceChild(device, D3DPOOL_MANAGED), m_stage(stage), m_serial(NextSerial()) {}
+
+ShaderObject::~ShaderObject() {
+    Owner().ForgetShader(m_serial);
+    if (m_name)
+        glDeleteShader(m_name);
+}
+
+void ShaderObject::OnDeviceDestroyed() {
+    if (m_name)
+        glDeleteShader(m_name);
+    m_name = 0;
+}
+
+bool ShaderObject::Compile(const char* source, std::string* log) {
+    m_name = CompileShader(m_stage, WrapShaderSource(source, m_stage), log);
+    return m_name != 0;
+}
+
+namespace {
+
+template <class Shader, class Interface>
+HRESULT QueryShader(Shader* shader, REFIID iid, REFIID own, void** object) {
+    if (!object)
+        return E_INVALIDARG;
+    if (iid == IID_IUnknown || iid == own) {
+        *object = static_cast<Interface*>(shader);
+        shader->AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT DeviceOf(DeviceChild& child, IDirect3DDevice9** device) {
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    *device = &child.Owner();
+    (*device)->AddRef();
+    return D3D_OK;
+}
+
+}  // namespace
+
+HRESULT VertexShader::QueryInterface(REFIID iid, void** object) {
+    return QueryShader<VertexShader, IDirect3DVertexShader9>(this, iid, IID_IDirect3DVertexShader9, object);
+}
+HRESULT VertexShader::GetDevice(IDirect3DDevice9** device) { return DeviceOf(*this, device); }
+
+HRESULT PixelShader::QueryInterface(REFIID iid, void** object) {
+    return QueryShader<PixelShader, IDirect3DPixelShader9>(this, iid, IID_IDirect3DPixelShader9, object);
+}
+HRESULT PixelShader::GetDevice(IDirect3DDevice9** device) { return DeviceOf(*this, device); }
+
+// ---- Uniform values -------------------------------------------------------------------------------
+
+UniformStore::Value& UniformStore::Slot(UniformId id) {
+    if (id >= m_values.size())
+        m_values.resize(id + 1);
+    return m_values[id];
+}
+
+void UniformStore::SetFloats(UniformId id, const float* data, UINT count) {
+    Value& value = Slot(id);
+    value.isFloat = true;
+    value.floats.assign(data, data + (data ? count : 0));
+    value.ints.clear();
+    value.version = value.floats.empty() ? 0 : ++m_counter;
+}
+
+void UniformStore::SetInts(UniformId id, const int* data, UINT count) {
+    Value& value = Slot(id);
+    value.isFloat = false;
+    value.ints.assign(data, data + (data ? count : 0));
+    value.floats.clear();
+    value.version = value.ints.empty() ? 0 : ++m_counter;
+}
+
+void UniformStore::Clear() { m_values.clear(); }
+
+// ---- Programs -----------------------------------------------------------------------------------
+
+Program::~Program() { Release(); }
+
+void Program::Release() {
+    if (m_name)
+        glDeleteProgram(m_name);
+    m_name = 0;
+    m_ok = false;
+    m_bindings.clear();
+}
+
+bool Program::Link(GLuint vertexShader, GLuint fragmentShader, std::string* log) {
+    Release();
+    m_name = glCreateProgram();
+    glAttachShader(m_name, vertexShader);
+    glAttachShader(m_name, fragmentShader);
+    for (const VertexAttributeSlot& slot : VertexAttributeSlots())
+        glBindAttribLocation(m_name, GLuint(slot.location), slot.glslName);
+    glLinkProgram(m_name);
+    glDetachShader(m_name, vertexShader);
+    glDetachShader(m_name, fragmentShader);
+    GLint ok = GL_FALSE, length = 0;
+    glGetProgramiv(m_name, GL_LINK_STATUS, &ok);
+    glGetProgramiv(m_name, GL_INFO_LOG_LENGTH, &length);
+    m_log.assign(std::max(length, 1), '\0');
+    glGetProgramInfoLog(m_name, length, nullptr, m_log.data());
+    m_log.resize(std::strlen(m_log.c_str()));
+    if (log)
+        *log = m_log;
+    if (!ok)
+        return false;
+
+    GLuint raster = glGetUniformBlockIndex(m_name, "d3d9_Raster");
+    if (raster != GL_INVALID_INDEX)
+        glUniformBlockBinding(m_name, raster, kRasterBlockBinding);
+    GLuint fixed = glGetUniformBlockIndex(m_name, "d3d9_FixedFunction");
+    if (fixed != GL_INVALID_INDEX)
+        glUniformBlockBinding(m_name, fixed, kFixedFunctionBlockBinding);
+
+    GLint count = 0;
+    glGetProgramiv(m_name, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLsizei nameLength = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(m_name, GLuint(i), sizeof(name), &nameLength, &size, &type, name);
+        std::string_view text(name, size_t(nameLength));
+        if (text.starts_with("d3d9_") || text.starts_with("gl_"))
+            continue;
+        GLint location = glGetUniformLocation(m_name, name);
+        if (location < 0)
+            continue;  // a member of a uniform block
+        if (text.ends_with("[0]"))
+            text.remove_suffix(3);
+        m_bindings.push_back(Binding{GetUniformId(text), location, type, size, 0});
+    }
+    m_ok = true;
+    return true;
+}
+
+void Program::ApplyUniforms(const UniformStore& store) {
+    for (Binding& binding : m_bindings) {
+        const UniformStore::Value* value = store.Find(binding.id);
+        if (value && value->version != 0 && value->version != binding.version)
+            Upload(binding, *value);
+    }
+}
+
+void Program::Upload(Binding& binding, const UniformStore::Value& value) {
+    binding.version = value.version;
+    struct Shape {
+        GLenum type;
+        int components;
+        bool isFloat;
+    };
+    static const Shape shapes[] = {
+        {GL_FLOAT, 1, true},        {GL_FLOAT_VEC2, 2, true},   {GL_FLOAT_VEC3, 3, true},
+        {GL_FLOAT_VEC4, 4, true},   {GL_FLOAT_MAT2, 4, true},   {GL_FLOAT_MAT3, 9, true},
+        {GL_FLOAT_MAT4, 16, true},  {GL_FLOAT_MAT2x3, 6, true}, {GL_FLOAT_MAT2x4, 8, true},
+        {GL_FLOAT_MAT3x2, 6, true}, {GL_FLOAT_MAT3x4, 12, true}, {GL_FLOAT_MAT4x2, 8, true},
+        {GL_FLOAT_MAT4x3, 12, true}, {GL_INT, 1, false},        {GL_INT_VEC2, 2, false},
+        {GL_INT_VEC3, 3, false},    {GL_INT_VEC4, 4, false},    {GL_BOOL, 1, false},
+        {GL_BOOL_VEC2, 2, false},   {GL_BOOL_VEC3, 3, false},   {GL_BOOL_VEC4, 4, false},
+        {GL_UNSIGNED_INT, 1, false},
+    };
+    int components = 1;
+    bool isFloat = false;  // samplers and anything not listed take one int per element
+    for (const Shape& shape : shapes)
+        if (shape.type == binding.type) {
+            components = shape.components;
+            isFloat = shape.isFloat;
+        }
+    size_t available = value.isFloat ? value.floats.size() : value.ints.size();
+    GLsizei elements = GLsizei(std::min<size_t>(available / size_t(components), size_t(binding.size)));
+    if (elements == 0)
+        return;
+    size_t needed = size_t(elements) * size_t(components);
+    GLint loc = binding.location;
+    GLuint program = m_name;
+    if (isFloat) {
+        std::vector<float> converted;
+        const float* f = value.floats.data();
+        if (!value.isFloat) {
+            converted.assign(value.ints.begin(), value.ints.begin() + long(needed));
+            f = converted.data();
+        }
+        switch (binding.type) {
+        case GL_FLOAT: glProgramUniform1fv(program, loc, elements, f); break;
+        case GL_FLOAT_VEC2: glProgramUniform2fv(program, loc, elements, f); break;
+        case GL_FLOAT_VEC3: glProgramUniform3fv(program, loc, elements, f); break;
+        case GL_FLOAT_VEC4: glProgramUniform4fv(program, loc, elements, f); break;
+        // Direct3D rows become GL's rows: transposed upload, so that v * M is Direct3D's product.
+        case GL_FLOAT_MAT2: glProgramUniformMatrix2fv(program, loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT3: glProgramUniformMatrix3fv(program, loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT4: glProgramUniformMatrix4fv(program, loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT2x3: glProgramUniformMatrix2x3fv(program, loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT2x4: glProgramUniformMatrix2x4fv(program, loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT3x2: glProgramUniformMatrix3x2fv(program, loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT3x4: glProgramUniformMatrix3x4fv(program, loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT4x2: glProgramUniformMatrix4x2fv(program, loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT4x3: glProgramUniformMatrix4x3fv(program, loc, elements, GL_TRUE, f); break;
+        default: break;
+        }
+        return;
+    }
+    std::vector<int> converted;
+    const int* i = value.ints.data();
+    if (value.isFloat) {
+        converted.resize(needed);
+        for (size_t n = 0; n < needed; ++n)
+            converted[n] = int(value.floats[n]);
+        i = converted.data();
+    }
+    switch (components) {
+    case 2: glProgramUniform2iv(program, loc, elements, i); break;
+    case 3: glProgramUniform3iv(program, loc, elements, i); break;
+    case 4: glProgramUniform4iv(program, loc, elements, i); break;
+    default:
+        if (binding.type == GL_UNSIGNED_INT)
+            glProgramUniform1uiv(program, loc, elements, reinterpret_cast<const GLuint*>(i));
+        else
+            glProgramUniform1iv(program, loc, elements, i);
+        break;
+    }
+}
+
+}  // namespace d3d9::gl

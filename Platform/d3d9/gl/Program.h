@@ -1,0 +1,124 @@
+#pragma once
+// GLSL shader objects, the programs linked from pairs of them, and the uniform values the device
+// keeps by name (see Shaders.h for the contract).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/d3d9/Resources.h"
+#include "Platform/d3d9/Shaders.h"
+#include "Platform/d3d9/gl/DeviceChild.h"
+#include "Platform/d3d9/gl/Gl.h"
+
+namespace d3d9::gl {
+
+// Binding points of the device's uniform blocks.
+constexpr GLuint kRasterBlockBinding = 0;
+constexpr GLuint kFixedFunctionBlockBinding = 1;
+
+// GLSL shared by the device's programs: the raster block and the steps after a pixel shader.
+extern const char* const kRasterGlsl;
+extern const char* const kFinishGlsl;
+
+// The source the device compiles for a shader of ours: its declarations around the given text.
+std::string WrapShaderSource(const char* source, GLenum stage);
+
+// Compiles one stage; the log gets the compiler's text. Returns 0 on failure.
+GLuint CompileShader(GLenum stage, const std::string& source, std::string* log);
+
+class ShaderObject : public DeviceChild {
+public:
+    ShaderObject(Device& device, GLenum stage);
+    ~ShaderObject() override;
+
+    bool Compile(const char* source, std::string* log);
+    GLuint Name() const { return m_name; }
+    std::uint64_t Serial() const { return m_serial; }
+    DeviceChild& BindOwner() { return *this; }
+    void OnDeviceDestroyed() override;
+
+private:
+    GLenum m_stage;
+    GLuint m_name = 0;
+    std::uint64_t m_serial;
+};
+
+class VertexShader final : public IDirect3DVertexShader9, public ShaderObject {
+public:
+    explicit VertexShader(Device& device) : ShaderObject(device, GL_VERTEX_SHADER) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return AddPublicRef(); }
+    ULONG Release() override { return ReleasePublicRef(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+};
+
+class PixelShader final : public IDirect3DPixelShader9, public ShaderObject {
+public:
+    explicit PixelShader(Device& device) : ShaderObject(device, GL_FRAGMENT_SHADER) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return AddPublicRef(); }
+    ULONG Release() override { return ReleasePublicRef(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+};
+
+inline VertexShader* AsVertexShader(IDirect3DVertexShader9* shader) { return static_cast<VertexShader*>(shader); }
+inline PixelShader* AsPixelShader(IDirect3DPixelShader9* shader) { return static_cast<PixelShader*>(shader); }
+
+// Uniform values by name, with a version per change so that programs take only what changed.
+class UniformStore {
+public:
+    struct Value {
+        std::vector<float> floats;
+        std::vector<int> ints;
+        bool isFloat = true;
+        std::uint64_t version = 0;  // 0: never set
+    };
+
+    void SetFloats(UniformId id, const float* data, UINT count);
+    void SetInts(UniformId id, const int* data, UINT count);
+    const Value* Find(UniformId id) const { return id < m_values.size() ? &m_values[id] : nullptr; }
+    void Clear();
+
+private:
+    Value& Slot(UniformId id);
+
+    std::vector<Value> m_values;
+    std::uint64_t m_counter = 0;
+};
+
+class Program {
+public:
+    Program() = default;
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Links the two stages; false with the linker's text in `log`.
+    bool Link(GLuint vertexShader, GLuint fragmentShader, std::string* log);
+    GLuint Name() const { return m_name; }
+    bool Ok() const { return m_ok; }
+    const std::string& Log() const { return m_log; }
+
+    // Sends every stored value that changed since this program last took it.
+    void ApplyUniforms(const UniformStore& store);
+    void Release();
+
+private:
+    struct Binding {
+        UniformId id;
+        GLint location;
+        GLenum type;
+        GLint size;
+        std::uint64_t version;
+    };
+
+    void Upload(Binding& binding, const UniformStore::Value& value);
+
+    GLuint m_name = 0;
+    bool m_ok = false;
+    std::string m_log;
+    std::vector<Binding> m_bindings;
+};
+
+}  // namespace d3d9::gl

@@ -1,0 +1,300 @@
+#include "D3D9Fixture.h"
+
+#include <cstring>
+
+using namespace d3d9test;
+
+TEST_F(D3D9Test, ClearFillsTheViewportOnly) {
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
+                            D3DCOLOR_XRGB(10, 20, 30), 1.0f, 0),
+              D3D_OK);
+    D3DVIEWPORT9 viewport{8, 4, 16, 8, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(255, 0, 0), 1.0f, 0), D3D_OK);
+    std::vector<std::uint32_t> pixels = ReadBack();
+    EXPECT_EQ(pixels[4 * kWidth + 8], 0xFFFF0000u);
+    EXPECT_EQ(pixels[11 * kWidth + 23], 0xFFFF0000u);
+    EXPECT_EQ(pixels[3 * kWidth + 8], 0xFF0A141Eu);
+    EXPECT_EQ(pixels[12 * kWidth + 23], 0xFF0A141Eu);
+    EXPECT_EQ(pixels[4 * kWidth + 24], 0xFF0A141Eu);
+}
+
+TEST_F(D3D9Test, PretransformedRectangleCoversExactlyItsPixels) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->BeginScene();
+    DrawRect(10, 20, 14, 23, D3DCOLOR_XRGB(0, 255, 0));
+    device->EndScene();
+    std::vector<std::uint32_t> pixels = ReadBack();
+    for (int y = 18; y < 26; ++y)
+        for (int x = 8; x < 17; ++x) {
+            bool inside = x >= 10 && x < 14 && y >= 20 && y < 23;
+            EXPECT_EQ(pixels[size_t(y) * kWidth + x], inside ? 0xFF00FF00u : 0xFF000000u) << x << "," << y;
+        }
+}
+
+namespace {
+
+// A unit square (0, 0)-(1, 1), y down, placed by matWorld on the pixels [16, 48) x [16, 48).
+D3DMATRIX SquareToScreen() {
+    D3DMATRIX m{};
+    m._11 = 1.0f;
+    m._22 = -1.0f;
+    m._33 = 1.0f;
+    m._44 = 1.0f;
+    m._41 = -0.5f;  // Direct3D's translation row: the product is pos * matWorld
+    m._42 = 0.5f;
+    m._43 = 0.5f;
+    return m;
+}
+
+struct WorldVertex {  // D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1
+    float x, y, z;
+    D3DCOLOR color;
+    float u, v;
+};
+
+const WorldVertex kSquare[6] = {
+    {0, 0, 0, 0xFFFFFFFF, 0, 0}, {1, 0, 0, 0xFFFFFFFF, 1, 0}, {0, 1, 0, 0xFFFFFFFF, 0, 1},
+    {1, 0, 0, 0xFFFFFFFF, 1, 0}, {1, 1, 0, 0xFFFFFFFF, 1, 1}, {0, 1, 0, 0xFFFFFFFF, 0, 1},
+};
+
+// Four texels: red at half alpha, green, blue and white.
+const std::vector<std::uint32_t> kQuadrants = {0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+
+const char* const kTexturedVertexShader = R"(#version 330 core
+in vec4 inPosition;
+in vec4 inColor0;
+in vec4 inTexCoord0;
+uniform mat4 matWorld;
+out vec4 color;
+out vec2 uv;
+void main() {
+    gl_Position = vec4(inPosition.xyz, 1.0) * matWorld;
+    color = inColor0;
+    uv = inTexCoord0.xy;
+}
+)";
+
+const char* const kTexturedPixelShader = R"(
+in vec4 color;
+in vec2 uv;
+uniform sampler2D tDiffuse;
+void main() {
+    d3d_FragColor = texture(tDiffuse, uv) * color;
+}
+)";
+
+}  // namespace
+
+// The same textured, alpha-blended square through the fixed-function pipeline and through a GLSL
+// pair must give the same pixels: a quadrant per texel, the red one half see-through.
+TEST_F(D3D9Test, TexturedBlendedSquareMatchesThroughBothPipelines) {
+    Ref<IDirect3DTexture9> texture(MakeTexture(2, 2, kQuadrants));
+    Ref<IDirect3DVertexShader9> vs;
+    Ref<IDirect3DPixelShader9> ps;
+    std::string log;
+    ASSERT_EQ(device->CreateVertexShaderGlsl(kTexturedVertexShader, &vs, &log), D3D_OK) << log;
+    ASSERT_EQ(device->CreatePixelShaderGlsl(kTexturedPixelShader, &ps, &log), D3D_OK) << log;
+    D3DMATRIX world = SquareToScreen();
+
+    for (bool shaders : {false, true}) {
+        SCOPED_TRACE(shaders ? "GLSL pair" : "fixed function");
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, D3DCOLOR_XRGB(0, 0, 255), 1.0f, 0);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetTexture(0, texture);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        if (shaders) {
+            device->SetVertexShader(vs);
+            device->SetPixelShader(ps);
+            device->SetUniformF(GetUniformId("matWorld"), &world._11, 16);
+            int stage = 0;
+            device->SetUniformI(GetUniformId("tDiffuse"), &stage, 1);
+        } else {
+            device->SetVertexShader(nullptr);
+            device->SetPixelShader(nullptr);
+            device->SetTransform(D3DTS_WORLD, &world);
+        }
+        device->BeginScene();
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, kSquare, sizeof(WorldVertex)), D3D_OK);
+        device->EndScene();
+        std::vector<std::uint32_t> pixels = ReadBack();
+        auto at = [&](int x, int y) { return pixels[size_t(y) * kWidth + x]; };
+        EXPECT_TRUE(Near(at(20, 20), 0xFF80007Fu)) << std::hex << at(20, 20);
+        EXPECT_EQ(at(43, 20), 0xFF00FF00u);
+        EXPECT_EQ(at(20, 43), 0xFF0000FFu);
+        EXPECT_EQ(at(43, 43), 0xFFFFFFFFu);
+        EXPECT_EQ(at(10, 10), 0xFF0000FFu);
+        EXPECT_EQ(at(50, 30), 0xFF0000FFu);
+    }
+}
+
+TEST_F(D3D9Test, ShaderCompileErrorsComeBackAsText) {
+    Ref<IDirect3DPixelShader9> ps;
+    std::string log;
+    EXPECT_EQ(device->CreatePixelShaderGlsl("void main() {\n  d3d_FragColor = undefinedThing;\n}\n", &ps, &log),
+              E_FAIL);
+    EXPECT_EQ(ps.get(), nullptr);
+    EXPECT_NE(log.find("undefinedThing"), std::string::npos) << log;
+    // The source's own line numbers: the error is on line 2.
+    EXPECT_NE(log.find(":2("), std::string::npos) << log;
+}
+
+TEST_F(D3D9Test, DrawWithOnlyOneShaderIsRefused) {
+    Ref<IDirect3DVertexShader9> vs;
+    ASSERT_EQ(device->CreateVertexShaderGlsl(kTexturedVertexShader, &vs, nullptr), D3D_OK);
+    device->SetVertexShader(vs);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, kSquare, sizeof(WorldVertex)), D3DERR_INVALIDCALL);
+}
+
+TEST_F(D3D9Test, RenderTargetTextureIsDrawnIntoThenSampled) {
+    Ref<IDirect3DTexture9> target;
+    ASSERT_EQ(device->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                    nullptr),
+              D3D_OK);
+    Ref<IDirect3DSurface9> surface, backBuffer, depth;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    device->GetRenderTarget(0, &backBuffer);
+    device->GetDepthStencilSurface(&depth);
+
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderTarget(0, surface);
+    device->SetDepthStencilSurface(nullptr);
+    D3DVIEWPORT9 viewport;
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 32u);  // setting a target resets the viewport to it
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(0, 255, 0), 1.0f, 0);
+    DrawRect(0, 0, 16, 32, D3DCOLOR_XRGB(255, 0, 0));
+    EXPECT_EQ(Pixel(3, 30, surface), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(20, 1, surface), 0xFF00FF00u);
+
+    device->SetRenderTarget(0, backBuffer);
+    device->SetDepthStencilSurface(depth);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetTexture(0, target);
+    DrawRect(0, 0, 64, 64, 0xFFFFFFFF);
+    device->SetTexture(0, nullptr);
+    std::vector<std::uint32_t> pixels = ReadBack();
+    EXPECT_EQ(pixels[10 * kWidth + 5], 0xFFFF0000u);
+    EXPECT_EQ(pixels[60 * kWidth + 50], 0xFF00FF00u);
+}
+
+TEST_F(D3D9Test, DrawsFromMemoryUnbindStreamZeroAndIndices) {
+    Ref<IDirect3DVertexBuffer9> buffer;
+    Ref<IDirect3DIndexBuffer9> indices;
+    ASSERT_EQ(device->CreateVertexBuffer(6 * sizeof(Vertex), 0, kVertexFvf, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+    device->SetIndices(indices);
+
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetFVF(kVertexFvf);
+    const Vertex corners[4] = {{1.5f, 1.5f, 0.5f, 1, 0xFFFF00FF, 0, 0}, {5.5f, 1.5f, 0.5f, 1, 0xFFFF00FF, 0, 0},
+                               {1.5f, 5.5f, 0.5f, 1, 0xFFFF00FF, 0, 0}, {5.5f, 5.5f, 0.5f, 1, 0xFFFF00FF, 0, 0}};
+    const WORD quad[6] = {0, 1, 2, 1, 3, 2};
+    ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, quad, D3DFMT_INDEX16, corners, sizeof(Vertex)),
+              D3D_OK);
+    EXPECT_EQ(Pixel(3, 3), 0xFFFF00FFu);
+    EXPECT_EQ(Pixel(6, 3), 0xFF000000u);
+
+    IDirect3DVertexBuffer9* stream = buffer;
+    UINT offset = 1, stride = 1;
+    ASSERT_EQ(device->GetStreamSource(0, &stream, &offset, &stride), D3D_OK);
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_EQ(stride, 0u);
+    IDirect3DIndexBuffer9* bound = indices;
+    ASSERT_EQ(device->GetIndices(&bound), D3D_OK);
+    EXPECT_EQ(bound, nullptr);
+}
+
+namespace {
+
+const char* const kInstanceVertexShader = R"(#version 330 core
+in vec4 inPosition;
+in vec4 inTexCoord1;  // the instance: offset in xy, red and green in zw
+out vec4 color;
+void main() {
+    gl_Position = vec4(inPosition.xy + inTexCoord1.xy, 0.5, 1.0);
+    color = vec4(inTexCoord1.zw, 0.0, 1.0);
+}
+)";
+
+const char* const kColorPixelShader = R"(
+in vec4 color;
+void main() { d3d_FragColor = color; }
+)";
+
+}  // namespace
+
+// Instances the game's way (one draw per instance, the record picked by the offset of a stride-0
+// stream) and Direct3D's way (stream frequencies) give the same three squares.
+TEST_F(D3D9Test, InstancedSquaresReadTheirRecord) {
+    const float square[4][3] = {{-0.125f, 0.125f, 0}, {0.125f, 0.125f, 0}, {-0.125f, -0.125f, 0}, {0.125f, -0.125f, 0}};
+    const WORD indices[6] = {0, 1, 2, 1, 3, 2};
+    const float records[3][4] = {{-0.5f, 0.5f, 1, 0}, {0.0f, 0.0f, 0, 1}, {0.5f, -0.5f, 1, 1}};
+    Ref<IDirect3DVertexBuffer9> mesh, instances;
+    Ref<IDirect3DIndexBuffer9> ib;
+    void* data;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof(square), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &mesh, nullptr), D3D_OK);
+    mesh->Lock(0, 0, &data, 0);
+    std::memcpy(data, square, sizeof(square));
+    mesh->Unlock();
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof(records), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                         &instances, nullptr),
+              D3D_OK);
+    instances->Lock(0, 0, &data, D3DLOCK_DISCARD);
+    std::memcpy(data, records, sizeof(records));
+    instances->Unlock();
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof(indices), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
+    ib->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices, sizeof(indices));
+    ib->Unlock();
+
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+        {1, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+        D3DDECL_END(),
+    };
+    Ref<IDirect3DVertexDeclaration9> declaration;
+    ASSERT_EQ(device->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    Ref<IDirect3DVertexShader9> vs;
+    Ref<IDirect3DPixelShader9> ps;
+    ASSERT_EQ(device->CreateVertexShaderGlsl(kInstanceVertexShader, &vs, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreatePixelShaderGlsl(kColorPixelShader, &ps, nullptr), D3D_OK);
+    ASSERT_EQ(device->LinkShaders(vs, ps, nullptr), D3D_OK);
+
+    for (bool frequencies : {false, true}) {
+        SCOPED_TRACE(frequencies ? "stream frequencies" : "stride-0 stream");
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device->SetVertexDeclaration(declaration);
+        device->SetVertexShader(vs);
+        device->SetPixelShader(ps);
+        device->SetStreamSource(0, mesh, 0, 12);
+        device->SetIndices(ib);
+        if (frequencies) {
+            device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | 3);
+            device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
+            device->SetStreamSource(1, instances, 0, 16);
+            ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+            device->SetStreamSourceFreq(0, 1);
+            device->SetStreamSourceFreq(1, 1);
+        } else {
+            for (UINT i = 0; i < 3; ++i) {
+                device->SetStreamSource(1, instances, i * 16, 0);
+                ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+            }
+        }
+        std::vector<std::uint32_t> pixels = ReadBack();
+        auto at = [&](int x, int y) { return pixels[size_t(y) * kWidth + x]; };
+        EXPECT_EQ(at(16, 16), 0xFFFF0000u);  // instance 0 around NDC (-0.5, 0.5)
+        EXPECT_EQ(at(32, 32), 0xFF00FF00u);
+        EXPECT_EQ(at(48, 48), 0xFFFFFF00u);
+        EXPECT_EQ(at(48, 16), 0xFF000000u);
+        EXPECT_EQ(at(16, 48), 0xFF000000u);
+    }
+}
