@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#define STB_DXT_IMPLEMENTATION
 #include <stb/stb_dxt.h>
 
 using namespace d3d9test;
