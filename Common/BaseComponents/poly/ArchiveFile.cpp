@@ -15,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "BaseComponents/Exception.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
 #include "Platform/win32/ThreadLocale.h"
@@ -179,11 +180,37 @@ void CheckBinarySignature(const std::string& bytes) {
     }
 }
 
+// The library's XML reader decodes wide text with mbrtowc and never advances past a zero byte
+// or a sequence cut short, so such a file would hang the reader: only well-formed UTF-8 without
+// zero bytes reaches it.
+void CheckXmlText(const std::string& bytes, const std::wstring& path) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size;) {
+        if (p[i] == 0) {
+            throw common::failure(L"XML archive %s holds a zero byte") % path;
+        }
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c;
+        const std::size_t left = size - i;
+        const int n = win32::DecodeUtf8(p + i, left > 4 ? 4 : static_cast<int>(left), c);
+        if (n == 0) {
+            throw common::failure(L"XML archive %s is not well-formed UTF-8") % path;
+        }
+        i += static_cast<std::size_t>(n);
+    }
+}
+
 template <class Archive>
 std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const PolyContext& context) {
     std::string bytes = context.ReadString(PolyPath(path));
     if constexpr (std::is_same_v<Archive, boost::archive::binary_iarchive>) {
         CheckBinarySignature(bytes);
+    } else {
+        CheckXmlText(bytes, path);
     }
     return std::make_unique<ArchiveInputBuffer>(std::move(bytes));
 }

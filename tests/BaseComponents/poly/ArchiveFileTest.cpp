@@ -143,4 +143,20 @@ TEST_F(ArchiveFile, AFailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(SaveFolder(), std::vector<std::string>{"game.xml"});
 }
 
+// The archive library's XML reader would spin for ever on a zero byte or a cut-short sequence
+// inside wide text: such files are refused before it sees them.
+TEST_F(ArchiveFile, XmlTextThatWouldHangTheReaderIsRefused) {
+    Save<poly::XmlOArchiveFile>(L"saves/game.xml", Sample);
+    const std::string good = testsupport::ReadFileBytes(dir / "saves/game.xml");
+    const std::size_t at = good.find("Stra");
+    ASSERT_NE(at, std::string::npos);
+    for (const std::string& bad : {std::string("\0", 1), std::string("\xC3"), std::string("\xFF")}) {
+        std::string bytes = good;
+        bytes.insert(at, bad);
+        dir.Write("saves/bad.xml", bytes);
+        EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"saves/bad.xml", ctx), common::failure);
+    }
+    EXPECT_EQ(Load<poly::XmlIArchiveFile>(L"saves/game.xml", ctx), Sample);
+}
+
 }  // namespace
