@@ -18,6 +18,9 @@ void GetSystemInfo(SYSTEM_INFO* info);
 
 HANDLE GetCurrentProcess();
 HANDLE GetCurrentThread();
+// The system's ids: the process id, and the kernel's id of the calling thread.
+DWORD GetCurrentProcessId();
+DWORD GetCurrentThreadId();
 
 // Masks hold one bit per processor, bit 0 for processor 0 (the first 64 processors only).
 BOOL GetProcessAffinityMask(HANDLE process, DWORD_PTR* processMask, DWORD_PTR* systemMask);
