@@ -35,7 +35,7 @@ struct PreparedDump {
     MINIDUMP_TYPE type = MiniDumpNormal;
     std::uint32_t streamCount = 0;
     DumpWriter::RawStream streams[kMaxUserStreams] = {};
-    std::uint8_t bytes[kMaxPreparedUserBytes] = {};
+    alignas(8) std::uint8_t bytes[kMaxUserStreamBytes] = {};
 };
 
 // Two slots: a new preparation fills the idle one and then publishes it, so that a fault never
@@ -216,48 +216,6 @@ void CloseSlot(PreparedDump& dump) {
     dump.folder = -1;
 }
 
-// Copies the user streams into `dump`; comment text becomes UTF-16 here, not in the handler.
-bool CopyStreams(PreparedDump& dump, const MINIDUMP_USER_STREAM_INFORMATION* info) {
-    dump.streamCount = 0;
-    if (!info || info->UserStreamCount == 0) {
-        return true;
-    }
-    if (info->UserStreamCount > kMaxUserStreams || !info->UserStreamArray) {
-        return false;
-    }
-    std::size_t used = 0;
-    for (ULONG i = 0; i < info->UserStreamCount; ++i) {
-        const MINIDUMP_USER_STREAM& stream = info->UserStreamArray[i];
-        std::uint8_t* at = dump.bytes + used;
-        std::size_t size = 0;
-        if (stream.Type == CommentStreamW && stream.Buffer) {
-            auto* units = reinterpret_cast<std::uint16_t*>(at);
-            const std::size_t capacity = (kMaxPreparedUserBytes - used) / 2;
-            if (capacity == 0) {
-                return false;
-            }
-            const std::size_t n = DumpWriter::ToUtf16(static_cast<const wchar_t*>(stream.Buffer),
-                                                      stream.BufferSize / 2, units, capacity - 1);
-            units[n] = 0;
-            size = (n + 1) * 2;
-        } else {
-            size = stream.Buffer ? stream.BufferSize : 0;
-            if (size > kMaxPreparedUserBytes - used) {
-                return false;
-            }
-            if (size > 0) {
-                std::memcpy(at, stream.Buffer, size);
-            }
-        }
-        dump.streams[dump.streamCount++] = {stream.Type, static_cast<std::uint32_t>(size), at};
-        used += (size + 7) & ~std::size_t(7);
-        if (used > kMaxPreparedUserBytes) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
@@ -291,7 +249,8 @@ BOOL PrepareCrashDump(const wchar_t* fileName, MINIDUMP_TYPE type,
     std::lock_guard<std::mutex> guard(g_prepareLock);
     PreparedDump& dump = g_slots->slot[g_prepared.load() == &g_slots->slot[0] ? 1 : 0];
     CloseSlot(dump);
-    if (!CopyStreams(dump, userStreams)) {
+    if (!DumpWriter::CopyUserStreams(userStreams, dump.bytes, sizeof dump.bytes, dump.streams,
+                                     dump.streamCount)) {
         return win32::FALSE;
     }
     dump.folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);

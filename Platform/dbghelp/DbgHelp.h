@@ -13,7 +13,9 @@
 // A fault while the filter runs, or while the first fault is being handled, ends the process at
 // once; a fault of another thread meanwhile parks that thread.
 //
-// Only the thread that installs the filter gets the alternate stack; a stack overflow on another
+// The dump's exception stream names the fault as this platform's debuggers read it: the signal
+// number as the exception code and the signal code as its flags; the parameters are those of the
+// exception record. Only the thread that installs the filter gets the alternate stack; a stack overflow on another
 // thread ends the process without a dump.
 
 #include "Platform/win32/Types.h"
@@ -166,10 +168,9 @@ struct MINIDUMP_USER_STREAM_INFORMATION {
     MINIDUMP_USER_STREAM* UserStreamArray;
 };
 
-// At most this many user streams go into a dump; a prepared dump keeps at most this many bytes
-// of them.
+// At most this many user streams of at most this many bytes in all go into a dump.
 constexpr ULONG kMaxUserStreams = 8;
-constexpr ULONG kMaxPreparedUserBytes = 65536;
+constexpr ULONG kMaxUserStreamBytes = 65536;
 
 // Prepares the dump that a fatal signal writes: `fileName` (a relative name is taken in the
 // current folder of this moment) is opened in advance as a nameless file of its folder, so that

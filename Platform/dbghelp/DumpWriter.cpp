@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Platform/dbghelp/FaultRecord.h"
+
 namespace dbghelp {
 namespace {
 
@@ -180,7 +182,7 @@ struct Facts {
     std::uint32_t minor;
     std::uint32_t build;
     std::uint32_t systemTextLength;
-    std::uint16_t systemText[512];
+    std::uint8_t systemText[2 * 512];
 };
 
 struct Scratch {
@@ -195,7 +197,7 @@ struct Scratch {
     std::size_t rangeCount;
     MdModule moduleRecords[kMaxModules];
     MdMemoryDescriptor rangeRecords[kMaxRanges];
-    std::uint16_t utf16[kUtf16Capacity];
+    std::uint8_t utf16[2 * kUtf16Capacity];
     std::uint8_t zeros[kPage];
 };
 
@@ -507,7 +509,28 @@ void CollectModules(Scratch& s) {
     }
 }
 
-std::size_t Utf8ToUtf16(const char* text, std::size_t length, std::uint16_t* out,
+// Appends the UTF-16 form of `code` at unit `n` of `out`; false when it does not fit.
+bool EmitUtf16(std::uint32_t code, std::uint8_t* out, std::size_t& n, std::size_t capacity) {
+    if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+        code = 0xFFFD;
+    }
+    std::uint16_t units[2] = {static_cast<std::uint16_t>(code), 0};
+    std::size_t count = 1;
+    if (code >= 0x10000) {
+        code -= 0x10000;
+        units[0] = static_cast<std::uint16_t>(0xD800 + (code >> 10));
+        units[1] = static_cast<std::uint16_t>(0xDC00 + (code & 0x3FF));
+        count = 2;
+    }
+    if (n + count > capacity) {
+        return false;
+    }
+    std::memcpy(out + 2 * n, units, 2 * count);
+    n += count;
+    return true;
+}
+
+std::size_t Utf8ToUtf16(const char* text, std::size_t length, std::uint8_t* out,
                         std::size_t capacity) {
     std::size_t n = 0;
     std::size_t i = 0;
@@ -536,22 +559,15 @@ std::size_t Utf8ToUtf16(const char* text, std::size_t length, std::uint16_t* out
             code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
             ++i;
         }
-        if (code >= 0x10000 && code <= 0x10FFFF) {
-            if (n + 2 > capacity) {
-                break;
-            }
-            code -= 0x10000;
-            out[n++] = static_cast<std::uint16_t>(0xD800 + (code >> 10));
-            out[n++] = static_cast<std::uint16_t>(0xDC00 + (code & 0x3FF));
-        } else {
-            out[n++] = static_cast<std::uint16_t>(code > 0x10FFFF ? 0xFFFD : code);
+        if (!EmitUtf16(code, out, n, capacity)) {
+            break;
         }
     }
     return n;
 }
 
 // MINIDUMP_STRING: the length in bytes without the terminator, the UTF-16 units, a zero unit.
-MdLocation AppendString(Output& out, const std::uint16_t* units, std::size_t count) {
+MdLocation AppendString(Output& out, const std::uint8_t* units, std::size_t count) {
     const std::uint32_t bytes = static_cast<std::uint32_t>(count * 2);
     std::uint8_t head[4];
     std::memcpy(head, &bytes, 4);
@@ -675,6 +691,18 @@ void GatherFacts(Facts& f) {
     }
 }
 
+// Zero-terminated wide text, at most `limit` characters, as UTF-16 units (at most `capacity`).
+std::size_t WideToUtf16(const wchar_t* text, std::size_t limit, std::uint8_t* out,
+                        std::size_t capacity) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < limit && text[i] != L'\0'; ++i) {
+        if (!EmitUtf16(static_cast<std::uint32_t>(text[i]), out, n, capacity)) {
+            break;
+        }
+    }
+    return n;
+}
+
 }  // namespace
 
 bool DumpWriter::Prepare() {
@@ -693,28 +721,6 @@ bool DumpWriter::Prepare() {
         ::munmap(memory, sizeof(Scratch));
     }
     return true;
-}
-
-std::size_t DumpWriter::ToUtf16(const wchar_t* text, std::size_t limit, std::uint16_t* out,
-                                std::size_t capacity) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < limit && text[i] != L'\0'; ++i) {
-        auto code = static_cast<std::uint32_t>(text[i]);
-        if (code >= 0x10000 && code <= 0x10FFFF) {
-            if (n + 2 > capacity) {
-                break;
-            }
-            code -= 0x10000;
-            out[n++] = static_cast<std::uint16_t>(0xD800 + (code >> 10));
-            out[n++] = static_cast<std::uint16_t>(0xDC00 + (code & 0x3FF));
-            continue;
-        }
-        if (n + 1 > capacity) {
-            break;
-        }
-        out[n++] = static_cast<std::uint16_t>(code > 0x10FFFF ? 0xFFFD : code);
-    }
-    return n;
 }
 
 bool DumpWriter::Write(int fd, const Request& request) {
@@ -784,8 +790,11 @@ bool DumpWriter::Write(int fd, const Request& request) {
         const EXCEPTION_RECORD& e = *request.exception;
         MdExceptionStream record{};
         record.ThreadId = request.threadId;
-        record.ExceptionRecord.ExceptionCode = e.ExceptionCode;
-        record.ExceptionRecord.ExceptionFlags = e.ExceptionFlags;
+        int signal = 0;
+        int signalCode = 0;
+        SignalOfCode(e.ExceptionCode, signal, signalCode);
+        record.ExceptionRecord.ExceptionCode = static_cast<std::uint32_t>(signal);
+        record.ExceptionRecord.ExceptionFlags = static_cast<std::uint32_t>(signalCode);
         record.ExceptionRecord.ExceptionAddress = reinterpret_cast<std::uint64_t>(e.ExceptionAddress);
         const DWORD count = e.NumberParameters < EXCEPTION_MAXIMUM_PARAMETERS
                                 ? e.NumberParameters
@@ -850,6 +859,47 @@ bool DumpWriter::Write(int fd, const Request& request) {
     const bool ok = out.Ok();
     g_busy.store(false);
     return ok;
+}
+
+bool DumpWriter::CopyUserStreams(const MINIDUMP_USER_STREAM_INFORMATION* info, std::uint8_t* bytes,
+                                 std::size_t capacity, RawStream* streams, std::uint32_t& count) {
+    count = 0;
+    if (!info || info->UserStreamCount == 0) {
+        return true;
+    }
+    if (info->UserStreamCount > kMaxUserStreams || !info->UserStreamArray) {
+        return false;
+    }
+    std::size_t used = 0;
+    for (ULONG i = 0; i < info->UserStreamCount; ++i) {
+        const MINIDUMP_USER_STREAM& stream = info->UserStreamArray[i];
+        std::uint8_t* at = bytes + used;
+        std::size_t size = 0;
+        if (stream.Type == CommentStreamW && stream.Buffer) {
+            const std::size_t room = (capacity - used) / 2;
+            if (room == 0) {
+                return false;
+            }
+            const std::size_t n = WideToUtf16(static_cast<const wchar_t*>(stream.Buffer),
+                                              stream.BufferSize / 2, at, room - 1);
+            std::memset(at + 2 * n, 0, 2);
+            size = (n + 1) * 2;
+        } else {
+            size = stream.Buffer ? stream.BufferSize : 0;
+            if (size > capacity - used) {
+                return false;
+            }
+            if (size > 0) {
+                std::memcpy(at, stream.Buffer, size);
+            }
+        }
+        streams[count++] = {stream.Type, static_cast<std::uint32_t>(size), at};
+        used = (used + size + 7) & ~std::size_t(7);
+        if (used > capacity) {
+            used = capacity;
+        }
+    }
+    return true;
 }
 
 }  // namespace dbghelp

@@ -35,11 +35,11 @@ public:
     // Writes the dump into `fd` from offset 0. Needs Prepare. Returns false on a write error.
     static bool Write(int fd, const Request& request);
 
-    // Encodes zero-terminated wide text as UTF-16LE into `out` (at most `capacity` units, the
-    // terminator not included) and returns the number of units. At most `limit` characters are
-    // read.
-    static std::size_t ToUtf16(const wchar_t* text, std::size_t limit, std::uint16_t* out,
-                               std::size_t capacity);
+    // Copies the caller's user streams into `bytes` (comment text becomes UTF-16 there) and
+    // describes them in `streams`. False when there are more than kMaxUserStreams or their bytes
+    // do not fit. Not needed inside a signal handler, but it does not allocate either.
+    static bool CopyUserStreams(const MINIDUMP_USER_STREAM_INFORMATION* info, std::uint8_t* bytes,
+                                std::size_t capacity, RawStream* streams, std::uint32_t& count);
 };
 
 }  // namespace dbghelp

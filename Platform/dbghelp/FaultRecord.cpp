@@ -113,4 +113,36 @@ void DescribeFault(int signal, const siginfo_t& info, const ucontext_t& state,
     }
 }
 
+void SignalOfCode(DWORD code, int& signal, int& signalCode) {
+    struct Row {
+        DWORD code;
+        int signal;
+        int signalCode;
+    };
+    static constexpr Row kRows[] = {
+        {EXCEPTION_ACCESS_VIOLATION, SIGSEGV, SEGV_MAPERR},
+        {EXCEPTION_STACK_OVERFLOW, SIGSEGV, SEGV_MAPERR},
+        {EXCEPTION_IN_PAGE_ERROR, SIGBUS, BUS_ADRERR},
+        {EXCEPTION_DATATYPE_MISALIGNMENT, SIGBUS, BUS_ADRALN},
+        {EXCEPTION_ILLEGAL_INSTRUCTION, SIGILL, ILL_ILLOPN},
+        {EXCEPTION_PRIV_INSTRUCTION, SIGILL, ILL_PRVOPC},
+        {EXCEPTION_INT_DIVIDE_BY_ZERO, SIGFPE, FPE_INTDIV},
+        {EXCEPTION_INT_OVERFLOW, SIGFPE, FPE_INTOVF},
+        {EXCEPTION_FLT_DIVIDE_BY_ZERO, SIGFPE, FPE_FLTDIV},
+        {EXCEPTION_FLT_OVERFLOW, SIGFPE, FPE_FLTOVF},
+        {EXCEPTION_FLT_UNDERFLOW, SIGFPE, FPE_FLTUND},
+        {EXCEPTION_FLT_INEXACT_RESULT, SIGFPE, FPE_FLTRES},
+        {EXCEPTION_FLT_INVALID_OPERATION, SIGFPE, FPE_FLTINV},
+    };
+    for (const Row& row : kRows) {
+        if (row.code == code) {
+            signal = row.signal;
+            signalCode = row.signalCode;
+            return;
+        }
+    }
+    signal = SIGABRT;
+    signalCode = 0;
+}
+
 }  // namespace dbghelp

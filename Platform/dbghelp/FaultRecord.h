@@ -16,4 +16,8 @@ void DescribeContext(const ucontext_t& state, CONTEXT& context);
 void DescribeFault(int signal, const siginfo_t& info, const ucontext_t& state,
                    EXCEPTION_RECORD& record);
 
+// The signal and signal code that an exception code stands for: the exception stream of a dump
+// names the fault as debuggers of this platform expect it.
+void SignalOfCode(DWORD code, int& signal, int& signalCode);
+
 }  // namespace dbghelp

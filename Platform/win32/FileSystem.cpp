@@ -552,6 +552,13 @@ BOOL UnmapViewOfFile(const void* view) {
     return TRUE;
 }
 
+int FileDescriptorOf(HANDLE handle) {
+    auto* file = handle == nullptr || handle == INVALID_HANDLE_VALUE
+                     ? nullptr
+                     : dynamic_cast<FileObject*>(static_cast<KernelObject*>(handle));
+    return file ? file->fd : -1;
+}
+
 BOOL CloseHandle(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
         SetLastError(EBADF);

@@ -100,6 +100,10 @@ const void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD 
 BOOL UnmapViewOfFile(const void* view);
 BOOL CloseHandle(HANDLE object);
 
+// The host descriptor behind a file handle of CreateFileW, -1 for any other handle. For the
+// platform layers that write to an open file themselves (the minidump writer).
+int FileDescriptorOf(HANDLE file);
+
 // ---- Runtime-library streams ----
 
 constexpr int SH_DENYRW = 0x10;

@@ -14,6 +14,8 @@
 
 #include "MiniDumpReader.h"
 #include "Platform/dbghelp/DbgHelp.h"
+#include "Platform/win32/Error.h"
+#include "Platform/win32/FileSystem.h"
 #include "Platform/win32/MessageBox.h"
 #include "Platform/win32/System.h"
 #include "support/TempDir.h"
@@ -49,6 +51,23 @@ dbghelp::LONG FaultingFilter(dbghelp::EXCEPTION_POINTERS*) {
     std::fprintf(stderr, "filter entered\n");
     std::fflush(stderr);
     WriteToLowAddress();
+    return dbghelp::EXCEPTION_EXECUTE_HANDLER;
+}
+
+// The filter that writes the dump itself, from ordinary code after the signal handler.
+dbghelp::LONG DumpingFilter(dbghelp::EXCEPTION_POINTERS* pointers) {
+    static wchar_t comment[] = L"r42";
+    dbghelp::MINIDUMP_USER_STREAM stream{dbghelp::CommentStreamW, (3 + 1) * 2, comment};
+    dbghelp::MINIDUMP_USER_STREAM_INFORMATION streams{1, &stream};
+    dbghelp::MINIDUMP_EXCEPTION_INFORMATION info{win32::GetCurrentThreadId(), pointers, win32::TRUE};
+    win32::HANDLE file = win32::CreateFileW(L"r42_VHT.dmp", win32::GENERIC_READ | win32::GENERIC_WRITE,
+                                            win32::FILE_SHARE_READ | win32::FILE_SHARE_WRITE, nullptr,
+                                            win32::CREATE_ALWAYS, 0, nullptr);
+    const dbghelp::BOOL written = dbghelp::MiniDumpWriteDump(win32::GetCurrentProcess(), win32::GetCurrentProcessId(),
+                                                    file, dbghelp::MiniDumpWithDataSegs, &info,
+                                                    &streams, nullptr);
+    win32::CloseHandle(file);
+    std::fprintf(stderr, "written=%d\n", written);
     return dbghelp::EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -126,7 +145,9 @@ TEST(CrashDump, FaultWritesThePreparedDumpThenRunsTheFilterOutsideTheHandler) {
 
     const auto exception = *dump.Stream(6);
     const auto threads = *dump.Stream(3);
-    EXPECT_EQ(dump.U32(exception.rva + 8), 0xC0000005u);
+    // Signal number and code, as the platform's debuggers read them.
+    EXPECT_EQ(dump.U32(exception.rva + 8), std::uint32_t(SIGSEGV));
+    EXPECT_EQ(dump.U32(exception.rva + 12), std::uint32_t(SEGV_MAPERR));
     EXPECT_EQ(dump.U32(exception.rva + 32), 2u);
     EXPECT_EQ(dump.U64(exception.rva + 40), 1u);  // a write
     EXPECT_EQ(dump.U64(exception.rva + 48), 0x10u);
@@ -190,7 +211,7 @@ TEST(CrashDump, EachFatalSignalIsDumpedWithItsExceptionCode) {
         EXPECT_NE(child.output.find(expected), std::string::npos) << child.output;
         const MiniDumpReader dump = ReadDump(dir / "r1234_VHT.dmp");
         ASSERT_TRUE(dump.HasHeader());
-        EXPECT_EQ(dump.U32(dump.Stream(6)->rva + 8), c.code);
+        EXPECT_EQ(dump.U32(dump.Stream(6)->rva + 8), std::uint32_t(c.signal));
         // The stack of the thread is there even when it overflowed.
         EXPECT_GT(dump.U32(dump.Stream(3)->rva + 4 + 32), 0u);
     }
@@ -222,6 +243,60 @@ TEST(CrashDump, FaultInsideTheFilterEndsTheProcessAtOnce) {
     ASSERT_NE(first, std::string::npos) << child.output;
     EXPECT_EQ(child.output.find("filter entered", first + 1), std::string::npos) << child.output;
     EXPECT_TRUE(ReadDump(dir / "r1234_VHT.dmp").HasHeader());
+}
+
+TEST(CrashDump, FilterCanWriteTheDumpOfTheFaultItself) {
+    testsupport::TempDir dir;
+    const testsupport::ChildResult child = testsupport::RunInChild([&] {
+        fs::current_path(dir.Path());
+        dbghelp::SetUnhandledExceptionFilter(DumpingFilter);
+        NoteFaultingThread();
+        std::fprintf(stderr, "thread=%u\n", g_faultingThread.load());
+        std::printf("%d\n", DivideByZero());
+        return 0;
+    });
+    EXPECT_EQ(child.signal, SIGFPE);
+    ASSERT_NE(child.output.find("written=1"), std::string::npos) << child.output;
+    const MiniDumpReader dump = ReadDump(dir / "r42_VHT.dmp");
+    ASSERT_TRUE(dump.HasHeader());
+    EXPECT_EQ(dump.U32(dump.Stream(6)->rva + 8), std::uint32_t(SIGFPE));
+    EXPECT_EQ(dump.U32(dump.Stream(6)->rva + 12), std::uint32_t(FPE_INTDIV));
+    const std::size_t at = child.output.find("thread=");
+    EXPECT_EQ(dump.U32(dump.Stream(6)->rva), std::stoul(child.output.substr(at + 7)));
+    EXPECT_EQ(dump.U32(dump.Stream(3)->rva + 4), std::stoul(child.output.substr(at + 7)));
+    EXPECT_EQ(dump.Utf16(*dump.Stream(11)), L"r42");
+}
+
+TEST(CrashDump, OrdinaryCodeDumpsItsOwnThreadAndOnlyThisProcess) {
+    testsupport::TempDir dir;
+    const std::wstring name = (dir / "live.dmp").wstring();
+    win32::HANDLE file = win32::CreateFileW(name.c_str(), win32::GENERIC_WRITE, 0, nullptr,
+                                            win32::CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, win32::INVALID_HANDLE_VALUE);
+    const win32::HANDLE process = win32::GetCurrentProcess();
+    const dbghelp::DWORD pid = win32::GetCurrentProcessId();
+    EXPECT_FALSE(dbghelp::MiniDumpWriteDump(process, pid + 1, file, dbghelp::MiniDumpNormal, nullptr,
+                                            nullptr, nullptr));
+    EXPECT_EQ(win32::GetLastError(), win32::ERROR_INVALID_PARAMETER);
+    EXPECT_FALSE(dbghelp::MiniDumpWriteDump(process, pid, process, dbghelp::MiniDumpNormal, nullptr,
+                                            nullptr, nullptr));
+    EXPECT_FALSE(dbghelp::MiniDumpWriteDump(process, pid, file, dbghelp::MiniDumpNormal, nullptr,
+                                            nullptr, &name));
+    ASSERT_TRUE(dbghelp::MiniDumpWriteDump(process, pid, file, dbghelp::MiniDumpNormal, nullptr,
+                                           nullptr, nullptr));
+    win32::CloseHandle(file);
+
+    const MiniDumpReader dump = ReadDump(dir / "live.dmp");
+    ASSERT_TRUE(dump.HasHeader());
+    EXPECT_FALSE(dump.Stream(6));  // no exception
+    ASSERT_TRUE(dump.Stream(3));
+    EXPECT_EQ(dump.U32(dump.Stream(3)->rva + 4), win32::GetCurrentThreadId());
+    // The stack memory starts near this frame.
+    int local = 0;
+    const std::uint64_t start = dump.U64(dump.Stream(3)->rva + 4 + 24);
+    const auto here = reinterpret_cast<std::uint64_t>(&local);
+    EXPECT_LE(start, here);
+    EXPECT_LT(here - start, 65536u);
 }
 
 TEST(CrashDump, PreparingAgainRenamesTheDumpAndReplacesAnOlderFile) {
@@ -257,7 +332,7 @@ TEST(CrashDump, PreparationRefusesWhatItCannotWrite) {
     EXPECT_FALSE(dbghelp::PrepareCrashDump(L"", dbghelp::MiniDumpNormal, nullptr));
     EXPECT_FALSE(dbghelp::PrepareCrashDump((dir.Path().wstring() + L"/").c_str(),
                                            dbghelp::MiniDumpNormal, nullptr));
-    std::string big(dbghelp::kMaxPreparedUserBytes + 1, 'x');
+    std::string big(dbghelp::kMaxUserStreamBytes + 1, 'x');
     dbghelp::MINIDUMP_USER_STREAM stream{0x10000, static_cast<dbghelp::ULONG>(big.size()), big.data()};
     dbghelp::MINIDUMP_USER_STREAM_INFORMATION streams{1, &stream};
     const std::wstring name = (dir / "VHT.dmp").wstring();
