@@ -182,7 +182,8 @@ void CheckBinarySignature(const std::string& bytes) {
 
 // The library's XML reader decodes wide text with mbrtowc and never advances past a zero byte
 // or a sequence cut short, so such a file would hang the reader: only well-formed UTF-8 without
-// zero bytes reaches it.
+// zero bytes reaches it. The one exception is C0 80, the form in which records that must keep a
+// zero character write it (the reader refuses it as wide text, it does not hang on it).
 void CheckXmlText(const std::string& bytes, const std::wstring& path) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
@@ -192,6 +193,10 @@ void CheckXmlText(const std::string& bytes, const std::wstring& path) {
         }
         if (p[i] < 0x80) {
             ++i;
+            continue;
+        }
+        if (p[i] == 0xC0 && i + 1 < size && p[i + 1] == 0x80) {
+            i += 2;
             continue;
         }
         char32_t c;

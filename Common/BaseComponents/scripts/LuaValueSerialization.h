@@ -56,19 +56,35 @@ constexpr bool IsXmlArchive =
     std::is_base_of_v<boost::archive::basic_xml_oarchive<Archive>, Archive>;
 
 // Wide text goes into XML archives through our own UTF-8 conversion: the archive library reads
-// it with the C runtime's locale, and a zero character makes its reading loop without end. The
-// bytes in the file are the same.
+// it with the C runtime's locale. A zero character (Lua strings may hold them) is written as the
+// two-byte form C0 80, since XML text cannot hold a zero byte and the XML archive files refuse one.
 template <class Archive>
 void SerializeText(Archive& archive, const char* name, std::wstring& text) {
     using boost::serialization::make_nvp;
     if constexpr (!IsXmlArchive<Archive>) {
         archive& make_nvp(name, text);
     } else if constexpr (Archive::is_saving::value) {
-        std::string utf8 = common::WideToNarrow(text, common::CodePageUtf8);
+        std::string utf8;
+        for (char c : common::WideToNarrow(text, common::CodePageUtf8)) {
+            if (c == '\0') {
+                utf8 += "\xC0\x80";
+            } else {
+                utf8 += c;
+            }
+        }
         archive << make_nvp(name, utf8);
     } else {
+        std::string stored;
+        archive >> make_nvp(name, stored);
         std::string utf8;
-        archive >> make_nvp(name, utf8);
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            if (stored[i] == '\xC0' && i + 1 < stored.size() && stored[i + 1] == '\x80') {
+                utf8 += '\0';
+                ++i;
+            } else {
+                utf8 += stored[i];
+            }
+        }
         common::NarrowToWide(utf8.data(), utf8.size(), text, common::CodePageUtf8);
     }
 }
