@@ -4,9 +4,9 @@
 
 namespace d3d9::gl {
 
-BufferBase::BufferBase(Device& device, UINT size, DWORD usage, D3DPOOL pool)
-    : DeviceChild(device, pool), m_size(size), m_usage(usage) {
-    m_data.assign(size, 0);
+BufferBase::BufferBase(Device& device, std::vector<BYTE> data, DWORD usage, D3DPOOL pool)
+    : DeviceChild(device, pool), m_size(UINT(data.size())), m_usage(usage), m_data(std::move(data)) {
+    UINT size = m_size;
     if (pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED) {
         while (glGetError() != GL_NO_ERROR) {
         }

@@ -11,7 +11,8 @@ namespace d3d9::gl {
 
 class BufferBase : public DeviceChild {
 public:
-    BufferBase(Device& device, UINT size, DWORD usage, D3DPOOL pool);
+    // `data` is the CPU copy, already sized: allocating it may fail, constructing may not.
+    BufferBase(Device& device, std::vector<BYTE> data, DWORD usage, D3DPOOL pool);
     ~BufferBase() override;
 
     bool Ok() const { return m_ok; }
@@ -38,8 +39,8 @@ private:
 
 class VertexBuffer final : public IDirect3DVertexBuffer9, public BufferBase {
 public:
-    VertexBuffer(Device& device, UINT size, DWORD usage, DWORD fvf, D3DPOOL pool)
-        : BufferBase(device, size, usage, pool), m_fvf(fvf) {}
+    VertexBuffer(Device& device, std::vector<BYTE> data, DWORD usage, DWORD fvf, D3DPOOL pool)
+        : BufferBase(device, std::move(data), usage, pool), m_fvf(fvf) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return AddPublicRef(); }
@@ -61,8 +62,8 @@ private:
 
 class IndexBuffer final : public IDirect3DIndexBuffer9, public BufferBase {
 public:
-    IndexBuffer(Device& device, UINT size, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-        : BufferBase(device, size, usage, pool), m_format(format) {}
+    IndexBuffer(Device& device, std::vector<BYTE> data, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+        : BufferBase(device, std::move(data), usage, pool), m_format(format) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return AddPublicRef(); }

@@ -502,6 +502,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
         return D3DERR_INVALIDCALL;
     if (primitiveCount == 0)
         return D3D_OK;
+    if ((std::uint64_t(startIndex) + indices) * m_indices->IndexSize() > m_indices->Size())
+        return D3DERR_INVALIDCALL;
     UINT frequency = m_streams[0].frequency;
     UINT instances = (frequency & D3DSTREAMSOURCE_INDEXEDDATA) ? std::max(frequency & 0x3FFFFFFFu, 1u) : 1;
     HRESULT hr = PrepareDraw(instances);

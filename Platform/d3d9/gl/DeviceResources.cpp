@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Platform/d3d9/gl/Device.h"
 #include "Platform/d3d9/gl/Direct3D.h"
@@ -20,6 +21,25 @@ void Attach(GLuint framebuffer, GLenum point, SurfaceImpl& surface) {
                                        GLint(storage.FaceOf(sub)));
     else
         glNamedFramebufferTexture(framebuffer, point, storage.Texture(), GLint(storage.LevelOf(sub)));
+}
+
+bool Allocate(UINT bytes, std::vector<BYTE>* data) {
+    try {
+        data->assign(bytes, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Storage of CPU copies that cannot be had is reported, not thrown across the interface.
+std::unique_ptr<Storage> MakeStorage(StorageKind kind, D3DFORMAT format, UINT width, UINT height, UINT depth,
+                                     UINT levels, DWORD usage, D3DPOOL pool, bool lockable) {
+    try {
+        return std::make_unique<Storage>(kind, format, width, height, depth, levels, usage, pool, lockable);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 bool RectInside(const RECT& rect, UINT width, UINT height) {
@@ -69,8 +89,9 @@ HRESULT Device::MakeTexture(StorageKind kind, UINT width, UINT height, UINT dept
     if (levels > chain)
         return D3DERR_INVALIDCALL;
     bool lockable = pool != D3DPOOL_DEFAULT || (usage & D3DUSAGE_DYNAMIC);
-    auto storage = std::make_unique<Storage>(kind, format, width, height, depth, autoGen ? chain : levels, usage,
-                                             pool, lockable);
+    auto storage = MakeStorage(kind, format, width, height, depth, autoGen ? chain : levels, usage, pool, lockable);
+    if (!storage)
+        return E_OUTOFMEMORY;
     if (!storage->Ok())
         return D3DERR_OUTOFVIDEOMEMORY;
     *result = new T(*this, std::move(storage), levels);
@@ -114,7 +135,10 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
         return D3DERR_INVALIDCALL;
     if (pool == D3DPOOL_DEFAULT && IsLost())
         return D3DERR_DEVICELOST;
-    auto* created = new VertexBuffer(*this, length, usage, fvf, pool);
+    std::vector<BYTE> data;
+    if (!Allocate(length, &data))
+        return E_OUTOFMEMORY;
+    auto* created = new VertexBuffer(*this, std::move(data), usage, fvf, pool);
     if (!created->Ok()) {
         created->Release();
         return D3DERR_OUTOFVIDEOMEMORY;
@@ -133,7 +157,10 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
         return D3DERR_INVALIDCALL;
     if (pool == D3DPOOL_DEFAULT && IsLost())
         return D3DERR_DEVICELOST;
-    auto* created = new IndexBuffer(*this, length, usage, format, pool);
+    std::vector<BYTE> data;
+    if (!Allocate(length, &data))
+        return E_OUTOFMEMORY;
+    auto* created = new IndexBuffer(*this, std::move(data), usage, format, pool);
     if (!created->Ok()) {
         created->Release();
         return D3DERR_OUTOFVIDEOMEMORY;
@@ -152,7 +179,9 @@ HRESULT Device::MakeSurface(UINT width, UINT height, D3DFORMAT format, DWORD usa
         return hr;
     if (width == 0 || height == 0 || width > m_caps.MaxTextureWidth || height > m_caps.MaxTextureHeight)
         return D3DERR_INVALIDCALL;
-    auto storage = std::make_unique<Storage>(StorageKind::Plain, format, width, height, 1, 1, usage, pool, lockable);
+    auto storage = MakeStorage(StorageKind::Plain, format, width, height, 1, 1, usage, pool, lockable);
+    if (!storage)
+        return E_OUTOFMEMORY;
     if (!storage->Ok())
         return D3DERR_OUTOFVIDEOMEMORY;
     *surface = new StandaloneSurface(*this, std::move(storage), nullptr, false);

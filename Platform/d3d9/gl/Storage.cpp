@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Platform/d3d9/Formats.h"
 
@@ -124,8 +125,13 @@ HRESULT Storage::Lock(UINT sub, const Region* region, DWORD flags, D3DLOCKED_BOX
     if (m_pool == D3DPOOL_DEFAULT) {
         if (!m_lockable)
             return D3DERR_INVALIDCALL;
-        if (s.cpu.size() != SubBytes(sub))
-            s.cpu.assign(SubBytes(sub), 0);
+        if (s.cpu.size() != SubBytes(sub)) {
+            try {
+                s.cpu.assign(SubBytes(sub), 0);
+            } catch (const std::bad_alloc&) {
+                return E_OUTOFMEMORY;
+            }
+        }
         if (!(flags & D3DLOCK_DISCARD))
             ReadGl(sub, area, s.cpu.data());
     }
