@@ -57,4 +57,10 @@ void EnableCallLog(IDirect3DDevice9* device, bool enable);
 // The calls logged since the last call, which empties the log.
 std::vector<DeviceCall> TakeCallLog(IDirect3DDevice9* device);
 
+// For benchmarks: waits until the device has done everything sent to it; and the GL call that
+// D3DRS_ALPHABLENDENABLE stands for, made straight on the device's context (the baseline of the
+// cost of a render state through the layer).
+void Finish(IDirect3DDevice9* device);
+void DirectBlendEnable(IDirect3DDevice9* device, bool enable);
+
 }  // namespace d3d9::test

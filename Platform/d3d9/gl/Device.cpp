@@ -249,6 +249,8 @@ void Device::ForgetShader(std::uint64_t serial) {
         if (it->first.first == serial || it->first.second == serial) {
             if (it->second->Name() == m_currentProgram)
                 m_currentProgram = 0;
+            if (it->second.get() == m_pairProgram)
+                m_pairProgram = nullptr;
             it = m_programs.erase(it);
         } else {
             ++it;
@@ -429,6 +431,7 @@ void Device::ResetBindings() {
     m_fvf = 0;
     m_vertexShader.Reset(nullptr);
     m_pixelShader.Reset(nullptr);
+    m_pairProgram = nullptr;
     for (UINT i = 1; i < 4; ++i)
         m_renderTargets[i].Reset(nullptr);
     if (m_swapChain && m_swapChain->Ok()) {

@@ -341,6 +341,7 @@ private:
     GLuint m_gammaTexture = 0;
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<Program>> m_programs;
     GLuint m_currentProgram = 0;
+    Program* m_pairProgram = nullptr;  // the program of the bound pair, until either shader changes
     const VertexLayout* m_appliedLayout = nullptr;
     UINT m_appliedLocations = 0;
     AppliedBinding m_appliedBindings[16];

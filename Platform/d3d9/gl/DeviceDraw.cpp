@@ -401,7 +401,9 @@ HRESULT Device::PrepareDraw(UINT instances) {
         return S_FALSE;
     Program* program = m_fixedProgram.get();
     if (m_vertexShader) {
-        program = FindProgram(m_vertexShader.Get(), m_pixelShader.Get(), nullptr);
+        if (!m_pairProgram)
+            m_pairProgram = FindProgram(m_vertexShader.Get(), m_pixelShader.Get(), nullptr);
+        program = m_pairProgram;
         if (!program->Ok())
             return D3DERR_INVALIDCALL;
     }

@@ -435,6 +435,7 @@ HRESULT Device::GetFVF(DWORD* fvf) {
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
     LogCall("SetVertexShader", shader);
     m_vertexShader.Reset(AsVertexShader(shader));
+    m_pairProgram = nullptr;
     return D3D_OK;
 }
 
@@ -445,6 +446,7 @@ HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader) {
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
     LogCall("SetPixelShader", shader);
     m_pixelShader.Reset(AsPixelShader(shader));
+    m_pairProgram = nullptr;
     return D3D_OK;
 }
 

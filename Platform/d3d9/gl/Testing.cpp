@@ -4,6 +4,7 @@
 
 #include "Platform/d3d9/gl/Device.h"
 #include "Platform/d3d9/gl/Direct3D.h"
+#include "Platform/d3d9/gl/Gl.h"
 
 namespace d3d9 {
 
@@ -60,6 +61,15 @@ std::ostream& operator<<(std::ostream& out, const DeviceCall& call) {
 void EnableCallLog(IDirect3DDevice9* device, bool enable) { Impl(device)->EnableCallLog(enable); }
 
 std::vector<DeviceCall> TakeCallLog(IDirect3DDevice9* device) { return Impl(device)->TakeCallLog(); }
+
+void Finish(IDirect3DDevice9*) { glFinish(); }
+
+void DirectBlendEnable(IDirect3DDevice9*, bool enable) {
+    if (enable)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+}
 
 }  // namespace test
 

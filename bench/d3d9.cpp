@@ -1,0 +1,173 @@
+// The Direct3D 9 device over GL on Mesa: a frame of 10,000 small textured quads through one GLSL
+// pair (one draw and one matrix each, as the game draws its objects), and the cost of a render
+// state through the layer against the GL call it stands for.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Platform/d3d9/Testing.h"
+#include "Platform/d3d9/d3d9.h"
+
+namespace {
+
+using namespace d3d9;
+
+const char* const kVertexShader = R"(#version 330 core
+in vec4 inPosition;
+in vec4 inTexCoord0;
+uniform mat4 matWorld;
+out vec2 uv;
+void main() {
+    gl_Position = vec4(inPosition.xyz, 1.0) * matWorld;
+    uv = inTexCoord0.xy;
+}
+)";
+
+const char* const kPixelShader = R"(
+in vec2 uv;
+uniform sampler2D tDiffuse;
+void main() { d3d_FragColor = texture(tDiffuse, uv); }
+)";
+
+struct Scene {
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* ps = nullptr;
+
+    bool Create(UINT size) {
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS p{};
+        p.BackBufferWidth = p.BackBufferHeight = size;
+        p.BackBufferFormat = D3DFMT_X8R8G8B8;
+        p.BackBufferCount = 1;
+        p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        p.Windowed = TRUE;
+        p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
+                                             &device)))
+            return false;
+        return true;
+    }
+
+    bool CreateQuads() {
+        if (FAILED(device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)) ||
+            FAILED(device->CreateVertexBuffer(4 * 20, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr)) ||
+            FAILED(device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
+                                             nullptr)) ||
+            FAILED(device->CreateVertexShaderGlsl(kVertexShader, &vs, nullptr)) ||
+            FAILED(device->CreatePixelShaderGlsl(kPixelShader, &ps, nullptr)))
+            return false;
+        D3DLOCKED_RECT locked;
+        texture->LockRect(0, &locked, nullptr, 0);
+        for (int i = 0; i < 16 * 16; ++i)
+            static_cast<std::uint32_t*>(locked.pBits)[i] = 0xFF000000u | std::uint32_t(i * 0x010203);
+        texture->UnlockRect(0);
+        const float quad[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
+        const WORD corners[6] = {0, 1, 2, 1, 3, 2};
+        void* data;
+        vertices->Lock(0, 0, &data, 0);
+        std::memcpy(data, quad, sizeof(quad));
+        vertices->Unlock();
+        indices->Lock(0, 0, &data, 0);
+        std::memcpy(data, corners, sizeof(corners));
+        indices->Unlock();
+        return true;
+    }
+
+    ~Scene() {
+        for (IUnknown* object : {static_cast<IUnknown*>(ps), static_cast<IUnknown*>(vs),
+                                 static_cast<IUnknown*>(indices), static_cast<IUnknown*>(vertices),
+                                 static_cast<IUnknown*>(texture), static_cast<IUnknown*>(device),
+                                 static_cast<IUnknown*>(d3d)})
+            if (object)
+                object->Release();
+    }
+};
+
+void BM_TenThousandQuadsPerFrame(benchmark::State& state) {
+    constexpr int kQuads = 10000;
+    Scene scene;
+    if (!scene.Create(512) || !scene.CreateQuads()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    IDirect3DDevice9* device = scene.device;
+    // Quads of 4 x 4 pixels spread over the target, in clip space.
+    std::vector<D3DMATRIX> worlds(kQuads);
+    std::uint32_t seed = 12345;
+    for (D3DMATRIX& m : worlds) {
+        seed = seed * 1664525u + 1013904223u;
+        float x = float(seed >> 8 & 0x1FF) / 256.0f - 1.0f, y = float(seed >> 17 & 0x1FF) / 256.0f - 1.0f;
+        m = D3DMATRIX{};
+        m._11 = 8.0f / 512.0f;
+        m._22 = -8.0f / 512.0f;
+        m._33 = 1.0f;
+        m._41 = x;
+        m._42 = y;
+        m._43 = 0.5f;
+        m._44 = 1.0f;
+    }
+    const UniformId world = GetUniformId("matWorld");
+    int stage = 0;
+    device->SetUniformI(GetUniformId("tDiffuse"), &stage, 1);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+    device->SetStreamSource(0, scene.vertices, 0, 20);
+    device->SetIndices(scene.indices);
+    device->SetTexture(0, scene.texture);
+    device->SetVertexShader(scene.vs);
+    device->SetPixelShader(scene.ps);
+    for (auto _ : state) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        device->BeginScene();
+        for (const D3DMATRIX& m : worlds) {
+            device->SetUniformF(world, &m._11, 16);
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+        }
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        test::Finish(device);
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TenThousandQuadsPerFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One render-state change through the layer: recorded at once, sent to GL by the next draw.
+void BM_SetRenderState(benchmark::State& state) {
+    Scene scene;
+    if (!scene.Create(16)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    DWORD value = 0;
+    for (auto _ : state) {
+        value ^= 1;
+        scene.device->SetRenderState(D3DRS_ALPHABLENDENABLE, value);
+    }
+}
+BENCHMARK(BM_SetRenderState);
+
+// The baseline: the GL call the state stands for, made directly.
+void BM_BaselineGlEnable(benchmark::State& state) {
+    Scene scene;
+    if (!scene.Create(16)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    bool enable = false;
+    for (auto _ : state) {
+        enable = !enable;
+        test::DirectBlendEnable(scene.device, enable);
+    }
+}
+BENCHMARK(BM_BaselineGlEnable);
+
+}  // namespace
+BENCHMARK_MAIN();
