@@ -19,13 +19,14 @@ void Trace(const std::string& text) {
     win32::OutputDebugStringW((L"d3d9: " + wide + L"\n").c_str());
 }
 
-// Presents the back buffer through the gamma ramp: a triangle covering the window, the picture
-// turned upright (GL's window origin is at the bottom).
+// Presents the back buffer through the gamma ramp: a triangle covering the window. The upper-left
+// clip origin also flips the window, whose first row is its bottom one: texture row 0 (the top of
+// the picture) lands on the window's top.
 const char* const kGammaVertex = R"(#version 330 core
 out vec2 uv;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    uv = vec2(p.x, 1.0 - p.y);
+    uv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
