@@ -143,6 +143,64 @@ TEST_F(D3DXEffectTest, ReflectsParametersTechniquesAndPasses) {
     EXPECT_EQ(e->GetCurrentTechnique(), e->GetTechnique(0));
 }
 
+TEST_F(D3DXEffectTest, MatrixArraysTakeUpToTheirElements) {
+    Compiled c;
+    Compile(c, "float4x3 arrBones[3];\ntechnique T { pass { } }\n");
+    ASSERT_EQ(c.result, D3D_OK) << c.messages;
+    D3DXMATRIX bones[2]{};
+    for (int b = 0; b < 2; ++b)
+        for (int k = 0; k < 16; ++k) bones[b].m[k / 4][k % 4] = static_cast<float>(100 * (b + 1) + k);
+    const D3DXMATRIX* pointers[2] = {&bones[1], &bones[0]};
+    ASSERT_EQ(c.effect->SetMatrixPointerArray("arrBones", pointers, 2), D3D_OK);
+    D3DXMATRIX back[3];
+    ASSERT_EQ(c.effect->GetMatrixArray("arrBones", back, 3), D3D_OK);
+    EXPECT_EQ(back[0]._11, 200.0f);
+    EXPECT_EQ(back[0]._43, 214.0f);
+    EXPECT_EQ(back[0]._44, 0.0f);  // a float4x3 has three columns
+    EXPECT_EQ(back[1]._12, 101.0f);
+    EXPECT_EQ(back[2]._11, 0.0f);
+    // A count beyond the array is cut to it.
+    std::vector<D3DXMATRIX> many(8, bones[0]);
+    EXPECT_EQ(c.effect->SetMatrixArray("arrBones", many.data(), 0x7FFFFFFF), D3D_OK);
+    ASSERT_EQ(c.effect->GetMatrixArray("arrBones", back, 3), D3D_OK);
+    EXPECT_EQ(back[2]._11, 100.0f);
+}
+
+TEST_F(D3DXEffectTest, ShadersReadArraysOfFloat4x3AsRowVectorProducts) {
+    Compiled c;
+    Compile(c, R"(
+        float4x3 arrBones[2];
+        float4 vColor = {0, 1, 0, 1};
+        technique T { pass { CullMode = None; ZEnable = false; VertexShader = VS; PixelShader = PS; } }
+        glsl VS { void main() { gl_Position = vec4(inPosition * arrBones[1], 1.0); } }
+        glsl PS { void main() { d3d_FragColor = vColor; } }
+    )");
+    ASSERT_EQ(c.result, D3D_OK) << c.messages;
+    // Bone 1 halves the quad and moves it right by half the screen.
+    D3DXMATRIX bone{};
+    bone._11 = bone._22 = 0.5f;
+    bone._33 = 1.0f;
+    bone._41 = 0.5f;
+    const D3DXMATRIX* pointers[2] = {&bone, &bone};
+    ASSERT_EQ(c.effect->SetMatrixPointerArray("arrBones", pointers, 2), D3D_OK);
+    const float quad[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetFVF(D3DFVF_XYZ);
+    device->BeginScene();
+    UINT passes = 0;
+    c.effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
+    c.effect->BeginPass(0);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 12), D3D_OK);
+    c.effect->EndPass();
+    c.effect->End();
+    device->EndScene();
+    // Covered: x 32..63, y 16..47.
+    EXPECT_EQ(Pixel(40, 32), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(62, 20), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(28, 32), 0xFF000000u);
+    EXPECT_EQ(Pixel(40, 12), 0xFF000000u);
+}
+
 TEST_F(D3DXEffectTest, ReturnsCompileErrorsAndWarningsAsText) {
     struct Case {
         std::string source;

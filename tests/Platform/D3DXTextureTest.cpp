@@ -224,6 +224,40 @@ TEST_F(D3DXTextureTest, LoadsSurfacesFromFilesAndSurfaces) {
     to->UnlockRect();
 }
 
+TEST_F(D3DXTextureTest, ReadsSurfacesThatCannotBeLocked) {
+    // The back buffer, as a screenshot saves it.
+    const D3DRECT left{0, 0, 32, 64};
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    Ref<IDirect3DSurface9> backBuffer;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    Ref<ID3DXBuffer> file;
+    ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_BMP, backBuffer, nullptr, nullptr), D3D_OK);
+    Ref<IDirect3DTexture9> shot;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device, file->GetBufferPointer(), file->GetBufferSize(), &shot), D3D_OK);
+    const std::vector<std::uint32_t> pixels = Level(shot, 0);
+    EXPECT_EQ(pixels[10 * kWidth + 10], 0xFFFF0000u);
+    EXPECT_EQ(pixels[10 * kWidth + 50], 0xFF0000FFu);
+
+    // A render-target texture reduced into a scratch surface.
+    Ref<IDirect3DTexture9> target;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+              D3D_OK);
+    Ref<IDirect3DSurface9> level;
+    target->GetSurfaceLevel(0, &level);
+    ASSERT_EQ(device->SetRenderTarget(0, level), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    Ref<IDirect3DSurface9> small;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &small, nullptr), D3D_OK);
+    ASSERT_EQ(D3DXLoadSurfaceFromSurface(small, nullptr, nullptr, level, nullptr, nullptr,
+                                         D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER, 0),
+              D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(small->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<std::uint32_t*>(locked.pBits)[5], 0xFF00FF00u);
+    small->UnlockRect();
+}
+
 TEST_F(D3DXTextureTest, RefusesBadFilesWithAReason) {
     std::vector<std::wstring> reasons;
     win32::SetDebugOutputSink([&](const std::wstring& text) { reasons.push_back(text); });

@@ -204,7 +204,7 @@ TEST(EffectParser, ReadsTechniquesPassesAndStates) {
 
 TEST(EffectParser, RefusesBadSourceWithItsLine) {
     struct Case {
-        const char* source;
+        std::string source;
         const char* message;
     } cases[] = {
         {"technique T {\n pass P {\n ZEnable = true;\n", "memory(3): error: unexpected end of file in pass"},
@@ -231,11 +231,16 @@ TEST(EffectParser, RefusesBadSourceWithItsLine) {
         {"float f = \"text\";", "unexpected 'text' in a value"},
         {"technique T {} technique T {}", "redefinition of technique 'T'"},
         {"float 3x;", "bad number '3x'"},
+        // Runaway nesting ends with an error, not with the stack.
+        {"float f = " + std::string(100000, '(') + "1" + std::string(100000, ')') + ";", "nested too deeply"},
+        {"float f = " + std::string(100000, '-') + "1;", "nested too deeply"},
+        {"float4 v[2] = " + std::string(100000, '{') + "1", "nested too deeply"},
+        {"#if " + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n#endif\n", "nested too deeply"},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.source);
-        EXPECT_TRUE(p.failed) << c.source;
-        EXPECT_NE(p.messages.find(c.message), std::string::npos) << c.source << "\n" << p.messages;
+        EXPECT_TRUE(p.failed) << c.source.substr(0, 80);
+        EXPECT_NE(p.messages.find(c.message), std::string::npos) << c.source.substr(0, 80) << "\n" << p.messages;
     }
 }
 

@@ -389,22 +389,27 @@ HRESULT Effect::GetMatrix(D3DXHANDLE parameter, D3DXMATRIX* matrix) {
 HRESULT Effect::SetMatrixArray(D3DXHANDLE parameter, const D3DXMATRIX* matrices, UINT count) {
     D3DX_PARAMETER(parameter);
     if (!matrices && count != 0) return D3DERR_INVALIDCALL;
-    std::vector<const D3DMATRIX*> pointers(count);
-    for (UINT i = 0; i < count; ++i) pointers[i] = matrices + i;
-    return m_values.SetMatrices(p, pointers.data(), count, false);
+    // No more than the parameter holds: the count comes from the caller.
+    count = std::min(count, m_definition.parameters[p].ElementCount());
+    m_matrixPointers.resize(count);
+    for (UINT i = 0; i < count; ++i) m_matrixPointers[i] = matrices + i;
+    return m_values.SetMatrices(p, m_matrixPointers.data(), count, false);
 }
 HRESULT Effect::GetMatrixArray(D3DXHANDLE parameter, D3DXMATRIX* matrices, UINT count) {
     D3DX_PARAMETER(parameter);
     if (!matrices && count != 0) return D3DERR_INVALIDCALL;
-    for (UINT i = 0; i < count; ++i)
-        if (HRESULT hr = m_values.GetMatrices(p, matrices + i, 1, false); FAILED(hr)) return hr;
+    count = std::min(count, m_definition.parameters[p].ElementCount());
+    std::vector<D3DMATRIX> out(count);
+    if (HRESULT hr = m_values.GetMatrices(p, out.data(), count, false); FAILED(hr)) return hr;
+    for (UINT i = 0; i < count; ++i) static_cast<D3DMATRIX&>(matrices[i]) = out[i];
     return D3D_OK;
 }
 HRESULT Effect::SetMatrixPointerArray(D3DXHANDLE parameter, const D3DXMATRIX** matrices, UINT count) {
     D3DX_PARAMETER(parameter);
     if (!matrices && count != 0) return D3DERR_INVALIDCALL;
-    std::vector<const D3DMATRIX*> pointers(matrices, matrices + count);
-    return m_values.SetMatrices(p, pointers.data(), count, false);
+    count = std::min(count, m_definition.parameters[p].ElementCount());
+    m_matrixPointers.assign(matrices, matrices + count);
+    return m_values.SetMatrices(p, m_matrixPointers.data(), count, false);
 }
 HRESULT Effect::SetMatrixTranspose(D3DXHANDLE parameter, const D3DXMATRIX* matrix) {
     D3DX_PARAMETER(parameter);

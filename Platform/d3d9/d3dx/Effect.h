@@ -133,8 +133,10 @@ private:
     std::vector<std::size_t> m_firstPassSlot;              // handle slot of each technique's pass 0
     std::unique_ptr<char[]> m_handles;
     std::size_t m_handleCount = 0;
-    std::vector<float> m_floats;  // upload buffers, kept to avoid allocating per pass
+    // Buffers kept so that setters and passes do not allocate per call.
+    std::vector<float> m_floats;
     std::vector<int> m_ints;
+    std::vector<const D3DMATRIX*> m_matrixPointers;
 
     int m_technique = -1;
     bool m_begun = false;

@@ -15,6 +15,8 @@ using win32::UINT;
 
 // Arrays beyond this are certainly a mistake and would only waste memory.
 constexpr double kMaxElements = 65536;
+// Values nested deeper than this end the parse instead of the stack.
+constexpr int kMaxNesting = 256;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -120,6 +122,10 @@ EffectParser::EffectParser(const PreprocessedSource& source, EffectDiagnostics& 
 }
 
 void EffectParser::Fail(const std::string& message) { Fail(m_lexer.Peek(), message); }
+
+EffectParser::Nesting::Nesting(EffectParser& parser) : m_parser(parser) {
+    if (++m_parser.m_nesting > kMaxNesting) m_parser.Fail("value nested too deeply");
+}
 
 void EffectParser::Fail(const EffectToken& at, const std::string& message) {
     m_diagnostics.Error(m_lexer.Where(at), message);
@@ -527,6 +533,7 @@ void EffectParser::ParseStateValue(StateAssignment& a) {
 }
 
 std::vector<double> EffectParser::ParseInitializer() {
+    const Nesting nesting(*this);
     if (!AcceptPunct("{")) return ParseExpression();
     std::vector<double> values;
     while (!AcceptPunct("}")) {
@@ -564,6 +571,7 @@ std::vector<double> EffectParser::ParseTerm() {
 }
 
 std::vector<double> EffectParser::ParseFactor() {
+    const Nesting nesting(*this);
     const EffectToken t = m_lexer.Next();
     switch (t.kind) {
     case EffectToken::Integer:

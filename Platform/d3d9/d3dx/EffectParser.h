@@ -18,6 +18,16 @@ public:
     EffectDefinition Parse();
 
 private:
+    // Counts the depth of the recursive value parsers.
+    class Nesting {
+    public:
+        explicit Nesting(EffectParser& parser);
+        ~Nesting() { --m_parser.m_nesting; }
+
+    private:
+        EffectParser& m_parser;
+    };
+
     struct Type {
         D3DXPARAMETER_CLASS parameterClass = D3DXPC_SCALAR;
         D3DXPARAMETER_TYPE type = D3DXPT_VOID;
@@ -51,6 +61,7 @@ private:
     EffectLexer m_lexer;
     EffectDiagnostics& m_diagnostics;
     EffectDefinition m_effect;
+    int m_nesting = 0;
 };
 
 }  // namespace d3d9::d3dx

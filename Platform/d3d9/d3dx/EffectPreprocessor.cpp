@@ -16,6 +16,7 @@ using Token = EffectPreprocessor::Token;
 constexpr int kMaxIncludeDepth = 32;
 constexpr int kMaxExpansionDepth = 200;
 constexpr std::size_t kMaxExpandedTokens = 1u << 20;
+constexpr int kMaxConditionNesting = 256;
 
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -130,6 +131,13 @@ private:
     }
 
     std::int64_t Unary(bool eval) {
+        if (++m_depth > kMaxConditionNesting) Fail("#if expression nested too deeply");
+        const std::int64_t v = UnaryValue(eval);
+        --m_depth;
+        return v;
+    }
+
+    std::int64_t UnaryValue(bool eval) {
         if (Accept("-")) return static_cast<std::int64_t>(0u - static_cast<std::uint64_t>(Unary(eval)));
         if (Accept("+")) return Unary(eval);
         if (Accept("!")) return Unary(eval) == 0;
@@ -158,6 +166,7 @@ private:
     EffectDiagnostics& m_diagnostics;
     SourceLocation m_where;
     std::size_t m_pos = 0;
+    int m_depth = 0;
 };
 
 }  // namespace
