@@ -136,6 +136,49 @@ TEST_F(D3DXTextureTest, LoadsAndSamplesACubeDds) {
     device->EndScene();
 }
 
+TEST_F(D3DXTextureTest, LoadsVolumesAndFallsBackToAFormatTheDeviceTakes) {
+    // Four slices of one colour each.
+    d3dx::Image image;
+    image.Allocate(d3dx::ImageKind::Volume, D3DFMT_A8R8G8B8, 4, 4, 4, 1);
+    for (UINT z = 0; z < 4; ++z)
+        for (UINT i = 0; i < 16; ++i) std::memcpy(&image.Surface(0, 0).bytes[(z * 16 + i) * 4], &kQuadrants[z], 4);
+    std::vector<std::uint8_t> file;
+    d3dx::WriteDds(image, file);
+    Ref<IDirect3DVolumeTexture9> volume;
+    ASSERT_EQ(D3DXCreateVolumeTextureFromFileInMemory(device, file.data(), static_cast<UINT>(file.size()), &volume),
+              D3D_OK);
+    EXPECT_EQ(volume->GetLevelCount(), 3u);
+    // One slice read into a volume of depth 1, as the renderer reads volumes back.
+    Ref<IDirect3DVolumeTexture9> scratch;
+    ASSERT_EQ(device->CreateVolumeTexture(4, 4, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &scratch, nullptr), D3D_OK);
+    Ref<IDirect3DVolume9> from, to;
+    volume->GetVolumeLevel(0, &from);
+    scratch->GetVolumeLevel(0, &to);
+    const D3DBOX slice{0, 0, 4, 4, 2, 3};
+    ASSERT_EQ(D3DXLoadVolumeFromVolume(to, nullptr, nullptr, from, nullptr, &slice, D3DX_FILTER_BOX, 0), D3D_OK);
+    D3DLOCKED_BOX locked;
+    ASSERT_EQ(to->LockBox(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<std::uint32_t*>(locked.pBits)[5], kQuadrants[2]);
+    to->UnlockBox();
+    // The second level halves the depth too: slices 2 and 3 averaged.
+    ASSERT_EQ(volume->LockBox(1, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const std::uint32_t second = *reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + locked.SlicePitch);
+    EXPECT_TRUE(d3d9test::Near(second, 0xFF8080FF, 1)) << std::hex << second;
+    volume->UnlockBox(1);
+
+    // A device that refuses DXT1 gets the pixels in A8R8G8B8.
+    test::RefuseFormat(D3DFMT_DXT1);
+    const std::vector<std::uint8_t> dxt = DdsFile(D3DFMT_DXT1, d3dx::ImageKind::Plain, 8, 8, kQuadrants);
+    Ref<IDirect3DTexture9> texture;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device, dxt.data(), static_cast<UINT>(dxt.size()), &texture), D3D_OK);
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+    const std::vector<std::uint32_t> pixels = Level(texture, 0);
+    EXPECT_EQ(pixels[0], kQuadrants[0]);
+    EXPECT_EQ(pixels[63], kQuadrants[3]);
+}
+
 TEST_F(D3DXTextureTest, SavedImagesReadBackEqualOrClose) {
     // Smooth gradients, which JPEG keeps close.
     std::vector<std::uint32_t> pixels(16 * 8);

@@ -249,7 +249,7 @@ bool IsConvertibleFormat(D3DFORMAT format) {
 bool FormatHasAlpha(D3DFORMAT format) {
     if (const Packed* p = FindPacked(format)) return p->a.bits != 0;
     if (const Wide* w = FindWide(format)) return w->channels == 4;
-    return format != D3DFMT_DXT1 && IsDxt(format);
+    return IsDxt(format);  // DXT1 blocks may hold transparent texels
 }
 
 bool IsFloatFormat(D3DFORMAT format) {
