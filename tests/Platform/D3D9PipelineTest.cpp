@@ -186,18 +186,26 @@ TEST_F(D3D9PipelineTest, StencilScissorAndDepthTests) {
 TEST_F(D3D9PipelineTest, IndexedDrawsStayInsideTheirBuffers) {
     Ref<IDirect3DVertexBuffer9> vertices;
     Ref<IDirect3DIndexBuffer9> indices;
-    ASSERT_EQ(device->CreateVertexBuffer(3 * sizeof(Vertex), 0, kVertexFvf, D3DPOOL_MANAGED, &vertices, nullptr),
+    ASSERT_EQ(device->CreateVertexBuffer(3 * sizeof(Vertex), 0, kVertexFvf, D3DPOOL_SYSTEMMEM, &vertices, nullptr),
               D3D_OK);
     ASSERT_EQ(device->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
     void* data;
+    vertices->Lock(0, 0, &data, 0);
+    const Vertex triangle[3] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFF0000u, 0, 0},
+                                {63.5f, -0.5f, 0.5f, 1, 0xFFFF0000u, 0, 0},
+                                {-0.5f, 63.5f, 0.5f, 1, 0xFFFF0000u, 0, 0}};
+    std::memcpy(data, triangle, sizeof(triangle));
+    vertices->Unlock();
     indices->Lock(0, 0, &data, 0);
-    const WORD wild[3] = {0, 60000, 2};  // a bad model: an index far past the vertices
+    const WORD wild[3] = {0, 1, 60000};  // a bad model: an index far past the vertices
     std::memcpy(data, wild, sizeof(wild));
     indices->Unlock();
     Start();
     device->SetFVF(kVertexFvf);
     device->SetStreamSource(0, vertices, 0, sizeof(Vertex));
     device->SetIndices(indices);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);  // from system memory
+    EXPECT_EQ(Pixel(2, 2), 0xFFFF0000u);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3D_OK);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 1, 1), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 2), D3DERR_INVALIDCALL);

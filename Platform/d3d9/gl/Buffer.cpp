@@ -7,7 +7,8 @@ namespace d3d9::gl {
 BufferBase::BufferBase(Device& device, std::vector<BYTE> data, DWORD usage, D3DPOOL pool)
     : DeviceChild(device, pool), m_size(UINT(data.size())), m_usage(usage), m_data(std::move(data)) {
     UINT size = m_size;
-    if (pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED) {
+    // System-memory buffers can be drawn from too (the slow path of Direct3D); scratch ones cannot.
+    if (pool != D3DPOOL_SCRATCH) {
         while (glGetError() != GL_NO_ERROR) {
         }
         glCreateBuffers(1, &m_name);
