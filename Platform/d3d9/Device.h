@@ -36,6 +36,7 @@
 #include "Platform/d3d9/Shaders.h"
 #include "Platform/d3d9/States.h"
 #include "Platform/d3d9/Types.h"
+#include "Platform/win32/WindowInput.h"
 
 namespace d3d9 {
 
@@ -91,6 +92,10 @@ public:
     // System-memory texture to default-pool texture of the same type and format, every level
     // the destination has.
     virtual HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) = 0;
+    // Copies a rectangle (null: all) of a system-memory surface into a default-pool surface of the
+    // same format, its top-left corner at `destPoint` (null: the rectangle's own corner).
+    virtual HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                                  const win32::POINT* destPoint) = 0;
     // Copies a render target (or a level of a render-target texture) into a system-memory
     // surface of the same size and format.
     virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) = 0;

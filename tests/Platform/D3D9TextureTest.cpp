@@ -250,6 +250,25 @@ TEST_F(D3D9TextureTest, CopiesBetweenSurfaces) {
     EXPECT_EQ(device->GetRenderTargetData(source, system), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->GetRenderTargetData(scaled, system), D3D_OK);
 
+    // System-memory surfaces reach default-pool ones through UpdateSurface, rectangle by rectangle.
+    Ref<IDirect3DSurface9> patch;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(3, 3, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &patch, nullptr), D3D_OK);
+    D3DLOCKED_RECT patchLock;
+    patch->LockRect(&patchLock, nullptr, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            static_cast<std::uint32_t*>(patchLock.pBits)[y * patchLock.Pitch / 4 + x] = 0xFF000000u | (y * 3 + x);
+    patch->UnlockRect();
+    RECT part{1, 1, 3, 3};
+    win32::POINT at{5, 6};
+    ASSERT_EQ(device->UpdateSurface(patch, &part, scaled, &at), D3D_OK);
+    pixels = ReadBack(scaled);
+    EXPECT_EQ(pixels[6 * 8 + 5], 0xFF000004u);
+    EXPECT_EQ(pixels[7 * 8 + 6], 0xFF000008u);
+    EXPECT_EQ(pixels[5 * 8 + 5], 0xFF0000FFu);
+    win32::POINT outside{7, 7};
+    EXPECT_EQ(device->UpdateSurface(patch, &part, scaled, &outside), D3DERR_INVALIDCALL);
+
     // System-memory textures reach default-pool ones through UpdateTexture.
     Ref<IDirect3DTexture9> staging, dynamic;
     ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &staging, nullptr), D3D_OK);

@@ -77,6 +77,8 @@ public:
                                       DWORD multisampleQuality, BOOL discard, IDirect3DSurface9** surface,
                                       HANDLE* sharedHandle) override;
     HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* destination) override;
+    HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                          const win32::POINT* destPoint) override;
     HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* destSurface) override;
     HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destSurface) override;
     HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,

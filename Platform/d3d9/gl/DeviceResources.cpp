@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Platform/d3d9/Formats.h"
 #include "Platform/d3d9/gl/Device.h"
 #include "Platform/d3d9/gl/Direct3D.h"
 
@@ -235,6 +236,39 @@ HRESULT Device::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTextur
         }
     if (dst.Usage() & D3DUSAGE_AUTOGENMIPMAP)
         dst.GenerateMips();
+    return D3D_OK;
+}
+
+HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* destination,
+                              const win32::POINT* destPoint) {
+    SurfaceImpl* from = AsSurface(source);
+    SurfaceImpl* to = AsSurface(destination);
+    if (!from || !to || from->GetStorage().Pool() != D3DPOOL_SYSTEMMEM || to->GetStorage().Pool() != D3DPOOL_DEFAULT ||
+        from->Format() != to->Format() || from->IsDepth())
+        return D3DERR_INVALIDCALL;
+    RECT s = sourceRect ? *sourceRect : RECT{0, 0, LONG(from->Width()), LONG(from->Height())};
+    win32::POINT at = destPoint ? *destPoint : win32::POINT{s.left, s.top};
+    RECT d{at.x, at.y, at.x + (s.right - s.left), at.y + (s.bottom - s.top)};
+    if (!RectInside(s, from->Width(), from->Height()) || !RectInside(d, to->Width(), to->Height()))
+        return D3DERR_INVALIDCALL;
+    Storage& dst = to->GetStorage();
+    FormatLayout layout;
+    GetFormatLayout(dst.Format(), &layout);
+    // Compressed copies go by whole blocks (or to the edges).
+    auto aligned = [&](LONG start, LONG end, UINT size) {
+        return start % 4 == 0 && (end % 4 == 0 || UINT(end) == size);
+    };
+    if (layout.compressed && !(aligned(s.left, s.right, from->Width()) && aligned(s.top, s.bottom, from->Height()) &&
+                               aligned(d.left, d.right, to->Width()) && aligned(d.top, d.bottom, to->Height())))
+        return D3DERR_INVALIDCALL;
+    if (IsLost() || to->BindOwner().IsLost())
+        return D3DERR_DEVICELOST;
+    Region region;
+    region.left = UINT(s.left);
+    region.top = UINT(s.top);
+    region.right = UINT(s.right);
+    region.bottom = UINT(s.bottom);
+    dst.WriteGlFrom(to->Sub(), UINT(d.left), UINT(d.top), from->GetStorage(), from->Sub(), region);
     return D3D_OK;
 }
 

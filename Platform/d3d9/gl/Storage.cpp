@@ -218,6 +218,39 @@ void Storage::WriteGl(UINT sub, const Region& region, const BYTE* data) {
     SetPixelStore(false, 0, 0, 0, 0, 0);
 }
 
+void Storage::WriteGlFrom(UINT sub, UINT x, UINT y, const Storage& source, UINT sourceSub, const Region& region) {
+    if (!m_texture || !source.HasCpu())
+        return;
+    UINT level = LevelOf(sub), sourceLevel = source.LevelOf(sourceSub);
+    GLint z = GLint(FaceOf(sub));
+    const BYTE* from = source.m_subs[sourceSub].cpu.data();
+    if (m_compressed) {
+        UINT blocksWide = (region.Width() + 3) / 4, blocksHigh = (region.Height() + 3) / 4;
+        size_t rowBytes = size_t(blocksWide) * m_blockBytes;
+        std::vector<BYTE> packed(rowBytes * blocksHigh);
+        for (UINT row = 0; row < blocksHigh; ++row)
+            std::memcpy(packed.data() + row * rowBytes,
+                        from + source.Offset(sourceSub, region.left, region.top + row * 4, 0), rowBytes);
+        if (m_kind == StorageKind::Plain)
+            glCompressedTextureSubImage2D(m_texture, GLint(level), GLint(x), GLint(y), GLsizei(region.Width()),
+                                          GLsizei(region.Height()), m_gl->internalFormat, GLsizei(packed.size()),
+                                          packed.data());
+        else
+            glCompressedTextureSubImage3D(m_texture, GLint(level), GLint(x), GLint(y), z, GLsizei(region.Width()),
+                                          GLsizei(region.Height()), 1, m_gl->internalFormat, GLsizei(packed.size()),
+                                          packed.data());
+        return;
+    }
+    SetPixelStore(false, source.Width(sourceLevel), source.Height(sourceLevel), region.left, region.top, 0);
+    if (m_kind == StorageKind::Plain)
+        glTextureSubImage2D(m_texture, GLint(level), GLint(x), GLint(y), GLsizei(region.Width()),
+                            GLsizei(region.Height()), m_gl->dataFormat, m_gl->dataType, from);
+    else
+        glTextureSubImage3D(m_texture, GLint(level), GLint(x), GLint(y), z, GLsizei(region.Width()),
+                            GLsizei(region.Height()), 1, m_gl->dataFormat, m_gl->dataType, from);
+    SetPixelStore(false, 0, 0, 0, 0, 0);
+}
+
 void Storage::Read(UINT sub, const Region& region, BYTE* out) const {
     if (!HasCpu()) {
         ReadGl(sub, region, out);

@@ -74,6 +74,8 @@ public:
     // subresource's first pixel, not at the region's).
     void ReadGl(UINT sub, const Region& region, BYTE* data) const;
     void WriteGl(UINT sub, const Region& region, const BYTE* data);
+    // Writes `region` of another storage's CPU copy into this GL image with its corner at (x, y).
+    void WriteGlFrom(UINT sub, UINT x, UINT y, const Storage& source, UINT sourceSub, const Region& region);
 
     // Reads a region into `out` with the subresource's layout, from wherever the pixels are.
     void Read(UINT sub, const Region& region, BYTE* out) const;
