@@ -199,6 +199,28 @@ TEST_F(D3DXEffectTest, ShadersReadArraysOfFloat4x3AsRowVectorProducts) {
     EXPECT_EQ(Pixel(62, 20), 0xFF00FF00u);
     EXPECT_EQ(Pixel(28, 32), 0xFF000000u);
     EXPECT_EQ(Pixel(40, 12), 0xFF000000u);
+
+    // The effect keeps working over a lost and reset device.
+    test::ReportLossAtNextTest(device);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(c.effect->OnLostDevice(), D3D_OK);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    D3DPRESENT_PARAMETERS parameters = Parameters();
+    ASSERT_EQ(device->Reset(&parameters), D3D_OK);
+    EXPECT_EQ(c.effect->OnResetDevice(), D3D_OK);
+    const D3DXVECTOR4 red{1, 0, 0, 1};
+    c.effect->SetVector("vColor", &red);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetFVF(D3DFVF_XYZ);
+    device->BeginScene();
+    c.effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
+    c.effect->BeginPass(0);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 12), D3D_OK);
+    c.effect->EndPass();
+    c.effect->End();
+    device->EndScene();
+    EXPECT_EQ(Pixel(40, 32), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(28, 32), 0xFF000000u);
 }
 
 TEST_F(D3DXEffectTest, ReturnsCompileErrorsAndWarningsAsText) {
