@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "D3D9Fixture.h"
-#include "Platform/d3d9/d3dx/D3DXEffect.h"
-#include "Platform/d3d9/d3dx/D3DXTexture.h"
+#include "Platform/d3d9/d3dx/d3dx.h"
 #include "Platform/d3d9/d3dx/DdsCodec.h"
 #include "Platform/d3d9/d3dx/PixelConversion.h"
 #include "Platform/win32/DebugOutput.h"
