@@ -222,13 +222,14 @@ ULONG Device::Release() {
 
 // ---- Children ---------------------------------------------------------------------------------------
 
-void Device::ForgetTexture(TextureBase* texture) {
-    GLuint name = texture->GetStorage().Texture();
+void Device::ForgetGlTexture(GLuint name) {
     if (name == 0)
         return;
-    for (GLuint& applied : m_appliedTextures)
-        if (applied == name)
-            applied = 0;
+    for (UINT stage = 0; stage < kSamplerStages; ++stage)
+        if (m_appliedTextures[stage] == name) {
+            m_appliedTextures[stage] = 0;
+            m_dirtyTextures |= 1u << stage;
+        }
     for (Attachment& attachment : m_appliedColor)
         if (attachment.texture == name)
             attachment = Attachment{};
@@ -257,16 +258,6 @@ void Device::ForgetShader(std::uint64_t serial) {
             ++it;
         }
     }
-}
-
-void Device::ForgetSwapChain(SwapChain* swapChain) {
-    m_additionalSwapChains.erase(std::remove(m_additionalSwapChains.begin(), m_additionalSwapChains.end(), swapChain),
-                                 m_additionalSwapChains.end());
-    GLuint name = swapChain->Ok() ? swapChain->BackBufferStorage().Texture() : 0;
-    for (Attachment& attachment : m_appliedColor)
-        if (name && attachment.texture == name)
-            attachment = Attachment{};
-    m_dirty |= kDirtyFramebuffer;
 }
 
 // ---- Device state ---------------------------------------------------------------------------------
@@ -460,7 +451,6 @@ HRESULT Device::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* parameters, IDi
         created->Release();
         return D3DERR_INVALIDCALL;
     }
-    m_additionalSwapChains.push_back(created);
     *parameters = created->Parameters();
     *swapChain = created;
     return D3D_OK;

@@ -166,10 +166,10 @@ public:
     // ---- Internal
     void RegisterChild(DeviceChild* child) { m_children.insert(child); }
     void UnregisterChild(DeviceChild* child) { m_children.erase(child); }
-    void ForgetTexture(TextureBase* texture);
+    // GL reuses the names of deleted objects: whoever deletes one makes the device forget it.
+    void ForgetGlTexture(GLuint name);
     void ForgetBuffer(BufferBase* buffer);
     void ForgetShader(std::uint64_t serial);
-    void ForgetSwapChain(SwapChain* swapChain);
     bool IsLost() const { return m_coop != Coop::Ok; }
     HRESULT PresentSwapChain(SwapChain& swapChain, HWND destWindow);
     HRESULT ReadFrontBuffer(SwapChain& swapChain, IDirect3DSurface9* destSurface);
@@ -290,7 +290,6 @@ private:
 
     SwapChain* m_swapChain = nullptr;          // swap chain 0, the device's own
     StandaloneSurface* m_autoDepth = nullptr;  // the automatic depth-stencil surface, the device's own
-    std::vector<SwapChain*> m_additionalSwapChains;
 
     Coop m_coop = Coop::Ok;
     UINT m_lostReports = 0;

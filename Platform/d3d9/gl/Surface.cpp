@@ -81,6 +81,11 @@ StandaloneSurface::StandaloneSurface(Device& device, std::unique_ptr<Storage> st
                                      bool implicit)
     : DeviceChild(device, storage->Pool(), !implicit), m_storage(std::move(storage)), m_container(container) {}
 
+StandaloneSurface::~StandaloneSurface() {
+    if (m_storage)
+        Owner().ForgetGlTexture(m_storage->Texture());
+}
+
 HRESULT StandaloneSurface::QueryInterface(REFIID iid, void** object) { return QueryOwn(iid, object); }
 
 HRESULT StandaloneSurface::GetContainer(REFIID iid, void** container) {

@@ -65,7 +65,7 @@ public:
     // `container` is the swap chain of a back buffer (null otherwise); implicit surfaces belong
     // to the device and do not keep it alive.
     StandaloneSurface(Device& device, std::unique_ptr<Storage> storage, SwapChain* container, bool implicit);
-    ~StandaloneSurface() override = default;
+    ~StandaloneSurface() override;
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return AddPublicRef(); }
@@ -76,8 +76,6 @@ public:
     Storage& GetStorage() override { return *m_storage; }
     UINT Sub() const override { return 0; }
 
-    // Back buffers follow the swap chain's size across Reset.
-    void ReplaceStorage(std::unique_ptr<Storage> storage) { m_storage = std::move(storage); }
     void OnDeviceDestroyed() override { m_storage.reset(); }
 
 private:

@@ -54,9 +54,14 @@ SwapChain::SwapChain(Device& device, const D3DPRESENT_PARAMETERS& parameters, bo
     Rebuild(parameters);
 }
 
-SwapChain::~SwapChain() { Owner().ForgetSwapChain(this); }
+SwapChain::~SwapChain() {
+    if (m_storage)
+        Owner().ForgetGlTexture(m_storage->Texture());
+}
 
 bool SwapChain::Rebuild(const D3DPRESENT_PARAMETERS& parameters) {
+    if (m_storage)
+        Owner().ForgetGlTexture(m_storage->Texture());
     m_storage.reset();
     SDL_Window* window = win32::GetSDLWindow(parameters.hDeviceWindow);
     D3DPRESENT_PARAMETERS p = Complete(parameters, window);

@@ -29,7 +29,10 @@ TextureBase::TextureBase(Device& device, std::unique_ptr<Storage> storage, UINT 
     m_surfaces.resize(m_storage->SubresourceCount());
 }
 
-TextureBase::~TextureBase() { Owner().ForgetTexture(this); }
+TextureBase::~TextureBase() {
+    if (m_storage)
+        Owner().ForgetGlTexture(m_storage->Texture());
+}
 
 LevelSurface* TextureBase::Surface(UINT sub) {
     if (sub >= m_surfaces.size() || m_storage->Kind() == StorageKind::Volume)
