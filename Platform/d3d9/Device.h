@@ -4,7 +4,8 @@
 // Windows. A null window handle, or one without an SDL window registered for it
 // (Platform/win32/WindowHandle.h), makes a headless device: its back buffers are off-screen and
 // Present shows nothing. With an SDL window (made with SDL_WINDOW_OPENGL) the device draws into
-// that window's GL context. The device is used from one thread.
+// that window's GL context. The device is used from one thread, and one device at a time: each
+// device makes its GL context current when it is created and keeps it so.
 //
 // Conventions kept from Direct3D: left-handed clip space with depth 0..1, the top-left window
 // origin, pixel centres at integer screen coordinates, row-vector matrices, clockwise front faces
