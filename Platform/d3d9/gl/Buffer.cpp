@@ -62,51 +62,10 @@ HRESULT BufferBase::UnlockRange() {
     return D3D_OK;
 }
 
-namespace {
-
-template <class Buffer, class Interface>
-HRESULT QueryBuffer(Buffer* buffer, REFIID iid, REFIID own, void** object) {
-    if (!object)
-        return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == IID_IDirect3DResource9 || iid == own) {
-        *object = static_cast<Interface*>(buffer);
-        buffer->AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-}  // namespace
-
-HRESULT VertexBuffer::QueryInterface(REFIID iid, void** object) {
-    return QueryBuffer<VertexBuffer, IDirect3DVertexBuffer9>(this, iid, IID_IDirect3DVertexBuffer9, object);
-}
-
-HRESULT VertexBuffer::GetDevice(IDirect3DDevice9** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    *device = &Owner();
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
     if (!desc)
         return D3DERR_INVALIDCALL;
     *desc = D3DVERTEXBUFFER_DESC{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, Usage(), Pool(), Size(), m_fvf};
-    return D3D_OK;
-}
-
-HRESULT IndexBuffer::QueryInterface(REFIID iid, void** object) {
-    return QueryBuffer<IndexBuffer, IDirect3DIndexBuffer9>(this, iid, IID_IDirect3DIndexBuffer9, object);
-}
-
-HRESULT IndexBuffer::GetDevice(IDirect3DDevice9** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    *device = &Owner();
-    (*device)->AddRef();
     return D3D_OK;
 }
 

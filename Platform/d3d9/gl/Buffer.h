@@ -6,6 +6,7 @@
 #include "Platform/d3d9/Resources.h"
 #include "Platform/d3d9/gl/DeviceChild.h"
 #include "Platform/d3d9/gl/Gl.h"
+#include "Platform/d3d9/gl/Query.h"
 
 namespace d3d9::gl {
 
@@ -37,46 +38,49 @@ private:
     std::vector<BYTE> m_data;
 };
 
-class VertexBuffer final : public IDirect3DVertexBuffer9, public BufferBase {
+// The parts of the two buffer interfaces that are the same.
+template <class I>
+class BufferInterface : public I, public BufferBase {
 public:
-    VertexBuffer(Device& device, std::vector<BYTE> data, DWORD usage, DWORD fvf, D3DPOOL pool)
-        : BufferBase(device, std::move(data), usage, pool), m_fvf(fvf) {}
+    using BufferBase::BufferBase;
 
-    HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return AddPublicRef(); }
     ULONG Release() override { return ReleasePublicRef(); }
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return HandOutDevice(device); }
     DWORD SetPriority(DWORD) override { return 0; }
     DWORD GetPriority() override { return 0; }
     void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override {
         return LockRange(offset, size, data, flags);
     }
     HRESULT Unlock() override { return UnlockRange(); }
+
+};
+
+class VertexBuffer final : public BufferInterface<IDirect3DVertexBuffer9> {
+public:
+    VertexBuffer(Device& device, std::vector<BYTE> data, DWORD usage, DWORD fvf, D3DPOOL pool)
+        : BufferInterface(device, std::move(data), usage, pool), m_fvf(fvf) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        return QueryAs<IDirect3DVertexBuffer9>(this, iid, {IID_IUnknown, IID_IDirect3DResource9, IID_IDirect3DVertexBuffer9}, object);
+    }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override;
 
 private:
     DWORD m_fvf;
 };
 
-class IndexBuffer final : public IDirect3DIndexBuffer9, public BufferBase {
+class IndexBuffer final : public BufferInterface<IDirect3DIndexBuffer9> {
 public:
     IndexBuffer(Device& device, std::vector<BYTE> data, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-        : BufferBase(device, std::move(data), usage, pool), m_format(format) {}
+        : BufferInterface(device, std::move(data), usage, pool), m_format(format) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override { return AddPublicRef(); }
-    ULONG Release() override { return ReleasePublicRef(); }
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override {
-        return LockRange(offset, size, data, flags);
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        return QueryAs<IDirect3DIndexBuffer9>(this, iid, {IID_IUnknown, IID_IDirect3DResource9, IID_IDirect3DIndexBuffer9}, object);
     }
-    HRESULT Unlock() override { return UnlockRange(); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) override;
 
     D3DFORMAT Format() const { return m_format; }

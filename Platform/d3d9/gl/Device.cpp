@@ -1,4 +1,5 @@
 #include "Platform/d3d9/gl/Device.h"
+#include "Platform/d3d9/gl/Query.h"
 
 #include <SDL.h>
 
@@ -198,15 +199,7 @@ void Device::DestroyGlObjects() {
 // ---- IUnknown -------------------------------------------------------------------------------------
 
 HRESULT Device::QueryInterface(REFIID iid, void** object) {
-    if (!object)
-        return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == IID_IDirect3DDevice9) {
-        *object = static_cast<IDirect3DDevice9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<IDirect3DDevice9>(this, iid, {IID_IUnknown, IID_IDirect3DDevice9}, object);
 }
 
 ULONG Device::AddRef() { return ++m_refs; }

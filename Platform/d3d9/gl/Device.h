@@ -244,6 +244,8 @@ private:
     template <class T>
     HRESULT MakeTexture(StorageKind kind, UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                         D3DFORMAT format, D3DPOOL pool, T** result);
+    template <class T, class Detail>
+    HRESULT MakeBuffer(UINT length, DWORD usage, D3DPOOL pool, Detail detail, bool valid, T** buffer);
     HRESULT MakeSurface(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool, bool lockable,
                         IDirect3DSurface9** surface);
     Program* FindProgram(VertexShader* vertexShader, PixelShader* pixelShader, std::string* log);

@@ -13,6 +13,14 @@ DeviceChild::DeviceChild(Device& device, D3DPOOL pool, bool holdsDevice)
 
 DeviceChild::~DeviceChild() { m_device.UnregisterChild(this); }
 
+HRESULT DeviceChild::HandOutDevice(IDirect3DDevice9** device) const {
+    if (!device)
+        return D3DERR_INVALIDCALL;
+    *device = &m_device;
+    m_device.AddRef();
+    return D3D_OK;
+}
+
 ULONG DeviceChild::AddPublicRef() {
     if (m_public++ == 0 && m_holdsDevice)
         m_device.AddRef();

@@ -7,6 +7,10 @@
 
 #include "Platform/d3d9/Types.h"
 
+namespace d3d9 {
+class IDirect3DDevice9;
+}
+
 namespace d3d9::gl {
 
 class Device;
@@ -27,6 +31,8 @@ public:
     void ReleaseBindRef();
 
     Device& Owner() const { return m_device; }
+    // GetDevice of every interface: the device with a reference added.
+    HRESULT HandOutDevice(IDirect3DDevice9** device) const;
     D3DPOOL Pool() const { return m_pool; }
     ULONG PublicRefs() const { return m_public; }
 

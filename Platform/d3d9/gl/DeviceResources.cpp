@@ -126,20 +126,19 @@ HRESULT Device::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3D
     return hr;
 }
 
-HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                                   HANDLE*) {
+template <class T, class Detail>
+HRESULT Device::MakeBuffer(UINT length, DWORD usage, D3DPOOL pool, Detail detail, bool valid, T** buffer) {
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    if (length == 0 || pool > D3DPOOL_SCRATCH || (fvf && length < FvfStride(fvf)) ||
-        (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
+    if (!valid || length == 0 || pool > D3DPOOL_SCRATCH || (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
         return D3DERR_INVALIDCALL;
     if (pool == D3DPOOL_DEFAULT && IsLost())
         return D3DERR_DEVICELOST;
     std::vector<BYTE> data;
     if (!Allocate(length, &data))
         return E_OUTOFMEMORY;
-    auto* created = new VertexBuffer(*this, std::move(data), usage, fvf, pool);
+    auto* created = new T(*this, std::move(data), usage, detail, pool);
     if (!created->Ok()) {
         created->Release();
         return D3DERR_OUTOFVIDEOMEMORY;
@@ -148,26 +147,23 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
     return D3D_OK;
 }
 
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                                   HANDLE*) {
+    VertexBuffer* created = nullptr;
+    HRESULT hr = MakeBuffer(length, usage, pool, fvf, !fvf || length >= FvfStride(fvf), &created);
+    if (buffer)
+        *buffer = created;
+    return hr;
+}
+
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer9** buffer, HANDLE*) {
-    if (!buffer)
-        return D3DERR_INVALIDCALL;
-    *buffer = nullptr;
-    if (length == 0 || pool > D3DPOOL_SCRATCH || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
-        (usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)))
-        return D3DERR_INVALIDCALL;
-    if (pool == D3DPOOL_DEFAULT && IsLost())
-        return D3DERR_DEVICELOST;
-    std::vector<BYTE> data;
-    if (!Allocate(length, &data))
-        return E_OUTOFMEMORY;
-    auto* created = new IndexBuffer(*this, std::move(data), usage, format, pool);
-    if (!created->Ok()) {
-        created->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *buffer = created;
-    return D3D_OK;
+    IndexBuffer* created = nullptr;
+    HRESULT hr =
+        MakeBuffer(length, usage, pool, format, format == D3DFMT_INDEX16 || format == D3DFMT_INDEX32, &created);
+    if (buffer)
+        *buffer = created;
+    return hr;
 }
 
 HRESULT Device::MakeSurface(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool, bool lockable,

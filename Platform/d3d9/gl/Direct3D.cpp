@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/d3d9/gl/Device.h"
+#include "Platform/d3d9/gl/Query.h"
 #include "Platform/d3d9/gl/GlFormats.h"
 
 namespace d3d9::gl {
@@ -127,15 +128,7 @@ D3DCAPS9 BackEndCaps() {
 }
 
 HRESULT Direct3D::QueryInterface(REFIID iid, void** object) {
-    if (!object)
-        return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == IID_IDirect3D9) {
-        *object = static_cast<IDirect3D9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<IDirect3D9>(this, iid, {IID_IUnknown, IID_IDirect3D9}, object);
 }
 
 ULONG Direct3D::Release() {

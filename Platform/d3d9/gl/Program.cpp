@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/d3d9/gl/Device.h"
+#include "Platform/d3d9/gl/Query.h"
 
 namespace d3d9::gl {
 
@@ -143,40 +144,15 @@ bool ShaderObject::Compile(const char* source, std::string* log) {
     return m_name != 0;
 }
 
-namespace {
-
-template <class Shader, class Interface>
-HRESULT QueryShader(Shader* shader, REFIID iid, REFIID own, void** object) {
-    if (!object)
-        return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == own) {
-        *object = static_cast<Interface*>(shader);
-        shader->AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT DeviceOf(DeviceChild& child, IDirect3DDevice9** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    *device = &child.Owner();
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
-}  // namespace
-
 HRESULT VertexShader::QueryInterface(REFIID iid, void** object) {
-    return QueryShader<VertexShader, IDirect3DVertexShader9>(this, iid, IID_IDirect3DVertexShader9, object);
+    return QueryAs<IDirect3DVertexShader9>(this, iid, {IID_IUnknown, IID_IDirect3DVertexShader9}, object);
 }
-HRESULT VertexShader::GetDevice(IDirect3DDevice9** device) { return DeviceOf(*this, device); }
+HRESULT VertexShader::GetDevice(IDirect3DDevice9** device) { return HandOutDevice(device); }
 
 HRESULT PixelShader::QueryInterface(REFIID iid, void** object) {
-    return QueryShader<PixelShader, IDirect3DPixelShader9>(this, iid, IID_IDirect3DPixelShader9, object);
+    return QueryAs<IDirect3DPixelShader9>(this, iid, {IID_IUnknown, IID_IDirect3DPixelShader9}, object);
 }
-HRESULT PixelShader::GetDevice(IDirect3DDevice9** device) { return DeviceOf(*this, device); }
+HRESULT PixelShader::GetDevice(IDirect3DDevice9** device) { return HandOutDevice(device); }
 
 // ---- Uniform values -------------------------------------------------------------------------------
 

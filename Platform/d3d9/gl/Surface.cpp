@@ -3,30 +3,17 @@
 #include <algorithm>
 
 #include "Platform/d3d9/gl/Device.h"
+#include "Platform/d3d9/gl/Query.h"
 #include "Platform/d3d9/gl/SwapChain.h"
 #include "Platform/d3d9/gl/Texture.h"
 
 namespace d3d9::gl {
 
 HRESULT SurfaceImpl::QueryOwn(REFIID iid, void** object) {
-    if (!object)
-        return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == IID_IDirect3DResource9 || iid == IID_IDirect3DSurface9) {
-        *object = static_cast<IDirect3DSurface9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<IDirect3DSurface9>(this, iid, {IID_IUnknown, IID_IDirect3DResource9, IID_IDirect3DSurface9}, object);
 }
 
-HRESULT SurfaceImpl::GetDevice(IDirect3DDevice9** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    *device = &BindOwner().Owner();
-    (*device)->AddRef();
-    return D3D_OK;
-}
+HRESULT SurfaceImpl::GetDevice(IDirect3DDevice9** device) { return BindOwner().HandOutDevice(device); }
 
 DWORD SurfaceImpl::SetPriority(DWORD) { return 0; }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "Platform/d3d9/gl/Device.h"
+#include "Platform/d3d9/gl/Query.h"
 #include "Platform/win32/WindowHandle.h"
 
 namespace d3d9::gl {
@@ -83,15 +84,7 @@ bool SwapChain::Rebuild(const D3DPRESENT_PARAMETERS& parameters) {
 }
 
 HRESULT SwapChain::QueryInterface(REFIID iid, void** object) {
-    if (!object)
-        return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == IID_IDirect3DSwapChain9) {
-        *object = static_cast<IDirect3DSwapChain9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<IDirect3DSwapChain9>(this, iid, {IID_IUnknown, IID_IDirect3DSwapChain9}, object);
 }
 
 HRESULT SwapChain::Present(const RECT*, const RECT*, HWND destWindow, const void*, DWORD) {
@@ -113,13 +106,7 @@ HRESULT SwapChain::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DS
 
 HRESULT SwapChain::GetDisplayMode(D3DDISPLAYMODE* mode) { return Owner().GetDisplayMode(0, mode); }
 
-HRESULT SwapChain::GetDevice(IDirect3DDevice9** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    *device = &Owner();
-    (*device)->AddRef();
-    return D3D_OK;
-}
+HRESULT SwapChain::GetDevice(IDirect3DDevice9** device) { return HandOutDevice(device); }
 
 HRESULT SwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) {
     if (!parameters)

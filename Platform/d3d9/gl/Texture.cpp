@@ -1,6 +1,7 @@
 #include "Platform/d3d9/gl/Texture.h"
 
 #include "Platform/d3d9/gl/Device.h"
+#include "Platform/d3d9/gl/Query.h"
 
 namespace d3d9::gl {
 
@@ -69,29 +70,8 @@ HRESULT TextureBase::UnlockSub(UINT sub) {
 void TextureBase::OnDeviceDestroyed() { m_storage.reset(); }
 
 HRESULT TextureBase::QueryBase(REFIID iid, REFIID own, void** object) {
-    if (!object)
-        return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == IID_IDirect3DResource9 || iid == IID_IDirect3DBaseTexture9 || iid == own) {
-        *object = Interface();
-        AddPublicRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<IDirect3DBaseTexture9>(Interface(), iid, {IID_IUnknown, IID_IDirect3DResource9, IID_IDirect3DBaseTexture9, own}, object);
 }
-
-template <class I>
-HRESULT TextureInterface<I>::GetDevice(IDirect3DDevice9** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    *device = &Owner();
-    (*device)->AddRef();
-    return D3D_OK;
-}
-
-template class TextureInterface<IDirect3DTexture9>;
-template class TextureInterface<IDirect3DCubeTexture9>;
-template class TextureInterface<IDirect3DVolumeTexture9>;
 
 // ---- 2-D ----------------------------------------------------------------------------------------
 
@@ -195,15 +175,7 @@ HRESULT VolumeTexture::LockBox(UINT level, D3DLOCKED_BOX* locked, const D3DBOX* 
 HRESULT VolumeTexture::UnlockBox(UINT level) { return UnlockSub(level); }
 
 HRESULT LevelVolume::QueryInterface(REFIID iid, void** object) {
-    if (!object)
-        return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == IID_IDirect3DVolume9) {
-        *object = static_cast<IDirect3DVolume9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<IDirect3DVolume9>(this, iid, {IID_IUnknown, IID_IDirect3DVolume9}, object);
 }
 
 TextureBase* AsTexture(IDirect3DBaseTexture9* texture) {

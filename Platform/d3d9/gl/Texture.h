@@ -53,7 +53,7 @@ public:
 
     ULONG AddRef() override { return AddPublicRef(); }
     ULONG Release() override { return ReleasePublicRef(); }
-    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return HandOutDevice(device); }
     DWORD SetPriority(DWORD) override { return 0; }
     DWORD GetPriority() override { return 0; }
     void PreLoad() override {}

@@ -2,6 +2,7 @@
 
 #include "Platform/d3d9/Shaders.h"
 #include "Platform/d3d9/gl/Device.h"
+#include "Platform/d3d9/gl/Query.h"
 
 namespace d3d9::gl {
 
@@ -155,24 +156,10 @@ VertexDeclaration::VertexDeclaration(Device& device, std::vector<D3DVERTEXELEMEN
     : DeviceChild(device, D3DPOOL_MANAGED, !implicit), m_elements(std::move(elements)), m_layout(std::move(layout)) {}
 
 HRESULT VertexDeclaration::QueryInterface(REFIID iid, void** object) {
-    if (!object)
-        return E_INVALIDARG;
-    if (iid == IID_IUnknown || iid == IID_IDirect3DVertexDeclaration9) {
-        *object = static_cast<IDirect3DVertexDeclaration9*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<IDirect3DVertexDeclaration9>(this, iid, {IID_IUnknown, IID_IDirect3DVertexDeclaration9}, object);
 }
 
-HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
-    *device = &Owner();
-    (*device)->AddRef();
-    return D3D_OK;
-}
+HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device) { return HandOutDevice(device); }
 
 HRESULT VertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count) {
     if (!count)
