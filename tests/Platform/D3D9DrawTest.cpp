@@ -121,14 +121,20 @@ TEST_F(D3D9Test, TexturedBlendedSquareMatchesThroughBothPipelines) {
         device->BeginScene();
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, kSquare, sizeof(WorldVertex)), D3D_OK);
         device->EndScene();
+        // Every pixel: the square covers [16, 48) x [16, 48), one quadrant per texel.
         std::vector<std::uint32_t> pixels = ReadBack();
-        auto at = [&](int x, int y) { return pixels[size_t(y) * kWidth + x]; };
-        EXPECT_TRUE(Near(at(20, 20), 0xFF80007Fu)) << std::hex << at(20, 20);
-        EXPECT_EQ(at(43, 20), 0xFF00FF00u);
-        EXPECT_EQ(at(20, 43), 0xFF0000FFu);
-        EXPECT_EQ(at(43, 43), 0xFFFFFFFFu);
-        EXPECT_EQ(at(10, 10), 0xFF0000FFu);
-        EXPECT_EQ(at(50, 30), 0xFF0000FFu);
+        int wrong = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                std::uint32_t expected = 0xFF0000FFu;
+                if (x >= 16 && x < 48 && y >= 16 && y < 48) {
+                    int texel = (y >= 32 ? 2 : 0) + (x >= 32 ? 1 : 0);
+                    expected = texel == 0 ? 0xFF80007Fu : kQuadrants[texel];
+                }
+                if (!Near(pixels[size_t(y) * kWidth + x], expected) && ++wrong <= 5)
+                    ADD_FAILURE() << x << "," << y << ": " << std::hex << pixels[size_t(y) * kWidth + x];
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -295,8 +295,10 @@ std::string FixedFunctionSource(GLenum stage) {
 void BuildRasterBlock(const DWORD* rs, const D3DVIEWPORT9& viewport, const D3DMATRIX& projection,
                       RasterBlock* block) {
     *block = RasterBlock{};
+    // Half a pixel to Direct3D's pixel centres. Upward a 256th of a pixel less: GL breaks ties on the
+    // other horizontal edge than Direct3D, which draws pixels whose centre lies on a top edge.
     block->pixelOffset[0] = viewport.Width ? 1.0f / float(viewport.Width) : 0.0f;
-    block->pixelOffset[1] = viewport.Height ? -1.0f / float(viewport.Height) : 0.0f;
+    block->pixelOffset[1] = viewport.Height ? -(1.0f - 1.0f / 128.0f) / float(viewport.Height) : 0.0f;
     if (rs[D3DRS_ALPHATESTENABLE]) {
         block->alphaTest[0] = float(rs[D3DRS_ALPHAFUNC] >= 1 && rs[D3DRS_ALPHAFUNC] <= 8 ? rs[D3DRS_ALPHAFUNC] : 8);
         block->alphaTest[1] = float(rs[D3DRS_ALPHAREF] & 0xFF);
