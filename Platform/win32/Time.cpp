@@ -1,6 +1,7 @@
 #include "Platform/win32/Time.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace win32 {
@@ -14,6 +15,17 @@ struct CounterSource {
 CounterSource& Source() {
     static CounterSource source;
     return source;
+}
+
+// The handler is read by every thread that sleeps; it is copied out under the lock.
+struct SleepHook {
+    std::mutex lock;
+    std::function<void(DWORD)> handler;
+};
+
+SleepHook& Hook() {
+    static SleepHook hook;
+    return hook;
 }
 
 std::int64_t SteadyNanoseconds() {
@@ -45,6 +57,16 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* value) {
 }
 
 void Sleep(DWORD milliseconds) {
+    std::function<void(DWORD)> handler;
+    {
+        SleepHook& hook = Hook();
+        std::lock_guard<std::mutex> guard(hook.lock);
+        handler = hook.handler;
+    }
+    if (handler) {
+        handler(milliseconds);
+        return;
+    }
     if (milliseconds == 0) {
         std::this_thread::yield();
         return;
@@ -56,6 +78,12 @@ void SetPerformanceCounterSource(std::function<std::int64_t()> counter, std::int
     CounterSource& s = Source();
     s.counter = std::move(counter);
     s.frequency = frequency > 0 ? frequency : 1;
+}
+
+void SetSleepHandler(std::function<void(DWORD)> handler) {
+    SleepHook& hook = Hook();
+    std::lock_guard<std::mutex> guard(hook.lock);
+    hook.handler = std::move(handler);
 }
 
 }  // namespace win32

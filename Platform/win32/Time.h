@@ -18,4 +18,8 @@ void Sleep(DWORD milliseconds);
 // ticking at `frequency` per second. An empty function restores the real clock.
 void SetPerformanceCounterSource(std::function<std::int64_t()> counter, std::int64_t frequency);
 
+// Replaces the wait of Sleep with `handler`, so that a test's fake clock can advance by the time
+// asked for instead. An empty function restores the real wait.
+void SetSleepHandler(std::function<void(DWORD)> handler);
+
 }  // namespace win32
