@@ -1,0 +1,7 @@
+#include "GUI/Window.h"
+
+namespace gui {
+
+void Window::Destroy() { m_destroyed = true; }
+
+}  // namespace gui

@@ -1,0 +1,38 @@
+#include "GameCommon/Mission.h"
+
+#include "BaseComponents/Singleton.h"
+#include "GameComponents/managers/TimeManager.h"
+
+Mission& Mission::Instance() { return common::Singleton<Mission>::Instance(); }
+
+Mission::Mission() : MissionTimer(false), m_targetPoint(0.0f, 0.0f, 0.0f) {}
+
+void Mission::Initialize() {
+    managers::TimeManager::Instance().Resync();
+    MissionTimer.Resync();
+}
+
+void Mission::Clear() {
+    Name.clear();
+    WaitingForTurn = false;
+}
+
+void Mission::UpdateTime() {
+    managers::TimeManager::Instance().Update();
+    MissionTimer.Update();
+}
+
+void Mission::StepTime(float dt) {
+    managers::TimeManager::Instance().UpdateWithTime(dt);
+    MissionTimer.StepFixed(dt);
+    MissionTimer.Update();
+}
+
+void Mission::SetFixedStep(bool on) {
+    managers::TimeManager::Instance().GetTimer().SetFixedMode(on);
+    MissionTimer.SetFixedMode(on);
+}
+
+math::vec3 Mission::GetCameraTargetPoint() { return m_targetPoint; }
+
+void Mission::SetCameraTargetPoint(const math::vec3& point) { m_targetPoint = point; }
