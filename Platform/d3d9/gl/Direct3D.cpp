@@ -9,6 +9,7 @@
 #include "Platform/d3d9/gl/Device.h"
 #include "Platform/d3d9/gl/Query.h"
 #include "Platform/d3d9/gl/GlFormats.h"
+#include "Platform/win32/DisplaySettings.h"
 
 namespace d3d9::gl {
 
@@ -26,29 +27,18 @@ bool IsModeFormat(D3DFORMAT format) {
 
 bool HasDisplay() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumVideoDisplays() > 0; }
 
-// Width, height and refresh rate of the display's modes, largest first as SDL lists them; a fixed
-// list when there is no display.
+// Width, height and refresh rate of the display's modes in the system's order, each once whatever
+// its depth: every mode format offers them all.
 std::vector<D3DDISPLAYMODE> DisplayModes() {
     std::vector<D3DDISPLAYMODE> modes;
-    if (HasDisplay()) {
-        int count = SDL_GetNumDisplayModes(0);
-        for (int i = 0; i < count; ++i) {
-            SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
-                continue;
-            D3DDISPLAYMODE entry{UINT(mode.w), UINT(mode.h), UINT(std::max(mode.refresh_rate, 0)), D3DFMT_UNKNOWN};
-            bool seen = std::any_of(modes.begin(), modes.end(), [&](const D3DDISPLAYMODE& m) {
-                return m.Width == entry.Width && m.Height == entry.Height && m.RefreshRate == entry.RefreshRate;
-            });
-            if (!seen)
-                modes.push_back(entry);
-        }
-    }
-    if (modes.empty()) {
-        static const UINT sizes[][2] = {{640, 480},   {800, 600},   {1024, 768},  {1280, 720},
-                                        {1280, 1024}, {1600, 900},  {1920, 1080}};
-        for (const auto& size : sizes)
-            modes.push_back(D3DDISPLAYMODE{size[0], size[1], 60, D3DFMT_UNKNOWN});
+    win32::DEVMODEW setting;
+    for (DWORD i = 0; win32::EnumDisplaySettingsW(nullptr, i, &setting); ++i) {
+        D3DDISPLAYMODE entry{setting.dmPelsWidth, setting.dmPelsHeight, setting.dmDisplayFrequency, D3DFMT_UNKNOWN};
+        bool seen = std::any_of(modes.begin(), modes.end(), [&](const D3DDISPLAYMODE& m) {
+            return m.Width == entry.Width && m.Height == entry.Height && m.RefreshRate == entry.RefreshRate;
+        });
+        if (!seen)
+            modes.push_back(entry);
     }
     return modes;
 }
