@@ -5,6 +5,7 @@
 // stream before it has cost more memory than the data itself. Saving uses boost's own form.
 
 #include <boost/serialization/array_wrapper.hpp>
+#include <boost/serialization/binary_object.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/level.hpp>
@@ -15,15 +16,43 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "BaseComponents/Exception.h"
+
+namespace boost::archive {
+class binary_iarchive;
+}
 
 namespace common {
 
 // Binary archives are read in pieces of this size, so that a count larger than the data left
 // fails at the end of the stream before it has cost more memory than the data itself.
 constexpr std::size_t kArchiveChunkBytes = std::size_t(1) << 20;
+
+// A block of `bytes` bytes stored as one binary object: raw bytes in binary archives, base64
+// text in XML ones. Binary archives are read in chunks, so that a size larger than the data
+// left fails at the end of the stream before it has cost more memory than the data itself.
+template <class Archive>
+std::vector<std::uint8_t> LoadArchiveBlock(Archive& archive, const char* name, std::size_t bytes) {
+    using boost::serialization::make_binary_object;
+    using boost::serialization::make_nvp;
+    std::vector<std::uint8_t> block;
+    if constexpr (std::is_same_v<Archive, boost::archive::binary_iarchive>) {
+        for (std::size_t done = 0; done < bytes;) {
+            const std::size_t n = std::min(kArchiveChunkBytes, bytes - done);
+            block.resize(done + n);
+            archive >> make_nvp(name, make_binary_object(block.data() + done, n));
+            done += n;
+        }
+    } else {
+        block.resize(bytes);
+        archive >> make_nvp(name, make_binary_object(block.data(), bytes));
+    }
+    return block;
+}
 
 // It stands in for the std::vector<T> that was written, with the same class information: none
 // for vectors of numbers, the vector's own (tracking and version) for vectors of records.

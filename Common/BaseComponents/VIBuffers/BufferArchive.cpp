@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "BaseComponents/CheckedVector.h"
@@ -29,26 +28,7 @@ using boost::serialization::make_nvp;
 // No buffer of the game comes near this; a record claiming more is corrupt.
 constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(256) << 20;
 
-template <class Archive>
-constexpr bool kRawBinary = std::is_same_v<Archive, boost::archive::binary_iarchive>;
-
-// A byte block of `bytes` bytes stored as raw bytes (binary) or as base64 text (XML).
-template <class Archive>
-std::vector<std::uint8_t> LoadBlock(Archive& archive, const char* name, std::size_t bytes) {
-    std::vector<std::uint8_t> block;
-    if constexpr (kRawBinary<Archive>) {
-        for (std::size_t done = 0; done < bytes;) {
-            const std::size_t n = std::min(common::kArchiveChunkBytes, bytes - done);
-            block.resize(done + n);
-            archive >> make_nvp(name, boost::serialization::make_binary_object(block.data() + done, n));
-            done += n;
-        }
-    } else {
-        block.resize(bytes);
-        archive >> make_nvp(name, boost::serialization::make_binary_object(block.data(), bytes));
-    }
-    return block;
-}
+using common::LoadArchiveBlock;
 
 }  // namespace
 
@@ -96,7 +76,7 @@ void VertexBuffer::load(Archive& archive, unsigned int version) {
                                   L"Invalid vertex record: %d vertices of %d bytes for FVF %X") %
                 size % stride % static_cast<std::uint32_t>(fvf);
         }
-        bytes = LoadBlock(archive, "Vertices", static_cast<std::size_t>(total));
+        bytes = LoadArchiveBlock(archive, "Vertices", static_cast<std::size_t>(total));
     }
     Free();
     m_fvf = static_cast<std::uint32_t>(fvf);
@@ -140,7 +120,7 @@ void IndexBuffer::load(Archive& archive, unsigned int /*version*/) {
         throw common::failure(COMMON_HERE, L"Invalid index record: %d indices") % size;
     }
     const std::vector<std::uint8_t> bytes =
-        LoadBlock(archive, "Indices", static_cast<std::size_t>(size) * sizeof(std::uint16_t));
+        LoadArchiveBlock(archive, "Indices", static_cast<std::size_t>(size) * sizeof(std::uint16_t));
     Free();
     std::unique_ptr<std::uint16_t[]> block =
         size == 0 ? nullptr : std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<size_t>(size));

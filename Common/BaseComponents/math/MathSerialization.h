@@ -31,6 +31,14 @@ void serialize(Archive& ar, vec3& v, const unsigned int /*version*/) {
 }
 
 template <class Archive>
+void serialize(Archive& ar, vec4& v, const unsigned int /*version*/) {
+    ar& boost::serialization::make_nvp("X", v.x);
+    ar& boost::serialization::make_nvp("Y", v.y);
+    ar& boost::serialization::make_nvp("Z", v.z);
+    ar& boost::serialization::make_nvp("W", v.w);
+}
+
+template <class Archive>
 void serialize(Archive& ar, color4& c, const unsigned int /*version*/) {
     ar& boost::serialization::make_nvp("R", c.r);
     ar& boost::serialization::make_nvp("G", c.g);

@@ -1,0 +1,48 @@
+#include "Engine/BasicEffect.h"
+
+#include <typeinfo>
+
+namespace render {
+
+BasicEffect::BasicEffect(EffectImplPtr impl) : m_impl(std::move(impl)) {}
+
+BasicEffect::~BasicEffect() = default;
+
+int BasicEffect::Begin() {
+    return m_impl ? m_impl->Begin() : 0;
+}
+
+int BasicEffect::BeginInstanced() {
+    return Begin();
+}
+
+void BasicEffect::BeginPass(int pass) {
+    if (m_impl) {
+        m_impl->BeginPass(pass);
+    }
+}
+
+void BasicEffect::EndPass() {
+    if (m_impl) {
+        m_impl->EndPass();
+    }
+}
+
+void BasicEffect::End() {
+    if (m_impl) {
+        m_impl->End();
+    }
+}
+
+void BasicEffect::SetTexture(int parameter, TexturePtr texture) {
+    m_impl->SetTexture(parameter, std::move(texture));
+}
+
+bool IsSameEffectType(EffectPtr a, EffectPtr b) {
+    if (a == b) {
+        return true;
+    }
+    return a && b && typeid(*a) == typeid(*b);
+}
+
+}  // namespace render

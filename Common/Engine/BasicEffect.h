@@ -1,0 +1,56 @@
+#pragma once
+// A program-level effect: one shared object per effect class, found by its registry id in the
+// renderer's resource registry and wrapping one compiled effect implementation.
+
+#include <cstdint>
+#include <string>
+
+#include "BaseComponents/Counted.h"
+#include "Engine/BasicManagedResource.h"
+#include "Engine/EffectImpl.h"
+#include "Engine/Texture.h"
+
+namespace render {
+
+class VertexDeclaration;
+
+class BasicEffect : public common::basic_counted, public virtual BasicManagedResource {
+public:
+    explicit BasicEffect(EffectImplPtr impl = EffectImplPtr());
+    // Drops the reference to the wrapped implementation.
+    ~BasicEffect() override;
+
+    // Effects that own device objects release them here.
+    virtual void Release() {}
+    // Return the number of passes of the wrapped implementation.
+    virtual int Begin();
+    virtual int BeginInstanced();
+    virtual void BeginPass(int pass);
+    virtual void EndPass();
+    virtual void End();
+    virtual VertexDeclaration* GetVertexDeclaration() { return nullptr; }
+    virtual VertexDeclaration* GetInstancedVertexDeclaration() { return nullptr; }
+    // The key by which the mesh render queue orders effects, lowest first.
+    virtual std::int32_t GetOrderKey() const { return 0; }
+    virtual std::int32_t GetInstancedSortKey() const { return GetOrderKey(); }
+    virtual bool IsSame(common::counted_ptr<BasicEffect> effect) const {
+        return effect.get() == this;
+    }
+
+    std::wstring GetName() const override { return std::wstring(); }
+    bool IsNamed() const override { return true; }
+
+    void SetTexture(int parameter, TexturePtr texture);
+    const EffectImplPtr& GetImpl() const { return m_impl; }
+
+protected:
+    EffectImplPtr m_impl;
+};
+
+using EffectPtr = common::counted_ptr<BasicEffect>;
+
+// True when both are the same object (both empty included), or both are set and of the same
+// most-derived class.
+bool IsSameEffectType(EffectPtr a, EffectPtr b);
+
+}  // namespace render

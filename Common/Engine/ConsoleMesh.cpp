@@ -1,0 +1,98 @@
+#include "Engine/ConsoleMesh.h"
+
+#include "BaseComponents/Exception.h"
+
+namespace render {
+
+ConsoleMesh::ConsoleMesh(ResourceRegistryPtr registry, MeshOwnerProxy* owner)
+    : RenderMesh(owner), m_registry(std::move(registry)) {
+    m_registry->Add(this);
+}
+
+ConsoleMesh::~ConsoleMesh() {
+    m_registry->Remove(this);
+}
+
+void ConsoleMesh::Create() {
+    m_vertices.reset();
+    m_indices.reset();
+    const MeshDesc desc = m_owner->GetMeshDesc();
+    m_fvf = desc.FVF;
+    m_stride = desc.Stride;
+    m_vertexBytes = 0;
+    m_indexCapacity = 0;
+    if (desc.Stride > 0 && desc.VertexCount > 0) {
+        m_vertexBytes = std::int64_t(desc.Stride) * desc.VertexCount;
+        m_vertices = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(m_vertexBytes));
+    }
+    if (desc.IndexCount > 0) {
+        m_indexCapacity = desc.IndexCount;
+        m_indices = std::make_unique<std::uint16_t[]>(std::size_t(desc.IndexCount));
+    }
+    ResetSubset(desc);
+}
+
+VertexLock ConsoleMesh::LockVertices(std::int32_t first, std::int32_t count) {
+    if (m_verticesLocked) {
+        throw common::failure(COMMON_HERE, L"Vertices already locked");
+    }
+    if (!m_vertices) {
+        throw common::failure(COMMON_HERE, L"No Vertex Buffer");
+    }
+    if (first != 0 && count == 0) {
+        throw common::failure(COMMON_HERE, L"trying to lock 0 vertices from offset specified");
+    }
+    VertexLock lock;
+    lock.Count = count == 0 ? m_vertexCount : count;
+    // The buffer was sized with the stride of Create; a later format may not reach past it.
+    if (first < 0 || lock.Count < 0 || m_stride <= 0 ||
+        (std::int64_t(first) + lock.Count) * m_stride > m_vertexBytes) {
+        throw common::failure(COMMON_HERE, L"Vertex lock beyond the buffer");
+    }
+    m_verticesLocked = true;
+    lock.Data = m_vertices.get() + std::ptrdiff_t(first) * m_stride;
+    lock.Stride = m_stride;
+    return lock;
+}
+
+void ConsoleMesh::UnlockVertices() {
+    if (m_verticesLocked && m_vertices) {
+        m_verticesLocked = false;
+    }
+}
+
+IndexLock ConsoleMesh::LockIndices(std::int32_t first, std::int32_t count) {
+    if (m_indicesLocked) {
+        throw common::failure(COMMON_HERE, L"Indices already locked");
+    }
+    if (!m_indices) {
+        throw common::failure(COMMON_HERE, L"No Index Buffer");
+    }
+    if (first != 0 && count == 0) {
+        throw common::failure(COMMON_HERE, L"trying to lock 0 indices from offset specified");
+    }
+    IndexLock lock;
+    lock.Count = count == 0 ? m_indexCount : count;
+    if (first < 0 || lock.Count < 0 || std::int64_t(first) + lock.Count > m_indexCapacity) {
+        throw common::failure(COMMON_HERE, L"Index lock beyond the buffer");
+    }
+    m_indicesLocked = true;
+    lock.Data = m_indices.get() + first;
+    return lock;
+}
+
+void ConsoleMesh::UnlockIndices() {
+    if (m_indicesLocked && m_indices) {
+        m_indicesLocked = false;
+    }
+}
+
+void ConsoleMesh::SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType) {
+    m_fvf = fvf;
+    m_stride = stride;
+    if (primitiveType != 0) {
+        m_primitiveType = primitiveType;
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,25 @@
+#pragma once
+// A drawable mesh as the mesh render queue sees it: it binds and draws a subset and reports its
+// counts, its primitive type and the subset that covers it whole.
+
+#include <cstdint>
+
+#include "BaseComponents/Counted.h"
+#include "BaseComponents/VIBuffers/MeshSubset.h"
+
+namespace render {
+
+class MeshInterface : public common::basic_counted {
+public:
+    ~MeshInterface() override = default;
+    virtual void Bind(const geometry::MeshSubset& subset) = 0;
+    virtual void Draw(const geometry::MeshSubset& subset) = 0;
+    virtual std::int32_t GetVertexCount() const = 0;
+    virtual std::int32_t GetIndexCount() const = 0;
+    virtual std::int32_t GetPrimitiveType() const = 0;
+    virtual const geometry::MeshSubset& GetSubset() const = 0;
+};
+
+using MeshPtr = common::counted_ptr<MeshInterface>;
+
+}  // namespace render

@@ -1,0 +1,26 @@
+#pragma once
+// Screen-space helpers of the effects that draw in pixels (the software cursor, text): the
+// active view's screen parameters in the effect parameter "TLParameters", and texel rectangles
+// as texture coordinates aimed at texel centres.
+
+#include <cstdint>
+
+#include "Engine/EffectImpl.h"
+
+namespace render {
+
+class TLHelper {
+public:
+    // Looks up "TLParameters" in the effect and keeps its index.
+    void BindParameters(EffectImplPtr effect);
+    // Sets it to the global renderer's GetTLParams.
+    void SetParameters(EffectImplPtr effect);
+
+    std::int32_t TLParameters = -1;
+};
+
+// uv[0..3] = U0, V0, U1, V1: each corner divided by the size, plus half a texel.
+void TexelRectToUV(float uv[4], std::int32_t left, std::int32_t top, std::int32_t right,
+                   std::int32_t bottom, std::int32_t width, std::int32_t height);
+
+}  // namespace render

@@ -1,0 +1,105 @@
+#include "Engine/Texture.h"
+
+#include "Engine/Renderer.h"
+#include "Engine/TextureError.h"
+
+namespace render {
+
+Texture::Texture() : Data(DefaultTextureData()) {}
+
+Texture::Texture(const std::wstring& name, const void* reserved) {
+    if (name.empty()) {
+        Data = DefaultTextureData();
+        return;
+    }
+    if (reserved) {
+        return;  // a misuse: the handle stays without data
+    }
+    Data = new _StaticTextureData(name);
+    RealizeCatching(poly::GetVFS());
+}
+
+Texture::Texture(const std::wstring& name, poly::PolyContext context, std::uint32_t flags) {
+    if (name.empty()) {
+        Data = DefaultTextureData();
+        return;
+    }
+    if (flags != 0) {
+        return;
+    }
+    Data = new _StaticTextureData(name);
+    RealizeCatching(std::move(context));
+}
+
+Texture::Texture(const TextureDesc& description) {
+    switch (description.Usage) {
+    case UsageStatic:
+        Data = new _StaticTextureData(description);
+        break;
+    case UsageDynamic:
+        Data = new _DynamicTextureData(description);
+        break;
+    case UsageRenderTarget:
+    case UsageShadowMap:
+        Data = new _RenderTargetData(description);
+        break;
+    default:
+        return;  // an unknown usage: no data
+    }
+    RealizeCatching(poly::GetVFS());
+}
+
+Texture::~Texture() {
+    Impl.reset();
+    Data.reset();
+    m_loadedData.reset();
+}
+
+void Texture::RealizeCatching(poly::PolyContext context) {
+    try {
+        Realize(std::move(context), true);
+    } catch (const TextureError&) {
+        Impl.reset();
+    }
+}
+
+void Texture::Realize(poly::PolyContext context, bool force) {
+    if ((Impl && !force) || !Data || !g_renderer) {
+        return;
+    }
+    if (Data->IsStatic()) {
+        if (!Data->GetName().empty()) {
+            Impl = g_renderer->LoadTexture(Data->GetName(), Data, std::move(context));
+        } else if (Data->GetDescription().Type != TextureProxy) {
+            Impl = g_renderer->CreateTexture(Data->GetDescription(), Data);
+        }
+    } else if (Data->IsDynamic()) {
+        if (Data->GetDescription().Type != TextureProxy) {
+            Impl = g_renderer->CreateTexture(Data->GetDescription(), Data);
+        }
+    } else if (Data->IsRenderTarget() || Data->IsShadowMap()) {
+        Impl = g_renderer->CreateTexture(Data->GetDescription(), Data);
+    }
+    if (Impl) {
+        if (TextureDataPtr shared = Impl->GetData()) {
+            Data = std::move(shared);
+        }
+    }
+}
+
+void Texture::Realize(bool force) {
+    Realize(poly::GetVFS(), force);
+}
+
+void Texture::RealizeIfNeeded() {
+    if (Impl) {
+        return;
+    }
+    try {
+        Realize(false);
+    } catch (const TextureError&) {
+        Impl.reset();
+    }
+}
+
+}  // namespace render

@@ -1,0 +1,74 @@
+#include "Engine/font/FontCache.h"
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/StringUtils.h"
+#include "BaseComponents/poly/PolyContext.h"
+#include "Engine/TextDrawImpl.h"
+
+namespace render {
+
+void FontCache::Reset() {
+    m_fonts.clear();
+    m_fonts.emplace(L"Default", Font());
+}
+
+Font& FontCache::GetFont(const std::wstring& name) {
+    const auto found = m_fonts.find(name);
+    if (found != m_fonts.end()) {
+        return found->second;
+    }
+    try {
+        return m_fonts.emplace(name, Font(name)).first->second;
+    } catch (...) {
+        debug::LogFormatLine(common::format(L"Error loading font %s, used default") % name);
+    }
+    const auto fallback = m_fonts.find(L"Default");
+    if (fallback != m_fonts.end()) {
+        return fallback->second;
+    }
+    // A renderer that never reset its cache (the device-less one) loads the fallback now.
+    try {
+        return m_fonts.emplace(L"Default", Font()).first->second;
+    } catch (const common::exception&) {
+        throw common::failure(COMMON_HERE, L"Default font not found");
+    }
+}
+
+void FontCache::Flush(TextDrawImpl* drawer) {
+    for (auto& [name, font] : m_fonts) {
+        if (font.Queue.empty()) {
+            continue;
+        }
+        if (drawer) {
+            drawer->Begin(font);
+            for (const Font::QueuedText& text : font.Queue) {
+                const math::vec3 position(text.X, text.Y, text.Z);
+                if (text.Plain) {
+                    drawer->Draw(text.Text, position, text.Color);
+                } else {
+                    drawer->DrawInRect(text.Text, position, text.Clip, text.Color);
+                }
+            }
+            drawer->End();
+        }
+        font.Queue.clear();
+    }
+}
+
+void ListFontNames(std::vector<std::wstring>& names) {
+    const poly::PolyContext fonts = poly::GetVFS().GetContext(L"Fonts/");
+    for (auto it = fonts.EnumEntries(), end = poly::PolyContext::EnumEnd(); it != end; ++it) {
+        if (it->isFolder) {
+            continue;
+        }
+        const std::wstring& file = it->name;
+        const std::size_t dot = file.rfind(L'.');
+        if (dot != std::wstring::npos && common::CompareNoCase(file.substr(dot), L".fnt") == 0) {
+            names.push_back(file.substr(0, dot));
+        }
+    }
+}
+
+}  // namespace render
