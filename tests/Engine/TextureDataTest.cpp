@@ -3,7 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include <boost/archive/binary_iarchive.hpp>
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/serialization/vector.hpp>
+
+#include <sstream>
+
 #include "Engine/ConsoleTexture/StaticConsoleTextureImpl.h"
+#include "Engine/TextureSerialization.h"
 #include "Engine/Texture.h"
 #include "Engine/TextureError.h"
 #include "EngineTestSupport.h"
@@ -206,6 +213,33 @@ TEST_F(TextureHandles, FileTexturesAreLoadedOnceAndShareDataAndImplementation) {
     const TexturePtr missing(new Texture(L"Textures/none.tga"));
     EXPECT_TRUE(missing->Data);
     EXPECT_FALSE(missing->GetImpl());
+}
+
+TEST_F(TextureHandles, ArchivedTexturesRealizeOntoTheRenderersCachedFile) {
+    dir.Write("Textures/grass.tga", "tga");
+    poly::GetVFS().Mount(L"Textures/", enginetest::Folder(dir / "Textures"));
+    // Two handles over one data object, stored once and referenced once.
+    std::vector<TexturePtr> saved{TexturePtr(new Texture(L"Textures/grass.tga")), TexturePtr(new Texture())};
+    saved[1]->Data = saved[0]->Data;
+    std::ostringstream out;
+    {
+        boost::archive::binary_oarchive archive(out);
+        archive << saved;
+    }
+    const TexturePtr cached = saved[0];
+    saved.clear();
+
+    std::istringstream in(out.str());
+    std::vector<TexturePtr> loaded;
+    {
+        boost::archive::binary_iarchive archive(in);
+        archive >> loaded;
+    }
+    ASSERT_EQ(loaded.size(), 2u);
+    for (const TexturePtr& texture : loaded) {
+        EXPECT_EQ(texture->GetImpl(), cached->GetImpl());
+        EXPECT_EQ(texture->Data, cached->Data);
+    }
 }
 
 TEST_F(TextureHandles, DescribedTexturesGetTheirKindOfImplementation) {
