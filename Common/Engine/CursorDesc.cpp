@@ -5,9 +5,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 
-#include <sstream>
-
-#include "BaseComponents/poly/PolyContext.h"
+#include "BaseComponents/poly/ArchiveFile.h"
 
 namespace render {
 
@@ -33,9 +31,8 @@ template void CursorDesc::serialize(boost::archive::xml_oarchive&, unsigned int)
 template void CursorDesc::serialize(boost::archive::xml_iarchive&, unsigned int);
 
 void LoadCursorDesc(CursorDesc& description, const std::wstring& path) {
-    std::istringstream in(poly::GetVFS().ReadString(path));
-    boost::archive::xml_iarchive archive(in);
-    archive >> boost::serialization::make_nvp("Cursor", description);
+    poly::XmlIArchiveFile file(path, poly::GetVFS());
+    file.archive >> boost::serialization::make_nvp("Cursor", description);
 }
 
 }  // namespace render

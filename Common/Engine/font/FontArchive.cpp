@@ -14,10 +14,10 @@
 
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/math/MathSerialization.h"
+#include "BaseComponents/poly/ArchiveFile.h"
 #include "Engine/TextureSerialization.h"
 
 BOOST_CLASS_VERSION(render::FontResource, 1)
@@ -89,8 +89,8 @@ void WriteFont(std::ostream& out, const FontResource& font) {
 }
 
 void ReadFontFile(FontResource& font, const poly::PolyContext& folder, const std::wstring& file) {
-    std::istringstream in(folder.ReadString(file));
-    ReadFont(in, font);
+    poly::BinaryIArchiveFile archiveFile(file, folder);
+    archiveFile.archive >> make_nvp("FontResource", font);
 }
 
 }  // namespace render
