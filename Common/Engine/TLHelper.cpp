@@ -10,6 +10,9 @@ void TLHelper::BindParameters(EffectImplPtr effect) {
 }
 
 void TLHelper::SetParameters(EffectImplPtr effect) {
+    if (!g_renderer) {
+        return;
+    }
     const math::vec4 parameters = g_renderer->GetTLParams();
     effect->SetVector(TLParameters, parameters);
 }
