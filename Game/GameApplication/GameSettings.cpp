@@ -88,7 +88,8 @@ ReplaySettings ReadReplaySettings(common::IniFile& ini) {
         ini.GetValue(L"CaptureTo", replay.captureTo, -1.0f);
         float fps;
         ini.GetValue(L"FPS", fps, 1.0f / replay.captureStep);
-        replay.captureStep = 1.0f / fps;
+        // A rate of 0 or less would make the capture step infinite or negative.
+        replay.captureStep = 1.0f / (fps > 0.0f ? fps : 25.0f);
         ini.GetValue(L"Folder", replay.captureFolder, L"Capture");
         replay.mode = replay.mode == 3 ? 5 : 6;
     } else if (replay.capture == 2) {

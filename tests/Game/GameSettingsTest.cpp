@@ -144,6 +144,12 @@ TEST(GameSettings, CaptureKeysAreReadOnlyWhenCapturing) {
     EXPECT_EQ(playback.captureFolder, L"Frames");
 
     EXPECT_TRUE(LoadFrom("[Replay]\nType=4\nCapture=2\n").replay.noRender);
+
+    for (const char* rate : {"FPS=0\n", "FPS=-10\n"}) {
+        EXPECT_EQ(LoadFrom(std::string("[Replay]\nType=3\nCapture=1\n") + rate).replay.captureStep,
+                  1.0f / 25.0f)
+            << rate;
+    }
 }
 
 TEST(GameSettings, BadValuesEndTheReading) {
