@@ -1,6 +1,7 @@
 #include "Game/GameApplication/CrashDump.h"
 
 #include "BaseComponents/Log.h"
+#include "Engine/Renderer.h"
 #include "Platform/win32/FileSystem.h"
 #include "Platform/win32/MessageBox.h"
 #include "Platform/win32/System.h"
@@ -106,6 +107,8 @@ dbghelp::LONG CrashDump::Filter(dbghelp::EXCEPTION_POINTERS* pointers) {
     }
     state.dumped = true;
     debug::WriteLogLine(L"Unhandled exception (dumped)");
+    // The box must be seen: a fullscreen game would cover it.
+    render::LeaveFullscreen();
     win32::MessageBoxW(nullptr, L"Check dump file.", L"Unknown error", win32::MB_ICONERROR);
     return dbghelp::EXCEPTION_EXECUTE_HANDLER;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "BaseComponents/Log.h"
+#include "Engine/ConsoleRenderer.h"
 #include "Game/GameApplication/CrashDump.h"
 #include "Platform/MiniDumpReader.h"
 #include "Platform/win32/MessageBox.h"
@@ -18,6 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 
 volatile std::uintptr_t g_lowAddress = 0x10;
+
+// A renderer that runs full screen until it is toggled.
+class FullscreenRenderer : public render::ConsoleRenderer {
+public:
+    void ToggleWindowed() override { m_windowedNow = !m_windowedNow; }
+    bool IsWindowed() const override { return m_windowedNow; }
+
+private:
+    bool m_windowedNow = false;
+};
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -68,13 +79,16 @@ TEST(CrashDumpHandler, UnhandledFaultWritesTheRevisionNamedDumpLogsAndTellsTheUs
     }
 }
 
-TEST(CrashDumpHandler, FilterWritesOnceUnderTheBareNameWithoutRevision) {
+TEST(CrashDumpHandler, FilterWritesOnceUnderTheBareNameWithoutRevisionAndLeavesFullscreen) {
     testsupport::TempDir dir;
     const fs::path previous = fs::current_path();
     fs::current_path(dir.Path());
+    FullscreenRenderer renderer;
+    render::g_renderer = &renderer;
     int boxes = 0;
     win32::SetMessageBoxObserver([&](const win32::MessageBoxRecord& box) {
         ++boxes;
+        EXPECT_TRUE(renderer.IsWindowed());
         EXPECT_EQ(box.text, L"Check dump file.");
         EXPECT_EQ(box.caption, L"Unknown error");
         EXPECT_EQ(box.type, win32::MB_ICONERROR);
@@ -92,7 +106,9 @@ TEST(CrashDumpHandler, FilterWritesOnceUnderTheBareNameWithoutRevision) {
     EXPECT_EQ(CrashDump::Filter(nullptr), dbghelp::EXCEPTION_EXECUTE_HANDLER);
     EXPECT_FALSE(fs::exists(dir / "VHT.dmp"));
     EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(renderer.IsWindowed());
     win32::SetMessageBoxObserver(nullptr);
+    render::g_renderer = nullptr;
     fs::current_path(previous);
 }
 
