@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "Platform/dbghelp/FaultRecord.h"
+#include "Platform/win32/Utf8.h"
 
 namespace dbghelp {
 namespace {
@@ -509,55 +510,32 @@ void CollectModules(Scratch& s) {
     }
 }
 
-// Appends the UTF-16 form of `code` at unit `n` of `out`; false when it does not fit.
-bool EmitUtf16(std::uint32_t code, std::uint8_t* out, std::size_t& n, std::size_t capacity) {
-    if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-        code = 0xFFFD;
+// Appends the UTF-16 form of `code` (U+FFFD for what has none) at unit `n` of `out`; false
+// when it does not fit.
+bool EmitUtf16(char32_t code, std::uint8_t* out, std::size_t& n, std::size_t capacity) {
+    char16_t units[2];
+    int count = win32::EncodeUtf16(code, units);
+    if (count == 0) {
+        count = win32::EncodeUtf16(0xFFFD, units);
     }
-    std::uint16_t units[2] = {static_cast<std::uint16_t>(code), 0};
-    std::size_t count = 1;
-    if (code >= 0x10000) {
-        code -= 0x10000;
-        units[0] = static_cast<std::uint16_t>(0xD800 + (code >> 10));
-        units[1] = static_cast<std::uint16_t>(0xDC00 + (code & 0x3FF));
-        count = 2;
-    }
-    if (n + count > capacity) {
+    if (n + static_cast<std::size_t>(count) > capacity) {
         return false;
     }
-    std::memcpy(out + 2 * n, units, 2 * count);
-    n += count;
+    std::memcpy(out + 2 * n, units, 2 * static_cast<std::size_t>(count));
+    n += static_cast<std::size_t>(count);
     return true;
 }
 
 std::size_t Utf8ToUtf16(const char* text, std::size_t length, std::uint8_t* out,
                         std::size_t capacity) {
     std::size_t n = 0;
-    std::size_t i = 0;
-    while (i < length && n < capacity) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::uint32_t code = 0xFFFD;
-        std::size_t extra = 0;
-        if (c < 0x80) {
-            code = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            code = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            code = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            code = c & 0x07;
-            extra = 3;
-        }
-        ++i;
-        for (std::size_t k = 0; k < extra; ++k) {
-            if (i >= length || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-                code = 0xFFFD;
-                break;
-            }
-            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-            ++i;
+    for (std::size_t i = 0; i < length;) {
+        char32_t code = 0xFFFD;
+        const int used = win32::DecodeUtf8(reinterpret_cast<const unsigned char*>(text + i),
+                                           static_cast<int>(length - i), code);
+        i += used > 0 ? static_cast<std::size_t>(used) : 1;
+        if (used == 0) {
+            code = 0xFFFD;
         }
         if (!EmitUtf16(code, out, n, capacity)) {
             break;
@@ -696,7 +674,7 @@ std::size_t WideToUtf16(const wchar_t* text, std::size_t limit, std::uint8_t* ou
                         std::size_t capacity) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < limit && text[i] != L'\0'; ++i) {
-        if (!EmitUtf16(static_cast<std::uint32_t>(text[i]), out, n, capacity)) {
+        if (!EmitUtf16(static_cast<char32_t>(text[i]), out, n, capacity)) {
             break;
         }
     }

@@ -36,6 +36,20 @@ int DecodeUtf8(const unsigned char* p, int left, char32_t& out) {
     return length;
 }
 
+int EncodeUtf16(char32_t c, char16_t* out) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        return 0;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char16_t>(c);
+        return 1;
+    }
+    c -= 0x10000;
+    out[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
 int EncodeUtf8(char32_t c, unsigned char* out) {
     if (c < 0x80) {
         out[0] = static_cast<unsigned char>(c);

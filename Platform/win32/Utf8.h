@@ -15,6 +15,10 @@ int DecodeUtf8(const unsigned char* p, int left, char32_t& out);
 // a value beyond U+10FFFF.
 int EncodeUtf8(char32_t c, unsigned char* out);
 
+// Writes the UTF-16 form of `c` (one unit, or a surrogate pair) and returns the number of units;
+// 0 for a surrogate or a value beyond U+10FFFF.
+int EncodeUtf16(char32_t c, char16_t* out);
+
 // Forgiving forms for text that must survive whatever it holds: malformed bytes and
 // unencodable characters become U+FFFD.
 std::wstring Utf8ToWideLossy(std::string_view bytes);
