@@ -251,29 +251,6 @@ int GetSystemMetrics(int index) {
     return GetWindowSystem().GetSystemMetrics(index);
 }
 
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
-    if (!rect) {
-        return FALSE;
-    }
-    // The frame sizes of the classic desktop theme, which window placement was tuned against.
-    constexpr LONG kBorder = 4;
-    constexpr LONG kCaption = 19;
-    constexpr LONG kMenu = 19;
-    if (style & WS_THICKFRAME) {
-        rect->left -= kBorder;
-        rect->right += kBorder;
-        rect->top -= kBorder;
-        rect->bottom += kBorder;
-    }
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        rect->top -= kCaption;
-    }
-    if (menu) {
-        rect->top -= kMenu;
-    }
-    return TRUE;
-}
-
 HCURSOR LoadCursorFromFileW(const wchar_t* fileName) {
     return GetWindowSystem().LoadCursorFromFileW(fileName);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The window system behind window styles, positions and cursors. The window layer installs the
-// implementation that talks to its real windows; until then (headless runs, tests) a memory
-// implementation keeps every window's styles, procedure, menu, rectangle and visibility, and
-// cursors are handles over the bytes of their files. Tests install doubles of their own.
+// The window system behind window styles, positions and cursors. The window layer (Window.h)
+// installs the implementation that talks to its real windows the first time any of its own calls
+// is made (registering a window class, creating a window, loading a system cursor or icon,
+// pumping messages), unless a double is installed then; until then a memory implementation keeps
+// every window's styles, procedure, menu, rectangle and visibility, and cursors are handles over
+// the bytes of their files. Tests install doubles of their own.
 
 #include "Platform/win32/Types.h"
 
@@ -12,6 +14,7 @@ using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 struct HMENU__;
 using HMENU = HMENU__*;
 struct HICON__;
+using HICON = HICON__*;
 using HCURSOR = HICON__*;
 
 class WindowSystem {
