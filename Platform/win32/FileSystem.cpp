@@ -35,7 +35,7 @@ bool ToHost(const wchar_t* name, std::string& out) {
     out.clear();
     out.reserve(std::wcslen(name));
     for (const wchar_t* p = name; *p; ++p) {
-        if (*p < 0x80) {
+        if (*p >= 0 && *p < 0x80) {
             out.push_back(static_cast<char>(*p));
             continue;
         }

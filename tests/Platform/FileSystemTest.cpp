@@ -175,4 +175,22 @@ TEST(FileSystem, SharingFlagsRefuseConflictingOpens) {
     EXPECT_EQ(errno, EACCES);
 }
 
+TEST(FileSystem, NamesWithCharactersOutsideUnicodeNameNoHostFile) {
+    // A wide character that is no code point must not turn into a separator or a dot: the low
+    // byte of each of these is '/' or '.'.
+    testsupport::TempDir dir;
+    dir.Write("a/x", "inside");
+    const wchar_t slash = static_cast<wchar_t>(0xFFFFFF2F);
+    const wchar_t dot = static_cast<wchar_t>(0xFFFFFF2E);
+    const std::wstring sneaky = W(dir.Path()) + L"/a" + slash + L"x";
+    EXPECT_EQ(win32::_wfsopen(sneaky.c_str(), L"rb", win32::SH_DENYNO), nullptr);
+    win32::FileStatus status;
+    EXPECT_NE(win32::_wstat64(sneaky.c_str(), &status), 0);
+    const std::wstring up = W(dir.Path()) + L"/a/" + dot + dot;
+    EXPECT_NE(win32::_wstat64(up.c_str(), &status), 0);
+    EXPECT_EQ(win32::CreateFileW(sneaky.c_str(), win32::GENERIC_READ, win32::FILE_SHARE_READ,
+                                 nullptr, win32::OPEN_EXISTING, 0, nullptr),
+              win32::INVALID_HANDLE_VALUE);
+}
+
 }  // namespace
