@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
-#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -32,9 +31,19 @@ bool ToHost(const wchar_t* name, std::string& out) {
     if (name == nullptr) {
         return false;
     }
-    out.clear();
-    out.reserve(std::wcslen(name));
-    for (const wchar_t* p = name; *p; ++p) {
+    // Names are nearly always ASCII: copy those straight, encode from the first other character.
+    const size_t length = std::wcslen(name);
+    out.resize(length);
+    size_t ascii = 0;
+    while (ascii < length && name[ascii] >= 0 && name[ascii] < 0x80) {
+        out[ascii] = static_cast<char>(name[ascii]);
+        ++ascii;
+    }
+    if (ascii == length) {
+        return true;
+    }
+    out.resize(ascii);
+    for (const wchar_t* p = name + ascii; *p; ++p) {
         if (*p >= 0 && *p < 0x80) {
             out.push_back(static_cast<char>(*p));
             continue;
@@ -73,56 +82,65 @@ struct KernelObject {
 
 enum : unsigned { AccessRead = 1, AccessWrite = 2 };
 
+using FileKey = std::pair<dev_t, ino_t>;
+using ShareId = std::uint64_t;
+
 struct ShareRecord {
+    FileKey file;
     unsigned access;   // what this open does
     unsigned allowed;  // what it lets other opens do
+    ShareId id;
 };
 
-using FileKey = std::pair<dev_t, ino_t>;
-using ShareMap = std::multimap<FileKey, ShareRecord>;
-
 // The tables below are never destroyed: handles held by other objects of static lifetime may be
-// closed at exit after this file's statics would have gone.
+// closed at exit after this file's statics would have gone. They are flat: a process holds few
+// files open at once, and an open must not pay for a node allocation.
 std::mutex& TableMutex() {
     static std::mutex* mutex = new std::mutex;
     return *mutex;
 }
 
-ShareMap& Shares() {
-    static ShareMap* shares = new ShareMap;
+std::vector<ShareRecord>& Shares() {
+    static auto* shares = new std::vector<ShareRecord>;
     return *shares;
 }
 
 // Registers an open of `fd`; false (EACCES) when the sharing of this or another open forbids it.
-bool AcquireShare(const struct stat& st, unsigned access, unsigned allowed,
-                  ShareMap::iterator& out) {
+bool AcquireShare(const struct stat& st, unsigned access, unsigned allowed, ShareId& out) {
+    static ShareId lastId = 0;
     const FileKey key(st.st_dev, st.st_ino);
     std::lock_guard<std::mutex> lock(TableMutex());
-    ShareMap& shares = Shares();
-    const auto range = shares.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it) {
-        if ((access & ~it->second.allowed) != 0 || (it->second.access & ~allowed) != 0) {
+    std::vector<ShareRecord>& shares = Shares();
+    for (const ShareRecord& other : shares) {
+        if (other.file == key &&
+            ((access & ~other.allowed) != 0 || (other.access & ~allowed) != 0)) {
             return false;
         }
     }
-    out = shares.emplace(key, ShareRecord{access, allowed});
+    out = ++lastId;
+    shares.push_back(ShareRecord{key, access, allowed, out});
     return true;
 }
 
-void ReleaseShare(ShareMap::iterator it) {
+void ReleaseShare(ShareId id) {
     std::lock_guard<std::mutex> lock(TableMutex());
-    Shares().erase(it);
+    std::vector<ShareRecord>& shares = Shares();
+    const auto it = std::find_if(shares.begin(), shares.end(),
+                                 [id](const ShareRecord& record) { return record.id == id; });
+    if (it != shares.end()) {
+        *it = shares.back();
+        shares.pop_back();
+    }
 }
 
 // Opens `host` for `access`, refusing folders as the original platform does, and registers the
-// open's sharing. Returns the descriptor or -1 with errno set.
+// open's sharing. Returns the descriptor or -1 with errno set; `st` is the open file's status.
 int OpenShared(const std::string& host, int flags, unsigned access, unsigned allowed,
-               ShareMap::iterator& share) {
+               ShareId& share, struct stat& st) {
     const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
         return -1;
     }
-    struct stat st;
     int error = 0;
     if (::fstat(fd, &st) != 0) {
         error = errno;
@@ -211,7 +229,7 @@ bool FillFindData(const FindEntry& entry, WIN32_FIND_DATAW* data) {
 
 struct FileObject : KernelObject {
     int fd = -1;  // registered in the share table while open
-    ShareMap::iterator share;
+    ShareId share = 0;
     ~FileObject() override {
         if (fd >= 0) {
             ReleaseShare(share);
@@ -235,13 +253,25 @@ std::unordered_map<const void*, size_t>& Views() {
 
 struct StreamCookie {
     int fd = -1;
-    ShareMap::iterator share;
+    ShareId share = 0;
     std::FILE* file = nullptr;
+    std::int64_t openedLength = -1;
 };
 
-std::unordered_map<std::FILE*, int>& StreamDescriptors() {
-    static auto* streams = new std::unordered_map<std::FILE*, int>;
+std::vector<const StreamCookie*>& StreamCookies() {
+    static auto* streams = new std::vector<const StreamCookie*>;
     return *streams;
+}
+
+// The cookie of a stream of _wfsopen, null for any other stream.
+const StreamCookie* CookieOf(std::FILE* file) {
+    std::lock_guard<std::mutex> lock(TableMutex());
+    for (const StreamCookie* cookie : StreamCookies()) {
+        if (cookie->file == file) {
+            return cookie;
+        }
+    }
+    return nullptr;
 }
 
 ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
@@ -283,7 +313,12 @@ int CookieClose(void* cookie) {
     StreamCookie* c = static_cast<StreamCookie*>(cookie);
     {
         std::lock_guard<std::mutex> lock(TableMutex());
-        StreamDescriptors().erase(c->file);
+        std::vector<const StreamCookie*>& cookies = StreamCookies();
+        const auto it = std::find(cookies.begin(), cookies.end(), c);
+        if (it != cookies.end()) {
+            *it = cookies.back();
+            cookies.pop_back();
+        }
     }
     ReleaseShare(c->share);
     const int rc = ::close(c->fd);
@@ -457,7 +492,8 @@ HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, void* /*secur
     const unsigned allowed = ((share & FILE_SHARE_READ) ? AccessRead : 0u) |
                              ((share & FILE_SHARE_WRITE) ? AccessWrite : 0u);
     auto* file = new FileObject;
-    file->fd = OpenShared(host, flags, mine, allowed, file->share);
+    struct stat st;
+    file->fd = OpenShared(host, flags, mine, allowed, file->share, st);
     if (file->fd < 0) {
         const int error = errno;
         delete file;
@@ -607,13 +643,15 @@ std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag) {
     default: errno = EINVAL; return nullptr;
     }
     auto* cookie = new StreamCookie;
-    cookie->fd = OpenShared(host, flags, access, allowed, cookie->share);
+    struct stat st;
+    cookie->fd = OpenShared(host, flags, access, allowed, cookie->share, st);
     if (cookie->fd < 0) {
         const int error = errno;
         delete cookie;
         errno = error;
         return nullptr;
     }
+    cookie->openedLength = truncate ? 0 : static_cast<std::int64_t>(st.st_size);
     if (truncate && ::ftruncate(cookie->fd, 0) != 0) {
         const int error = errno;
         ReleaseShare(cookie->share);
@@ -636,17 +674,13 @@ std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag) {
     }
     cookie->file = file;
     std::lock_guard<std::mutex> lock(TableMutex());
-    StreamDescriptors()[file] = cookie->fd;
+    StreamCookies().push_back(cookie);
     return file;
 }
 
 std::int64_t FileLength(std::FILE* file) {
-    int fd = -1;
-    {
-        std::lock_guard<std::mutex> lock(TableMutex());
-        const auto it = StreamDescriptors().find(file);
-        fd = it != StreamDescriptors().end() ? it->second : -1;
-    }
+    const StreamCookie* cookie = CookieOf(file);
+    int fd = cookie != nullptr ? cookie->fd : -1;
     if (fd < 0 && file != nullptr) {
         fd = ::fileno(file);
     }
@@ -655,6 +689,25 @@ std::int64_t FileLength(std::FILE* file) {
         return -1;
     }
     return st.st_size;
+}
+
+std::int64_t OpenedLength(std::FILE* file) {
+    const StreamCookie* cookie = CookieOf(file);
+    return cookie != nullptr ? cookie->openedLength : -1;
+}
+
+std::int64_t ReadFileAt(std::FILE* file, std::int64_t offset, void* buffer, std::size_t count) {
+    const StreamCookie* cookie = CookieOf(file);
+    if (cookie == nullptr) {
+        errno = EBADF;
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = ::pread64(cookie->fd, buffer, count, static_cast<off64_t>(offset));
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
 }
 
 }  // namespace win32

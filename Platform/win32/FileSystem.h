@@ -119,4 +119,13 @@ std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag);
 // counted); -1 on failure.
 std::int64_t FileLength(std::FILE* file);
 
+// The length a stream's file had when _wfsopen opened it (0 after a "w" mode truncated it), -1
+// for a stream that _wfsopen did not open. Costs no host call.
+std::int64_t OpenedLength(std::FILE* file);
+
+// One read of up to `count` bytes at `offset` of the file behind a stream of _wfsopen, past the
+// stream's buffer and without moving its position. The count read (short at the end of the file,
+// and rarely when a signal cut the read), or -1 and errno on failure.
+std::int64_t ReadFileAt(std::FILE* file, std::int64_t offset, void* buffer, std::size_t count);
+
 }  // namespace win32

@@ -175,6 +175,41 @@ TEST(FileSystem, SharingFlagsRefuseConflictingOpens) {
     EXPECT_EQ(errno, EACCES);
 }
 
+TEST(FileSystem, ReadsAtAnOffsetPastTheStreamAndKnowsTheOpeningLength) {
+    testsupport::TempDir dir;
+    const std::wstring name = W(dir.Write("grows", "0123456789"));
+    std::FILE* reader = win32::_wfsopen(name.c_str(), L"rb", win32::SH_DENYNO);
+    ASSERT_NE(reader, nullptr);
+    char first[3] = {};
+    ASSERT_EQ(std::fread(first, 1, 2, reader), 2u);
+
+    std::FILE* appender = win32::_wfsopen(name.c_str(), L"ab", win32::SH_DENYNO);
+    ASSERT_NE(appender, nullptr);
+    ASSERT_EQ(std::fwrite("ab", 1, 2, appender), 2u);
+    std::fclose(appender);
+
+    EXPECT_EQ(win32::OpenedLength(reader), 10);
+    EXPECT_EQ(win32::FileLength(reader), 12);
+    char whole[16] = {};
+    EXPECT_EQ(win32::ReadFileAt(reader, 0, whole, sizeof whole), 12);
+    EXPECT_STREQ(whole, "0123456789ab");
+    char tail[4] = {};
+    EXPECT_EQ(win32::ReadFileAt(reader, 9, tail, 3), 3);
+    EXPECT_STREQ(tail, "9ab");
+    // The stream reads on where it stood.
+    char next[3] = {};
+    EXPECT_EQ(std::fread(next, 1, 2, reader), 2u);
+    EXPECT_STREQ(next, "23");
+    std::fclose(reader);
+
+    std::FILE* writer = win32::_wfsopen(name.c_str(), L"wb", win32::SH_DENYNO);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(win32::OpenedLength(writer), 0);
+    std::fclose(writer);
+    EXPECT_EQ(win32::OpenedLength(stdin), -1);
+    EXPECT_EQ(win32::ReadFileAt(stdin, 0, whole, 1), -1);
+}
+
 TEST(FileSystem, NamesWithCharactersOutsideUnicodeNameNoHostFile) {
     // A wide character that is no code point must not turn into a separator or a dot: the low
     // byte of each of these is '/' or '.'.

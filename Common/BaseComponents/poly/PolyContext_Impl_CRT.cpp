@@ -111,6 +111,11 @@ std::wstring PolyContext_Impl_CRT::HostRoot() const { return m_root.empty() ? L"
 std::wstring PolyContext_Impl_CRT::FullName(const PolyPath& path) const {
     std::wstring full = HostRoot();
     const std::size_t rootLength = full.size();
+    std::size_t length = rootLength;
+    for (const std::wstring& component : path) {
+        length += component.size() + 1;
+    }
+    full.reserve(length);
     for (const std::wstring& component : path) {
         if (!component.empty() && IsSeparator(component.front())) {
             throw common::access_violation_error(m_root + path.ToString(L"/"), 0);

@@ -50,8 +50,8 @@ public:
         virtual std::int64_t GetSize() = 0;
         // The runtime-library stream behind this one, or null.
         virtual std::FILE* GetFile() = 0;
-        // The whole content when the back end holds it in memory anyway, else an empty handle:
-        // whole-file reads take it instead of copying it.
+        // The whole content in one buffer when the back end can give it more cheaply than
+        // sized reads through the stream, else an empty handle. Whole-file reads take it.
         virtual PolyBuf GetBuffer() { return PolyBuf(); }
     };
 

@@ -26,4 +26,20 @@ std::int64_t PolyStream_Impl_CRT::Tell() { return std::ftell(m_file); }
 
 std::int64_t PolyStream_Impl_CRT::GetSize() { return win32::FileLength(m_file); }
 
+PolyBuf PolyStream_Impl_CRT::GetBuffer() {
+    const std::int64_t length = win32::OpenedLength(m_file);
+    if (length < 0) {
+        return PolyBuf();
+    }
+    const auto size = static_cast<std::size_t>(length);
+    PolyBuf buffer(common::counted_ptr<PolyBuf::Impl>(new PolyBuf_Impl_HeapMem(size)));
+    // One byte more than expected tells a file that grew since it was opened; that one, and one
+    // that shrank, is left to the ordinary read.
+    if (win32::ReadFileAt(m_file, 0, buffer.GetData(), size + 1) != length) {
+        return PolyBuf();
+    }
+    buffer.GetData()[size] = 0;
+    return buffer;
+}
+
 }  // namespace poly

@@ -21,6 +21,8 @@ public:
     std::int64_t Tell() override;
     std::int64_t GetSize() override;
     std::FILE* GetFile() override { return m_file; }
+    // The whole file as it was opened, read in one call past the stream's buffer.
+    PolyBuf GetBuffer() override;
 
 private:
     std::FILE* m_file;

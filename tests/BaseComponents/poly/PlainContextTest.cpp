@@ -142,6 +142,24 @@ TEST_F(PlainContext, WholeFileReads) {
     ctx.ReadBytes(L"text", bytes);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello");
 
+    // The stream's whole buffer is the file as it was opened: one that changed since is left to
+    // sized reads. Whole-file reads keep to the sharing of other opens.
+    {
+        const poly::PolyStream opened = ctx.OpenStream(L"text", PolyStreamDefs::OpenRead);
+        EXPECT_STREQ(opened.GetImpl()->GetBuffer().GetData(), "hello");
+        dir.Write("text", "hello, world");
+        EXPECT_FALSE(opened.GetImpl()->GetBuffer());
+        dir.Write("text", "hi");
+        EXPECT_FALSE(opened.GetImpl()->GetBuffer());
+        EXPECT_STREQ(ctx.ReadFile(L"text").GetData(), "hi");
+    }
+    {
+        const poly::PolyStream denying =
+            ctx.OpenStream(L"text", PolyStreamDefs::OpenRead | PolyStreamDefs::ShareDenyRead);
+        EXPECT_THROW(ctx.ReadFile(L"text"), common::file_open_error);
+    }
+    dir.Write("text", "hello");
+
     // An empty file cannot be mapped.
     const std::wstring emptyHost = Host("empty");
     EXPECT_EQ(MessageOf<common::file_open_error>([&] { ctx.ReadBytes(L"empty", bytes); }),
