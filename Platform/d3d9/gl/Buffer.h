@@ -40,21 +40,14 @@ private:
 
 // The parts of the two buffer interfaces that are the same.
 template <class I>
-class BufferInterface : public I, public BufferBase {
+class BufferInterface : public ResourceInterface<I, BufferBase> {
 public:
-    using BufferBase::BufferBase;
+    using ResourceInterface<I, BufferBase>::ResourceInterface;
 
-    ULONG AddRef() override { return AddPublicRef(); }
-    ULONG Release() override { return ReleasePublicRef(); }
-    HRESULT GetDevice(IDirect3DDevice9** device) override { return HandOutDevice(device); }
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override {
-        return LockRange(offset, size, data, flags);
+        return this->LockRange(offset, size, data, flags);
     }
-    HRESULT Unlock() override { return UnlockRange(); }
-
+    HRESULT Unlock() override { return this->UnlockRange(); }
 };
 
 class VertexBuffer final : public BufferInterface<IDirect3DVertexBuffer9> {

@@ -55,6 +55,21 @@ private:
     ULONG m_bound = 0;
 };
 
+// The IDirect3DResource9 part of the objects that count their own references (buffers and
+// textures): `Base` is their DeviceChild. Priorities mean nothing here.
+template <class I, class Base>
+class ResourceInterface : public I, public Base {
+public:
+    using Base::Base;
+
+    ULONG AddRef() override { return this->AddPublicRef(); }
+    ULONG Release() override { return this->ReleasePublicRef(); }
+    HRESULT GetDevice(IDirect3DDevice9** device) override { return this->HandOutDevice(device); }
+    DWORD SetPriority(DWORD) override { return 0; }
+    DWORD GetPriority() override { return 0; }
+    void PreLoad() override {}
+};
+
 // Keeps a bind reference on an object for as long as the holder holds it.
 template <class T>
 class BindRef {

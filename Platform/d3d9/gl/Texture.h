@@ -47,30 +47,24 @@ private:
 };
 
 template <class I>
-class TextureInterface : public I, public TextureBase {
+class TextureInterface : public ResourceInterface<I, TextureBase> {
 public:
-    using TextureBase::TextureBase;
+    using ResourceInterface<I, TextureBase>::ResourceInterface;
 
-    ULONG AddRef() override { return AddPublicRef(); }
-    ULONG Release() override { return ReleasePublicRef(); }
-    HRESULT GetDevice(IDirect3DDevice9** device) override { return HandOutDevice(device); }
-    DWORD SetPriority(DWORD) override { return 0; }
-    DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
     DWORD SetLOD(DWORD lod) override {
-        DWORD old = m_lod;
-        if (Pool() == D3DPOOL_MANAGED)
-            m_lod = lod < VisibleLevels() ? lod : VisibleLevels() - 1;
+        DWORD old = this->m_lod;
+        if (this->Pool() == D3DPOOL_MANAGED)
+            this->m_lod = lod < this->VisibleLevels() ? lod : this->VisibleLevels() - 1;
         return old;
     }
-    DWORD GetLOD() override { return m_lod; }
-    DWORD GetLevelCount() override { return VisibleLevels(); }
+    DWORD GetLOD() override { return this->m_lod; }
+    DWORD GetLevelCount() override { return this->VisibleLevels(); }
     HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filter) override {
-        m_autoGenFilter = filter;
+        this->m_autoGenFilter = filter;
         return D3D_OK;
     }
-    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return m_autoGenFilter; }
-    void GenerateMipSubLevels() override { GetStorage().GenerateMips(); }
+    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return this->m_autoGenFilter; }
+    void GenerateMipSubLevels() override { this->GetStorage().GenerateMips(); }
     IDirect3DBaseTexture9* Interface() override { return this; }
 };
 
