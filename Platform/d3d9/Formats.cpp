@@ -1,5 +1,7 @@
 #include "Platform/d3d9/Formats.h"
 
+#include <algorithm>
+
 namespace d3d9 {
 
 bool GetFormatLayout(D3DFORMAT format, FormatLayout* layout) {
@@ -98,6 +100,18 @@ UINT GetFormatRows(D3DFORMAT format, UINT height) {
     if (layout.compressed)
         return (height + 3) / 4 > 0 ? (height + 3) / 4 : 1;
     return height;
+}
+
+UINT MipExtent(UINT size, UINT level) { return std::max(1u, level < 32 ? size >> level : 0u); }
+
+UINT FullMipCount(UINT width, UINT height, UINT depth) {
+    UINT largest = std::max({width, height, depth, 1u});
+    UINT levels = 1;
+    while (largest > 1) {
+        largest >>= 1;
+        ++levels;
+    }
+    return levels;
 }
 
 }  // namespace d3d9

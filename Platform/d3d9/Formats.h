@@ -25,4 +25,9 @@ UINT GetFormatPitch(D3DFORMAT format, UINT width);
 // Rows of the locked level (rows of blocks for DXT).
 UINT GetFormatRows(D3DFORMAT format, UINT height);
 
+// The width, height or depth of mip level `level` of a resource `size` wide (high or deep).
+UINT MipExtent(UINT size, UINT level);
+// The number of levels of a full chain down to 1 x 1 x 1.
+UINT FullMipCount(UINT width, UINT height, UINT depth);
+
 }  // namespace d3d9

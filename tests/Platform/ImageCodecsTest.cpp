@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/d3d9/Formats.h"
 #include "Platform/d3d9/d3dx/DdsCodec.h"
 #include "Platform/d3d9/d3dx/ImageCodecs.h"
 #include "Platform/d3d9/d3dx/PixelConversion.h"

@@ -58,7 +58,7 @@ D3DFORMAT TextureFormat(IDirect3DDevice9* device, D3DFORMAT format, D3DRESOURCET
 // The image in `format` with all the levels it should have: its own when it brings more than one,
 // else the full chain.
 bool PrepareLevels(Image& image, D3DFORMAT format, std::string& error) {
-    const UINT levels = image.levels > 1 ? image.levels : d3dx::FullMipCount(image.width, image.height, image.depth);
+    const UINT levels = image.levels > 1 ? image.levels : FullMipCount(image.width, image.height, image.depth);
     if (image.format == format && image.levels == levels) return true;
     if (!d3dx::IsConvertibleFormat(image.format) || !d3dx::IsConvertibleFormat(format)) {
         error = "cannot convert the image to a texture format";

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "Platform/d3d9/Formats.h"
 #include "Platform/d3d9/d3dx/PixelConversion.h"
 
 namespace d3d9::d3dx {

@@ -17,18 +17,6 @@ bool SurfaceLayout(D3DFORMAT format, UINT width, UINT height, UINT& rowPitch, UI
     return true;
 }
 
-UINT MipExtent(UINT size, UINT level) { return std::max(1u, level < 32 ? size >> level : 0u); }
-
-UINT FullMipCount(UINT width, UINT height, UINT depth) {
-    UINT largest = std::max({width, height, depth, 1u});
-    UINT levels = 1;
-    while (largest > 1) {
-        largest >>= 1;
-        ++levels;
-    }
-    return levels;
-}
-
 bool Image::Allocate(ImageKind newKind, D3DFORMAT newFormat, UINT w, UINT h, UINT d, UINT newLevels) {
     kind = newKind;
     format = newFormat;

@@ -41,9 +41,6 @@ struct Image {
 
 // Bytes of one row (of blocks) and the number of rows of a surface; false for unknown formats.
 bool SurfaceLayout(D3DFORMAT format, UINT width, UINT height, UINT& rowPitch, UINT& rows);
-UINT MipExtent(UINT size, UINT level);
-// Levels of a full chain down to 1 x 1 x 1.
-UINT FullMipCount(UINT width, UINT height, UINT depth);
 
 struct FloatImage {
     UINT width = 0;

@@ -81,7 +81,7 @@ HRESULT Device::MakeTexture(StorageKind kind, UINT width, UINT height, UINT dept
     UINT limit = kind == StorageKind::Volume ? m_caps.MaxVolumeExtent : m_caps.MaxTextureWidth;
     if (width == 0 || height == 0 || depth == 0 || width > limit || height > limit || depth > limit)
         return D3DERR_INVALIDCALL;
-    UINT chain = FullChainLevels(width, kind == StorageKind::Cube ? width : height, depth);
+    UINT chain = FullMipCount(width, kind == StorageKind::Cube ? width : height, depth);
     bool autoGen = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
     if (autoGen && levels > 1)
         return D3DERR_INVALIDCALL;

@@ -10,8 +10,6 @@ namespace d3d9::gl {
 
 namespace {
 
-UINT Shrink(UINT size, UINT level) { return std::max(1u, size >> level); }
-
 void SetPixelStore(bool pack, UINT rowLength, UINT imageHeight, UINT skipPixels, UINT skipRows, UINT skipImages) {
     glPixelStorei(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, GLint(rowLength));
@@ -22,16 +20,6 @@ void SetPixelStore(bool pack, UINT rowLength, UINT imageHeight, UINT skipPixels,
 }
 
 }  // namespace
-
-UINT FullChainLevels(UINT width, UINT height, UINT depth) {
-    UINT size = std::max({width, height, depth, 1u});
-    UINT levels = 1;
-    while (size > 1) {
-        size >>= 1;
-        ++levels;
-    }
-    return levels;
-}
 
 Storage::Storage(StorageKind kind, D3DFORMAT format, UINT width, UINT height, UINT depth, UINT levels,
                  DWORD usage, D3DPOOL pool, bool lockable)
@@ -74,9 +62,9 @@ Storage::~Storage() {
         glDeleteTextures(1, &m_texture);
 }
 
-UINT Storage::Width(UINT level) const { return Shrink(m_width, level); }
-UINT Storage::Height(UINT level) const { return Shrink(m_height, level); }
-UINT Storage::Depth(UINT level) const { return Shrink(m_depth, level); }
+UINT Storage::Width(UINT level) const { return MipExtent(m_width, level); }
+UINT Storage::Height(UINT level) const { return MipExtent(m_height, level); }
+UINT Storage::Depth(UINT level) const { return MipExtent(m_depth, level); }
 UINT Storage::RowPitch(UINT level) const { return GetFormatPitch(m_format, Width(level)); }
 UINT Storage::SlicePitch(UINT level) const { return RowPitch(level) * GetFormatRows(m_format, Height(level)); }
 

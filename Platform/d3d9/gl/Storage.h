@@ -111,7 +111,4 @@ private:
     std::vector<Sub> m_subs;
 };
 
-// The number of levels of a full chain down to 1 x 1 (x 1).
-UINT FullChainLevels(UINT width, UINT height, UINT depth);
-
 }  // namespace d3d9::gl
