@@ -7,19 +7,8 @@
 namespace math {
 
 float AngleBetween2D(const vec2& a, const vec2& b) {
-    const float lengths = a.Length() * b.Length();
-    if (!(lengths > 0.0f)) {
-        return 0.0f;
-    }
-    const float k = Dot(a, b) / lengths;
-    if (k + Epsilon >= 1.0f) {
-        return 0.0f;
-    }
-    if (k <= Epsilon - 1.0f) {
-        return Pi;
-    }
-    const float angle = std::acos(k);
-    return a.x * b.y - a.y * b.x > 0.0f ? -angle : angle;
+    const float angle = AngleOfCosine(Dot(a, b), a.Length() * b.Length());
+    return angle > 0.0f && angle < Pi && a.x * b.y - a.y * b.x > 0.0f ? -angle : angle;
 }
 
 float LerpAngle(float a, float b, float t) {

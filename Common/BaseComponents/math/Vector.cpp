@@ -110,22 +110,26 @@ vec3 ProjectOnLine(const vec3& p, const vec3& a, const vec3& b) {
     return a + d * (Dot(p - a, d) / lengthSq);
 }
 
-float AngleAxisBetween(vec3& axis, const vec3& a, const vec3& b) {
-    axis = AxisX;
-    const float lengths = b.Length() * a.Length();
+float AngleOfCosine(float dot, float lengths) {
     // A zero-length input has no direction; without this the quotient would be NaN.
     if (!(lengths > 0.0f)) {
         return 0.0f;
     }
-    const float k = Dot(a, b) / lengths;
+    const float k = dot / lengths;
     if (k + Epsilon >= 1.0f) {
         return 0.0f;
     }
     if (k <= Epsilon - 1.0f) {
         return Pi;
     }
-    axis = Normalize(Cross(a, b));
     return std::acos(k);
+}
+
+float AngleAxisBetween(vec3& axis, const vec3& a, const vec3& b) {
+    const float angle = AngleOfCosine(Dot(a, b), b.Length() * a.Length());
+    // Only a turn strictly between the two snapped ends has an axis of its own.
+    axis = angle > 0.0f && angle < Pi ? Normalize(Cross(a, b)) : AxisX;
+    return angle;
 }
 
 }  // namespace math

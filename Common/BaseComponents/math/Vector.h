@@ -141,6 +141,10 @@ vec4 TransformSphere(const vec4& sphere, const mat4x4& m);
 // The point of the line through a and b nearest to p (a itself when a and b coincide).
 vec3 ProjectOnLine(const vec3& p, const vec3& a, const vec3& b);
 
+// The angle (radians) between two directions from their dot product and the product of their
+// lengths: 0 within Epsilon of the same direction or when a length is 0, pi within Epsilon of
+// the opposite one.
+float AngleOfCosine(float dot, float lengths);
 // The angle (radians) and axis of the rotation from direction a to direction b. Equal
 // directions and zero-length inputs give angle 0, opposite ones pi; both about (1, 0, 0).
 float AngleAxisBetween(vec3& axis, const vec3& a, const vec3& b);
