@@ -5,9 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace boost::serialization {
-class access;
-}
+#include "BaseComponents/VIBuffers/ArchiveMembers.h"
 
 namespace geometry {
 
@@ -18,9 +16,7 @@ public:
         std::vector<std::uint16_t> Indices;
 
     private:
-        friend class boost::serialization::access;
-        template <class Archive>
-        void serialize(Archive& archive, unsigned int version);
+        GEOMETRY_ARCHIVE_MEMBERS;
     };
 
     IndexBuffer() = default;
@@ -54,13 +50,7 @@ public:
     std::uint16_t operator[](std::int32_t i) const { return m_data[static_cast<std::size_t>(i)]; }
 
 private:
-    friend class boost::serialization::access;
-    template <class Archive>
-    void serialize(Archive& archive, unsigned int version);
-    template <class Archive>
-    void save(Archive& archive, unsigned int version) const;
-    template <class Archive>
-    void load(Archive& archive, unsigned int version);
+    GEOMETRY_SPLIT_ARCHIVE_MEMBERS;
 
     std::unique_ptr<std::uint16_t[]> m_data;
     std::int32_t m_size = 0;

@@ -31,13 +31,7 @@ public:
     MeshSubset Subset;
 
 private:
-    friend class boost::serialization::access;
-    template <class Archive>
-    void serialize(Archive& archive, unsigned int version);
-    template <class Archive>
-    void save(Archive& archive, unsigned int version) const;
-    template <class Archive>
-    void load(Archive& archive, unsigned int version);
+    GEOMETRY_SPLIT_ARCHIVE_MEMBERS;
 };
 
 }  // namespace geometry

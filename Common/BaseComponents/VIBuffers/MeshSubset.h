@@ -3,9 +3,7 @@
 
 #include <cstdint>
 
-namespace boost::serialization {
-class access;
-}
+#include "BaseComponents/VIBuffers/ArchiveMembers.h"
 
 namespace geometry {
 
@@ -31,9 +29,7 @@ struct MeshSubset {
     std::int32_t VertexCount = 0;
 
 private:
-    friend class boost::serialization::access;
-    template <class Archive>
-    void serialize(Archive& archive, unsigned int version);
+    GEOMETRY_ARCHIVE_MEMBERS;
 };
 
 }  // namespace geometry

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace boost::serialization {
-class access;
-}
+#include "BaseComponents/VIBuffers/ArchiveMembers.h"
 
 namespace geometry {
 
@@ -52,13 +50,7 @@ public:
     std::int32_t GetByteSize() const { return m_count * m_stride; }
 
 private:
-    friend class boost::serialization::access;
-    template <class Archive>
-    void serialize(Archive& archive, unsigned int version);
-    template <class Archive>
-    void save(Archive& archive, unsigned int version) const;
-    template <class Archive>
-    void load(Archive& archive, unsigned int version);
+    GEOMETRY_SPLIT_ARCHIVE_MEMBERS;
 
     // A new block of exactly `n` vertices in the current stride; count 0.
     void Replace(std::int32_t n);
