@@ -108,6 +108,30 @@ private:
     common::counted_ptr<Impl> m_impl;
 };
 
+// Declares, inside a back end, the operations of PolyContext::Impl that every back end defines
+// (the override slots have defaults).
+#define POLY_CONTEXT_OPERATIONS                                                                 \
+    std::wstring GetFilePath(const ::poly::PolyPath& path) override;                           \
+    std::wstring GetDirPath(const ::poly::PolyPath& path) override;                            \
+    ::poly::PolyContext OpenContext(const ::poly::PolyPath& path, bool create) override;       \
+    void Mount(const std::wstring& name, const ::poly::PolyContext& context) override;         \
+    void Unmount(const std::wstring& name) override;                                           \
+    bool FileExists(const ::poly::PolyPath& path) override;                                    \
+    bool DirExists(const ::poly::PolyPath& path) override;                                     \
+    common::counted_ptr<::poly::PolyStream::Impl> OpenStream(const ::poly::PolyPath& path,     \
+                                                             unsigned mode) override;          \
+    std::FILE* OpenFile(const ::poly::PolyPath& path, unsigned mode) override;                 \
+    void ReadBytes(const ::poly::PolyPath& path, std::vector<char>& out) override;             \
+    std::string ReadString(const ::poly::PolyPath& path) override;                             \
+    void EnumDir(const ::poly::PolyContext::EnumCallback& callback, const std::wstring& prefix) \
+        override;                                                                              \
+    void EnumTree(const ::poly::PolyContext::EnumCallback& callback,                           \
+                  const std::wstring& prefix) override;                                        \
+    void DeleteFile(const ::poly::PolyPath& path) override;                                    \
+    void RemoveDir(const ::poly::PolyPath& path) override;                                     \
+    std::uint32_t GetCRC(const ::poly::PolyPath& path) override;                               \
+    void ReplaceFile(const ::poly::PolyPath& from, const ::poly::PolyPath& to) override
+
 // The process-wide virtual file system: CreateVFS makes a new, empty one (dropping the previous
 // one), GetVFS hands out a reference to it (making an empty one when there is none yet).
 void CreateVFS();

@@ -22,23 +22,7 @@ public:
 
     const std::wstring& GetRoot() const { return m_root; }
 
-    std::wstring GetFilePath(const PolyPath& path) override;
-    std::wstring GetDirPath(const PolyPath& path) override;
-    PolyContext OpenContext(const PolyPath& path, bool create) override;
-    void Mount(const std::wstring& name, const PolyContext& context) override;
-    void Unmount(const std::wstring& name) override;
-    bool FileExists(const PolyPath& path) override;
-    bool DirExists(const PolyPath& path) override;
-    common::counted_ptr<PolyStream::Impl> OpenStream(const PolyPath& path, unsigned mode) override;
-    std::FILE* OpenFile(const PolyPath& path, unsigned mode) override;
-    void ReadBytes(const PolyPath& path, std::vector<char>& out) override;
-    std::string ReadString(const PolyPath& path) override;
-    void EnumDir(const PolyContext::EnumCallback& callback, const std::wstring& prefix) override;
-    void EnumTree(const PolyContext::EnumCallback& callback, const std::wstring& prefix) override;
-    void DeleteFile(const PolyPath& path) override;
-    void RemoveDir(const PolyPath& path) override;
-    std::uint32_t GetCRC(const PolyPath& path) override;
-    void ReplaceFile(const PolyPath& from, const PolyPath& to) override;
+    POLY_CONTEXT_OPERATIONS;
 
 private:
     struct Entry {

@@ -1,7 +1,9 @@
 #pragma once
 // A folder of a zip pack. The pack is mapped once and shared by every context and stream made
 // from it; packs are read only. File names match letter case aside, sub-folders by their
-// exact name. A folder exists where the pack has an entry for it.
+// exact name. A folder exists where the pack has an entry for it. Streams are for reading only
+// (a write mode is a common::unsupported_error); a pack has no runtime-library streams, so
+// OpenFile gives null for reading and an error for writing.
 
 #include <map>
 #include <string>
@@ -21,25 +23,7 @@ public:
 
     const std::wstring& GetPrefix() const { return prefix; }
 
-    std::wstring GetFilePath(const PolyPath& path) override;
-    std::wstring GetDirPath(const PolyPath& path) override;
-    PolyContext OpenContext(const PolyPath& path, bool create) override;
-    void Mount(const std::wstring& name, const PolyContext& context) override;
-    void Unmount(const std::wstring& name) override;
-    bool FileExists(const PolyPath& path) override;
-    bool DirExists(const PolyPath& path) override;
-    // Reading only: a write mode is a common::unsupported_error.
-    common::counted_ptr<PolyStream::Impl> OpenStream(const PolyPath& path, unsigned mode) override;
-    // A pack has no runtime-library streams: null for reading, an error for writing.
-    std::FILE* OpenFile(const PolyPath& path, unsigned mode) override;
-    void ReadBytes(const PolyPath& path, std::vector<char>& out) override;
-    std::string ReadString(const PolyPath& path) override;
-    void EnumDir(const PolyContext::EnumCallback& callback, const std::wstring& prefix) override;
-    void EnumTree(const PolyContext::EnumCallback& callback, const std::wstring& prefix) override;
-    void DeleteFile(const PolyPath& path) override;
-    void RemoveDir(const PolyPath& path) override;
-    std::uint32_t GetCRC(const PolyPath& path) override;
-    void ReplaceFile(const PolyPath& from, const PolyPath& to) override;
+    POLY_CONTEXT_OPERATIONS;
 
 private:
     std::wstring Full(const PolyPath& path) const { return prefix + path.ToString(L"/"); }

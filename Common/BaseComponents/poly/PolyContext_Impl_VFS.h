@@ -19,29 +19,13 @@ extern const wchar_t* const HostMountName;
 
 class PolyContext_Impl_VFS : public PolyContext::Impl {
 public:
-    std::wstring GetFilePath(const PolyPath& path) override;
-    std::wstring GetDirPath(const PolyPath& path) override;
-    PolyContext OpenContext(const PolyPath& path, bool create) override;
-    // The first component of `name` is the key; a mount of the same key is replaced.
-    void Mount(const std::wstring& name, const PolyContext& context) override;
-    void Unmount(const std::wstring& name) override;
+    // Mount: the first component of the name is the key; a mount of the same key is replaced.
+    POLY_CONTEXT_OPERATIONS;
     // Each line names a file by a folder below a mounted root and the file name.
     void AddOverrides(const std::vector<std::wstring>& lines) override;
     void LoadOverrides(const std::wstring& listFile) override;
     bool IsOverridden(const PolyPath& path) override;
     void SetOverride(const std::wstring& name, const PolyContext& context) override;
-    bool FileExists(const PolyPath& path) override;
-    bool DirExists(const PolyPath& path) override;
-    common::counted_ptr<PolyStream::Impl> OpenStream(const PolyPath& path, unsigned mode) override;
-    std::FILE* OpenFile(const PolyPath& path, unsigned mode) override;
-    void ReadBytes(const PolyPath& path, std::vector<char>& out) override;
-    std::string ReadString(const PolyPath& path) override;
-    void EnumDir(const PolyContext::EnumCallback& callback, const std::wstring& prefix) override;
-    void EnumTree(const PolyContext::EnumCallback& callback, const std::wstring& prefix) override;
-    void DeleteFile(const PolyPath& path) override;
-    void RemoveDir(const PolyPath& path) override;
-    std::uint32_t GetCRC(const PolyPath& path) override;
-    void ReplaceFile(const PolyPath& from, const PolyPath& to) override;
 
     // The context mounted under `name`'s first component, the host file system included; an
     // empty handle when there is none.
