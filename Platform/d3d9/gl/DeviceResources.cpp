@@ -12,6 +12,21 @@ namespace d3d9::gl {
 
 namespace {
 
+// A new shader object compiled from GLSL, handed out through its interface.
+template <class Shader, class Interface>
+HRESULT CompileShader(Device& device, const char* source, Interface** shader, std::string* log) {
+    if (!source || !shader)
+        return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    auto* created = new Shader(device);
+    if (!created->Compile(source, log)) {
+        created->Release();
+        return E_FAIL;
+    }
+    *shader = created;
+    return D3D_OK;
+}
+
 // The GL image of a surface for framebuffer attachment: 2-D textures attach whole, cube faces as
 // layers.
 void Attach(GLuint framebuffer, GLenum point, SurfaceImpl& surface) {
@@ -382,29 +397,11 @@ VertexDeclaration* Device::DeclarationForFvf(DWORD fvf) {
 }
 
 HRESULT Device::CreateVertexShaderGlsl(const char* source, IDirect3DVertexShader9** shader, std::string* log) {
-    if (!source || !shader)
-        return D3DERR_INVALIDCALL;
-    *shader = nullptr;
-    auto* created = new VertexShader(*this);
-    if (!created->Compile(source, log)) {
-        created->Release();
-        return E_FAIL;
-    }
-    *shader = created;
-    return D3D_OK;
+    return CompileShader<VertexShader>(*this, source, shader, log);
 }
 
 HRESULT Device::CreatePixelShaderGlsl(const char* source, IDirect3DPixelShader9** shader, std::string* log) {
-    if (!source || !shader)
-        return D3DERR_INVALIDCALL;
-    *shader = nullptr;
-    auto* created = new PixelShader(*this);
-    if (!created->Compile(source, log)) {
-        created->Release();
-        return E_FAIL;
-    }
-    *shader = created;
-    return D3D_OK;
+    return CompileShader<PixelShader>(*this, source, shader, log);
 }
 
 Program* Device::FindProgram(VertexShader* vertexShader, PixelShader* pixelShader, std::string* log) {
