@@ -7,6 +7,7 @@
 #include "Engine/ConsoleRenderer.h"
 #include "Engine/EffectInstance.h"
 #include "Engine/Light.h"
+#include "Engine/d3dRenderer/d3dRenderer.h"
 
 namespace render {
 
@@ -273,8 +274,10 @@ Renderer* CreateRenderer(int kind) {
     case 0:
         g_renderer = new (std::nothrow) ConsoleRenderer();
         return g_renderer;
+    case 1:
+        g_renderer = new (std::nothrow) d3dRender::d3dRenderer();
+        return g_renderer;
     default:
-        // The Direct3D renderer (kind 1) is not part of this build yet.
         return g_renderer;
     }
 }

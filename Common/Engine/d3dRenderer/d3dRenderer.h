@@ -1,0 +1,277 @@
+#pragma once
+// The Direct3D 9 renderer. Its operations are defined in several sources: the device, its
+// capabilities and reset in d3dRenderer.cpp; views, the frame, fog and render targets in
+// d3dRendererFrame.cpp; resource tables, effects, meshes, drawing and cursor slots in
+// d3dRendererDraw.cpp; text, capture targets, screenshots and read-back in d3dRendererText.cpp
+// and d3dRendererCapture.cpp.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Engine/BasicEffect.h"
+#include "Engine/Renderer.h"
+#include "Engine/ViewsContainer.h"
+#include "Engine/d3dRenderer/ComPtr.h"
+#include "Engine/d3dRenderer/d3dStateManager.h"
+#include "Engine/d3dRenderer/d3dView.h"
+#include "Platform/d3d9/d3d9.h"
+#include "Platform/d3d9/d3dx/d3dx.h"
+
+namespace geometry {
+class Mesh;
+}
+
+namespace render {
+class AuxBatch;
+class ColoringEffectInstance;
+class DrawQueue;
+class Material;
+}  // namespace render
+
+namespace render::d3dRender {
+
+class InstanceStreamPool;
+class d3dCursorSet;
+class d3dTextDrawImpl;
+
+// Owns an object whose class is defined in another source of the renderer: the code that makes
+// the object supplies its deleter, so this header needs no definition of the class.
+template <class T>
+using PartPtr = std::unique_ptr<T, void (*)(T*)>;
+
+template <class T, class... Args>
+PartPtr<T> MakePart(Args&&... args) {
+    return PartPtr<T>(new T(std::forward<Args>(args)...), [](T* object) { delete object; });
+}
+
+template <class T>
+PartPtr<T> NoPart() {
+    return PartPtr<T>(nullptr, nullptr);
+}
+
+class d3dRenderer : public Renderer {
+public:
+    // What SetRenderTarget or CaptureFrame replaced (to be bound again) and what it bound in its
+    // place; each surface holds one reference, dropped when the record is popped.
+    struct SavedTarget {
+        ComPtr<d3d9::IDirect3DSurface9> Color;
+        ComPtr<d3d9::IDirect3DSurface9> Depth;
+        Viewport ViewportRecord;
+        ComPtr<d3d9::IDirect3DSurface9> BoundColor;
+        ComPtr<d3d9::IDirect3DSurface9> BoundDepth;
+    };
+
+    // The off-screen colour and depth pair frames can be redirected into.
+    struct CaptureRecord {
+        ComPtr<d3d9::IDirect3DSurface9> Color;
+        ComPtr<d3d9::IDirect3DSurface9> Depth;
+        Viewport ViewportRecord = Viewport::Full(1, 1);
+    };
+
+    d3dRenderer();
+    ~d3dRenderer() override;
+
+    // ---- Overrides of the renderer interface, in its order --------------------------------
+    void RestoreDevice() override;
+    void InitWithDeviceWindow(WindowModeSwitcher& window, const VideoMode& mode,
+                              WindowModeSwitcher& deviceWindow) override;
+    void Init(WindowModeSwitcher& window, const VideoMode& mode) override;
+    void ToggleWindowed() override;
+    int CreateView(WindowModeSwitcher& window, const VideoMode& mode) override;
+    void DestroyView(int id) override;
+    void ResizeView(int id, int width, int height) override;
+    void ClearView(int flags, const ColorValue& color, float z, int stencil) override;
+    int SetActiveView(int id, bool force) override;
+    void SaveScreenShot(const std::wstring& file, int format, poly::PolyContext folder) override;
+    void SetViewport(const Viewport& viewport) override;
+    const Viewport& GetViewport() const override;
+    void Clear(int flags, const ColorValue& color, float z, int stencil) override;
+    void Present() override;
+    void BeginFrame() override;
+    void RenderFrame() override;
+    bool CheckDevice() override;
+    bool IsInitialized() const override { return m_initialized; }
+    void SetCamera(Camera* camera) override;
+    void SetLight(Light* light) override;
+    int ToApiBlend(int factor) const override;
+    int ToApiTriState(int value) const override;
+    void SetFog(const FogParameters& fog) override;
+    void EnableFog(bool enable) override;
+    bool IsFogEnabled() const override;
+    RenderMeshPtr CreateRenderMesh(MeshOwnerProxy* owner) override;
+    void BindMesh(RenderMesh& mesh) override;
+    void BindMeshStream(RenderMesh& mesh, int stream) override;
+    void DrawMeshSubset(RenderMesh& mesh, const geometry::MeshSubset& subset) override;
+    void DrawBufferedMesh(geometry::Mesh& mesh, const geometry::MeshSubset& subset) override;
+    TextureImplPtr CreateTexture(const TextureDesc& description, TextureDataPtr data) override;
+    TextureImplPtr LoadTexture(const std::wstring& name, TextureDataPtr data, poly::PolyContext folder) override;
+    bool IsFormatSupported(FormatId format) override;
+    bool IsTextureFormatSupported(FormatId format) override;
+    void DumpTexture(TexturePtr texture) override;
+    void ReloadTexture(TexturePtr texture) override;
+    LockedLevel& LockARGB(LockedLevel& out, TexturePtr texture, const Rect* source, int& width, int& height,
+                          int fit, const TextureLayer& layer) override;
+    TexturePtr CopyTextureToSystem(const std::vector<TexturePtr>& textures, const TextureDesc& description) override;
+    void ResetSamplers() override;
+    void ReleaseResource(VertexDeclaration*& declaration) override;
+    // Draws into `shadowMap`, or into the renderer's own shadow-map texture when it is empty.
+    void BeginShadowMap(TexturePtr shadowMap) override;
+    void EndShadowMap() override;
+    void SetRenderTarget(TexturePtr target, const TextureLayer& layer) override;
+    void RestoreRenderTarget() override;
+    void CreateCaptureTarget(const VideoMode& mode) override;
+    void ReleaseCaptureTarget() override;
+    void CaptureFrame(bool on) override;
+    void EndCapture(bool on) override;
+    void SaveCaptureTarget(bool fromCapture, const std::wstring& file, int format, poly::PolyContext folder) override;
+    int CreateScreenShotView(WindowModeSwitcher& window, const VideoMode& mode) override;
+    bool RegisterCursor(int id, const CursorDesc& description) override;
+    bool UnregisterCursor(int id) override;
+    int SetCursor(int id) override;
+    bool ShowCursor(bool show) override;
+    void SetCursorPosition(int x, int y) override;
+    bool HasCursor() const override;
+    void AuxDrawTexturedQuad(const math::vec3& centre, const math::vec3& size, const math::vec3& normal,
+                             TexturePtr texture) override;
+    void AuxDrawMeshColored(MeshPtr mesh, const math::color4& color, float value,
+                            const math::mat4x4& transform) override;
+    void AuxDrawGeometryMesh(geometry::Mesh& mesh, const math::color4& color, int cullMode,
+                             const math::mat4x4& transform) override;
+    void AuxDrawLine(const math::vec3& a, const math::vec3& b, const math::color4& color,
+                     const math::mat4x4& transform) override;
+    void AuxDrawTriangle(const math::vec3& p0, const math::vec3& p1, const math::vec3& p2, const math::color4& color,
+                         const math::mat4x4& transform) override;
+    void AuxDrawLineStrip(const math::vec3* points, int count, const math::color4& color,
+                          const math::mat4x4& transform) override;
+    void AuxDrawLines(const math::vec3* points, int count, const math::color4& color,
+                      const math::mat4x4& transform) override;
+    void AuxDrawPoints(const math::vec3& point, const math::color4& color, const math::mat4x4& transform) override;
+    void AuxDrawMesh(geometry::Mesh& mesh) override;
+    void DrawGeometryMesh(geometry::Mesh* mesh, EffectInstance* instance) override;
+    void DrawBuffers(geometry::Mesh& mesh, const geometry::MeshSubset& subset) override;
+    void GetRenderTargetData(TexturePtr texture) override;
+    math::vec4 GetTLParams() const override;
+    void CreateVertexDeclaration(VertexDeclaration& declaration) override;
+    std::int32_t SetVertexDeclaration(VertexDeclaration* declaration) override;
+    InstanceStreamImpl* CreateInstanceStream(int bytes) override;
+    void ReleaseInstanceStream(InstanceStreamImpl* stream) override;
+    void SetInstanceStream(InstanceStreamImpl** stream, int number, int offset) override;
+    void ResetStencilAndColorWrite() override;
+    void DrawSoftwareCursor(int id, float x, float y, float time) override;
+    int GetMaxTextureWidth() const override;
+    TextDrawImpl* GetTextDraw() override;
+    bool GetGammaRamp(GammaRamp& ramp) override;
+    bool SetGammaRamp(const GammaRamp& ramp, bool calibrate) override;
+    void ReloadEffects() override;
+    EffectImplPtr LoadEffectImpl(const std::wstring& name) override;
+    void UpdateEffectMacros() override;
+
+    // ---- The Direct3D renderer's own operations, in their order ---------------------------
+    // The effect between its Begin and End (null after End), kept by the state cache.
+    virtual void SetActiveEffect(d3d9::ID3DXEffect* effect);
+    // Commits the active effect's changed parameters; nothing without one.
+    virtual void CommitActiveEffect();
+    virtual d3d9::IDirect3DSurface9* LoadSurface(const std::wstring& file, poly::PolyContext folder);
+    virtual void DrawMeshWithMaterial(geometry::Mesh& mesh, const Material& material, const math::mat4x4& world);
+    virtual std::wstring Reserved125() const { return std::wstring(); }
+    virtual bool IsDepthSurfaceFormatSupported(FormatId format);
+    virtual bool IsDepthTextureFormatSupported(FormatId format);
+    virtual bool IsRenderTargetSurfaceFormatSupported(FormatId format);
+    virtual bool IsRenderTargetTextureFormatSupported(FormatId format);
+
+    // ---- Not virtual ----------------------------------------------------------------------
+    d3d9::IDirect3D9* GetDirect3D() const { return m_d3d.Get(); }
+    d3d9::IDirect3DDevice9* GetDevice() const { return m_device.Get(); }
+    d3dStateManager& GetStateManager() { return m_stateManager; }
+    // Releases every default-pool object before a device reset, and makes them again after it.
+    void OnDeviceLost();
+    bool OnDeviceReset();
+    bool IsDeviceLost() const { return m_deviceLost; }
+    // Set by the capability check: the pixel shader version is 3.
+    bool HasPixelShader30() const { return m_pixelShader30; }
+    // Throws "Direct3D doesn't support:\n%s" listing every missing capability.
+    void CheckCapabilities();
+    void InitDefaultEffects();
+    // The API texture to bind for a texture handle: its implementation's, else the null texture.
+    d3d9::IDirect3DBaseTexture9* GetBindableTexture(TexturePtr texture);
+    // The compiler's macro array (ending in a null pair), or null when there are no macros.
+    const d3d9::D3DXMACRO* GetEffectMacroArray() const;
+
+    const ResourceRegistryPtr& GetTextureRegistry() const { return m_textures; }
+    const ResourceRegistryPtr& GetEffectRegistry() const { return m_effects; }
+    const ResourceRegistryPtr& GetMeshRegistry() const { return m_meshes; }
+    d3dView* GetActiveViewObject() const { return m_active; }
+    const ViewsContainer<d3dView>& GetViews() const { return m_views; }
+    std::size_t GetRenderTargetDepth() const { return m_targetStack.size(); }
+    bool IsCapturing() const { return m_capturing; }
+    const CaptureRecord& GetCaptureRecord() const { return m_capture; }
+    const VideoMode& GetCaptureMode() const { return m_captureMode; }
+    // Light clip space to shadow-map texture coordinates, with the half-texel offset of a 2048 map.
+    const math::mat4x4& GetShadowTextureMatrix() const { return m_shadowTextureMatrix; }
+
+private:
+    void Initialize(WindowModeSwitcher& window, const VideoMode& mode, WindowModeSwitcher* deviceWindow, int line);
+    // Steps of CheckDevice, once the device reported itself lost; false when its reset failed.
+    bool ResetLostDevice();
+    void ReleaseViewSurfaces();
+    void RestoreViewSurfaces();
+    // Saves the bound target and viewport, then binds `color`, `depth` and `viewport`.
+    void PushRenderTarget(ComPtr<d3d9::IDirect3DSurface9> color, ComPtr<d3d9::IDirect3DSurface9> depth,
+                          const Viewport& viewport);
+    // The null texture and the shadow-map texture.
+    void CreateDefaultTextures();
+    // Render-target textures (and the null texture) around a device reset.
+    void ReleaseRenderTargetTextures();
+    void RestoreRenderTargetTextures();
+    bool CheckFormat(FormatId format, d3d9::DWORD usage, d3d9::D3DRESOURCETYPE type);
+
+    // The frame's queued meshes and debug geometry (drawing sources).
+    void DrawQueuedMeshes();
+    void ClearQueuedMeshes();
+    void DrawDebugBatch();
+    void ResetDebugBatch();
+    // The device-lost and device-reset steps of the objects other sources own.
+    void LoseEffectsAndMeshes();
+    void RestoreEffectsAndMeshes();
+    void LoseInstanceStreams();
+    void RestoreInstanceStreams();
+    void LoseTextAndCursors();
+    void RestoreTextAndCursors();
+    // Makes the text drawing when there is none (text sources).
+    void CreateTextDraw();
+
+protected:
+    PartPtr<InstanceStreamPool> m_instanceStreams = NoPart<InstanceStreamPool>();
+    std::vector<SavedTarget> m_targetStack;
+    ComPtr<d3d9::IDirect3D9> m_d3d;
+    ComPtr<d3d9::IDirect3DDevice9> m_device;
+    ViewsContainer<d3dView> m_views;
+    ResourceRegistryPtr m_textures;
+    ResourceRegistryPtr m_effects;
+    ResourceRegistryPtr m_meshes;
+    d3dView* m_active = nullptr;
+    d3d9::HWND m_foregroundWindow = nullptr;
+    common::counted_ptr<BasicEffect> m_debugColorEffect;
+    PartPtr<ColoringEffectInstance> m_debugColorInstance = NoPart<ColoringEffectInstance>();
+    std::vector<std::string> m_macroStrings;
+    std::vector<d3d9::D3DXMACRO> m_macroArray;
+    CaptureRecord m_capture;
+    VideoMode m_captureMode{0, 0, 1, FormatUndefined, VideoMode::SwapDiscard, true, FormatUndefined, 0};
+    PartPtr<d3dTextDrawImpl> m_textDraw = NoPart<d3dTextDrawImpl>();
+    PartPtr<d3dCursorSet> m_cursorSet = NoPart<d3dCursorSet>();
+    int m_softwareCursorId = -1;
+    float m_softwareCursorStart = 0.0f;
+    d3dStateManager m_stateManager;
+    bool m_capturing = false;
+    bool m_deviceLost = false;
+    bool m_pixelShader30 = false;
+    // Frame objects and default textures.
+    PartPtr<DrawQueue> m_drawQueue = NoPart<DrawQueue>();
+    PartPtr<AuxBatch> m_auxBatch = NoPart<AuxBatch>();
+    TextureImplPtr m_nullTexture;
+    math::mat4x4 m_shadowTextureMatrix;
+};
+
+}  // namespace render::d3dRender
