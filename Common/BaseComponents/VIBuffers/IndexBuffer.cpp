@@ -79,6 +79,23 @@ void IndexBuffer::PushBack(std::uint16_t index) {
     m_data[static_cast<size_t>(m_size++)] = index;
 }
 
+void IndexBuffer::AddTriangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+    if (m_capacity - m_size < 3) {
+        Reserve(NextCapacity(3));
+    }
+    m_data[static_cast<size_t>(m_size++)] = a;
+    m_data[static_cast<size_t>(m_size++)] = b;
+    m_data[static_cast<size_t>(m_size++)] = c;
+}
+
+void IndexBuffer::ReserveDiscard(std::int32_t n) {
+    if (m_capacity < n) {
+        m_data = NewIndices(n);
+        m_capacity = n;
+        m_size = 0;
+    }
+}
+
 void IndexBuffer::Shrink() {
     if (m_size == 0) {
         Free();

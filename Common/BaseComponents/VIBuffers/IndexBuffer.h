@@ -34,10 +34,15 @@ public:
     std::int32_t NextCapacity(std::int32_t n) const;
     // Room for exactly `n` indices when there is less; the indices in use are kept.
     void Reserve(std::int32_t n);
+    // Room for `n` indices when there is less, in new empty storage (the indices are dropped);
+    // otherwise nothing changes.
+    void ReserveDiscard(std::int32_t n);
     // `n` indices in use, growing as Reserve does; new ones are 0.
     void Resize(std::int32_t n);
     // Appends, growing by NextCapacity when full.
     void PushBack(std::uint16_t index);
+    // Appends three indices, growing by NextCapacity(3) when fewer than 3 slots are free.
+    void AddTriangle(std::uint16_t a, std::uint16_t b, std::uint16_t c);
     void Clear() { m_size = 0; }
     void Shrink();
     void Swap(IndexBuffer& other) noexcept;

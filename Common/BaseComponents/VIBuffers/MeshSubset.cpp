@@ -19,6 +19,22 @@ std::int32_t MeshSubset::PrimitiveCountFor(std::int32_t type, std::int32_t n) {
     }
 }
 
+std::int32_t MeshSubset::IndexCountFor(std::int32_t type, std::int32_t primitives) {
+    if (primitives <= 0) {
+        return 0;
+    }
+    switch (type) {
+        case PrimitiveLineStrip:
+            return primitives + 1;
+        case PrimitiveLineList:
+            return primitives * 2;
+        case PrimitiveTriangleList:
+            return primitives * 3;
+        default:
+            return primitives;
+    }
+}
+
 void MeshSubset::Swap(MeshSubset& other) noexcept {
     std::swap(Type, other.Type);
     std::swap(StartIndex, other.StartIndex);

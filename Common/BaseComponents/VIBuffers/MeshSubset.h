@@ -20,6 +20,12 @@ struct MeshSubset {
     // for an empty strip), n / 2 lines, n / 3 triangles; n for other types.
     static std::int32_t PrimitiveCountFor(std::int32_t type, std::int32_t n);
 
+    // Indices (or vertices) that `primitives` primitives take: n + 1 for a line strip, 2n for
+    // lines, 3n for triangles, n otherwise; 0 when there are none.
+    static std::int32_t IndexCountFor(std::int32_t type, std::int32_t primitives);
+    // One past the subset's last index.
+    std::int32_t IndexEnd() const { return StartIndex + IndexCountFor(Type, PrimitiveCount); }
+
     void Swap(MeshSubset& other) noexcept;
 
     std::int32_t Type = 0;

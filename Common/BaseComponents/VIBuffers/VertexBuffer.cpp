@@ -98,6 +98,14 @@ std::int32_t VertexBuffer::NextCapacity(std::int32_t n) const {
     return GrowCapacity(m_capacity, n);
 }
 
+std::uint16_t VertexBuffer::Append(const void* vertex) {
+    if (m_count == m_capacity) {
+        Reserve(NextCapacity(1));
+    }
+    std::memcpy(GetVertex(m_count), vertex, static_cast<size_t>(m_stride));
+    return static_cast<std::uint16_t>(m_count++);
+}
+
 void VertexBuffer::Shrink() {
     if (m_count == 0) {
         m_data.reset();

@@ -31,6 +31,9 @@ public:
     // The capacity to grow to before `n` more vertices are written: at least 8, doubled at
     // least once and until `n` more fit.
     std::int32_t NextCapacity(std::int32_t n) const;
+    // Copies one vertex of the buffer's stride from `vertex` behind the others, growing by
+    // NextCapacity when full; returns its index (the count before the call).
+    std::uint16_t Append(const void* vertex);
     // Gives back the room beyond the vertices in use.
     void Shrink();
     void Free();

@@ -1,0 +1,216 @@
+#include "Engine/AuxBatch.h"
+
+#include <algorithm>
+
+#include "BaseComponents/VIBuffers/FVF.h"
+#include "Engine/ColoringEffect.h"
+#include "Engine/Renderer.h"
+
+namespace render {
+namespace {
+
+struct StateStack {
+    AuxDrawState current;
+    std::vector<AuxDrawState> saved;
+};
+
+StateStack& States() {
+    static StateStack states;
+    return states;
+}
+
+bool SameColor(const math::color4& a, const math::color4& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Vertex i of `mesh` when it exists.
+const std::uint8_t* SourceVertex(const geometry::Mesh& mesh, std::int32_t i) {
+    const geometry::VertexBuffer& v = mesh.Vertices;
+    if (i < 0 || i >= v.GetCount() || v.GetStride() < static_cast<std::int32_t>(sizeof(math::vec3))) {
+        return nullptr;
+    }
+    return v.GetData() + static_cast<std::ptrdiff_t>(i) * v.GetStride();
+}
+
+}  // namespace
+
+AuxDrawState& AuxDrawState::Current() {
+    return States().current;
+}
+
+void AuxDrawState::Push() {
+    States().saved.push_back(States().current);
+}
+
+void AuxDrawState::Pop() {
+    StateStack& s = States();
+    if (!s.saved.empty()) {
+        s.current = s.saved.back();
+        s.saved.pop_back();
+    }
+}
+
+void AuxDrawState::Reset() {
+    States() = StateStack();
+}
+
+AuxDrawKey::AuxDrawKey(const math::mat4x4& world, const math::color4& color) : World(world), Color(color) {
+    const AuxDrawState& state = AuxDrawState::Current();
+    Mode = state.Mode;
+    B = state.B;
+    C = state.C;
+    A = state.A;
+}
+
+AuxBatch::Entry& AuxBatch::FindOrAddEntry(const AuxDrawKey& key) {
+    for (Entry& e : m_entries) {
+        if (e.Key.World.Equals(key.World) && SameColor(e.Key.Color, key.Color) && e.Key.Mode == key.Mode &&
+            e.Key.B == key.B && e.Key.C == key.C && e.Key.A == key.A) {
+            return e;
+        }
+    }
+    m_entries.push_back(Entry{key, {}});
+    return m_entries.back();
+}
+
+geometry::Mesh& AuxBatch::GetMesh(std::int32_t type, Entry& entry, std::int32_t n) {
+    for (geometry::Mesh& m : entry.Meshes) {
+        if (m.Type == type && m.Vertices.GetCount() + n < kMeshVertices) {
+            return m;
+        }
+    }
+    entry.Meshes.emplace_back(geometry::FVF_XYZ, type, 256);
+    geometry::Mesh& mesh = entry.Meshes.back();
+    mesh.Indices.Reserve(256);
+    return mesh;
+}
+
+void AuxBatch::AddPoints(const math::vec3* positions, std::int32_t n, const AuxDrawKey& key) {
+    if (n <= 0) {
+        return;
+    }
+    geometry::Mesh& mesh = GetMesh(geometry::PrimitivePointList, FindOrAddEntry(key), n);
+    const std::int32_t count = std::min(n, kMeshVertices - mesh.Vertices.GetCount());
+    for (std::int32_t i = 0; i < count; ++i) {
+        mesh.Vertices.Append(&positions[i]);
+    }
+    mesh.ResetSubset();
+}
+
+void AuxBatch::AddLineList(const math::vec3* positions, std::int32_t n, const AuxDrawKey& key) {
+    if (n < 2) {
+        return;
+    }
+    geometry::Mesh& mesh = GetMesh(geometry::PrimitiveLineList, FindOrAddEntry(key), n);
+    for (std::int32_t i = 0; i + 1 < n; i += 2) {
+        mesh.Vertices.Append(&positions[i]);
+        mesh.Vertices.Append(&positions[i + 1]);
+    }
+    mesh.ResetSubset();
+}
+
+void AuxBatch::AddLineStrip(const math::vec3* positions, std::int32_t n, const AuxDrawKey& key) {
+    if (n < 2) {
+        return;
+    }
+    geometry::Mesh& mesh = GetMesh(geometry::PrimitiveLineList, FindOrAddEntry(key), 2 * n);
+    for (std::int32_t i = 0; i + 1 < n; ++i) {
+        mesh.Vertices.Append(&positions[i]);
+        mesh.Vertices.Append(&positions[i + 1]);
+    }
+    mesh.ResetSubset();
+}
+
+void AuxBatch::AddLine(const math::vec3& a, const math::vec3& b, const AuxDrawKey& key) {
+    geometry::Mesh& mesh = GetMesh(geometry::PrimitiveLineList, FindOrAddEntry(key), 2);
+    mesh.Vertices.Append(&a);
+    mesh.Vertices.Append(&b);
+    mesh.ResetSubset();
+}
+
+void AuxBatch::AddTriangle(const math::vec3& a, const math::vec3& b, const math::vec3& c, const AuxDrawKey& key) {
+    geometry::Mesh& mesh = GetMesh(geometry::PrimitiveTriangleList, FindOrAddEntry(key), 3);
+    mesh.Vertices.Append(&a);
+    mesh.Vertices.Append(&b);
+    mesh.Vertices.Append(&c);
+    mesh.ResetSubset();
+}
+
+void AuxBatch::AddSubset(const geometry::Mesh& source, const geometry::MeshSubset& subset, const AuxDrawKey& key) {
+    if (subset.VertexCount <= 0) {
+        return;
+    }
+    const std::int32_t type = subset.Type == geometry::PrimitiveLineStrip ? geometry::PrimitiveLineList : subset.Type;
+    geometry::Mesh& target = GetMesh(type, FindOrAddEntry(key), 0);
+    const geometry::IndexBuffer& indices = source.Indices;
+    const bool indexed = indices.GetCount() > 0;
+    const std::int32_t end = subset.IndexEnd();
+    // Appends the primitive of `corners` vertices whose first index position is k, when it lies
+    // wholly inside the source.
+    auto add = [&](std::int32_t k, std::int32_t corners) {
+        const std::uint8_t* vertices[3] = {};
+        for (std::int32_t c = 0; c < corners; ++c) {
+            const std::int32_t at = k + c;
+            if (indexed && (at < 0 || at >= indices.GetCount())) {
+                return;
+            }
+            vertices[c] = SourceVertex(source, indexed ? indices[at] : at);
+            if (!vertices[c]) {
+                return;
+            }
+        }
+        for (std::int32_t c = 0; c < corners; ++c) {
+            target.Vertices.Append(vertices[c]);
+        }
+    };
+    switch (subset.Type) {
+        case geometry::PrimitivePointList:
+            for (std::int32_t i = 0; i < subset.VertexCount; ++i) {
+                if (const std::uint8_t* v = SourceVertex(source, subset.StartVertex + i)) {
+                    target.Vertices.Append(v);
+                }
+            }
+            break;
+        case geometry::PrimitiveLineStrip:
+            for (std::int32_t k = subset.StartIndex; k + 1 < end; ++k) {
+                add(k, 2);
+            }
+            break;
+        case geometry::PrimitiveLineList:
+            for (std::int32_t k = subset.StartIndex; k + 1 < end; k += 2) {
+                add(k, 2);
+            }
+            break;
+        case geometry::PrimitiveTriangleList:
+            for (std::int32_t k = subset.StartIndex; k + 2 < end; k += 3) {
+                add(k, 3);
+            }
+            break;
+        default:
+            break;
+    }
+    target.ResetSubset();
+}
+
+void AuxBatch::Draw(ColoringEffect& effect) {
+    if (m_entries.empty()) {
+        return;
+    }
+    effect.Begin();
+    effect.BeginPass(0);
+    for (Entry& e : m_entries) {
+        effect.SetDrawParameters(e.Key.Color, e.Key.World, e.Key.Mode, e.Key.A, e.Key.B, e.Key.C);
+        for (geometry::Mesh& mesh : e.Meshes) {
+            g_renderer->AuxDrawMesh(mesh);
+        }
+    }
+    effect.EndPass();
+    effect.End();
+}
+
+void AuxBatch::Clear() {
+    m_entries.clear();
+    AuxDrawState::Reset();
+}
+
+}  // namespace render

@@ -1,0 +1,87 @@
+#pragma once
+// The renderer's debug drawing of one frame (points, lines, line strips, triangles and mesh
+// subsets from the AuxDraw operations), collected into position-only meshes grouped by world
+// matrix, colour and drawing state, and drawn at the end of the frame with the colouring effect
+// in one pass.
+
+#include <cstdint>
+#include <vector>
+
+#include "BaseComponents/VIBuffers/Mesh.h"
+#include "BaseComponents/math/Color.h"
+#include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Vector.h"
+
+namespace render {
+
+class ColoringEffect;
+
+// The process-wide debug-drawing state that every AuxDraw operation copies into what it adds;
+// its meaning belongs to the colouring effect's files (cull mode, alpha blending and two flags
+// for depth, as vParams tells them).
+struct AuxDrawState {
+    std::int32_t Mode = 3;
+    bool A = false;
+    bool B = true;
+    bool C = true;
+
+    static AuxDrawState& Current();
+    // Saves the current state; Pop brings the last saved one back.
+    static void Push();
+    static void Pop();
+    // The defaults, and no saved states.
+    static void Reset();
+};
+
+struct AuxDrawKey {
+    AuxDrawKey() = default;
+    // The colour and matrix with a copy of the current drawing state.
+    AuxDrawKey(const math::mat4x4& world, const math::color4& color);
+
+    math::mat4x4 World;
+    math::color4 Color;
+    std::int32_t Mode = 3;
+    bool B = true;
+    bool C = true;
+    bool A = false;
+};
+
+class AuxBatch {
+public:
+    // A mesh takes no more vertices than this.
+    static constexpr std::int32_t kMeshVertices = 65000;
+
+    struct Entry {
+        AuxDrawKey Key;
+        std::vector<geometry::Mesh> Meshes;
+    };
+
+    // Every adder ends by making the used mesh's subset cover it whole.
+    void AddPoints(const math::vec3* positions, std::int32_t n, const AuxDrawKey& key);
+    // n / 2 lines; an odd last position is ignored.
+    void AddLineList(const math::vec3* positions, std::int32_t n, const AuxDrawKey& key);
+    // n - 1 lines, added as pairs to a line-list mesh.
+    void AddLineStrip(const math::vec3* positions, std::int32_t n, const AuxDrawKey& key);
+    void AddLine(const math::vec3& a, const math::vec3& b, const AuxDrawKey& key);
+    void AddTriangle(const math::vec3& a, const math::vec3& b, const math::vec3& c, const AuxDrawKey& key);
+    // The positions of the subset's primitives (line strips as pairs); primitives that reach past
+    // the mesh's vertices or indices are left out.
+    void AddSubset(const geometry::Mesh& mesh, const geometry::MeshSubset& subset, const AuxDrawKey& key);
+
+    // One pass of the effect over every mesh, with one parameter change per entry.
+    void Draw(ColoringEffect& effect);
+    // Destroys the entries and resets the drawing state.
+    void Clear();
+
+    // The first entry whose matrix is nearly and whose colour and state are exactly the key's.
+    Entry& FindOrAddEntry(const AuxDrawKey& key);
+    // The entry's first mesh of that type with room for n more vertices, else a new one.
+    geometry::Mesh& GetMesh(std::int32_t type, Entry& entry, std::int32_t n);
+
+    const std::vector<Entry>& GetEntries() const { return m_entries; }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace render
