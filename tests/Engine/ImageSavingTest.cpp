@@ -10,7 +10,7 @@
 
 #include "D3D9Fixture.h"
 #include "EngineTestSupport.h"
-#include "Engine/d3dRenderer/SaveImage.h"
+#include "Engine/d3dRenderer/ImageSaving.h"
 #include "Platform/d3d9/d3dx/d3dx.h"
 #include "Platform/win32/DebugOutput.h"
 
@@ -21,7 +21,7 @@ using d3d9test::Ref;
 using render::d3dRender::SaveSurface;
 using render::d3dRender::SaveTexture;
 
-class SaveImageTest : public d3d9test::D3D9Test {
+class ImageSavingTest : public d3d9test::D3D9Test {
 protected:
     void SetUp() override {
         D3D9Test::SetUp();
@@ -68,7 +68,7 @@ protected:
     std::wstring traces;
 };
 
-TEST_F(SaveImageTest, WritesEachImageFormatOfTheRenderer) {
+TEST_F(ImageSavingTest, WritesEachImageFormatOfTheRenderer) {
     struct Case {
         int format;
         const char* file;
@@ -98,7 +98,7 @@ TEST_F(SaveImageTest, WritesEachImageFormatOfTheRenderer) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "shots"), {}), std::ptrdiff_t(std::size(cases)));
 }
 
-TEST_F(SaveImageTest, SavesATextureAsItsFirstLevel) {
+TEST_F(ImageSavingTest, SavesATextureAsItsFirstLevel) {
     Ref<IDirect3DTexture9> texture(MakeTexture(2, 2, {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}));
     SaveTexture(texture, L"texture.png", 2, folder);
     D3DXIMAGE_INFO info{};
@@ -107,7 +107,7 @@ TEST_F(SaveImageTest, SavesATextureAsItsFirstLevel) {
     EXPECT_EQ(info.Width, 2u);
 }
 
-TEST_F(SaveImageTest, TracesAndLogsFailuresWithoutThrowing) {
+TEST_F(ImageSavingTest, TracesAndLogsFailuresWithoutThrowing) {
     enginetest::LogCapture log(dir / "log.txt");
     // A surface the encoder refuses: nothing is written.
     SaveSurface(nullptr, L"none.png", 2, folder);
