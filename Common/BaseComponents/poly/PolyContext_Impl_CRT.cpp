@@ -191,6 +191,19 @@ std::wstring PolyContext_Impl_CRT::GetDirPath(const PolyPath& path) { return Ful
 
 PolyContext PolyContext_Impl_CRT::OpenContext(const PolyPath& path, bool create) {
     if (path.Empty()) {
+        // A mounted folder that is not there yet is made too, with the folders above it.
+        if (create && !m_root.empty() && !Exists(m_root, win32::FILE_MODE_DIRECTORY)) {
+            for (std::size_t slash = m_root.find(L'/', 1); slash != std::wstring::npos;
+                 slash = m_root.find(L'/', slash + 1)) {
+                const std::wstring folder = m_root.substr(0, slash);
+                if (!Exists(folder, win32::FILE_MODE_DIRECTORY)) {
+                    win32::CreateDirectoryW(folder.c_str(), nullptr);
+                }
+            }
+            if (!Exists(m_root, win32::FILE_MODE_DIRECTORY)) {
+                throw common::path_not_found_error(m_root, 0);
+            }
+        }
         return PolyContext(this);
     }
     const std::wstring full = FullName(path);

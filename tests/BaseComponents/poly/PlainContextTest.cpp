@@ -127,6 +127,15 @@ TEST_F(PlainContext, OpensAndCreatesSubContexts) {
     dir.Write("file", "x");
     EXPECT_THROW(ctx.GetContext(L"file", true), common::path_not_found_error);
     EXPECT_THROW(ctx.Mount(L"x", ctx), common::unsupported_error);
+
+    // A context over a folder that is not there yet makes it, parents included, when asked to.
+    const PolyContext missing(new poly::PolyContext_Impl_CRT(Host("m/n/")));
+    EXPECT_EQ(missing.GetContext(PolyPath()), missing);
+    EXPECT_FALSE(fs::exists(dir / "m"));
+    EXPECT_EQ(missing.GetContext(PolyPath(), true), missing);
+    EXPECT_TRUE(fs::is_directory(dir / "m/n"));
+    const PolyContext blocked(new poly::PolyContext_Impl_CRT(Host("file/n/")));
+    EXPECT_THROW(blocked.GetContext(PolyPath(), true), common::path_not_found_error);
 }
 
 TEST_F(PlainContext, WholeFileReads) {
