@@ -1,0 +1,282 @@
+#include "Game/GameApplication/GameApplication.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/IniFile.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/Singleton.h"
+#include "BaseComponents/StringTable.h"
+#include "BaseComponents/SystemHelpers.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/poly/Mounts.h"
+#include "Engine/Renderer.h"
+#include "Engine/sound/AudioDevice.h"
+#include "Engine/sound/Listener.h"
+#include "Engine/sound/SoundManager.h"
+#include "GUI/ResourceManager.h"
+#include "GUI/WindowManager.h"
+#include "Game/GameApplication/CrashDump.h"
+#include "Game/Input/UserInput.h"
+#include "Game/Interface/StartDialog.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/managers/SelectionManager.h"
+#include "Network/Network.h"
+#include "Platform/win32/Fiber.h"
+#include "Platform/win32/Float.h"
+#include "Platform/win32/MessageQueue.h"
+#include "Platform/win32/Resources.h"
+#include "Platform/win32/Window.h"
+
+namespace {
+
+// The application's own folders, mounted after the standard media folders.
+const std::vector<poly::FolderMount>& ApplicationFolderTable() {
+    static const std::vector<poly::FolderMount> rows{
+        {L"GUI/", L"Media/GUI/"},
+        {L"Replays/", L"Media/Replays/"},
+        {L"Cursors/", L"Media/Cursors/"},
+        {L"Players/", L"Players/"},
+    };
+    return rows;
+}
+
+// The application's key bindings; action 100 (quit) comes with the player's key bindings.
+const input::UserInput::ActionBinding kApplicationActions[] = {
+    {GameApplication::ActionReloadEffects, L"^_CTRL+_R+\\E"},
+    {GameApplication::ActionToggleFullscreen, L"^_ALT+\\ENTER"},
+    {GameApplication::ActionF5, L"^\\F5"},
+    {GameApplication::ActionToggleFps, L"^_CTRL+\\T"},
+    {GameApplication::ActionToggleScreenLog, L"^_CTRL+\\L"},
+    {GameApplication::ActionToggleInterfaceDebug, L"^_CTRL+_SHIFT+\\S"},
+    {GameApplication::ActionToggleDebugDrawing, L"^_CTRL+\\D"},
+};
+
+std::wstring LoadResourceString(win32::HINSTANCE instance, win32::UINT id) {
+    wchar_t buffer[1024] = {};
+    const int length = win32::LoadStringW(instance, id, buffer, 1024);
+    return std::wstring(buffer, static_cast<std::size_t>(std::max(length, 0)));
+}
+
+long FramesBeforeClose() {
+    const char* value = std::getenv("VHT_QUIT_AFTER_FRAMES");
+    if (!value || !*value) {
+        return -1;
+    }
+    char* end = nullptr;
+    const long frames = std::strtol(value, &end, 10);
+    return *end == '\0' && frames >= 0 ? frames : -1;
+}
+
+}  // namespace
+
+GameApplication& GameApplication::Instance() {
+    return common::Singleton<GameApplication>::Instance();
+}
+
+GameApplication::GameApplication() : m_clock(true) {}
+
+GameApplication::~GameApplication() = default;
+
+void GameApplication::Init(win32::HINSTANCE instance, int showCommand) {
+    Initialize(instance, showCommand);
+    LoadSettings();
+}
+
+void GameApplication::Initialize(win32::HINSTANCE instance, int showCommand) {
+    m_instance = instance;
+    m_framesBeforeClose = FramesBeforeClose();
+    Setup();
+
+    m_revision = LoadResourceString(instance, 103);
+    CrashDump::SetText(m_revision.c_str());
+
+    m_title = LoadResourceString(instance, 101);
+    const std::wstring className = LoadResourceString(instance, 102);
+    RegisterWindowClass(className);
+
+    int width = static_cast<int>(m_profile.Resolution.X);
+    int height = static_cast<int>(m_profile.Resolution.Y);
+    const int screenWidth = win32::GetSystemMetrics(win32::SM_CXSCREEN);
+    const int screenHeight = win32::GetSystemMetrics(win32::SM_CYSCREEN);
+    if (width > screenWidth || height > screenHeight) {
+        width = screenWidth;
+        height = screenHeight;
+    }
+    CreateMainWindow(className, width, height);
+    if (!m_window) {
+        throw common::failure(common::SourceLocation(std::wstring(L"Game/GameApplication"), 232),
+                              L"Unable to create Window");
+    }
+    win32::ShowWindow(m_window, showCommand);
+    win32::UpdateWindow(m_window);
+
+    m_fullscreenOnly = !LoadResourceString(instance, 104).empty();
+    win32::_control87(0, win32::_MCW_PC | win32::_MCW_RC);
+    math::RandomNG::Local().SetSeed(static_cast<std::int32_t>(std::clock()));
+}
+
+void GameApplication::Setup() {
+    win32::ConvertThreadToFiber(nullptr);
+    m_workingDirectory = common::GetCurrentDirectory();
+    std::replace(m_workingDirectory.begin(), m_workingDirectory.end(), L'\\', L'/');
+    poly::MountStandardFolders(m_workingDirectory);
+    poly::MountFolderTable(m_workingDirectory, ApplicationFolderTable());
+    poly::ReadMounts(m_workingDirectory, L"VHT.ini");
+    poly::GetVFS().GetContext(poly::PolyPath(L"."), false).GetContext(poly::PolyPath(L"Players/"), true);
+
+    common::IniFile ini(GetIniPath());
+    ini.section = L"PlayerProfile";
+    ini.GetValue(L"Name", m_profileName, std::wstring());
+    m_profile.LoadAtStartup(m_profileName);
+}
+
+void GameApplication::LoadSettings() {
+    common::BindToFirstProcessor();
+    common::IniFile ini(GetIniPath());
+
+    ini.section = L"Game";
+    std::wstring logFile;
+    ini.GetValue(L"LogFile", logFile, std::wstring());
+    debug::LogFile& log = debug::LogFile::Instance();
+    if (!logFile.empty()) {
+        log.Reopen(logFile);
+    }
+    log.stampFlags = debug::LogFile::FileOutput;
+
+    common::StringTable& strings = common::StringTable::Instance();
+    strings.Open(m_workingDirectory + L"/Locale.lng");
+    strings.language = L"English";
+
+    LoadVideoSettings(ini);
+    LoadScreenLogSettings(ini);
+    LoadReplaySettings(ini);
+    InitInput(ini);
+    InitSound(ini);
+    LoadCursors();
+    LoadGuiResources();
+
+    ini.section = L"Network";
+    ini.GetValue(L"HostAddr", m_startDialog->HostAddress, std::wstring());
+    Mission::Instance().Initialize();
+}
+
+void GameApplication::InitInput(common::IniFile& ini) {
+    ini.section = L"Game";
+    bool joystick = false;
+    ini.GetValue(L"UseJoystick", joystick, false);
+    m_input = std::make_unique<input::UserInput>(m_window, true);
+    m_input->SetHandler(m_window, input::UserInput::DirectInputReader, m_window, joystick);
+    m_input->AddBindings(std::begin(kApplicationActions), std::end(kApplicationActions));
+}
+
+void GameApplication::InitSound(common::IniFile& ini) {
+    ini.section = L"Game";
+    bool noSound = false;
+    ini.GetValue(L"NoSound", noSound, false);
+    if (!noSound && m_mode != ModeRecordActions && m_mode != ModeCaptureReplay) {
+        sound::AudioDevice::Instance().Open(m_window, 2, 44100, 16);
+    }
+    sound::Listener::Instance();
+    sound::SoundManager& sounds = sound::SoundManager::Instance();
+    sounds.Init();
+    sounds.SetVolume(1, m_profile.MusicVolume);
+    sounds.SetVolume(0, m_profile.SoundVolume);
+}
+
+void GameApplication::LoadGuiResources() {
+    const render::Viewport& viewport = m_renderer->GetViewport();
+    const bool large = viewport.Width >= 1280 && viewport.Height >= 1024;
+    const float height = static_cast<float>(viewport.Height);
+    gui::InterfaceScale = large ? height * 0.0009765625f : height * 0.0013020834f;
+    gui::ResourceManager& resources = gui::ResourceManager::Instance();
+    resources.ResolutionSet = large ? 1 : 0;
+    const poly::PolyContext folder = poly::GetVFS()
+                                         .GetContext(poly::PolyPath(L"GUI/"), false)
+                                         .GetContext(poly::PolyPath(large ? L"mainMenu_1280" : L"mainMenu"), false);
+    resources.Load(L"IDmap.xml", folder);
+
+    m_startDialog = std::make_unique<StartDialog>();
+    m_startDialog->Open();
+    m_startDialog->OnResize();
+
+    gui::WindowManager& windows = gui::WindowManager::Instance();
+    windows.GetQuadBatcher().Init();
+    windows.SetFrameCallback(&m_frameUpdate);
+    m_input->Reset();
+    if (m_profile.Name.empty()) {
+        m_startDialog->ChooseProfile();
+    }
+}
+
+int GameApplication::Exit() {
+    Shutdown();
+    m_profile.Save();
+    if (m_classAtom != 0) {
+        win32::UnregisterClassW(reinterpret_cast<const wchar_t*>(static_cast<std::uintptr_t>(m_classAtom)),
+                                m_instance);
+        m_classAtom = 0;
+    }
+    return m_exitCode;
+}
+
+void GameApplication::Shutdown() {
+    network::Network::Instance().Close();
+    Mission::Instance().Clear();
+    if (m_startDialog) {
+        m_startDialog->Destroy();
+        m_startDialog.reset();
+    }
+    gui::WindowManager& windows = gui::WindowManager::Instance();
+    windows.DestroyAll();
+    windows.GetQuadBatcher().Release();
+    windows.SetFrameCallback(nullptr);
+    m_windowReady = false;
+    m_input.reset();
+    sound::SoundManager::Instance().Shutdown(true);
+    sound::AudioDevice::Instance().Close();
+    if (m_renderer) {
+        UnloadCursors();
+    }
+    managers::SelectionManager::Instance().Release();
+    delete m_renderer;
+    m_renderer = nullptr;
+    render::g_renderer = nullptr;
+}
+
+void GameApplication::OnUnhandledException() {
+    if (m_window) {
+        win32::TRACKMOUSEEVENT track{sizeof(win32::TRACKMOUSEEVENT), win32::TME_CANCEL | win32::TME_LEAVE,
+                                     m_window, 0};
+        win32::TrackMouseEvent(&track);
+    }
+    render::LeaveFullscreen();
+}
+
+std::wstring GameApplication::GetIniPath() const { return m_workingDirectory + L"/VHT.ini"; }
+
+void GameApplication::OnMissionStarted() {
+    if (m_mode == ModeRecordActions) {
+        m_replayer.StartRecording();
+    } else if (m_mode == ModePlayActions || m_mode == ModeCaptureReplay) {
+        m_replayer.Load(m_replayFolder, m_actionsName);
+        m_startDialog->SetActionPlayback();
+    }
+    m_missionRunning = true;
+    m_clock.Reset();
+}
+
+void GameApplication::OnMissionEnded() {
+    if (!m_missionRunning) {
+        return;
+    }
+    network::Network::Instance().SaveReplay(m_replayName);
+    if (m_mode == ModeRecordActions) {
+        m_replayer.Save(m_replayFolder, m_actionsName);
+    }
+    m_missionRunning = false;
+}
+
+void GameApplication::Quit() { win32::PostQuitMessage(0); }
