@@ -274,27 +274,33 @@ TEST_F(D3D9Test, InstancedSquaresReadTheirRecord) {
     ASSERT_EQ(device->CreatePixelShaderGlsl(kColorPixelShader, &ps, nullptr), D3D_OK);
     ASSERT_EQ(device->LinkShaders(vs, ps, nullptr), D3D_OK);
 
-    for (bool frequencies : {false, true}) {
-        SCOPED_TRACE(frequencies ? "stream frequencies" : "stride-0 stream");
+    // Frequencies with one instance per draw still read the stream once per instance.
+    enum Mode { Stride0, Frequencies, FrequenciesOneByOne };
+    for (Mode mode : {Stride0, Frequencies, FrequenciesOneByOne}) {
+        SCOPED_TRACE(mode == Stride0 ? "stride-0 stream" : mode == Frequencies ? "stream frequencies" : "one by one");
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         device->SetVertexDeclaration(declaration);
         device->SetVertexShader(vs);
         device->SetPixelShader(ps);
         device->SetStreamSource(0, mesh, 0, 12);
         device->SetIndices(ib);
-        if (frequencies) {
+        if (mode == Frequencies) {
             device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | 3);
             device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
             device->SetStreamSource(1, instances, 0, 16);
             ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
-            device->SetStreamSourceFreq(0, 1);
-            device->SetStreamSourceFreq(1, 1);
         } else {
+            if (mode == FrequenciesOneByOne) {
+                device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | 1);
+                device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
+            }
             for (UINT i = 0; i < 3; ++i) {
-                device->SetStreamSource(1, instances, i * 16, 0);
+                device->SetStreamSource(1, instances, i * 16, mode == Stride0 ? 0 : 16);
                 ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
             }
         }
+        device->SetStreamSourceFreq(0, 1);
+        device->SetStreamSourceFreq(1, 1);
         std::vector<std::uint32_t> pixels = ReadBack();
         auto at = [&](int x, int y) { return pixels[size_t(y) * kWidth + x]; };
         EXPECT_EQ(at(16, 16), 0xFFFF0000u);  // instance 0 around NDC (-0.5, 0.5)

@@ -252,10 +252,10 @@ private:
     VertexDeclaration* DeclarationForFvf(DWORD fvf);
 
     // DeviceDraw.cpp
-    HRESULT PrepareDraw(UINT instances);
+    HRESULT PrepareDraw(bool instanced);
     void ApplyFramebuffer();
     void ApplyRenderStates();
-    void ApplyVertexInput(UINT instances);
+    void ApplyVertexInput(bool instanced);
     void ApplyTextures();
     void ApplyRasterBlock();
     void ApplyFixedFunctionBlock();

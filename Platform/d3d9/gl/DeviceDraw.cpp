@@ -259,7 +259,7 @@ void Device::ApplyRenderStates() {
                  kDirtyScissor);
 }
 
-void Device::ApplyVertexInput(UINT instances) {
+void Device::ApplyVertexInput(bool instanced) {
     const VertexLayout& layout = m_declaration->Layout();
     if (m_dirty & kDirtyVertexInput) {
         UINT wanted = 0;
@@ -284,7 +284,7 @@ void Device::ApplyVertexInput(UINT instances) {
         wanted.buffer = (s == 0 && m_upActive) ? m_upVertexBuffer : stream.buffer ? stream.buffer->Name() : 0;
         wanted.offset = stream.offset;
         wanted.stride = stream.stride;
-        if (instances > 1 && (stream.frequency & D3DSTREAMSOURCE_INSTANCEDATA))
+        if (instanced && (stream.frequency & D3DSTREAMSOURCE_INSTANCEDATA))
             wanted.divisor = stream.frequency & 0x3FFFFFFF;
         AppliedBinding& applied = m_appliedBindings[s];
         if (wanted.buffer != applied.buffer || wanted.offset != applied.offset || wanted.stride != applied.stride)
@@ -380,7 +380,7 @@ void Device::UseProgram(GLuint program) {
 }
 
 // S_OK: ready to draw; S_FALSE: the draw is dropped silently (lost device, lost resources).
-HRESULT Device::PrepareDraw(UINT instances) {
+HRESULT Device::PrepareDraw(bool instanced) {
     if (!m_declaration)
         return D3DERR_INVALIDCALL;
     if (bool(m_vertexShader) != bool(m_pixelShader))
@@ -409,7 +409,7 @@ HRESULT Device::PrepareDraw(UINT instances) {
     }
     ApplyFramebuffer();
     ApplyRenderStates();
-    ApplyVertexInput(instances);
+    ApplyVertexInput(instanced);
     ApplyTextures();
     ApplyRasterBlock();
     if (program == m_fixedProgram.get())
@@ -488,7 +488,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
         return D3DERR_INVALIDCALL;
     if (primitiveCount == 0)
         return D3D_OK;
-    HRESULT hr = PrepareDraw(1);
+    HRESULT hr = PrepareDraw(false);
     if (hr != S_OK)
         return SUCCEEDED(hr) ? D3D_OK : hr;
     glDrawArrays(mode, GLint(startVertex), GLsizei(vertices));
@@ -506,9 +506,12 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
         return D3D_OK;
     if ((std::uint64_t(startIndex) + indices) * m_indices->IndexSize() > m_indices->Size())
         return D3DERR_INVALIDCALL;
+    // Instancing is on whenever stream 0 counts instances, one instance included: instance
+    // streams then advance per instance, not per vertex.
     UINT frequency = m_streams[0].frequency;
-    UINT instances = (frequency & D3DSTREAMSOURCE_INDEXEDDATA) ? std::max(frequency & 0x3FFFFFFFu, 1u) : 1;
-    HRESULT hr = PrepareDraw(instances);
+    bool instanced = (frequency & D3DSTREAMSOURCE_INDEXEDDATA) != 0;
+    UINT instances = instanced ? std::max(frequency & 0x3FFFFFFFu, 1u) : 1;
+    HRESULT hr = PrepareDraw(instanced);
     if (hr != S_OK)
         return SUCCEEDED(hr) ? D3D_OK : hr;
     if (m_indices->IsLost())
@@ -554,7 +557,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     if (primitiveCount == 0)
         return DrawAfterUp(D3D_OK);
     BindUpBuffers(vertexData, vertices * vertexStride, vertexStride, nullptr, 0);
-    HRESULT hr = PrepareDraw(1);
+    HRESULT hr = PrepareDraw(false);
     if (hr != S_OK)
         return DrawAfterUp(SUCCEEDED(hr) ? D3D_OK : hr);
     glDrawArrays(mode, 0, GLsizei(vertices));
@@ -575,7 +578,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         return DrawAfterUp(D3D_OK);
     UINT size = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     BindUpBuffers(vertexData, (minVertexIndex + numVertices) * vertexStride, vertexStride, indexData, indices * size);
-    HRESULT hr = PrepareDraw(1);
+    HRESULT hr = PrepareDraw(false);
     if (hr != S_OK)
         return DrawAfterUp(SUCCEEDED(hr) ? D3D_OK : hr);
     glVertexArrayElementBuffer(m_vao, m_upIndexBuffer);
