@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "ApplicationTestSupport.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
@@ -36,8 +34,9 @@ input::GameAction Action(std::uint16_t id, int x = 0, int y = 0) {
     return action;
 }
 
-// Waits (in real time) until the input thread has queued what the feed was given.
-void LetTheInputThreadPoll() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
+// What the feed was given is queued once a poll has run; a poll runs under the input lock, so
+// one of the test's own also waits for any the input thread has begun.
+void PollInput() { GameApplication::Instance().GetInput()->Poll(0.01); }
 
 class ApplicationFrame : public Application {
 protected:
@@ -139,14 +138,14 @@ TEST_F(ApplicationFrame, RecordingTakesActionsTogetherAtTheNextStepAndSavesThemA
 
     feed.Key(kScanA, true);
     feed.Key(kScanA, false);
-    LetTheInputThreadPoll();
+    PollInput();
     clock.now += 10;
     App().Frame();
     EXPECT_TRUE(App().GetReplayer().GetActions().empty()) << "not 25 ms since the last step";
 
     feed.Key(kScanB, true);
     feed.Key(kScanB, false);
-    LetTheInputThreadPoll();
+    PollInput();
     clock.now += 20;
     App().Frame();
     const std::vector<GameReplayer::StoredAction>& recorded = App().GetReplayer().GetActions();
@@ -169,6 +168,29 @@ TEST_F(ApplicationFrame, RecordingTakesActionsTogetherAtTheNextStepAndSavesThemA
     fs::remove(dir / "Media/Replays/rec.replay");
     App().OnMissionEnded();
     EXPECT_FALSE(fs::exists(dir / "Media/Replays/rec.replay"));
+}
+
+TEST_F(ApplicationFrame, ASecondMissionRecordsFromItsOwnStart) {
+    apptest::FakeClock clock;
+    Start("[Replay]\nType=2\n");
+    dinput::InputFeed& feed = dinput::InputFeed::Instance();
+    feed.SetFocus(true);
+    App().OnMissionStarted();
+    for (int i = 0; i < 50; ++i) {
+        clock.now += 100;
+        App().Frame();
+    }
+    App().OnMissionEnded();
+
+    // The clock starts again with the mission; the step time must not wait for the 5 s before.
+    App().OnMissionStarted();
+    App().Frame();
+    feed.Key(kScanA, true);
+    PollInput();
+    clock.now += 30;
+    App().Frame();
+    ASSERT_FALSE(App().GetReplayer().GetActions().empty());
+    EXPECT_LT(App().GetReplayer().GetActions().front().Time, 0.1f);
 }
 
 TEST_F(ApplicationFrame, RecordingTheNetworkReplayOnlyKeepsTheNormalFrames) {
