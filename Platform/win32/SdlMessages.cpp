@@ -59,7 +59,6 @@ constexpr KeyPair kKeys[] = {
 };
 
 struct InputState {
-    bool keys[256] = {};  // by virtual key, the sided ones for the modifiers
     Uint32 buttons = 0;   // MK_ bits of the mouse buttons down
     LPARAM lastKey = 1;   // the lParam of the last key down, for the characters it typed
     bool hasWarp = false;
@@ -118,12 +117,11 @@ UINT SidedKeyOf(SDL_Scancode code, UINT virtualKey) {
     }
 }
 
-void NoteKey(UINT virtualKey, bool down) {
-    State().keys[virtualKey & 0xFF] = down;
-    NoteKeyState(virtualKey, down);
-}
+// The key table of the input state is the one record of the keys down (by virtual key, the sided
+// ones for the modifiers).
+void NoteKey(UINT virtualKey, bool down) { NoteKeyState(virtualKey & 0xFF, down); }
 
-bool Down(UINT virtualKey) { return State().keys[virtualKey & 0xFF]; }
+bool Down(UINT virtualKey) { return IsKeyNotedDown(virtualKey & 0xFF); }
 bool AltDown() { return Down(VK_LMENU) || Down(VK_RMENU); }
 bool ControlDown() { return Down(VK_LCONTROL) || Down(VK_RCONTROL); }
 
@@ -484,7 +482,9 @@ bool IsWarpMotion(SDL_Event& event) {
 }
 
 void Translate(SDL_Event& event) {
-    if (!IsWarpMotion(event)) {
+    // DirectInput's foreground state follows the program's activation (SdlWindowSystem::Activate),
+    // not the focus events of single SDL windows.
+    if (!IsWarpMotion(event) && event.type != SDL_WINDOWEVENT) {
         dinput::InputFeed::Instance().HandleSdlEvent(event);
     }
     switch (event.type) {

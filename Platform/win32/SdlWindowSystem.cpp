@@ -13,7 +13,6 @@
 #include "Platform/win32/Icons.h"
 #include "Platform/win32/MessageQueue.h"
 #include "Platform/win32/Messages.h"
-#include "Platform/win32/WindowHandle.h"
 #include "Platform/win32/WindowTesting.h"
 
 namespace win32 {
@@ -36,21 +35,8 @@ ATOM AtomOf(const wchar_t* name) {
 }  // namespace
 
 SdlWindowSystem& SdlWindowSystem::Instance() {
-    static SdlWindowSystem system;
-    return system;
-}
-
-SdlWindowSystem::SdlWindowSystem() {
-    if (WindowSystem* double_ = SetWindowSystem(this)) {
-        SetWindowSystem(double_);
-    }
-}
-
-SdlWindowSystem::~SdlWindowSystem() {
-    // Calls made while the process ends find the memory implementation instead.
-    if (&GetWindowSystem() == this) {
-        SetWindowSystem(nullptr);
-    }
+    static SdlWindowSystem* const system = new SdlWindowSystem();
+    return *system;
 }
 
 int SdlWindowSystem::GetSystemMetrics(int index) {
@@ -175,6 +161,7 @@ void SdlWindowSystem::Remove(HWND window) {
         m_active = nullptr;
     }
     NoteLiveWindow(window, false);
+    ForgetClientOrigin(window);
     m_windows.erase(reinterpret_cast<std::uintptr_t>(window));
 }
 
@@ -236,9 +223,6 @@ void SdlWindowSystem::CreateSdlWindow(WindowObject& window) {
         return;
     }
     window.sdlId = SDL_GetWindowID(window.sdl);
-    if (m_display) {
-        RegisterSDLWindow(window.handle, window.sdl);
-    }
     if (window.windowClass && window.windowClass->icon) {
         SetSdlWindowIcon(window.sdl, window.windowClass->icon);
     }
@@ -248,7 +232,6 @@ void SdlWindowSystem::DestroySdlWindow(WindowObject& window) {
     if (!window.sdl) {
         return;
     }
-    UnregisterSDLWindow(window.handle);
     SDL_DestroyWindow(window.sdl);
     window.sdl = nullptr;
     window.sdlId = 0;

@@ -1,7 +1,7 @@
 #pragma once
-// Inside the window layer: the classes and windows, the SDL video subsystem, and the state
-// changes that several entry points share (showing, placing, activating). It is the window
-// system (WindowSystem.h) that the layer installs. Main thread only.
+// Inside the window layer: the one registry of classes and windows, the SDL video subsystem, and
+// the state changes that several entry points share (showing, placing, activating). It is the
+// window system (WindowSystem.h) unless a test installs a double. Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -68,9 +68,9 @@ struct WindowObject {
 
 class SdlWindowSystem : public WindowSystem {
 public:
-    // Made, and installed unless a double is installed, on first use.
+    // Made on first use and never destroyed, so that cursors and windows released while the
+    // program's static objects are destroyed still find it.
     static SdlWindowSystem& Instance();
-    ~SdlWindowSystem() override;
 
     LONG_PTR GetWindowLongPtrW(HWND window, int index) override;
     LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) override;
@@ -140,7 +140,7 @@ public:
     void DestroySdlWindow(WindowObject& window);
 
 private:
-    SdlWindowSystem();
+    SdlWindowSystem() = default;
 
     bool m_videoTried = false;
     bool m_video = false;

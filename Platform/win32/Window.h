@@ -4,8 +4,8 @@
 // rectangles and client-to-screen conversion agree with each other as on the original platform.
 // Windows belong to the main thread: every call here but PostMessageW (MessageQueue.h) is made
 // from it. Messages come from MessageQueue.h's pump. The style, placement and cursor calls
-// (WindowStyle.h, Cursor.h) reach these windows through the window system the layer installs
-// (WindowSystem.h).
+// (WindowStyle.h, Cursor.h) reach these windows through the window system (WindowSystem.h),
+// which is this layer unless a test installs a double.
 //
 // Without a display (VHT_HEADLESS set, or no X11 or Wayland display) SDL's offscreen video driver
 // is used unless SDL_VIDEODRIVER names another; SDL windows of those drivers are not offered to

@@ -1,8 +1,8 @@
 #pragma once
-// Which SDL window stands behind a window handle. The window layer registers each SDL window it
-// makes under its HWND and unregisters it before destroying it; platform code that draws into a
-// window (the graphics device) looks the SDL window up here. A handle that is not registered has
-// no SDL window: the graphics device then runs headless.
+// Which SDL window stands behind a window handle, for platform code that draws into a window (the
+// graphics device). Only windows of a real display are offered: without one (the offscreen
+// driver, a handle the window layer did not make) there is none and the device runs headless.
+// Main thread only, as the windows are.
 
 #include "Platform/win32/Types.h"
 
@@ -10,10 +10,7 @@ struct SDL_Window;
 
 namespace win32 {
 
-void RegisterSDLWindow(HWND window, SDL_Window* sdlWindow);
-void UnregisterSDLWindow(HWND window);
-
-// The SDL window registered for `window`, or null (null handles included).
+// The SDL window of `window`, or null (null handles included).
 SDL_Window* GetSDLWindow(HWND window);
 
 }  // namespace win32

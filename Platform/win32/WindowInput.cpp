@@ -147,6 +147,12 @@ void SetClientOrigin(HWND window, LONG x, LONG y) {
     s.origins[window] = POINT{x, y};
 }
 
+void ForgetClientOrigin(HWND window) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    s.origins.erase(window);
+}
+
 void NoteKeyState(UINT virtualKey, bool down) {
     if (virtualKey >= 256) {
         return;
@@ -154,6 +160,15 @@ void NoteKeyState(UINT virtualKey, bool down) {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     s.keys[virtualKey] = down ? 0x80 : 0;
+}
+
+bool IsKeyNotedDown(UINT virtualKey) {
+    if (virtualKey >= 256) {
+        return false;
+    }
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.keys[virtualKey] != 0;
 }
 
 bool TakeCursorWarp(POINT* point) {

@@ -1,8 +1,9 @@
 #pragma once
 // The window system's input state as the game reads it: keyboard focus, mouse capture, the
-// cursor position, the virtual-key state table and the double-click time. The window layer keeps
-// it up to date from the events it pumps on the main thread (the Note... and Set... calls at the
-// end); the game's readers may query it from any thread.
+// cursor position, the virtual-key state table and the double-click time. It is the one source
+// of these for the window layer too, which keeps it up to date from the events it pumps on the
+// main thread (the Note... and Set... calls at the end); the game's readers may query it from
+// any thread, which is why the client origins of the windows are mirrored here.
 
 #include "Platform/win32/Types.h"
 
@@ -43,7 +44,10 @@ UINT MapVirtualKeyW(UINT code, UINT mapType);
 void NoteCursorPos(LONG x, LONG y);
 // The screen position of the client area's top-left corner of `window`.
 void SetClientOrigin(HWND window, LONG x, LONG y);
+// The window is gone: its origin is forgotten.
+void ForgetClientOrigin(HWND window);
 void NoteKeyState(UINT virtualKey, bool down);
+bool IsKeyNotedDown(UINT virtualKey);
 // A cursor move requested through SetCursorPos and not yet applied to the real pointer.
 bool TakeCursorWarp(POINT* point);
 

@@ -1,10 +1,7 @@
 #pragma once
-// The window system behind window styles, positions and cursors. The window layer (Window.h)
-// installs the implementation that talks to its real windows the first time any of its own calls
-// is made (registering a window class, creating a window, loading a system cursor or icon,
-// pumping messages), unless a double is installed then; until then a memory implementation keeps
-// every window's styles, procedure, menu, rectangle and visibility, and cursors are handles over
-// the bytes of their files. Tests install doubles of their own.
+// The window system behind window styles, positions and cursors. Its one implementation is the
+// window layer (Window.h, SdlWindowSystem.h), which keeps the program's windows and cursors;
+// tests that only want to see what is asked of it install a double of their own instead.
 
 #include "Platform/win32/Types.h"
 
@@ -41,9 +38,11 @@ public:
     virtual int ShowCursor(BOOL show) = 0;
 };
 
-// Installs `system` (not owned) for every later call; null restores the memory implementation.
-// Returns the one installed before.
+// Installs `system` (not owned) for every later call; null restores the window layer. Returns the
+// double installed before, or null.
 WindowSystem* SetWindowSystem(WindowSystem* system);
 WindowSystem& GetWindowSystem();
+// The window layer itself, whatever is installed: a double passes on what it does not stand in for.
+WindowSystem& GetWindowLayer();
 
 }  // namespace win32

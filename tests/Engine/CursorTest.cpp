@@ -13,6 +13,7 @@
 #include "Engine/VideoMode.h"
 #include "Engine/WindowModeSwitcher.h"
 #include "EngineTestSupport.h"
+#include "support/CursorFiles.h"
 #include "Platform/win32/WindowInput.h"
 #include "Platform/win32/WindowStyle.h"
 
@@ -222,10 +223,11 @@ TEST(SystemCursor, ReplacingTheSelectedCursorKeepsAValidSelection) {
     EXPECT_EQ(windows.destroyed, (std::vector<win32::HCURSOR>{h(1)}));
 }
 
-TEST(SystemCursor, MemoryWindowSystemLoadsOnlyCursorFiles) {
+// Through the window layer, which reads the whole cursor file.
+TEST(SystemCursor, LoadsOnlyCursorFiles) {
     testsupport::TempDir dir;
-    const std::string ani = std::string("RIFF\x10\0\0\0ACON", 12) + std::string(8, '\0');
-    dir.Write("a.ani", ani);
+    const testsupport::Bytes ani = testsupport::AnimatedCursor();
+    dir.Write("a.ani", std::string(ani.begin(), ani.end()));
     dir.Write("b.ani", "not a cursor");
     SystemCursor cursors;
     EXPECT_TRUE(cursors.Load(1, (dir / "a.ani").wstring()));

@@ -13,6 +13,7 @@
 #include "Platform/d3d9/Testing.h"
 #include "Platform/win32/Time.h"
 #include "Platform/win32/WindowInput.h"
+#include "support/MemoryWindows.h"
 
 namespace enginetest {
 
@@ -71,6 +72,7 @@ protected:
         return depth.Get();
     }
 
+    testsupport::MemoryWindows windows;
     render::WindowModeSwitcher mainWindow{FakeWindow(0x100), true};
     render::d3dRender::d3dRenderer* renderer = nullptr;
     d3d9::IDirect3DDevice9* device = nullptr;

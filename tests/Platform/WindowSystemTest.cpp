@@ -1,15 +1,33 @@
 #include <gtest/gtest.h>
 
 #include "Platform/win32/Cursor.h"
+#include "Platform/win32/Window.h"
 #include "Platform/win32/WindowStyle.h"
 
 namespace {
 
 using namespace win32;
 
-// Without a window layer the memory implementation keeps what the game sets on its windows.
-TEST(MemoryWindowSystem, KeepsStylesProcedureRectangleAndVisibility) {
-    HWND window = reinterpret_cast<HWND>(0x42);
+LRESULT DefaultProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A plain window of the window layer, the one implementation behind the style calls.
+HWND PlainWindow() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefaultProc;
+    windowClass.lpszClassName = L"PLAIN";
+    EXPECT_NE(RegisterClassExW(&windowClass), 0);
+    const HWND window = CreateWindowExW(0, L"PLAIN", L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                                        nullptr, nullptr, nullptr);
+    EXPECT_NE(window, nullptr);
+    return window;
+}
+
+// What the game sets on its windows through the style calls, the window layer keeps.
+TEST(WindowSystem, KeepsStylesProcedureRectangleAndVisibility) {
+    HWND window = PlainWindow();
     const WNDPROC procedure = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 7; };
     EXPECT_EQ(GetWindowLongW(window, GWL_STYLE), 0);
     EXPECT_EQ(SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE)), 0);
@@ -40,7 +58,7 @@ TEST(MemoryWindowSystem, KeepsStylesProcedureRectangleAndVisibility) {
     EXPECT_GT(framed.right, 800);
 }
 
-TEST(MemoryWindowSystem, CursorDisplayCounterAndSelection) {
+TEST(WindowSystem, CursorDisplayCounterAndSelection) {
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(TRUE), 0);
     EXPECT_EQ(LoadCursorFromFileW(L"/nonexistent/arrow.cur"), nullptr);
