@@ -1,5 +1,7 @@
 #include "BaseComponents/poly/PolyContext.h"
 
+#include <algorithm>
+
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/CoRoutineIteratorImpl.h"
 #include "BaseComponents/poly/PolyContext_Impl_Pack.h"
@@ -13,6 +15,14 @@ void PolyContext::Impl::LoadOverrides(const std::wstring&) {}
 bool PolyContext::Impl::IsOverridden(const PolyPath&) { return false; }
 
 void PolyContext::Impl::SetOverride(const std::wstring&, const PolyContext&) {}
+
+std::wstring SubTreePrefix(const std::wstring& prefix, const std::wstring& name) {
+    std::wstring sub = prefix + name + L"/";
+    if (static_cast<std::size_t>(std::count(sub.begin(), sub.end(), L'/')) > MaxTreeDepth) {
+        throw common::unsupported_error(sub, 0);
+    }
+    return sub;
+}
 
 PolyContext PolyContext::GetContext(const PolyPath& path, bool create) const {
     return m_impl->OpenContext(path, create);

@@ -108,6 +108,13 @@ private:
     common::counted_ptr<Impl> m_impl;
 };
 
+// The deepest folder a tree listing descends into: far below any tree of the game, and well
+// within the stack of the fiber that the listing runs on.
+constexpr std::size_t MaxTreeDepth = 64;
+// The name prefix of the entries of sub-folder `name` in a tree listing at `prefix`; a folder
+// deeper than MaxTreeDepth (a corrupt pack, a runaway host tree) is a common::unsupported_error.
+std::wstring SubTreePrefix(const std::wstring& prefix, const std::wstring& name);
+
 // Declares, inside a back end, the operations of PolyContext::Impl that every back end defines
 // (the override slots have defaults).
 #define POLY_CONTEXT_OPERATIONS                                                                 \

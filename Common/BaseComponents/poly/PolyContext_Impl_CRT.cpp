@@ -376,7 +376,7 @@ void PolyContext_Impl_CRT::Enum(const PolyContext::EnumCallback& callback,
         callback(value);
         if (tree && entry.isFolder) {
             OpenContext(OneComponent(entry.name), false)
-                ->EnumTree(callback, prefix + entry.name + L"/");
+                ->EnumTree(callback, SubTreePrefix(prefix, entry.name));
         }
     }
 }

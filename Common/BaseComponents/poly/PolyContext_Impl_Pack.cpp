@@ -157,7 +157,7 @@ void PolyContext_Impl_Pack::Enum(const PolyContext::EnumCallback& callback,
         if (tree && child.isFolder) {
             PolyPath name;
             name.Append(child.name);
-            OpenContext(name, false)->EnumTree(callback, namePrefix + child.name + L"/");
+            OpenContext(name, false)->EnumTree(callback, SubTreePrefix(namePrefix, child.name));
         }
     }
 }

@@ -183,7 +183,7 @@ void PolyContext_Impl_VFS::EnumTree(const PolyContext::EnumCallback& callback,
         callback(value);
         // The whole host file system is listed as a name, never walked.
         if (entry.first != HostMountName) {
-            entry.second->EnumTree(callback, prefix + entry.first + L"/");
+            entry.second->EnumTree(callback, SubTreePrefix(prefix, entry.first));
         }
     }
 }

@@ -9,9 +9,11 @@
 #include "BaseComponents/poly/CoRoutine.h"
 #include "BaseComponents/poly/CoRoutineIteratorImpl.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "BaseComponents/poly/PolyContext_Impl_Pack.h"
 #include "BaseComponents/poly/PolyContext_Impl_VFS.h"
 #include "ContextHelpers.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 
@@ -148,6 +150,39 @@ TEST_F(Listing, AnErrorMidwayEndsTheListingAndReachesTheConsumer) {
     EXPECT_TRUE(it == PolyContext::EnumEnd());
     EXPECT_EQ(Names(ctx.EnumEntries()),
               (std::vector<std::wstring>{L"A.txt", L"b.txt", L"C.txt"}));
+}
+
+TEST_F(Listing, TreesTooDeepToWalkEndTheListingWithAnError) {
+    // Nested far enough, the walk of a pack outran its fiber's stack and ended the process.
+    std::vector<testzip::Entry> entries;
+    std::string name;
+    for (int level = 0; level < 1000; ++level) {
+        name += "a/";
+        entries.push_back({name, ""});
+    }
+    testsupport::TempDir packs;
+    const PolyContext pack(new poly::PolyContext_Impl_Pack(
+        packs.Write("deep.pack", testzip::Build(entries)).wstring()));
+    std::size_t listed = 0;
+    PolyContext::Enumerate it = pack.EnumEntries2();
+    EXPECT_THROW(
+        for (; it != PolyContext::EnumEnd(); ++it) { ++listed; }, common::unsupported_error);
+    // The folder one level deeper than a walk enters is listed, its contents are not.
+    EXPECT_EQ(listed, poly::MaxTreeDepth + 1);
+
+    std::string folders;
+    for (std::size_t level = 0; level <= poly::MaxTreeDepth; ++level) {
+        folders += "d/";
+    }
+    dir.Write("deep/" + folders + "too-deep.txt", "x");
+    dir.Write("deep/" + folders.substr(0, 2 * poly::MaxTreeDepth) + "a.txt", "x");
+    std::vector<std::wstring> names;
+    it = Folder(dir / "deep").EnumEntries2();
+    EXPECT_THROW(
+        for (; it != PolyContext::EnumEnd(); ++it) { names.push_back(it->name); },
+        common::unsupported_error);
+    ASSERT_EQ(names.size(), poly::MaxTreeDepth + 2);
+    EXPECT_EQ(names[poly::MaxTreeDepth].substr(2 * poly::MaxTreeDepth), L"a.txt");
 }
 
 TEST_F(Listing, SymbolicLinksAreNeverFollowed) {
