@@ -183,6 +183,14 @@ TEST(EffectPreprocessor, ReportsErrorsWithFileAndLine) {
     EXPECT_EQ(includes.open, 0);
     EXPECT_NE(Preprocess("#include \"x.fxh\"\n").messages.find("without include handler"),
               std::string::npos);
+
+    // Conditional operators chained without end nest as deeply as parentheses would.
+    std::string chain = "#if 1";
+    for (int i = 0; i < 20000; ++i) chain += " ? 1";
+    for (int i = 0; i < 20000; ++i) chain += " : 0";
+    const Result deep = Preprocess(chain + "\n#endif\n");
+    EXPECT_TRUE(deep.failed);
+    EXPECT_NE(deep.messages.find("#if expression nested too deeply"), std::string::npos);
 }
 
 TEST(EffectPreprocessor, WarnsOnRedefinitionAndLeavesSelfReferenceAlone) {

@@ -79,9 +79,12 @@ private:
     std::int64_t Ternary(bool eval) {
         const std::int64_t c = Binary(0, eval);
         if (!Accept("?")) return c;
+        // The arms nest as parentheses do, and count against the same limit.
+        if (++m_depth > kMaxConditionNesting) Fail("#if expression nested too deeply");
         const std::int64_t a = Ternary(eval && c != 0);
         if (!Accept(":")) Fail("expected ':' in #if");
         const std::int64_t b = Ternary(eval && c == 0);
+        --m_depth;
         return c != 0 ? a : b;
     }
 
