@@ -40,9 +40,9 @@ bool _CubeAllocator::LevelSize(UINT level, UINT& width, UINT& height, UINT& dept
     return true;
 }
 
-HRESULT _CubeAllocator::LockPart(UINT level, UINT part, std::int32_t, const RECT* rect, INT& pitch, void*& bits) {
+HRESULT _CubeAllocator::LockPart(UINT level, UINT part, std::int32_t, INT& pitch, void*& bits) {
     D3DLOCKED_RECT locked{};
-    const HRESULT result = GetTexture()->LockRect(D3DCUBEMAP_FACES(part), level, &locked, rect, 0);
+    const HRESULT result = GetTexture()->LockRect(D3DCUBEMAP_FACES(part), level, &locked, nullptr, 0);
     pitch = locked.Pitch;
     bits = locked.pBits;
     return result;

@@ -40,9 +40,9 @@ bool _PlainAllocator::LevelSize(UINT level, UINT& width, UINT& height, UINT& dep
     return true;
 }
 
-HRESULT _PlainAllocator::LockPart(UINT level, UINT, std::int32_t mode, const RECT* rect, INT& pitch, void*& bits) {
+HRESULT _PlainAllocator::LockPart(UINT level, UINT, std::int32_t mode, INT& pitch, void*& bits) {
     D3DLOCKED_RECT locked{};
-    const HRESULT result = GetTexture()->LockRect(level, &locked, rect, mode == LockRead ? D3DLOCK_READONLY : 0);
+    const HRESULT result = GetTexture()->LockRect(level, &locked, nullptr, mode == LockRead ? D3DLOCK_READONLY : 0);
     pitch = locked.Pitch;
     bits = locked.pBits;
     return result;

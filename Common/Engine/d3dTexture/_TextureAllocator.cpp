@@ -4,6 +4,7 @@
 
 #include "BaseComponents/Trace.h"
 #include "BaseComponents/poly/PolyPath.h"
+#include "Platform/d3d9/Formats.h"
 #include "Engine/TextureError.h"
 #include "Engine/TextureFormats.h"
 #include "Engine/d3dRenderer/ApiTables.h"
@@ -92,7 +93,7 @@ void _TextureAllocator::ResetLockStates() {
         return;
     const DWORD levels = m_texture->GetLevelCount();
     for (UINT level = 0; level < levels; ++level)
-        m_lockStates.emplace_back(PartsOf(level), 0u);
+        m_lockStates.emplace_back(PartsOf(level));
 }
 
 TextureDesc _TextureAllocator::Describe(std::int32_t usage) const {
@@ -113,29 +114,36 @@ TextureDesc _TextureAllocator::Describe(std::int32_t usage) const {
     return description;
 }
 
-std::uint32_t& _TextureAllocator::LockWordOf(const TextureLayer& layer) {
+_TextureAllocator::PartState* _TextureAllocator::PartStateOf(const TextureLayer& layer) {
     const UINT part = PartOf(layer);
     if (layer.Level < 0 || std::size_t(layer.Level) >= m_lockStates.size() ||
         part >= m_lockStates[std::size_t(layer.Level)].size())
-        Fail(D3DERR_INVALIDCALL, TextureError::DeviceLockFailed);
-    return m_lockStates[std::size_t(layer.Level)][part];
+        return nullptr;
+    return &m_lockStates[std::size_t(layer.Level)][part];
 }
 
 void _TextureAllocator::LockPartChecked(LockedLevel& out, std::int32_t mode, const TextureLayer& layer,
                                         const RECT* rect) {
-    std::uint32_t& word = LockWordOf(layer);
-    if (!LockWord::Take(word, mode))
+    PartState* state = PartStateOf(layer);
+    if (!state)
+        Fail(D3DERR_INVALIDCALL, TextureError::DeviceLockFailed);
+    if (!LockWord::Take(state->word, mode))
         Fail(E_FAIL, TextureError::MultiLock);
+    if (LockWord::Count(state->word) == 1) {
+        const HRESULT result = LockPart(UINT(layer.Level), PartOf(layer), mode, state->pitch, state->bits);
+        if (FAILED(result)) {
+            LockWord::Release(state->word);
+            Fail(result, TextureError::DeviceLockFailed);
+        }
+    }
     UINT width = 0, height = 0, depth = 1;
     D3DFORMAT format = D3DFMT_UNKNOWN;
     LevelSize(UINT(layer.Level), width, height, depth, format);
-    INT pitch = 0;
-    void* bits = nullptr;
-    const HRESULT result = LockPart(UINT(layer.Level), PartOf(layer), mode, rect, pitch, bits);
-    if (FAILED(result)) {
-        LockWord::Release(word);
-        Fail(result, TextureError::DeviceLockFailed);
-    }
+    std::size_t offset = 0;
+    FormatLayout layout{};
+    if (rect && GetFormatLayout(format, &layout))
+        offset = std::size_t(rect->top / LONG(layout.blockHeight)) * std::size_t(state->pitch) +
+                 std::size_t(rect->left / LONG(layout.blockWidth)) * layout.blockBytes;
     out = LockedLevel{};
     out.Level = layer.Level;
     out.Slice = layer.Slice;
@@ -145,8 +153,8 @@ void _TextureAllocator::LockPartChecked(LockedLevel& out, std::int32_t mode, con
     out.Height = rect ? rect->bottom - rect->top : std::int32_t(height);
     out.Format = FromD3DFormat(format);
     out.BPP = GetFormatBytesPerPixel(out.Format);
-    out.Pitch = pitch;
-    out.Data = bits;
+    out.Pitch = state->pitch;
+    out.Data = static_cast<std::uint8_t*>(state->bits) + offset;
 }
 
 void _TextureAllocator::Lock(LockedLevel& out, std::int32_t mode, const TextureLayer& layer) {
@@ -160,21 +168,25 @@ void _TextureAllocator::LockRect(LockedLevel& out, std::int32_t mode, std::int32
 }
 
 std::uint32_t _TextureAllocator::Unlock(const TextureLayer& layer) {
-    const UINT part = PartOf(layer);
-    if (layer.Level < 0 || std::size_t(layer.Level) >= m_lockStates.size() ||
-        part >= m_lockStates[std::size_t(layer.Level)].size())
+    PartState* state = PartStateOf(layer);
+    if (!state)
         return 0;
-    std::uint32_t& word = m_lockStates[std::size_t(layer.Level)][part];
-    if (LockWord::Count(word) > 0) {
-        UnlockPart(UINT(layer.Level), part);
-        LockWord::Release(word);
+    if (LockWord::Count(state->word) > 0) {
+        LockWord::Release(state->word);
+        if (LockWord::Count(state->word) == 0) {
+            UnlockPart(UINT(layer.Level), PartOf(layer));
+            state->bits = nullptr;
+        }
     }
-    return word;
+    return state->word;
 }
 
 void _TextureAllocator::Copy(_DynamicTextureData& data, bool upload, bool force) {
     if (!m_texture)
         return;
+    // CPU surfaces copied; several device parts can take the same one, so their flags are cleared
+    // once the walk is done.
+    std::vector<TextureMipLevelData::SurfaceData*> copied;
     const DWORD levels = m_texture->GetLevelCount();
     for (UINT level = 0; level < levels; ++level) {
         for (UINT part = 0; part < PartsOf(level); ++part) {
@@ -203,7 +215,7 @@ void _TextureAllocator::Copy(_DynamicTextureData& data, bool upload, bool force)
             try {
                 Lock(deviceLock, upload ? LockWrite : LockRead, device);
             } catch (...) {
-                cpuLock.Modified = false;
+                cpuLock.Modified = surface.Modified;
                 data.Unlock(cpuLock);
                 throw;
             }
@@ -212,11 +224,14 @@ void _TextureAllocator::Copy(_DynamicTextureData& data, bool upload, bool force)
             else
                 CopyCommonArea(cpuLock, deviceLock);
             Unlock(device);
-            cpuLock.Modified = false;
+            // The data's unlock stores the record's flag: keep it until every part is copied.
+            cpuLock.Modified = surface.Modified;
             data.Unlock(cpuLock);
-            surface.Modified = false;
+            copied.push_back(&surface);
         }
     }
+    for (TextureMipLevelData::SurfaceData* surface : copied)
+        surface->Modified = false;
 }
 
 void _TextureAllocator::Download(_DynamicTextureData& data) { Copy(data, false, false); }

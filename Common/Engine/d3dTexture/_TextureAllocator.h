@@ -45,12 +45,14 @@ public:
     // (51 for a Direct3D format without one).
     TextureDesc Describe(std::int32_t usage) const;
 
-    // Takes the part's lock word (code 8 on a conflict, nothing changed), then the device lock
-    // (code 4 with the device's result; the lock word is given back).
+    // Takes the part's lock word (code 8 on a conflict, nothing changed); the first lock of a part
+    // locks the whole part on the device (code 4 with the device's result; the lock word is given
+    // back), which later readers share, since the device locks a part only once at a time.
     void Lock(LockedLevel& out, std::int32_t mode, const TextureLayer& layer);
     void LockRect(LockedLevel& out, std::int32_t mode, std::int32_t left, std::int32_t top, std::int32_t right,
                   std::int32_t bottom, const TextureLayer& layer);
-    // Unlocks the device part and drops one lock when the part is locked; returns the lock word.
+    // Drops one lock when the part is locked, and unlocks the device part with the last one;
+    // returns the lock word.
     std::uint32_t Unlock(const TextureLayer& layer);
 
     // Every part of the texture into the CPU data, or the Modified parts of the data (every part
@@ -83,21 +85,28 @@ protected:
     virtual d3d9::UINT PartsOf(d3d9::UINT level) const = 0;
     // The part a layer names: 0, its Slice or its Face.
     virtual d3d9::UINT PartOf(const TextureLayer& layer) const = 0;
-    // The device lock of one part, whole (`rect` null) or a rectangle of it.
-    virtual d3d9::HRESULT LockPart(d3d9::UINT level, d3d9::UINT part, std::int32_t mode, const d3d9::RECT* rect,
-                                   d3d9::INT& pitch, void*& bits) = 0;
+    // The device lock of one whole part.
+    virtual d3d9::HRESULT LockPart(d3d9::UINT level, d3d9::UINT part, std::int32_t mode, d3d9::INT& pitch,
+                                   void*& bits) = 0;
     virtual d3d9::HRESULT UnlockPart(d3d9::UINT level, d3d9::UINT part) = 0;
 
     d3d9::IDirect3DDevice9* m_device;
     ComPtr<d3d9::IDirect3DBaseTexture9> m_texture;
 
 private:
+    struct PartState {
+        std::uint32_t word = 0;
+        // The device lock the part's current locks share.
+        d3d9::INT pitch = 0;
+        void* bits = nullptr;
+    };
+
     void LockPartChecked(LockedLevel& out, std::int32_t mode, const TextureLayer& layer, const d3d9::RECT* rect);
-    std::uint32_t& LockWordOf(const TextureLayer& layer);
+    PartState* PartStateOf(const TextureLayer& layer);
     void Copy(_DynamicTextureData& data, bool upload, bool force);
 
-    // Per level, one lock word per part.
-    std::vector<std::vector<std::uint32_t>> m_lockStates;
+    // Per level, one state per part.
+    std::vector<std::vector<PartState>> m_lockStates;
 };
 
 // D3DUSAGE_RENDERTARGET for usage 2, D3DUSAGE_DEPTHSTENCIL for usage 3, else none.

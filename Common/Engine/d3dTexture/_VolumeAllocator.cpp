@@ -40,13 +40,11 @@ UINT _VolumeAllocator::PartsOf(UINT level) const {
     return LevelSize(level, width, height, depth, format) ? depth : 0;
 }
 
-HRESULT _VolumeAllocator::LockPart(UINT level, UINT part, std::int32_t, const RECT* rect, INT& pitch, void*& bits) {
+HRESULT _VolumeAllocator::LockPart(UINT level, UINT part, std::int32_t, INT& pitch, void*& bits) {
     UINT width = 0, height = 0, depth = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
     LevelSize(level, width, height, depth, format);
-    const D3DBOX box = rect ? D3DBOX{UINT(rect->left), UINT(rect->top), UINT(rect->right), UINT(rect->bottom), part,
-                                     part + 1}
-                            : D3DBOX{0, 0, width, height, part, part + 1};
+    const D3DBOX box{0, 0, width, height, part, part + 1};
     D3DLOCKED_BOX locked{};
     const HRESULT result = GetTexture()->LockBox(level, &locked, &box, 0);
     pitch = locked.RowPitch;

@@ -27,8 +27,8 @@ protected:
     d3d9::UINT PartsOf(d3d9::UINT level) const override;
     d3d9::UINT PartOf(const TextureLayer& layer) const override { return d3d9::UINT(layer.Slice); }
     // One slice: the box's front is the slice, its back the next one.
-    d3d9::HRESULT LockPart(d3d9::UINT level, d3d9::UINT part, std::int32_t mode, const d3d9::RECT* rect,
-                           d3d9::INT& pitch, void*& bits) override;
+    d3d9::HRESULT LockPart(d3d9::UINT level, d3d9::UINT part, std::int32_t mode, d3d9::INT& pitch,
+                           void*& bits) override;
     d3d9::HRESULT UnlockPart(d3d9::UINT level, d3d9::UINT part) override;
 };
 

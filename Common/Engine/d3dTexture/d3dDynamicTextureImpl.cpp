@@ -38,9 +38,17 @@ template <class Allocator>
 void d3dDynamicTextureImpl<Allocator>::Unlock(const LockedLevel& record) {
     if (!m_data)
         return;
-    // An unlock without changes keeps the changes of earlier ones pending.
-    m_dirty = m_dirty || record.Modified;
-    m_data->Unlock(record);
+    // An unlock without changes keeps the changes of earlier locks pending, for the texture and
+    // for its surface, so that the next upload still sends them.
+    LockedLevel unlocked = record;
+    const std::int32_t type = m_data->Description.Type;
+    const std::int32_t index = type == TextureVolume ? record.Slice : type == TextureCube ? record.Face : 0;
+    if (record.Level >= 0 && std::size_t(record.Level) < m_data->Levels.size() && index >= 0 &&
+        std::size_t(index) < m_data->Levels[std::size_t(record.Level)].Surfaces.size())
+        unlocked.Modified = unlocked.Modified ||
+                            m_data->Levels[std::size_t(record.Level)].Surfaces[std::size_t(index)].Modified;
+    m_dirty = m_dirty || unlocked.Modified;
+    m_data->Unlock(unlocked);
 }
 
 template <class Allocator>
