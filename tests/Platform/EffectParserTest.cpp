@@ -236,6 +236,13 @@ TEST(EffectParser, RefusesBadSourceWithItsLine) {
         {"float f = " + std::string(100000, '-') + "1;", "nested too deeply"},
         {"float4 v[2] = " + std::string(100000, '{') + "1", "nested too deeply"},
         {"#if " + std::string(100000, '(') + "1" + std::string(100000, ')') + "\n#endif\n", "nested too deeply"},
+        // So do declarations whose arrays together would take gigabytes.
+        {[] {
+             std::string many;
+             for (int i = 0; i < 1000; ++i) many += "float4x4 m" + std::to_string(i) + "[65536];\n";
+             return many;
+         }(),
+         "memory(17): error: the parameters of the effect take more than 64 MiB"},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.source);

@@ -17,6 +17,9 @@ using win32::UINT;
 constexpr double kMaxElements = 65536;
 // Values nested deeper than this end the parse instead of the stack.
 constexpr int kMaxNesting = 256;
+// All parameters of one effect together: a few short declarations of large arrays must not claim
+// gigabytes.
+constexpr std::uint64_t kMaxParameterBytes = std::uint64_t(64) << 20;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -313,6 +316,9 @@ void EffectParser::ParseDeclarator(const Type& type, DWORD flags) {
 
     const UINT count = p.ElementCount();
     p.bytes = p.IsNumeric() ? 4 * p.ComponentsPerElement() * count : 4 * count;
+    m_parameterBytes += p.bytes;
+    if (m_parameterBytes > kMaxParameterBytes)
+        Fail(nameToken, "the parameters of the effect take more than 64 MiB");
     if (p.IsNumeric()) p.initial.assign(static_cast<std::size_t>(p.ComponentsPerElement()) * count, 0);
 
     if (AcceptPunct("=")) {

@@ -3,6 +3,7 @@
 // type syntax, sampler_state blocks, techniques and passes with their state assignments, and
 // GLSL blocks. The first error is recorded in the diagnostics and ends the parse.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ private:
     EffectDiagnostics& m_diagnostics;
     EffectDefinition m_effect;
     int m_nesting = 0;
+    std::uint64_t m_parameterBytes = 0;
 };
 
 }  // namespace d3d9::d3dx
