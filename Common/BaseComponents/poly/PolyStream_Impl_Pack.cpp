@@ -42,11 +42,14 @@ std::int64_t PolyStream_Impl_Pack::Seek(std::int64_t offset, int origin) {
     if (m_size == 0) {
         return 0;
     }
-    std::int64_t position = origin == SeekBegin     ? offset
-                            : origin == SeekCurrent ? m_position + offset
-                            : origin == SeekEnd     ? m_size - offset
-                                                    : m_position;
-    m_position = std::clamp<std::int64_t>(position, 0, m_size);
+    // Offsets come from file data too: they are clamped before any sum could overflow.
+    if (origin == SeekBegin) {
+        m_position = std::clamp<std::int64_t>(offset, 0, m_size);
+    } else if (origin == SeekCurrent) {
+        m_position += std::clamp<std::int64_t>(offset, -m_position, m_size - m_position);
+    } else if (origin == SeekEnd) {
+        m_position = m_size - std::clamp<std::int64_t>(offset, 0, m_size);
+    }
     return m_position;
 }
 

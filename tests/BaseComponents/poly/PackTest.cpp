@@ -117,7 +117,12 @@ TEST_F(Pack, StreamsSeekWithinTheEntry) {
     };
     for (const Case& c : {Case{10, PolyStreamDefs::SeekEnd, 90}, Case{-10, PolyStreamDefs::SeekEnd, 100},
                           Case{-5, PolyStreamDefs::SeekBegin, 0}, Case{150, PolyStreamDefs::SeekBegin, 100},
-                          Case{40, PolyStreamDefs::SeekBegin, 40}, Case{-15, PolyStreamDefs::SeekCurrent, 25}}) {
+                          Case{40, PolyStreamDefs::SeekBegin, 40}, Case{-15, PolyStreamDefs::SeekCurrent, 25},
+                          // Offsets at the ends of the range clamp as well, without overflowing.
+                          Case{INT64_MAX, PolyStreamDefs::SeekCurrent, 100},
+                          Case{INT64_MIN, PolyStreamDefs::SeekCurrent, 0},
+                          Case{INT64_MIN, PolyStreamDefs::SeekEnd, 100},
+                          Case{-15, PolyStreamDefs::SeekCurrent, 85}, Case{-60, PolyStreamDefs::SeekCurrent, 25}}) {
         EXPECT_EQ(s.Seek(c.offset, c.origin), c.position);
         EXPECT_EQ(s.Tell(), c.position);
     }
