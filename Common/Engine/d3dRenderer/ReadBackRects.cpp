@@ -3,18 +3,17 @@
 #include <algorithm>
 
 #include "BaseComponents/Exception.h"
+#include "Engine/d3dRenderer/RenderErrors.h"
 
 namespace render::d3dRender {
 
 namespace {
 
-common::SourceLocation ReadBackSource(int line) { return {std::wstring(L"Common/Engine/d3dRenderer"), line}; }
-
 void Refuse(const d3d9::RECT& source, int width, int height) {
     if (width <= 0 || height <= 0)
-        throw common::failure(ReadBackSource(1507), L"Couldn't create surface %dx%d [ARGB8]") % width % height;
+        throw common::failure(RendererSource(1507), L"Couldn't create surface %dx%d [ARGB8]") % width % height;
     if (source.right <= source.left || source.bottom <= source.top)
-        throw common::failure(ReadBackSource(1511), L"Couldn't load surfacefrom surface");
+        throw common::failure(RendererSource(1511), L"Couldn't load surfacefrom surface");
 }
 
 }  // namespace
