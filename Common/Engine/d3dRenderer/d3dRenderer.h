@@ -210,6 +210,8 @@ public:
     const VideoMode& GetCaptureMode() const { return m_captureMode; }
     // Light clip space to shadow-map texture coordinates, with the half-texel offset of a 2048 map.
     const math::mat4x4& GetShadowTextureMatrix() const { return m_shadowTextureMatrix; }
+    // The cursors (text sources); null before Init.
+    d3dCursorSet* GetCursorSet() const { return m_cursorSet.get(); }
 
 private:
     void Initialize(WindowModeSwitcher& window, const VideoMode& mode, WindowModeSwitcher* deviceWindow, int line);
