@@ -8,6 +8,8 @@
 #include "Engine/Texture.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
 #include "Engine/d3dTexture/d3dTexture.h"
+#include "Platform/win32/MessageBox.h"
+#include "Platform/win32/WindowStyle.h"
 
 namespace {
 
@@ -220,6 +222,45 @@ TEST_F(D3DRendererTest, DeviceIsNotTestedWithoutTheFocus) {
     win32::SetFocus(mainWindow.GetWindow());
     EXPECT_TRUE(renderer->CheckDevice());  // lost, then reset at once
     EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+}
+
+TEST_F(D3DRendererTest, TogglingSwitchesTheMainWindowAndTheDevice) {
+    Start();
+    render::VideoMode full = enginetest::TestMode(42, 64, 48);
+    full.Windowed = false;
+    renderer->SetDisplayMode(full);
+    const win32::LONG style = win32::GetWindowLongW(mainWindow.GetWindow(), win32::GWL_STYLE);
+    renderer->ToggleWindowed();
+    EXPECT_FALSE(renderer->IsWindowed());
+    EXPECT_TRUE(renderer->IsInitialized());
+    EXPECT_FALSE(renderer->IsDeviceLost());
+    EXPECT_FALSE(renderer->GetActiveViewObject()->GetCurrentMode().Windowed);
+    EXPECT_NE(win32::GetWindowLongW(mainWindow.GetWindow(), win32::GWL_STYLE), style);
+    renderer->ToggleWindowed();
+    EXPECT_TRUE(renderer->IsWindowed());
+    EXPECT_TRUE(renderer->GetActiveViewObject()->GetCurrentMode().Windowed);
+    EXPECT_EQ(win32::GetWindowLongW(mainWindow.GetWindow(), win32::GWL_STYLE), style);
+    EXPECT_EQ(BoundTarget(), renderer->GetActiveViewObject()->GetBackBuffer());
+}
+
+TEST_F(D3DRendererTest, AFailedSwitchToFullScreenReturnsToTheWindowAndSaysWhy) {
+    Start();
+    std::vector<win32::MessageBoxRecord> boxes;
+    win32::SetMessageBoxObserver([&](const win32::MessageBoxRecord& box) { boxes.push_back(box); });
+    render::VideoMode full = enginetest::TestMode();
+    full.Windowed = false;
+    renderer->SetDisplayMode(full);
+    test::FailNextResets(device, 1, D3DERR_NOTAVAILABLE);
+    renderer->ToggleWindowed();
+    win32::SetMessageBoxObserver({});
+    EXPECT_TRUE(renderer->IsWindowed());
+    EXPECT_TRUE(renderer->IsInitialized());
+    EXPECT_TRUE(mainWindow.IsWindowed());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"Reset View Failed (D3DErrorCode=8876086A)"), std::wstring::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].caption, L"");
+    EXPECT_TRUE(boxes[0].type & win32::MB_ICONINFORMATION);
+    EXPECT_TRUE(renderer->GetActiveViewObject()->IsValid());
 }
 
 TEST_F(D3DRendererTest, FormatQueries) {

@@ -8,6 +8,9 @@
 #include "Engine/d3dRenderer/RenderErrors.h"
 #include "Engine/d3dTexture/d3dTexture.h"
 #include "Platform/win32/Time.h"
+#include "Platform/win32/Window.h"
+#include "Platform/win32/WindowInput.h"
+#include "Platform/win32/WindowStyle.h"
 
 namespace render::d3dRender {
 
@@ -261,19 +264,32 @@ void d3dRenderer::ToggleWindowed() {
     d3dView* main = m_views.Find(m_mainView);
     if (!main)
         return;
+    if (m_windowed)
+        m_foregroundWindow = win32::GetForegroundWindow();
+    const bool deviceWindow = main->GetSecondWindow() != nullptr;
     m_windowed = !m_windowed;
     OnDeviceLost();
     try {
         if (m_windowed) {
             main->LeaveFullscreen();
+            if (deviceWindow && m_foregroundWindow) {
+                win32::ShowWindow(m_foregroundWindow, win32::SW_SHOW);
+                win32::SetFocus(m_foregroundWindow);
+            }
+            if (m_foregroundWindow)
+                win32::SetForegroundWindow(m_foregroundWindow);
             RestoreViewSurfaces();
         } else {
             ReleaseViewSurfaces();
+            if (deviceWindow && m_foregroundWindow)
+                win32::ShowWindow(m_foregroundWindow, win32::SW_HIDE);
             try {
                 main->EnterFullscreen(m_videoMode);
             } catch (const ResetFailed& failure) {
                 m_windowed = true;
                 main->LeaveFullscreen();
+                if (m_foregroundWindow)
+                    win32::SetForegroundWindow(m_foregroundWindow);
                 RestoreViewSurfaces();
                 common::msgbox(failure, L"", common::msgbox::IconInformation);
             }
