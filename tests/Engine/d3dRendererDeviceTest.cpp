@@ -213,6 +213,49 @@ TEST_F(D3DRendererTest, ResetResultIsTheRestoreHandlersAnswer) {
     renderer->SetRestoreHandler(nullptr);
 }
 
+TEST_F(D3DRendererTest, RestoreDeviceWaitsUntilTheResetSucceeds) {
+    Start();
+    render::TexturePtr target(new render::Texture(render::TextureDesc{1, 2, 16, 16, 51, 1, 1}));
+    auto* impl = dynamic_cast<render::d3dRender::d3dBaseTextureImpl*>(target->GetImpl().get());
+    test::ReportLossAtNextTest(device, 1);
+    test::FailNextResets(device, 2);
+    slept = 0;
+    renderer->RestoreDevice();
+    EXPECT_EQ(slept, 3u * (100 + 100));  // three tries, each waiting before and inside the device check
+    EXPECT_FALSE(renderer->IsDeviceLost());
+    EXPECT_NE(impl->GetApiTexture(), nullptr);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+
+    // Without the focus nothing can be reset: the objects stay released for the next check.
+    win32::SetFocus(nullptr);
+    test::ReportLossAtNextTest(device, 1);
+    renderer->RestoreDevice();
+    EXPECT_TRUE(renderer->IsDeviceLost());
+    EXPECT_EQ(impl->GetApiTexture(), nullptr);
+    win32::SetFocus(mainWindow.GetWindow());
+    EXPECT_TRUE(renderer->CheckDevice());
+    EXPECT_FALSE(renderer->IsDeviceLost());
+    EXPECT_NE(impl->GetApiTexture(), nullptr);
+}
+
+TEST_F(D3DRendererTest, ASeparateDeviceWindowAnswersTheFocusTest) {
+    render::WindowModeSwitcher deviceWindow{enginetest::FakeWindow(0x500), true};
+    renderer = new d3dRenderer();
+    render::g_renderer = renderer;
+    renderer->InitWithDeviceWindow(mainWindow, enginetest::TestMode(), deviceWindow);
+    device = renderer->GetDevice();
+    EXPECT_TRUE(renderer->IsInitialized());
+    EXPECT_EQ(renderer->GetActiveViewObject()->GetSecondWindow(), &deviceWindow);
+    EXPECT_FALSE(renderer->GetActiveViewObject()->HasFocus());  // the main window has the focus
+    test::ReportLossAtNextTest(device, 1);
+    EXPECT_TRUE(renderer->CheckDevice());
+    EXPECT_FALSE(renderer->IsDeviceLost());
+    win32::SetFocus(deviceWindow.GetWindow());
+    EXPECT_TRUE(renderer->CheckDevice());
+    EXPECT_FALSE(renderer->IsDeviceLost());
+    EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+}
+
 TEST_F(D3DRendererTest, DeviceIsNotTestedWithoutTheFocus) {
     Start();
     win32::SetFocus(nullptr);

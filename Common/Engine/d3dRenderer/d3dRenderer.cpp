@@ -254,7 +254,10 @@ void d3dRenderer::RestoreDevice() {
         if (CheckDevice())
             break;
     }
-    OnDeviceReset();
+    // A device that was not reset (the window had no focus) keeps its objects released until a
+    // later device check resets it: they cannot be made on a lost device.
+    if (m_device && m_device->TestCooperativeLevel() == D3D_OK)
+        OnDeviceReset();
 }
 
 void d3dRenderer::ToggleWindowed() {
