@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "D3DRendererFixture.h"
 #include "Engine/Texture.h"
 #include "Engine/TextureError.h"
+#include "BaseComponents/poly/PolyPath.h"
+#include "Engine/d3dRenderer/ImageSaving.h"
 #include "Engine/d3dTexture/d3dTexture.h"
 #include "Platform/win32/DebugOutput.h"
 
@@ -300,6 +303,36 @@ TEST_F(TextureTest, StaticTexturesLockTheDeviceAndDescribeWithUsageZero) {
         EXPECT_EQ(failure.GetMessage(), L"Common/Engine/d3dTexture(70): Viewport not supported");
     }
     EXPECT_EQ(renderer->GetBindableTexture(texture), impl->GetApiTexture());
+}
+
+TEST_F(TextureTest, FileTexturesAreNamedByTheirHostPathAndSaveThemselves) {
+    testsupport::TempDir dir;
+    _PlainAllocator source(device);
+    source.Create(TextureDesc{TexturePlain, UsageStatic, 8, 4, 1, 1, FormatA8R8G8B8});
+    FillDevice(source, Layer(0), 0xFF20A040u);
+    SaveTexture(source.GetBaseTexture(), L"picture.dds", 3, enginetest::Folder(dir.Path()));
+    ASSERT_TRUE(std::filesystem::exists(dir / "picture.dds"));
+
+    const poly::PolyContext folder = enginetest::Folder(dir.Path());
+    TextureDataPtr data(new _StaticTextureData(L"picture.dds"));
+    d3dTextureImplPtr impl = NewTextureImpl(*renderer, TexturePlain, UsageStatic, data, folder);
+    impl->CreateFromImage(folder.ReadFile(poly::PolyPath(L"picture.dds")));
+    EXPECT_TRUE(impl->IsNamed());
+    EXPECT_EQ(impl->GetName(), folder.GetFilePath(poly::PolyPath(L"picture.dds")));
+    EXPECT_EQ(static_cast<d3dStaticTextureImpl<_PlainAllocator>&>(*impl).GetDataName(), L"picture.dds");
+    const TextureDesc loaded = impl->GetDescription();
+    EXPECT_EQ(loaded.Width, 8);
+    EXPECT_EQ(loaded.Height, 4);
+    EXPECT_EQ(loaded.Format, FormatA8R8G8B8);
+    EXPECT_EQ(loaded.Usage, UsageStatic);
+    EXPECT_EQ(DevicePixel(static_cast<d3dStaticTextureImpl<_PlainAllocator>&>(*impl).GetAllocator(), Layer(0), 7, 3),
+              0xFF20A040u);
+
+    impl->Save(L"copy.png", 2, folder);
+    EXPECT_TRUE(std::filesystem::exists(dir / "copy.png"));
+    EXPECT_EQ(NewTextureImpl(*renderer, TextureVolume, UsageRenderTarget, data, folder), nullptr);
+    EXPECT_EQ(NewTextureImpl(*renderer, TextureProxy, UsageStatic, data, folder), nullptr);
+    EXPECT_EQ(NewTextureImpl(*renderer, TexturePlain, UsageDepthStencil, data, folder), nullptr);
 }
 
 TEST_F(TextureTest, RenderTargetWithoutDepthMakesColourOnly) {
