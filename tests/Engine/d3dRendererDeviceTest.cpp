@@ -201,6 +201,24 @@ TEST_F(D3DRendererTest, ACaptureTargetTheResetCannotMakeIsForgottenNotRepeated) 
     EXPECT_EQ(recording->events, (std::vector<std::string>{"release", "create 0x0"}));
 }
 
+TEST_F(D3DRendererTest, CaptureTargetIsReleasedWithTheDeviceAndMadeAgain) {
+    Start();
+    renderer->CreateCaptureTarget(enginetest::TestMode(42, 40, 30));
+    ASSERT_TRUE(renderer->IsCapturing());
+    test::ReportLossAtNextTest(device, 1);
+    test::FailNextResets(device, 1);
+    EXPECT_FALSE(renderer->CheckDevice());
+    EXPECT_FALSE(renderer->IsCapturing());
+    EXPECT_FALSE(renderer->GetCaptureRecord().Color);
+    EXPECT_TRUE(renderer->CheckDevice());
+    ASSERT_TRUE(renderer->IsCapturing());
+    D3DSURFACE_DESC desc{};
+    renderer->GetCaptureRecord().Color->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 40u);
+    EXPECT_EQ(desc.Height, 30u);
+    EXPECT_EQ(renderer->GetCaptureRecord().ViewportRecord.Width, 40u);
+}
+
 TEST_F(D3DRendererTest, ResetResultIsTheRestoreHandlersAnswer) {
     Start();
     RestoreCounter handler;
