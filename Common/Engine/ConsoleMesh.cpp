@@ -3,6 +3,11 @@
 #include "BaseComponents/Exception.h"
 
 namespace render {
+namespace {
+
+constexpr const wchar_t* kSource = L"Common/Engine/ConsoleMesh";
+
+}  // namespace
 
 ConsoleMesh::ConsoleMesh(ResourceRegistryPtr registry, MeshOwnerProxy* owner)
     : RenderMesh(owner), m_registry(std::move(registry)) {
@@ -33,21 +38,13 @@ void ConsoleMesh::Create() {
 }
 
 VertexLock ConsoleMesh::LockVertices(std::int32_t first, std::int32_t count) {
-    if (m_verticesLocked) {
-        throw common::failure(COMMON_HERE, L"Vertices already locked");
-    }
-    if (!m_vertices) {
-        throw common::failure(COMMON_HERE, L"No Vertex Buffer");
-    }
-    if (first != 0 && count == 0) {
-        throw common::failure(COMMON_HERE, L"trying to lock 0 vertices from offset specified");
-    }
+    CheckLock(kSource, LockPart::Vertices, m_verticesLocked, m_vertices != nullptr, first, count);
     VertexLock lock;
     lock.Count = count == 0 ? m_vertexCount : count;
     // The buffer was sized with the stride of Create; a later format may not reach past it.
     if (first < 0 || lock.Count < 0 || m_stride <= 0 ||
         (std::int64_t(first) + lock.Count) * m_stride > m_vertexBytes) {
-        throw common::failure(COMMON_HERE, L"Vertex lock beyond the buffer");
+        throw common::failure(common::SourceLocation(std::wstring(kSource), __LINE__), L"Vertex lock beyond the buffer");
     }
     m_verticesLocked = true;
     lock.Data = m_vertices.get() + std::ptrdiff_t(first) * m_stride;
@@ -62,19 +59,11 @@ void ConsoleMesh::UnlockVertices() {
 }
 
 IndexLock ConsoleMesh::LockIndices(std::int32_t first, std::int32_t count) {
-    if (m_indicesLocked) {
-        throw common::failure(COMMON_HERE, L"Indices already locked");
-    }
-    if (!m_indices) {
-        throw common::failure(COMMON_HERE, L"No Index Buffer");
-    }
-    if (first != 0 && count == 0) {
-        throw common::failure(COMMON_HERE, L"trying to lock 0 indices from offset specified");
-    }
+    CheckLock(kSource, LockPart::Indices, m_indicesLocked, m_indices != nullptr, first, count);
     IndexLock lock;
     lock.Count = count == 0 ? m_indexCount : count;
     if (first < 0 || lock.Count < 0 || std::int64_t(first) + lock.Count > m_indexCapacity) {
-        throw common::failure(COMMON_HERE, L"Index lock beyond the buffer");
+        throw common::failure(common::SourceLocation(std::wstring(kSource), __LINE__), L"Index lock beyond the buffer");
     }
     m_indicesLocked = true;
     lock.Data = m_indices.get() + first;

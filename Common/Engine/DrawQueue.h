@@ -17,7 +17,7 @@ namespace render {
 
 class EffectInstance;
 
-class DrawQueue : public MeshRenderQueue {
+class DrawQueue final : public MeshRenderQueue {
 public:
     DrawQueue() { Init(); }
     // Writes the largest sizes seen to the log.

@@ -1,17 +1,39 @@
 #include "Engine/RenderMesh.h"
 
+#include <algorithm>
+
+#include "BaseComponents/Exception.h"
+
 namespace render {
 
 void RenderMesh::ResetSubset(const MeshDesc& desc) {
-    m_vertexCount = desc.VertexCount;
-    m_indexCount = desc.IndexCount;
+    // Counts reach the device: an owner's negative count stands for none.
+    m_vertexCount = std::max(desc.VertexCount, 0);
+    m_indexCount = std::max(desc.IndexCount, 0);
     m_primitiveType = desc.PrimitiveType;
     m_subset.Type = desc.PrimitiveType;
     m_subset.StartIndex = 0;
-    m_subset.PrimitiveCount = geometry::MeshSubset::PrimitiveCountFor(
-        desc.PrimitiveType, desc.IndexCount > 0 ? desc.IndexCount : desc.VertexCount);
+    m_subset.PrimitiveCount = std::max(geometry::MeshSubset::PrimitiveCountFor(
+                                           desc.PrimitiveType, m_indexCount > 0 ? m_indexCount : m_vertexCount),
+                                       0);
     m_subset.StartVertex = 0;
-    m_subset.VertexCount = desc.VertexCount;
+    m_subset.VertexCount = m_vertexCount;
+}
+
+void RenderMesh::CheckLock(const wchar_t* source, LockPart part, bool locked, bool hasBuffer, std::int32_t first,
+                           std::int32_t count) {
+    const bool vertices = part == LockPart::Vertices;
+    const common::SourceLocation where(std::wstring(source), __LINE__);
+    if (locked) {
+        throw common::failure(where, vertices ? L"Vertices already locked" : L"Indices already locked");
+    }
+    if (!hasBuffer) {
+        throw common::failure(where, vertices ? L"No Vertex Buffer" : L"No Index Buffer");
+    }
+    if (first != 0 && count == 0) {
+        throw common::failure(where, vertices ? L"trying to lock 0 vertices from offset specified"
+                                              : L"trying to lock 0 indices from offset specified");
+    }
 }
 
 }  // namespace render

@@ -73,8 +73,14 @@ public:
     MeshOwnerProxy* GetOwner() const { return m_owner; }
 
 protected:
-    // Takes the counts from `desc` and makes the subset cover the whole mesh.
+    // Takes the counts from `desc` (negative ones as 0) and makes the subset cover the whole mesh.
     void ResetSubset(const MeshDesc& desc);
+
+    enum class LockPart { Vertices, Indices };
+    // The lock rules both implementations share: throws the failure, located in `source`, of the
+    // first rule the lock breaks (locked already, no buffer, a count of 0 from another start).
+    static void CheckLock(const wchar_t* source, LockPart part, bool locked, bool hasBuffer, std::int32_t first,
+                          std::int32_t count);
 
     MeshOwnerProxy* m_owner;
     geometry::MeshSubset m_subset;

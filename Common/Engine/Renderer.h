@@ -271,6 +271,11 @@ public:
     virtual EffectImplPtr LoadEffectImpl(const std::wstring& name);
     // Rebuilds the API's macro array from the macro list.
     virtual void UpdateEffectMacros() {}
+    // `count` instances of the subset in one draw where the mesh allows it, instance k reading the
+    // record at offset + k x stride of the instance stream, bound as stream 1.
+    virtual void DrawMeshInstances(RenderMesh& /*mesh*/, const geometry::MeshSubset& /*subset*/,
+                                   InstanceStreamImpl* /*stream*/, int /*offset*/, int /*stride*/,
+                                   int /*count*/) {}
 
     // ---- Effect macros and graphics detail -------------------------------------------------
     // An empty name changes nothing; otherwise the first entry of that name (exact case) takes

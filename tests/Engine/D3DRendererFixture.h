@@ -1,6 +1,7 @@
 #pragma once
 // The Direct3D renderer as the global renderer on a headless device: a memory window with the
-// keyboard focus, the built fonts, waits that do not wait, and the device's call log.
+// keyboard focus, the built fonts and the effects of Media, waits that do not wait, and the
+// device's call log.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ protected:
     D3DRendererTest() {
         poly::CreateVFS();
         poly::GetVFS().Mount(L"Fonts/", Folder(std::filesystem::path(VHT_SOURCE_DIR) / "Media/Fonts"));
+        poly::GetVFS().Mount(L"Effects/", Folder(std::filesystem::path(VHT_SOURCE_DIR) / "Media/Effects"));
         win32::SetSleepHandler([this](win32::DWORD ms) { slept += ms; });
         win32::SetFocus(mainWindow.GetWindow());
     }
@@ -70,6 +72,26 @@ protected:
         if (d3d9::FAILED(device->GetDepthStencilSurface(depth.Put())))
             return nullptr;
         return depth.Get();
+    }
+
+    // The back buffer's pixels as 0xFFRRGGBB, rows from the top.
+    std::vector<std::uint32_t> BackBufferPixels() {
+        render::d3dRender::ComPtr<d3d9::IDirect3DSurface9> back, copy;
+        device->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, back.Put());
+        d3d9::D3DSURFACE_DESC desc{};
+        back->GetDesc(&desc);
+        device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, d3d9::D3DPOOL_SYSTEMMEM, copy.Put(),
+                                            nullptr);
+        device->GetRenderTargetData(back.Get(), copy.Get());
+        d3d9::D3DLOCKED_RECT locked{};
+        copy->LockRect(&locked, nullptr, d3d9::D3DLOCK_READONLY);
+        std::vector<std::uint32_t> pixels(std::size_t(desc.Width) * desc.Height);
+        for (d3d9::UINT y = 0; y < desc.Height; ++y)
+            for (d3d9::UINT x = 0; x < desc.Width; ++x)
+                pixels[y * desc.Width + x] =
+                    0xFF000000u | static_cast<const std::uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x];
+        copy->UnlockRect();
+        return pixels;
     }
 
     testsupport::MemoryWindows windows;

@@ -51,6 +51,7 @@ d3dRenderer::~d3dRenderer() {
     m_drawQueue.reset();
     m_auxBatch.reset();
     m_shadowMap.reset();
+    m_frameColorInstances.clear();
     m_debugColorInstance.reset();
     m_debugColorEffect.reset();
     m_textDraw.reset();

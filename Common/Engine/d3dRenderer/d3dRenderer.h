@@ -167,6 +167,10 @@ public:
     void ReloadEffects() override;
     EffectImplPtr LoadEffectImpl(const std::wstring& name) override;
     void UpdateEffectMacros() override;
+    // One instanced draw of an indexed mesh (stream 1 advancing by `stride` per instance); a mesh
+    // without indices takes one draw per instance instead.
+    void DrawMeshInstances(RenderMesh& mesh, const geometry::MeshSubset& subset, InstanceStreamImpl* stream,
+                           int offset, int stride, int count) override;
 
     // ---- The Direct3D renderer's own operations, in their order ---------------------------
     // The effect between its Begin and End (null after End), kept by the state cache.
@@ -257,6 +261,8 @@ protected:
     d3d9::HWND m_foregroundWindow = nullptr;
     common::counted_ptr<BasicEffect> m_debugColorEffect;
     PartPtr<ColoringEffectInstance> m_debugColorInstance = NoPart<ColoringEffectInstance>();
+    // One instance per AuxDrawMeshColored of the frame, so that each draw keeps its own colour.
+    std::vector<PartPtr<ColoringEffectInstance>> m_frameColorInstances;
     std::vector<std::string> m_macroStrings;
     std::vector<d3d9::D3DXMACRO> m_macroArray;
     CaptureRecord m_capture;

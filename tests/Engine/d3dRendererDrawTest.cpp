@@ -1,0 +1,235 @@
+// The drawing slots of the Direct3D renderer on the headless device: what reaches the device for
+// render meshes and meshes in memory, the debug drawing, vertex declarations and instance
+// streams, and whole frames read back.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "D3D9Fixture.h"
+#include "D3DRendererFixture.h"
+#include "Engine/AuxBatch.h"
+#include "Engine/Camera.h"
+#include "Engine/ColoringEffect.h"
+#include "Engine/VertexDeclaration.h"
+#include "Engine/d3dRenderer/d3dInstStream.h"
+
+namespace {
+
+using d3d9::test::Arg;
+using d3d9::test::DeviceCall;
+
+// Two triangles over the left half of the view in clip space (x from -1 to 0), indexed.
+struct QuadOwner : render::MeshOwnerProxy {
+    explicit QuadOwner(float x0 = -1.0f, float x1 = 0.0f, std::int32_t indexCount = 6)
+        : x0(x0), x1(x1), indexCount(indexCount) {}
+    void Upload() override {
+        const float v[12] = {x0, 1, 0.5f, x1, 1, 0.5f, x0, -1, 0.5f, x1, -1, 0.5f};
+        render::VertexLock vertices = mesh->LockVertices(0, 0);
+        std::memcpy(vertices.Data, v, sizeof v);
+        mesh->UnlockVertices();
+        if (indexCount > 0) {
+            const std::uint16_t i[6] = {0, 1, 2, 2, 1, 3};
+            render::IndexLock indices = mesh->LockIndices(0, 0);
+            std::memcpy(indices.Data, i, sizeof(std::uint16_t) * std::size_t(indexCount));
+            mesh->UnlockIndices();
+        }
+    }
+    render::MeshDesc GetMeshDesc() override {
+        return {0x002, 12, 4, indexCount, geometry::PrimitiveTriangleList, render::MeshManaged};
+    }
+    float x0, x1;
+    std::int32_t indexCount;
+    render::RenderMeshPtr mesh;
+};
+
+class d3dRendererDrawTest : public enginetest::D3DRendererTest {
+protected:
+    d3dRendererDrawTest() {
+        camera.View = camera.Projection = camera.ViewProjection = math::mat4x4();
+        Start();
+        renderer->SetCamera(&camera);  // identity: positions are clip space
+        Calls();
+    }
+
+    render::RenderMeshPtr Made(QuadOwner& owner) {
+        owner.mesh = renderer->CreateRenderMesh(&owner);
+        owner.mesh->Create();
+        owner.Upload();
+        return owner.mesh;
+    }
+
+    std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) const { return pixels[y * 64 + x]; }
+
+    std::vector<DeviceCall> Draws() {
+        std::vector<DeviceCall> draws;
+        for (DeviceCall& c : Calls())
+            if (c.method.rfind("Draw", 0) == 0)
+                draws.push_back(std::move(c));
+        return draws;
+    }
+
+    render::Camera camera;
+};
+
+geometry::Mesh MemoryMesh(std::int32_t type, int vertices, std::vector<std::uint16_t> indices) {
+    geometry::Mesh mesh(0x002, type, vertices);
+    for (int i = 0; i < vertices; ++i) {
+        const math::vec3 p(float(i), 0, 0);
+        mesh.Vertices.Append(&p);
+    }
+    for (std::uint16_t i : indices) mesh.Indices.PushBack(i);
+    mesh.ResetSubset();
+    return mesh;
+}
+
+TEST_F(d3dRendererDrawTest, WholeMeshesFromMemoryDrawByTheirPrimitiveType) {
+    struct Case {
+        const char* what;
+        geometry::Mesh mesh;
+        std::vector<DeviceCall> draws;
+    };
+    Case cases[] = {
+        {"a line strip of 5 vertices", MemoryMesh(2, 5, {}), {}},
+        {"a line strip of 1 vertex", MemoryMesh(2, 1, {}), {}},
+        {"a triangle list with 2 indices", MemoryMesh(4, 6, {0, 1}), {}},
+        {"an indexed line list", MemoryMesh(3, 3, {0, 1, 1, 2}), {}},
+        {"points", MemoryMesh(1, 3, {}), {}},
+    };
+    cases[0].draws = {{"DrawPrimitiveUP", {d3d9::D3DPT_LINESTRIP, 4, Arg(cases[0].mesh.Vertices.GetData()), 12}}};
+    cases[2].draws = {{"DrawPrimitiveUP", {d3d9::D3DPT_TRIANGLELIST, 2, Arg(cases[2].mesh.Vertices.GetData()), 12}}};
+    cases[3].draws = {{"DrawIndexedPrimitiveUP",
+                       {d3d9::D3DPT_LINELIST, 0, 3, 2, Arg(cases[3].mesh.Indices.GetData()), d3d9::D3DFMT_INDEX16,
+                        Arg(cases[3].mesh.Vertices.GetData()), 12}}};
+    cases[4].draws = {{"DrawPrimitiveUP", {d3d9::D3DPT_POINTLIST, 3, Arg(cases[4].mesh.Vertices.GetData()), 12}}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer->AuxDrawMesh(c.mesh);
+        EXPECT_EQ(Draws(), c.draws);
+    }
+}
+
+TEST_F(d3dRendererDrawTest, RenderMeshesDrawIndexedOnlyWithTwoIndicesAndNeverWithNegativeCounts) {
+    QuadOwner indexed, single(-1, 0, 1);
+    render::RenderMeshPtr a = Made(indexed), b = Made(single);
+    renderer->BindMesh(*a);
+    renderer->DrawMeshSubset(*a, a->GetSubset());
+    renderer->BindMesh(*b);
+    geometry::MeshSubset one = b->GetSubset();
+    one.PrimitiveCount = 1;
+    renderer->DrawMeshSubset(*b, one);
+    std::vector<DeviceCall> draws = Draws();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0], (DeviceCall{"DrawIndexedPrimitive", {d3d9::D3DPT_TRIANGLELIST, 0, 0, 2}}));
+    EXPECT_EQ(draws[1].method, "DrawPrimitive");  // one index: drawn without
+    for (auto change : {+[](geometry::MeshSubset& s) { s.PrimitiveCount = -1; },
+                        +[](geometry::MeshSubset& s) { s.VertexCount = -4; },
+                        +[](geometry::MeshSubset& s) { s.StartIndex = -3; }}) {
+        geometry::MeshSubset subset = a->GetSubset();
+        change(subset);
+        renderer->DrawMeshSubset(*a, subset);
+        geometry::Mesh memory = MemoryMesh(4, 6, {0, 1, 2, 3, 4, 5});
+        change(memory.Subset);
+        renderer->DrawBufferedMesh(memory, memory.Subset);
+    }
+    EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(d3dRendererDrawTest, DeclarationsAndInstanceStreamsBindThroughTheStateCache) {
+    render::VertexDeclaration declaration;
+    declaration.Elements.emplace_back(0, 0, render::DeclFloat3, render::UsagePosition, 0);
+    declaration.Elements.emplace_back(1, 0, render::DeclFloat4, render::UsageTexCoord, 1);
+    renderer->CreateVertexDeclaration(declaration);
+    ASSERT_NE(declaration.Handle, nullptr);
+    renderer->SetVertexDeclaration(&declaration);
+    renderer->SetVertexDeclaration(&declaration);
+    EXPECT_EQ(CallsOf("SetVertexDeclaration").size(), 1u);
+    renderer->GetStateManager().SetFVF(d3d9::D3DFVF_XYZ);
+    renderer->SetVertexDeclaration(&declaration);  // the format replaced it
+    EXPECT_EQ(CallsOf("SetVertexDeclaration").size(), 1u);
+    render::VertexDeclaration* held = &declaration;
+    renderer->ReleaseResource(held);
+    EXPECT_EQ(declaration.Handle, nullptr);
+
+    render::InstanceStreamImpl* stream = renderer->CreateInstanceStream(10000);
+    render::InstanceStreamImpl* none = nullptr;
+    renderer->SetInstanceStream(&none, 1, 0);
+    EXPECT_TRUE(CallsOf("SetStreamSource").empty());
+    stream->Lock();
+    stream->Allocate(84);
+    renderer->SetInstanceStream(&stream, 1, 84);
+    auto* d3dStream = static_cast<render::d3dRender::d3dInstanceStream*>(stream);
+    EXPECT_FALSE(d3dStream->IsLocked());
+    EXPECT_EQ(CallsOf("SetStreamSource"), (std::vector<DeviceCall>{{"SetStreamSource", {1, Arg(d3dStream->GetBuffer()), 84, 0}}}));
+    renderer->SetInstanceStream(&stream, 1, 84);
+    EXPECT_TRUE(CallsOf("SetStreamSource").empty());
+    renderer->ReleaseInstanceStream(stream);
+    EXPECT_EQ(renderer->CreateInstanceStream(10000), stream);
+}
+
+TEST_F(d3dRendererDrawTest, DebugTrianglesAndMeshesSetTheirStateOnlyForThemselves) {
+    const math::mat4x4 identity;
+    // A half-transparent triangle over the top-left corner blends; an opaque mesh does not, even
+    // with blending asked for around it.
+    renderer->AuxDrawTriangle({-1, 1, 0.5f}, {0, 1, 0.5f}, {-1, 0, 0.5f}, math::color4(1, 0, 0, 0.5f), identity);
+    geometry::Mesh mesh = MemoryMesh(4, 0, {});
+    for (const math::vec3& p : {math::vec3(1, -1, 0.5f), math::vec3(0, -1, 0.5f), math::vec3(1, 0, 0.5f)})
+        mesh.Vertices.Append(&p);
+    mesh.ResetSubset();
+    render::AuxDrawState::Current().A = true;
+    renderer->AuxDrawGeometryMesh(mesh, math::color4(0, 1, 0, 1), 1, identity);  // counter-clockwise, no culling
+    EXPECT_TRUE(render::AuxDrawState::Current().A);
+    EXPECT_EQ(render::AuxDrawState::Current().Mode, 3);
+    renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1}, 1.0f,
+                    0);
+    renderer->RenderFrame();
+    const std::vector<std::uint32_t> pixels = BackBufferPixels();
+    EXPECT_TRUE(d3d9test::Near(At(pixels, 4, 4), 0xFF800000u)) << std::hex << At(pixels, 4, 4);
+    EXPECT_EQ(At(pixels, 60, 44), 0xFF00FF00u);
+    EXPECT_FALSE(render::AuxDrawState::Current().A);  // the frame's end resets the state
+}
+
+TEST_F(d3dRendererDrawTest, AColouredMeshAndDebugLinesMakeTheExpectedPicture) {
+    QuadOwner owner;
+    render::RenderMeshPtr mesh = Made(owner);
+    render::ColoringEffectInstance red(math::color4(1, 0, 0, 1), math::mat4x4(), 1, false, true, true);
+    renderer->QueueMesh(mesh, &mesh->GetSubset(), &red);
+    // The same mesh moved right by half the view through the world matrix, in green.
+    math::mat4x4 right;
+    right.m[3][0] = 1.0f;
+    render::ColoringEffectInstance green(math::color4(0, 1, 0, 1), right, 1, false, true, true);
+    renderer->QueueMesh(mesh, &mesh->GetSubset(), &green);
+    // A blue debug line across the top quarter and a yellow one down the middle of the right half,
+    // drawn over the meshes, which lie nearer.
+    render::AuxDrawState::Current().B = false;
+    renderer->AuxDrawLine({-1, 0.5f, 0.9f}, {1, 0.5f, 0.9f}, math::color4(0, 0, 1, 1), math::mat4x4());
+    renderer->AuxDrawLine({0.5f, 1, 0.9f}, {0.5f, -1, 0.9f}, math::color4(1, 1, 0, 1), math::mat4x4());
+    renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1}, 1.0f,
+                    0);
+    renderer->RenderFrame();
+    const std::vector<std::uint32_t> pixels = BackBufferPixels();
+    EXPECT_EQ(At(pixels, 8, 40), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 40, 40), 0xFF00FF00u);
+    auto lineRow = [&](int x) { return At(pixels, x, 11) == 0xFF0000FFu || At(pixels, x, 12) == 0xFF0000FFu; };
+    EXPECT_TRUE(lineRow(4));
+    EXPECT_TRUE(lineRow(36));
+    auto lineColumn = [&](int y) { return At(pixels, 47, y) == 0xFFFFFF00u || At(pixels, 48, y) == 0xFFFFFF00u; };
+    EXPECT_TRUE(lineColumn(30));
+    EXPECT_EQ(At(pixels, 20, 30), 0xFFFF0000u);
+}
+
+TEST_F(d3dRendererDrawTest, EachColouredDebugMeshOfAFrameKeepsItsOwnColour) {
+    QuadOwner left, right(0, 1);
+    render::RenderMeshPtr a = Made(left), b = Made(right);
+    renderer->AuxDrawMeshColored(a, math::color4(1, 0, 0, 1), 1.0f, math::mat4x4());
+    renderer->AuxDrawMeshColored(b, math::color4(0, 0, 1, 1), 1.0f, math::mat4x4());
+    renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1}, 1.0f,
+                    0);
+    renderer->RenderFrame();
+    const std::vector<std::uint32_t> pixels = BackBufferPixels();
+    EXPECT_EQ(At(pixels, 10, 20), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 50, 20), 0xFF0000FFu);
+}
+
+}  // namespace
