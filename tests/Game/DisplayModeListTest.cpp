@@ -50,6 +50,8 @@ protected:
         poly::CreateVFS();
         poly::GetVFS().Mount(L"Fonts/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
                                             (std::filesystem::path(VHT_SOURCE_DIR) / "Media/Fonts/").wstring())));
+        poly::GetVFS().Mount(L"Effects/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
+                                              (std::filesystem::path(VHT_SOURCE_DIR) / "Media/Effects/").wstring())));
         auto* renderer = new render::d3dRender::d3dRenderer();
         render::g_renderer = renderer;
         renderer->Init(window, render::VideoMode(32, 32, 1, 3, 0, true, 51, 60));
