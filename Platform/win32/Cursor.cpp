@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -157,17 +158,31 @@ void AnimateCursor() {
     if (!icon || icon->image.sequence.size() < 2) {
         return;
     }
-    // Rates count sixtieths of a second; a zero rate still shows its frame once.
-    const DWORD now = timeGetTime();
+    // Rates count sixtieths of a second; a zero rate still shows its frame for one. Durations are
+    // kept in 64 bits: a large rate in 32-bit milliseconds can wrap to no time at all.
+    const std::vector<std::uint32_t>& rates = icon->image.rates;
+    const std::size_t steps = icon->image.sequence.size();
+    auto duration = [&rates](std::size_t step) {
+        return std::max<std::uint64_t>(rates[step % rates.size()], 1) * 1000 / 60;
+    };
     const std::size_t before = s.step;
-    for (;;) {
-        const DWORD rate = icon->image.rates[s.step % icon->image.rates.size()];
-        const DWORD duration = (rate == 0 ? 1 : rate) * 1000 / 60;
-        if (now - s.stepStart < duration) {
-            break;
-        }
-        s.stepStart += duration;
-        s.step = (s.step + 1) % icon->image.sequence.size();
+    DWORD elapsed = timeGetTime() - s.stepStart;
+    if (elapsed < duration(s.step)) {
+        return;
+    }
+    // Whole cycles are skipped at once, then the steps of the last one walked.
+    std::uint64_t cycle = 0;
+    for (std::size_t step = 0; step < steps; ++step) {
+        cycle += duration(step);
+    }
+    const auto skipped = static_cast<DWORD>(elapsed / cycle * cycle);
+    s.stepStart += skipped;
+    elapsed -= skipped;
+    while (elapsed >= duration(s.step)) {
+        const auto passed = static_cast<DWORD>(duration(s.step));
+        s.stepStart += passed;
+        elapsed -= passed;
+        s.step = (s.step + 1) % steps;
     }
     if (s.step != before) {
         Apply();

@@ -6,6 +6,8 @@
 
 #include "Platform/win32/Cursor.h"
 #include "Platform/win32/CursorFile.h"
+#include "Platform/win32/MessageQueue.h"
+#include "Platform/win32/Time.h"
 #include "Platform/win32/Window.h"
 #include "support/CursorFiles.h"
 #include "support/TempDir.h"
@@ -173,6 +175,29 @@ TEST(Cursors, FilesLoadIntoCursorsThatCanBeSetShownAndDestroyed) {
     EXPECT_TRUE(DestroyCursor(arrow));  // shared: it stays
     EXPECT_EQ(SetCursor(arrow), nullptr);
     EXPECT_EQ(GetCursor(), arrow);
+}
+
+// Rates are sixtieths of a second: 2^29 of them are 2^32 x 125 milliseconds, which a 32-bit
+// count takes for no time at all. The pump must still step on and return.
+TEST(Cursors, AnAnimationOfHugeRatesDoesNotStallThePump) {
+    std::int64_t milliseconds = 5000;
+    SetPerformanceCounterSource([&milliseconds] { return milliseconds; }, 1000);
+    testsupport::TempDir dir;
+    AniOptions slow;
+    slow.rates = {1u << 29, 1u << 29, 1u << 29};
+    const Bytes ani = AnimatedCursor(slow);
+    dir.Write("slow.ani", std::string(ani.begin(), ani.end()));
+    const HCURSOR cursor = LoadCursorFromFileW((dir.Path() / "slow.ani").wstring().c_str());
+    ASSERT_NE(cursor, nullptr);
+    SetCursor(cursor);
+    for (const std::int64_t later : {1, 1000, 100000000}) {
+        milliseconds += later;
+        MSG message{};
+        PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+    }
+    EXPECT_EQ(GetCursor(), cursor);
+    EXPECT_TRUE(DestroyCursor(cursor));
+    SetPerformanceCounterSource(nullptr, 0);
 }
 
 }  // namespace
