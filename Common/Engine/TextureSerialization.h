@@ -13,6 +13,11 @@ BOOST_CLASS_EXPORT_KEY2(render::_StaticTextureData, "render::_StaticTextureData"
 BOOST_CLASS_EXPORT_KEY2(render::_DynamicTextureData, "render::_DynamicTextureData")
 BOOST_CLASS_VERSION(render::TextureMipLevelData::SurfaceData, 1)
 
+RENDER_COUNTED_LOAD_CONSTRUCT(render::Texture)
+RENDER_COUNTED_LOAD_CONSTRUCT(render::_TextureData)
+RENDER_COUNTED_LOAD_CONSTRUCT(render::_StaticTextureData)
+RENDER_COUNTED_LOAD_CONSTRUCT(render::_DynamicTextureData)
+
 namespace render {
 
 // Archive form of the description: "Type", "Usage", "Width", "Height", "MipLevels", "Depth",

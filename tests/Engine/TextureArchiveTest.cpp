@@ -16,6 +16,31 @@
 
 namespace {
 
+// A counted object that counts its instances and fails to load when its flag says so.
+struct Probe : common::basic_counted {
+    Probe() { ++live; }
+    ~Probe() override { --live; }
+    static inline int live = 0;
+
+    bool fail = false;
+    common::counted_ptr<Probe> inner;
+
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int) {
+        archive& boost::serialization::make_nvp("Fail", fail);
+        archive& boost::serialization::make_nvp("Inner", inner);
+        if (Archive::is_loading::value && fail) {
+            throw common::failure(COMMON_HERE, L"corrupt probe");
+        }
+    }
+};
+
+}  // namespace
+
+RENDER_COUNTED_LOAD_CONSTRUCT(Probe)
+
+namespace {
+
 using namespace render;
 
 const std::filesystem::path kData = std::filesystem::path(VHT_TEST_DATA_DIR) / "Engine";
@@ -127,6 +152,35 @@ TEST(TextureArchive, RenderTargetDataHasNoArchiveForm) {
     desc.Depth = 51;
     const TexturePtr target(new Texture(desc));
     EXPECT_THROW(Save<boost::archive::binary_oarchive>(target), boost::archive::archive_exception);
+}
+
+// A record that fails inside a pointer the archive made must not leave that object, nor what it
+// read so far, to nobody; a record that loads keeps all of its objects.
+TEST(TextureArchive, ObjectsOfAFailedLoadAreDeleted) {
+    for (const bool corrupt : {false, true}) {
+        std::ostringstream out;
+        {
+            common::counted_ptr<Probe> outer(new Probe());
+            outer->inner = new Probe();
+            outer->inner->inner = new Probe();
+            outer->inner->inner->fail = corrupt;
+            boost::archive::binary_oarchive archive(out);
+            archive << boost::serialization::make_nvp("Probe", outer);
+        }
+        ASSERT_EQ(Probe::live, 0);
+        std::istringstream in(out.str());
+        boost::archive::binary_iarchive archive(in);
+        common::counted_ptr<Probe> loaded;
+        if (corrupt) {
+            EXPECT_THROW(archive >> boost::serialization::make_nvp("Probe", loaded), common::failure);
+            EXPECT_EQ(Probe::live, 0);
+        } else {
+            archive >> boost::serialization::make_nvp("Probe", loaded);
+            EXPECT_EQ(Probe::live, 3);
+            loaded.reset();
+            EXPECT_EQ(Probe::live, 0);
+        }
+    }
 }
 
 }  // namespace
