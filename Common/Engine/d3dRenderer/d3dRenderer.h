@@ -34,6 +34,7 @@ namespace render::d3dRender {
 
 class InstanceStreamPool;
 class d3dCursorSet;
+class d3dFontEffect;
 class d3dTextDrawImpl;
 
 // Owns an object whose class is defined in another source of the renderer: the code that makes
@@ -216,6 +217,8 @@ public:
     const math::mat4x4& GetShadowTextureMatrix() const { return m_shadowTextureMatrix; }
     // The cursors (text sources); null before Init.
     d3dCursorSet* GetCursorSet() const { return m_cursorSet.get(); }
+    // The text effect, made from its file and registered on first use (text sources).
+    common::counted_ptr<d3dFontEffect> GetFontEffect();
 
 private:
     void Initialize(WindowModeSwitcher& window, const VideoMode& mode, WindowModeSwitcher* deviceWindow, int line);
