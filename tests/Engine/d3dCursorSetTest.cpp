@@ -37,8 +37,10 @@ protected:
     }
     ~CursorSetTest() override { win32::SetPerformanceCounterSource({}, 0); }
 
+    static constexpr int kScreenWidth = 128, kScreenHeight = 96;
+
     void SetUp() override {
-        Start();
+        Start(nullptr, enginetest::TestMode(42, kScreenWidth, kScreenHeight));
         cursors = renderer->GetCursorSet();
         ASSERT_NE(cursors, nullptr);
     }
@@ -97,6 +99,23 @@ protected:
 
     DeviceCall Properties(UINT x, UINT y, IDirect3DSurface9* surface) {
         return {"SetCursorProperties", {x, y, Arg(surface)}};
+    }
+
+    std::vector<std::uint32_t> ReadBack() {
+        ComPtr<IDirect3DSurface9> copy;
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, D3DFMT_X8R8G8B8,
+                                                      D3DPOOL_SYSTEMMEM, copy.Put(), nullptr),
+                  D3D_OK);
+        EXPECT_EQ(device->GetRenderTargetData(renderer->GetActiveViewObject()->GetBackBuffer(), copy.Get()), D3D_OK);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        std::vector<std::uint32_t> pixels(std::size_t(kScreenWidth) * kScreenHeight);
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                pixels[std::size_t(y) * kScreenWidth + x] =
+                    static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] | 0xFF000000u;
+        copy->UnlockRect();
+        return pixels;
     }
 
     std::vector<DeviceCall> CursorCalls() {
@@ -173,23 +192,113 @@ TEST_F(CursorSetTest, SelectionKeepsTheCursorForUnknownIdsAndUnregisteringTheCur
     EXPECT_EQ(CursorCalls(), (std::vector<DeviceCall>{Properties(3, 4, one), Properties(0, 0, nullptr)}));
 }
 
+TEST_F(CursorSetTest, AnAnimatedCursorCutsItsAtlasAndShowsItsFramesByTime) {
+    // 96 x 32 in cells of 32: three frames, though five are asked for.
+    WriteImage("anim.png", 96, 32, 32);
+    ASSERT_TRUE(cursors->Register(1, Desc(L"Cursors/anim.png", 32, 5, 0.25f, 1.0f, true)));
+    ASSERT_TRUE(cursors->Register(2, Desc(L"Cursors/anim.png", 32, 5, 0.25f, 1.0f, false)));
+    auto* looping = dynamic_cast<d3dAnimatedCursor*>(cursors->Find(1));
+    auto* once = dynamic_cast<d3dAnimatedCursor*>(cursors->Find(2));
+    ASSERT_EQ(looping->GetFrameCount(), 3u);
+    for (int c = 0; c < 3; ++c)
+        ExpectCell(looping->GetFrame(std::size_t(c)), c, 32);
+
+    // The software image: each frame's cell aimed at texel centres.
+    const render::d3dRender::CursorImage second = looping->GetSoftwareImage(0.3f);
+    EXPECT_FLOAT_EQ(second.TexCoords[0], 32.0f / 96 + 1.0f / 192);
+    EXPECT_FLOAT_EQ(second.TexCoords[1], 1.0f / 64);
+    EXPECT_FLOAT_EQ(second.TexCoords[2], 64.0f / 96 + 1.0f / 192);
+    EXPECT_FLOAT_EQ(second.TexCoords[3], 1.0f + 1.0f / 64);
+    // 5.0 s loops to a whole period, 1.0 s: past the frames, the last one.
+    EXPECT_FLOAT_EQ(looping->GetSoftwareImage(5.0f).TexCoords[0], 64.0f / 96 + 1.0f / 192);
+    EXPECT_FLOAT_EQ(once->GetSoftwareImage(5.0f).TexCoords[0], 64.0f / 96 + 1.0f / 192);
+
+    struct Step {
+        std::int64_t ms;
+        int frame;  // -1: the device is not told
+    };
+    const auto run = [&](int id, d3dAnimatedCursor* cursor, std::int64_t start, const std::vector<Step>& steps) {
+        now = start;
+        cursors->Select(id);
+        EXPECT_EQ(CursorCalls(), (std::vector<DeviceCall>{Properties(3, 4, cursor->GetFrame(0))})) << id;
+        for (const Step& s : steps) {
+            now = start + s.ms;
+            cursors->Update(-1, 0);
+            std::vector<DeviceCall> expected;
+            if (s.frame >= 0)
+                expected.push_back(Properties(3, 4, cursor->GetFrame(std::size_t(s.frame))));
+            EXPECT_EQ(CursorCalls(), expected) << id << " at " << s.ms << " ms";
+        }
+    };
+    Calls();
+    // Looping: 1.1 s after the start shows frame 0 again and the loop restarts at 1.0 s.
+    run(1, looping, 1000, {{100, -1}, {300, 1}, {600, 2}, {900, -1}, {1100, 0}, {1200, -1}, {1350, 1}});
+    EXPECT_NEAR(looping->GetStartTime(), 2.0f, 1e-3f);
+    // Not looping: the last frame stays.
+    run(2, once, 10000, {{300, 1}, {600, 2}, {1100, -1}, {5000, -1}});
+    // Selecting an unknown id restarts the current animation at frame 0.
+    now = 20000;
+    cursors->Select(9);
+    EXPECT_EQ(CursorCalls(), (std::vector<DeviceCall>{Properties(3, 4, once->GetFrame(0))}));
+}
+
 TEST_F(CursorSetTest, ALostDeviceTakesTheSurfacesAndTheResetMakesThemAgain) {
     WriteImage("still.png", 32, 32, 32);
+    WriteImage("anim.png", 64, 32, 32);
     ASSERT_TRUE(cursors->Register(1, Desc(L"Cursors/still.png", 32, 1)));
+    ASSERT_TRUE(cursors->Register(2, Desc(L"Cursors/anim.png", 32, 2, 0.5f, 1.0f, true)));
     auto* still = dynamic_cast<d3dCursor*>(cursors->Find(1));
-    cursors->Select(1);
+    auto* animated = dynamic_cast<d3dAnimatedCursor*>(cursors->Find(2));
+    cursors->Select(2);
 
     renderer->OnDeviceLost();
     EXPECT_EQ(still->GetSurface(), nullptr);
+    EXPECT_EQ(animated->GetFrameCount(), 0u);
     // Registered while the device is lost: made at the reset.
     ASSERT_TRUE(cursors->Register(3, Desc(L"Cursors/still.png", 32, 1)));
     EXPECT_EQ(dynamic_cast<d3dCursor*>(cursors->Find(3))->GetSurface(), nullptr);
+    EXPECT_FLOAT_EQ(animated->GetSoftwareImage(0.6f).TexCoords[0], 32.0f / 64 + 1.0f / 128);  // rectangles stay
+    cursors->Update(-1, 0);  // no frames: nothing to show
 
     Calls();
     ASSERT_TRUE(renderer->OnDeviceReset());
     ExpectCell(still->GetSurface(), 0, 32);
     ExpectCell(dynamic_cast<d3dCursor*>(cursors->Find(3))->GetSurface(), 0, 32);
-    EXPECT_EQ(CursorCalls(), (std::vector<DeviceCall>{Properties(3, 4, still->GetSurface())}));
+    ASSERT_EQ(animated->GetFrameCount(), 2u);
+    ExpectCell(animated->GetFrame(1), 1, 32);
+    EXPECT_EQ(CursorCalls(), (std::vector<DeviceCall>{Properties(3, 4, animated->GetFrame(0))}));
+}
+
+TEST_F(CursorSetTest, ASoftwareCursorIsDrawnIntoTheFrameAtItsHotSpot) {
+    WriteImage("still.png", 32, 32, 32);
+    WriteImage("anim.png", 96, 32, 32);
+    ASSERT_TRUE(cursors->Register(1, Desc(L"Cursors/still.png", 32, 1)));
+    ASSERT_TRUE(cursors->Register(2, Desc(L"Cursors/anim.png", 32, 3, 0.25f, 1.0f, true)));
+    // The cursor's image drawn with its hot spot (3, 4) at (x, y), over black.
+    const auto frame = [&](int id, float x, float y, float time) {
+        renderer->ClearView(render::Renderer::ClearColor, render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
+        cursors->DrawSoftwareCursor(id, x, y, time);
+        renderer->RenderFrame();
+        return ReadBack();
+    };
+    const auto expectCell = [&](const std::vector<std::uint32_t>& pixels, int cell, int left, int top) {
+        int wrong = 0;
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const bool inside = x >= left && x < left + 32 && y >= top && y < top + 32;
+                const std::uint32_t expected = inside ? CellPixel(cell, x - left, y - top) : 0xFF000000u;
+                wrong += pixels[std::size_t(y) * kScreenWidth + x] != expected;
+            }
+        EXPECT_EQ(wrong, 0) << "cell " << cell << " at " << left << "," << top;
+    };
+    expectCell(frame(1, 50, 40, 0.0f), 0, 47, 36);
+    // The first draw of an id starts its animation: 0.3 s later the second frame.
+    expectCell(frame(2, 20, 10, 10.0f), 0, 17, 6);
+    expectCell(frame(2, 21, 10, 10.3f), 1, 18, 6);
+    expectCell(frame(2, 21, 10, 11.1f), 0, 18, 6);
+    // An id not registered draws nothing; the next registered one starts again.
+    expectCell(frame(5, 21, 10, 12.0f), -1, -100, -100);
+    expectCell(frame(2, 21, 10, 12.6f), 0, 18, 6);
 }
 
 TEST_F(CursorSetTest, LoadingFailuresAreLoggedAndLeaveEmptyImages) {
@@ -204,6 +313,8 @@ TEST_F(CursorSetTest, LoadingFailuresAreLoggedAndLeaveEmptyImages) {
         {Desc(L"Cursors/broken.png", 32, 1), "can't initialize surface for cursor Cursors/broken.png\n"},
         {Desc(L"Cursors/small.png", 0, 1), "can't create surface for cursor Cursors/small.png\n"},
         {Desc(L"Cursors/missing.png", 32, 4), "can't open animated cursor texture Cursors/missing.png\n"},
+        {Desc(L"Cursors/small.png", 32, 4), "Can't create surface for 0 frame Cursors/small.png cursor (8876086c)\n"},
+        {Desc(L"Cursors/small.png", -8, 4), "Can't create surface for 0 frame Cursors/small.png cursor (8876086c)\n"},
     };
     int id = 0;
     for (const Case& c : cases) {
