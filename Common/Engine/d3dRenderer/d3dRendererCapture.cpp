@@ -59,13 +59,16 @@ LockedLevel ReadBackResult(const void* bits, int pitch, int width, int height) {
     throw common::failure(RendererSource(1586), L"Couldn't extract Direct3DSurface from Texture");
 }
 
+ReadBackRects Fit(const Rect* area, UINT sourceWidth, UINT sourceHeight, int& width, int& height, int fit) {
+    const RECT clip = area ? RECT{area->Left, area->Top, area->Right, area->Bottom} : RECT{};
+    return FitReadBackRects(area ? &clip : nullptr, int(sourceWidth), int(sourceHeight), width, height, fit);
+}
+
 LockedLevel ReadSurface(IDirect3DDevice9* device, IDirect3DSurface9* source, const Rect* area, int& width,
                         int& height, int fit) {
     D3DSURFACE_DESC desc{};
     source->GetDesc(&desc);
-    const RECT clip = area ? RECT{area->Left, area->Top, area->Right, area->Bottom} : RECT{};
-    const ReadBackRects rects =
-        FitReadBackRects(area ? &clip : nullptr, int(desc.Width), int(desc.Height), width, height, fit);
+    const ReadBackRects rects = Fit(area, desc.Width, desc.Height, width, height, fit);
     ComPtr<IDirect3DSurface9> scratch;
     if (FAILED(device->CreateOffscreenPlainSurface(UINT(width), UINT(height), D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
                                                    scratch.Put(), nullptr)))
@@ -92,9 +95,7 @@ LockedLevel ReadVolumeSlice(IDirect3DDevice9* device, IDirect3DBaseTexture9* tex
         NoSurface();
     D3DVOLUME_DESC desc{};
     source->GetDesc(&desc);
-    const RECT clip = area ? RECT{area->Left, area->Top, area->Right, area->Bottom} : RECT{};
-    const ReadBackRects rects =
-        FitReadBackRects(area ? &clip : nullptr, int(desc.Width), int(desc.Height), width, height, fit);
+    const ReadBackRects rects = Fit(area, desc.Width, desc.Height, width, height, fit);
     ComPtr<IDirect3DVolumeTexture9> scratchTexture;
     ComPtr<IDirect3DVolume9> scratch;
     if (FAILED(device->CreateVolumeTexture(UINT(width), UINT(height), 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
