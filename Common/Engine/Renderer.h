@@ -331,6 +331,10 @@ public:
     void SetRestoreHandler(RestoreResourceHandler* handler) { m_restoreHandler = handler; }
     RestoreResourceHandler* GetRestoreHandler() const { return m_restoreHandler; }
     bool IsInShadowPass() const { return m_shadowPass; }
+    // Instanced drawing of static objects: enabled from construction and not suppressed.
+    bool IsInstancingEnabled() const { return m_instancingEnabled; }
+    bool IsInstancingSuppressed() const { return m_instancingSuppressed; }
+    void SetInstancingSuppressed(bool suppressed) { m_instancingSuppressed = suppressed; }
     std::pair<int, int> GetStoredValuePair() const { return m_storedPair; }
 
 protected:
@@ -354,6 +358,8 @@ protected:
     bool m_initialized = false;
     bool m_windowed = true;
     bool m_screenLogEnabled = false;
+    bool m_instancingEnabled = true;
+    bool m_instancingSuppressed = false;
     ScreenLog m_screenLog;
     ResourceRegistryPtr m_registry;
     SystemCursor m_systemCursor;

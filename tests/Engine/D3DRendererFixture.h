@@ -74,6 +74,16 @@ protected:
         return depth.Get();
     }
 
+    // "Effects/" becomes `folder`, holding copies of the shipped effects besides what a test
+    // writes there; call it before Start.
+    void UseEffectsFolder(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VHT_SOURCE_DIR) / "Media/Effects"))
+            std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+        poly::GetVFS().Mount(L"Effects/", Folder(folder));
+    }
+
     // The back buffer's pixels as 0xFFRRGGBB, rows from the top.
     std::vector<std::uint32_t> BackBufferPixels() {
         render::d3dRender::ComPtr<d3d9::IDirect3DSurface9> back, copy;

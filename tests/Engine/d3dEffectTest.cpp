@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using render::d3dRender::d3dEffect;
 
 // The renderer over a folder of its own as "Effects/", holding the shipped effects and those a
@@ -23,10 +21,7 @@ using render::d3dRender::d3dEffect;
 class d3dEffectTest : public enginetest::D3DRendererTest {
 protected:
     d3dEffectTest() : log(dir / "log.txt") {
-        fs::create_directories(dir / "Effects");
-        for (const auto& entry : fs::directory_iterator(fs::path(VHT_SOURCE_DIR) / "Media/Effects"))
-            fs::copy_file(entry.path(), dir / "Effects" / entry.path().filename());
-        poly::GetVFS().Mount(L"Effects/", enginetest::Folder(dir / "Effects"));
+        UseEffectsFolder(dir / "Effects");
         Start();
     }
 
