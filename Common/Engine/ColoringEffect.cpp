@@ -5,24 +5,12 @@
 
 #include "Engine/Camera.h"
 #include "Engine/Renderer.h"
+#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace render {
 namespace {
 
 constexpr float kNear = 100.0f * FLT_EPSILON;
-
-// The registry's effect of that name when it is of class E; else one made from the effect file
-// and filed there.
-template <class E>
-common::counted_ptr<E> GetSharedEffect(const wchar_t* name, const wchar_t* file) {
-    const ResourceRegistryPtr& registry = g_renderer->GetResourceRegistry();
-    if (E* found = dynamic_cast<E*>(registry->Find(name))) {
-        return common::counted_ptr<E>(found);
-    }
-    common::counted_ptr<E> effect(new E(g_renderer->LoadEffectImpl(file)));
-    registry->Add(effect.get());
-    return effect;
-}
 
 void SetViewProjection(EffectImpl& impl, int parameter) {
     if (const Camera* camera = g_renderer->GetCamera()) {
@@ -44,7 +32,7 @@ math::vec4 DrawStateParams(std::int32_t mode, bool a, bool b, bool c) {
 // ---- ColoringEffect -------------------------------------------------------------------------
 
 common::counted_ptr<ColoringEffect> ColoringEffect::GetShared() {
-    return GetSharedEffect<ColoringEffect>(L"ColoringEffect", L"Effects/Coloring");
+    return d3dRender::GetRegisteredEffect<ColoringEffect>(*g_renderer);
 }
 
 ColoringEffect::ColoringEffect(EffectImplPtr impl)
@@ -84,7 +72,7 @@ void ColoringEffect::SetDrawParameters(const math::color4& color, const math::ma
 // ---- VertexColoringEffect -------------------------------------------------------------------
 
 common::counted_ptr<VertexColoringEffect> VertexColoringEffect::GetShared() {
-    return GetSharedEffect<VertexColoringEffect>(L"VertexColoringEffect", L"Effects/vertexcolor");
+    return d3dRender::GetRegisteredEffect<VertexColoringEffect>(*g_renderer);
 }
 
 VertexColoringEffect::VertexColoringEffect(EffectImplPtr impl)

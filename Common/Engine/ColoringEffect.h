@@ -25,6 +25,9 @@ math::vec4 DrawStateParams(std::int32_t mode, bool a, bool b, bool c);
 
 class ColoringEffect : public BasicEffect {
 public:
+    static constexpr const wchar_t* kName = L"ColoringEffect";
+    static constexpr const wchar_t* kFile = L"Effects/Coloring";
+
     // The renderer's one colouring effect: found in its registry, else made from the effect file.
     static common::counted_ptr<ColoringEffect> GetShared();
 
@@ -35,7 +38,7 @@ public:
     // The first technique, then the camera's view-projection.
     int Begin() override;
     std::int32_t GetOrderKey() const override { return 1000; }
-    std::wstring GetName() const override { return L"ColoringEffect"; }
+    std::wstring GetName() const override { return kName; }
 
     void SetColorAndParams(const math::color4& color, const math::vec4& params);
     void SetWorld(const math::mat4x4& world);
@@ -53,6 +56,9 @@ private:
 
 class VertexColoringEffect : public BasicEffect {
 public:
+    static constexpr const wchar_t* kName = L"VertexColoringEffect";
+    static constexpr const wchar_t* kFile = L"Effects/vertexcolor";
+
     static common::counted_ptr<VertexColoringEffect> GetShared();
 
     explicit VertexColoringEffect(EffectImplPtr impl);
@@ -61,7 +67,7 @@ public:
     // The first technique, an identity world and the camera's view-projection, then Begin.
     int Begin() override;
     std::int32_t GetOrderKey() const override { return 1200; }
-    std::wstring GetName() const override { return L"VertexColoringEffect"; }
+    std::wstring GetName() const override { return kName; }
 
     void SetParamsAndWorld(const math::vec4& params, const math::mat4x4& world);
 

@@ -12,6 +12,7 @@
 #include "Engine/AuxBatch.h"
 #include "Engine/Camera.h"
 #include "Engine/ColoringEffect.h"
+#include "Engine/CursorDesc.h"
 #include "Engine/VertexDeclaration.h"
 #include "Engine/d3dRenderer/d3dInstStream.h"
 
@@ -230,6 +231,30 @@ TEST_F(d3dRendererDrawTest, EachColouredDebugMeshOfAFrameKeepsItsOwnColour) {
     const std::vector<std::uint32_t> pixels = BackBufferPixels();
     EXPECT_EQ(At(pixels, 10, 20), 0xFFFF0000u);
     EXPECT_EQ(At(pixels, 50, 20), 0xFF0000FFu);
+}
+
+TEST_F(d3dRendererDrawTest, CursorSlotsRegisterSelectAndForgetCursorsById) {
+    testsupport::TempDir dir;
+    enginetest::LogCapture log(dir / "log.txt");
+    render::CursorDesc still;
+    still.Texture = L"Cursors/none.png";  // a missing image only leaves the cursor empty
+    EXPECT_TRUE(renderer->RegisterCursor(1, still));
+    EXPECT_FALSE(renderer->RegisterCursor(1, still));
+    EXPECT_FALSE(renderer->HasCursor());
+    EXPECT_EQ(renderer->SetCursor(1), -1);
+    EXPECT_TRUE(renderer->HasCursor());
+    EXPECT_FALSE(renderer->ShowCursor(true));
+    EXPECT_TRUE(renderer->ShowCursor(true));
+    EXPECT_TRUE(renderer->UnregisterCursor(1));  // the current one: no cursor any more
+    EXPECT_FALSE(renderer->HasCursor());
+    EXPECT_FALSE(renderer->UnregisterCursor(1));
+    const std::string written = log.Contents();
+    EXPECT_NE(written.find("CursorId 1 already registered"), std::string::npos) << written;
+    EXPECT_NE(written.find("CursorId 1 already unregistered"), std::string::npos) << written;
+    Calls();
+    renderer->DrawSoftwareCursor(7, 10, 10, 0.0f);  // not registered: nothing queued
+    renderer->RenderFrame();
+    for (const DeviceCall& c : Calls()) EXPECT_EQ(c.method.find("Draw"), std::string::npos) << c.method;
 }
 
 }  // namespace

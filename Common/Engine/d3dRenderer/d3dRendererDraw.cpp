@@ -17,6 +17,7 @@
 #include "Engine/VertexDeclaration.h"
 #include "Engine/d3dRenderer/ApiTables.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
+#include "Engine/d3dRenderer/d3dCursorSet.h"
 #include "Engine/d3dRenderer/d3dEffect.h"
 #include "Engine/d3dRenderer/d3dInstStream.h"
 #include "Engine/d3dRenderer/d3dMesh.h"
@@ -519,21 +520,25 @@ void d3dRenderer::ResetDebugBatch() {
 // ---- Cursor slots ------------------------------------------------------------------------
 
 bool d3dRenderer::RegisterCursor(int id, const CursorDesc& description) {
-    return Renderer::RegisterCursor(id, description);
+    return m_cursorSet && m_cursorSet->Register(id, description);
 }
 
-bool d3dRenderer::UnregisterCursor(int id) { return Renderer::UnregisterCursor(id); }
+bool d3dRenderer::UnregisterCursor(int id) { return m_cursorSet && m_cursorSet->Unregister(id); }
 
-int d3dRenderer::SetCursor(int id) { return Renderer::SetCursor(id); }
+int d3dRenderer::SetCursor(int id) { return m_cursorSet ? m_cursorSet->Select(id) : -1; }
 
-bool d3dRenderer::ShowCursor(bool show) { return Renderer::ShowCursor(show); }
+bool d3dRenderer::ShowCursor(bool show) { return m_cursorSet && m_cursorSet->ShowCursor(show); }
 
-void d3dRenderer::SetCursorPosition(int x, int y) { Renderer::SetCursorPosition(x, y); }
+void d3dRenderer::SetCursorPosition(int x, int y) {
+    if (m_cursorSet)
+        m_cursorSet->Update(x, y);
+}
 
-bool d3dRenderer::HasCursor() const { return Renderer::HasCursor(); }
+bool d3dRenderer::HasCursor() const { return m_cursorSet && m_cursorSet->HasCursor(); }
 
 void d3dRenderer::DrawSoftwareCursor(int id, float x, float y, float time) {
-    Renderer::DrawSoftwareCursor(id, x, y, time);
+    if (m_cursorSet)
+        m_cursorSet->DrawSoftwareCursor(id, x, y, time);
 }
 
 }  // namespace render::d3dRender
