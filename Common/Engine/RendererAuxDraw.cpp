@@ -23,6 +23,15 @@ constexpr math::color4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
 constexpr math::color4 kGreen(0.0f, 1.0f, 0.0f, 1.0f);
 constexpr math::color4 kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 
+// The six quads of a box or frustum, each as two triangles, from their corner numbers.
+void DrawQuadFaces(Renderer& renderer, const math::vec3* c, const int (&faces)[6][4],
+                   const math::color4& color, const math::mat4x4& transform) {
+    for (const auto& f : faces) {
+        renderer.AuxDrawTriangle(c[f[0]], c[f[1]], c[f[2]], color, transform);
+        renderer.AuxDrawTriangle(c[f[0]], c[f[2]], c[f[3]], color, transform);
+    }
+}
+
 // A degenerate arc: too small a radius or too short a span.
 bool IsDegenerateArc(float radius, float from, float to) {
     return !(radius > math::Epsilon) || std::fabs(to - from) < 0.01f;
@@ -78,10 +87,7 @@ void Renderer::AuxDrawBoxFaces(const math::box& box, const math::color4& color,
         {0, 1, 5, 4},  // -y
         {2, 6, 7, 3},  // +y
     };
-    for (const auto& f : kFaces) {
-        AuxDrawTriangle(c[f[0]], c[f[1]], c[f[2]], color, transform);
-        AuxDrawTriangle(c[f[0]], c[f[2]], c[f[3]], color, transform);
-    }
+    DrawQuadFaces(*this, c, kFaces, color, transform);
 }
 
 void Renderer::AuxDrawBox(const math::box& box, const math::color4& fill,
@@ -130,10 +136,7 @@ void Renderer::AuxDrawCornerFaces(const math::frustrum& frustum, const math::col
         {4, 5, 1, 0},  // top
         {3, 2, 6, 7},  // bottom
     };
-    for (const auto& f : kFaces) {
-        AuxDrawTriangle(c[f[0]], c[f[1]], c[f[2]], color, transform);
-        AuxDrawTriangle(c[f[0]], c[f[2]], c[f[3]], color, transform);
-    }
+    DrawQuadFaces(*this, c, kFaces, color, transform);
 }
 
 void Renderer::AuxDrawCorners(const math::frustrum& frustum, const math::color4& fill,

@@ -29,40 +29,45 @@ POINT OriginOf(State& state, HWND window) {
     return found == state.origins.end() ? POINT{0, 0} : found->second;
 }
 
+HWND Read(HWND State::*field) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    return s.*field;
+}
+
+HWND Exchange(HWND State::*field, HWND window) {
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    const HWND previous = s.*field;
+    s.*field = window;
+    return previous;
+}
+
+// Adds (sign 1) or subtracts (-1) the client origin of `window`.
+BOOL MoveByOrigin(HWND window, POINT* point, LONG sign) {
+    if (!point) {
+        return FALSE;
+    }
+    State& s = Shared();
+    std::lock_guard lock(s.mutex);
+    const POINT origin = OriginOf(s, window);
+    point->x += sign * origin.x;
+    point->y += sign * origin.y;
+    return TRUE;
+}
+
 }  // namespace
 
-HWND GetFocus() {
-    State& s = Shared();
-    std::lock_guard lock(s.mutex);
-    return s.focus;
-}
+HWND GetFocus() { return Read(&State::focus); }
 
-HWND SetFocus(HWND window) {
-    State& s = Shared();
-    std::lock_guard lock(s.mutex);
-    HWND previous = s.focus;
-    s.focus = window;
-    return previous;
-}
+HWND SetFocus(HWND window) { return Exchange(&State::focus, window); }
 
-HWND GetCapture() {
-    State& s = Shared();
-    std::lock_guard lock(s.mutex);
-    return s.capture;
-}
+HWND GetCapture() { return Read(&State::capture); }
 
-HWND SetCapture(HWND window) {
-    State& s = Shared();
-    std::lock_guard lock(s.mutex);
-    HWND previous = s.capture;
-    s.capture = window;
-    return previous;
-}
+HWND SetCapture(HWND window) { return Exchange(&State::capture, window); }
 
 BOOL ReleaseCapture() {
-    State& s = Shared();
-    std::lock_guard lock(s.mutex);
-    s.capture = nullptr;
+    Exchange(&State::capture, nullptr);
     return TRUE;
 }
 
@@ -84,29 +89,9 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND window, POINT* point) {
-    if (!point) {
-        return FALSE;
-    }
-    State& s = Shared();
-    std::lock_guard lock(s.mutex);
-    const POINT origin = OriginOf(s, window);
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
-}
+BOOL ScreenToClient(HWND window, POINT* point) { return MoveByOrigin(window, point, -1); }
 
-BOOL ClientToScreen(HWND window, POINT* point) {
-    if (!point) {
-        return FALSE;
-    }
-    State& s = Shared();
-    std::lock_guard lock(s.mutex);
-    const POINT origin = OriginOf(s, window);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
-}
+BOOL ClientToScreen(HWND window, POINT* point) { return MoveByOrigin(window, point, 1); }
 
 BOOL GetKeyboardState(BYTE* state) {
     if (!state) {
