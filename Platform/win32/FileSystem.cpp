@@ -251,31 +251,43 @@ std::unordered_map<const void*, size_t>& Views() {
 
 // ---- Streams ----
 
-struct StreamCookie {
+}  // namespace
+
+// An open file with its sharing; once its stream is made, the stream owns it.
+struct StreamFile {
     int fd = -1;
     ShareId share = 0;
-    std::FILE* file = nullptr;
+    const char* streamMode = "r";
     std::int64_t openedLength = -1;
+    std::FILE* stream = nullptr;
 };
 
-std::vector<const StreamCookie*>& StreamCookies() {
-    static auto* streams = new std::vector<const StreamCookie*>;
+namespace {
+
+std::vector<const StreamFile*>& StreamFiles() {
+    static auto* streams = new std::vector<const StreamFile*>;
     return *streams;
 }
 
-// The cookie of a stream of _wfsopen, null for any other stream.
-const StreamCookie* CookieOf(std::FILE* file) {
+// The file behind a stream of _wfsopen, null for any other stream.
+const StreamFile* FileOfStream(std::FILE* stream) {
     std::lock_guard<std::mutex> lock(TableMutex());
-    for (const StreamCookie* cookie : StreamCookies()) {
-        if (cookie->file == file) {
-            return cookie;
+    for (const StreamFile* file : StreamFiles()) {
+        if (file->stream == stream) {
+            return file;
         }
     }
     return nullptr;
 }
 
+void CloseUnstreamed(StreamFile* file) {
+    ReleaseShare(file->share);
+    ::close(file->fd);
+    delete file;
+}
+
 ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
-    const int fd = static_cast<StreamCookie*>(cookie)->fd;
+    const int fd = static_cast<StreamFile*>(cookie)->fd;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, size);
         if (n >= 0 || errno != EINTR) {
@@ -285,7 +297,7 @@ ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
 }
 
 ssize_t CookieWrite(void* cookie, const char* buffer, size_t size) {
-    const int fd = static_cast<StreamCookie*>(cookie)->fd;
+    const int fd = static_cast<StreamFile*>(cookie)->fd;
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(fd, buffer + done, size - done);
@@ -301,7 +313,7 @@ ssize_t CookieWrite(void* cookie, const char* buffer, size_t size) {
 }
 
 int CookieSeek(void* cookie, off64_t* position, int whence) {
-    const off64_t result = ::lseek64(static_cast<StreamCookie*>(cookie)->fd, *position, whence);
+    const off64_t result = ::lseek64(static_cast<StreamFile*>(cookie)->fd, *position, whence);
     if (result < 0) {
         return -1;
     }
@@ -310,19 +322,19 @@ int CookieSeek(void* cookie, off64_t* position, int whence) {
 }
 
 int CookieClose(void* cookie) {
-    StreamCookie* c = static_cast<StreamCookie*>(cookie);
+    StreamFile* file = static_cast<StreamFile*>(cookie);
     {
         std::lock_guard<std::mutex> lock(TableMutex());
-        std::vector<const StreamCookie*>& cookies = StreamCookies();
-        const auto it = std::find(cookies.begin(), cookies.end(), c);
-        if (it != cookies.end()) {
-            *it = cookies.back();
-            cookies.pop_back();
+        std::vector<const StreamFile*>& files = StreamFiles();
+        const auto it = std::find(files.begin(), files.end(), file);
+        if (it != files.end()) {
+            *it = files.back();
+            files.pop_back();
         }
     }
-    ReleaseShare(c->share);
-    const int rc = ::close(c->fd);
-    delete c;
+    ReleaseShare(file->share);
+    const int rc = ::close(file->fd);
+    delete file;
     return rc;
 }
 
@@ -606,7 +618,7 @@ BOOL CloseHandle(HANDLE handle) {
 
 // ---- Streams ----
 
-std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag) {
+StreamFile* OpenStreamFile(const wchar_t* name, const wchar_t* mode, int shareFlag) {
     std::string host;
     if (!ToHost(name, host) || mode == nullptr || mode[0] == L'\0') {
         errno = mode == nullptr || mode[0] == L'\0' ? EINVAL : ENOENT;
@@ -642,48 +654,70 @@ std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag) {
     case SH_DENYNO: allowed = AccessRead | AccessWrite; break;
     default: errno = EINVAL; return nullptr;
     }
-    auto* cookie = new StreamCookie;
+    auto* file = new StreamFile;
     struct stat st;
-    cookie->fd = OpenShared(host, flags, access, allowed, cookie->share, st);
-    if (cookie->fd < 0) {
+    file->fd = OpenShared(host, flags, access, allowed, file->share, st);
+    if (file->fd < 0) {
         const int error = errno;
-        delete cookie;
+        delete file;
         errno = error;
         return nullptr;
     }
-    cookie->openedLength = truncate ? 0 : static_cast<std::int64_t>(st.st_size);
-    if (truncate && ::ftruncate(cookie->fd, 0) != 0) {
+    file->openedLength = truncate ? 0 : static_cast<std::int64_t>(st.st_size);
+    file->streamMode = access == AccessRead ? "r" : access == AccessWrite ? "w" : "r+";
+    if (truncate && ::ftruncate(file->fd, 0) != 0) {
         const int error = errno;
-        ReleaseShare(cookie->share);
-        ::close(cookie->fd);
-        delete cookie;
+        CloseUnstreamed(file);
         errno = error;
         return nullptr;
     }
-    const char* cookieMode = access == AccessRead ? "r" : access == AccessWrite ? "w" : "r+";
-    std::FILE* file = ::fopencookie(cookie, cookieMode,
-                                    cookie_io_functions_t{CookieRead, CookieWrite, CookieSeek,
-                                                          CookieClose});
-    if (file == nullptr) {
-        const int error = errno;
-        ReleaseShare(cookie->share);
-        ::close(cookie->fd);
-        delete cookie;
-        errno = error;
-        return nullptr;
-    }
-    cookie->file = file;
-    std::lock_guard<std::mutex> lock(TableMutex());
-    StreamCookies().push_back(cookie);
     return file;
 }
 
-std::int64_t FileLength(std::FILE* file) {
-    const StreamCookie* cookie = CookieOf(file);
-    int fd = cookie != nullptr ? cookie->fd : -1;
-    if (fd < 0 && file != nullptr) {
-        fd = ::fileno(file);
+std::FILE* StreamOf(StreamFile* file) {
+    if (file == nullptr || file->stream != nullptr) {
+        return file != nullptr ? file->stream : nullptr;
     }
+    // From here the stream owns the file: closing it releases the sharing and the descriptor.
+    file->stream = ::fopencookie(file, file->streamMode,
+                                 cookie_io_functions_t{CookieRead, CookieWrite, CookieSeek,
+                                                       CookieClose});
+    if (file->stream != nullptr) {
+        std::lock_guard<std::mutex> lock(TableMutex());
+        StreamFiles().push_back(file);
+    }
+    return file->stream;
+}
+
+BOOL CloseStreamFile(StreamFile* file) {
+    if (file == nullptr) {
+        SetLastError(EBADF);
+        return FALSE;
+    }
+    if (file->stream != nullptr) {
+        return std::fclose(file->stream) == 0;
+    }
+    CloseUnstreamed(file);
+    return TRUE;
+}
+
+std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag) {
+    StreamFile* file = OpenStreamFile(name, mode, shareFlag);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    std::FILE* stream = StreamOf(file);
+    if (stream == nullptr) {
+        const int error = errno;
+        CloseUnstreamed(file);
+        errno = error;
+    }
+    return stream;
+}
+
+namespace {
+
+std::int64_t LengthOfDescriptor(int fd) {
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         return -1;
@@ -691,19 +725,29 @@ std::int64_t FileLength(std::FILE* file) {
     return st.st_size;
 }
 
-std::int64_t OpenedLength(std::FILE* file) {
-    const StreamCookie* cookie = CookieOf(file);
-    return cookie != nullptr ? cookie->openedLength : -1;
+}  // namespace
+
+std::int64_t FileLength(std::FILE* stream) {
+    const StreamFile* file = FileOfStream(stream);
+    return LengthOfDescriptor(file != nullptr ? file->fd : stream != nullptr ? ::fileno(stream) : -1);
 }
 
-std::int64_t ReadFileAt(std::FILE* file, std::int64_t offset, void* buffer, std::size_t count) {
-    const StreamCookie* cookie = CookieOf(file);
-    if (cookie == nullptr) {
+std::int64_t FileLength(const StreamFile* file) {
+    return LengthOfDescriptor(file != nullptr ? file->fd : -1);
+}
+
+std::int64_t OpenedLength(const StreamFile* file) {
+    return file != nullptr ? file->openedLength : -1;
+}
+
+std::int64_t ReadFileAt(const StreamFile* file, std::int64_t offset, void* buffer,
+                        std::size_t count) {
+    if (file == nullptr) {
         errno = EBADF;
         return -1;
     }
     for (;;) {
-        const ssize_t n = ::pread64(cookie->fd, buffer, count, static_cast<off64_t>(offset));
+        const ssize_t n = ::pread64(file->fd, buffer, count, static_cast<off64_t>(offset));
         if (n >= 0 || errno != EINTR) {
             return n;
         }

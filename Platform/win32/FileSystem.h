@@ -119,13 +119,23 @@ std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag);
 // counted); -1 on failure.
 std::int64_t FileLength(std::FILE* file);
 
-// The length a stream's file had when _wfsopen opened it (0 after a "w" mode truncated it), -1
-// for a stream that _wfsopen did not open. Costs no host call.
-std::int64_t OpenedLength(std::FILE* file);
-
-// One read of up to `count` bytes at `offset` of the file behind a stream of _wfsopen, past the
-// stream's buffer and without moving its position. The count read (short at the end of the file,
-// and rarely when a signal cut the read), or -1 and errno on failure.
-std::int64_t ReadFileAt(std::FILE* file, std::int64_t offset, void* buffer, std::size_t count);
+// A file opened as _wfsopen opens it (the same modes, sharing and errors) whose runtime-library
+// stream is made only when first asked for: a whole-file read through the calls below pays for
+// no stream.
+struct StreamFile;
+StreamFile* OpenStreamFile(const wchar_t* name, const wchar_t* mode, int shareFlag);
+// The file's stream, made on the first call and owned by the file; null and errno when it cannot
+// be made.
+std::FILE* StreamOf(StreamFile* file);
+// Closes the file and its stream, if one was made.
+BOOL CloseStreamFile(StreamFile* file);
+std::int64_t FileLength(const StreamFile* file);
+// The length the file had when it was opened (0 after a "w" mode truncated it). No host call.
+std::int64_t OpenedLength(const StreamFile* file);
+// One read of up to `count` bytes at `offset`, past the stream's buffer and without moving its
+// position. The count read (short at the end of the file, and rarely when a signal cut the read),
+// or -1 and errno on failure.
+std::int64_t ReadFileAt(const StreamFile* file, std::int64_t offset, void* buffer,
+                        std::size_t count);
 
 }  // namespace win32

@@ -175,39 +175,51 @@ TEST(FileSystem, SharingFlagsRefuseConflictingOpens) {
     EXPECT_EQ(errno, EACCES);
 }
 
-TEST(FileSystem, ReadsAtAnOffsetPastTheStreamAndKnowsTheOpeningLength) {
+TEST(FileSystem, StreamFilesReadPastTheirStreamAndMakeItOnlyWhenAsked) {
     testsupport::TempDir dir;
     const std::wstring name = W(dir.Write("grows", "0123456789"));
-    std::FILE* reader = win32::_wfsopen(name.c_str(), L"rb", win32::SH_DENYNO);
-    ASSERT_NE(reader, nullptr);
+    win32::StreamFile* file = win32::OpenStreamFile(name.c_str(), L"rb", win32::SH_DENYWR);
+    ASSERT_NE(file, nullptr);
+    // The sharing holds from the open on, with or without a stream.
+    EXPECT_EQ(win32::_wfsopen(name.c_str(), L"ab", win32::SH_DENYNO), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    char whole[16] = {};
+    EXPECT_EQ(win32::ReadFileAt(file, 0, whole, sizeof whole), 10);
+    EXPECT_STREQ(whole, "0123456789");
+    std::FILE* stream = win32::StreamOf(file);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(win32::StreamOf(file), stream);
     char first[3] = {};
-    ASSERT_EQ(std::fread(first, 1, 2, reader), 2u);
+    ASSERT_EQ(std::fread(first, 1, 2, stream), 2u);
+    EXPECT_STREQ(first, "01");
+    EXPECT_TRUE(win32::CloseStreamFile(file));
 
+    file = win32::OpenStreamFile(name.c_str(), L"rb", win32::SH_DENYNO);
+    ASSERT_NE(file, nullptr);
     std::FILE* appender = win32::_wfsopen(name.c_str(), L"ab", win32::SH_DENYNO);
     ASSERT_NE(appender, nullptr);
     ASSERT_EQ(std::fwrite("ab", 1, 2, appender), 2u);
     std::fclose(appender);
-
-    EXPECT_EQ(win32::OpenedLength(reader), 10);
-    EXPECT_EQ(win32::FileLength(reader), 12);
-    char whole[16] = {};
-    EXPECT_EQ(win32::ReadFileAt(reader, 0, whole, sizeof whole), 12);
-    EXPECT_STREQ(whole, "0123456789ab");
+    EXPECT_EQ(win32::OpenedLength(file), 10);
+    EXPECT_EQ(win32::FileLength(file), 12);
     char tail[4] = {};
-    EXPECT_EQ(win32::ReadFileAt(reader, 9, tail, 3), 3);
+    EXPECT_EQ(win32::ReadFileAt(file, 9, tail, 3), 3);
     EXPECT_STREQ(tail, "9ab");
-    // The stream reads on where it stood.
+    // A read past the stream leaves the stream where it stood.
     char next[3] = {};
-    EXPECT_EQ(std::fread(next, 1, 2, reader), 2u);
-    EXPECT_STREQ(next, "23");
-    std::fclose(reader);
+    EXPECT_EQ(std::fread(next, 1, 2, win32::StreamOf(file)), 2u);
+    EXPECT_STREQ(next, "01");
+    EXPECT_TRUE(win32::CloseStreamFile(file));
 
-    std::FILE* writer = win32::_wfsopen(name.c_str(), L"wb", win32::SH_DENYNO);
-    ASSERT_NE(writer, nullptr);
-    EXPECT_EQ(win32::OpenedLength(writer), 0);
-    std::fclose(writer);
-    EXPECT_EQ(win32::OpenedLength(stdin), -1);
-    EXPECT_EQ(win32::ReadFileAt(stdin, 0, whole, 1), -1);
+    // Closing a file whose stream was never made releases its sharing too.
+    file = win32::OpenStreamFile(name.c_str(), L"wb", win32::SH_DENYRW);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(win32::OpenedLength(file), 0);
+    EXPECT_EQ(win32::_wfsopen(name.c_str(), L"rb", win32::SH_DENYNO), nullptr);
+    EXPECT_TRUE(win32::CloseStreamFile(file));
+    std::FILE* reader = win32::_wfsopen(name.c_str(), L"rb", win32::SH_DENYNO);
+    EXPECT_NE(reader, nullptr);
+    std::fclose(reader);
 }
 
 TEST(FileSystem, NamesWithCharactersOutsideUnicodeNameNoHostFile) {

@@ -106,16 +106,21 @@ PolyContext_Impl_CRT::PolyContext_Impl_CRT(std::wstring root) : m_root(std::move
     }
 }
 
-std::wstring PolyContext_Impl_CRT::HostRoot() const { return m_root.empty() ? L"/" : m_root; }
+const std::wstring& PolyContext_Impl_CRT::HostRoot() const {
+    static const std::wstring slash = L"/";
+    return m_root.empty() ? slash : m_root;
+}
 
 std::wstring PolyContext_Impl_CRT::FullName(const PolyPath& path) const {
-    std::wstring full = HostRoot();
-    const std::size_t rootLength = full.size();
+    const std::wstring& root = HostRoot();
+    const std::size_t rootLength = root.size();
     std::size_t length = rootLength;
     for (const std::wstring& component : path) {
         length += component.size() + 1;
     }
+    std::wstring full;
     full.reserve(length);
+    full = root;
     for (const std::wstring& component : path) {
         if (!component.empty() && IsSeparator(component.front())) {
             throw common::access_violation_error(m_root + path.ToString(L"/"), 0);
@@ -178,11 +183,34 @@ std::wstring PolyContext_Impl_CRT::NameForWriting(const std::wstring& full) cons
     return Exists(full, 0) ? full : MatchCase(full);
 }
 
-std::FILE* PolyContext_Impl_CRT::Open(const std::wstring& full, unsigned mode) const {
+template <class File>
+File* PolyContext_Impl_CRT::Open(const std::wstring& full, unsigned mode,
+                                 File* (*open)(const wchar_t*, const wchar_t*, int)) const {
     static const wchar_t* const modeTexts[] = {L"rb", L"r+b", L"wb", L"wb"};
     static const int shareFlags[] = {win32::SH_DENYNO, win32::SH_DENYRD, win32::SH_DENYWR,
                                      win32::SH_DENYRW};
-    return win32::_wfsopen(full.c_str(), modeTexts[mode & 0xFF], shareFlags[(mode >> 8) & 0xF]);
+    return open(full.c_str(), modeTexts[mode & 0xFF], shareFlags[(mode >> 8) & 0xF]);
+}
+
+template <class File>
+File* PolyContext_Impl_CRT::OpenChecked(const PolyPath& path, unsigned mode,
+                                        File* (*open)(const wchar_t*, const wchar_t*, int)) const {
+    const std::wstring full = FullName(path);
+    if ((mode & 0xFF) > 3 || (mode & ~0x3FFu) != 0) {
+        throw common::unsupported_error(full, 0);
+    }
+    File* file = nullptr;
+    if ((mode & 0xFF) < PolyStreamDefs::OpenWrite) {
+        TryNames(full, [&](const std::wstring& name) {
+            return (file = Open(name, mode, open)) != nullptr;
+        });
+    } else {
+        file = Open(NameForWriting(full), mode, open);
+    }
+    if (file == nullptr) {
+        throw common::file_open_error(full, 0);
+    }
+    return file;
 }
 
 std::wstring PolyContext_Impl_CRT::GetFilePath(const PolyPath& path) { return FullName(path); }
@@ -255,26 +283,12 @@ bool PolyContext_Impl_CRT::DirExists(const PolyPath& path) {
 
 common::counted_ptr<PolyStream::Impl> PolyContext_Impl_CRT::OpenStream(const PolyPath& path,
                                                                        unsigned mode) {
-    return common::counted_ptr<PolyStream::Impl>(new PolyStream_Impl_CRT(OpenFile(path, mode)));
+    return common::counted_ptr<PolyStream::Impl>(
+        new PolyStream_Impl_CRT(OpenChecked(path, mode, win32::OpenStreamFile)));
 }
 
 std::FILE* PolyContext_Impl_CRT::OpenFile(const PolyPath& path, unsigned mode) {
-    const std::wstring full = FullName(path);
-    if ((mode & 0xFF) > 3 || (mode & ~0x3FFu) != 0) {
-        throw common::unsupported_error(full, 0);
-    }
-    std::FILE* file = nullptr;
-    if ((mode & 0xFF) < PolyStreamDefs::OpenWrite) {
-        TryNames(full, [&](const std::wstring& name) {
-            return (file = Open(name, mode)) != nullptr;
-        });
-    } else {
-        file = Open(NameForWriting(full), mode);
-    }
-    if (file == nullptr) {
-        throw common::file_open_error(full, 0);
-    }
-    return file;
+    return OpenChecked(path, mode, win32::_wfsopen);
 }
 
 template <class Result>
@@ -411,7 +425,7 @@ void PolyContext_Impl_CRT::Remove(const PolyPath& path, int (*remove)(const wcha
 std::uint32_t PolyContext_Impl_CRT::GetCRC(const PolyPath& path) {
     std::FILE* file = nullptr;
     if (!TryNames(FullName(path), [&](const std::wstring& name) {
-            return (file = Open(name, PolyStreamDefs::OpenRead)) != nullptr;
+            return (file = Open(name, PolyStreamDefs::OpenRead, win32::_wfsopen)) != nullptr;
         })) {
         return 0;
     }

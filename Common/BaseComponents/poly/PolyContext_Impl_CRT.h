@@ -31,7 +31,7 @@ private:
     };
 
     // "/" for the whole host file system, else the root.
-    std::wstring HostRoot() const;
+    const std::wstring& HostRoot() const;
     // The host name of the path with its components checked, exactly as written.
     std::wstring FullName(const PolyPath& path) const;
     // `full` with every component below the root replaced by the existing name that matches it
@@ -45,7 +45,15 @@ private:
     template <class Attempt>
     bool TryNames(const std::wstring& full, Attempt attempt) const;
     void Remove(const PolyPath& path, int (*remove)(const wchar_t*)) const;
-    std::FILE* Open(const std::wstring& full, unsigned mode) const;
+    // Opens the host name with the open mode's fopen mode and sharing, through `open`.
+    template <class File>
+    File* Open(const std::wstring& full, unsigned mode,
+               File* (*open)(const wchar_t*, const wchar_t*, int)) const;
+    // Opens the path as the context's OpenFile and OpenStream do; common::file_open_error when
+    // neither the exact name nor the one matched letter case aside opens.
+    template <class File>
+    File* OpenChecked(const PolyPath& path, unsigned mode,
+                      File* (*open)(const wchar_t*, const wchar_t*, int)) const;
     template <class Result>
     Result MapWholeFile(const PolyPath& path, bool readErrorOnMapping) const;
     std::vector<Entry> List() const;

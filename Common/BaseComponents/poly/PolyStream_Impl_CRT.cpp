@@ -4,30 +4,42 @@
 
 namespace poly {
 
-PolyStream_Impl_CRT::~PolyStream_Impl_CRT() { std::fclose(m_file); }
+PolyStream_Impl_CRT::~PolyStream_Impl_CRT() { win32::CloseStreamFile(m_file); }
+
+std::FILE* PolyStream_Impl_CRT::GetFile() {
+    m_streamed = true;
+    return win32::StreamOf(m_file);
+}
 
 std::size_t PolyStream_Impl_CRT::Read(void* buffer, std::size_t count) {
-    return std::fread(buffer, 1, count, m_file);
+    std::FILE* file = GetFile();
+    return file != nullptr ? std::fread(buffer, 1, count, file) : 0;
 }
 
 std::size_t PolyStream_Impl_CRT::Write(const void* buffer, std::size_t count) {
-    return std::fwrite(buffer, 1, count, m_file);
+    std::FILE* file = GetFile();
+    return file != nullptr ? std::fwrite(buffer, 1, count, file) : 0;
 }
 
 std::int64_t PolyStream_Impl_CRT::Seek(std::int64_t offset, int origin) {
     static const int origins[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (origin < 0 || origin > 2) {
+    std::FILE* file = GetFile();
+    if (file == nullptr || origin < 0 || origin > 2) {
         return -1;
     }
-    return std::fseek(m_file, static_cast<long>(offset), origins[origin]);
+    return std::fseek(file, static_cast<long>(offset), origins[origin]);
 }
 
-std::int64_t PolyStream_Impl_CRT::Tell() { return std::ftell(m_file); }
+std::int64_t PolyStream_Impl_CRT::Tell() {
+    std::FILE* file = GetFile();
+    return file != nullptr ? std::ftell(file) : -1;
+}
 
 std::int64_t PolyStream_Impl_CRT::GetSize() { return win32::FileLength(m_file); }
 
 PolyBuf PolyStream_Impl_CRT::GetBuffer() {
-    const std::int64_t length = win32::OpenedLength(m_file);
+    // Once the FILE has been used, its buffer may hold what the file does not yet.
+    const std::int64_t length = m_streamed ? -1 : win32::OpenedLength(m_file);
     if (length < 0) {
         return PolyBuf();
     }

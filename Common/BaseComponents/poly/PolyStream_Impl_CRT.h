@@ -1,15 +1,21 @@
 #pragma once
-// A stream over a runtime-library FILE, which it owns and closes.
+// A stream over a host file opened with its sharing. The runtime-library FILE behind it is made
+// on first use: a whole-file read takes the file's bytes without one.
 
 #include <cstdio>
 
 #include "BaseComponents/poly/PolyStream.h"
 
+namespace win32 {
+struct StreamFile;
+}
+
 namespace poly {
 
 class PolyStream_Impl_CRT : public PolyStream::Impl {
 public:
-    explicit PolyStream_Impl_CRT(std::FILE* file) : m_file(file) {}
+    // Owns and closes `file`.
+    explicit PolyStream_Impl_CRT(win32::StreamFile* file) : m_file(file) {}
     ~PolyStream_Impl_CRT() override;
     PolyStream_Impl_CRT(const PolyStream_Impl_CRT&) = delete;
     PolyStream_Impl_CRT& operator=(const PolyStream_Impl_CRT&) = delete;
@@ -20,12 +26,13 @@ public:
     std::int64_t Seek(std::int64_t offset, int origin) override;
     std::int64_t Tell() override;
     std::int64_t GetSize() override;
-    std::FILE* GetFile() override { return m_file; }
-    // The whole file as it was opened, read in one call past the stream's buffer.
+    std::FILE* GetFile() override;
+    // The whole file as it was opened, read in one call; only before the FILE has been used.
     PolyBuf GetBuffer() override;
 
 private:
-    std::FILE* m_file;
+    win32::StreamFile* m_file;
+    bool m_streamed = false;
 };
 
 }  // namespace poly
