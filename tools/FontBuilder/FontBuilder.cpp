@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/CodePage.h"
 #include "Engine/Texture.h"
 #include "Engine/TextureData.h"
 #include "Engine/font/FontArchive.h"
@@ -225,7 +225,8 @@ int Build(const char* faceFile, int pixels, int style, const std::filesystem::pa
         font.Tables[font.MainTable.Entries[high]].Entries[g.code & 0xFF] =
             static_cast<std::uint16_t>(i);
     }
-    font.TTF = std::wstring(face->family_name, face->family_name + std::strlen(face->family_name));
+    // A face may have no family name; names are UTF-8.
+    font.TTF = common::ToWide(face->family_name);
     font.TTFSize = pixels;
     font.TTFStyle = style;
     font.Validate(out.filename().wstring());
