@@ -190,7 +190,6 @@ void AnimateCursor() {
 }
 
 HCURSOR LoadCursorW(HINSTANCE instance, const wchar_t* name) {
-    SdlWindowSystem::Instance();
     const unsigned id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name));
     const int system = instance == nullptr && IS_INTRESOURCE(name) ? SystemCursorOf(id) : -1;
     if (system < 0) {

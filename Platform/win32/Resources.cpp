@@ -6,7 +6,6 @@
 #include "Platform/win32/BuildInfo.h"
 #include "Platform/win32/Error.h"
 #include "Platform/win32/Icons.h"
-#include "Platform/win32/SdlWindowSystem.h"
 
 namespace win32 {
 namespace {
@@ -86,7 +85,6 @@ int LoadStringW(HINSTANCE /*instance*/, UINT id, wchar_t* buffer, int bufferMax)
 }
 
 HICON LoadIconW(HINSTANCE instance, const wchar_t* name) {
-    SdlWindowSystem::Instance();
     const auto id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name));
     const bool program = IS_INTRESOURCE(name) && (id == kProgramIcon || (!instance && id == IDI_APPLICATION));
     if (!program) {
