@@ -233,6 +233,20 @@ TEST_F(d3dRendererDrawTest, EachColouredDebugMeshOfAFrameKeepsItsOwnColour) {
     EXPECT_EQ(At(pixels, 50, 20), 0xFF0000FFu);
 }
 
+TEST_F(d3dRendererDrawTest, ATexturedQuadIsDrawnAtOnceAndItsOutlineWithTheFrame) {
+    renderer->AuxDrawTexturedQuad({0, 0, 0}, {1, 0, 1}, {0, 1, 0}, render::TexturePtr());
+    std::vector<DeviceCall> draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].method, "DrawIndexedPrimitiveUP");
+    EXPECT_EQ(draws[0].args[0], d3d9::D3DPT_TRIANGLELIST);
+    EXPECT_EQ(draws[0].args[2], 4u);  // vertices
+    EXPECT_EQ(draws[0].args[3], 2u);  // triangles
+    renderer->RenderFrame();
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0], (DeviceCall{"DrawPrimitiveUP", {d3d9::D3DPT_LINELIST, 4, draws[0].args[2], 12}}));
+}
+
 TEST_F(d3dRendererDrawTest, CursorSlotsRegisterSelectAndForgetCursorsById) {
     testsupport::TempDir dir;
     enginetest::LogCapture log(dir / "log.txt");
