@@ -8,7 +8,7 @@
 #include "BaseComponents/Timer.h"
 #include "GUI/FrameUpdateFunctor.h"
 #include "GUI/QuadBatcher.h"
-#include "Game/Input/GameAction.h"
+#include "BaseComponents/input/GameAction.h"
 
 namespace gui {
 

@@ -17,7 +17,7 @@
 #include "GUI/FrameUpdateFunctor.h"
 #include "Game/GameApplication/GameProfile.h"
 #include "Game/GameApplication/GameReplayer.h"
-#include "Game/Input/GameAction.h"
+#include "BaseComponents/input/GameAction.h"
 #include "Platform/win32/Types.h"
 
 namespace common {

@@ -10,7 +10,7 @@
 #include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/math/BaseCamera.h"
 #include "BaseComponents/math/Vector.h"
-#include "Game/Input/GameAction.h"
+#include "BaseComponents/input/GameAction.h"
 
 namespace boost::archive {
 class binary_oarchive;

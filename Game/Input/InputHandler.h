@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/Input/GameAction.h"
+#include "BaseComponents/input/GameAction.h"
 #include "Platform/win32/Types.h"
 
 namespace input {

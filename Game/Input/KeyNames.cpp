@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Game/Input/GameAction.h"
+#include "BaseComponents/input/GameAction.h"
 
 namespace input {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BaseComponents/CriticalSection.h"
-#include "Game/Input/GameAction.h"
+#include "BaseComponents/input/GameAction.h"
 #include "Game/Input/InputHandler.h"
 
 namespace input {

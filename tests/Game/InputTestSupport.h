@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Game/Input/GameAction.h"
+#include "BaseComponents/input/GameAction.h"
 #include "Game/Input/UserInput.h"
 #include "Platform/win32/WindowInput.h"
 
