@@ -9,7 +9,8 @@
 
 namespace input {
 
-// Key codes that the input code itself treats specially; every code has a name in the input front end's key-name table.
+// Key codes that the input code itself treats specially; every code has a name in the input
+// front end's key-name table.
 namespace key {
 constexpr std::uint16_t LCTRL = 29;
 constexpr std::uint16_t LSHIFT = 42;
