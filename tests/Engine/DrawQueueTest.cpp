@@ -105,6 +105,34 @@ TEST_F(DrawQueueTest, TheModelPlanBindsASharedMeshOnceAndDrawsEachObject) {
     EXPECT_EQ(sizes.Instances, 4);
 }
 
+TEST_F(DrawQueueTest, MeshFirstAndUnmergedPlansShapeTheirTrees) {
+    struct Case {
+        const char* what;
+        std::vector<int> plan;
+        Calls expected;
+    };
+    // Two draws of one mesh and subset by two instances.
+    const Case cases[] = {
+        {"meshes merged, then each instance", {2, 3},
+         {"i1 L0", "m Bind", "i1 L1", "m Draw 0", "i2 L1", "m Draw 0"}},
+        {"each mesh draws", {5}, {"i1 L0", "m Bind", "m Draw 0", "i2 L0", "m Bind", "m Draw 0"}},
+        {"each instance, then its mesh", {3, 4}, {"i1 L0", "i1 L1", "m Bind", "m Draw 0", "i2 L0", "i2 L1", "m Bind", "m Draw 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render::EffectPtr effect = Effect("E", 0);
+        render::MeshPtr mesh = Mesh("m");
+        queue.Queue(mesh, Subset(), &Instance(effect, "i1", c.plan));
+        queue.Queue(mesh, Subset(), &Instance(effect, "i2", c.plan));
+        queue.Render();
+        Calls expected = {"E Begin", "E BeginPass 0"};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        expected.insert(expected.end(), {"E EndPass", "E End"});
+        EXPECT_EQ(log.Take(), expected);
+        queue.Reset();
+    }
+}
+
 TEST_F(DrawQueueTest, ASeventhChildOpensASecondChunkAndKeepsTheOrder) {
     render::EffectPtr effect = Effect("E", 0);
     render::MeshPtr mesh = Mesh("m");
