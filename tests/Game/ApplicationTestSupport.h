@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Engine/ConsoleRenderer.h"
+#include "Engine/CursorDesc.h"
 #include "Engine/Renderer.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Platform/win32/Resources.h"
@@ -38,8 +40,9 @@ public:
         ++toggles;
     }
     bool IsWindowed() const override { return windowed; }
-    bool RegisterCursor(int id, const render::CursorDesc& /*description*/) override {
+    bool RegisterCursor(int id, const render::CursorDesc& description) override {
         softwareCursors.push_back(id);
+        cursorDescriptions[id] = description;
         return true;
     }
     // A viewport of another size than the window's, when set.
@@ -50,6 +53,7 @@ public:
     std::vector<render::GammaRamp> ramps;
     std::vector<std::wstring> captures;
     std::vector<int> softwareCursors;
+    std::map<int, render::CursorDesc> cursorDescriptions;
     int presents = 0;
     int toggles = 0;
     bool windowed = true;
