@@ -4,6 +4,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/utsname.h>
 #include <time.h>
@@ -249,8 +250,12 @@ public:
         std::uint64_t done = 0;
         while (done < size && m_ok) {
             const std::size_t want = static_cast<std::size_t>(size - done < (1u << 20) ? size - done : (1u << 20));
-            const ssize_t n = ::pwrite(m_fd, reinterpret_cast<const void*>(address + done), want,
-                                       static_cast<off_t>(m_position + done));
+            // The kernel reads the memory, so that a page that cannot be read fails with EFAULT
+            // instead of faulting here. The system call is made directly: memory checkers that
+            // watch the C library's pwrite would take these deliberate reads of whole stacks and
+            // data segments for overruns.
+            const ssize_t n = ::syscall(SYS_pwrite64, m_fd, reinterpret_cast<const void*>(address + done),
+                                        want, static_cast<off_t>(m_position + done));
             if (n > 0) {
                 done += static_cast<std::uint64_t>(n);
             } else if (n < 0 && errno == EINTR) {

@@ -98,7 +98,8 @@ MiniDumpReader ReadDump(const fs::path& path) {
 
 [[noreturn]] void Throw() { throw std::runtime_error("not caught"); }
 
-int DivideByZero() {
+// The fault is the point: the undefined-behaviour checker must let it happen.
+__attribute__((no_sanitize("undefined"))) int DivideByZero() {
     volatile int seven = 7;
     volatile int zero = 0;
     return seven / zero;
