@@ -147,6 +147,56 @@ TEST_F(D3D9Test, ReferenceCountsFollowDirect3D) {
     raw3d->Release();
 }
 
+TEST_F(D3D9Test, ChildrenHoldTheDeviceUntilTheLastOfThemGoes) {
+    auto refs = [](IUnknown* object) {
+        object->AddRef();
+        return object->Release();
+    };
+    IDirect3DDevice9* own = device.get();  // the test takes the fixture's reference over
+    own->AddRef();
+    device.Reset();
+    ASSERT_EQ(refs(own), 1u);
+    const ULONG direct3DRefs = refs(d3d);  // the device holds one of them
+
+    // The device's own objects count on it only while the application holds them, once each;
+    // the back buffer shares its swap chain's count.
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* again = nullptr;
+    IDirect3DSwapChain9* chain = nullptr;
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(own->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    EXPECT_EQ(refs(own), 2u);
+    ASSERT_EQ(own->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &again), D3D_OK);
+    ASSERT_EQ(own->GetSwapChain(0, &chain), D3D_OK);
+    EXPECT_EQ(refs(chain), 3u);
+    EXPECT_EQ(refs(own), 2u);
+    EXPECT_EQ(again->Release(), 2u);
+    EXPECT_EQ(chain->Release(), 1u);
+    ASSERT_EQ(own->GetDepthStencilSurface(&depth), D3D_OK);
+    ASSERT_EQ(own->SetFVF(kVertexFvf), D3D_OK);
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(own->GetVertexDeclaration(&declaration), D3D_OK);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(own->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(refs(own), 5u);
+
+    // Releasing the last outside reference of the device leaves it to its children, usable.
+    EXPECT_EQ(own->Release(), 4u);
+    EXPECT_EQ(own->ColorFill(back, nullptr, 0xFF204060u), D3D_OK);
+    IDirect3DDevice9* parent = nullptr;
+    ASSERT_EQ(back->GetDevice(&parent), D3D_OK);
+    EXPECT_EQ(parent, own);
+    EXPECT_EQ(parent->Release(), 4u);
+    texture->Release();
+    declaration->Release();
+    depth->Release();
+    EXPECT_EQ(refs(d3d), direct3DRefs);
+
+    // The last child takes the device, and its hold on Direct3D, with it.
+    EXPECT_EQ(back->Release(), 0u);
+    EXPECT_EQ(refs(d3d), direct3DRefs - 1);
+}
+
 TEST_F(D3D9Test, CallLogRecordsWhatReachedTheDevice) {
     Ref<IDirect3DTexture9> texture(MakeTexture(1, 1, {0xFFFFFFFFu}));
     test::EnableCallLog(device, true);

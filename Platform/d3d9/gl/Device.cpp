@@ -117,13 +117,14 @@ Device::~Device() {
     m_declaration.Reset(nullptr);
     m_vertexShader.Reset(nullptr);
     m_pixelShader.Reset(nullptr);
+    // The device's own objects: none of them is still held outside, or the device would be too.
     for (auto& [fvf, declaration] : m_fvfDeclarations)
-        declaration->ReleasePublicRef();
+        declaration->ReleaseBindRef();
     m_fvfDeclarations.clear();
     if (m_autoDepth)
-        m_autoDepth->ReleasePublicRef();
+        m_autoDepth->ReleaseBindRef();
     if (m_swapChain)
-        m_swapChain->ReleasePublicRef();
+        m_swapChain->ReleaseBindRef();
     // Whatever the application leaked must not keep GL names past the context.
     for (DeviceChild* child : m_children)
         child->OnDeviceDestroyed();
@@ -354,7 +355,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
 bool Device::MakeAutoDepth(const D3DPRESENT_PARAMETERS& p) {
     if (m_autoDepth) {
         m_depthStencil.Reset(nullptr);
-        m_autoDepth->ReleasePublicRef();
+        m_autoDepth->ReleaseBindRef();  // an application still holding it keeps it
         m_autoDepth = nullptr;
     }
     if (!p.EnableAutoDepthStencil)

@@ -4,9 +4,9 @@
 
 namespace d3d9::gl {
 
-DeviceChild::DeviceChild(Device& device, D3DPOOL pool, bool holdsDevice)
-    : m_device(device), m_pool(pool), m_holdsDevice(holdsDevice) {
-    if (m_holdsDevice)
+DeviceChild::DeviceChild(Device& device, D3DPOOL pool, bool implicit)
+    : m_device(device), m_pool(pool), m_implicit(implicit), m_public(implicit ? 0 : 1), m_bound(implicit ? 1 : 0) {
+    if (m_public > 0)
         m_device.AddRef();
     m_device.RegisterChild(this);
 }
@@ -22,7 +22,7 @@ HRESULT DeviceChild::HandOutDevice(IDirect3DDevice9** device) const {
 }
 
 ULONG DeviceChild::AddPublicRef() {
-    if (m_public++ == 0 && m_holdsDevice)
+    if (m_public++ == 0)
         m_device.AddRef();
     return m_public;
 }
@@ -32,12 +32,11 @@ ULONG DeviceChild::ReleasePublicRef() {
         return 0;
     ULONG left = --m_public;
     if (left == 0) {
+        // The device goes last: releasing it may destroy it, and with it the zombies it binds.
         Device& device = m_device;
-        bool holds = m_holdsDevice;
         if (m_bound == 0)
             delete this;
-        if (holds)
-            device.Release();
+        device.Release();
     }
     return left;
 }

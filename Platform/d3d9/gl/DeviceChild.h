@@ -1,9 +1,11 @@
 #pragma once
 // Reference counts of everything a device makes. The public count is what AddRef and Release
-// show; while it is above 0 the object holds a reference on its device. Binding the object to the
-// device adds a bind reference instead, which keeps it alive (a "zombie" the application has
-// released) until it is unbound. The device keeps a list of its live children, for the Reset
-// check, for device loss and for its own teardown.
+// show; while it is above 0 the object holds one reference on its device, so the device outlives
+// every object the application still holds. Internal references (a binding to the device, the
+// device's own hold on its implicit objects) keep the object alive without holding the device: a
+// bound object the application has released lives on as a "zombie" until it is unbound. The
+// device keeps a list of its live children, for the Reset check, for device loss and for its own
+// teardown.
 
 #include "Platform/d3d9/Types.h"
 
@@ -17,9 +19,11 @@ class Device;
 
 class DeviceChild {
 public:
-    // `holdsDevice` is false for the device's own implicit objects (swap chain 0, its back
-    // buffer and automatic depth surface), which must not keep the device alive.
-    DeviceChild(Device& device, D3DPOOL pool, bool holdsDevice = true);
+    // An object the application makes starts with its creator's public reference. An implicit
+    // one (swap chain 0 with its back buffer, the automatic depth surface, the declarations of
+    // FVF codes) starts with the device's internal reference only, which the device lets go with
+    // ReleaseBindRef; it holds the device only while the application holds it.
+    DeviceChild(Device& device, D3DPOOL pool, bool implicit = false);
     virtual ~DeviceChild();
 
     DeviceChild(const DeviceChild&) = delete;
@@ -41,7 +45,7 @@ public:
     void MarkLost() { m_lost = true; }
 
     // Whether this object keeps Reset from succeeding (default-pool objects still held).
-    virtual bool BlocksReset() const { return m_holdsDevice && m_pool == D3DPOOL_DEFAULT && m_public > 0; }
+    virtual bool BlocksReset() const { return !m_implicit && m_pool == D3DPOOL_DEFAULT && m_public > 0; }
 
     // The device is being destroyed: the object must let go of GL names now.
     virtual void OnDeviceDestroyed() {}
@@ -49,10 +53,10 @@ public:
 private:
     Device& m_device;
     D3DPOOL m_pool;
-    bool m_holdsDevice;
+    bool m_implicit;
     bool m_lost = false;
-    ULONG m_public = 1;
-    ULONG m_bound = 0;
+    ULONG m_public;
+    ULONG m_bound;
 };
 
 // The IDirect3DResource9 part of the objects that count their own references (buffers and

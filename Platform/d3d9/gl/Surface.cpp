@@ -66,7 +66,7 @@ Storage& LevelSurface::GetStorage() { return m_texture.GetStorage(); }
 
 StandaloneSurface::StandaloneSurface(Device& device, std::unique_ptr<Storage> storage, SwapChain* container,
                                      bool implicit)
-    : DeviceChild(device, storage->Pool(), !implicit), m_storage(std::move(storage)), m_container(container) {}
+    : DeviceChild(device, storage->Pool(), implicit), m_storage(std::move(storage)), m_container(container) {}
 
 StandaloneSurface::~StandaloneSurface() {
     if (m_storage)

@@ -62,8 +62,8 @@ private:
 
 class StandaloneSurface final : public SurfaceImpl, public DeviceChild {
 public:
-    // `container` is the swap chain of a back buffer (null otherwise); implicit surfaces belong
-    // to the device and do not keep it alive.
+    // `container` is the swap chain of a back buffer (null otherwise); implicit surfaces are the
+    // device's own (see DeviceChild).
     StandaloneSurface(Device& device, std::unique_ptr<Storage> storage, SwapChain* container, bool implicit);
     ~StandaloneSurface() override;
 

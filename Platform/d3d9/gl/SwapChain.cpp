@@ -51,7 +51,7 @@ D3DPRESENT_PARAMETERS SwapChain::Complete(const D3DPRESENT_PARAMETERS& parameter
 }
 
 SwapChain::SwapChain(Device& device, const D3DPRESENT_PARAMETERS& parameters, bool implicit)
-    : DeviceChild(device, D3DPOOL_DEFAULT, !implicit), m_backBuffer(*this), m_ramp(IdentityRamp()) {
+    : DeviceChild(device, D3DPOOL_DEFAULT, implicit), m_backBuffer(*this), m_ramp(IdentityRamp()) {
     Rebuild(parameters);
 }
 

@@ -153,7 +153,7 @@ UINT FvfStride(DWORD fvf) {
 
 VertexDeclaration::VertexDeclaration(Device& device, std::vector<D3DVERTEXELEMENT9> elements, VertexLayout layout,
                                      bool implicit)
-    : DeviceChild(device, D3DPOOL_MANAGED, !implicit), m_elements(std::move(elements)), m_layout(std::move(layout)) {}
+    : DeviceChild(device, D3DPOOL_MANAGED, implicit), m_elements(std::move(elements)), m_layout(std::move(layout)) {}
 
 HRESULT VertexDeclaration::QueryInterface(REFIID iid, void** object) {
     return QueryAs<IDirect3DVertexDeclaration9>(this, iid, {IID_IUnknown, IID_IDirect3DVertexDeclaration9}, object);
