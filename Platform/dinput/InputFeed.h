@@ -1,8 +1,9 @@
 #pragma once
-// Where DirectInput's devices get their input: the window layer hands every SDL event it pumps
-// on the main thread to InputFeed::HandleSdlEvent; tests (and anything without SDL) call the
-// device-level entries directly. Events reach the devices that are acquired at that moment, each
-// into its own buffer, under one lock that the devices' reads take as well.
+// Where DirectInput's devices get their input: the window layer hands the SDL input events it
+// pumps on the main thread to InputFeed::HandleSdlEvent, and the program's activation to
+// SetFocus; tests (and anything without SDL) call the device-level entries directly. Events reach
+// the devices that are acquired at that moment, each into its own buffer, under one lock that the
+// devices' reads take as well.
 
 #include <string>
 #include <vector>
@@ -27,9 +28,9 @@ class InputFeed {
 public:
     static InputFeed& Instance();
 
-    // Translates keyboard, mouse, joystick, game-controller and window-focus events; others are
-    // ignored. Game controllers are opened when SDL reports them (the window layer initialises
-    // SDL's joystick and game-controller subsystems).
+    // Translates keyboard, mouse, joystick and game-controller events; others are ignored. Game
+    // controllers are opened when SDL reports them (the window layer initialises SDL's joystick and
+    // game-controller subsystems).
     void HandleSdlEvent(const SDL_Event& event);
 
     // A keyboard scan code went down or up. Repeats of a key already down are dropped.

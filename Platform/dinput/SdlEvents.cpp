@@ -301,13 +301,6 @@ void InputFeed::HandleSdlEvent(const SDL_Event& event) {
                 }
             }
             break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                SetFocus(true);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                SetFocus(false);
-            }
-            break;
         default:
             break;
     }
