@@ -2,7 +2,6 @@
 // and reading the same bytes with plain stdio: the archive's throughput in MB/s and its ratio.
 
 #include <benchmark/benchmark.h>
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 
@@ -15,6 +14,7 @@
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 
 namespace {

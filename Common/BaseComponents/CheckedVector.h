@@ -22,8 +22,8 @@
 
 #include "BaseComponents/Exception.h"
 
-namespace boost::archive {
-class binary_iarchive;
+namespace poly {
+class CheckedBinaryIArchive;
 }
 
 namespace common {
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> LoadArchiveBlock(Archive& archive, const char* name, s
     using boost::serialization::make_binary_object;
     using boost::serialization::make_nvp;
     std::vector<std::uint8_t> block;
-    if constexpr (std::is_same_v<Archive, boost::archive::binary_iarchive>) {
+    if constexpr (std::is_same_v<Archive, poly::CheckedBinaryIArchive>) {
         for (std::size_t done = 0; done < bytes;) {
             const std::size_t n = std::min(kArchiveChunkBytes, bytes - done);
             block.resize(done + n);

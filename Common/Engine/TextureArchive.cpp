@@ -1,7 +1,6 @@
 // Archive forms of textures and their data, for the XML and binary archives the game uses.
 // Kept in one place so that the serialization headers are compiled once.
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -16,6 +15,7 @@
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "Engine/TextureSerialization.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(render::_StaticTextureData)
@@ -160,7 +160,7 @@ void Texture::serialize(Archive& archive, unsigned int /*version*/) {
 RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
 RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
-RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::binary_iarchive)
+RENDER_TEXTURE_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 
 #undef RENDER_TEXTURE_ARCHIVE_INSTANCES
 

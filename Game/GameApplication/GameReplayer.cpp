@@ -1,6 +1,5 @@
 #include "Game/GameApplication/GameReplayer.h"
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/vector.hpp>
@@ -10,6 +9,7 @@
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void GameReplayer::WriteTo(boost::archive::binary_oarchive& archive) const {
     archive << make_nvp("Camera", m_camera);
 }
 
-void GameReplayer::ReadFrom(boost::archive::binary_iarchive& archive) {
+void GameReplayer::ReadFrom(poly::CheckedBinaryIArchive& archive) {
     std::vector<StoredAction> actions;
     std::vector<CameraPos> camera;
     common::CheckedVector<StoredAction> checkedActions(actions, kMaxActions, L"a recording");

@@ -14,8 +14,11 @@
 
 namespace boost::archive {
 class binary_oarchive;
-class binary_iarchive;
 }  // namespace boost::archive
+
+namespace poly {
+class CheckedBinaryIArchive;
+}  // namespace poly
 
 class GameReplayer {
 public:
@@ -51,7 +54,7 @@ public:
     // Items "Actions" then "Camera". Reading replaces both arrays, rewinds both cursors, lowers
     // the end flag and marks the recording loaded.
     void WriteTo(boost::archive::binary_oarchive& archive) const;
-    void ReadFrom(boost::archive::binary_iarchive& archive);
+    void ReadFrom(poly::CheckedBinaryIArchive& archive);
     // The same as a binary archive file in `folder`.
     void Save(const poly::PolyContext& folder, const std::wstring& fileName) const;
     void Load(const poly::PolyContext& folder, const std::wstring& fileName);

@@ -1,6 +1,5 @@
 #include "Game/Input/PlayerInput.h"
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -8,6 +7,7 @@
 #include <boost/serialization/vector.hpp>
 
 #include "BaseComponents/CheckedVector.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 
 namespace {
 
@@ -96,4 +96,4 @@ void PlayerInput::serialize(Archive& archive, unsigned int /*version*/) {
 template void PlayerInput::serialize(boost::archive::xml_oarchive&, unsigned int);
 template void PlayerInput::serialize(boost::archive::xml_iarchive&, unsigned int);
 template void PlayerInput::serialize(boost::archive::binary_oarchive&, unsigned int);
-template void PlayerInput::serialize(boost::archive::binary_iarchive&, unsigned int);
+template void PlayerInput::serialize(poly::CheckedBinaryIArchive&, unsigned int);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -12,6 +11,7 @@
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 
 using boost::serialization::make_nvp;
 
@@ -58,7 +58,7 @@ void RoundTrip() {
 }  // namespace
 
 TEST(CheckedVector, ReadsWhatBoostWritesForRecordsAndNumbers) {
-    RoundTrip<boost::archive::binary_oarchive, boost::archive::binary_iarchive>();
+    RoundTrip<boost::archive::binary_oarchive, poly::CheckedBinaryIArchive>();
     RoundTrip<boost::archive::xml_oarchive, boost::archive::xml_iarchive>();
 }
 
@@ -69,7 +69,7 @@ TEST(CheckedVector, RefusesACountBeyondTheLimitBeforeAllocating) {
         out << std::vector<Record>(5);
     }
     std::vector<Record> read;
-    boost::archive::binary_iarchive in(stream);
+    poly::CheckedBinaryIArchive in(stream);
     common::CheckedVector<Record> checked(read, 4, L"a test record");
     try {
         in >> checked;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/archive/archive_exception.hpp>
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "BaseComponents/IoError.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "BaseComponents/poly/PolyContext_Impl_Pack.h"
 #include "BaseComponents/scripts/LegacyLuaValue.h"
@@ -290,7 +290,7 @@ TEST(LuaValueArchive, RoundTripsEveryAlternative) {
                                std::wstring(L"a\0b", 3), Table(), LuaValue::ChunkType(), texts,
                                Sample()};
     for (const LuaValue& value : values) {
-        EXPECT_EQ(Load<boost::archive::binary_iarchive>(Save<boost::archive::binary_oarchive>(value)),
+        EXPECT_EQ(Load<poly::CheckedBinaryIArchive>(Save<boost::archive::binary_oarchive>(value)),
                   value);
         EXPECT_EQ(Load<boost::archive::xml_iarchive>(Save<boost::archive::xml_oarchive>(value)),
                   value);
@@ -338,7 +338,7 @@ TEST(LuaValueArchive, ReadsVersion0Records) {
     now.Keyed = {{L"inner", innerNow},
                  {L"chunk", LuaValue::ChunkType(reinterpret_cast<const unsigned char*>("abc"), 3)}};
 
-    EXPECT_EQ(Load<boost::archive::binary_iarchive>(
+    EXPECT_EQ(Load<poly::CheckedBinaryIArchive>(
                   SaveVersion0<boost::archive::binary_oarchive>(old)),
               LuaValue(now));
     EXPECT_EQ(Load<boost::archive::xml_iarchive>(SaveVersion0<boost::archive::xml_oarchive>(old)),
@@ -365,12 +365,16 @@ TEST(LuaValueArchive, UnknownAlternativeReadsNothing) {
 }
 
 TEST(LuaValueArchive, RefusesCorruptRecords) {
-    // Truncated binary records end with the archive's stream error.
+    // Truncated binary records end with the archive's stream error, or with the refusal of a
+    // string longer than what is left.
     const std::string binary = Save<boost::archive::binary_oarchive>(Sample());
     for (std::size_t cut : {binary.size() - 1, binary.size() / 2, binary.size() / 3}) {
-        EXPECT_THROW(Load<boost::archive::binary_iarchive>(binary.substr(0, cut)),
-                     boost::archive::archive_exception)
-            << cut;
+        try {
+            Load<poly::CheckedBinaryIArchive>(binary.substr(0, cut));
+            ADD_FAILURE() << "loaded a record cut at " << cut;
+        } catch (const boost::archive::archive_exception&) {
+        } catch (const common::failure&) {
+        }
     }
 
     // Claimed counts and sizes far beyond the data allocate nothing of that size.
@@ -384,7 +388,7 @@ TEST(LuaValueArchive, RefusesCorruptRecords) {
         std::string patched = counted;
         patched.replace(at, 8, reinterpret_cast<const char*>(&claimed), 8);
         // Refused outright, or read until the data runs out.
-        EXPECT_THROW(Load<boost::archive::binary_iarchive>(patched, boost::archive::no_header),
+        EXPECT_THROW(Load<poly::CheckedBinaryIArchive>(patched, boost::archive::no_header),
                      std::exception)
             << claimed;
     }
@@ -402,7 +406,7 @@ TEST(LuaValueArchive, RefusesCorruptRecords) {
         outer.Numbered = {deep};
         deep = outer;
     }
-    EXPECT_THROW(Load<boost::archive::binary_iarchive>(Save<boost::archive::binary_oarchive>(deep)),
+    EXPECT_THROW(Load<poly::CheckedBinaryIArchive>(Save<boost::archive::binary_oarchive>(deep)),
                  common::failure);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
-// Round trips of values through boost's own XML and binary archives on string streams.
+// Round trips of values through the XML and binary archives on string streams.
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <sstream>
 #include <string>
+
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 
 namespace mathtest {
 
@@ -47,7 +48,7 @@ std::string WriteBinary(const T& value) {
 template <class T>
 void ReadBinary(const std::string& bytes, T& value) {
     std::istringstream in(bytes);
-    boost::archive::binary_iarchive ar(in);
+    poly::CheckedBinaryIArchive ar(in);
     ar >> value;
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/archive/archive_exception.hpp>
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "Engine/TextureSerialization.h"
 #include "support/TempDir.h"
 
@@ -123,7 +123,7 @@ TEST(TextureArchive, XmlFormMatchesTheGoldenFile) {
 }
 
 TEST(TextureArchive, BinaryRoundTrip) {
-    ExpectSample(Load<boost::archive::binary_iarchive>(Save<boost::archive::binary_oarchive>(Sample())));
+    ExpectSample(Load<poly::CheckedBinaryIArchive>(Save<boost::archive::binary_oarchive>(Sample())));
 }
 
 TEST(TextureArchive, SurfacesOfTheFirstVersionAreByteCollections) {
@@ -169,7 +169,7 @@ TEST(TextureArchive, ObjectsOfAFailedLoadAreDeleted) {
         }
         ASSERT_EQ(Probe::live, 0);
         std::istringstream in(out.str());
-        boost::archive::binary_iarchive archive(in);
+        poly::CheckedBinaryIArchive archive(in);
         common::counted_ptr<Probe> loaded;
         if (corrupt) {
             EXPECT_THROW(archive >> boost::serialization::make_nvp("Probe", loaded), common::failure);

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/vector.hpp>
 
 #include <sstream>
 
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "Engine/ConsoleTexture/StaticConsoleTextureImpl.h"
 #include "Engine/TextureSerialization.h"
 #include "Engine/Texture.h"
@@ -232,7 +232,7 @@ TEST_F(TextureHandles, ArchivedTexturesRealizeOntoTheRenderersCachedFile) {
     std::istringstream in(out.str());
     std::vector<TexturePtr> loaded;
     {
-        boost::archive::binary_iarchive archive(in);
+        poly::CheckedBinaryIArchive archive(in);
         archive >> loaded;
     }
     ASSERT_EQ(loaded.size(), 2u);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 
 #include <sstream>
 #include <string>
 
 #include "BaseComponents/math/Constants.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "Game/GameApplication/GameReplayer.h"
 #include "support/TempDir.h"
 
@@ -41,7 +41,7 @@ std::string Written(const GameReplayer& replayer) {
 
 void Read(GameReplayer& replayer, const std::string& bytes) {
     std::istringstream in(bytes);
-    boost::archive::binary_iarchive archive(in);
+    poly::CheckedBinaryIArchive archive(in);
     replayer.ReadFrom(archive);
 }
 

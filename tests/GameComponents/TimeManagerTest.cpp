@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <sstream>
 
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "Platform/win32/Time.h"
 
@@ -131,7 +131,7 @@ TEST(TimeManagerArchive, TicksTravelAsFloatSeconds) {
     }
     EXPECT_EQ(named.str(), raw.str());
     EXPECT_EQ(named.str().size(), sizeof(float) * std::size(samples));
-    boost::archive::binary_iarchive in(named, boost::archive::no_header);
+    poly::CheckedBinaryIArchive in(named, boost::archive::no_header);
     for (std::int32_t t : samples) {
         std::int32_t ticks = -99;
         TimeManager::LoadTimeBinary(in, "T", ticks);
@@ -150,7 +150,7 @@ TEST_F(TimeManagerTest, RecordKeepsTheCurrentEpochAndLoadingSetsIt) {
     }
     TimeManager loaded;
     {
-        boost::archive::binary_iarchive ar(stream);
+        poly::CheckedBinaryIArchive ar(stream);
         ar >> loaded;
     }
     EXPECT_EQ(loaded.CurrentEpoch, 77);

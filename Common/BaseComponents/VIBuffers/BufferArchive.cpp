@@ -1,7 +1,6 @@
 // Archive forms of the geometry buffers, for the XML and binary archives the game uses. Kept in
 // one place so that the serialization headers are compiled once.
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -19,6 +18,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/VIBuffers/FVFTable.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 
 namespace geometry {
 namespace {
@@ -177,7 +177,7 @@ void Mesh::load(Archive& archive, unsigned int version) {
 GEOMETRY_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 GEOMETRY_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
 GEOMETRY_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
-GEOMETRY_ARCHIVE_INSTANCES(boost::archive::binary_iarchive)
+GEOMETRY_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 
 #undef GEOMETRY_ARCHIVE_INSTANCES
 

@@ -1,6 +1,5 @@
 #include "BaseComponents/poly/ArchiveFile.h"
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -18,6 +17,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "Platform/win32/ThreadLocale.h"
 #include "Platform/win32/Utf8.h"
 
@@ -165,8 +165,8 @@ void OArchiveFile<Archive>::Discard() {
 
 namespace {
 
-// The library reads the signature's length before the signature and sizes a string by it: a
-// file that does not start with the signature is refused before it can ask for gigabytes.
+// A file that does not start with the signature is refused as the library refuses it, with
+// invalid_signature, whatever length it claims for the signature.
 void CheckBinarySignature(const std::string& bytes) {
     static const char signature[] = "serialization::archive";
     const std::size_t length = sizeof signature - 1;
@@ -212,7 +212,7 @@ void CheckXmlText(const std::string& bytes, const std::wstring& path) {
 template <class Archive>
 std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const PolyContext& context) {
     std::string bytes = context.ReadString(PolyPath(path));
-    if constexpr (std::is_same_v<Archive, boost::archive::binary_iarchive>) {
+    if constexpr (std::is_same_v<Archive, CheckedBinaryIArchive>) {
         CheckBinarySignature(bytes);
     } else {
         CheckXmlText(bytes, path);
@@ -234,6 +234,6 @@ IArchiveFile<Archive>::~IArchiveFile() = default;
 template class OArchiveFile<boost::archive::xml_oarchive>;
 template class OArchiveFile<boost::archive::binary_oarchive>;
 template class IArchiveFile<boost::archive::xml_iarchive>;
-template class IArchiveFile<boost::archive::binary_iarchive>;
+template class IArchiveFile<CheckedBinaryIArchive>;
 
 }  // namespace poly

@@ -1,6 +1,7 @@
 #pragma once
 // Archives bound to a file named by a path and a context: declare one, then read or write
-// through its `archive` member (include the archive's own boost header to do so).
+// through its `archive` member (include the archive's own header to do so: boost's, or
+// CheckedBinaryIArchive.h for binary input).
 //
 // Output archive files write a temporary file beside the target and put it in the target's
 // place only when the archive is complete, so a failed save leaves the previous file alone;
@@ -17,11 +18,11 @@ namespace boost::archive {
 class xml_oarchive;
 class xml_iarchive;
 class binary_oarchive;
-class binary_iarchive;
 }  // namespace boost::archive
 
 namespace poly {
 
+class CheckedBinaryIArchive;
 class CrtFileStreamBuf;
 class ArchiveInputBuffer;
 
@@ -70,6 +71,6 @@ public:
 using XmlOArchiveFile = OArchiveFile<boost::archive::xml_oarchive>;
 using BinaryOArchiveFile = OArchiveFile<boost::archive::binary_oarchive>;
 using XmlIArchiveFile = IArchiveFile<boost::archive::xml_iarchive>;
-using BinaryIArchiveFile = IArchiveFile<boost::archive::binary_iarchive>;
+using BinaryIArchiveFile = IArchiveFile<CheckedBinaryIArchive>;
 
 }  // namespace poly

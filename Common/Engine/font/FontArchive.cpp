@@ -3,7 +3,6 @@
 
 #include "Engine/font/FontArchive.h"
 
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -18,6 +17,7 @@
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "Engine/TextureSerialization.h"
 
 BOOST_CLASS_VERSION(render::FontResource, 1)
@@ -74,12 +74,12 @@ void FontResource::serialize(Archive& archive, unsigned int version) {
 RENDER_FONT_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 RENDER_FONT_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
 RENDER_FONT_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
-RENDER_FONT_ARCHIVE_INSTANCES(boost::archive::binary_iarchive)
+RENDER_FONT_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 
 #undef RENDER_FONT_ARCHIVE_INSTANCES
 
 void ReadFont(std::istream& in, FontResource& font) {
-    boost::archive::binary_iarchive archive(in);
+    poly::CheckedBinaryIArchive archive(in);
     archive >> make_nvp("FontResource", font);
 }
 

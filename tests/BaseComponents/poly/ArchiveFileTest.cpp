@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/archive/archive_exception.hpp>
-#include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -16,6 +15,7 @@
 
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "BaseComponents/poly/PolyContext_Impl_Pack.h"
 #include "support/ZipBuilder.h"
