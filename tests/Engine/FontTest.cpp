@@ -275,12 +275,12 @@ TEST_F(Fonts, WithoutDefaultTheFallbackFails) {
 struct RecordingDraw : TextDrawImpl {
     void Begin(const FontResource& font) override { calls.push_back(L"Begin " + font.TTF); }
     void End() override { calls.push_back(L"End"); }
-    void Draw(const std::wstring& text, const math::vec3&, std::uint32_t) override {
-        calls.push_back(L"Draw " + text);
+    void DrawText(const std::wstring& text, const math::vec3&, std::uint32_t) override {
+        calls.push_back(L"DrawText " + text);
     }
-    void DrawInRect(const std::wstring& text, const math::vec3&, const Rect& clip,
-                    std::uint32_t) override {
-        calls.push_back(L"DrawInRect " + text + L" " + std::to_wstring(clip.Right));
+    void DrawTextClipped(const std::wstring& text, const math::vec3&, const Rect& clip,
+                         std::uint32_t) override {
+        calls.push_back(L"DrawTextClipped " + text + L" " + std::to_wstring(clip.Right));
     }
     std::vector<std::wstring> calls;
 };
@@ -299,8 +299,8 @@ TEST_F(Fonts, QueuedTextsAreDrawnFontByFontAndEmptiedEveryFrame) {
 
     RecordingDraw draw;
     renderer->GetFontCache().Flush(&draw);
-    const std::vector<std::wstring> expected = {L"Begin DejaVu Sans", L"Draw three", L"End",
-                                                L"Begin Test", L"Draw one", L"DrawInRect two 40",
+    const std::vector<std::wstring> expected = {L"Begin DejaVu Sans", L"DrawText three", L"End",
+                                                L"Begin Test", L"DrawText one", L"DrawTextClipped two 40",
                                                 L"End"};
     EXPECT_EQ(draw.calls, expected);
     EXPECT_TRUE(example.Queue.empty());

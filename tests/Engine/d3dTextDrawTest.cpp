@@ -106,7 +106,7 @@ protected:
 TEST_F(TextDrawTest, LinesTabsAndDefaultGlyphsDrawWhereTheirPartsWouldDrawAlone) {
     const math::vec3 at(10, 20, 0);
     const std::uint32_t white = 0xFFFFFFFF;
-    const auto text = Frame([&](d3dTextDrawImpl& d) { d.Draw(L"Ab", at, white); });
+    const auto text = Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"Ab", at, white); });
     EXPECT_GT(Lit(text), 20);
 
     struct Case {
@@ -114,26 +114,26 @@ TEST_F(TextDrawTest, LinesTabsAndDefaultGlyphsDrawWhereTheirPartsWouldDrawAlone)
         std::function<void(d3dTextDrawImpl&)> together, apart;
     } cases[] = {
         {"a line feed starts a line below at the same x",
-         [&](d3dTextDrawImpl& d) { d.Draw(L"Ab\nXy", at, white); },
+         [&](d3dTextDrawImpl& d) { d.DrawText(L"Ab\nXy", at, white); },
          [&](d3dTextDrawImpl& d) {
-             d.Draw(L"Ab", at, white);
-             d.Draw(L"Xy", math::vec3(at.x, at.y + lineHeight, 0), white);
+             d.DrawText(L"Ab", at, white);
+             d.DrawText(L"Xy", math::vec3(at.x, at.y + lineHeight, 0), white);
          }},
         {"a tab advances four spaces and draws nothing",
-         [&](d3dTextDrawImpl& d) { d.Draw(L"A\tb", at, white); },
+         [&](d3dTextDrawImpl& d) { d.DrawText(L"A\tb", at, white); },
          [&](d3dTextDrawImpl& d) {
-             d.Draw(L"A", at, white);
-             d.Draw(L"b", math::vec3(at.x + Advance(L"A    "), at.y, 0), white);
+             d.DrawText(L"A", at, white);
+             d.DrawText(L"b", math::vec3(at.x + Advance(L"A    "), at.y, 0), white);
          }},
         {"a space advances and draws nothing",
-         [&](d3dTextDrawImpl& d) { d.Draw(L"A b", at, white); },
+         [&](d3dTextDrawImpl& d) { d.DrawText(L"A b", at, white); },
          [&](d3dTextDrawImpl& d) {
-             d.Draw(L"A", at, white);
-             d.Draw(L"b", math::vec3(at.x + Advance(L"A "), at.y, 0), white);
+             d.DrawText(L"A", at, white);
+             d.DrawText(L"b", math::vec3(at.x + Advance(L"A "), at.y, 0), white);
          }},
         {"a character beyond 16 bits is the default glyph",
-         [&](d3dTextDrawImpl& d) { d.Draw(L"\U0001F600", at, white); },
-         [&](d3dTextDrawImpl& d) { d.Draw(std::wstring(1, wchar_t(0xFFFF)), at, white); }},
+         [&](d3dTextDrawImpl& d) { d.DrawText(L"\U0001F600", at, white); },
+         [&](d3dTextDrawImpl& d) { d.DrawText(std::wstring(1, wchar_t(0xFFFF)), at, white); }},
     };
     ASSERT_EQ(font->GlyphIndex(wchar_t(0xFFFF)), 0u);
     for (const Case& c : cases) {
@@ -144,18 +144,18 @@ TEST_F(TextDrawTest, LinesTabsAndDefaultGlyphsDrawWhereTheirPartsWouldDrawAlone)
     }
 
     // A carriage return is a glyph of its own: it draws and advances.
-    const auto withReturn = Frame([&](d3dTextDrawImpl& d) { d.Draw(L"\rA", at, white); });
+    const auto withReturn = Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"\rA", at, white); });
     const auto returnAlone = Frame([&](d3dTextDrawImpl& d) {
-        d.Draw(L"\r", at, white);
-        d.Draw(L"A", math::vec3(at.x + font->GlyphWidth(L'\r'), at.y, 0), white);
+        d.DrawText(L"\r", at, white);
+        d.DrawText(L"A", math::vec3(at.x + font->GlyphWidth(L'\r'), at.y, 0), white);
     });
-    EXPECT_GT(Lit(withReturn), Lit(Frame([&](d3dTextDrawImpl& d) { d.Draw(L"A", at, white); })));
+    EXPECT_GT(Lit(withReturn), Lit(Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"A", at, white); })));
     EXPECT_EQ(Differences(withReturn, returnAlone), "");
 }
 
 TEST_F(TextDrawTest, TheColourTintsTheGlyphs) {
-    const auto white = Frame([&](d3dTextDrawImpl& d) { d.Draw(L"M", math::vec3(5, 5, 0), 0xFFFFFFFF); });
-    const auto red = Frame([&](d3dTextDrawImpl& d) { d.Draw(L"M", math::vec3(5, 5, 0), 0xFFFF0000); });
+    const auto white = Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"M", math::vec3(5, 5, 0), 0xFFFFFFFF); });
+    const auto red = Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"M", math::vec3(5, 5, 0), 0xFFFF0000); });
     for (std::size_t i = 0; i < white.size(); ++i)
         ASSERT_EQ(red[i], white[i] & 0xFFFF0000u) << i;
     EXPECT_GT(Lit(white), 10);
@@ -164,7 +164,7 @@ TEST_F(TextDrawTest, TheColourTintsTheGlyphs) {
 TEST_F(TextDrawTest, ClippedTextIsTheUnclippedTextCutToTheRectangle) {
     const math::vec3 at(20, 30, 0);
     const std::wstring text = L"Wax\nPig";
-    const auto whole = Frame([&](d3dTextDrawImpl& d) { d.Draw(text, at, 0xFFFFFFFF); });
+    const auto whole = Frame([&](d3dTextDrawImpl& d) { d.DrawText(text, at, 0xFFFFFFFF); });
     const int lineTop = 30, lineBottom = int(30 + lineHeight);
     const int wEnd = int(at.x + font->GlyphWidth(L'W'));
     struct Case {
@@ -178,12 +178,16 @@ TEST_F(TextDrawTest, ClippedTextIsTheUnclippedTextCutToTheRectangle) {
         {"a small window", {wEnd - 4, lineTop + 3, wEnd + 6, lineBottom + 2}},
     };
     for (const Case& c : cases) {
-        const auto clipped = Frame([&](d3dTextDrawImpl& d) { d.DrawInRect(text, at, c.clip, 0xFFFFFFFF); });
+        const auto clipped =
+            Frame([&](d3dTextDrawImpl& d) { d.DrawTextClipped(text, at, c.clip, 0xFFFFFFFF); });
         EXPECT_GT(Lit(clipped), 0) << c.what;
         EXPECT_EQ(Differences(clipped, Inside(whole, c.clip)), "") << c.what;
     }
     // Nothing at all when the rectangle misses the text.
-    EXPECT_EQ(Lit(Frame([&](d3dTextDrawImpl& d) { d.DrawInRect(text, at, Rect{0, 0, 10, 10}, 0xFFFFFFFF); })), 0);
+    EXPECT_EQ(Lit(Frame([&](d3dTextDrawImpl& d) {
+                  d.DrawTextClipped(text, at, Rect{0, 0, 10, 10}, 0xFFFFFFFF);
+              })),
+              0);
 }
 
 TEST_F(TextDrawTest, The300thQuadFlushesTheBatchAndTheRestFollowInTheSameRun) {
@@ -195,7 +199,7 @@ TEST_F(TextDrawTest, The300thQuadFlushesTheBatchAndTheRestFollowInTheSameRun) {
     const math::vec3 at(0, 0, 0);
     Calls();
     const auto all = Frame([&](d3dTextDrawImpl& d) {
-        d.Draw(text, at, 0xFFFFFFFF);
+        d.DrawText(text, at, 0xFFFFFFFF);
         EXPECT_EQ(d.GetPendingQuads(), 1);
     });
     std::vector<DeviceCall> draws;
@@ -204,14 +208,14 @@ TEST_F(TextDrawTest, The300thQuadFlushesTheBatchAndTheRestFollowInTheSameRun) {
             draws.push_back(call);
     EXPECT_EQ(draws, (std::vector<DeviceCall>{{"DrawPrimitive", {D3DPT_TRIANGLELIST, 0, 600}},
                                                {"DrawPrimitive", {D3DPT_TRIANGLELIST, 0, 2}}}));
-    const auto q = Frame([&](d3dTextDrawImpl& d) { d.Draw(L"Q", math::vec3(0, 6 * lineHeight, 0), 0xFFFFFFFF); });
+    const auto q = Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"Q", math::vec3(0, 6 * lineHeight, 0), 0xFFFFFFFF); });
     // The pixels below the sixth line: their centres lie below its bottom edge, half a pixel up.
     const int seventh = int(std::ceil(6 * lineHeight - 0.5f));
     EXPECT_EQ(Differences(Inside(all, Rect{0, seventh, kWidth, kHeight}), q), "");
 
     // An empty text draws nothing.
     Calls();
-    Frame([&](d3dTextDrawImpl& d) { d.Draw(L"", at, 0xFFFFFFFF); });
+    Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"", at, 0xFFFFFFFF); });
     for (const DeviceCall& call : Calls())
         EXPECT_NE(call.method, "DrawPrimitive");
 }
@@ -223,8 +227,8 @@ TEST_F(TextDrawTest, TheFrameDrawsQueuedTextsAndTheBufferFollowsTheDevice) {
     renderer->RenderFrame();
     const auto frame = ReadBack();
     const auto expected = Frame([&](d3dTextDrawImpl& d) {
-        d.Draw(L"Hi", math::vec3(4, 4, 0), 0xFFFFFFFF);
-        d.DrawInRect(L"Hi", math::vec3(4, 60, 0), Rect{0, 0, 10, kHeight}, 0xFFFFFFFF);
+        d.DrawText(L"Hi", math::vec3(4, 4, 0), 0xFFFFFFFF);
+        d.DrawTextClipped(L"Hi", math::vec3(4, 60, 0), Rect{0, 0, 10, kHeight}, 0xFFFFFFFF);
     });
     EXPECT_GT(Lit(frame), 0);
     EXPECT_EQ(Differences(frame, expected), "");
@@ -233,7 +237,7 @@ TEST_F(TextDrawTest, TheFrameDrawsQueuedTextsAndTheBufferFollowsTheDevice) {
     EXPECT_FALSE(drawer->HasBuffer());
     ASSERT_TRUE(renderer->OnDeviceReset());
     EXPECT_TRUE(drawer->HasBuffer());
-    EXPECT_EQ(Differences(Frame([&](d3dTextDrawImpl& d) { d.Draw(L"Hi", math::vec3(4, 4, 0), 0xFFFFFFFF); }),
+    EXPECT_EQ(Differences(Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"Hi", math::vec3(4, 4, 0), 0xFFFFFFFF); }),
                           Inside(expected, Rect{0, 0, kWidth, 50})),
               "");
 }

@@ -106,12 +106,12 @@ void d3dTextDrawImpl::AddQuad(float x0, float x1, float top, float bottom, const
     }
 }
 
-void d3dTextDrawImpl::Draw(const std::wstring& text, const math::vec3& position, std::uint32_t color) {
+void d3dTextDrawImpl::DrawText(const std::wstring& text, const math::vec3& position, std::uint32_t color) {
     DrawLines(text, position, nullptr, color);
 }
 
-void d3dTextDrawImpl::DrawInRect(const std::wstring& text, const math::vec3& position, const Rect& clip,
-                                 std::uint32_t color) {
+void d3dTextDrawImpl::DrawTextClipped(const std::wstring& text, const math::vec3& position,
+                                      const Rect& clip, std::uint32_t color) {
     const Clip c{float(clip.Left), float(clip.Top), float(clip.Right), float(clip.Bottom)};
     DrawLines(text, position, &c, color);
 }

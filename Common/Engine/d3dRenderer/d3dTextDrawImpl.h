@@ -29,10 +29,10 @@ public:
     void Begin(const FontResource& font) override;
     void End() override;
     // Line feeds start a new line at the position's x, tabs advance four spaces.
-    void Draw(const std::wstring& text, const math::vec3& position, std::uint32_t color) override;
+    void DrawText(const std::wstring& text, const math::vec3& position, std::uint32_t color) override;
     // The same, cut to `clip`: cut glyphs show the matching part of their texture.
-    void DrawInRect(const std::wstring& text, const math::vec3& position, const Rect& clip,
-                    std::uint32_t color) override;
+    void DrawTextClipped(const std::wstring& text, const math::vec3& position, const Rect& clip,
+                         std::uint32_t color) override;
 
     // Makes the default-pool buffer when there is none (at construction and after a device
     // reset); a failure is logged and nothing is drawn until a later call succeeds.

@@ -46,9 +46,9 @@ void FontCache::Flush(TextDrawImpl* drawer) {
             for (const Font::QueuedText& text : font.Queue) {
                 const math::vec3 position(text.X, text.Y, text.Z);
                 if (text.Plain) {
-                    drawer->Draw(text.Text, position, text.Color);
+                    drawer->DrawText(text.Text, position, text.Color);
                 } else {
-                    drawer->DrawInRect(text.Text, position, text.Clip, text.Color);
+                    drawer->DrawTextClipped(text.Text, position, text.Clip, text.Color);
                 }
             }
             drawer->End();
