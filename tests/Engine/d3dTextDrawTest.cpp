@@ -153,6 +153,23 @@ TEST_F(TextDrawTest, LinesTabsAndDefaultGlyphsDrawWhereTheirPartsWouldDrawAlone)
     EXPECT_EQ(Differences(withReturn, returnAlone), "");
 }
 
+TEST_F(TextDrawTest, ALineWrappedToAWidthDrawsAsItsTwoPartsOnSeparateLines) {
+    const math::vec3 at(6, 10, 0);
+    // Too narrow for the second word: it moves to a line of its own, the space stays behind.
+    std::wstring wrapped;
+    int height = 0;
+    renderer->FitText(wrapped, L"Wax Pig", L"Default", int(Advance(L"Wax Pi")), &height, L'\n');
+    ASSERT_EQ(wrapped, L"Wax \nPig");
+    EXPECT_EQ(height, int(2 * lineHeight));
+    const auto together = Frame([&](d3dTextDrawImpl& d) { d.DrawText(wrapped, at, 0xFFFFFFFF); });
+    const auto apart = Frame([&](d3dTextDrawImpl& d) {
+        d.DrawText(L"Wax ", at, 0xFFFFFFFF);
+        d.DrawText(L"Pig", math::vec3(at.x, at.y + lineHeight, 0), 0xFFFFFFFF);
+    });
+    EXPECT_GT(Lit(Inside(together, Rect{0, int(at.y + lineHeight), kWidth, kHeight})), 10);
+    EXPECT_EQ(Differences(together, apart), "");
+}
+
 TEST_F(TextDrawTest, TheColourTintsTheGlyphs) {
     const auto white = Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"M", math::vec3(5, 5, 0), 0xFFFFFFFF); });
     const auto red = Frame([&](d3dTextDrawImpl& d) { d.DrawText(L"M", math::vec3(5, 5, 0), 0xFFFF0000); });
