@@ -169,7 +169,7 @@ constexpr int kInstances = 5000;
 // compiled effect.
 struct QueueScene : Scene {
     QueueScene() {
-        common::counted_ptr<render::ColoringEffect> shared = render::ColoringEffect::GetShared();
+        common::counted_ptr<render::ColoringEffect> shared = render::g_renderer->GetColoringEffect();
         for (int e = 0; e < kEffects; ++e)
             effects.emplace_back(new render::ColoringEffect(shared->GetImpl()));
         for (int i = 0; i < kQueued; ++i) {

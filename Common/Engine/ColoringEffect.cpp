@@ -5,7 +5,6 @@
 
 #include "Engine/Camera.h"
 #include "Engine/Renderer.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace render {
 namespace {
@@ -30,10 +29,6 @@ math::vec4 DrawStateParams(std::int32_t mode, bool a, bool b, bool c) {
 }
 
 // ---- ColoringEffect -------------------------------------------------------------------------
-
-common::counted_ptr<ColoringEffect> ColoringEffect::GetShared() {
-    return d3dRender::GetRegisteredEffect<ColoringEffect>(*g_renderer);
-}
 
 ColoringEffect::ColoringEffect(EffectImplPtr impl)
     : BasicEffect(std::move(impl)),
@@ -71,10 +66,6 @@ void ColoringEffect::SetDrawParameters(const math::color4& color, const math::ma
 
 // ---- VertexColoringEffect -------------------------------------------------------------------
 
-common::counted_ptr<VertexColoringEffect> VertexColoringEffect::GetShared() {
-    return d3dRender::GetRegisteredEffect<VertexColoringEffect>(*g_renderer);
-}
-
 VertexColoringEffect::VertexColoringEffect(EffectImplPtr impl)
     : BasicEffect(std::move(impl)),
       m_registry(g_renderer->GetResourceRegistry()),
@@ -101,11 +92,12 @@ void VertexColoringEffect::SetParamsAndWorld(const math::vec4& params, const mat
 // ---- Instances ------------------------------------------------------------------------------
 
 ColoringEffectInstance::ColoringEffectInstance()
-    : EffectInstance(ColoringEffect::GetShared()), Params(DrawStateParams(3, false, true, true)) {}
+    : EffectInstance(g_renderer->GetColoringEffect()), Params(DrawStateParams(3, false, true, true)) {}
 
 ColoringEffectInstance::ColoringEffectInstance(const math::color4& color, const math::mat4x4& world,
                                                std::int32_t mode, bool a, bool b, bool c)
-    : EffectInstance(ColoringEffect::GetShared()), Color(color), World(world), Params(DrawStateParams(mode, a, b, c)) {}
+    : EffectInstance(g_renderer->GetColoringEffect()), Color(color), World(world),
+      Params(DrawStateParams(mode, a, b, c)) {}
 
 ColoringEffect& ColoringEffectInstance::Effect() const {
     return static_cast<ColoringEffect&>(*m_effect);
@@ -141,7 +133,7 @@ int ColoringEffectInstance::CommitPass(int level) {
 }
 
 VertexColoringEffectInstance::VertexColoringEffectInstance()
-    : EffectInstance(VertexColoringEffect::GetShared()), Params(DrawStateParams(3, false, true, true)) {}
+    : EffectInstance(g_renderer->GetVertexColoringEffect()), Params(DrawStateParams(3, false, true, true)) {}
 
 VertexColoringEffect& VertexColoringEffectInstance::Effect() const {
     return static_cast<VertexColoringEffect&>(*m_effect);

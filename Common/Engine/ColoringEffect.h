@@ -28,9 +28,6 @@ public:
     static constexpr const wchar_t* kName = L"ColoringEffect";
     static constexpr const wchar_t* kFile = L"Effects/Coloring";
 
-    // The renderer's one colouring effect: found in its registry, else made from the effect file.
-    static common::counted_ptr<ColoringEffect> GetShared();
-
     // Looks the parameters up; a missing one throws render::EffectException.
     explicit ColoringEffect(EffectImplPtr impl);
     ~ColoringEffect() override;
@@ -59,8 +56,6 @@ public:
     static constexpr const wchar_t* kName = L"VertexColoringEffect";
     static constexpr const wchar_t* kFile = L"Effects/vertexcolor";
 
-    static common::counted_ptr<VertexColoringEffect> GetShared();
-
     explicit VertexColoringEffect(EffectImplPtr impl);
     ~VertexColoringEffect() override;
 
@@ -78,6 +73,8 @@ private:
     int m_viewProj;
 };
 
+// Both instances take their effect from the current renderer (Renderer::GetColoringEffect,
+// Renderer::GetVertexColoringEffect).
 class ColoringEffectInstance : public EffectInstance {
 public:
     // White, identity, the default drawing state.

@@ -4,9 +4,11 @@
 
 #include "BaseComponents/VIBuffers/MeshSubset.h"
 #include "Engine/Camera.h"
+#include "Engine/ColoringEffect.h"
 #include "Engine/ConsoleRenderer.h"
 #include "Engine/EffectInstance.h"
 #include "Engine/Light.h"
+#include "Engine/d3dRenderer/RegisteredEffect.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
 
 namespace render {
@@ -258,6 +260,14 @@ void Renderer::ProjectToScreen(math::vec3& point) {
     point.x = width * (p.x / p.w + 1.0f) * 0.5f;
     point.y = (1.0f - p.y / p.w) * height * 0.5f;
     point.z = p.z / p.w;
+}
+
+common::counted_ptr<ColoringEffect> Renderer::GetColoringEffect() {
+    return d3dRender::GetRegisteredEffect<ColoringEffect>(*this);
+}
+
+common::counted_ptr<VertexColoringEffect> Renderer::GetVertexColoringEffect() {
+    return d3dRender::GetRegisteredEffect<VertexColoringEffect>(*this);
 }
 
 void Renderer::UnlockARGB(LockedLevel& record) {

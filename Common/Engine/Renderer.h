@@ -42,10 +42,12 @@ struct segment;
 namespace render {
 
 class Camera;
+class ColoringEffect;
 class EffectInstance;
 class InstanceStreamImpl;
 class Light;
 class TextDrawImpl;
+class VertexColoringEffect;
 class VertexDeclaration;
 class WindowModeSwitcher;
 struct CursorDesc;
@@ -328,6 +330,11 @@ public:
     SystemCursor& GetSystemCursor() { return m_systemCursor; }
     // The registry of program effects; effect classes file themselves here.
     const ResourceRegistryPtr& GetResourceRegistry() const { return m_registry; }
+    // The renderer's one colouring and vertex-colouring effect: the one filed in the registry,
+    // else one made from its effect file and filed there. The colouring instances of both
+    // renderers take their effect here.
+    common::counted_ptr<ColoringEffect> GetColoringEffect();
+    common::counted_ptr<VertexColoringEffect> GetVertexColoringEffect();
     void SetRestoreHandler(RestoreResourceHandler* handler) { m_restoreHandler = handler; }
     RestoreResourceHandler* GetRestoreHandler() const { return m_restoreHandler; }
     bool IsInShadowPass() const { return m_shadowPass; }

@@ -59,17 +59,17 @@ TEST_F(ColoringEffectTest, EffectsLookUpTheirParametersAndBeginWithTheCamera) {
 }
 
 TEST_F(ColoringEffectTest, SharedEffectsAreTheRegisteredOnes) {
-    EXPECT_EQ(render::ColoringEffect::GetShared(), coloring);
-    EXPECT_EQ(render::ColoringEffect::GetShared(), coloring);
-    EXPECT_EQ(render::VertexColoringEffect::GetShared(), vertexColoring);
+    EXPECT_EQ(renderer->GetColoringEffect(), coloring);
+    EXPECT_EQ(renderer->GetColoringEffect(), coloring);
+    EXPECT_EQ(renderer->GetVertexColoringEffect(), vertexColoring);
     EXPECT_EQ(renderer->GetResourceRegistry()->Find(L"ColoringEffect"), coloring.get());
     coloring.reset();  // the last reference: the registry forgets it
     EXPECT_EQ(renderer->GetResourceRegistry()->Find(L"ColoringEffect"), nullptr);
     // Made from the effect file when the registry has none.
-    common::counted_ptr<render::ColoringEffect> made = render::ColoringEffect::GetShared();
+    common::counted_ptr<render::ColoringEffect> made = renderer->GetColoringEffect();
     EXPECT_NE(made, nullptr);
     EXPECT_EQ(made->GetImpl()->GetEffectName(), L"Effects/Coloring");
-    EXPECT_EQ(render::ColoringEffect::GetShared(), made);
+    EXPECT_EQ(renderer->GetColoringEffect(), made);
 }
 
 TEST_F(ColoringEffectTest, InstancesCarryTheDrawingStateInVParams) {
