@@ -172,8 +172,8 @@ void d3dRenderer::SaveCaptureTarget(bool fromCapture, const std::wstring& file, 
 // ---- Screenshots ---------------------------------------------------------------------------
 
 void d3dRenderer::SaveScreenShot(const std::wstring& file, int format, poly::PolyContext folder) {
-    if (m_active && m_active->GetBackBuffer())
-        SaveSurface(m_active->GetBackBuffer(), file, format, std::move(folder));
+    if (m_active)
+        m_active->SaveBackBuffer(file, format, std::move(folder));
 }
 
 int d3dRenderer::CreateScreenShotView(WindowModeSwitcher& /*window*/, const VideoMode& mode) {

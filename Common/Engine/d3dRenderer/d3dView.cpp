@@ -1,7 +1,10 @@
 #include "Engine/d3dRenderer/d3dView.h"
 
+#include <utility>
+
 #include "BaseComponents/math/Color.h"
 #include "Engine/WindowModeSwitcher.h"
+#include "Engine/d3dRenderer/ImageSaving.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
 #include "Platform/win32/Time.h"
 
@@ -178,6 +181,11 @@ void d3dView::Present() {
         m_device->Present(nullptr, nullptr, nullptr, nullptr);
     else if (m_swapChain)
         m_swapChain->Present(nullptr, nullptr, nullptr, nullptr, D3DPRESENT_DONOTWAIT);
+}
+
+void d3dView::SaveBackBuffer(const std::wstring& file, std::int32_t format, poly::PolyContext context) const {
+    if (m_backBuffer)
+        SaveSurface(m_backBuffer.Get(), file, format, std::move(context));
 }
 
 bool d3dView::HasFocus() const {

@@ -4,7 +4,9 @@
 // chain; every further view is an additional swap chain of that device.
 
 #include <cstdint>
+#include <string>
 
+#include "BaseComponents/poly/PolyContext.h"
 #include "Engine/RenderTypes.h"
 #include "Engine/VideoMode.h"
 #include "Engine/Viewport.h"
@@ -48,6 +50,9 @@ public:
     void Clear(std::int32_t flags, const ColorValue& color, float z, std::int32_t stencil);
     // The main view presents the device's back buffer; a swap chain presents without waiting.
     void Present();
+    // Writes the back buffer to an image file (the renderer's image-file format) in the context;
+    // nothing while the view has no back buffer. Failures are logged.
+    void SaveBackBuffer(const std::wstring& file, std::int32_t format, poly::PolyContext context) const;
 
     // The main view: whether its device window (the second window, else the first) has the
     // keyboard focus. False for swap-chain views.
