@@ -1,24 +1,26 @@
 #include "BaseComponents/poly/CoRoutineIteratorImpl.h"
 
-#include "BaseComponents/poly/CoRoutine.h"
-
 namespace poly {
 
 CoRoutineIteratorImpl::CoRoutineIteratorImpl() : m_ended(true) {}
 
 CoRoutineIteratorImpl::CoRoutineIteratorImpl(Job job) : m_job(std::move(job)) {
-    m_coroutine = std::make_unique<CoRoutine>([this](const CoRoutine::YieldFunction& yield) {
-        m_job([this, &yield](Value& value) {
-            m_current = &value;
-            yield();
-        });
-    });
+    m_coroutine = std::make_unique<CoRoutine>([this](const YieldFunction& yield) { Run(yield); });
     Step();
 }
 
 CoRoutineIteratorImpl::~CoRoutineIteratorImpl() {
     // The listing's frames may refer to the job: unwind them before the job goes.
     m_coroutine.reset();
+}
+
+void CoRoutineIteratorImpl::Run(const YieldFunction& yield) {
+    m_job([this, &yield](Value& value) { Publish(value, yield); });
+}
+
+void CoRoutineIteratorImpl::Publish(Value& value, const YieldFunction& yield) {
+    m_current = &value;
+    yield();
 }
 
 void CoRoutineIteratorImpl::Step() {

@@ -7,11 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "BaseComponents/poly/CoRoutine.h"
 #include "BaseComponents/poly/PolyContext.h"
 
 namespace poly {
-
-class CoRoutine;
 
 class CoRoutineIteratorImpl : public PolyIteratorImpl<PolyContext::EnumValue> {
 public:
@@ -33,7 +32,13 @@ public:
     static common::counted_ptr<CoRoutineIteratorImpl> End();
 
 private:
+    using YieldFunction = CoRoutine::YieldFunction;
+
     CoRoutineIteratorImpl();  // the end iterator: no job, ended
+    // The coroutine's body: the job, publishing every value it reports.
+    void Run(const YieldFunction& yield);
+    // Makes the value (alive in the job's frame) the current one and pauses the job.
+    void Publish(Value& value, const YieldFunction& yield);
     void Step();
 
     Value* m_current = nullptr;
