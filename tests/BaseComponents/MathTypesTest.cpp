@@ -304,6 +304,7 @@ TEST(MathQuaternion, Slerp) {
 TEST(MathArchive, ValueTypesRoundTripThroughXmlAndBinary) {
     const vec2 v2(1.5f, -2.25f);
     const vec3 v3(0.1f, 1e-30f, -7);
+    const vec4 v4(-3.5f, 0.3f, 1e-20f, 65504.125f);
     const color4 c(0.25f, 0.5f, 0.75f, 1);
     const quaternion q(0.1f, 0.2f, 0.3f, 0.9f);
     const mat4x4 m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0.123456789f);
@@ -311,6 +312,8 @@ TEST(MathArchive, ValueTypesRoundTripThroughXmlAndBinary) {
     EXPECT_EQ(mathtest::BinaryRoundTrip(v2), v2);
     EXPECT_EQ(mathtest::XmlRoundTrip(v3), v3);
     EXPECT_EQ(mathtest::BinaryRoundTrip(v3), v3);
+    EXPECT_EQ(mathtest::XmlRoundTrip(v4), v4);
+    EXPECT_EQ(mathtest::BinaryRoundTrip(v4), v4);
     EXPECT_EQ(mathtest::XmlRoundTrip(c), c);
     EXPECT_EQ(mathtest::BinaryRoundTrip(c), c);
     EXPECT_EQ(mathtest::XmlRoundTrip(q), q);
@@ -335,6 +338,11 @@ TEST(MathArchive, XmlUsesTheDocumentedItemNames) {
                   "\t<R>1.000000000e+00</R>\n\t<G>0.000000000e+00</G>\n"
                   "\t<B>0.000000000e+00</B>\n\t<A>5.000000000e-01</A>\n"
                   "</c>\n</boost_serialization>\n\n");
+    const std::string v4 = mathtest::WriteXml("v", vec4(1, 2, 3, 4));
+    EXPECT_NE(v4.find("\t<X>1.000000000e+00</X>\n\t<Y>2.000000000e+00</Y>\n"
+                      "\t<Z>3.000000000e+00</Z>\n\t<W>4.000000000e+00</W>\n</v>"),
+              std::string::npos)
+        << v4;
     const std::string q = mathtest::WriteXml("q", quaternion(0, 0, 0, 1));
     EXPECT_NE(q.find("\t<Z>0.000000000e+00</Z>\n\t<W>1.000000000e+00</W>\n</q>"), std::string::npos)
         << q;
