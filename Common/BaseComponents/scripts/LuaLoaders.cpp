@@ -87,18 +87,30 @@ LoaderPtr OpenFileLoader(const std::wstring& fileName, std::string chunkName) {
         std::move(chunkName), vfs.OpenStream(poly::PolyPath(fileName), poly::PolyStream::OpenRead));
 }
 
-// The writer of lua_dump: appends every block to the array; a failed allocation stops the dump.
-int WriteChunk(lua_State* /*state*/, const void* block, std::size_t size, void* bytes) {
-    if (size == 0) {
-        return 0;
+// Turns a live function back into bytes: lua_dump calls the saver's writer with the saver as
+// its data, and the writer appends every block to the array.
+class ChunkSaver {
+public:
+    explicit ChunkSaver(ByteArray& bytes) : m_bytes(bytes) {}
+
+    virtual lua_Writer Writer() const { return &ChunkSaver::Write; }
+
+private:
+    // Blocks of size 0 are skipped; a failed allocation stops the dump.
+    static int Write(lua_State* /*state*/, const void* block, std::size_t size, void* saver) {
+        if (size == 0) {
+            return 0;
+        }
+        try {
+            static_cast<ChunkSaver*>(saver)->m_bytes.append(static_cast<const unsigned char*>(block), size);
+            return 0;
+        } catch (const std::bad_alloc&) {
+            return 1;
+        }
     }
-    try {
-        static_cast<ByteArray*>(bytes)->append(static_cast<const unsigned char*>(block), size);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return 1;
-    }
-}
+
+    ByteArray& m_bytes;
+};
 
 // Raises the refusal of a compiled chunk; no C++ object lives here.
 int RaiseRefusal(lua_State* L, const char* chunkName) {
@@ -489,7 +501,8 @@ void LuaState::LoadChunk(const ByteArray& bytes, const std::wstring& chunkName) 
 void LuaState::DumpFunction(ByteArray& out, int index) {
     ByteArray bytes;
     if (lua_isfunction(m_state, index) && !lua_iscfunction(m_state, index)) {
-        if (lua_dump(m_state, WriteChunk, &bytes) != 0) {
+        ChunkSaver saver(bytes);
+        if (lua_dump(m_state, saver.Writer(), &saver) != 0) {
             throw std::bad_alloc();
         }
     }
