@@ -26,14 +26,20 @@ poly::PolyContext Folder(const std::filesystem::path& path) {
     return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
 }
 
-// A stream whose second read fails, as a damaged pack entry does.
+// A stream whose second read fails, as a damaged pack entry does, or throws what no handler
+// knows.
 class FailingStream : public poly::PolyStream::Impl {
 public:
+    explicit FailingStream(bool oddly) : m_oddly(oddly) {}
+
     std::size_t Read(void* buffer, std::size_t count) override {
         if (m_reads++ == 0) {
             const char text[] = "x = 1\n";
             std::memcpy(buffer, text, std::min(count, sizeof text - 1));
             return sizeof text - 1;
+        }
+        if (m_oddly) {
+            throw 7;
         }
         throw common::read_write_error(L"Scripts/damaged.lua", 0);
     }
@@ -44,16 +50,20 @@ public:
     std::FILE* GetFile() override { return nullptr; }
 
 private:
+    bool m_oddly;
     int m_reads = 0;
 };
 
 class FailingFolder : public poly::PolyContext_Impl_CRT {
 public:
-    using PolyContext_Impl_CRT::PolyContext_Impl_CRT;
+    FailingFolder(const std::wstring& path, bool oddly) : PolyContext_Impl_CRT(path), m_oddly(oddly) {}
     common::counted_ptr<poly::PolyStream::Impl> OpenStream(const poly::PolyPath&,
                                                            unsigned) override {
-        return common::counted_ptr<poly::PolyStream::Impl>(new FailingStream);
+        return common::counted_ptr<poly::PolyStream::Impl>(new FailingStream(m_oddly));
     }
+
+private:
+    bool m_oddly;
 };
 
 // The working folder mounted as "." and its "Scripts" folder as "Scripts", as at start-up.
@@ -64,7 +74,8 @@ protected:
         poly::GetVFS().Mount(L"./", Folder(dir.Path()));
         std::filesystem::create_directories(dir / "Scripts");
         poly::GetVFS().Mount(L"Scripts", Folder(dir / "Scripts"));
-        poly::GetVFS().Mount(L"Broken", poly::PolyContext(new FailingFolder(dir.Path().wstring())));
+        poly::GetVFS().Mount(L"Broken", poly::PolyContext(new FailingFolder(dir.Path().wstring(), false)));
+        poly::GetVFS().Mount(L"Odd", poly::PolyContext(new FailingFolder(dir.Path().wstring(), true)));
     }
 
     void Write(const std::string& name, const std::string& text) { dir.Write(name, text); }
@@ -136,6 +147,9 @@ TEST_F(ScriptFiles, ScriptSideLoadersFollowTheFailureTable) {
          "Scripts/damaged.lua\nReadWrite error", {}},
         {"result = select(2, pcall(dofile, 'Broken/damaged.lua'))",
          "Scripts/damaged.lua\nReadWrite error", {}},
+        // Raised at the script line that asked for the file.
+        {"result = select(2, pcall(function() return dofile('Odd/damaged.lua') end))",
+         "[string \"test\"]:1: Unknown exception", {}},
     };
     for (const auto& c : cases) {
         Alerts().clear();

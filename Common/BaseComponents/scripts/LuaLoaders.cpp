@@ -357,12 +357,13 @@ LoaderPtr Create(lua_State* L, Make make) {
 
 }  // namespace
 
+// Runs inside lua_load's protected parser and holds no C++ object, so it may raise.
 const char* BasicLoader::Reader(lua_State* L, void* data, std::size_t* size) {
     const char* block = nullptr;
     *size = 0;
     BasicLoader* loader = static_cast<BasicLoader*>(data);
-    if (!loader->TryNextBlock(L, block, *size)) {
-        lua_error(L);
+    if (!loader->TryNextBlock(block, *size)) {
+        RaisePositionedError(L, 1, loader->FailureText());
     }
     if (loader->refused) {
         RaiseRefusal(L, loader->ChunkName().c_str());
@@ -370,12 +371,12 @@ const char* BasicLoader::Reader(lua_State* L, void* data, std::size_t* size) {
     return block;
 }
 
-bool BasicLoader::TryNextBlock(lua_State* L, const char*& block, std::size_t& size) {
+bool BasicLoader::TryNextBlock(const char*& block, std::size_t& size) {
     try {
         block = NextBlock(size);
     } catch (...) {
         readFailed = true;
-        PushPositionedError(L, 1);
+        m_described = DescribeCurrentException(m_failure);
         return false;
     }
     if (!m_started && block != nullptr && size != 0) {

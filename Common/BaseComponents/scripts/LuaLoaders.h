@@ -34,10 +34,14 @@ public:
     bool readFailed = false;  // the source threw while Lua read it
 
 private:
-    // NextBlock without exceptions: on failure the message is pushed and false returned.
-    bool TryNextBlock(lua_State* state, const char*& block, std::size_t& size);
+    // NextBlock without exceptions: on failure what was thrown is described and false returned.
+    bool TryNextBlock(const char*& block, std::size_t& size);
+    const char* FailureText() const { return m_described ? m_failure.c_str() : "Unknown exception"; }
 
     std::string m_chunkName;
+    // What the source threw, kept for the Lua error that the reader raises after the handler.
+    std::string m_failure;
+    bool m_described = false;
     // Scripts never hand compiled chunks to the game: only the loader of the game's own saved
     // data accepts them.
     bool m_acceptsCompiled;

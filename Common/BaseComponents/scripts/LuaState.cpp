@@ -197,15 +197,18 @@ void PushStateClosure(lua_State* L, const char* name, StateFunction function) {
 }
 
 bool DescribeCurrentException(std::string& text) {
+    // The outer handler also takes a failed copy of the text, which would otherwise leave.
     try {
-        throw;
-    } catch (const std::exception& e) {
-        // A common::exception's what() is its message in the ANSI code page.
-        text = e.what();
-        return true;
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            // A common::exception's what() is its message in the ANSI code page.
+            text = e.what();
+            return true;
+        }
     } catch (...) {
-        return false;
     }
+    return false;
 }
 
 void PushPositionedError(lua_State* L, int level, const char* text) {
@@ -220,6 +223,11 @@ void PushPositionedError(lua_State* L, int level) {
         text = "Unknown exception";
     }
     PushPositionedError(L, level, text.c_str());
+}
+
+int RaisePositionedError(lua_State* L, int level, const char* text) {
+    PushPositionedError(L, level, text);
+    return lua_error(L);
 }
 
 int LuaStateFunctionTrampoline(lua_State* L) { return Trampoline(L, InvokeStateFunction); }

@@ -188,6 +188,12 @@ private:
 // anything else). Call from inside the handler of the exception.
 void PushPositionedError(lua_State* state, int level, const char* text);
 void PushPositionedError(lua_State* state, int level);
+// Raises the position at `level` followed by the text as a Lua error; never returns. Lua raises
+// with longjmp, which runs no destructor and cannot leave an exception handler: call it only
+// outside every handler (describe an exception inside its handler, raise after it), from a frame
+// that holds no C++ object with a destructor, with no such frame between it and the protected
+// call that receives the error (a Lua C function, or a reader that lua_load calls).
+int RaisePositionedError(lua_State* state, int level, const char* text);
 
 // The state trampoline and the bound trampoline (Lua C functions).
 int LuaStateFunctionTrampoline(lua_State* state);
