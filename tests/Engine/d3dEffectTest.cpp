@@ -8,7 +8,9 @@
 
 #include "D3DRendererFixture.h"
 #include "Engine/EffectException.h"
+#include "Engine/Texture.h"
 #include "Engine/d3dRenderer/d3dEffect.h"
+#include "Engine/d3dTexture/d3dBaseTextureImpl.h"
 #include "Platform/win32/DebugOutput.h"
 #include "Platform/win32/MessageBox.h"
 
@@ -274,6 +276,34 @@ TEST_F(d3dEffectTest, TheGraphicsDetailReachesEffectsThroughTheMacrosAtTheirRelo
     EXPECT_STREQ(macros[1].Name, "SIZE");
     EXPECT_STREQ(macros[1].Definition, "4");
     EXPECT_EQ(macros[2].Definition, nullptr);
+}
+
+TEST_F(d3dEffectTest, ADefaultPoolTextureAnEffectHoldsDoesNotBlockTheDeviceReset) {
+    Write("targets.fx", std::string("float4x4 matViewProj;\nfloat4 vColor;\ntexture tTarget;\ntexture tPlain;\n") +
+                            kShaders);
+    const common::counted_ptr<d3dEffect> effect = Load(L"Effects/targets");
+    render::TexturePtr target(new render::Texture(render::TextureDesc{1, 2, 16, 16, 51, 1, 1}));
+    render::TexturePtr plain(new render::Texture(render::TextureDesc{1, 0, 4, 4, 1, 1, 1}));
+    const int targetParameter = effect->GetParameterIndex(L"tTarget");
+    const int plainParameter = effect->GetParameterIndex(L"tPlain");
+    effect->SetTexture(targetParameter, target);
+    effect->SetTexture(plainParameter, plain);
+    auto bound = [&](const char* name) {
+        d3d9::ID3DXEffect* api = effect->GetApiEffect();
+        render::d3dRender::ComPtr<d3d9::IDirect3DBaseTexture9> texture;
+        api->GetTexture(api->GetParameterByName(nullptr, name), texture.Put());
+        return texture.Get();
+    };
+    auto* plainImpl = dynamic_cast<render::d3dRender::d3dBaseTextureImpl*>(plain->GetImpl().get());
+    ASSERT_EQ(bound("tPlain"), plainImpl->GetApiTexture());
+
+    d3d9::test::ReportLossAtNextTest(device, 1);
+    EXPECT_TRUE(renderer->CheckDevice());
+    EXPECT_FALSE(renderer->IsDeviceLost());
+    EXPECT_EQ(device->TestCooperativeLevel(), d3d9::D3D_OK);
+    // The render target's old texture left the effect; the managed one stays bound.
+    EXPECT_EQ(bound("tTarget"), nullptr);
+    EXPECT_EQ(bound("tPlain"), plainImpl->GetApiTexture());
 }
 
 }  // namespace

@@ -68,6 +68,22 @@ private:
     std::unique_ptr<common::failure> m_failure;
 };
 
+bool IsDefaultPool(IDirect3DBaseTexture9* texture) {
+    if (!texture) {
+        return false;
+    }
+    D3DSURFACE_DESC desc{};
+    ComPtr<IDirect3DTexture9> plain;
+    ComPtr<IDirect3DCubeTexture9> cube;
+    if (SUCCEEDED(texture->QueryInterface(IID_IDirect3DTexture9, reinterpret_cast<void**>(plain.Put())))) {
+        return SUCCEEDED(plain->GetLevelDesc(0, &desc)) && desc.Pool == D3DPOOL_DEFAULT;
+    }
+    if (SUCCEEDED(texture->QueryInterface(IID_IDirect3DCubeTexture9, reinterpret_cast<void**>(cube.Put())))) {
+        return SUCCEEDED(cube->GetLevelDesc(0, &desc)) && desc.Pool == D3DPOOL_DEFAULT;
+    }
+    return false;  // volume textures live in the managed pool
+}
+
 }  // namespace
 
 EffectParameterInfo DescribeParameter(const D3DXPARAMETER_DESC& desc) {
@@ -327,9 +343,20 @@ void d3dEffect::SetStateManager(ID3DXEffectStateManager* manager) {
 }
 
 void d3dEffect::OnLostDevice() {
-    if (m_effect) {
-        m_effect->OnLostDevice();
+    if (!m_effect) {
+        return;
     }
+    // A render target kept in a parameter would outlive its owner's release and block the reset.
+    for (const Parameter& p : m_parameters) {
+        if (p.Info.Type != ParameterTexture) {
+            continue;
+        }
+        ComPtr<IDirect3DBaseTexture9> texture;
+        if (SUCCEEDED(m_effect->GetTexture(p.Handle, texture.Put())) && IsDefaultPool(texture.Get())) {
+            m_effect->SetTexture(p.Handle, nullptr);
+        }
+    }
+    m_effect->OnLostDevice();
 }
 
 void d3dEffect::OnResetDevice() {
