@@ -7,7 +7,9 @@
 #include "Engine/Light.h"
 #include "Engine/Texture.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
+#include "Engine/d3dTexture/d3dBaseTextureImpl.h"
 #include "Engine/d3dTexture/d3dNullTexture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -265,6 +267,23 @@ TEST_F(FrameTest, ResizingTheMainViewResetsTheDeviceToTheNewSize) {
     EXPECT_EQ(desc.Height, 10u);
     renderer->ResizeView(5, 1, 1);  // unknown: nothing
     EXPECT_TRUE(renderer->IsInitialized());
+}
+
+TEST_F(FrameTest, AViewThatCannotTakeItsNewSizeLeavesTheRestOfTheRendererRestored) {
+    testsupport::TempDir dir;
+    enginetest::LogCapture log(dir / "log.txt");
+    render::TexturePtr target(new render::Texture(render::TextureDesc{1, 2, 16, 16, 51, 1, 1}));
+    auto* impl = dynamic_cast<render::d3dRender::d3dBaseTextureImpl*>(target->GetImpl().get());
+    const int id = renderer->CreateView(second, enginetest::TestMode());
+    renderer->ResizeView(id, 100000, 100000);  // more than the device can make
+    EXPECT_NE(log.Contents().find("Reset failed, device still lost"), std::string::npos);
+    EXPECT_FALSE(renderer->GetViews().Find(id)->IsValid());
+    EXPECT_TRUE(renderer->IsInitialized());
+    // The device itself was never lost: nothing would restore its objects later.
+    EXPECT_FALSE(renderer->IsDeviceLost());
+    EXPECT_NE(impl->GetApiTexture(), nullptr);
+    EXPECT_TRUE(renderer->GetViews().Find(0)->IsValid());
+    EXPECT_TRUE(renderer->CheckDevice());
 }
 
 TEST_F(FrameTest, CameraSetsTheViewAndProjectionTransforms) {

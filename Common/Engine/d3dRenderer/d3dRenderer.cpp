@@ -213,8 +213,26 @@ void d3dRenderer::ReleaseViewSurfaces() {
 }
 
 void d3dRenderer::RestoreViewSurfaces() {
-    for (const auto& [id, view] : m_views.GetViews())
-        view->Restore();
+    // A view that cannot be made again stays invalid; it does not keep the others from coming back.
+    std::unique_ptr<ResetFailed> failure;
+    for (const auto& [id, view] : m_views.GetViews()) {
+        try {
+            view->Restore();
+        } catch (const ResetFailed& error) {
+            if (!failure)
+                failure = std::make_unique<ResetFailed>(error);
+        }
+    }
+    if (failure)
+        throw *failure;
+}
+
+void d3dRenderer::OnResetFailed() {
+    debug::WriteLogLine(L"Reset failed, device still lost");
+    // When the device itself came back and only a swap chain failed, no later device check finds
+    // anything to reset: the released objects are made again now.
+    if (m_deviceLost && m_device && m_device->TestCooperativeLevel() == D3D_OK)
+        OnDeviceReset();
 }
 
 bool d3dRenderer::ResetLostDevice() {
@@ -231,7 +249,7 @@ bool d3dRenderer::ResetLostDevice() {
         RestoreViewSurfaces();
         OnDeviceReset();
     } catch (const ResetFailed&) {
-        debug::WriteLogLine(L"Reset failed, device still lost");
+        OnResetFailed();
         m_initialized = true;
         return false;
     }
@@ -299,8 +317,8 @@ void d3dRenderer::ToggleWindowed() {
             }
         }
     } catch (const ResetFailed&) {
-        // The device stays lost; the next device check resets it in the mode now chosen.
-        debug::WriteLogLine(L"Reset failed, device still lost");
+        // A device still lost is reset in the mode now chosen by the next device check.
+        OnResetFailed();
         return;
     }
     OnDeviceReset();

@@ -225,7 +225,10 @@ private:
     // Steps of CheckDevice, once the device reported itself lost; false when its reset failed.
     bool ResetLostDevice();
     void ReleaseViewSurfaces();
+    // Restores every view; the first failure is thrown once all were tried.
     void RestoreViewSurfaces();
+    // Logs a failed reset step and restores the released objects when the device is usable.
+    void OnResetFailed();
     // Saves the bound target and viewport, then binds `color`, `depth` and `viewport`.
     void PushRenderTarget(ComPtr<d3d9::IDirect3DSurface9> color, ComPtr<d3d9::IDirect3DSurface9> depth,
                           const Viewport& viewport);

@@ -1,7 +1,6 @@
 // Views, viewports, clearing and presenting, the frame body, camera and fog, the render-target
 // stack and the shadow pass of the Direct3D renderer.
 
-#include "BaseComponents/Log.h"
 #include "BaseComponents/math/Color.h"
 #include "Engine/Camera.h"
 #include "Engine/Light.h"
@@ -49,8 +48,7 @@ void d3dRenderer::ResizeView(int id, int width, int height) {
             }
             OnDeviceReset();
         } catch (const ResetFailed&) {
-            // The device stays lost; the next device check resets it.
-            debug::WriteLogLine(L"Reset failed, device still lost");
+            OnResetFailed();
         }
     }
     m_initialized = true;
