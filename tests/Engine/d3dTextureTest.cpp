@@ -109,6 +109,26 @@ TEST_F(TextureTest, LockWordsAllowReadersTogetherAndOneWriterAlone) {
     EXPECT_EQ(ErrorCode([&] { allocator.Lock(a, LockRead, Layer(-1)); }), TextureError::DeviceLockFailed);
 }
 
+TEST_F(TextureTest, RectangleLocksOutsideTheLevelAreRefusedAndLeaveNoLock) {
+    _PlainAllocator allocator(device);
+    allocator.Create(TextureDesc{TexturePlain, UsageStatic, 8, 8, 1, 2, FormatA8R8G8B8});
+    struct Case {
+        int left, top, right, bottom, level;
+    };
+    const Case refused[] = {{-4, 0, 4, 4, 0}, {0, -1, 4, 4, 0}, {0, 0, 9, 4, 0},  {0, 0, 4, 9, 0},
+                            {4, 0, 4, 4, 0},  {0, 3, 4, 2, 0},  {0, 0, 8, 8, 1}};
+    LockedLevel locked;
+    for (const Case& c : refused) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+        EXPECT_EQ(ErrorCode([&] { allocator.LockRect(locked, LockWrite, c.left, c.top, c.right, c.bottom,
+                                                     Layer(c.level)); }),
+                  TextureError::DeviceLockFailed);
+    }
+    allocator.LockRect(locked, LockWrite, 4, 4, 8, 8, Layer(0));  // the whole bottom-right quarter
+    EXPECT_EQ(locked.Width, 4);
+    EXPECT_EQ(allocator.Unlock(Layer(0)), 0u);
+}
+
 TEST_F(TextureTest, CubeAndVolumePartsHaveLockWordsOfTheirOwn) {
     _CubeAllocator cube(device);
     cube.Create(TextureDesc{TextureCube, UsageStatic, 4, 4, 1, 1, FormatA8R8G8B8});

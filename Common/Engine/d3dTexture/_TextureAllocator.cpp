@@ -125,7 +125,13 @@ _TextureAllocator::PartState* _TextureAllocator::PartStateOf(const TextureLayer&
 void _TextureAllocator::LockPartChecked(LockedLevel& out, std::int32_t mode, const TextureLayer& layer,
                                         const RECT* rect) {
     PartState* state = PartStateOf(layer);
-    if (!state)
+    UINT width = 0, height = 0, depth = 1;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    if (!state || !LevelSize(UINT(layer.Level), width, height, depth, format))
+        Fail(D3DERR_INVALIDCALL, TextureError::DeviceLockFailed);
+    // The whole level is locked and the rectangle's start handed out: it must lie inside.
+    if (rect && (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
+                 rect->right > LONG(width) || rect->bottom > LONG(height)))
         Fail(D3DERR_INVALIDCALL, TextureError::DeviceLockFailed);
     if (!LockWord::Take(state->word, mode))
         Fail(E_FAIL, TextureError::MultiLock);
@@ -136,9 +142,6 @@ void _TextureAllocator::LockPartChecked(LockedLevel& out, std::int32_t mode, con
             Fail(result, TextureError::DeviceLockFailed);
         }
     }
-    UINT width = 0, height = 0, depth = 1;
-    D3DFORMAT format = D3DFMT_UNKNOWN;
-    LevelSize(UINT(layer.Level), width, height, depth, format);
     std::size_t offset = 0;
     FormatLayout layout{};
     if (rect && GetFormatLayout(format, &layout))
