@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "D3D9Fixture.h"
+#include "D3DTestDevice.h"
 #include "EngineTestSupport.h"
 #include "Engine/d3dRenderer/ImageSaving.h"
 #include "Platform/d3d9/d3dx/d3dx.h"
@@ -44,22 +45,8 @@ protected:
         return backBuffer;
     }
 
-    // The file decoded into A8R8G8B8; its pixel at (x, y).
     std::uint32_t FilePixel(const std::string& name, int x, int y, D3DXIMAGE_INFO& info) {
-        const std::string bytes = testsupport::ReadFileBytes(dir / "shots" / name);
-        Ref<IDirect3DSurface9> decoded;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &decoded,
-                                                      nullptr),
-                  D3D_OK);
-        EXPECT_EQ(D3DXLoadSurfaceFromFileInMemory(decoded, nullptr, nullptr, bytes.data(), UINT(bytes.size()),
-                                                  nullptr, D3DX_FILTER_NONE, 0, &info),
-                  D3D_OK)
-            << name;
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(decoded->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        const std::uint32_t pixel = static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x];
-        decoded->UnlockRect();
-        return pixel | 0xFF000000u;
+        return enginetest::ImageFilePixel(device, dir / "shots" / name, x, y, info);
     }
 
     testsupport::TempDir dir;

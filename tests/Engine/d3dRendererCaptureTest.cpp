@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "D3D9Fixture.h"
+#include "D3DTestDevice.h"
 #include "D3DRendererFixture.h"
 #include "Engine/Texture.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
@@ -33,27 +34,8 @@ protected:
         renderer->ClearView(render::Renderer::ClearColor, render::ColorValue{r, g, b, 1.0f}, 1.0f, 0);
     }
 
-    // The image file's size, kind and the pixel at (x, y), decoded to A8R8G8B8.
     std::uint32_t FilePixel(const std::string& name, int x, int y, D3DXIMAGE_INFO& info) {
-        const std::string bytes = testsupport::ReadFileBytes(dir / "shots" / name);
-        ComPtr<IDirect3DSurface9> probe, decoded;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(1, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, probe.Put(), nullptr),
-                  D3D_OK);
-        EXPECT_EQ(D3DXLoadSurfaceFromFileInMemory(probe.Get(), nullptr, nullptr, bytes.data(), UINT(bytes.size()),
-                                                  nullptr, D3DX_FILTER_NONE, 0, &info),
-                  D3D_OK)
-            << name;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                      decoded.Put(), nullptr),
-                  D3D_OK);
-        EXPECT_EQ(D3DXLoadSurfaceFromFileInMemory(decoded.Get(), nullptr, nullptr, bytes.data(), UINT(bytes.size()),
-                                                  nullptr, D3DX_FILTER_NONE, 0, nullptr),
-                  D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(decoded->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        const std::uint32_t pixel = static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x];
-        decoded->UnlockRect();
-        return pixel | 0xFF000000u;
+        return enginetest::ImageFilePixel(device, dir / "shots" / name, x, y, info);
     }
 
     testsupport::TempDir dir;
