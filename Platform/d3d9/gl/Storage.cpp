@@ -173,52 +173,28 @@ void Storage::ReadGl(UINT sub, const Region& region, BYTE* data) const {
 }
 
 void Storage::WriteGl(UINT sub, const Region& region, const BYTE* data) {
+    Upload(sub, region.left, region.top, *this, sub, region, data);
+}
+
+void Storage::WriteGlFrom(UINT sub, UINT x, UINT y, const Storage& source, UINT sourceSub, const Region& region) {
+    if (!source.HasCpu())
+        return;
+    Upload(sub, x, y, source, sourceSub, region, source.m_subs[sourceSub].cpu.data());
+}
+
+void Storage::Upload(UINT sub, UINT x, UINT y, const Storage& layout, UINT layoutSub, const Region& region,
+                     const BYTE* data) {
     if (!m_texture)
         return;
-    UINT level = LevelOf(sub);
+    UINT level = LevelOf(sub), layoutLevel = layout.LevelOf(layoutSub);
     GLint z = GLint(m_kind == StorageKind::Cube ? FaceOf(sub) : region.front);
     if (m_compressed) {
         UINT blocksWide = (region.Width() + 3) / 4, blocksHigh = (region.Height() + 3) / 4;
         size_t rowBytes = size_t(blocksWide) * m_blockBytes;
         std::vector<BYTE> packed(rowBytes * blocksHigh);
         for (UINT row = 0; row < blocksHigh; ++row)
-            std::memcpy(packed.data() + row * rowBytes, data + Offset(sub, region.left, region.top + row * 4, 0),
-                        rowBytes);
-        if (m_kind == StorageKind::Plain)
-            glCompressedTextureSubImage2D(m_texture, GLint(level), GLint(region.left), GLint(region.top),
-                                          GLsizei(region.Width()), GLsizei(region.Height()), m_gl->internalFormat,
-                                          GLsizei(packed.size()), packed.data());
-        else
-            glCompressedTextureSubImage3D(m_texture, GLint(level), GLint(region.left), GLint(region.top), z,
-                                          GLsizei(region.Width()), GLsizei(region.Height()), 1,
-                                          m_gl->internalFormat, GLsizei(packed.size()), packed.data());
-        return;
-    }
-    SetPixelStore(false, Width(level), Height(level), region.left, region.top,
-                  m_kind == StorageKind::Volume ? region.front : 0);
-    if (m_kind == StorageKind::Plain)
-        glTextureSubImage2D(m_texture, GLint(level), GLint(region.left), GLint(region.top), GLsizei(region.Width()),
-                            GLsizei(region.Height()), m_gl->dataFormat, m_gl->dataType, data);
-    else
-        glTextureSubImage3D(m_texture, GLint(level), GLint(region.left), GLint(region.top), z,
-                            GLsizei(region.Width()), GLsizei(region.Height()), GLsizei(region.Depth()),
-                            m_gl->dataFormat, m_gl->dataType, data);
-    SetPixelStore(false, 0, 0, 0, 0, 0);
-}
-
-void Storage::WriteGlFrom(UINT sub, UINT x, UINT y, const Storage& source, UINT sourceSub, const Region& region) {
-    if (!m_texture || !source.HasCpu())
-        return;
-    UINT level = LevelOf(sub), sourceLevel = source.LevelOf(sourceSub);
-    GLint z = GLint(FaceOf(sub));
-    const BYTE* from = source.m_subs[sourceSub].cpu.data();
-    if (m_compressed) {
-        UINT blocksWide = (region.Width() + 3) / 4, blocksHigh = (region.Height() + 3) / 4;
-        size_t rowBytes = size_t(blocksWide) * m_blockBytes;
-        std::vector<BYTE> packed(rowBytes * blocksHigh);
-        for (UINT row = 0; row < blocksHigh; ++row)
             std::memcpy(packed.data() + row * rowBytes,
-                        from + source.Offset(sourceSub, region.left, region.top + row * 4, 0), rowBytes);
+                        data + layout.Offset(layoutSub, region.left, region.top + row * 4, 0), rowBytes);
         if (m_kind == StorageKind::Plain)
             glCompressedTextureSubImage2D(m_texture, GLint(level), GLint(x), GLint(y), GLsizei(region.Width()),
                                           GLsizei(region.Height()), m_gl->internalFormat, GLsizei(packed.size()),
@@ -229,13 +205,15 @@ void Storage::WriteGlFrom(UINT sub, UINT x, UINT y, const Storage& source, UINT 
                                           packed.data());
         return;
     }
-    SetPixelStore(false, source.Width(sourceLevel), source.Height(sourceLevel), region.left, region.top, 0);
+    SetPixelStore(false, layout.Width(layoutLevel), layout.Height(layoutLevel), region.left, region.top,
+                  m_kind == StorageKind::Volume ? region.front : 0);
     if (m_kind == StorageKind::Plain)
         glTextureSubImage2D(m_texture, GLint(level), GLint(x), GLint(y), GLsizei(region.Width()),
-                            GLsizei(region.Height()), m_gl->dataFormat, m_gl->dataType, from);
+                            GLsizei(region.Height()), m_gl->dataFormat, m_gl->dataType, data);
     else
         glTextureSubImage3D(m_texture, GLint(level), GLint(x), GLint(y), z, GLsizei(region.Width()),
-                            GLsizei(region.Height()), 1, m_gl->dataFormat, m_gl->dataType, from);
+                            GLsizei(region.Height()), GLsizei(region.Depth()), m_gl->dataFormat, m_gl->dataType,
+                            data);
     SetPixelStore(false, 0, 0, 0, 0, 0);
 }
 

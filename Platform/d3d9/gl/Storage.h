@@ -95,6 +95,10 @@ private:
     size_t SubBytes(UINT sub) const;
     size_t Offset(UINT sub, UINT x, UINT y, UINT z) const;
     bool ValidRegion(UINT sub, const Region& region) const;
+    // Writes `region` of `data`, laid out as subresource `layoutSub` of `layout`, into this GL
+    // image with its corner at (x, y).
+    void Upload(UINT sub, UINT x, UINT y, const Storage& layout, UINT layoutSub, const Region& region,
+                const BYTE* data);
 
     StorageKind m_kind;
     D3DFORMAT m_format;
