@@ -168,11 +168,7 @@ void Device::ApplyRenderStates() {
         glBlendEquationSeparate(BlendOp(rs[D3DRS_BLENDOP]),
                                 BlendOp(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
         float factor[4];
-        D3DCOLOR c = rs[D3DRS_BLENDFACTOR];
-        factor[0] = float((c >> 16) & 0xFF) / 255.0f;
-        factor[1] = float((c >> 8) & 0xFF) / 255.0f;
-        factor[2] = float(c & 0xFF) / 255.0f;
-        factor[3] = float(c >> 24) / 255.0f;
+        ColorToRgba(rs[D3DRS_BLENDFACTOR], factor);
         glBlendColor(factor[0], factor[1], factor[2], factor[3]);
     }
     if (m_dirty & kDirtyColorMask) {
@@ -313,9 +309,8 @@ void Device::ApplyTextures() {
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Address(s[D3DSAMP_ADDRESSU]));
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(s[D3DSAMP_ADDRESSV]));
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, Address(s[D3DSAMP_ADDRESSW]));
-            D3DCOLOR border = s[D3DSAMP_BORDERCOLOR];
-            float color[4] = {float((border >> 16) & 0xFF) / 255.0f, float((border >> 8) & 0xFF) / 255.0f,
-                              float(border & 0xFF) / 255.0f, float(border >> 24) / 255.0f};
+            float color[4];
+            ColorToRgba(s[D3DSAMP_BORDERCOLOR], color);
             glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
             DWORD mag = s[D3DSAMP_MAGFILTER], min = s[D3DSAMP_MINFILTER], mip = s[D3DSAMP_MIPFILTER];
             glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag == D3DTEXF_POINT || mag == D3DTEXF_NONE ? GL_NEAREST
@@ -453,8 +448,8 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFFFFFFFF);
-    float rgba[4] = {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                     float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f};
+    float rgba[4];
+    ColorToRgba(color, rgba);
     GLint s = GLint(stencil & 0xFF);
     for (const D3DRECT& area : areas) {
         if (area.x2 <= area.x1 || area.y2 <= area.y1)

@@ -357,8 +357,8 @@ HRESULT Device::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR
     if (IsLost() || target->BindOwner().IsLost())
         return D3DERR_DEVICELOST;
     Storage& storage = target->GetStorage();
-    float rgba[4] = {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                     float(color & 0xFF) / 255.0f, float((color >> 24) & 0xFF) / 255.0f};
+    float rgba[4];
+    ColorToRgba(color, rgba);
     UINT sub = target->Sub();
     glClearTexSubImage(storage.Texture(), GLint(storage.LevelOf(sub)), r.left, r.top, GLint(storage.FaceOf(sub)),
                        r.right - r.left, r.bottom - r.top, 1, GL_RGBA, GL_FLOAT, rgba);

@@ -229,13 +229,6 @@ void Store(const D3DCOLORVALUE& c, float* out) {
     out[3] = c.a;
 }
 
-void StoreColor(D3DCOLOR color, float* out) {
-    out[0] = float((color >> 16) & 0xFF) / 255.0f;
-    out[1] = float((color >> 8) & 0xFF) / 255.0f;
-    out[2] = float(color & 0xFF) / 255.0f;
-    out[3] = float((color >> 24) & 0xFF) / 255.0f;
-}
-
 void Transform(const D3DVECTOR& v, float w, const D3DMATRIX& m, float* out) {
     for (int c = 0; c < 3; ++c)
         out[c] = v.x * m.m[0][c] + v.y * m.m[1][c] + v.z * m.m[2][c] + w * m.m[3][c];
@@ -263,6 +256,13 @@ D3DMATRIX NormalMatrix(const D3DMATRIX& m) {
 }
 
 }  // namespace
+
+void ColorToRgba(D3DCOLOR color, float* rgba) {
+    rgba[0] = float((color >> 16) & 0xFF) / 255.0f;
+    rgba[1] = float((color >> 8) & 0xFF) / 255.0f;
+    rgba[2] = float(color & 0xFF) / 255.0f;
+    rgba[3] = float((color >> 24) & 0xFF) / 255.0f;
+}
 
 D3DMATRIX IdentityMatrix() {
     D3DMATRIX m{};
@@ -303,7 +303,7 @@ void BuildRasterBlock(const DWORD* rs, const D3DVIEWPORT9& viewport, const D3DMA
         block->alphaTest[0] = float(rs[D3DRS_ALPHAFUNC] >= 1 && rs[D3DRS_ALPHAFUNC] <= 8 ? rs[D3DRS_ALPHAFUNC] : 8);
         block->alphaTest[1] = float(rs[D3DRS_ALPHAREF] & 0xFF);
     }
-    StoreColor(rs[D3DRS_FOGCOLOR], block->fogColor);
+    ColorToRgba(rs[D3DRS_FOGCOLOR], block->fogColor);
     if (rs[D3DRS_FOGENABLE]) {
         DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
         block->fog[0] = float(mode <= D3DFOG_LINEAR ? mode : 0);
@@ -350,7 +350,7 @@ void BuildFixedFunctionBlock(const FixedFunctionInputs& in, FixedFunctionBlock* 
     Store(in.material->Specular, block->matSpecular);
     Store(in.material->Emissive, block->matEmissive);
     block->matPower[0] = in.material->Power;
-    StoreColor(rs[D3DRS_AMBIENT], block->globalAmbient);
+    ColorToRgba(rs[D3DRS_AMBIENT], block->globalAmbient);
     for (size_t i = 0; i < in.lights.size() && i < size_t(kFixedLights); ++i) {
         const D3DLIGHT9& light = *in.lights[i];
         Store(light.Diffuse, block->lightDiffuse[i]);
@@ -385,7 +385,7 @@ void BuildFixedFunctionBlock(const FixedFunctionInputs& in, FixedFunctionBlock* 
         block->stageAlpha[s][2] = float(stage[D3DTSS_ALPHAARG2]);
         block->stageAlpha[s][3] = float(stage[D3DTSS_ALPHAARG0]);
     }
-    StoreColor(rs[D3DRS_TEXTUREFACTOR], block->textureFactor);
+    ColorToRgba(rs[D3DRS_TEXTUREFACTOR], block->textureFactor);
 }
 
 }  // namespace d3d9::gl

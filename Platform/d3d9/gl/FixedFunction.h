@@ -76,4 +76,7 @@ std::string FixedFunctionSource(GLenum stage);
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);
 D3DMATRIX IdentityMatrix();
 
+// A D3DCOLOR as red, green, blue and alpha in 0..1.
+void ColorToRgba(D3DCOLOR color, float* rgba);
+
 }  // namespace d3d9::gl
