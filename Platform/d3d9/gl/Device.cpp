@@ -81,12 +81,6 @@ Device::Device(Direct3D& direct3D, HWND focusWindow, DWORD behaviorFlags, std::u
     m_direct3D.AddRef();
     m_creation = D3DDEVICE_CREATION_PARAMETERS{D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, focusWindow, behaviorFlags};
     m_caps = BackEndCaps();
-    m_vsConstantsF.assign(256 * 4, 0.0f);
-    m_psConstantsF.assign(256 * 4, 0.0f);
-    m_vsConstantsI.assign(16 * 4, 0);
-    m_psConstantsI.assign(16 * 4, 0);
-    m_vsConstantsB.assign(16, FALSE);
-    m_psConstantsB.assign(16, FALSE);
     m_fixedBlock = FixedFunctionBlock{};
 }
 
@@ -394,12 +388,12 @@ void Device::ResetStates() {
     m_material = D3DMATERIAL9{};
     m_lights.clear();
     m_nPatchSegments = 0.0f;
-    std::fill(m_vsConstantsF.begin(), m_vsConstantsF.end(), 0.0f);
-    std::fill(m_psConstantsF.begin(), m_psConstantsF.end(), 0.0f);
-    std::fill(m_vsConstantsI.begin(), m_vsConstantsI.end(), 0);
-    std::fill(m_psConstantsI.begin(), m_psConstantsI.end(), 0);
-    std::fill(m_vsConstantsB.begin(), m_vsConstantsB.end(), FALSE);
-    std::fill(m_psConstantsB.begin(), m_psConstantsB.end(), FALSE);
+    m_vsConstantsF.Clear();
+    m_psConstantsF.Clear();
+    m_vsConstantsI.Clear();
+    m_psConstantsI.Clear();
+    m_vsConstantsB.Clear();
+    m_psConstantsB.Clear();
     m_dirty = kDirtyAll;
     m_dirtyTextures = m_dirtySamplers = 0xFFFF;
 }

@@ -2,6 +2,7 @@
 // Our IDirect3DDevice9 over a GL 4.5 core context. States are recorded at once and sent to GL
 // lazily, group by group, before the next clear or draw.
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -27,6 +28,31 @@ struct SDL_Cursor;
 namespace d3d9::gl {
 
 class Direct3D;
+
+// The shader constant registers of one kind: `Registers` registers of `Components` values.
+template <class T, UINT Registers, UINT Components>
+struct ConstantRegisters {
+    std::array<T, size_t(Registers) * Components> values{};
+
+    HRESULT Set(UINT start, const T* data, UINT count) {
+        if (!Fits(data, start, count))
+            return D3DERR_INVALIDCALL;
+        std::copy_n(data, size_t(count) * Components, values.begin() + size_t(start) * Components);
+        return D3D_OK;
+    }
+    HRESULT Get(UINT start, T* data, UINT count) const {
+        if (!Fits(data, start, count))
+            return D3DERR_INVALIDCALL;
+        std::copy_n(values.begin() + size_t(start) * Components, size_t(count) * Components, data);
+        return D3D_OK;
+    }
+    void Clear() { values.fill(T{}); }
+
+private:
+    static bool Fits(const void* data, UINT start, UINT count) {
+        return (data || !count) && start <= Registers && count <= Registers - start;
+    }
+};
 
 class Device final : public IDirect3DDevice9 {
 public:
@@ -318,9 +344,9 @@ private:
     DWORD m_fvf = 0;
     BindRef<VertexShader> m_vertexShader;
     BindRef<PixelShader> m_pixelShader;
-    std::vector<float> m_vsConstantsF, m_psConstantsF;
-    std::vector<int> m_vsConstantsI, m_psConstantsI;
-    std::vector<BOOL> m_vsConstantsB, m_psConstantsB;
+    ConstantRegisters<float, 256, 4> m_vsConstantsF, m_psConstantsF;
+    ConstantRegisters<int, 16, 4> m_vsConstantsI, m_psConstantsI;
+    ConstantRegisters<BOOL, 16, 1> m_vsConstantsB, m_psConstantsB;
     UniformStore m_uniforms;
     std::map<DWORD, VertexDeclaration*> m_fvfDeclarations;
 

@@ -1,9 +1,6 @@
 // Setting and reading states and bindings. Nothing reaches GL here: each setter records the value
 // and marks what has to be sent before the next draw.
 
-#include <algorithm>
-#include <cstring>
-
 #include "Platform/d3d9/gl/Device.h"
 
 namespace d3d9::gl {
@@ -26,22 +23,6 @@ D3DLIGHT9 DefaultLight() {
     light.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 0.0f};
     light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
     return light;
-}
-
-HRESULT CopyConstants(const void* data, UINT start, UINT count, UINT registers, UINT components, size_t size,
-                      void* store) {
-    if ((!data && count) || start > registers || count > registers - start)
-        return D3DERR_INVALIDCALL;
-    std::memcpy(static_cast<BYTE*>(store) + size_t(start) * components * size, data, size_t(count) * components * size);
-    return D3D_OK;
-}
-
-HRESULT ReadConstants(void* data, UINT start, UINT count, UINT registers, UINT components, size_t size,
-                      const void* store) {
-    if ((!data && count) || start > registers || count > registers - start)
-        return D3DERR_INVALIDCALL;
-    std::memcpy(data, static_cast<const BYTE*>(store) + size_t(start) * components * size, size_t(count) * components * size);
-    return D3D_OK;
 }
 
 }  // namespace
@@ -455,40 +436,40 @@ HRESULT Device::GetPixelShader(IDirect3DPixelShader9** shader) {
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
-    return CopyConstants(data, start, count, 256, 4, sizeof(float), m_vsConstantsF.data());
+    return m_vsConstantsF.Set(start, data, count);
 }
 HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
-    return ReadConstants(data, start, count, 256, 4, sizeof(float), m_vsConstantsF.data());
+    return m_vsConstantsF.Get(start, data, count);
 }
 HRESULT Device::SetVertexShaderConstantI(UINT start, const int* data, UINT count) {
-    return CopyConstants(data, start, count, 16, 4, sizeof(int), m_vsConstantsI.data());
+    return m_vsConstantsI.Set(start, data, count);
 }
 HRESULT Device::GetVertexShaderConstantI(UINT start, int* data, UINT count) {
-    return ReadConstants(data, start, count, 16, 4, sizeof(int), m_vsConstantsI.data());
+    return m_vsConstantsI.Get(start, data, count);
 }
 HRESULT Device::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
-    return CopyConstants(data, start, count, 16, 1, sizeof(BOOL), m_vsConstantsB.data());
+    return m_vsConstantsB.Set(start, data, count);
 }
 HRESULT Device::GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) {
-    return ReadConstants(data, start, count, 16, 1, sizeof(BOOL), m_vsConstantsB.data());
+    return m_vsConstantsB.Get(start, data, count);
 }
 HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
-    return CopyConstants(data, start, count, 256, 4, sizeof(float), m_psConstantsF.data());
+    return m_psConstantsF.Set(start, data, count);
 }
 HRESULT Device::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
-    return ReadConstants(data, start, count, 256, 4, sizeof(float), m_psConstantsF.data());
+    return m_psConstantsF.Get(start, data, count);
 }
 HRESULT Device::SetPixelShaderConstantI(UINT start, const int* data, UINT count) {
-    return CopyConstants(data, start, count, 16, 4, sizeof(int), m_psConstantsI.data());
+    return m_psConstantsI.Set(start, data, count);
 }
 HRESULT Device::GetPixelShaderConstantI(UINT start, int* data, UINT count) {
-    return ReadConstants(data, start, count, 16, 4, sizeof(int), m_psConstantsI.data());
+    return m_psConstantsI.Get(start, data, count);
 }
 HRESULT Device::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
-    return CopyConstants(data, start, count, 16, 1, sizeof(BOOL), m_psConstantsB.data());
+    return m_psConstantsB.Set(start, data, count);
 }
 HRESULT Device::GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) {
-    return ReadConstants(data, start, count, 16, 1, sizeof(BOOL), m_psConstantsB.data());
+    return m_psConstantsB.Get(start, data, count);
 }
 
 HRESULT Device::SetUniformF(UniformId id, const float* data, UINT count) {
