@@ -293,14 +293,19 @@ void Device::FailNextResets(UINT count, HRESULT result) {
     m_failResetResult = result;
 }
 
+void Device::Lose(Coop state) {
+    // Losing a working device loses the default-pool objects still held, for good.
+    if (m_coop == Coop::Ok)
+        for (DeviceChild* child : m_children)
+            if (child->BlocksReset())
+                child->MarkLost();
+    m_coop = state;
+}
+
 HRESULT Device::TestCooperativeLevel() {
     if (m_lostReports > 0) {
         --m_lostReports;
-        if (m_coop == Coop::Ok)
-            for (DeviceChild* child : m_children)
-                if (child->BlocksReset())
-                    child->MarkLost();
-        m_coop = Coop::Lost;
+        Lose(Coop::Lost);
         return D3DERR_DEVICELOST;
     }
     if (m_coop != Coop::Ok) {
@@ -316,11 +321,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
     if (m_coop == Coop::Lost || m_lostReports > 0)
         return D3DERR_DEVICELOST;
     auto fail = [this](HRESULT result) {
-        if (m_coop == Coop::Ok)
-            for (DeviceChild* child : m_children)
-                if (child->BlocksReset())
-                    child->MarkLost();
-        m_coop = Coop::NotReset;
+        Lose(Coop::NotReset);
         return result;
     };
     if (m_failResets > 0) {

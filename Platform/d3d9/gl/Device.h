@@ -258,6 +258,7 @@ private:
     void DestroyGlObjects();
 
     // Device.cpp
+    void Lose(Coop state);
     void ResetStates();
     void ResetBindings();
     bool MakeAutoDepth(const D3DPRESENT_PARAMETERS& parameters);
