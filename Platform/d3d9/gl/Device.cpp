@@ -81,7 +81,6 @@ Device::Device(Direct3D& direct3D, HWND focusWindow, DWORD behaviorFlags, std::u
     m_direct3D.AddRef();
     m_creation = D3DDEVICE_CREATION_PARAMETERS{D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, focusWindow, behaviorFlags};
     m_caps = BackEndCaps();
-    m_fixedBlock = FixedFunctionBlock{};
 }
 
 bool Device::Init(const D3DPRESENT_PARAMETERS& parameters) {

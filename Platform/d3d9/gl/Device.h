@@ -372,15 +372,11 @@ private:
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<Program>> m_programs;
     GLuint m_currentProgram = 0;
     Program* m_pairProgram = nullptr;  // the program of the bound pair, until either shader changes
-    const VertexLayout* m_appliedLayout = nullptr;
     UINT m_appliedLocations = 0;
     AppliedBinding m_appliedBindings[16];
     Attachment m_appliedColor[4];
     Attachment m_appliedDepth;
     GLuint m_appliedTextures[kSamplerStages] = {};
-    bool m_fixedFunction = true;
-    UINT m_drawInstances = 1;
-    FixedFunctionBlock m_fixedBlock;
 
     bool m_logCalls = false;
     std::vector<test::DeviceCall> m_callLog;

@@ -362,8 +362,9 @@ void Device::ApplyFixedFunctionBlock() {
         TextureBase* texture = m_textures[s].Get();
         inputs.hasTexture[s] = texture && !texture->IsLost() && texture->GetStorage().Kind() == StorageKind::Plain;
     }
-    BuildFixedFunctionBlock(inputs, &m_fixedBlock);
-    glNamedBufferSubData(m_fixedUbo, 0, sizeof(m_fixedBlock), &m_fixedBlock);
+    FixedFunctionBlock block{};
+    BuildFixedFunctionBlock(inputs, &block);
+    glNamedBufferSubData(m_fixedUbo, 0, sizeof(block), &block);
     m_dirty &= ~kDirtyFixedBlock;
 }
 
