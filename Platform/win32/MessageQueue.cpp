@@ -37,11 +37,15 @@ MSG Make(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return msg;
 }
 
-bool Matches(const MSG& msg, HWND window, UINT first, UINT last) {
-    if (window == kThreadMessages ? msg.hwnd != nullptr : (window && msg.hwnd != window)) {
+bool Matches(HWND target, UINT message, HWND window, UINT first, UINT last) {
+    if (window == kThreadMessages ? target != nullptr : (window && target != window)) {
         return false;
     }
-    return (first == 0 && last == 0) || (msg.message >= first && msg.message <= last);
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool Matches(const MSG& msg, HWND window, UINT first, UINT last) {
+    return Matches(msg.hwnd, msg.message, window, first, last);
 }
 
 }  // namespace
@@ -92,9 +96,10 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT remove)
                 return TRUE;
             }
         }
-        const MSG quit = Make(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
-        if (q.quit && (!window || window == kThreadMessages) && Matches(quit, window, first, last)) {
-            *message = quit;
+        // The quit and paint messages are made only when due: an empty queue is peeked every frame.
+        if (q.quit && (!window || window == kThreadMessages) &&
+            Matches(nullptr, WM_QUIT, window, first, last)) {
+            *message = Make(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
             if (remove & PM_REMOVE) {
                 q.quit = false;
             }
@@ -102,10 +107,9 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT remove)
         }
     }
     for (const auto& [key, object] : SdlWindowSystem::Instance().Windows()) {
-        const MSG paint = Make(object->handle, WM_PAINT, 0, 0);
         if (object->needsPaint && object->visible && !object->destroying &&
-            Matches(paint, window, first, last)) {
-            *message = paint;
+            Matches(object->handle, WM_PAINT, window, first, last)) {
+            *message = Make(object->handle, WM_PAINT, 0, 0);
             return TRUE;
         }
     }
