@@ -167,6 +167,10 @@ private:
     void PlaybackFrame(bool recordedInput);
     void CaptureFramesFrame();
     void CaptureReplayFrame();
+    // The start of a frame of modes 0 to 4: the interface timers, the application clock and the
+    // mission's clocks advance, the current time becomes the clock's scaled or real seconds, and
+    // the frame is counted.
+    void AdvanceClocks(bool scaledTime);
     // True when more than 0.025 s have passed since `lastStep`: `elapsed` is that time and
     // `lastStep` becomes the current time.
     bool TakeActionStep(std::optional<float>& lastStep, float& elapsed) const;

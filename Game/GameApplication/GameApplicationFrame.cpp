@@ -27,9 +27,7 @@ bool IsNetworkGame() { return network::Network::Instance().IsNetworkGame; }
 }  // namespace
 
 void GameApplication::Run() {
-    render::GammaRamp ramp;
-    MakeGammaRamp(m_profile.Gamma, ramp);
-    m_renderer->SetGammaRamp(ramp, true);
+    ApplyGammaRamp(true);
     for (;;) {
         win32::MSG message;
         if (win32::PeekMessageW(&message, nullptr, 0, 0, win32::PM_REMOVE)) {
@@ -122,6 +120,14 @@ void GameApplication::CountHeadlessFrame() {
     --m_framesBeforeClose;
 }
 
+void GameApplication::AdvanceClocks(bool scaledTime) {
+    gui::UpdateTimers();
+    m_clock.Update();
+    Mission::Instance().UpdateTime();
+    m_currentTime = scaledTime ? m_clock.ScaledSeconds : m_clock.RealSeconds;
+    CountFps();
+}
+
 bool GameApplication::TakeActionStep(std::optional<float>& lastStep, float& elapsed) const {
     // The clock is reset at every mission start: the step time follows it back, or input would
     // wait until the clock had caught up with the time spent before.
@@ -137,11 +143,7 @@ bool GameApplication::TakeActionStep(std::optional<float>& lastStep, float& elap
 }
 
 void GameApplication::DefaultFrame() {
-    gui::UpdateTimers();
-    m_clock.Update();
-    Mission::Instance().UpdateTime();
-    m_currentTime = m_clock.RealSeconds;
-    CountFps();
+    AdvanceClocks(false);
     m_input->TakeActions(m_actions);
     float elapsed = 0.0f;
     if (TakeActionStep(m_lastActionStep, elapsed)) {
@@ -165,12 +167,8 @@ void GameApplication::DefaultFrame() {
 }
 
 void GameApplication::RecordActionsFrame() {
-    gui::UpdateTimers();
-    m_clock.Update();
+    AdvanceClocks(true);
     Mission& mission = Mission::Instance();
-    mission.UpdateTime();
-    m_currentTime = m_clock.ScaledSeconds;
-    CountFps();
     m_input->TakeActions(m_actions);
     float elapsed = 0.0f;
     if (TakeActionStep(m_lastRecordStep, elapsed)) {
@@ -212,12 +210,8 @@ void GameApplication::PlayRecordedInput() {
 }
 
 void GameApplication::PlaybackFrame(bool recordedInput) {
-    gui::UpdateTimers();
-    m_clock.Update();
-    Mission::Instance().UpdateTime();
     // Recorded input is timed by game time, a network replay by the real clock.
-    m_currentTime = recordedInput ? m_clock.ScaledSeconds : m_clock.RealSeconds;
-    CountFps();
+    AdvanceClocks(recordedInput);
     if (recordedInput) {
         PlayRecordedInput();
     }
