@@ -41,20 +41,12 @@ poly::PolyContext ProfileFolder(const std::wstring& name, bool create) {
 
 }  // namespace
 
-GameProfile::GameProfile() { SetDefaults(L""); }
+// The member initializers are the one list of defaults.
+GameProfile::GameProfile() = default;
 
 void GameProfile::SetDefaults(const std::wstring& name) {
-    MusicVolume = 1.0f;
-    SoundVolume = 1.0f;
-    VoiceVolume = 1.0f;
-    GameSpeed = 1.0f;
-    Gamma = 0.5f;
-    KeyboardSheme = 0;
+    *this = GameProfile();
     Name = name;
-    Resolution = gui::Point(1024.0f, 768.0f);
-    GraphDetail = 1;
-    PlayerDefinedKeys.SetDefaults();
-    DefaultServerName = L"NewServer";
 }
 
 bool GameProfile::IsUsableName(const std::wstring& name) {
@@ -97,9 +89,7 @@ void GameProfile::Save() const {
     if (Name.empty()) {
         return;
     }
-    if (!IsUsableName(Name)) {
-        throw common::path_not_found_error(ProfilesRoot + Name, 0);
-    }
+    // A name that is not usable fails in ProfileFolder.
     const poly::PolyContext folder = ProfileFolder(Name, true);
     folder.GetContext(L"Saves", true);
     poly::XmlOArchiveFile file(kSettingsFile, folder);
