@@ -83,66 +83,47 @@ void WMInputHandler::Up(std::uint16_t code) {
     m_next[code] = KeyStroke();
 }
 
-void WMInputHandler::OnKeyDown(UINT virtualKey, LPARAM lParam) {
+void WMInputHandler::OnKey(UINT virtualKey, LPARAM lParam, bool down) {
     const bool repeat = (lParam & KF_REPEAT_BIT) != 0;
     const bool extended = (lParam & KF_EXTENDED_BIT) != 0;
+    const auto stroke = [&](std::uint16_t code) { down ? Down(code, repeat) : Up(code); };
     switch (virtualKey) {
         case VK_SHIFT: {
-            Down(key::SHIFT, repeat);
+            stroke(key::SHIFT);
             const UINT sided = MapVirtualKeyW((lParam >> 16) & 0xFF, MAPVK_VSC_TO_VK_EX);
             if (sided == VK_LSHIFT) {
-                Down(key::LSHIFT, repeat);
+                stroke(key::LSHIFT);
             } else if (sided == VK_RSHIFT) {
-                Down(key::RSHIFT, repeat);
+                stroke(key::RSHIFT);
             }
             break;
         }
         case VK_CONTROL:
-            Down(key::CTRL, repeat);
-            Down(extended ? key::RCTRL : key::LCTRL, repeat);
+            stroke(key::CTRL);
+            stroke(extended ? key::RCTRL : key::LCTRL);
             break;
         case VK_MENU:
-            Down(key::ALT, repeat);
-            Down(extended ? key::RALT : key::LALT, repeat);
-            (extended ? m_rightAltDown : m_leftAltDown) = true;
+            stroke(key::ALT);
+            stroke(extended ? key::RALT : key::LALT);
+            // Cleared by ReleaseLostAlt, which also catches the releases that never arrive.
+            if (down) {
+                (extended ? m_rightAltDown : m_leftAltDown) = true;
+            }
             break;
         default:
             if (const std::uint16_t code = CodeOf(virtualKey)) {
-                Down(code, repeat);
+                stroke(code);
             }
             break;
     }
+}
+
+void WMInputHandler::OnKeyDown(UINT virtualKey, LPARAM lParam) {
+    OnKey(virtualKey, lParam, true);
     SetFocus(m_window);
 }
 
-void WMInputHandler::OnKeyUp(UINT virtualKey, LPARAM lParam) {
-    const bool extended = (lParam & KF_EXTENDED_BIT) != 0;
-    switch (virtualKey) {
-        case VK_SHIFT: {
-            Up(key::SHIFT);
-            const UINT sided = MapVirtualKeyW((lParam >> 16) & 0xFF, MAPVK_VSC_TO_VK_EX);
-            if (sided == VK_LSHIFT) {
-                Up(key::LSHIFT);
-            } else if (sided == VK_RSHIFT) {
-                Up(key::RSHIFT);
-            }
-            break;
-        }
-        case VK_CONTROL:
-            Up(key::CTRL);
-            Up(extended ? key::RCTRL : key::LCTRL);
-            break;
-        case VK_MENU:
-            Up(key::ALT);
-            Up(extended ? key::RALT : key::LALT);
-            break;
-        default:
-            if (const std::uint16_t code = CodeOf(virtualKey)) {
-                Up(code);
-            }
-            break;
-    }
-}
+void WMInputHandler::OnKeyUp(UINT virtualKey, LPARAM lParam) { OnKey(virtualKey, lParam, false); }
 
 void WMInputHandler::GiveBackCapture() {
     const int before = m_captureCount--;

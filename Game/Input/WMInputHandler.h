@@ -24,6 +24,8 @@ public:
     void OnKeyUp(win32::UINT virtualKey, win32::LPARAM lParam);
 
 private:
+    // The strokes of one key message: the generic and the sided stroke of a modifier.
+    void OnKey(win32::UINT virtualKey, win32::LPARAM lParam, bool down);
     void Down(std::uint16_t code, bool repeat);
     void Up(std::uint16_t code);
     void GiveBackCapture();
