@@ -28,34 +28,7 @@ namespace {
 // ---- Names ----
 
 bool ToHost(const wchar_t* name, std::string& out) {
-    if (name == nullptr) {
-        return false;
-    }
-    // Names are nearly always ASCII: copy those straight, encode from the first other character.
-    const size_t length = std::wcslen(name);
-    out.resize(length);
-    size_t ascii = 0;
-    while (ascii < length && name[ascii] >= 0 && name[ascii] < 0x80) {
-        out[ascii] = static_cast<char>(name[ascii]);
-        ++ascii;
-    }
-    if (ascii == length) {
-        return true;
-    }
-    out.resize(ascii);
-    for (const wchar_t* p = name + ascii; *p; ++p) {
-        if (*p >= 0 && *p < 0x80) {
-            out.push_back(static_cast<char>(*p));
-            continue;
-        }
-        unsigned char bytes[4];
-        const int n = EncodeUtf8(static_cast<char32_t>(*p), bytes);
-        if (n == 0) {
-            return false;
-        }
-        out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
-    }
-    return true;
+    return name != nullptr && WideToUtf8(name, out);
 }
 
 bool FromHost(const char* name, wchar_t* out, size_t capacity) {

@@ -106,15 +106,9 @@ bool HostName(const wchar_t* fileName, std::string& out) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    out.clear();
-    for (const wchar_t* p = fileName; *p; ++p) {
-        unsigned char buffer[4];
-        const int n = EncodeUtf8(static_cast<char32_t>(*p), buffer);
-        if (n == 0) {
-            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-            return false;
-        }
-        out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+    if (!WideToUtf8(fileName, out)) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return false;
     }
     return true;
 }

@@ -79,6 +79,31 @@ int EncodeUtf8(char32_t c, unsigned char* out) {
     return 0;
 }
 
+bool WideToUtf8(std::wstring_view text, std::string& out) {
+    // Text is nearly always ASCII: copied straight up to the first other character.
+    out.resize(text.size());
+    std::size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] >= 0 && text[ascii] < 0x80) {
+        out[ascii] = static_cast<char>(text[ascii]);
+        ++ascii;
+    }
+    out.resize(ascii);
+    for (std::size_t i = ascii; i < text.size(); ++i) {
+        const wchar_t w = text[i];
+        if (w >= 0 && w < 0x80) {
+            out.push_back(static_cast<char>(w));
+            continue;
+        }
+        unsigned char bytes[4];
+        const int n = EncodeUtf8(static_cast<char32_t>(w), bytes);
+        if (n == 0) {
+            return false;
+        }
+        out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 std::wstring Utf8ToWideLossy(std::string_view bytes) {
     std::wstring out;
     out.reserve(bytes.size());

@@ -19,6 +19,10 @@ int EncodeUtf8(char32_t c, unsigned char* out);
 // 0 for a surrogate or a value beyond U+10FFFF.
 int EncodeUtf16(char32_t c, char16_t* out);
 
+// The UTF-8 form of `text` into `out`; false when it holds a character that has none (a
+// surrogate, a value beyond U+10FFFF). Host file names are made with it.
+bool WideToUtf8(std::wstring_view text, std::string& out);
+
 // Forgiving forms for text that must survive whatever it holds: malformed bytes and
 // unencodable characters become U+FFFD.
 std::wstring Utf8ToWideLossy(std::string_view bytes);
