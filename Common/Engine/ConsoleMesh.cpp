@@ -22,8 +22,6 @@ void ConsoleMesh::Create() {
     m_vertices.reset();
     m_indices.reset();
     const MeshDesc desc = m_owner->GetMeshDesc();
-    m_fvf = desc.FVF;
-    m_stride = desc.Stride;
     m_vertexBytes = 0;
     m_indexCapacity = 0;
     if (desc.Stride > 0 && desc.VertexCount > 0) {
@@ -73,14 +71,6 @@ IndexLock ConsoleMesh::LockIndices(std::int32_t first, std::int32_t count) {
 void ConsoleMesh::UnlockIndices() {
     if (m_indicesLocked && m_indices) {
         m_indicesLocked = false;
-    }
-}
-
-void ConsoleMesh::SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType) {
-    m_fvf = fvf;
-    m_stride = stride;
-    if (primitiveType != 0) {
-        m_primitiveType = primitiveType;
     }
 }
 

@@ -25,10 +25,6 @@ public:
     void UnlockVertices() override;
     IndexLock LockIndices(std::int32_t first, std::int32_t count) override;
     void UnlockIndices() override;
-    void SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType) override;
-
-    std::uint32_t GetFVF() const { return m_fvf; }
-    std::int32_t GetStride() const { return m_stride; }
 
 private:
     ResourceRegistryPtr m_registry;
@@ -36,8 +32,6 @@ private:
     std::unique_ptr<std::uint16_t[]> m_indices;
     std::int64_t m_vertexBytes = 0;
     std::int32_t m_indexCapacity = 0;
-    std::uint32_t m_fvf = 0;
-    std::int32_t m_stride = 0;
     bool m_verticesLocked = false;
     bool m_indicesLocked = false;
 };

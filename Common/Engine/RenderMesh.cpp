@@ -7,6 +7,8 @@
 namespace render {
 
 void RenderMesh::ResetSubset(const MeshDesc& desc) {
+    m_fvf = desc.FVF;
+    m_stride = desc.Stride;
     // Counts reach the device: an owner's negative count stands for none.
     m_vertexCount = std::max(desc.VertexCount, 0);
     m_indexCount = std::max(desc.IndexCount, 0);
@@ -18,6 +20,14 @@ void RenderMesh::ResetSubset(const MeshDesc& desc) {
                                        0);
     m_subset.StartVertex = 0;
     m_subset.VertexCount = m_vertexCount;
+}
+
+void RenderMesh::SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType) {
+    m_fvf = fvf;
+    m_stride = stride;
+    if (primitiveType != 0) {
+        m_primitiveType = primitiveType;
+    }
 }
 
 void RenderMesh::CheckLock(const wchar_t* source, LockPart part, bool locked, bool hasBuffer, std::int32_t first,

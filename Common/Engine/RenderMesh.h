@@ -64,16 +64,19 @@ public:
     virtual IndexLock LockIndices(std::int32_t first, std::int32_t count) = 0;
     virtual void UnlockIndices() = 0;
     // The buffers are not touched; a primitive type of 0 keeps the stored one.
-    virtual void SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType) = 0;
+    void SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType);
 
     // Render meshes are never named: they are filed in a registry's array.
     std::wstring GetName() const override { return std::wstring(); }
     bool IsNamed() const override { return false; }
 
     MeshOwnerProxy* GetOwner() const { return m_owner; }
+    std::uint32_t GetFVF() const { return m_fvf; }
+    std::int32_t GetStride() const { return m_stride; }
 
 protected:
-    // Takes the counts from `desc` (negative ones as 0) and makes the subset cover the whole mesh.
+    // Takes the format and the counts from `desc` (negative counts as 0) and makes the subset
+    // cover the whole mesh.
     void ResetSubset(const MeshDesc& desc);
 
     enum class LockPart { Vertices, Indices };
@@ -83,6 +86,8 @@ protected:
                           std::int32_t count);
 
     MeshOwnerProxy* m_owner;
+    std::uint32_t m_fvf = 0;
+    std::int32_t m_stride = 0;
     geometry::MeshSubset m_subset;
     std::int32_t m_vertexCount = 0;
     std::int32_t m_indexCount = 0;

@@ -32,8 +32,6 @@ void d3dMesh::Draw(const geometry::MeshSubset& subset) { m_renderer.DrawMeshSubs
 void d3dMesh::Create() {
     ReleaseBuffers();
     const MeshDesc desc = m_owner->GetMeshDesc();
-    m_fvf = desc.FVF;
-    m_stride = desc.Stride;
     m_kind = desc.Kind;
     ResetSubset(desc);
     const D3DPOOL pool = m_kind == MeshDynamic        ? D3DPOOL_DEFAULT
@@ -112,14 +110,6 @@ void d3dMesh::UnlockIndices() {
     if (m_indicesLocked && m_indices) {
         m_indices->Unlock();
         m_indicesLocked = false;
-    }
-}
-
-void d3dMesh::SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType) {
-    m_fvf = fvf;
-    m_stride = stride;
-    if (primitiveType != 0) {
-        m_primitiveType = primitiveType;
     }
 }
 

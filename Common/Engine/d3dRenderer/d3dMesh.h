@@ -33,14 +33,11 @@ public:
     void UnlockVertices() override;
     IndexLock LockIndices(std::int32_t first, std::int32_t count) override;
     void UnlockIndices() override;
-    void SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType) override;
 
     // The device-lost and device-reset steps of dynamic meshes.
     void ReleaseBuffers();
     void Recreate();
 
-    std::uint32_t GetFVF() const { return m_fvf; }
-    std::int32_t GetStride() const { return m_stride; }
     std::int32_t GetKind() const { return m_kind; }
     d3d9::IDirect3DVertexBuffer9* GetVertexBuffer() const { return m_vertices.Get(); }
     d3d9::IDirect3DIndexBuffer9* GetIndexBuffer() const { return m_indices.Get(); }
@@ -51,8 +48,6 @@ private:
     d3dRenderer& m_renderer;
     d3d9::IDirect3DDevice9* m_device;
     ResourceRegistryPtr m_table;
-    std::uint32_t m_fvf = 0;
-    std::int32_t m_stride = 0;
     std::int32_t m_kind = MeshManaged;
     ComPtr<d3d9::IDirect3DVertexBuffer9> m_vertices;
     ComPtr<d3d9::IDirect3DIndexBuffer9> m_indices;
