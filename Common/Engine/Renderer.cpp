@@ -67,7 +67,7 @@ void Renderer::DrawMesh(MeshPtr mesh, EffectInstance* instance) {
 void Renderer::QueueMesh(MeshPtr mesh, const geometry::MeshSubset* subset,
                          EffectInstance* instance) {
     if (mesh && subset && m_queue && mesh->GetVertexCount() > 0 && subset->PrimitiveCount > 0) {
-        m_queue->Add(mesh, *subset, instance);
+        m_queue->Add(std::move(mesh), *subset, instance);
     }
 }
 

@@ -35,6 +35,7 @@ namespace render::d3dRender {
 class InstanceStreamPool;
 class d3dCursorSet;
 class d3dFontEffect;
+class d3dMesh;
 class d3dTextDrawImpl;
 
 // Owns an object whose class is defined in another source of the renderer: the code that makes
@@ -244,6 +245,8 @@ private:
     void ClearQueuedMeshes();
     void DrawDebugBatch();
     void ResetDebugBatch();
+    // The mesh's vertex buffer on `stream`, and its index buffer when it draws indexed.
+    void BindStream(const d3dMesh& mesh, int stream);
     // The device-lost and device-reset steps of the objects other sources own.
     void LoseEffectsAndMeshes();
     void RestoreEffectsAndMeshes();

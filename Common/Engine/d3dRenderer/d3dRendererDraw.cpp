@@ -188,21 +188,22 @@ RenderMeshPtr d3dRenderer::CreateRenderMesh(MeshOwnerProxy* owner) {
 }
 
 void d3dRenderer::BindMesh(RenderMesh& mesh) {
-    auto* m = dynamic_cast<d3dMesh*>(&mesh);
-    if (!m)
-        return;
-    m_stateManager.SetFVF(m->GetFVF());
-    BindMeshStream(mesh, 0);
+    if (auto* m = dynamic_cast<d3dMesh*>(&mesh)) {
+        m_stateManager.SetFVF(m->GetFVF());
+        BindStream(*m, 0);
+    }
 }
 
 void d3dRenderer::BindMeshStream(RenderMesh& mesh, int stream) {
-    auto* m = dynamic_cast<d3dMesh*>(&mesh);
-    if (!m)
-        return;
-    m_stateManager.SetStreamSource(static_cast<UINT>(stream), m->GetVertexBuffer(), 0,
-                                   static_cast<UINT>(std::max(m->GetStride(), 0)));
-    if (m->GetIndexCount() >= 2)
-        m_stateManager.SetIndices(m->GetIndexBuffer());
+    if (auto* m = dynamic_cast<d3dMesh*>(&mesh))
+        BindStream(*m, stream);
+}
+
+void d3dRenderer::BindStream(const d3dMesh& mesh, int stream) {
+    m_stateManager.SetStreamSource(static_cast<UINT>(stream), mesh.GetVertexBuffer(), 0,
+                                   static_cast<UINT>(std::max(mesh.GetStride(), 0)));
+    if (mesh.GetIndexCount() >= 2)
+        m_stateManager.SetIndices(mesh.GetIndexBuffer());
 }
 
 void d3dRenderer::DrawMeshSubset(RenderMesh& mesh, const geometry::MeshSubset& subset) {
