@@ -279,6 +279,9 @@ private:
     VertexDeclaration* DeclarationForFvf(DWORD fvf);
 
     // DeviceDraw.cpp
+    // The GL image of a surface: 2-D textures attach whole, cube faces as layers.
+    static Attachment AttachmentOf(SurfaceImpl* surface);
+    static void Attach(GLuint framebuffer, GLenum point, const Attachment& attachment);
     HRESULT PrepareDraw(bool instanced);
     void ApplyFramebuffer();
     void ApplyRenderStates();

@@ -106,41 +106,44 @@ HRESULT Device::EndScene() {
 
 // ---- GL state ---------------------------------------------------------------------------------------
 
+Device::Attachment Device::AttachmentOf(SurfaceImpl* surface) {
+    Attachment a;
+    if (!surface)
+        return a;
+    Storage& storage = surface->GetStorage();
+    a.texture = storage.Texture();
+    a.level = storage.LevelOf(surface->Sub());
+    a.layer = storage.Kind() == StorageKind::Cube ? int(storage.FaceOf(surface->Sub())) : -1;
+    return a;
+}
+
+void Device::Attach(GLuint framebuffer, GLenum point, const Attachment& a) {
+    if (a.texture && a.layer >= 0)
+        glNamedFramebufferTextureLayer(framebuffer, point, a.texture, GLint(a.level), a.layer);
+    else
+        glNamedFramebufferTexture(framebuffer, point, a.texture, GLint(a.level));
+}
+
 void Device::ApplyFramebuffer() {
     if (!(m_dirty & kDirtyFramebuffer))
         return;
     m_dirty &= ~kDirtyFramebuffer;
-    auto imageOf = [](SurfaceImpl* surface) {
-        Attachment a;
-        if (!surface)
-            return a;
-        Storage& storage = surface->GetStorage();
-        a.texture = storage.Texture();
-        a.level = storage.LevelOf(surface->Sub());
-        a.layer = storage.Kind() == StorageKind::Cube ? int(storage.FaceOf(surface->Sub())) : -1;
-        return a;
-    };
-    auto attach = [this](GLenum point, const Attachment& a) {
-        if (a.texture && a.layer >= 0)
-            glNamedFramebufferTextureLayer(m_fbo, point, a.texture, GLint(a.level), a.layer);
-        else
-            glNamedFramebufferTexture(m_fbo, point, a.texture, GLint(a.level));
-    };
     GLenum buffers[4];
     for (int i = 0; i < 4; ++i) {
-        Attachment a = imageOf(m_renderTargets[i].Get());
+        Attachment a = AttachmentOf(m_renderTargets[i].Get());
         if (!(a == m_appliedColor[i])) {
-            attach(GL_COLOR_ATTACHMENT0 + i, a);
+            Attach(m_fbo, GL_COLOR_ATTACHMENT0 + i, a);
             m_appliedColor[i] = a;
         }
         buffers[i] = a.texture ? GLenum(GL_COLOR_ATTACHMENT0 + i) : GLenum(GL_NONE);
     }
     glNamedFramebufferDrawBuffers(m_fbo, 4, buffers);
-    Attachment depth = imageOf(m_depthStencil.Get());
+    Attachment depth = AttachmentOf(m_depthStencil.Get());
     if (!(depth == m_appliedDepth)) {
         glNamedFramebufferTexture(m_fbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
         if (depth.texture)
-            attach(m_depthStencil->GetStorage().Gl().dataFormat == GL_DEPTH_STENCIL ? GL_DEPTH_STENCIL_ATTACHMENT
+            Attach(m_fbo,
+                   m_depthStencil->GetStorage().Gl().dataFormat == GL_DEPTH_STENCIL ? GL_DEPTH_STENCIL_ATTACHMENT
                                                                                    : GL_DEPTH_ATTACHMENT,
                    depth);
         m_appliedDepth = depth;

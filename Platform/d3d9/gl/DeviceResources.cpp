@@ -27,18 +27,6 @@ HRESULT CompileShader(Device& device, const char* source, Interface** shader, st
     return D3D_OK;
 }
 
-// The GL image of a surface for framebuffer attachment: 2-D textures attach whole, cube faces as
-// layers.
-void Attach(GLuint framebuffer, GLenum point, SurfaceImpl& surface) {
-    Storage& storage = surface.GetStorage();
-    UINT sub = surface.Sub();
-    if (storage.Kind() == StorageKind::Cube)
-        glNamedFramebufferTextureLayer(framebuffer, point, storage.Texture(), GLint(storage.LevelOf(sub)),
-                                       GLint(storage.FaceOf(sub)));
-    else
-        glNamedFramebufferTexture(framebuffer, point, storage.Texture(), GLint(storage.LevelOf(sub)));
-}
-
 bool Allocate(UINT bytes, std::vector<BYTE>* data) {
     try {
         data->assign(bytes, 0);
@@ -333,8 +321,8 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
         return D3DERR_DEVICELOST;
     GLuint framebuffers[2];
     glCreateFramebuffers(2, framebuffers);
-    Attach(framebuffers[0], colorPoint, *from);
-    Attach(framebuffers[1], colorPoint, *to);
+    Attach(framebuffers[0], colorPoint, AttachmentOf(from));
+    Attach(framebuffers[1], colorPoint, AttachmentOf(to));
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
