@@ -263,10 +263,7 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
     if (IsLost() || to->BindOwner().IsLost())
         return D3DERR_DEVICELOST;
     Region region;
-    region.left = UINT(s.left);
-    region.top = UINT(s.top);
-    region.right = UINT(s.right);
-    region.bottom = UINT(s.bottom);
+    RegionFromRect(s, &region);  // inside the source: checked above
     dst.WriteGlFrom(to->Sub(), UINT(d.left), UINT(d.top), from->GetStorage(), from->Sub(), region);
     return D3D_OK;
 }

@@ -21,6 +21,16 @@ void SetPixelStore(bool pack, UINT rowLength, UINT imageHeight, UINT skipPixels,
 
 }  // namespace
 
+bool RegionFromRect(const RECT& rect, Region* region) {
+    if (rect.left < 0 || rect.top < 0 || rect.right < 0 || rect.bottom < 0)
+        return false;
+    region->left = UINT(rect.left);
+    region->top = UINT(rect.top);
+    region->right = UINT(rect.right);
+    region->bottom = UINT(rect.bottom);
+    return true;
+}
+
 Storage::Storage(StorageKind kind, D3DFORMAT format, UINT width, UINT height, UINT depth, UINT levels,
                  DWORD usage, D3DPOOL pool, bool lockable)
     : m_kind(kind), m_format(format), m_width(width), m_height(kind == StorageKind::Cube ? width : height),

@@ -27,6 +27,9 @@ struct Region {
     UINT Depth() const { return back - front; }
 };
 
+// A Direct3D rectangle as a region; false when it has negative coordinates.
+bool RegionFromRect(const RECT& rect, Region* region);
+
 class Storage {
 public:
     // `lockable` says whether a default-pool resource may be locked; resources in the other pools

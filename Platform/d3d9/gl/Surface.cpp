@@ -1,7 +1,5 @@
 #include "Platform/d3d9/gl/Surface.h"
 
-#include <algorithm>
-
 #include "Platform/d3d9/gl/Device.h"
 #include "Platform/d3d9/gl/Query.h"
 #include "Platform/d3d9/gl/SwapChain.h"
@@ -32,14 +30,8 @@ HRESULT SurfaceImpl::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD fl
     if (BindOwner().IsLost())
         return D3DERR_DEVICELOST;
     Region region;
-    if (rect) {
-        if (rect->left < 0 || rect->top < 0)
-            return D3DERR_INVALIDCALL;
-        region.left = UINT(rect->left);
-        region.top = UINT(rect->top);
-        region.right = UINT(std::max<LONG>(rect->right, 0));
-        region.bottom = UINT(std::max<LONG>(rect->bottom, 0));
-    }
+    if (rect && !RegionFromRect(*rect, &region))
+        return D3DERR_INVALIDCALL;
     D3DLOCKED_BOX box;
     HRESULT hr = GetStorage().Lock(Sub(), rect ? &region : nullptr, flags, &box);
     if (FAILED(hr))

@@ -5,26 +5,6 @@
 
 namespace d3d9::gl {
 
-namespace {
-
-// A Direct3D rectangle or box as a region; false when it has negative coordinates.
-bool ToRegion(const RECT* rect, Region* region) {
-    if (rect->left < 0 || rect->top < 0 || rect->right < 0 || rect->bottom < 0)
-        return false;
-    region->left = UINT(rect->left);
-    region->top = UINT(rect->top);
-    region->right = UINT(rect->right);
-    region->bottom = UINT(rect->bottom);
-    return true;
-}
-
-D3DSURFACE_DESC LevelDesc(Storage& storage, UINT level) {
-    return D3DSURFACE_DESC{storage.Format(), D3DRTYPE_SURFACE, storage.Usage(), storage.Pool(),
-                           D3DMULTISAMPLE_NONE, 0, storage.Width(level), storage.Height(level)};
-}
-
-}  // namespace
-
 TextureBase::TextureBase(Device& device, std::unique_ptr<Storage> storage, UINT levels)
     : DeviceChild(device, storage->Pool()), m_storage(std::move(storage)), m_levels(levels) {
     m_surfaces.resize(m_storage->SubresourceCount());
@@ -61,6 +41,25 @@ HRESULT TextureBase::LockSub(UINT sub, const Region* region, DWORD flags, D3DLOC
     return m_storage->Lock(sub, region, flags, locked);
 }
 
+HRESULT TextureBase::LockRectSub(UINT sub, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+    Region region;
+    if (!locked || (rect && !RegionFromRect(*rect, &region)))
+        return D3DERR_INVALIDCALL;
+    D3DLOCKED_BOX box;
+    HRESULT hr = LockSub(sub, rect ? &region : nullptr, flags, &box);
+    if (SUCCEEDED(hr))
+        *locked = D3DLOCKED_RECT{box.RowPitch, box.pBits};
+    return hr;
+}
+
+HRESULT TextureBase::SurfaceLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+    if (!desc || level >= m_levels)
+        return D3DERR_INVALIDCALL;
+    *desc = D3DSURFACE_DESC{m_storage->Format(), D3DRTYPE_SURFACE, m_storage->Usage(), m_storage->Pool(),
+                            D3DMULTISAMPLE_NONE, 0, m_storage->Width(level), m_storage->Height(level)};
+    return D3D_OK;
+}
+
 HRESULT TextureBase::UnlockSub(UINT sub) {
     if (m_storage->LevelOf(sub) >= m_levels)
         return D3DERR_INVALIDCALL;
@@ -75,13 +74,6 @@ HRESULT TextureBase::QueryBase(REFIID iid, REFIID own, void** object) {
 
 // ---- 2-D ----------------------------------------------------------------------------------------
 
-HRESULT Texture2D::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-    if (!desc || level >= VisibleLevels())
-        return D3DERR_INVALIDCALL;
-    *desc = LevelDesc(GetStorage(), level);
-    return D3D_OK;
-}
-
 HRESULT Texture2D::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
     if (!surface || level >= VisibleLevels())
         return D3DERR_INVALIDCALL;
@@ -90,27 +82,7 @@ HRESULT Texture2D::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) {
     return D3D_OK;
 }
 
-HRESULT Texture2D::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
-    Region region;
-    if (!locked || (rect && !ToRegion(rect, &region)))
-        return D3DERR_INVALIDCALL;
-    D3DLOCKED_BOX box;
-    HRESULT hr = LockSub(level, rect ? &region : nullptr, flags, &box);
-    if (SUCCEEDED(hr))
-        *locked = D3DLOCKED_RECT{box.RowPitch, box.pBits};
-    return hr;
-}
-
-HRESULT Texture2D::UnlockRect(UINT level) { return UnlockSub(level); }
-
 // ---- Cube ---------------------------------------------------------------------------------------
-
-HRESULT CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-    if (!desc || level >= VisibleLevels())
-        return D3DERR_INVALIDCALL;
-    *desc = LevelDesc(GetStorage(), level);
-    return D3D_OK;
-}
 
 HRESULT CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) {
     if (!surface || level >= VisibleLevels() || face > D3DCUBEMAP_FACE_NEGATIVE_Z)
@@ -122,14 +94,9 @@ HRESULT CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirec
 
 HRESULT CubeTexture::LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
                               DWORD flags) {
-    Region region;
-    if (!locked || face > D3DCUBEMAP_FACE_NEGATIVE_Z || (rect && !ToRegion(rect, &region)))
+    if (face > D3DCUBEMAP_FACE_NEGATIVE_Z)
         return D3DERR_INVALIDCALL;
-    D3DLOCKED_BOX box;
-    HRESULT hr = LockSub(GetStorage().Subresource(level, face), rect ? &region : nullptr, flags, &box);
-    if (SUCCEEDED(hr))
-        *locked = D3DLOCKED_RECT{box.RowPitch, box.pBits};
-    return hr;
+    return LockRectSub(GetStorage().Subresource(level, face), locked, rect, flags);
 }
 
 HRESULT CubeTexture::UnlockRect(D3DCUBEMAP_FACES face, UINT level) {

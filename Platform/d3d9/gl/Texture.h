@@ -35,6 +35,9 @@ public:
 
 protected:
     HRESULT QueryBase(REFIID iid, REFIID own, void** object);
+    // The rectangle lock and the level description of 2-D and cube textures.
+    HRESULT LockRectSub(UINT sub, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
+    HRESULT SurfaceLevelDesc(UINT level, D3DSURFACE_DESC* desc);
 
     DWORD m_lod = 0;
     D3DTEXTUREFILTERTYPE m_autoGenFilter = D3DTEXF_LINEAR;
@@ -74,10 +77,12 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** object) override { return QueryBase(iid, IID_IDirect3DTexture9, object); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return SurfaceLevelDesc(level, desc); }
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
-    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
-    HRESULT UnlockRect(UINT level) override;
+    HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override {
+        return LockRectSub(level, locked, rect, flags);
+    }
+    HRESULT UnlockRect(UINT level) override { return UnlockSub(level); }
     HRESULT AddDirtyRect(const RECT*) override { return D3D_OK; }
 };
 
@@ -89,7 +94,7 @@ public:
         return QueryBase(iid, IID_IDirect3DCubeTexture9, object);
     }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override { return SurfaceLevelDesc(level, desc); }
     HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** surface) override;
     HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
                      DWORD flags) override;
