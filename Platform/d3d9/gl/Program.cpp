@@ -77,6 +77,33 @@ std::uint64_t NextSerial() {
     return ++serial;
 }
 
+// Components per element of a uniform type, and whether it takes floats; samplers and anything
+// not listed take one int per element.
+void UniformShape(GLenum type, int* components, bool* isFloat) {
+    struct Shape {
+        GLenum type;
+        int components;
+        bool isFloat;
+    };
+    static const Shape shapes[] = {
+        {GL_FLOAT, 1, true},        {GL_FLOAT_VEC2, 2, true},   {GL_FLOAT_VEC3, 3, true},
+        {GL_FLOAT_VEC4, 4, true},   {GL_FLOAT_MAT2, 4, true},   {GL_FLOAT_MAT3, 9, true},
+        {GL_FLOAT_MAT4, 16, true},  {GL_FLOAT_MAT2x3, 6, true}, {GL_FLOAT_MAT2x4, 8, true},
+        {GL_FLOAT_MAT3x2, 6, true}, {GL_FLOAT_MAT3x4, 12, true}, {GL_FLOAT_MAT4x2, 8, true},
+        {GL_FLOAT_MAT4x3, 12, true}, {GL_INT, 1, false},        {GL_INT_VEC2, 2, false},
+        {GL_INT_VEC3, 3, false},    {GL_INT_VEC4, 4, false},    {GL_BOOL, 1, false},
+        {GL_BOOL_VEC2, 2, false},   {GL_BOOL_VEC3, 3, false},   {GL_BOOL_VEC4, 4, false},
+        {GL_UNSIGNED_INT, 1, false},
+    };
+    *components = 1;
+    *isFloat = false;
+    for (const Shape& shape : shapes)
+        if (shape.type == type) {
+            *components = shape.components;
+            *isFloat = shape.isFloat;
+        }
+}
+
 }  // namespace
 
 std::string WrapShaderSource(const char* source, GLenum stage) {
@@ -236,7 +263,9 @@ bool Program::Link(GLuint vertexShader, GLuint fragmentShader, std::string* log)
             continue;  // a member of a uniform block
         if (text.ends_with("[0]"))
             text.remove_suffix(3);
-        m_bindings.push_back(Binding{GetUniformId(text), location, type, size, 0});
+        Binding binding{GetUniformId(text), location, type, size, 0, 1, false};
+        UniformShape(type, &binding.components, &binding.isFloat);
+        m_bindings.push_back(binding);
     }
     m_ok = true;
     return true;
@@ -252,28 +281,8 @@ void Program::ApplyUniforms(const UniformStore& store) {
 
 void Program::Upload(Binding& binding, const UniformStore::Value& value) {
     binding.version = value.version;
-    struct Shape {
-        GLenum type;
-        int components;
-        bool isFloat;
-    };
-    static const Shape shapes[] = {
-        {GL_FLOAT, 1, true},        {GL_FLOAT_VEC2, 2, true},   {GL_FLOAT_VEC3, 3, true},
-        {GL_FLOAT_VEC4, 4, true},   {GL_FLOAT_MAT2, 4, true},   {GL_FLOAT_MAT3, 9, true},
-        {GL_FLOAT_MAT4, 16, true},  {GL_FLOAT_MAT2x3, 6, true}, {GL_FLOAT_MAT2x4, 8, true},
-        {GL_FLOAT_MAT3x2, 6, true}, {GL_FLOAT_MAT3x4, 12, true}, {GL_FLOAT_MAT4x2, 8, true},
-        {GL_FLOAT_MAT4x3, 12, true}, {GL_INT, 1, false},        {GL_INT_VEC2, 2, false},
-        {GL_INT_VEC3, 3, false},    {GL_INT_VEC4, 4, false},    {GL_BOOL, 1, false},
-        {GL_BOOL_VEC2, 2, false},   {GL_BOOL_VEC3, 3, false},   {GL_BOOL_VEC4, 4, false},
-        {GL_UNSIGNED_INT, 1, false},
-    };
-    int components = 1;
-    bool isFloat = false;  // samplers and anything not listed take one int per element
-    for (const Shape& shape : shapes)
-        if (shape.type == binding.type) {
-            components = shape.components;
-            isFloat = shape.isFloat;
-        }
+    const int components = binding.components;
+    const bool isFloat = binding.isFloat;
     size_t available = value.isFloat ? value.floats.size() : value.ints.size();
     GLsizei elements = GLsizei(std::min<size_t>(available / size_t(components), size_t(binding.size)));
     if (elements == 0)

@@ -111,6 +111,8 @@ private:
         GLenum type;
         GLint size;
         std::uint64_t version;
+        int components;  // per element, from the type
+        bool isFloat;
     };
 
     void Upload(Binding& binding, const UniformStore::Value& value);
