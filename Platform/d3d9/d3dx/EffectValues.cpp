@@ -124,28 +124,27 @@ HRESULT EffectValues::SetFloats(int p, const float* values, UINT count) {
     return SetComponents(p, values, count, FromFloat);
 }
 
-HRESULT EffectValues::GetBools(int p, BOOL* values, UINT count) const {
+template <class T, class Convert>
+HRESULT EffectValues::GetComponents(int p, T* values, UINT count, Convert convert) const {
     const ParameterDefinition& d = m_parameters[p];
     if (!d.IsNumeric() || (!values && count != 0)) return D3DERR_INVALIDCALL;
     const UINT n = std::min<UINT>(count, static_cast<UINT>(d.initial.size()));
-    for (UINT i = 0; i < n; ++i) values[i] = WordToFloat(d.type, Words(p)[i]) != 0.0f ? 1 : 0;
+    for (UINT i = 0; i < n; ++i) values[i] = convert(d.type, Words(p)[i]);
     return D3D_OK;
+}
+
+HRESULT EffectValues::GetBools(int p, BOOL* values, UINT count) const {
+    return GetComponents(p, values, count, [](D3DXPARAMETER_TYPE t, std::uint32_t w) -> BOOL {
+        return WordToFloat(t, w) != 0.0f ? 1 : 0;
+    });
 }
 
 HRESULT EffectValues::GetInts(int p, INT* values, UINT count) const {
-    const ParameterDefinition& d = m_parameters[p];
-    if (!d.IsNumeric() || (!values && count != 0)) return D3DERR_INVALIDCALL;
-    const UINT n = std::min<UINT>(count, static_cast<UINT>(d.initial.size()));
-    for (UINT i = 0; i < n; ++i) values[i] = WordToInt(d.type, Words(p)[i]);
-    return D3D_OK;
+    return GetComponents(p, values, count, WordToInt);
 }
 
 HRESULT EffectValues::GetFloats(int p, float* values, UINT count) const {
-    const ParameterDefinition& d = m_parameters[p];
-    if (!d.IsNumeric() || (!values && count != 0)) return D3DERR_INVALIDCALL;
-    const UINT n = std::min<UINT>(count, static_cast<UINT>(d.initial.size()));
-    for (UINT i = 0; i < n; ++i) values[i] = WordToFloat(d.type, Words(p)[i]);
-    return D3D_OK;
+    return GetComponents(p, values, count, WordToFloat);
 }
 
 HRESULT EffectValues::SetVectors(int p, const float* vectors, UINT count) {

@@ -53,6 +53,8 @@ public:
 private:
     template <class T, class Convert>
     HRESULT SetComponents(int p, const T* values, UINT count, Convert convert);
+    template <class T, class Convert>
+    HRESULT GetComponents(int p, T* values, UINT count, Convert convert) const;
     std::uint32_t* Mutable(int p);
 
     const std::vector<ParameterDefinition>& m_parameters;
