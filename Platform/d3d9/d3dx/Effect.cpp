@@ -20,13 +20,6 @@ D3DCOLOR ColorFromFloats(const float* c, std::size_t count) {
     return D3DCOLOR_ARGB(channel(alpha), channel(c[0]), channel(c[1]), channel(c[2]));
 }
 
-DWORD LiteralToDword(double v) {
-    if (!(v == v)) return 0;
-    const double clamped = std::clamp(std::trunc(v), -2147483648.0, 4294967295.0);
-    return clamped < 0 ? static_cast<DWORD>(static_cast<std::int32_t>(clamped))
-                       : static_cast<DWORD>(clamped);
-}
-
 void Union(std::vector<int>& into, const std::vector<int>& more) {
     into.insert(into.end(), more.begin(), more.end());
     std::sort(into.begin(), into.end());
@@ -596,9 +589,9 @@ DWORD Effect::StateValue(const StateAssignment& a) const {
             for (std::size_t i = 0; i < v.size() && i < 4; ++i) c[i] = static_cast<float>(v[i]);
             return ColorFromFloats(c, v.size());
         }
-        return LiteralToDword(v[0]);
+        return LiteralToWord(v[0]);
     default:
-        return LiteralToDword(v[0]);
+        return LiteralToWord(v[0]);
     }
 }
 

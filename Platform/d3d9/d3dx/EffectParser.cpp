@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "Platform/d3d9/d3dx/EffectValues.h"
 
 namespace d3d9::d3dx {
 
@@ -100,9 +101,7 @@ std::uint32_t ToWord(D3DXPARAMETER_TYPE type, double v) {
         return bits;
     }
     if (type == D3DXPT_BOOL) return v != 0.0 ? 1u : 0u;
-    const double clamped = std::clamp(std::trunc(v), -2147483648.0, 4294967295.0);
-    return clamped < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(clamped))
-                       : static_cast<std::uint32_t>(clamped);
+    return LiteralToWord(v);
 }
 
 }  // namespace

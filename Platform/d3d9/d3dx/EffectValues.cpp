@@ -32,6 +32,13 @@ float WordToFloat(D3DXPARAMETER_TYPE type, std::uint32_t word) {
     return static_cast<float>(static_cast<std::int32_t>(word));
 }
 
+std::uint32_t LiteralToWord(double v) {
+    if (!(v == v)) return 0;
+    const double clamped = std::clamp(std::trunc(v), -2147483648.0, 4294967295.0);
+    return clamped < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(clamped))
+                       : static_cast<std::uint32_t>(clamped);
+}
+
 INT WordToInt(D3DXPARAMETER_TYPE type, std::uint32_t word) {
     if (type == D3DXPT_FLOAT) {
         const float f = std::bit_cast<float>(word);

@@ -69,4 +69,8 @@ private:
 float WordToFloat(D3DXPARAMETER_TYPE type, std::uint32_t word);
 INT WordToInt(D3DXPARAMETER_TYPE type, std::uint32_t word);
 
+// A number of the effect source as an integer word: truncated and saturated to the ranges of int
+// and unsigned int together (negative values in two's complement), NaN as 0.
+std::uint32_t LiteralToWord(double v);
+
 }  // namespace d3d9::d3dx
