@@ -390,10 +390,7 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destSurface, const PA
         const RECT dest = destRect ? *destRect : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
         if (!ValidRect(dest, desc.Width, desc.Height) || !BlockAligned(dest, desc.Format, desc.Width, desc.Height))
             return Refuse(D3DERR_INVALIDCALL, "destination rectangle outside the surface");
-        ImageSurface first = image.Surface(0, 0);
-        first.depth = 1;
-        first.bytes.resize(first.slicePitch);
-        FloatImage pixels = d3dx::DecodeSurface(image.format, first);
+        FloatImage pixels = d3dx::DecodeFirstSlice(image);
         ApplyColorKey(pixels, colorKey);
         const FloatImage scaled = d3dx::Resample(pixels, source, static_cast<UINT>(dest.right - dest.left),
                                                  static_cast<UINT>(dest.bottom - dest.top), FilterOf(filter));

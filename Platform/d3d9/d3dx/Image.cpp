@@ -49,6 +49,13 @@ FloatImage DecodeSurface(D3DFORMAT format, const ImageSurface& surface) {
     return out;
 }
 
+FloatImage DecodeFirstSlice(const Image& image) {
+    const ImageSurface& first = image.Surface(0, 0);
+    FloatImage out(first.width, first.height);
+    DecodePixels(image.format, first.bytes.data(), first.rowPitch, first.width, first.height, out.rgba.data());
+    return out;
+}
+
 void EncodeSurface(const FloatImage& image, D3DFORMAT format, ImageSurface& surface) {
     for (UINT z = 0; z < surface.depth && z < image.depth; ++z)
         EncodePixels(format, image.Pixel(0, 0, z), surface.width, surface.height,

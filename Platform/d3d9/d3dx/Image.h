@@ -58,6 +58,9 @@ struct FloatImage {
 
 FloatImage DecodeSurface(D3DFORMAT format, const ImageSurface& surface);
 void EncodeSurface(const FloatImage& image, D3DFORMAT format, ImageSurface& surface);
+// The first slice of the image's first surface (the first face of a cube, the first slice of a
+// volume, at level 0).
+FloatImage DecodeFirstSlice(const Image& image);
 
 // D3DX filters: D3DX_FILTER_NONE, POINT, LINEAR, TRIANGLE and BOX (the low byte of the filter
 // word; the flag bits above it are ignored).

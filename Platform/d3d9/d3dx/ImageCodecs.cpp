@@ -272,11 +272,7 @@ bool EncodeImageFile(D3DXIMAGE_FILEFORMAT type, const Image& image, std::vector<
         error = "surface format cannot be written as an image file";
         return false;
     }
-    const ImageSurface& first = image.Surface(0, 0);
-    ImageSurface slice = first;  // a volume writes its first slice
-    slice.depth = 1;
-    slice.bytes.resize(first.slicePitch);
-    const FloatImage f = DecodeSurface(image.format, slice);
+    const FloatImage f = DecodeFirstSlice(image);
     const bool alpha = FormatHasAlpha(image.format);
     const int w = static_cast<int>(f.width), h = static_cast<int>(f.height);
     int ok = 1;
