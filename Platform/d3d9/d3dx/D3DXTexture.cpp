@@ -159,16 +159,26 @@ bool BlockAligned(const RECT& r, D3DFORMAT format, UINT width, UINT height) {
     return aligned(r.left, width) && aligned(r.top, height) && aligned(r.right, width) && aligned(r.bottom, height);
 }
 
+// `part` of the surface (null: all of it) in `rect`; false when it lies outside the surface or
+// off the blocks of a compressed format.
+bool SurfacePart(const RECT* part, const D3DSURFACE_DESC& desc, RECT& rect) {
+    rect = part ? *part : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+    return ValidRect(rect, desc.Width, desc.Height) && BlockAligned(rect, desc.Format, desc.Width, desc.Height);
+}
+
+// The first pixel (or block) of `rect` in a locked surface of `format`.
+const std::uint8_t* LockedAt(D3DFORMAT format, const D3DLOCKED_RECT& locked, const RECT& rect) {
+    FormatLayout layout{};
+    GetFormatLayout(format, &layout);
+    return static_cast<const std::uint8_t*>(locked.pBits) + std::size_t(rect.top / layout.blockHeight) * locked.Pitch +
+           std::size_t(rect.left / layout.blockWidth) * layout.blockBytes;
+}
+
 // The part `rect` of a locked surface as RGBA floats.
 FloatImage DecodeLocked(D3DFORMAT format, const D3DLOCKED_RECT& locked, const RECT& rect) {
     const UINT w = static_cast<UINT>(rect.right - rect.left), h = static_cast<UINT>(rect.bottom - rect.top);
     FloatImage out(w, h);
-    FormatLayout layout{};
-    GetFormatLayout(format, &layout);
-    const auto* bits = static_cast<const std::uint8_t*>(locked.pBits) +
-                       std::size_t(rect.top / layout.blockHeight) * locked.Pitch +
-                       std::size_t(rect.left / layout.blockWidth) * layout.blockBytes;
-    d3dx::DecodePixels(format, bits, static_cast<UINT>(locked.Pitch), w, h, out.rgba.data());
+    d3dx::DecodePixels(format, LockedAt(format, locked, rect), static_cast<UINT>(locked.Pitch), w, h, out.rgba.data());
     return out;
 }
 
@@ -216,19 +226,14 @@ HRESULT ReadSurfaceImage(IDirect3DSurface9* surface, const RECT* part, Image& im
     D3DLOCKED_RECT locked;
     HRESULT hr = reader.Lock(desc, locked);
     if (FAILED(hr)) return Refuse(hr, "cannot read the surface");
-    const RECT rect = part ? *part : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
-    if (!ValidRect(rect, desc.Width, desc.Height) || !BlockAligned(rect, desc.Format, desc.Width, desc.Height))
-        return Refuse(D3DERR_INVALIDCALL, "source rectangle outside the surface");
+    RECT rect;
+    if (!SurfacePart(part, desc, rect)) return Refuse(D3DERR_INVALIDCALL, "source rectangle outside the surface");
     if (!image.Allocate(ImageKind::Plain, desc.Format, static_cast<UINT>(rect.right - rect.left),
                         static_cast<UINT>(rect.bottom - rect.top), 1, 1))
         return Refuse(D3DERR_INVALIDCALL, "surface format has no known layout");
-    FormatLayout layout{};
-    GetFormatLayout(desc.Format, &layout);
     ImageSurface& s = image.Surface(0, 0);
-    const auto* bits = static_cast<const std::uint8_t*>(locked.pBits) +
-                       std::size_t(rect.top / layout.blockHeight) * locked.Pitch +
-                       std::size_t(rect.left / layout.blockWidth) * layout.blockBytes;
-    CopyRows(s.bytes.data(), s.rowPitch, bits, static_cast<UINT>(locked.Pitch), s.rowPitch, Rows(desc.Format, s.height));
+    CopyRows(s.bytes.data(), s.rowPitch, LockedAt(desc.Format, locked, rect), static_cast<UINT>(locked.Pitch), s.rowPitch,
+             Rows(desc.Format, s.height));
     return D3D_OK;
 }
 
@@ -387,8 +392,8 @@ HRESULT D3DXLoadSurfaceFromFileInMemory(IDirect3DSurface9* destSurface, const PA
             return Refuse(D3DERR_INVALIDCALL, "source rectangle outside the image");
         D3DSURFACE_DESC desc;
         if (HRESULT hr = destSurface->GetDesc(&desc); FAILED(hr)) return hr;
-        const RECT dest = destRect ? *destRect : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
-        if (!ValidRect(dest, desc.Width, desc.Height) || !BlockAligned(dest, desc.Format, desc.Width, desc.Height))
+        RECT dest;
+        if (!SurfacePart(destRect, desc, dest))
             return Refuse(D3DERR_INVALIDCALL, "destination rectangle outside the surface");
         FloatImage pixels = d3dx::DecodeFirstSlice(image);
         ApplyColorKey(pixels, colorKey);
@@ -411,17 +416,15 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* destSurface, const PALETTE
             D3DLOCKED_RECT locked;
             if (HRESULT hr = reader.Lock(desc, locked); FAILED(hr)) return Refuse(hr, "cannot read the source surface");
             if (!d3dx::IsConvertibleFormat(desc.Format)) return Refuse(D3DERR_INVALIDCALL, "source format cannot be converted");
-            const RECT all{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
-            source = sourceRect ? *sourceRect : all;
-            if (!ValidRect(source, desc.Width, desc.Height) || !BlockAligned(source, desc.Format, desc.Width, desc.Height))
+            if (!SurfacePart(sourceRect, desc, source))
                 return Refuse(D3DERR_INVALIDCALL, "source rectangle outside the surface");
             pixels = DecodeLocked(desc.Format, locked, source);
         }
         ApplyColorKey(pixels, colorKey);
         D3DSURFACE_DESC desc;
         if (HRESULT hr = destSurface->GetDesc(&desc); FAILED(hr)) return hr;
-        const RECT dest = destRect ? *destRect : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
-        if (!ValidRect(dest, desc.Width, desc.Height) || !BlockAligned(dest, desc.Format, desc.Width, desc.Height))
+        RECT dest;
+        if (!SurfacePart(destRect, desc, dest))
             return Refuse(D3DERR_INVALIDCALL, "destination rectangle outside the surface");
         const RECT whole{0, 0, static_cast<LONG>(pixels.width), static_cast<LONG>(pixels.height)};
         const FloatImage scaled = d3dx::Resample(pixels, whole, static_cast<UINT>(dest.right - dest.left),
