@@ -183,9 +183,8 @@ void WriteDds(const Image& image, std::vector<std::uint8_t>& out) {
     out.assign(kHeaderBytes, 0);
     PutWord(out, 0, kMagic);
     PutWord(out, kSize, 124);
-    const bool compressed = image.format == D3DFMT_DXT1 || image.format == D3DFMT_DXT2 ||
-                            image.format == D3DFMT_DXT3 || image.format == D3DFMT_DXT4 ||
-                            image.format == D3DFMT_DXT5;
+    const bool compressed =
+        std::find(std::begin(kCompressed), std::end(kCompressed), image.format) != std::end(kCompressed);
     std::uint32_t flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
     flags |= compressed ? DDSD_LINEARSIZE : DDSD_PITCH;
     if (image.levels > 1) flags |= DDSD_MIPMAPCOUNT;
@@ -198,8 +197,8 @@ void WriteDds(const Image& image, std::vector<std::uint8_t>& out) {
     PutWord(out, kDepth, image.kind == ImageKind::Volume ? image.depth : 0);
     PutWord(out, kMipCount, image.levels);
     PutWord(out, kPfSize, 32);
-    const bool byCode = std::find(std::begin(kCompressed), std::end(kCompressed), image.format) != std::end(kCompressed) ||
-                        std::find(std::begin(kNumbered), std::end(kNumbered), image.format) != std::end(kNumbered);
+    const bool byCode =
+        compressed || std::find(std::begin(kNumbered), std::end(kNumbered), image.format) != std::end(kNumbered);
     if (byCode) {
         PutWord(out, kPfFlags, DDPF_FOURCC);
         PutWord(out, kFourCC, image.format);
