@@ -88,8 +88,7 @@ PolyContext::Enumerate PolyContext::EnumEnd() {
 
 void PolyContext::DeleteContents(bool recursive) const {
     for (Enumerate it = EnumEntries(), end = EnumEnd(); it != end; ++it) {
-        PolyPath name;
-        name.Append(it->name);
+        const PolyPath name = OneComponent(it->name);
         if (it->isFolder && recursive) {
             GetContext(name, false).DeleteContents(true);
             try {

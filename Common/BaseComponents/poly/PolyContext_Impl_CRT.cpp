@@ -82,12 +82,6 @@ private:
     win32::HANDLE m_handle;
 };
 
-PolyPath OneComponent(const std::wstring& name) {
-    PolyPath path;
-    path.Append(name);
-    return path;
-}
-
 [[noreturn]] void ThrowRemoveError(const std::wstring& full, int error) {
     if (error == ENOENT) {
         throw common::path_not_found_error(full, 0);

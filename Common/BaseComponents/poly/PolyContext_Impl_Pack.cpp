@@ -155,9 +155,8 @@ void PolyContext_Impl_Pack::Enum(const PolyContext::EnumCallback& callback,
         PolyContext::EnumValue value{namePrefix + child.name, child.isFolder};
         callback(value);
         if (tree && child.isFolder) {
-            PolyPath name;
-            name.Append(child.name);
-            OpenContext(name, false)->EnumTree(callback, SubTreePrefix(namePrefix, child.name));
+            OpenContext(OneComponent(child.name), false)
+                ->EnumTree(callback, SubTreePrefix(namePrefix, child.name));
         }
     }
 }

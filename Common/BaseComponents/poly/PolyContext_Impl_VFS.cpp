@@ -17,12 +17,6 @@ common::counted_ptr<PolyContext_Impl_VFS>& GlobalVFS() {
     return *vfs;
 }
 
-PolyPath OneComponent(const std::wstring& name) {
-    PolyPath path;
-    path.Append(name);
-    return path;
-}
-
 }  // namespace
 
 void CreateVFS() { GlobalVFS() = common::counted_ptr<PolyContext_Impl_VFS>(new PolyContext_Impl_VFS); }

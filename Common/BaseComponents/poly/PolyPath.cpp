@@ -90,6 +90,12 @@ void PolyPath::Append(const PolyPath& other) {
     m_body = std::move(body);
 }
 
+PolyPath OneComponent(const std::wstring& name) {
+    PolyPath path;
+    path.Append(name);
+    return path;
+}
+
 void PolyPath::Append(const std::wstring& component) {
     common::counted_ptr<Body> body(new Body);
     body->components.assign(begin(), end());

@@ -56,4 +56,8 @@ private:
     Position m_end = 0;
 };
 
+// A path of the one component `name`, unparsed (as Append of a string makes it): how the back
+// ends address an entry they listed themselves.
+PolyPath OneComponent(const std::wstring& name);
+
 }  // namespace poly
