@@ -264,15 +264,14 @@ void PolyContext_Impl_CRT::Unmount(const std::wstring& name) {
 }
 
 bool PolyContext_Impl_CRT::FileExists(const PolyPath& path) {
-    const std::wstring full = FullName(path);
-    return Exists(full, win32::FILE_MODE_REGULAR) ||
-           Exists(MatchCase(full), win32::FILE_MODE_REGULAR);
+    return TryNames(FullName(path),
+                    [](const std::wstring& name) { return Exists(name, win32::FILE_MODE_REGULAR); });
 }
 
 bool PolyContext_Impl_CRT::DirExists(const PolyPath& path) {
-    const std::wstring full = FullName(path);
-    return Exists(full, win32::FILE_MODE_DIRECTORY) ||
-           Exists(MatchCase(full), win32::FILE_MODE_DIRECTORY);
+    return TryNames(FullName(path), [](const std::wstring& name) {
+        return Exists(name, win32::FILE_MODE_DIRECTORY);
+    });
 }
 
 common::counted_ptr<PolyStream::Impl> PolyContext_Impl_CRT::OpenStream(const PolyPath& path,
