@@ -32,22 +32,31 @@ bool Exists(const std::wstring& host, unsigned mode) {
     return win32::_wstat64(host.c_str(), &status) == 0 && (mode == 0 || status.mode == mode);
 }
 
-// The first name in `folder` that equals `name` letter case aside, or empty.
-std::wstring FindNoCase(const std::wstring& folder, const std::wstring& name) {
+// Calls `visit(data)` for each entry of the host folder `folder` (ending in "/") until it
+// returns false.
+template <class Visit>
+void ForEachHostEntry(const std::wstring& folder, Visit visit) {
     win32::WIN32_FIND_DATAW data;
     win32::HANDLE search = win32::FindFirstFileW((folder + L"*").c_str(), &data);
     if (search == win32::INVALID_HANDLE_VALUE) {
-        return std::wstring();
+        return;
     }
+    while (visit(data) && win32::FindNextFileW(search, &data)) {
+    }
+    win32::FindClose(search);
+}
+
+// The first name in `folder` that equals `name` letter case aside, or empty.
+std::wstring FindNoCase(const std::wstring& folder, const std::wstring& name) {
     std::wstring match;
-    do {
+    ForEachHostEntry(folder, [&](const win32::WIN32_FIND_DATAW& data) {
         if (common::EqualNoCase(data.cFileName, name) && std::wcscmp(data.cFileName, L".") != 0 &&
             std::wcscmp(data.cFileName, L"..") != 0) {
             match = data.cFileName;
-            break;
+            return false;
         }
-    } while (win32::FindNextFileW(search, &data));
-    win32::FindClose(search);
+        return true;
+    });
     return match;
 }
 
@@ -335,23 +344,18 @@ std::string PolyContext_Impl_CRT::ReadString(const PolyPath& path) {
 
 std::vector<PolyContext_Impl_CRT::Entry> PolyContext_Impl_CRT::List() const {
     std::vector<Entry> entries;
-    win32::WIN32_FIND_DATAW data;
-    win32::HANDLE search = win32::FindFirstFileW((m_root + L"*").c_str(), &data);
-    if (search == win32::INVALID_HANDLE_VALUE) {
-        return entries;
-    }
-    do {
+    ForEachHostEntry(m_root, [&](const win32::WIN32_FIND_DATAW& data) {
         const wchar_t* name = data.cFileName;
         // A '\' inside a host name is a separator to us: such a name cannot be addressed.
         if (name[0] == L'.' || (data.dwFileAttributes & win32::FILE_ATTRIBUTE_HIDDEN) != 0 ||
             std::wcschr(name, L'\\') != nullptr) {
-            continue;
+            return true;
         }
         const bool folder = (data.dwFileAttributes & win32::FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                             (data.dwFileAttributes & win32::FILE_ATTRIBUTE_REPARSE_POINT) == 0;
         entries.push_back({name, folder});
-    } while (win32::FindNextFileW(search, &data));
-    win32::FindClose(search);
+        return true;
+    });
     // The same order on every machine, whatever the host's own.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         const int c = common::CompareNoCase(a.name, b.name);
