@@ -159,27 +159,28 @@ std::string PolyContext_Impl_VFS::ReadString(const PolyPath& path) {
     return FindMount(path).ReadString(path.Tail());
 }
 
-void PolyContext_Impl_VFS::EnumDir(const PolyContext::EnumCallback& callback,
-                                   const std::wstring& prefix) {
+void PolyContext_Impl_VFS::Enum(const PolyContext::EnumCallback& callback,
+                                const std::wstring& prefix, bool tree) {
     // A copy: the consumer runs between two entries and may change the mounts.
     const auto entries = mounts;
     for (const auto& entry : entries) {
         PolyContext::EnumValue value{prefix + entry.first, true};
         callback(value);
+        // The whole host file system is listed as a name, never walked.
+        if (tree && entry.first != HostMountName) {
+            entry.second->EnumTree(callback, SubTreePrefix(prefix, entry.first));
+        }
     }
+}
+
+void PolyContext_Impl_VFS::EnumDir(const PolyContext::EnumCallback& callback,
+                                   const std::wstring& prefix) {
+    Enum(callback, prefix, false);
 }
 
 void PolyContext_Impl_VFS::EnumTree(const PolyContext::EnumCallback& callback,
                                     const std::wstring& prefix) {
-    const auto entries = mounts;
-    for (const auto& entry : entries) {
-        PolyContext::EnumValue value{prefix + entry.first, true};
-        callback(value);
-        // The whole host file system is listed as a name, never walked.
-        if (entry.first != HostMountName) {
-            entry.second->EnumTree(callback, SubTreePrefix(prefix, entry.first));
-        }
-    }
+    Enum(callback, prefix, true);
 }
 
 void PolyContext_Impl_VFS::DeleteFile(const PolyPath& path) {

@@ -36,6 +36,7 @@ private:
     // there is none, common::access_violation_error for the host file system.
     PolyContext::Impl& FindMount(const PolyPath& path) const;
     const PolyContext* FindOverride(const PolyPath& path, unsigned mode) const;
+    void Enum(const PolyContext::EnumCallback& callback, const std::wstring& prefix, bool tree);
 
     std::map<std::wstring, PolyContext> mounts;
     std::map<std::wstring, PolyContext> overrides;
