@@ -83,9 +83,12 @@ void VertexBuffer::Allocate(std::int32_t n) {
 }
 
 void VertexBuffer::Reserve(std::int32_t n) {
-    if (m_capacity >= n) {
-        return;
+    if (m_capacity < n) {
+        Regrow(n);
     }
+}
+
+void VertexBuffer::Regrow(std::int32_t n) {
     std::unique_ptr<std::uint8_t[]> block = NewBlock(n, m_stride);
     if (GetByteSize() > 0) {
         std::memcpy(block.get(), m_data.get(), static_cast<size_t>(GetByteSize()));
@@ -111,12 +114,7 @@ void VertexBuffer::Shrink() {
         m_data.reset();
         m_capacity = 0;
     } else if (m_count < m_capacity) {
-        std::unique_ptr<std::uint8_t[]> block = NewBlock(m_count, m_stride);
-        if (block) {
-            std::memcpy(block.get(), m_data.get(), static_cast<size_t>(GetByteSize()));
-        }
-        m_data = std::move(block);
-        m_capacity = m_count;
+        Regrow(m_count);
     }
 }
 

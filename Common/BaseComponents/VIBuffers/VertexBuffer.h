@@ -57,6 +57,8 @@ private:
 
     // A new block of exactly `n` vertices in the current stride; count 0.
     void Replace(std::int32_t n);
+    // A new block of exactly `n` (at least the count) vertices holding the ones in use.
+    void Regrow(std::int32_t n);
 
     std::unique_ptr<std::uint8_t[]> m_data;
     std::int32_t m_capacity = 0;
