@@ -65,7 +65,7 @@ void LogFile::Close() {
     }
 }
 
-void LogFile::WriteBuffer() {
+void LogFile::FlushLine() {
     if ((stampFlags & FileOutput) && m_file.is_open()) {
         std::string bytes;
         try {
@@ -80,8 +80,6 @@ void LogFile::WriteBuffer() {
     }
     m_line.clear();
 }
-
-void LogFile::FlushLine() { WriteBuffer(); }
 
 void LogFile::WriteStamps() {
     char text[64];
@@ -119,7 +117,7 @@ void LogFile::PutChar(wchar_t c) {
     m_line.push_back(c);
     if (c == L'\n') {
         m_atLineStart = true;
-        WriteBuffer();
+        FlushLine();
     }
 }
 

@@ -77,7 +77,6 @@ public:
 
 private:
     void WriteStamps();
-    void WriteBuffer();
 
     std::ofstream m_file;
     std::wstring m_line;
