@@ -9,6 +9,7 @@
 #include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "LuaTestSupport.h"
+#include "poly/ContextHelpers.h"
 #include "Platform/win32/Time.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
@@ -16,14 +17,11 @@
 namespace {
 
 using luatest::Alerts;
+using polytest::Folder;
 using Messages = std::vector<std::string>;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-poly::PolyContext Folder(const std::filesystem::path& path) {
-    return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
 }
 
 // A stream whose second read fails, as a damaged pack entry does, or throws what no handler
