@@ -87,14 +87,15 @@ protected:
     // The back buffer's pixels as 0xFFRRGGBB, rows from the top.
     std::vector<std::uint32_t> BackBufferPixels() {
         render::d3dRender::ComPtr<d3d9::IDirect3DSurface9> back, copy;
-        device->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, back.Put());
+        EXPECT_EQ(device->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, back.Put()), d3d9::D3D_OK);
         d3d9::D3DSURFACE_DESC desc{};
         back->GetDesc(&desc);
-        device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, d3d9::D3DPOOL_SYSTEMMEM, copy.Put(),
-                                            nullptr);
-        device->GetRenderTargetData(back.Get(), copy.Get());
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, d3d9::D3DPOOL_SYSTEMMEM,
+                                                      copy.Put(), nullptr),
+                  d3d9::D3D_OK);
+        EXPECT_EQ(device->GetRenderTargetData(back.Get(), copy.Get()), d3d9::D3D_OK);
         d3d9::D3DLOCKED_RECT locked{};
-        copy->LockRect(&locked, nullptr, d3d9::D3DLOCK_READONLY);
+        EXPECT_EQ(copy->LockRect(&locked, nullptr, d3d9::D3DLOCK_READONLY), d3d9::D3D_OK);
         std::vector<std::uint32_t> pixels(std::size_t(desc.Width) * desc.Height);
         for (d3d9::UINT y = 0; y < desc.Height; ++y)
             for (d3d9::UINT x = 0; x < desc.Width; ++x)

@@ -101,23 +101,6 @@ protected:
         return {"SetCursorProperties", {x, y, Arg(surface)}};
     }
 
-    std::vector<std::uint32_t> ReadBack() {
-        ComPtr<IDirect3DSurface9> copy;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(kScreenWidth, kScreenHeight, D3DFMT_X8R8G8B8,
-                                                      D3DPOOL_SYSTEMMEM, copy.Put(), nullptr),
-                  D3D_OK);
-        EXPECT_EQ(device->GetRenderTargetData(renderer->GetActiveViewObject()->GetBackBuffer(), copy.Get()), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        std::vector<std::uint32_t> pixels(std::size_t(kScreenWidth) * kScreenHeight);
-        for (int y = 0; y < kScreenHeight; ++y)
-            for (int x = 0; x < kScreenWidth; ++x)
-                pixels[std::size_t(y) * kScreenWidth + x] =
-                    static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] | 0xFF000000u;
-        copy->UnlockRect();
-        return pixels;
-    }
-
     std::vector<DeviceCall> CursorCalls() {
         std::vector<DeviceCall> found;
         for (DeviceCall& call : Calls())
@@ -279,7 +262,7 @@ TEST_F(CursorSetTest, ASoftwareCursorIsDrawnIntoTheFrameAtItsHotSpot) {
         renderer->ClearView(render::Renderer::ClearColor, render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
         cursors->DrawSoftwareCursor(id, x, y, time);
         renderer->RenderFrame();
-        return ReadBack();
+        return BackBufferPixels();
     };
     const auto expectCell = [&](const std::vector<std::uint32_t>& pixels, int cell, int left, int top) {
         int wrong = 0;

@@ -44,25 +44,7 @@ protected:
         draw(*drawer);
         drawer->End();
         device->EndScene();
-        return ReadBack();
-    }
-
-    std::vector<std::uint32_t> ReadBack() {
-        IDirect3DSurface9* back = renderer->GetActiveViewObject()->GetBackBuffer();
-        ComPtr<IDirect3DSurface9> copy;
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                      copy.Put(), nullptr),
-                  D3D_OK);
-        EXPECT_EQ(device->GetRenderTargetData(back, copy.Get()), D3D_OK);
-        D3DLOCKED_RECT locked;
-        EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels[std::size_t(y) * kWidth + x] =
-                    static_cast<const std::uint32_t*>(locked.pBits)[y * locked.Pitch / 4 + x] | kBlack;
-        copy->UnlockRect();
-        return pixels;
+        return BackBufferPixels();
     }
 
     static int Lit(const std::vector<std::uint32_t>& pixels) {
@@ -242,7 +224,7 @@ TEST_F(TextDrawTest, TheFrameDrawsQueuedTextsAndTheBufferFollowsTheDevice) {
     renderer->DrawTextInRect(L"Hi", L"Default", math::vec3(4, 60, 0), Rect{0, 0, 10, kHeight}, 0xFFFFFFFF);
     renderer->ClearView(render::Renderer::ClearColor, render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
     renderer->RenderFrame();
-    const auto frame = ReadBack();
+    const auto frame = BackBufferPixels();
     const auto expected = Frame([&](d3dTextDrawImpl& d) {
         d.DrawText(L"Hi", math::vec3(4, 4, 0), 0xFFFFFFFF);
         d.DrawTextClipped(L"Hi", math::vec3(4, 60, 0), Rect{0, 0, 10, kHeight}, 0xFFFFFFFF);
