@@ -37,9 +37,14 @@ bool IsDegenerateArc(float radius, float from, float to) {
     return !(radius > math::Epsilon) || std::fabs(to - from) < 0.01f;
 }
 
-// The k + 1 points at angles from min(a0, a1) to max(a0, a1), made by `at`.
+// The arc from min(a0, a1) to max(a0, a1) as a strip of k + 1 points made by `at`; degenerate
+// arcs and counts below 1 (no step to walk the arc by) draw nothing.
 template <class At>
-std::vector<math::vec3> ArcPoints(float a0, float a1, int k, At at) {
+void DrawArcStrip(Renderer& renderer, float radius, float a0, float a1, int k, const math::color4& color,
+                  const math::mat4x4& transform, At at) {
+    if (IsDegenerateArc(radius, a0, a1) || k < 1) {
+        return;
+    }
     const float from = std::min(a0, a1);
     const float step = (std::max(a0, a1) - from) / static_cast<float>(k);
     std::vector<math::vec3> points;
@@ -47,7 +52,7 @@ std::vector<math::vec3> ArcPoints(float a0, float a1, int k, At at) {
     for (int i = 0; i <= k; ++i) {
         points.push_back(at(from + static_cast<float>(i) * step));
     }
-    return points;
+    renderer.AuxDrawLineStrip(points.data(), static_cast<int>(points.size()), color, transform);
 }
 
 }  // namespace
@@ -220,17 +225,11 @@ void Renderer::AuxDrawArcAtOrigin(const math::vec3& normal, float radius, float 
 void Renderer::AuxDrawArc(const math::vec3& centre, const math::vec3& normal, float radius,
                           float from, float to, int segments, const math::color4& color,
                           const math::mat4x4& transform) {
-    // A count below 1 gives no step to walk the arc by.
-    if (IsDegenerateArc(radius, from, to) || segments < 1) {
-        return;
-    }
     const math::vec3 u = math::Normalize(normal);
     const math::vec3 U = math::Cross(u, math::AxisZ);
     const math::vec3 V = math::Cross(u, math::AxisX);
-    const std::vector<math::vec3> points = ArcPoints(from, to, segments, [&](float t) {
-        return centre + (U * std::cos(t) + V * std::sin(t)) * radius;
-    });
-    AuxDrawLineStrip(points.data(), static_cast<int>(points.size()), color, transform);
+    DrawArcStrip(*this, radius, from, to, segments, color, transform,
+                 [&](float t) { return centre + (U * std::cos(t) + V * std::sin(t)) * radius; });
 }
 
 void Renderer::AuxDrawCircleAtOrigin(const math::vec3& normal, float radius, int segments,
@@ -246,24 +245,14 @@ void Renderer::AuxDrawCircle(const math::vec3& centre, const math::vec3& normal,
 
 void Renderer::AuxDrawArcXY(float radius, float from, float to, int segments,
                             const math::color4& color, const math::mat4x4& transform) {
-    if (IsDegenerateArc(radius, from, to) || segments < 1) {
-        return;
-    }
-    const std::vector<math::vec3> points = ArcPoints(from, to, segments, [radius](float t) {
-        return math::vec3(radius * std::cos(t), radius * std::sin(t), 0.0f);
-    });
-    AuxDrawLineStrip(points.data(), static_cast<int>(points.size()), color, transform);
+    DrawArcStrip(*this, radius, from, to, segments, color, transform,
+                 [radius](float t) { return math::vec3(radius * std::cos(t), radius * std::sin(t), 0.0f); });
 }
 
 void Renderer::AuxDrawArcXZ(float radius, float from, float to, int segments,
                             const math::color4& color, const math::mat4x4& transform) {
-    if (IsDegenerateArc(radius, from, to) || segments < 1) {
-        return;
-    }
-    const std::vector<math::vec3> points = ArcPoints(from, to, segments, [radius](float t) {
-        return math::vec3(radius * std::cos(t), 0.0f, radius * std::sin(t));
-    });
-    AuxDrawLineStrip(points.data(), static_cast<int>(points.size()), color, transform);
+    DrawArcStrip(*this, radius, from, to, segments, color, transform,
+                 [radius](float t) { return math::vec3(radius * std::cos(t), 0.0f, radius * std::sin(t)); });
 }
 
 }  // namespace render
