@@ -40,6 +40,15 @@ bool Drawable(const geometry::MeshSubset& subset) {
     return subset.PrimitiveCount > 0 && subset.StartVertex >= 0 && subset.StartIndex >= 0 && subset.VertexCount >= 0;
 }
 
+// The current drawing state with the filled primitives' own cull mode, and alpha blending
+// exactly when the colour is translucent; the global state is left as it is.
+AuxDrawKey FilledDrawKey(const math::mat4x4& transform, const math::color4& color, std::int32_t cullMode) {
+    AuxDrawKey key(transform, color);
+    key.A = color.a < 0.99f;
+    key.Mode = cullMode;
+    return key;
+}
+
 template <class F>
 void ForEachResource(const ResourceRegistry& registry, F f) {
     for (const auto& [name, resource] : registry.Named) {
@@ -447,20 +456,12 @@ void d3dRenderer::AuxDrawPoints(const math::vec3& point, const math::color4& col
 
 void d3dRenderer::AuxDrawTriangle(const math::vec3& p0, const math::vec3& p1, const math::vec3& p2,
                                   const math::color4& color, const math::mat4x4& transform) {
-    AuxDrawState::Push();
-    AuxDrawState::Current().A = color.a < 0.99f;
-    AuxDrawState::Current().Mode = 3;
-    m_auxBatch->AddTriangle(p0, p1, p2, AuxDrawKey(transform, color));
-    AuxDrawState::Pop();
+    m_auxBatch->AddTriangle(p0, p1, p2, FilledDrawKey(transform, color, 3));
 }
 
 void d3dRenderer::AuxDrawGeometryMesh(geometry::Mesh& mesh, const math::color4& color, int cullMode,
                                       const math::mat4x4& transform) {
-    AuxDrawState::Push();
-    AuxDrawState::Current().A = color.a < 0.99f;
-    AuxDrawState::Current().Mode = cullMode;
-    m_auxBatch->AddSubset(mesh, mesh.Subset, AuxDrawKey(transform, color));
-    AuxDrawState::Pop();
+    m_auxBatch->AddSubset(mesh, mesh.Subset, FilledDrawKey(transform, color, cullMode));
 }
 
 void d3dRenderer::AuxDrawTexturedQuad(const math::vec3& centre, const math::vec3& size, const math::vec3& normal,
