@@ -15,26 +15,25 @@ CoRoutine::CoRoutine(Body body) : m_body(std::move(body)) {
 
 CoRoutine::~CoRoutine() {
     if (m_state != Finished) {
-        m_state = Dying;
-        m_caller = win32::GetCurrentFiber();
-        if (m_caller == nullptr) {
-            m_caller = win32::ConvertThreadToFiber(nullptr);
-        }
-        win32::SwitchToFiber(m_fiber);
+        SwitchIn(Dying);
     }
     win32::DeleteFiber(m_fiber);
+}
+
+void CoRoutine::SwitchIn(int state) {
+    m_state = state;
+    m_caller = win32::GetCurrentFiber();
+    if (m_caller == nullptr) {
+        m_caller = win32::ConvertThreadToFiber(nullptr);
+    }
+    win32::SwitchToFiber(m_fiber);
 }
 
 void CoRoutine::Resume() {
     if (m_state == Finished) {
         return;
     }
-    m_state = Running;
-    m_caller = win32::GetCurrentFiber();
-    if (m_caller == nullptr) {
-        m_caller = win32::ConvertThreadToFiber(nullptr);
-    }
-    win32::SwitchToFiber(m_fiber);
+    SwitchIn(Running);
     if (m_error) {
         std::exception_ptr error = std::move(m_error);
         m_error = nullptr;

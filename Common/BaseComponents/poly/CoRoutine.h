@@ -32,6 +32,9 @@ public:
 
 private:
     static void FiberMain(void* self);
+    // Enters the body's fiber in `state` from the calling thread, which becomes a fiber first
+    // when it is none; returns when the body yields or ends.
+    void SwitchIn(int state);
 
     int m_state = Suspended;
     void* m_fiber = nullptr;
