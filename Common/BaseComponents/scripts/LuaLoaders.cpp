@@ -186,28 +186,28 @@ int Finish(lua_State* L, Next next, int results) {
 
 bool HasStringArgument(lua_State* L) { return lua_type(L, 1) == LUA_TSTRING; }
 
-// "loadstring" (text): the compiled chunk, or nothing after a report.
-int ScriptLoadString(lua_State* L) {
+using ArgumentLoaderFactory = LoaderPtr (*)(lua_State*, const char*, std::size_t);
+
+// Loads from the loader that `create` makes of the string argument 1: the compiled chunk, or
+// nothing after a report.
+int LoadFromArgument(lua_State* L, ArgumentLoaderFactory create) {
     if (!HasStringArgument(L)) {
         return Finish(L, Next::ReportArgument, 0);
     }
     std::size_t length = 0;
     const char* text = lua_tolstring(L, 1, &length);
     // The loader must be gone before Finish may raise.
-    const Next next = LoadForScript(L, CreateStringLoader(L, text, length));
+    const Next next = LoadForScript(L, create(L, text, length));
     return Finish(L, next, 1);
 }
 
-// "loadfile" (name): the compiled chunk, or nothing after a report.
-int ScriptLoadFile(lua_State* L) {
-    if (!HasStringArgument(L)) {
-        return Finish(L, Next::ReportArgument, 0);
-    }
-    std::size_t length = 0;
-    const char* name = lua_tolstring(L, 1, &length);
-    const Next next = LoadForScript(L, CreateFileLoader(L, name, length));
-    return Finish(L, next, 1);
+// "loadstring" (text).
+int ScriptLoadString(lua_State* L) {
+    return LoadFromArgument(L, static_cast<ArgumentLoaderFactory>(CreateStringLoader));
 }
+
+// "loadfile" (name).
+int ScriptLoadFile(lua_State* L) { return LoadFromArgument(L, CreateFileLoader); }
 
 // Opens and runs the file of "dofile"; `height` is where its results begin.
 Next RunForScript(lua_State* L, int& height) {
