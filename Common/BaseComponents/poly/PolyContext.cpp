@@ -28,24 +28,22 @@ PolyContext PolyContext::GetContext(const PolyPath& path, bool create) const {
     return m_impl->OpenContext(path, create);
 }
 
-PolyStream PolyContext::OpenStream(const PolyPath& path, unsigned mode) const {
+PolyContext PolyContext::OpenerOf(const PolyPath& path, unsigned mode) const {
     if (PolyStreamDefs::IsRead(mode)) {
-        const PolyContext vfs = GetVFS();
+        PolyContext vfs = GetVFS();
         if (vfs->IsOverridden(path)) {
-            return PolyStream(vfs->OpenStream(path, mode));
+            return vfs;
         }
     }
-    return PolyStream(m_impl->OpenStream(path, mode));
+    return *this;
+}
+
+PolyStream PolyContext::OpenStream(const PolyPath& path, unsigned mode) const {
+    return PolyStream(OpenerOf(path, mode)->OpenStream(path, mode));
 }
 
 std::FILE* PolyContext::OpenFile(const PolyPath& path, unsigned mode) const {
-    if (PolyStreamDefs::IsRead(mode)) {
-        const PolyContext vfs = GetVFS();
-        if (vfs->IsOverridden(path)) {
-            return vfs->OpenFile(path, mode);
-        }
-    }
-    return m_impl->OpenFile(path, mode);
+    return OpenerOf(path, mode)->OpenFile(path, mode);
 }
 
 PolyBuf PolyContext::ReadFile(const PolyPath& path) const {

@@ -105,6 +105,9 @@ public:
     }
 
 private:
+    // The context that opens the path: the global one for a read it overrides, else this one.
+    PolyContext OpenerOf(const PolyPath& path, unsigned mode) const;
+
     common::counted_ptr<Impl> m_impl;
 };
 
