@@ -4,6 +4,7 @@
 // vector piece by piece, so that a count larger than the data left fails at the end of the
 // stream before it has cost more memory than the data itself. Saving uses boost's own form.
 
+#include <boost/archive/basic_xml_iarchive.hpp>
 #include <boost/serialization/array_wrapper.hpp>
 #include <boost/serialization/binary_object.hpp>
 #include <boost/serialization/collection_size_type.hpp>
@@ -22,10 +23,6 @@
 
 #include "BaseComponents/Exception.h"
 
-namespace poly {
-class CheckedBinaryIArchive;
-}
-
 namespace common {
 
 // Binary archives are read in pieces of this size, so that a count larger than the data left
@@ -40,7 +37,7 @@ std::vector<std::uint8_t> LoadArchiveBlock(Archive& archive, const char* name, s
     using boost::serialization::make_binary_object;
     using boost::serialization::make_nvp;
     std::vector<std::uint8_t> block;
-    if constexpr (std::is_same_v<Archive, poly::CheckedBinaryIArchive>) {
+    if constexpr (!std::is_base_of_v<boost::archive::basic_xml_iarchive<Archive>, Archive>) {
         for (std::size_t done = 0; done < bytes;) {
             const std::size_t n = std::min(kArchiveChunkBytes, bytes - done);
             block.resize(done + n);

@@ -49,16 +49,9 @@ void load(Archive& archive, common::SimpleVector<T>& v, const unsigned int /*ver
             archive >> make_nvp("Data", make_binary_object(v.data(), bytes));
         }
     } else {
-        // Binary data arrives in blocks, so that a corrupt size cannot claim more memory than
-        // the archive actually holds.
-        constexpr std::uint64_t Block = common::kArchiveChunkBytes;
-        std::vector<unsigned char> data;
-        for (std::uint64_t done = 0; done < bytes;) {
-            const std::uint64_t n = std::min(Block, bytes - done);
-            data.resize(static_cast<std::size_t>(done + n));
-            archive >> make_nvp("Data", make_binary_object(data.data() + done, n));
-            done += n;
-        }
+        // In blocks, so that a corrupt size cannot claim more memory than the archive holds.
+        const std::vector<std::uint8_t> data =
+            common::LoadArchiveBlock(archive, "Data", static_cast<std::size_t>(bytes));
         v.resize(Size);
         std::copy(data.begin(), data.end(), reinterpret_cast<unsigned char*>(v.data()));
     }
