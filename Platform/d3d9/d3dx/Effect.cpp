@@ -159,35 +159,35 @@ ULONG Effect::Release() {
 
 // ---- Handles and descriptions -----------------------------------------------------------------
 
+bool Effect::SlotOf(D3DXHANDLE handle, std::size_t& slot) const {
+    const char* base = m_handles.get();
+    if (handle < base || handle > base + m_handleCount) return false;
+    slot = static_cast<std::size_t>(handle - base);
+    return true;
+}
+
 int Effect::ParameterIndex(D3DXHANDLE handle) const {
     if (!handle) return -1;
-    const char* base = m_handles.get();
-    if (handle >= base && handle < base + m_handleCount + 1) {
-        const std::size_t slot = static_cast<std::size_t>(handle - base);
+    if (std::size_t slot; SlotOf(handle, slot))
         return slot < m_definition.parameters.size() ? static_cast<int>(slot) : -1;
-    }
     return m_definition.FindParameter(handle);
 }
 
 int Effect::TechniqueIndex(D3DXHANDLE handle) const {
     if (!handle) return -1;
-    const char* base = m_handles.get();
     const std::size_t first = m_definition.parameters.size();
-    if (handle >= base && handle < base + m_handleCount + 1) {
-        const std::size_t slot = static_cast<std::size_t>(handle - base);
+    if (std::size_t slot; SlotOf(handle, slot))
         return slot >= first && slot < first + m_definition.techniques.size()
                    ? static_cast<int>(slot - first)
                    : -1;
-    }
     for (std::size_t t = 0; t < m_definition.techniques.size(); ++t)
         if (m_definition.techniques[t].name == handle) return static_cast<int>(t);
     return -1;
 }
 
 const PassDefinition* Effect::PassOf(D3DXHANDLE handle) const {
-    const char* base = m_handles.get();
-    if (!handle || handle < base || handle >= base + m_handleCount) return nullptr;
-    const std::size_t slot = static_cast<std::size_t>(handle - base);
+    std::size_t slot;
+    if (!handle || !SlotOf(handle, slot)) return nullptr;
     for (std::size_t t = 0; t < m_definition.techniques.size(); ++t) {
         const std::size_t first = m_firstPassSlot[t];
         if (slot >= first && slot < first + m_definition.techniques[t].passes.size())

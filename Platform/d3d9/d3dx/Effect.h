@@ -104,6 +104,8 @@ private:
         IUnknown* object;  // textures and shaders, with a reference
     };
 
+    // Whether the handle is one of this effect's (an address of its handle block), and which.
+    bool SlotOf(D3DXHANDLE handle, std::size_t& slot) const;
     int ParameterIndex(D3DXHANDLE handle) const;
     int TechniqueIndex(D3DXHANDLE handle) const;
     const PassDefinition* PassOf(D3DXHANDLE handle) const;
