@@ -85,6 +85,22 @@ protected:
                                     nullptr, &c.effect, &errors);
         if (errors) c.messages.assign(static_cast<const char*>(errors->GetBufferPointer()));
     }
+
+    // Clears to black and draws a quad over the whole target through pass 0 of the effect.
+    HRESULT DrawScreenQuad(ID3DXEffect* effect) {
+        const float quad[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0};
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetFVF(D3DFVF_XYZ);
+        device->BeginScene();
+        UINT passes = 0;
+        effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
+        effect->BeginPass(0);
+        const HRESULT drawn = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 12);
+        effect->EndPass();
+        effect->End();
+        device->EndScene();
+        return drawn;
+    }
 };
 
 const char* const kShaders = R"(
@@ -183,17 +199,7 @@ TEST_F(D3DXEffectTest, ShadersReadArraysOfFloat4x3AsRowVectorProducts) {
     bone._41 = 0.5f;
     const D3DXMATRIX* pointers[2] = {&bone, &bone};
     ASSERT_EQ(c.effect->SetMatrixPointerArray("arrBones", pointers, 2), D3D_OK);
-    const float quad[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0};
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    device->SetFVF(D3DFVF_XYZ);
-    device->BeginScene();
-    UINT passes = 0;
-    c.effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
-    c.effect->BeginPass(0);
-    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 12), D3D_OK);
-    c.effect->EndPass();
-    c.effect->End();
-    device->EndScene();
+    ASSERT_EQ(DrawScreenQuad(c.effect), D3D_OK);
     // Covered: x 32..63, y 16..47.
     EXPECT_EQ(Pixel(40, 32), 0xFF00FF00u);
     EXPECT_EQ(Pixel(62, 20), 0xFF00FF00u);
@@ -210,15 +216,7 @@ TEST_F(D3DXEffectTest, ShadersReadArraysOfFloat4x3AsRowVectorProducts) {
     EXPECT_EQ(c.effect->OnResetDevice(), D3D_OK);
     const D3DXVECTOR4 red{1, 0, 0, 1};
     c.effect->SetVector("vColor", &red);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    device->SetFVF(D3DFVF_XYZ);
-    device->BeginScene();
-    c.effect->Begin(&passes, D3DXFX_DONOTSAVESTATE);
-    c.effect->BeginPass(0);
-    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 12), D3D_OK);
-    c.effect->EndPass();
-    c.effect->End();
-    device->EndScene();
+    ASSERT_EQ(DrawScreenQuad(c.effect), D3D_OK);
     EXPECT_EQ(Pixel(40, 32), 0xFFFF0000u);
     EXPECT_EQ(Pixel(28, 32), 0xFF000000u);
 }
