@@ -326,6 +326,32 @@ TEST_F(D3D9Test, FrontBufferDataShowsThePresentedPictureThroughTheGammaRamp) {
     EXPECT_EQ(pixel, 0xFF379BFFu);  // 255 - 200, 255 - 100, 255 - 0
 }
 
+TEST_F(D3D9Test, FrontBufferDataFillsAMipLevelRowByRowAtItsOwnPitch) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(10, 20, 30), 1.0f, 0);
+    D3DVIEWPORT9 row{0, 1, kWidth, 1, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&row), D3D_OK);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_XRGB(200, 100, 0), 1.0f, 0);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // Level 1 of a texture twice the size: its rows are half as far apart as level 0's.
+    Ref<IDirect3DTexture9> texture;
+    ASSERT_EQ(device->CreateTexture(kWidth * 2, kHeight * 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &texture,
+                                    nullptr),
+              D3D_OK);
+    Ref<IDirect3DSurface9> level;
+    ASSERT_EQ(texture->GetSurfaceLevel(1, &level), D3D_OK);
+    ASSERT_EQ(device->GetFrontBufferData(0, level), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(level->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(locked.Pitch, INT(kWidth * 4));
+    std::uint32_t rows[3];
+    for (int y = 0; y < 3; ++y)
+        std::memcpy(&rows[y], static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch, 4);
+    level->UnlockRect();
+    EXPECT_EQ(rows[0], 0xFF0A141Eu);
+    EXPECT_EQ(rows[1], 0xFFC86400u);
+    EXPECT_EQ(rows[2], 0xFF0A141Eu);
+}
+
 TEST_F(D3D9Test, HardwareCursorTakesA32BitSurface) {
     Ref<IDirect3DSurface9> cursor, wrong;
     ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cursor, nullptr), D3D_OK);

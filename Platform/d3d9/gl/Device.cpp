@@ -553,7 +553,7 @@ HRESULT Device::ReadFrontBuffer(SwapChain& swapChain, IDirect3DSurface9* destSur
     const D3DGAMMARAMP& ramp = swapChain.Ramp();
     Storage& storage = dest->GetStorage();
     BYTE* out = storage.CpuData(dest->Sub());
-    UINT pitch = storage.RowPitch(0);
+    UINT pitch = storage.RowPitch(storage.LevelOf(dest->Sub()));
     for (UINT y = 0; y < height; ++y)
         for (UINT x = 0; x < width; ++x) {
             std::uint32_t p = pixels[size_t(y) * width + x];
