@@ -514,7 +514,7 @@ void EffectParser::ParseStateValue(StateAssignment& a) {
             if (!a.literal.values.empty() && !state.flags)
                 Fail(t, "state '" + std::string(state.name) + "' takes one value");
             if (a.literal.values.empty()) a.literal.values.push_back(0);
-            a.literal.values[0] = static_cast<double>(static_cast<DWORD>(a.literal.values[0]) | value);
+            a.literal.values[0] = static_cast<double>(LiteralToWord(a.literal.values[0]) | value);
         } else {
             const bool integral = t.kind == EffectToken::Integer ||
                                   (t.kind == EffectToken::Identifier && (t.text == "true" || t.text == "false"));
@@ -522,8 +522,7 @@ void EffectParser::ParseStateValue(StateAssignment& a) {
             if (!a.literal.values.empty()) {
                 if (v.size() != 1 || !integral || !a.literal.integral)
                     Fail(t, "only integer values can be combined with '|'");
-                a.literal.values[0] = static_cast<double>(static_cast<DWORD>(a.literal.values[0]) |
-                                                          static_cast<DWORD>(v[0]));
+                a.literal.values[0] = static_cast<double>(LiteralToWord(a.literal.values[0]) | LiteralToWord(v[0]));
             } else {
                 a.literal.values = v;
                 a.literal.integral = integral && v.size() == 1;
