@@ -232,8 +232,8 @@ HRESULT ReadSurfaceImage(IDirect3DSurface9* surface, const RECT* part, Image& im
                         static_cast<UINT>(rect.bottom - rect.top), 1, 1))
         return Refuse(D3DERR_INVALIDCALL, "surface format has no known layout");
     ImageSurface& s = image.Surface(0, 0);
-    CopyRows(s.bytes.data(), s.rowPitch, LockedAt(desc.Format, locked, rect), static_cast<UINT>(locked.Pitch), s.rowPitch,
-             Rows(desc.Format, s.height));
+    CopyRows(s.bytes.data(), s.rowPitch, LockedAt(desc.Format, locked, rect), static_cast<UINT>(locked.Pitch),
+             s.rowPitch, Rows(desc.Format, s.height));
     return D3D_OK;
 }
 
