@@ -1,7 +1,6 @@
 #include "Platform/d3d9/d3dx/Effect.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -256,14 +255,8 @@ D3DXHANDLE Effect::GetParameterByName(D3DXHANDLE parent, const char* name) {
 
 D3DXHANDLE Effect::GetParameterBySemantic(D3DXHANDLE parent, const char* semantic) {
     if (parent || !semantic) return nullptr;
-    for (std::size_t i = 0; i < m_definition.parameters.size(); ++i) {
-        const std::string& s = m_definition.parameters[i].semantic;
-        if (s.size() == std::strlen(semantic) &&
-            std::equal(s.begin(), s.end(), semantic, [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            }))
-            return Handle(i);
-    }
+    for (std::size_t i = 0; i < m_definition.parameters.size(); ++i)
+        if (EqualNoCase(m_definition.parameters[i].semantic, semantic)) return Handle(i);
     return nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "Platform/d3d9/d3dx/EffectParser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 
@@ -21,13 +20,6 @@ constexpr int kMaxNesting = 256;
 // All parameters of one effect together: a few short declarations of large arrays must not claim
 // gigabytes.
 constexpr std::uint64_t kMaxParameterBytes = std::uint64_t(64) << 20;
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool EqualNoCase(const std::string& a, const char* b) { return Lower(a) == Lower(b); }
 
 const char* const kModifiers[] = {"uniform", "extern", "shared", "const", "volatile",
                                   "row_major", "column_major", "static", "inline"};
@@ -79,9 +71,8 @@ bool ObjectType(const std::string& word, D3DXPARAMETER_TYPE& type) {
         {"texturecube", D3DXPT_TEXTURECUBE}, {"sampler", D3DXPT_SAMPLER},
         {"sampler1d", D3DXPT_SAMPLER1D},     {"sampler2d", D3DXPT_SAMPLER2D},
         {"sampler3d", D3DXPT_SAMPLER3D},     {"samplercube", D3DXPT_SAMPLERCUBE}};
-    const std::string lower = Lower(word);
     for (const auto& [name, t] : objects) {
-        if (lower == name) {
+        if (EqualNoCase(word, name)) {
             type = t;
             return true;
         }

@@ -12,15 +12,6 @@ using win32::DWORD;
 using K = StateValueKind;
 using S = StateSpace;
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 const EnumValue kBlend[] = {{"Zero", 1},         {"One", 2},           {"SrcColor", 3},
                             {"InvSrcColor", 4},  {"SrcAlpha", 5},      {"InvSrcAlpha", 6},
                             {"DestAlpha", 7},    {"InvDestAlpha", 8},  {"DestColor", 9},
@@ -228,6 +219,15 @@ const StateInfo* Find(const StateInfo (&table)[N], std::string_view name) {
 }
 
 }  // namespace
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 const StateInfo* FindPassState(std::string_view name) {
     if (const StateInfo* s = Find(kRenderStates, name)) return s;

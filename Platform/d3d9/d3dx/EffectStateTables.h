@@ -45,4 +45,8 @@ const StateInfo* FindSamplerState(std::string_view name);
 // The value named `name` in the state's table, with or without the prefix.
 bool FindStateValue(const StateInfo& state, std::string_view name, win32::DWORD& value);
 
+// Names of effect files that ignore case (states and their values, object types, keywords,
+// semantics) compare with this.
+bool EqualNoCase(std::string_view a, std::string_view b);
+
 }  // namespace d3d9::d3dx
