@@ -29,6 +29,16 @@ public:
     // Forgets every entry and ignores every later Add and Remove.
     void Detach();
     bool IsDetached() const { return m_detached; }
+    // Calls f on every entry: the named ones by name, then the others in registration order.
+    template <class F>
+    void ForEach(F f) const {
+        for (const auto& [name, resource] : Named) {
+            f(resource);
+        }
+        for (BasicManagedResource* resource : Unnamed) {
+            f(resource);
+        }
+    }
 
     std::map<std::wstring, BasicManagedResource*> Named;
     std::vector<BasicManagedResource*> Unnamed;

@@ -33,6 +33,19 @@ private:
     bool& m_flag;
 };
 
+// One step of the lost-device protocol on every render-target texture of the table, then on
+// the null texture.
+void ForEachDefaultPoolTexture(const ResourceRegistry& textures, const TextureImplPtr& nullTexture,
+                               void (d3dBaseTextureImpl::*step)()) {
+    textures.ForEach([step](BasicManagedResource* resource) {
+        auto* texture = dynamic_cast<d3dBaseTextureImpl*>(resource);
+        if (texture && texture->IsRenderTarget())
+            (texture->*step)();
+    });
+    if (auto* impl = dynamic_cast<d3dBaseTextureImpl*>(nullTexture.get()))
+        (impl->*step)();
+}
+
 }  // namespace
 
 d3dRenderer::d3dRenderer()
@@ -135,31 +148,11 @@ void d3dRenderer::CheckCapabilities() {
 // ---- The lost-device protocol ------------------------------------------------------------
 
 void d3dRenderer::ReleaseRenderTargetTextures() {
-    auto release = [](BasicManagedResource* resource) {
-        auto* texture = dynamic_cast<d3dBaseTextureImpl*>(resource);
-        if (texture && texture->IsRenderTarget())
-            texture->ReleaseDeviceObjects();
-    };
-    for (const auto& [name, resource] : m_textures->Named)
-        release(resource);
-    for (BasicManagedResource* resource : m_textures->Unnamed)
-        release(resource);
-    if (auto* nullTexture = dynamic_cast<d3dBaseTextureImpl*>(m_nullTexture.get()))
-        nullTexture->ReleaseDeviceObjects();
+    ForEachDefaultPoolTexture(*m_textures, m_nullTexture, &d3dBaseTextureImpl::ReleaseDeviceObjects);
 }
 
 void d3dRenderer::RestoreRenderTargetTextures() {
-    auto restore = [](BasicManagedResource* resource) {
-        auto* texture = dynamic_cast<d3dBaseTextureImpl*>(resource);
-        if (texture && texture->IsRenderTarget())
-            texture->RestoreDeviceObjects();
-    };
-    for (const auto& [name, resource] : m_textures->Named)
-        restore(resource);
-    for (BasicManagedResource* resource : m_textures->Unnamed)
-        restore(resource);
-    if (auto* nullTexture = dynamic_cast<d3dBaseTextureImpl*>(m_nullTexture.get()))
-        nullTexture->RestoreDeviceObjects();
+    ForEachDefaultPoolTexture(*m_textures, m_nullTexture, &d3dBaseTextureImpl::RestoreDeviceObjects);
 }
 
 void d3dRenderer::CreateDefaultTextures() {

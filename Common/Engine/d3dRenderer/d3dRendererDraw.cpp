@@ -49,16 +49,6 @@ AuxDrawKey FilledDrawKey(const math::mat4x4& transform, const math::color4& colo
     return key;
 }
 
-template <class F>
-void ForEachResource(const ResourceRegistry& registry, F f) {
-    for (const auto& [name, resource] : registry.Named) {
-        f(resource);
-    }
-    for (BasicManagedResource* resource : registry.Unnamed) {
-        f(resource);
-    }
-}
-
 }  // namespace
 
 // ---- Textures ----------------------------------------------------------------------------
@@ -124,7 +114,7 @@ EffectImplPtr d3dRenderer::LoadEffectImpl(const std::wstring& name) {
 }
 
 void d3dRenderer::ReloadEffects() {
-    ForEachResource(*m_effects, [this](BasicManagedResource* resource) {
+    m_effects->ForEach([this](BasicManagedResource* resource) {
         auto* effect = dynamic_cast<d3dEffect*>(resource);
         if (!effect)
             return;
@@ -366,11 +356,11 @@ void d3dRenderer::ClearQueuedMeshes() {
 }
 
 void d3dRenderer::LoseEffectsAndMeshes() {
-    ForEachResource(*m_effects, [](BasicManagedResource* resource) {
+    m_effects->ForEach([](BasicManagedResource* resource) {
         if (auto* effect = dynamic_cast<d3dEffect*>(resource))
             effect->OnLostDevice();
     });
-    ForEachResource(*m_meshes, [](BasicManagedResource* resource) {
+    m_meshes->ForEach([](BasicManagedResource* resource) {
         auto* mesh = dynamic_cast<d3dMesh*>(resource);
         if (mesh && mesh->GetKind() == MeshDynamic)
             mesh->ReleaseBuffers();
@@ -378,11 +368,11 @@ void d3dRenderer::LoseEffectsAndMeshes() {
 }
 
 void d3dRenderer::RestoreEffectsAndMeshes() {
-    ForEachResource(*m_effects, [](BasicManagedResource* resource) {
+    m_effects->ForEach([](BasicManagedResource* resource) {
         if (auto* effect = dynamic_cast<d3dEffect*>(resource))
             effect->OnResetDevice();
     });
-    ForEachResource(*m_meshes, [](BasicManagedResource* resource) {
+    m_meshes->ForEach([](BasicManagedResource* resource) {
         auto* mesh = dynamic_cast<d3dMesh*>(resource);
         if (mesh && mesh->GetKind() == MeshDynamic)
             mesh->Recreate();
