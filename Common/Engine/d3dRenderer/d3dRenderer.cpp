@@ -360,9 +360,14 @@ int d3dRenderer::GetMaxTextureWidth() const {
     return int(caps.MaxTextureWidth);
 }
 
+bool d3dRenderer::FullscreenGammaCaps(D3DCAPS9& caps) const {
+    return !m_windowed && m_device && SUCCEEDED(m_device->GetDeviceCaps(&caps)) &&
+           (caps.Caps2 & D3DCAPS2_FULLSCREENGAMMA);
+}
+
 bool d3dRenderer::GetGammaRamp(GammaRamp& ramp) {
     D3DCAPS9 caps{};
-    if (m_windowed || !m_device || FAILED(m_device->GetDeviceCaps(&caps)) || !(caps.Caps2 & D3DCAPS2_FULLSCREENGAMMA))
+    if (!FullscreenGammaCaps(caps))
         return false;
     D3DGAMMARAMP device{};
     m_device->GetGammaRamp(0, &device);
@@ -374,7 +379,7 @@ bool d3dRenderer::GetGammaRamp(GammaRamp& ramp) {
 
 bool d3dRenderer::SetGammaRamp(const GammaRamp& ramp, bool calibrate) {
     D3DCAPS9 caps{};
-    if (m_windowed || !m_device || FAILED(m_device->GetDeviceCaps(&caps)) || !(caps.Caps2 & D3DCAPS2_FULLSCREENGAMMA))
+    if (!FullscreenGammaCaps(caps))
         return false;
     D3DGAMMARAMP device{};
     std::memcpy(device.red, ramp.Red, sizeof ramp.Red);

@@ -239,6 +239,8 @@ private:
     void ReleaseRenderTargetTextures();
     void RestoreRenderTargetTextures();
     bool CheckFormat(FormatId format, d3d9::DWORD usage, d3d9::D3DRESOURCETYPE type);
+    // The device's caps when it is full screen and its gamma ramp can be set.
+    bool FullscreenGammaCaps(d3d9::D3DCAPS9& caps) const;
 
     // The frame's queued meshes and debug geometry (drawing sources).
     void DrawQueuedMeshes();
