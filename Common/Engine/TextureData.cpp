@@ -116,20 +116,31 @@ TextureMipLevelData::SurfaceData& _DynamicTextureData::Surface(const TextureLaye
 }
 
 void _DynamicTextureData::Lock(LockedLevel& out, std::int32_t mode, const TextureLayer& layer) {
-    LockRect(out, mode, 0, 0, 0, 0, layer);
-    const TextureMipLevelData& level = Levels[static_cast<std::size_t>(layer.Level)];
-    out.Width = level.Width;
-    out.Height = level.Height;
+    LockSurface(out, mode, layer, nullptr);
 }
 
 void _DynamicTextureData::LockRect(LockedLevel& out, std::int32_t mode, std::int32_t left,
                                    std::int32_t top, std::int32_t right, std::int32_t bottom,
                                    const TextureLayer& layer) {
+    const std::int32_t rect[4] = {left, top, right, bottom};
+    LockSurface(out, mode, layer, rect);
+}
+
+void _DynamicTextureData::LockSurface(LockedLevel& out, std::int32_t mode, const TextureLayer& layer,
+                                      const std::int32_t* rect) {
     if (mode != LockRead && mode != LockWrite) {
         throw TextureError{TextureError::E_Fail, TextureError::InvalidLockMode};
     }
     TextureMipLevelData::SurfaceData& surface = Surface(layer);
     const TextureMipLevelData& level = Levels[static_cast<std::size_t>(layer.Level)];
+    const std::int32_t left = rect ? rect[0] : 0;
+    const std::int32_t top = rect ? rect[1] : 0;
+    const std::int32_t right = rect ? rect[2] : level.Width;
+    const std::int32_t bottom = rect ? rect[3] : level.Height;
+    // The record's pointer is the rectangle's first texel: the rectangle must lie in the level.
+    if (left < 0 || top < 0 || left >= right || top >= bottom || right > level.Width || bottom > level.Height) {
+        throw TextureError{TextureError::E_Fail, TextureError::InvalidLockMode};
+    }
     if (!LockWord::Take(surface.LockState, mode)) {
         throw TextureError{TextureError::E_Fail, TextureError::MultiLock};
     }

@@ -79,7 +79,7 @@ public:
     void SetDescription(const TextureDesc& description);
 
     // Lock protocol on the CPU surfaces; a conflicting lock throws TextureError code 8, a layer
-    // or mode that names no surface code 3.
+    // or mode that names no surface, or a rectangle not inside the level, code 3.
     void Lock(LockedLevel& out, std::int32_t mode, const TextureLayer& layer);
     void LockRect(LockedLevel& out, std::int32_t mode, std::int32_t left, std::int32_t top,
                   std::int32_t right, std::int32_t bottom, const TextureLayer& layer);
@@ -91,6 +91,8 @@ public:
 
 private:
     TextureMipLevelData::SurfaceData& Surface(const TextureLayer& layer);
+    // rect: left, top, right, bottom; null for the whole level.
+    void LockSurface(LockedLevel& out, std::int32_t mode, const TextureLayer& layer, const std::int32_t* rect);
 
     friend class boost::serialization::access;
     template <class Archive>

@@ -132,6 +132,33 @@ TEST(DynamicTextureData, LockProtocol) {
     EXPECT_THROW(data.Lock(none, LockRead, beyond), TextureError);
 }
 
+TEST(DynamicTextureData, RectangleLocksOutsideTheLevelAreRefusedAndLeaveNoLock) {
+    _DynamicTextureData data(Desc(1, 1, 8, 8, 1, 2, 1));
+    struct Case {
+        int left, top, right, bottom, level;
+    };
+    const Case refused[] = {{-4, 0, 4, 4, 0}, {0, -1, 4, 4, 0}, {0, 0, 9, 4, 0},  {0, 0, 4, 9, 0},
+                            {4, 0, 4, 4, 0},  {0, 3, 4, 2, 0},  {0, 0, 8, 8, 1}};
+    LockedLevel locked;
+    for (const Case& c : refused) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+        TextureLayer layer;
+        layer.Level = c.level;
+        try {
+            data.LockRect(locked, LockWrite, c.left, c.top, c.right, c.bottom, layer);
+            ADD_FAILURE() << "locked";
+        } catch (const TextureError& e) {
+            EXPECT_EQ(e.Code, TextureError::InvalidLockMode);
+        }
+        EXPECT_EQ(data.Levels[std::size_t(c.level)].Surfaces[0].LockState, 0u);
+    }
+    data.LockRect(locked, LockWrite, 4, 4, 8, 8, TextureLayer());  // the whole bottom-right quarter
+    EXPECT_EQ(locked.Width, 4);
+    EXPECT_EQ(static_cast<std::uint8_t*>(locked.Data), data.Levels[0].Surfaces[0].Data.get() + 4 * 4 + 4 * 32);
+    data.Unlock(locked);
+    EXPECT_EQ(data.Levels[0].Surfaces[0].LockState, 0u);
+}
+
 TEST(DynamicTextureData, CubeFacesLockSeparately) {
     _DynamicTextureData data(Desc(3, 1, 4, 4, 1, 1, 1));
     TextureLayer face2;
