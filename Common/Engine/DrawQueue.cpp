@@ -27,10 +27,15 @@ bool SameSubset(const geometry::MeshSubset& a, const geometry::MeshSubset& b) {
 
 // Capacity doubles from the current one (at least 8) until one more record fits.
 template <class T>
-std::int32_t Push(std::vector<T>& records, const T& record) {
+void MakeRoom(std::vector<T>& records) {
     if (records.size() == records.capacity()) {
         records.reserve(std::max<std::size_t>(8, records.capacity() * 2));
     }
+}
+
+template <class T>
+std::int32_t Push(std::vector<T>& records, const T& record) {
+    MakeRoom(records);
     records.push_back(record);
     return static_cast<std::int32_t>(records.size() - 1);
 }
@@ -81,19 +86,18 @@ void DrawQueue::Queue(MeshPtr mesh, const geometry::MeshSubset& subset, EffectIn
     if (!mesh || !instance) {
         return;
     }
-    const EffectPtr effect = instance->GetEffect();
+    const EffectPtr& effect = instance->GetEffect();
     const std::int32_t kind = instance->GetQueueKind(0);
     if (!effect || !IsKind(kind)) {
         return;
     }
+    const std::int32_t orderKey = effect->GetOrderKey();
     auto entry = m_effects.begin();
     for (; entry != m_effects.end() && entry->Effect != effect.get(); ++entry) {
-        if (entry->Effect->GetOrderKey() > effect->GetOrderKey()) {
+        if (entry->Effect->GetOrderKey() > orderKey) {
             // Inserting may move the records: the growth rule first, then the insertion.
             const std::size_t at = static_cast<std::size_t>(entry - m_effects.begin());
-            if (m_effects.size() == m_effects.capacity()) {
-                m_effects.reserve(std::max<std::size_t>(8, m_effects.capacity() * 2));
-            }
+            MakeRoom(m_effects);
             entry = m_effects.insert(m_effects.begin() + static_cast<std::ptrdiff_t>(at),
                                      EffectEntry{effect.get(), kind, {}});
             intrusive_ptr_add_ref(effect.get());

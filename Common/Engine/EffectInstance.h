@@ -45,7 +45,7 @@ public:
     virtual std::int32_t WriteInstanceData(InstanceStreamImpl* /*stream*/) { return 0; }
     virtual std::wstring GetName() const { return std::wstring(); }
 
-    EffectPtr GetEffect() const { return m_effect; }
+    const EffectPtr& GetEffect() const { return m_effect; }
 
     // Both set: the draw goes to the instancing batcher.
     bool Instanced = false;
