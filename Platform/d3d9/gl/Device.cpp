@@ -230,7 +230,6 @@ void Device::ForgetBuffer(BufferBase* buffer) {
     for (AppliedBinding& binding : m_appliedBindings)
         if (binding.buffer == name)
             binding = AppliedBinding{};
-    m_dirty |= kDirtyVertexInput;
 }
 
 void Device::ForgetShader(std::uint64_t serial) {

@@ -247,7 +247,7 @@ private:
         kDirtyFramebuffer = 1u << 7,
         kDirtyRasterBlock = 1u << 8,
         kDirtyFixedBlock = 1u << 9,
-        kDirtyVertexInput = 1u << 10,
+        kDirtyVertexLayout = 1u << 10,  // the attribute formats; stream bindings are compared per draw
         kDirtyAll = 0xFFFFFFFFu,
     };
 
@@ -295,6 +295,7 @@ private:
 
     // DeviceStates.cpp
     void MarkRenderState(D3DRENDERSTATETYPE state);
+    void UseDeclaration(VertexDeclaration* declaration);
     void SetFullViewport(SurfaceImpl& target);
 
     template <class... Args>

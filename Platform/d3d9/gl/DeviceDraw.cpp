@@ -260,7 +260,7 @@ void Device::ApplyRenderStates() {
 
 void Device::ApplyVertexInput(bool instanced) {
     const VertexLayout& layout = m_declaration->Layout();
-    if (m_dirty & kDirtyVertexInput) {
+    if (m_dirty & kDirtyVertexLayout) {
         UINT wanted = 0;
         for (const VertexAttrib& a : layout.attribs) {
             GLuint location = GLuint(a.location);
@@ -292,7 +292,7 @@ void Device::ApplyVertexInput(bool instanced) {
             glVertexArrayBindingDivisor(m_vao, s, wanted.divisor);
         applied = wanted;
     }
-    m_dirty &= ~kDirtyVertexInput;
+    m_dirty &= ~kDirtyVertexLayout;
 }
 
 void Device::ApplyTextures() {
@@ -532,7 +532,6 @@ void Device::BindUpBuffers(const void* vertices, UINT vertexBytes, UINT stride, 
     m_streams[0].offset = 0;
     m_streams[0].stride = stride;
     m_upActive = true;
-    m_dirty |= kDirtyVertexInput;
 }
 
 HRESULT Device::DrawAfterUp(HRESULT result) {
@@ -542,7 +541,6 @@ HRESULT Device::DrawAfterUp(HRESULT result) {
     m_streams[0].offset = m_streams[0].stride = 0;
     m_indices.Reset(nullptr);
     m_appliedBindings[0] = AppliedBinding{};
-    m_dirty |= kDirtyVertexInput;
     return result;
 }
 

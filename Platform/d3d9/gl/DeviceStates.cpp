@@ -382,10 +382,17 @@ HRESULT Device::SetNPatchMode(float segments) {
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
     LogCall("SetVertexDeclaration", declaration);
-    m_declaration.Reset(AsDeclaration(declaration));
+    UseDeclaration(AsDeclaration(declaration));
     m_fvf = 0;
-    m_dirty |= kDirtyVertexInput | kDirtyFixedBlock;
     return D3D_OK;
+}
+
+void Device::UseDeclaration(VertexDeclaration* declaration) {
+    // Declarations do not change, and one stays alive while bound: the same one keeps its layout.
+    if (declaration == m_declaration.Get())
+        return;
+    m_declaration.Reset(declaration);
+    m_dirty |= kDirtyVertexLayout | kDirtyFixedBlock;
 }
 
 HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) {
@@ -400,9 +407,8 @@ HRESULT Device::SetFVF(DWORD fvf) {
         if (!declaration)
             return D3DERR_INVALIDCALL;
     }
-    m_declaration.Reset(declaration);
+    UseDeclaration(declaration);
     m_fvf = fvf;
-    m_dirty |= kDirtyVertexInput | kDirtyFixedBlock;
     return D3D_OK;
 }
 
@@ -495,7 +501,6 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
     m_streams[stream].buffer.Reset(AsVertexBuffer(buffer));
     m_streams[stream].offset = offset;
     m_streams[stream].stride = stride;
-    m_dirty |= kDirtyVertexInput;
     return D3D_OK;
 }
 
@@ -513,7 +518,6 @@ HRESULT Device::SetStreamSourceFreq(UINT stream, UINT setting) {
     if (stream >= 16 || (indexed && instance) || (stream == 0 && instance) || (setting & 0x3FFFFFFF) == 0)
         return D3DERR_INVALIDCALL;
     m_streams[stream].frequency = setting;
-    m_dirty |= kDirtyVertexInput;
     return D3D_OK;
 }
 
