@@ -313,7 +313,10 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     LogCall("SetTexture", stage, texture);
     if (stage >= kSamplerStages)
         return stage <= 260 ? D3D_OK : D3DERR_INVALIDCALL;
-    m_textures[stage].Reset(AsTexture(texture));
+    TextureBase* bound = AsTexture(texture);
+    if (bound == m_textures[stage].Get())
+        return D3D_OK;
+    m_textures[stage].Reset(bound);
     m_dirtyTextures |= 1u << stage;
     if (stage < 2)
         m_dirty |= kDirtyFixedBlock;
@@ -331,6 +334,8 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
     LogCall("SetTextureStageState", stage, DWORD(type), value);
     if (stage >= kTextureStages || type >= 33)
         return D3DERR_INVALIDCALL;
+    if (m_stageStates[stage][type] == value)
+        return D3D_OK;
     m_stageStates[stage][type] = value;
     if (stage < 2)
         m_dirty |= kDirtyFixedBlock;
@@ -421,8 +426,10 @@ HRESULT Device::GetFVF(DWORD* fvf) {
 
 HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
     LogCall("SetVertexShader", shader);
-    m_vertexShader.Reset(AsVertexShader(shader));
-    m_pairProgram = nullptr;
+    if (AsVertexShader(shader) != m_vertexShader.Get()) {
+        m_vertexShader.Reset(AsVertexShader(shader));
+        m_pairProgram = nullptr;
+    }
     return D3D_OK;
 }
 
@@ -432,8 +439,10 @@ HRESULT Device::GetVertexShader(IDirect3DVertexShader9** shader) {
 
 HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
     LogCall("SetPixelShader", shader);
-    m_pixelShader.Reset(AsPixelShader(shader));
-    m_pairProgram = nullptr;
+    if (AsPixelShader(shader) != m_pixelShader.Get()) {
+        m_pixelShader.Reset(AsPixelShader(shader));
+        m_pairProgram = nullptr;
+    }
     return D3D_OK;
 }
 
