@@ -27,12 +27,26 @@ void ResourceRegistry::Remove(BasicManagedResource* resource) {
         const auto found = Named.find(resource->GetName());
         if (found != Named.end() && found->second == resource) {
             Named.erase(found);
+            return;
         }
+    } else {
+        const auto found = std::find(Unnamed.begin(), Unnamed.end(), resource);
+        if (found != Unnamed.end()) {
+            Unnamed.erase(found);
+            return;
+        }
+    }
+    // A base class's destructor sees the base's name, not the one the resource was filed under:
+    // the entry that holds the pointer goes all the same, so that no lookup finds a freed object.
+    const auto named = std::find_if(Named.begin(), Named.end(),
+                                    [resource](const auto& entry) { return entry.second == resource; });
+    if (named != Named.end()) {
+        Named.erase(named);
         return;
     }
-    const auto found = std::find(Unnamed.begin(), Unnamed.end(), resource);
-    if (found != Unnamed.end()) {
-        Unnamed.erase(found);
+    const auto unnamed = std::find(Unnamed.begin(), Unnamed.end(), resource);
+    if (unnamed != Unnamed.end()) {
+        Unnamed.erase(unnamed);
     }
 }
 

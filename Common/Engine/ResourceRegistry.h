@@ -20,7 +20,9 @@ public:
     // A named resource enters the map unless its name is taken (the first one stays); an
     // unnamed one is appended.
     void Add(BasicManagedResource* resource);
-    // By name for a named resource, else the first occurrence of the pointer.
+    // By name for a named resource, else the first occurrence of the pointer; a resource that is
+    // not where its name puts it (a base's destructor sees another name) loses its entry wherever
+    // it is filed.
     void Remove(BasicManagedResource* resource);
     // The resource filed under `name`, or null.
     BasicManagedResource* Find(const std::wstring& name) const;

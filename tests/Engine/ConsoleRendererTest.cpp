@@ -3,6 +3,7 @@
 #include "BaseComponents/Exception.h"
 #include "Engine/BasicEffect.h"
 #include "Engine/ConsoleMesh.h"
+#include "Engine/ConsoleTexture/StaticConsoleTextureImpl.h"
 #include "Engine/CursorDesc.h"
 #include "Engine/Light.h"
 #include "Engine/TextureError.h"
@@ -213,6 +214,21 @@ TEST_F(ConsoleRendererTest, LoadTextureReportsEveryFailureAsATextureError) {
         EXPECT_EQ(static_cast<std::uint32_t>(e.Result), 0x80004005u);
     }
     EXPECT_TRUE(renderer->GetTextureRegistry()->Named.empty());
+}
+
+TEST_F(ConsoleRendererTest, AFileTextureLeavesTheTableWhenItGoesAndLoadsAgainAfterwards) {
+    dir.Write("tex/a.dds", "image bytes");
+    const poly::PolyContext folder = enginetest::Folder(dir / "tex");
+    const TextureDataPtr data(new _StaticTextureData(std::wstring(L"a.dds")));
+    TextureImplPtr first = renderer->LoadTexture(L"a.dds", data, folder);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(renderer->LoadTexture(L"a.dds", data, folder), first);
+    ASSERT_EQ(renderer->GetTextureRegistry()->Named.size(), 1u);
+    first.reset();
+    EXPECT_TRUE(renderer->GetTextureRegistry()->Named.empty());
+    const TextureImplPtr again = renderer->LoadTexture(L"a.dds", data, folder);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(static_cast<StaticConsoleTextureImpl&>(*again).GetSize(), 11u);
 }
 
 // Textures, effects and meshes that outlive the renderer find its registries detached.

@@ -141,6 +141,28 @@ TEST(ResourceRegistry, NamedByNameFirstOneStaysUnnamedInOrder) {
     EXPECT_TRUE(registry.Named.empty());
 }
 
+// Removed from a base class's destructor, a resource no longer answers with the name it was
+// filed under; its entry goes all the same.
+TEST(ResourceRegistry, AResourceLosesItsEntryThoughItNowAnswersAnotherName) {
+    ResourceRegistry registry;
+    Resource named(L"Textures/a.dds", true);
+    Resource unnamed(L"", false);
+    Resource namesake(L"Textures/b.dds", true);
+    registry.Add(&named);
+    registry.Add(&unnamed);
+    registry.Add(&namesake);
+    named.named = false;
+    named.name.clear();
+    registry.Remove(&named);
+    EXPECT_EQ(registry.Find(L"Textures/a.dds"), nullptr);
+    EXPECT_EQ(registry.Named.size(), 1u);
+    unnamed.named = true;
+    unnamed.name = L"Textures/b.dds";
+    registry.Remove(&unnamed);
+    EXPECT_TRUE(registry.Unnamed.empty());
+    EXPECT_EQ(registry.Find(L"Textures/b.dds"), &namesake);
+}
+
 struct EffectA : BasicEffect {};
 struct EffectB : BasicEffect {};
 
