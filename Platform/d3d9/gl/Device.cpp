@@ -159,21 +159,13 @@ void Device::CreateGlObjects() {
     glVertexAttrib4f(6, 0.0f, 0.0f, 0.0f, 0.0f);
 
     std::string log;
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, FixedFunctionSource(GL_VERTEX_SHADER), &log);
-    if (!vertex)
-        Trace("fixed-function vertex shader: " + log);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FixedFunctionSource(GL_FRAGMENT_SHADER), &log);
-    if (!fragment)
-        Trace("fixed-function pixel shader: " + log);
     m_fixedProgram = std::make_unique<Program>();
-    if (vertex && fragment && m_fixedProgram->Link(vertex, fragment, &log)) {
+    if (m_fixedProgram->Build(FixedFunctionSource(GL_VERTEX_SHADER), FixedFunctionSource(GL_FRAGMENT_SHADER), &log)) {
         glProgramUniform1i(m_fixedProgram->Name(), glGetUniformLocation(m_fixedProgram->Name(), "d3d9_Texture0"), 0);
         glProgramUniform1i(m_fixedProgram->Name(), glGetUniformLocation(m_fixedProgram->Name(), "d3d9_Texture1"), 1);
-    } else if (vertex && fragment) {
+    } else {
         Trace("fixed-function program: " + log);
     }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
 }
 
 void Device::DestroyGlObjects() {
@@ -488,14 +480,8 @@ void Device::BlitToWindow(SwapChain& swapChain, SDL_Window* window) {
         glDeleteFramebuffers(1, &read);
     } else {
         if (!m_gammaProgram) {
-            std::string log;
-            GLuint vertex = CompileShader(GL_VERTEX_SHADER, kGammaVertex, &log);
-            GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kGammaFragment, &log);
             m_gammaProgram = std::make_unique<Program>();
-            if (vertex && fragment)
-                m_gammaProgram->Link(vertex, fragment, &log);
-            glDeleteShader(vertex);
-            glDeleteShader(fragment);
+            m_gammaProgram->Build(kGammaVertex, kGammaFragment, nullptr);
             glCreateTextures(GL_TEXTURE_2D, 1, &m_gammaTexture);
             glTextureStorage2D(m_gammaTexture, 1, GL_RGB16, 256, 1);
             GLuint program = m_gammaProgram->Name();

@@ -271,6 +271,25 @@ bool Program::Link(GLuint vertexShader, GLuint fragmentShader, std::string* log)
     return true;
 }
 
+bool Program::Build(const std::string& vertexSource, const std::string& fragmentSource, std::string* log) {
+    std::string text;
+    bool ok = false;
+    if (GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, &text); !vertex) {
+        text = "vertex shader: " + text;
+    } else {
+        if (GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, &text); !fragment) {
+            text = "pixel shader: " + text;
+        } else {
+            ok = Link(vertex, fragment, &text);
+            glDeleteShader(fragment);
+        }
+        glDeleteShader(vertex);
+    }
+    if (log)
+        *log = text;
+    return ok;
+}
+
 void Program::ApplyUniforms(const UniformStore& store) {
     for (Binding& binding : m_bindings) {
         const UniformStore::Value* value = store.Find(binding.id);

@@ -96,6 +96,8 @@ public:
 
     // Links the two stages; false with the linker's text in `log`.
     bool Link(GLuint vertexShader, GLuint fragmentShader, std::string* log);
+    // Compiles both stages from source and links them; false with the failing step's text in `log`.
+    bool Build(const std::string& vertexSource, const std::string& fragmentSource, std::string* log);
     GLuint Name() const { return m_name; }
     bool Ok() const { return m_ok; }
     const std::string& Log() const { return m_log; }
