@@ -8,14 +8,17 @@ namespace d3d9::gl {
 
 namespace {
 
-bool ToGlType(BYTE type, GLint* size, GLenum* glType, GLboolean* normalized, UINT* bytes) {
-    struct Row {
-        GLint size;
-        GLenum type;
-        GLboolean normalized;
-        UINT bytes;
-    };
-    static const Row rows[] = {
+// How GL reads a declaration type, and its bytes in a vertex; size 0 when GL has no form of it.
+struct GlType {
+    GLint size;  // components, or GL_BGRA for colours
+    GLenum type;
+    GLboolean normalized;
+    UINT bytes;
+};
+
+// Null for a type that is no declaration type.
+const GlType* FindGlType(BYTE type) {
+    static const GlType rows[] = {
         {1, GL_FLOAT, GL_FALSE, 4},          {2, GL_FLOAT, GL_FALSE, 8},
         {3, GL_FLOAT, GL_FALSE, 12},         {4, GL_FLOAT, GL_FALSE, 16},
         {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4}, {4, GL_UNSIGNED_BYTE, GL_FALSE, 4},
@@ -26,14 +29,7 @@ bool ToGlType(BYTE type, GLint* size, GLenum* glType, GLboolean* normalized, UIN
         {0, 0, GL_FALSE, 4},                 // DEC3N
         {2, GL_HALF_FLOAT, GL_FALSE, 4},     {4, GL_HALF_FLOAT, GL_FALSE, 8},
     };
-    if (type >= std::size(rows) || rows[type].size == 0)
-        return false;
-    *size = rows[type].size;
-    *glType = rows[type].type;
-    *normalized = rows[type].normalized;
-    if (bytes)
-        *bytes = rows[type].bytes;
-    return true;
+    return type < std::size(rows) ? &rows[type] : nullptr;
 }
 
 }  // namespace
@@ -44,9 +40,13 @@ bool BuildLayout(const D3DVERTEXELEMENT9* elements, VertexLayout* layout) {
     for (const D3DVERTEXELEMENT9* e = elements; e->Stream != 0xFF; ++e) {
         if (e->Stream >= 16)
             return false;
-        VertexAttrib attrib{};
-        if (!ToGlType(e->Type, &attrib.size, &attrib.type, &attrib.normalized, nullptr))
+        const GlType* type = FindGlType(e->Type);
+        if (!type || type->size == 0)
             return false;
+        VertexAttrib attrib{};
+        attrib.size = type->size;
+        attrib.type = type->type;
+        attrib.normalized = type->normalized;
         attrib.location = VertexAttributeLocation(static_cast<D3DDECLUSAGE>(e->Usage), e->UsageIndex);
         if (attrib.location < 0)
             continue;  // an input no shader of ours can read (fog, depth, tessellation factors)
@@ -82,12 +82,7 @@ bool ElementsFromFvf(DWORD fvf, std::vector<D3DVERTEXELEMENT9>* elements, UINT* 
     WORD offset = 0;
     auto add = [&](BYTE type, BYTE usage, BYTE index) {
         elements->push_back({0, offset, type, D3DDECLMETHOD_DEFAULT, usage, index});
-        UINT bytes = 0;
-        GLint size;
-        GLenum glType;
-        GLboolean normalized;
-        ToGlType(type, &size, &glType, &normalized, &bytes);
-        offset = WORD(offset + bytes);
+        offset = WORD(offset + FindGlType(type)->bytes);
     };
     DWORD position = fvf & D3DFVF_POSITION_MASK;
     switch (position) {
