@@ -19,6 +19,26 @@ TEST_F(D3D9Test, ClearFillsTheViewportOnly) {
     EXPECT_EQ(pixels[4 * kWidth + 24], 0xFF0A141Eu);
 }
 
+TEST_F(D3D9Test, ViewportsMustLieInsideTheRenderTarget) {
+    struct Case {
+        D3DVIEWPORT9 viewport;
+        HRESULT result;
+    } cases[] = {
+        {{0, 0, kWidth, kHeight, 0.0f, 1.0f}, D3D_OK},
+        {{1, 0, kWidth, kHeight, 0.0f, 1.0f}, D3DERR_INVALIDCALL},
+        {{0xFFFFFFFFu, 0, 2, 1, 0.0f, 1.0f}, D3DERR_INVALIDCALL},  // the sum wraps to 1
+        {{0, 0xFFFFFFF0u, 1, 0x20, 0.0f, 1.0f}, D3DERR_INVALIDCALL},
+        {{0, 0, 1, 1, 0.5f, 0.25f}, D3DERR_INVALIDCALL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(device->SetViewport(&c.viewport), c.result) << c.viewport.X << "," << c.viewport.Y;
+        D3DVIEWPORT9 now;
+        ASSERT_EQ(device->GetViewport(&now), D3D_OK);
+        EXPECT_EQ(now.X, 0u);
+        EXPECT_EQ(now.Width, kWidth);
+    }
+}
+
 TEST_F(D3D9Test, PretransformedRectangleCoversExactlyItsPixels) {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);

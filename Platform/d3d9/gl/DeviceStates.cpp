@@ -209,9 +209,10 @@ HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
     LogCall("SetViewport", viewport);
     SurfaceImpl* target = m_renderTargets[0].Get();
-    if (!viewport || !target || viewport->X + viewport->Width > target->Width() ||
-        viewport->Y + viewport->Height > target->Height() || viewport->MinZ < 0.0f || viewport->MaxZ > 1.0f ||
-        viewport->MinZ > viewport->MaxZ)
+    // In 64 bits: a corner far out must not wrap back inside.
+    if (!viewport || !target || std::uint64_t(viewport->X) + viewport->Width > target->Width() ||
+        std::uint64_t(viewport->Y) + viewport->Height > target->Height() || viewport->MinZ < 0.0f ||
+        viewport->MaxZ > 1.0f || viewport->MinZ > viewport->MaxZ)
         return D3DERR_INVALIDCALL;
     m_viewport = *viewport;
     m_dirty |= kDirtyViewport | kDirtyRasterBlock | kDirtyFixedBlock;
