@@ -1,6 +1,7 @@
 #include "D3D9Fixture.h"
 
 #include <cstring>
+#include <limits>
 
 #include <stb/stb_dxt.h>
 
@@ -268,6 +269,11 @@ TEST_F(D3D9TextureTest, CopiesBetweenSurfaces) {
     EXPECT_EQ(pixels[5 * 8 + 5], 0xFF0000FFu);
     win32::POINT outside{7, 7};
     EXPECT_EQ(device->UpdateSurface(patch, &part, scaled, &outside), D3DERR_INVALIDCALL);
+    const LONG most = std::numeric_limits<LONG>::max(), least = std::numeric_limits<LONG>::min();
+    win32::POINT far{most - 1, most - 1};
+    EXPECT_EQ(device->UpdateSurface(patch, &part, scaled, &far), D3DERR_INVALIDCALL);
+    RECT huge{least, least, most, most};
+    EXPECT_EQ(device->UpdateSurface(patch, &huge, scaled, &at), D3DERR_INVALIDCALL);
 
     // System-memory textures reach default-pool ones through UpdateTexture.
     Ref<IDirect3DTexture9> staging, dynamic;

@@ -246,9 +246,14 @@ HRESULT Device::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect,
         from->Format() != to->Format() || from->IsDepth())
         return D3DERR_INVALIDCALL;
     RECT s = sourceRect ? *sourceRect : RECT{0, 0, LONG(from->Width()), LONG(from->Height())};
+    if (!RectInside(s, from->Width(), from->Height()))
+        return D3DERR_INVALIDCALL;
     win32::POINT at = destPoint ? *destPoint : win32::POINT{s.left, s.top};
+    // A point far outside is refused before the rectangle at it is computed, which would overflow.
+    if (at.x < 0 || at.y < 0 || at.x > LONG(to->Width()) || at.y > LONG(to->Height()))
+        return D3DERR_INVALIDCALL;
     RECT d{at.x, at.y, at.x + (s.right - s.left), at.y + (s.bottom - s.top)};
-    if (!RectInside(s, from->Width(), from->Height()) || !RectInside(d, to->Width(), to->Height()))
+    if (!RectInside(d, to->Width(), to->Height()))
         return D3DERR_INVALIDCALL;
     Storage& dst = to->GetStorage();
     FormatLayout layout;
