@@ -9,6 +9,8 @@ class _VolumeAllocator : public _TextureAllocator {
 public:
     using _TextureAllocator::_TextureAllocator;
 
+    // Volumes have no surfaces: always null.
+    d3d9::IDirect3DSurface9* GetSurface(const TextureLayer&) const { return nullptr; }
     d3d9::IDirect3DVolumeTexture9* GetTexture() const {
         return static_cast<d3d9::IDirect3DVolumeTexture9*>(m_texture.Get());
     }

@@ -101,14 +101,6 @@ void d3dDynamicTextureImpl<Allocator>::RestoreDeviceObjects() {
 }
 
 template <class Allocator>
-d3d9::IDirect3DSurface9* d3dDynamicTextureImpl<Allocator>::GetSurface(const TextureLayer& layer) {
-    if constexpr (requires { m_allocator.GetSurface(layer); })
-        return m_allocator.GetSurface(layer);
-    else
-        return nullptr;
-}
-
-template <class Allocator>
 void d3dDynamicTextureImpl<Allocator>::Describe() const {
     debug::trace(L"Direct3D Dynamic Texture Impl with\n");
     m_allocator.Trace();

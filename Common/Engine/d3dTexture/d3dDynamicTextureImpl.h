@@ -37,7 +37,7 @@ public:
     d3d9::IDirect3DBaseTexture9* GetApiTexture() override;
     void ReleaseDeviceObjects() override { m_allocator.Release(); }
     void RestoreDeviceObjects() override;
-    d3d9::IDirect3DSurface9* GetSurface(const TextureLayer& layer) override;
+    d3d9::IDirect3DSurface9* GetSurface(const TextureLayer& layer) override { return m_allocator.GetSurface(layer); }
     void Describe() const override;
 
     const std::wstring& GetDataName() const;

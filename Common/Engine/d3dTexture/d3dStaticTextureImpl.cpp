@@ -79,14 +79,6 @@ void d3dStaticTextureImpl<Allocator>::RestoreDeviceObjects() {
 }
 
 template <class Allocator>
-d3d9::IDirect3DSurface9* d3dStaticTextureImpl<Allocator>::GetSurface(const TextureLayer& layer) {
-    if constexpr (requires { m_allocator.GetSurface(layer); })
-        return m_allocator.GetSurface(layer);
-    else
-        return nullptr;
-}
-
-template <class Allocator>
 void d3dStaticTextureImpl<Allocator>::Describe() const {
     debug::trace(L"Direct3D Static Texture Impl with\n");
     m_allocator.Trace();
