@@ -21,6 +21,15 @@
 
 namespace enginetest {
 
+// Rectangle locks that reach outside level 0 of an 8 x 8 texture of two levels, or that are
+// empty, or that do not fit level 1 (4 x 4): each must be refused and leave no lock.
+struct LockRectCase {
+    int left, top, right, bottom, level;
+};
+inline constexpr LockRectCase kRectsOutsideTheLevel[] = {{-4, 0, 4, 4, 0}, {0, -1, 4, 4, 0}, {0, 0, 9, 4, 0},
+                                                         {0, 0, 4, 9, 0},  {4, 0, 4, 4, 0},  {0, 3, 4, 2, 0},
+                                                         {0, 0, 8, 8, 1}};
+
 inline poly::PolyContext Folder(const std::filesystem::path& p) {
     std::filesystem::create_directories(p);
     return poly::PolyContext(new poly::PolyContext_Impl_CRT(p.wstring() + L"/"));

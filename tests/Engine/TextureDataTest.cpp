@@ -134,13 +134,8 @@ TEST(DynamicTextureData, LockProtocol) {
 
 TEST(DynamicTextureData, RectangleLocksOutsideTheLevelAreRefusedAndLeaveNoLock) {
     _DynamicTextureData data(Desc(1, 1, 8, 8, 1, 2, 1));
-    struct Case {
-        int left, top, right, bottom, level;
-    };
-    const Case refused[] = {{-4, 0, 4, 4, 0}, {0, -1, 4, 4, 0}, {0, 0, 9, 4, 0},  {0, 0, 4, 9, 0},
-                            {4, 0, 4, 4, 0},  {0, 3, 4, 2, 0},  {0, 0, 8, 8, 1}};
     LockedLevel locked;
-    for (const Case& c : refused) {
+    for (const enginetest::LockRectCase& c : enginetest::kRectsOutsideTheLevel) {
         SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
         TextureLayer layer;
         layer.Level = c.level;

@@ -112,13 +112,8 @@ TEST_F(TextureTest, LockWordsAllowReadersTogetherAndOneWriterAlone) {
 TEST_F(TextureTest, RectangleLocksOutsideTheLevelAreRefusedAndLeaveNoLock) {
     _PlainAllocator allocator(device);
     allocator.Create(TextureDesc{TexturePlain, UsageStatic, 8, 8, 1, 2, FormatA8R8G8B8});
-    struct Case {
-        int left, top, right, bottom, level;
-    };
-    const Case refused[] = {{-4, 0, 4, 4, 0}, {0, -1, 4, 4, 0}, {0, 0, 9, 4, 0},  {0, 0, 4, 9, 0},
-                            {4, 0, 4, 4, 0},  {0, 3, 4, 2, 0},  {0, 0, 8, 8, 1}};
     LockedLevel locked;
-    for (const Case& c : refused) {
+    for (const enginetest::LockRectCase& c : enginetest::kRectsOutsideTheLevel) {
         SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
         EXPECT_EQ(ErrorCode([&] { allocator.LockRect(locked, LockWrite, c.left, c.top, c.right, c.bottom,
                                                      Layer(c.level)); }),
