@@ -96,26 +96,27 @@ void LineBatch::AppendIndices(geometry::Mesh& mesh, const std::uint16_t* table, 
     common::AddSaturated16(indices.GetData() + at, table, first, static_cast<std::size_t>(count));
 }
 
-void LineBatch::AddCircle(std::int32_t count, const math::vec3* unit, const std::uint16_t* indices, float radius,
-                          std::uint32_t color, const math::vec3& centre) {
+template <class Place>
+void LineBatch::AddRing(std::int32_t count, const math::vec3* unit, const std::uint16_t* indices,
+                        std::uint32_t color, Place place) {
     Reserve(count, 2 * count);
     geometry::Mesh& mesh = *m_lines[m_line];
     const std::uint16_t first = static_cast<std::uint16_t>(mesh.Vertices.GetCount());
     for (std::int32_t i = 0; i < count; ++i) {
-        AppendVertex(mesh, centre + unit[i] * radius, color);
+        AppendVertex(mesh, place(unit[i]), color);
     }
     AppendIndices(mesh, indices, 2 * count, first);
 }
 
+void LineBatch::AddCircle(std::int32_t count, const math::vec3* unit, const std::uint16_t* indices, float radius,
+                          std::uint32_t color, const math::vec3& centre) {
+    AddRing(count, unit, indices, color, [&](const math::vec3& u) { return centre + u * radius; });
+}
+
 void LineBatch::AddCircleTransformed(std::int32_t count, const math::vec3* unit, const std::uint16_t* indices,
                                      float radius, std::uint32_t color, const math::mat4x4& transform) {
-    Reserve(count, 2 * count);
-    geometry::Mesh& mesh = *m_lines[m_line];
-    const std::uint16_t first = static_cast<std::uint16_t>(mesh.Vertices.GetCount());
-    for (std::int32_t i = 0; i < count; ++i) {
-        AppendVertex(mesh, math::TransformCoord(unit[i] * radius, transform), color);
-    }
-    AppendIndices(mesh, indices, 2 * count, first);
+    AddRing(count, unit, indices, color,
+            [&](const math::vec3& u) { return math::TransformCoord(u * radius, transform); });
 }
 
 void LineBatch::AddCircle16(float radius, std::uint32_t color, const math::vec3& centre) {

@@ -72,6 +72,10 @@ private:
     static std::size_t Advance(std::vector<std::unique_ptr<geometry::Mesh>>& list, std::size_t cursor,
                                std::int32_t type, std::int32_t indexCapacity);
     void AppendIndices(geometry::Mesh& mesh, const std::uint16_t* table, std::int32_t count, std::uint16_t first);
+    // `count` vertices placed from the unit points, linked by the index table.
+    template <class Place>
+    void AddRing(std::int32_t count, const math::vec3* unit, const std::uint16_t* indices, std::uint32_t color,
+                 Place place);
 
     std::vector<std::unique_ptr<geometry::Mesh>> m_lines;
     std::vector<std::unique_ptr<geometry::Mesh>> m_points;
