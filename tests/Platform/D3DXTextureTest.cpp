@@ -308,9 +308,11 @@ TEST_F(D3DXTextureTest, RefusesBadFilesWithAReason) {
     std::memcpy(huge.data() + 12, "\xFF\xFF\xFF\x7F", 4);
     std::vector<std::uint8_t> header = good;
     header[4] = 3;
+    // A PFM image of 16384 x 16384 would take 4 GiB as floats, more than an image's surface holds.
+    const std::string pfm = "PF\n16384 16384\n-1.0\n";
     const std::vector<std::vector<std::uint8_t>> files = {
         std::vector<std::uint8_t>(good.begin(), good.begin() + 90), std::vector<std::uint8_t>(good.begin(), good.end() - 8),
-        huge, header, std::vector<std::uint8_t>{'n', 'o', 'p', 'e'}};
+        huge, header, std::vector<std::uint8_t>{'n', 'o', 'p', 'e'}, std::vector<std::uint8_t>(pfm.begin(), pfm.end())};
     for (const auto& f : files) {
         Ref<IDirect3DTexture9> texture;
         EXPECT_EQ(D3DXCreateTextureFromFileInMemory(device, f.data(), static_cast<UINT>(f.size()), &texture),
@@ -320,7 +322,7 @@ TEST_F(D3DXTextureTest, RefusesBadFilesWithAReason) {
     win32::SetDebugOutputSink(nullptr);
     ASSERT_EQ(reasons.size(), files.size());
     const wchar_t* expected[] = {L"truncated DDS header", L"truncated DDS data", L"out of range", L"bad DDS header",
-                                 L"not an image file"};
+                                 L"not an image file", L"PFM image too large"};
     for (std::size_t i = 0; i < files.size(); ++i)
         EXPECT_NE(reasons[i].find(expected[i]), std::wstring::npos) << i;
     // A plain image is no cube map.

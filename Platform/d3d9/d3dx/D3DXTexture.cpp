@@ -65,7 +65,10 @@ bool PrepareLevels(Image& image, D3DFORMAT format, std::string& error) {
         return false;
     }
     Image out;
-    out.Allocate(image.kind, format, image.width, image.height, image.depth, levels);
+    if (!out.Allocate(image.kind, format, image.width, image.height, image.depth, levels)) {
+        error = "the image is too large in the texture format";
+        return false;
+    }
     for (UINT face = 0; face < image.Faces(); ++face) {
         const UINT own = image.levels > 1 ? image.levels : 1;
         for (UINT level = 0; level < own; ++level)

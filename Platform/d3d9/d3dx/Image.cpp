@@ -34,6 +34,8 @@ bool Image::Allocate(ImageKind newKind, D3DFORMAT newFormat, UINT w, UINT h, UIN
             s.depth = MipExtent(depth, level);
             UINT rows = 0;
             if (!SurfaceLayout(format, s.width, s.height, s.rowPitch, rows)) return false;
+            // Slices beyond 32 bits would wrap the pitch and leave the surface too small.
+            if (std::uint64_t(s.rowPitch) * rows > UINT32_MAX) return false;
             s.slicePitch = s.rowPitch * rows;
             s.bytes.assign(static_cast<std::size_t>(s.slicePitch) * s.depth, 0);
         }

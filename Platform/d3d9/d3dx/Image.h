@@ -35,7 +35,8 @@ struct Image {
     ImageSurface& Surface(UINT face, UINT level) { return surfaces[face * levels + level]; }
     const ImageSurface& Surface(UINT face, UINT level) const { return surfaces[face * levels + level]; }
 
-    // Zero-filled surfaces for the shape; false for a format without a known layout.
+    // Zero-filled surfaces for the shape; false for a format without a known layout or a surface
+    // slice of more than 4 GiB.
     bool Allocate(ImageKind kind, D3DFORMAT format, UINT width, UINT height, UINT depth, UINT levels);
 };
 

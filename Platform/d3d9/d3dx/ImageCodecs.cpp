@@ -67,7 +67,10 @@ bool DecodeWithStb(const std::uint8_t* data, std::size_t size, Image& image, std
             error = std::string("damaged image file (") + stbi_failure_reason() + ")";
             return false;
         }
-        SetPlain(image, D3DFMT_A32B32G32R32F, static_cast<UINT>(w), static_cast<UINT>(h));
+        if (!SetPlain(image, D3DFMT_A32B32G32R32F, static_cast<UINT>(w), static_cast<UINT>(h))) {
+            error = "image too large";
+            return false;
+        }
         std::memcpy(image.surfaces[0].bytes.data(), pixels.get(), image.surfaces[0].bytes.size());
         return true;
     }
@@ -78,7 +81,10 @@ bool DecodeWithStb(const std::uint8_t* data, std::size_t size, Image& image, std
         return false;
     }
     const bool alpha = channels == 2 || channels == 4;
-    SetPlain(image, alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, static_cast<UINT>(w), static_cast<UINT>(h));
+    if (!SetPlain(image, alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8, static_cast<UINT>(w), static_cast<UINT>(h))) {
+        error = "image too large";
+        return false;
+    }
     std::uint8_t* out = image.surfaces[0].bytes.data();
     const std::size_t count = std::size_t(w) * h;
     for (std::size_t i = 0; i < count; ++i) {
@@ -136,6 +142,11 @@ bool DecodePfm(const std::uint8_t* data, std::size_t size, Image& image, std::st
     }
     if (w <= 0 || h <= 0 || w > static_cast<long>(kMaxImageExtent) || h > static_cast<long>(kMaxImageExtent)) {
         error = "PFM image size out of range";
+        return false;
+    }
+    // Decoded, every pixel takes four floats: the surface must stay within what an image holds.
+    if (std::uint64_t(w) * std::uint64_t(h) * 16 > UINT32_MAX) {
+        error = "PFM image too large";
         return false;
     }
     const std::size_t channels = colour ? 3 : 1;
