@@ -89,6 +89,26 @@ TEST_F(D3D9Test, ResetRefusesParametersItCannotHonour) {
     EXPECT_EQ(device->Reset(&good), D3D_OK);
 }
 
+TEST_F(D3D9Test, ARefusedResetKeepsTheBackBufferUsable) {
+    Ref<IDirect3DSurface9> backBuffer;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    D3DPRESENT_PARAMETERS bad = Parameters(32, 16);
+    bad.BackBufferCount = 4;
+    ASSERT_EQ(device->Reset(&bad), D3DERR_INVALIDCALL);
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(backBuffer->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Width, kWidth);
+    Ref<IDirect3DSurface9> target;
+    ASSERT_EQ(device->GetRenderTarget(0, &target), D3D_OK);
+    D3DVIEWPORT9 viewport{0, 0, 8, 8, 0.0f, 1.0f};
+    EXPECT_EQ(device->SetViewport(&viewport), D3D_OK);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    D3DPRESENT_PARAMETERS good = Parameters();
+    ASSERT_EQ(device->Reset(&good), D3D_OK);
+    ASSERT_EQ(backBuffer->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Width, kWidth);
+}
+
 TEST_F(D3D9Test, AdditionalSwapChainsBlockResetAndPresentHeadless) {
     D3DPRESENT_PARAMETERS p = Parameters(16, 16);
     p.EnableAutoDepthStencil = FALSE;

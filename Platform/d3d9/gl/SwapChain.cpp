@@ -61,9 +61,7 @@ SwapChain::~SwapChain() {
 }
 
 bool SwapChain::Rebuild(const D3DPRESENT_PARAMETERS& parameters) {
-    if (m_storage)
-        Owner().ForgetGlTexture(m_storage->Texture());
-    m_storage.reset();
+    // Refused parameters leave the current back buffer as it was: surfaces handed out still name it.
     SDL_Window* window = win32::GetSDLWindow(parameters.hDeviceWindow);
     D3DPRESENT_PARAMETERS p = Complete(parameters, window);
     // Back buffers are display formats; a full-screen mode must name one.
@@ -77,6 +75,8 @@ bool SwapChain::Rebuild(const D3DPRESENT_PARAMETERS& parameters) {
                                              (p.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0);
     if (!storage->Ok())
         return false;
+    if (m_storage)
+        Owner().ForgetGlTexture(m_storage->Texture());
     m_parameters = p;
     m_window = window;
     m_storage = std::move(storage);

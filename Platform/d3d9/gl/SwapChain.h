@@ -52,7 +52,8 @@ public:
     HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) override;
 
     bool Ok() const { return m_storage != nullptr; }
-    // Takes new parameters (Reset of swap chain 0); false when they cannot be honoured.
+    // Takes new parameters (Reset of swap chain 0); false, with the old back buffer kept, when
+    // they cannot be honoured.
     bool Rebuild(const D3DPRESENT_PARAMETERS& parameters);
     const D3DPRESENT_PARAMETERS& Parameters() const { return m_parameters; }
     BackBufferSurface& BackBuffer() { return m_backBuffer; }
