@@ -64,7 +64,9 @@ TEST(IoError, MessagesCarryPathKindAndSystemText) {
 }
 
 TEST_F(PlainContext, RefusesNamesThatLeaveTheFolder) {
-    dir.Write("inside/file.txt", "x");
+    // Rooted one level down, so that an escape would land in the test's own folder.
+    dir.Write("root/inside/file.txt", "x");
+    PolyContext ctx(new poly::PolyContext_Impl_CRT((dir / "root").wstring() + L"/"));
     std::vector<PolyPath> refused = {L"../x", L"inside/../../x", L"./inside/file.txt",
                                      L"inside/./file.txt", L"C:/x", L"inside/c:file.txt"};
     for (const wchar_t* component : {L"/etc/passwd", L"../../x", L"a\\..\\..\\x", L"\\x"}) {
@@ -81,7 +83,7 @@ TEST_F(PlainContext, RefusesNamesThatLeaveTheFolder) {
         EXPECT_THROW(ctx.DeleteFile(p), common::access_violation_error);
         EXPECT_THROW(ctx.ReadString(p), common::access_violation_error);
     }
-    EXPECT_FALSE(fs::exists(dir.Path().parent_path() / "x"));
+    EXPECT_FALSE(fs::exists(dir / "x"));
     // Separators inside a component are fine while they stay below the folder.
     PolyPath joined;
     joined.AppendComponent(L"inside\\file.txt");
