@@ -49,6 +49,7 @@ class Light;
 class TextDrawImpl;
 class VertexColoringEffect;
 class VertexDeclaration;
+class WarFogSource;
 class WindowModeSwitcher;
 struct CursorDesc;
 
@@ -337,6 +338,9 @@ public:
     common::counted_ptr<VertexColoringEffect> GetVertexColoringEffect();
     void SetRestoreHandler(RestoreResourceHandler* handler) { m_restoreHandler = handler; }
     RestoreResourceHandler* GetRestoreHandler() const { return m_restoreHandler; }
+    // Where the effects that draw on the map take the war fog from; null until the map sets it.
+    void SetWarFogSource(WarFogSource* source) { m_warFogSource = source; }
+    WarFogSource* GetWarFogSource() const { return m_warFogSource; }
     bool IsInShadowPass() const { return m_shadowPass; }
     // Instanced drawing of static objects: enabled from construction and not suppressed.
     bool IsInstancingEnabled() const { return m_instancingEnabled; }
@@ -349,6 +353,7 @@ protected:
 
     EffectMacroList m_macros;
     RestoreResourceHandler* m_restoreHandler = nullptr;
+    WarFogSource* m_warFogSource = nullptr;
     int m_activeView = 0;
     int m_mainView = 0;
     int m_thirdView = 0;

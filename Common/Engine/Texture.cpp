@@ -102,4 +102,8 @@ void Texture::RealizeIfNeeded() {
     }
 }
 
+bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b) {
+    return a == b || (a && b && a->Data && a->Data == b->Data);
+}
+
 }  // namespace render

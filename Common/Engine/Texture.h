@@ -59,4 +59,8 @@ private:
 
 using TexturePtr = common::counted_ptr<Texture>;
 
+// Two handles show the same texture when they are one object (both null included) or share
+// their texture data.
+bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b);
+
 }  // namespace render

@@ -1,0 +1,43 @@
+#pragma once
+// The fog of war of the effects that draw objects and particles on the map: the map's war-fog
+// texture in "WarFogTexture" and the reciprocal of the map size in "InvMapSize". Effects mix the
+// helper in beside BasicEffect, bind it in their constructor and set it in their Begin. The map
+// sits above the renderer, so both values come through the renderer's WarFogSource hook; while
+// no map has filled it the map is 1024 units wide and has no war-fog texture.
+
+#include <cstdint>
+
+#include "Engine/EffectImpl.h"
+#include "Engine/Texture.h"
+
+namespace render {
+
+// The game map stands behind this: it fills the renderer's hook (Renderer::SetWarFogSource)
+// with its settings' map size and its visibility tracker's texture, and clears it before it
+// goes away.
+class WarFogSource {
+public:
+    virtual float GetMapSize() const = 0;
+    // Null when the tracker has none.
+    virtual TexturePtr GetWarFogTexture() const = 0;
+
+protected:
+    ~WarFogSource() = default;
+};
+
+class WarFogHelper {
+public:
+    static constexpr float kDefaultMapSize = 1024.0f;
+
+    // Looks up both parameters; a missing one throws render::EffectException.
+    void BindParameters(const EffectImplPtr& effect);
+    // Outside the shadow pass: 1 / map size, and the war-fog texture (none without one).
+    void SetParameters(const EffectImplPtr& effect) const;
+    // Unbinds the war-fog texture (the shadow passes).
+    void ClearTexture(const EffectImplPtr& effect) const;
+
+    std::int32_t InvMapSize = -1;
+    std::int32_t WarFogTexture = -1;
+};
+
+}  // namespace render

@@ -1,0 +1,20 @@
+#pragma once
+// The effect instance of an ordinary subset, on the shared "MSkin" effect.
+
+#include "GameComponents/models/ModelEffectInstance.h"
+
+namespace models {
+
+class MeshEffectInstance : public ModelEffectInstance {
+public:
+    MeshEffectInstance();
+
+    // The base texture; outside the shadow pass also the material colours and the damage
+    // texture.
+    void SetSubsetParameters() override;
+
+protected:
+    bool RecordCarriesDamage() const override { return true; }
+};
+
+}  // namespace models

@@ -1,0 +1,153 @@
+#include "GameComponents/models/ModelEffectInstance.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Engine/InstanceStreamImpl.h"
+#include "Engine/Renderer.h"
+#include "GameComponents/models/BillboardEffectInstance.h"
+#include "GameComponents/models/MeshEffectInstance.h"
+#include "GameComponents/models/Model.h"
+#include "GameComponents/models/ModelState.h"
+#include "GameComponents/models/SkinEffect.h"
+
+namespace models {
+namespace {
+
+math::vec4 Vector(const render::ColorValue& c) {
+    return math::vec4(c.R, c.G, c.B, c.A);
+}
+
+}  // namespace
+
+ModelEffectInstance::ModelEffectInstance(render::EffectPtr effect) : EffectInstance(std::move(effect)) {
+    m_params.y = static_cast<float>(render::g_renderer->ToApiTriState(3));
+}
+
+SkinEffect& ModelEffectInstance::Effect() const {
+    return static_cast<SkinEffect&>(*m_effect);
+}
+
+void ModelEffectInstance::Apply() {
+    SetSubsetParameters();
+    SetInstanceParameters();
+}
+
+bool ModelEffectInstance::Equals(int level, const render::EffectInstance& other) const {
+    return level == 0 ? IsBatchCompatible(other) : &other == this;
+}
+
+int ModelEffectInstance::GetQueueKind(int level) const {
+    return level == 0 ? QueueMergeInstances : level == 1 ? QueueMergeMeshes : QueueEachInstance;
+}
+
+int ModelEffectInstance::CommitPass(int level) {
+    if (level == 0) {
+        SetSubsetParameters();
+    } else if (level == 2) {
+        SetInstanceParameters();
+    }
+    return 0;
+}
+
+bool ModelEffectInstance::IsBatchCompatible(const render::EffectInstance& other) const {
+    const auto* o = dynamic_cast<const ModelEffectInstance*>(&other);
+    if (!o || !o->m_subset || !m_subset) {
+        return false;
+    }
+    const render::Material& a = m_subset->Material;
+    const render::Material& b = o->m_subset->Material;
+    return render::IsSameEffectType(a.Texture, b.Texture) && a.DiffuseARGB == b.DiffuseARGB &&
+           a.AmbientARGB == b.AmbientARGB && a.SpecularARGB == b.SpecularARGB &&
+           render::IsSameEffectType(m_subset->DamageTexture, o->m_subset->DamageTexture);
+}
+
+void ModelEffectInstance::WriteRecord(std::uint8_t (&record)[kRecordBytes]) const {
+    const math::mat4x4& world = m_world ? *m_world : math::mat4x4::Identity;
+    math::mat4x4 placement = world;
+    if (m_bones[0]) {
+        math::MultiplyMatrix(placement, *m_bones[0], world);
+    }
+    float values[kRecordBytes / 4];
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            values[r * 4 + c] = placement.m[r][c];
+        }
+        if (RecordCarriesDamage()) {
+            values[r * 4 + 3] = m_frames[r].y;
+        }
+        values[16 + r] = m_frames[r].z;
+    }
+    values[20] = m_params.x;
+    std::memcpy(record, values, sizeof values);
+}
+
+std::int32_t ModelEffectInstance::WriteInstanceData(render::InstanceStreamImpl* stream) {
+    std::uint8_t record[kRecordBytes];
+    WriteRecord(record);
+    std::memcpy(stream->Lock(), record, sizeof record);
+    return stream->Allocate(kRecordBytes);
+}
+
+void ModelEffectInstance::Bind(const Model& model, const ModelState& state, const Subset& subset) {
+    m_subset = &subset;
+    m_params.x = static_cast<float>(subset.StartFrame);
+    m_boneCount = std::min(static_cast<std::int32_t>(subset.BonePalette.size()), kMaxBones);
+    std::fill(std::begin(m_bones), std::end(m_bones), nullptr);
+    for (std::int32_t k = 0; k < m_boneCount; ++k) {
+        m_bones[k] = &state.Bones[static_cast<std::size_t>(subset.BonePalette[static_cast<std::size_t>(k)])].Transform;
+    }
+    m_frameCount = std::clamp(subset.FrameCount, 0, kMaxFrames);
+    std::fill(std::begin(m_frames), std::end(m_frames), math::vec4());
+    for (std::int32_t i = 0; i < m_frameCount; ++i) {
+        const std::size_t frame = static_cast<std::size_t>(subset.StartFrame + i);
+        m_frames[i].x = static_cast<float>(model.Frames[frame].BonePaletteId);
+    }
+    UpdateFrameParams(state);
+}
+
+void ModelEffectInstance::UpdateFrameParams(const ModelState& state) {
+    const std::int32_t first = static_cast<std::int32_t>(m_params.x);
+    for (std::int32_t i = 0; i < m_frameCount; ++i) {
+        const ModelFrameState& frame = state.Frames[static_cast<std::size_t>(first + i)];
+        m_frames[i].y = frame.Damage;
+        m_frames[i].z = frame.Visible ? 1.0f : 0.0f;
+    }
+}
+
+void ModelEffectInstance::SetMaterialParameters(std::int32_t damageTexture) {
+    if (!m_subset) {
+        return;
+    }
+    SkinEffect& effect = Effect();
+    const SkinEffect::InstanceParameters& p = effect.GetInstanceParameters();
+    const render::Material& material = m_subset->Material;
+    effect.SetTexture(p.BaseTexture, material.Texture);
+    if (effect.IsShadowPass()) {
+        return;
+    }
+    const render::EffectImplPtr& impl = effect.GetImpl();
+    impl->SetVector(p.MatDiffuse, Vector(material.Diffuse));
+    if (damageTexture != -1) {
+        effect.SetTexture(damageTexture, m_subset->DamageTexture);
+    }
+    impl->SetVector(p.MatAmbient, Vector(material.Ambient));
+}
+
+void ModelEffectInstance::SetInstanceParameters() {
+    const render::EffectImplPtr& impl = Effect().GetImpl();
+    const SkinEffect::InstanceParameters& p = Effect().GetInstanceParameters();
+    impl->SetVector(p.Params, m_params);
+    impl->SetMatrix(p.World, m_world ? *m_world : math::mat4x4::Identity);
+    impl->SetMatrixPointers(p.Bones, m_bones, m_boneCount);
+    impl->SetVectorArray(p.Frames, m_frames, m_frameCount);
+}
+
+std::unique_ptr<ModelEffectInstance> CreateModelEffectInstance(const Subset& subset) {
+    if (subset.EffectClass != 0) {
+        return std::make_unique<BillboardEffectInstance>();
+    }
+    return std::make_unique<MeshEffectInstance>();
+}
+
+}  // namespace models

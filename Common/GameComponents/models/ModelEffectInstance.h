@@ -1,0 +1,93 @@
+#pragma once
+// The parameters one model subset of one object is drawn with: pointers to the current
+// transforms of the subset's palette bones and to the state's World, one vector per frame
+// (palette place, damage, visibility) and the subset itself for its material. Owned by the
+// model state, into which it points. The sorted draw queue applies the material once for every
+// batch-compatible subset and the object's own parameters per draw; the instancing batcher
+// reads the same as one 84-byte record.
+
+#include <cstdint>
+#include <memory>
+
+#include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Vector.h"
+#include "Engine/EffectInstance.h"
+
+namespace models {
+
+class Model;
+class ModelState;
+class SkinEffect;
+class Subset;
+
+class ModelEffectInstance : public render::EffectInstance {
+public:
+    static constexpr std::int32_t kMaxBones = 36;
+    static constexpr std::int32_t kMaxFrames = 80;
+    static constexpr std::int32_t kRecordBytes = 84;
+
+    // SetSubsetParameters, then SetInstanceParameters.
+    void Apply() override;
+    // Level 0: batch-compatible subsets; deeper levels: this very instance.
+    bool Equals(int level, const render::EffectInstance& other) const override;
+    // Merged materials, then merged meshes, then one node per object.
+    int GetQueueKind(int level) const override;
+    // Level 0 the material, level 2 the object's parameters.
+    int CommitPass(int level) override;
+    // The same texture, packed ambient, diffuse and specular colours and damage texture.
+    bool IsBatchCompatible(const render::EffectInstance& other) const override;
+    void ApplyShared() override { SetSubsetParameters(); }
+    std::int32_t GetInstanceDataSize() const override { return kRecordBytes; }
+    // Writes the record at the stream's write position; returns its offset.
+    std::int32_t WriteInstanceData(render::InstanceStreamImpl* stream) override;
+
+    // Points at the state's transforms of the subset's palette bones and takes the frames'
+    // states, no more than 36 bones and 80 frames.
+    void Bind(const Model& model, const ModelState& state, const Subset& subset);
+    void SetWorldMatrix(const math::mat4x4* world) { m_world = world; }
+    // Takes the damage and visibility of the subset's frames from the state again.
+    void UpdateFrameParams(const ModelState& state);
+
+    virtual void SetSubsetParameters() = 0;
+    // "vParams", "matWorld", "arrBones" and "arrFrames".
+    void SetInstanceParameters();
+
+    // The record: rows of the first palette bone's Transform x World (for meshes the last
+    // column carries the damage of frames 0 to 3), the visibility of frames 0 to 3, the first
+    // frame.
+    void WriteRecord(std::uint8_t (&record)[kRecordBytes]) const;
+
+    const Subset* GetSubset() const { return m_subset; }
+    const math::mat4x4* const* GetBones() const { return m_bones; }
+    std::int32_t GetBoneCount() const { return m_boneCount; }
+    const math::vec4* GetFrameParams() const { return m_frames; }
+    std::int32_t GetFrameCount() const { return m_frameCount; }
+    const math::vec4& GetParams() const { return m_params; }
+    const math::mat4x4* GetWorld() const { return m_world; }
+
+protected:
+    // Unbound: no bones, no world, frames zero; vParams.y the renderer's tri-state value of 3.
+    explicit ModelEffectInstance(render::EffectPtr effect);
+
+    SkinEffect& Effect() const;
+    // "tBaseTexture"; outside the shadow pass also "cMatDiffuse", the damage texture when the
+    // effect has a parameter for it (not -1), and "cMatAmbient".
+    void SetMaterialParameters(std::int32_t damageTexture);
+    // Whether the record's matrix gives its last column to the frames' damage.
+    virtual bool RecordCarriesDamage() const = 0;
+
+private:
+    const math::mat4x4* m_bones[kMaxBones] = {};
+    const math::mat4x4* m_world = nullptr;
+    math::vec4 m_frames[kMaxFrames];
+    math::vec4 m_params;
+    const Subset* m_subset = nullptr;
+    std::int32_t m_boneCount = 0;
+    std::int32_t m_frameCount = 0;
+};
+
+// A billboard instance for a subset of an EffectClass other than 0, else a mesh instance, on the
+// renderer's shared effect.
+std::unique_ptr<ModelEffectInstance> CreateModelEffectInstance(const Subset& subset);
+
+}  // namespace models

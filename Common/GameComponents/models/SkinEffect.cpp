@@ -1,0 +1,132 @@
+#include "GameComponents/models/SkinEffect.h"
+
+#include "Engine/Camera.h"
+#include "Engine/Light.h"
+#include "Engine/Renderer.h"
+#include "GameComponents/managers/TimeManager.h"
+
+namespace models {
+namespace {
+
+math::vec4 Vector(const math::color4& c) {
+    return math::vec4(c.r, c.g, c.b, c.a);
+}
+
+// What Begin reads of the shadow state. The renderer keeps only whether the shadow map is being
+// drawn, through the sun's camera; until it keeps the shadow map's texture and projections the
+// shadow texture is none, its projection the identity and the state's value 0 (which the effect
+// files take as "no shadow test").
+struct ShadowInputs {
+    bool InShadowPass = false;
+    math::mat4x4 LightViewProjection;
+    math::mat4x4 TextureProjection;
+    render::TexturePtr Texture;
+    float Value = 0.0f;
+};
+
+ShadowInputs CurrentShadow(const render::DirLight& light) {
+    ShadowInputs shadow;
+    shadow.InShadowPass = render::g_renderer->IsInShadowPass();
+    shadow.LightViewProjection = light.ViewProjection;
+    return shadow;
+}
+
+// Stand-ins while the renderer has no camera or no sun.
+const render::Camera& CurrentCamera() {
+    static const render::Camera none;
+    const render::Camera* camera = render::g_renderer->GetCamera();
+    return camera ? *camera : none;
+}
+
+const render::DirLight& CurrentLight() {
+    static const render::DirLight none;
+    const auto* light = dynamic_cast<const render::DirLight*>(render::g_renderer->GetLight());
+    return light ? *light : none;
+}
+
+}  // namespace
+
+SkinEffect::SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements)
+    : BasicEffect(std::move(impl)),
+      m_shadowMap(m_impl->GetParameterIndex(L"tShadowMap")),
+      m_registry(render::g_renderer->GetResourceRegistry()),
+      m_lightShare(lightShare),
+      m_techShadow(m_impl->GetTechniqueIndex(L"TechShadow")),
+      m_techDraw(m_impl->GetTechniqueIndex(L"TechDraw")),
+      m_techShadowInst(m_impl->GetTechniqueIndex(L"TechShadowInst")),
+      m_techDrawInst(m_impl->GetTechniqueIndex(L"TechDrawInst")),
+      m_viewProj(m_impl->GetParameterIndex(L"matViewProj")),
+      m_lightViewProj(m_impl->GetParameterIndex(L"matLightViewProj")),
+      m_shadowTexProj(m_impl->GetParameterIndex(L"matShadowTexProj")),
+      m_lightDir(m_impl->GetParameterIndex(L"vLightDir")),
+      m_lightDiffuse(m_impl->GetParameterIndex(L"cLightDiffuse")),
+      m_lightAmbient(m_impl->GetParameterIndex(L"cLightAmbient")) {
+    m_parameters.Bones = m_impl->GetParameterIndex(L"arrBones");
+    m_parameters.Frames = m_impl->GetParameterIndex(L"arrFrames");
+    m_parameters.BaseTexture = m_impl->GetParameterIndex(L"tBaseTexture");
+    m_parameters.World = m_impl->GetParameterIndex(L"matWorld");
+    m_parameters.Params = m_impl->GetParameterIndex(L"vParams");
+    m_parameters.MatDiffuse = m_impl->GetParameterIndex(L"cMatDiffuse");
+    m_parameters.MatAmbient = m_impl->GetParameterIndex(L"cMatAmbient");
+    BindParameters(m_impl);
+    m_declaration.Elements = std::move(elements);
+    render::g_renderer->CreateVertexDeclaration(m_declaration);
+}
+
+SkinEffect::~SkinEffect() {
+    Release();
+    m_registry->Remove(this);
+}
+
+void SkinEffect::Release() {
+    if (render::g_renderer) {
+        render::VertexDeclaration* declaration = &m_declaration;
+        render::g_renderer->ReleaseResource(declaration);
+    }
+}
+
+int SkinEffect::Begin() {
+    return BeginTechnique(false);
+}
+
+int SkinEffect::BeginInstanced() {
+    render::g_renderer->SetVertexDeclaration(&m_declaration);
+    return BeginTechnique(true);
+}
+
+void SkinEffect::End() {
+    m_impl->SetInt(m_shadowMap, 0);
+    m_impl->End();
+}
+
+int SkinEffect::BeginTechnique(bool instanced) {
+    const render::DirLight& light = CurrentLight();
+    const ShadowInputs shadow = CurrentShadow(light);
+    const float time = managers::TimeManager::Instance().GetTime();
+    const math::vec4 lightDir(light.Dir, m_lightShare);
+    m_shadowPass = shadow.InShadowPass;
+    if (m_shadowPass) {
+        m_impl->SetTechnique(instanced ? m_techShadowInst : m_techShadow);
+        const int passes = m_impl->Begin();
+        ClearTexture(m_impl);
+        SetViewParameters(light, true, shadow.Value, time);
+        m_impl->SetMatrix(m_lightViewProj, shadow.LightViewProjection);
+        m_impl->SetVector(m_lightDir, lightDir);
+        UnbindShadowMapForShadowPass();
+        return passes;
+    }
+    m_impl->SetTechnique(instanced ? m_techDrawInst : m_techDraw);
+    const int passes = m_impl->Begin();
+    SetParameters(m_impl);
+    SetViewParameters(CurrentCamera(), false, shadow.Value, time);
+    m_impl->SetTexture(m_shadowMap, shadow.Texture);
+    m_impl->SetVector(m_lightDir, lightDir);
+    m_impl->SetVector(m_lightDiffuse, Vector(light.Diffuse));
+    m_impl->SetVector(m_lightAmbient, Vector(light.Ambient));
+    m_impl->SetMatrix(m_viewProj, CurrentCamera().ViewProjection);
+    m_impl->SetMatrix(m_lightViewProj, shadow.LightViewProjection);
+    m_impl->SetMatrix(m_shadowTexProj, shadow.TextureProjection);
+    return passes;
+}
+
+}  // namespace models

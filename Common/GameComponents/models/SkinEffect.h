@@ -1,0 +1,74 @@
+#pragma once
+// What the skinned-mesh effect ("MSkin") and the billboard effect ("BBSkin") share: a normal
+// and a shadow-map technique, each plain and instanced; the camera, light and shadow
+// parameters set once per Begin; the parameters the model effect instances set per subset and
+// per object; the war fog; and the vertex declaration of the instanced techniques, whose second
+// stream is the 84-byte per-object record.
+
+#include <cstdint>
+#include <vector>
+
+#include "BaseComponents/math/BaseCamera.h"
+#include "Engine/BasicEffect.h"
+#include "Engine/ResourceRegistry.h"
+#include "Engine/VertexDeclaration.h"
+#include "Engine/WarFogHelper.h"
+
+namespace models {
+
+class SkinEffect : public render::BasicEffect, public render::WarFogHelper {
+public:
+    // Parameter indices the effect instances set.
+    struct InstanceParameters {
+        std::int32_t Bones = -1;
+        std::int32_t Frames = -1;
+        std::int32_t BaseTexture = -1;
+        std::int32_t MatDiffuse = -1;
+        std::int32_t MatAmbient = -1;
+        std::int32_t World = -1;
+        std::int32_t Params = -1;
+    };
+
+    // Releases the declaration and leaves the renderer's registry.
+    ~SkinEffect() override;
+
+    void Release() override;
+    // The shadow-map technique while the renderer draws the shadow map, else the normal one;
+    // returns the passes.
+    int Begin() override;
+    // The declaration first, then as Begin with the instanced techniques.
+    int BeginInstanced() override;
+    // Unbinds the shadow map, then ends the implementation.
+    void End() override;
+    render::VertexDeclaration* GetVertexDeclaration() override { return &m_declaration; }
+
+    // Whether the last Begin chose the shadow-map technique.
+    bool IsShadowPass() const { return m_shadowPass; }
+    const InstanceParameters& GetInstanceParameters() const { return m_parameters; }
+
+protected:
+    // Looks the techniques and shared parameters up (a missing one throws
+    // render::EffectException) and has the renderer make the declaration.
+    SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements);
+
+    // The effect's own parameters from the camera Begin draws through (the light's in the
+    // shadow pass); s is the shadow state's value, t the game time.
+    virtual void SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) = 0;
+    // How the shadow pass leaves "tShadowMap" unbound.
+    virtual void UnbindShadowMapForShadowPass() = 0;
+
+    std::int32_t m_shadowMap;
+
+private:
+    int BeginTechnique(bool instanced);
+
+    render::ResourceRegistryPtr m_registry;
+    render::VertexDeclaration m_declaration;
+    float m_lightShare;  // vLightDir's w
+    bool m_shadowPass = false;
+    std::int32_t m_techShadow, m_techDraw, m_techShadowInst, m_techDrawInst;
+    std::int32_t m_viewProj, m_lightViewProj, m_shadowTexProj, m_lightDir, m_lightDiffuse, m_lightAmbient;
+    InstanceParameters m_parameters;
+};
+
+}  // namespace models

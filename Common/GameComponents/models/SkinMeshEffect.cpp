@@ -1,0 +1,40 @@
+#include "GameComponents/models/SkinMeshEffect.h"
+
+#include "Engine/Renderer.h"
+#include "Engine/d3dRenderer/RegisteredEffect.h"
+
+namespace models {
+namespace {
+
+// Stream 0 the model mesh, stream 1 the per-object record.
+std::vector<render::VertexElement> Elements() {
+    using namespace render;
+    return {{0, 0, DeclFloat4, UsagePosition, 0}, {0, 16, DeclFloat3, UsageNormal, 0},
+            {0, 28, DeclFloat2, UsageTexCoord, 0}, {1, 0, DeclFloat4, UsageTexCoord, 1},
+            {1, 16, DeclFloat4, UsageTexCoord, 2}, {1, 32, DeclFloat4, UsageTexCoord, 3},
+            {1, 48, DeclFloat4, UsageTexCoord, 4}, {1, 64, DeclFloat4, UsageTexCoord, 5},
+            {1, 80, DeclFloat1, UsageTexCoord, 6}};
+}
+
+}  // namespace
+
+common::counted_ptr<SkinMeshEffect> SkinMeshEffect::GetEffect() {
+    return render::d3dRender::GetRegisteredEffect<SkinMeshEffect>(*render::g_renderer);
+}
+
+SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl)
+    : SkinEffect(std::move(impl), 0.66f, Elements()),
+      m_eyePos(m_impl->GetParameterIndex(L"vEyePos")),
+      m_damageTexture(m_impl->GetParameterIndex(L"tDamageTexture")) {}
+
+void SkinMeshEffect::SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float) {
+    if (!shadowPass) {
+        m_impl->SetVector(m_eyePos, math::vec4(view.Eye, s));
+    }
+}
+
+void SkinMeshEffect::UnbindShadowMapForShadowPass() {
+    m_impl->SetTexture(m_shadowMap, render::TexturePtr());
+}
+
+}  // namespace models

@@ -1,0 +1,39 @@
+#pragma once
+// The effect of ordinary model subsets ("Effects/mskin"): each frame's vertices follow the bone
+// that carries it, hidden frames drop out and damaged ones show the damage texture. One per
+// renderer, filed in its registry as "MSkin".
+
+#include <cstdint>
+#include <string>
+
+#include "GameComponents/models/SkinEffect.h"
+
+namespace models {
+
+class SkinMeshEffect : public SkinEffect {
+public:
+    static constexpr const wchar_t* kName = L"MSkin";
+    static constexpr const wchar_t* kFile = L"Effects/mskin";
+
+    // The renderer's effect, made from its file on first use.
+    static common::counted_ptr<SkinMeshEffect> GetEffect();
+
+    explicit SkinMeshEffect(render::EffectImplPtr impl);
+
+    std::int32_t GetOrderKey() const override { return 200; }
+    std::int32_t GetInstancedSortKey() const override { return 205; }
+    std::wstring GetName() const override { return kName; }
+
+    std::int32_t GetDamageTextureParameter() const { return m_damageTexture; }
+
+protected:
+    // Outside the shadow pass "vEyePos" = (eye, s).
+    void SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) override;
+    void UnbindShadowMapForShadowPass() override;
+
+private:
+    std::int32_t m_eyePos;
+    std::int32_t m_damageTexture;
+};
+
+}  // namespace models

@@ -1,0 +1,38 @@
+#pragma once
+// One draw call of a model: a range of one of its meshes, drawn with a material, a damage
+// texture and the current transforms of the bones in its palette, covering consecutive frames.
+
+#include <cstdint>
+#include <vector>
+
+#include "BaseComponents/VIBuffers/MeshSubset.h"
+#include "Engine/Texture.h"
+#include "GameComponents/models/Material.h"
+
+namespace models {
+
+class Subset {
+public:
+    // What a subset shows as damage unless its file names a texture of its own.
+    static constexpr const wchar_t* kNullDamageTexture = L"ModelTextures/null_damage.dds";
+
+    // Everything zero, the default material and the null damage texture.
+    Subset();
+
+    void SetTexture(render::TexturePtr texture) { Material.SetTexture(std::move(texture)); }
+    void SetDamageTexture(render::TexturePtr texture) { DamageTexture = std::move(texture); }
+    render::TexturePtr GetDamageTexture() const { return DamageTexture; }
+    // A damage texture that is missing or has no file name becomes the null damage texture.
+    void EnsureDamageTexture();
+
+    geometry::MeshSubset GeometryMeshSubset;
+    std::int32_t MeshId = 0;
+    render::Material Material;
+    std::int32_t StartFrame = 0;
+    std::int32_t FrameCount = 0;
+    render::TexturePtr DamageTexture;
+    std::vector<std::int32_t> BonePalette;  // bone ids, in the order the effect receives them
+    std::int32_t EffectClass = 0;           // 0: the skinned-mesh effect; otherwise billboards
+};
+
+}  // namespace models

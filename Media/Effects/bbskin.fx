@@ -1,0 +1,157 @@
+// Billboard model subsets (foliage, flat sprites): each vertex is a corner of a quad turned to
+// the camera (to the sun in the shadow pass) along vBillBrdRight and vBillBrdUp around a centre
+// that follows the bone of its frame, as in mskin.fx. The tops sway a little with the game time.
+//
+// Stream 0, the billboard mesh: inPosition xyz the quad's centre in the bone's space and w the
+// frame's index in the model; inNormal; inPSize the quad's half size; inColor0 a tint;
+// inTexCoord0 the texture coordinates; inTexCoord1 the corner (-1 or 1 right, -1 or 1 up).
+// Stream 1 of the instanced techniques, one 84-byte record per object: inTexCoord2 to 5 the
+// rows of (the first palette bone's transform x the world); inTexCoord6 the visibility of the
+// subset's frames 0 to 3; inTexCoord7.x the subset's first frame.
+#include "warfog.fxh"
+
+float4x4 matViewProj : VIEWPROJECTION;
+float4x4 matLightViewProj;
+float4x4 matShadowTexProj;
+float4 vBillBrdUp;     // xyz the up axis; w the shadow depth bias, 0 without a shadow test
+float4 vBillBrdRight;  // xyz the right axis; w the game time in seconds
+float4 vLightDir;      // xyz towards the ground; w the share of the sun that follows the normal
+float4 cLightDiffuse;
+float4 cLightAmbient;
+texture tShadowMap;
+float4x4 arrBones[36];
+float4 arrFrames[80];  // per frame of the subset: palette place, damage, visible (1 or 0)
+texture tBaseTexture;
+float4x4 matWorld : WORLD;
+float4 vParams;        // x the subset's first frame; y the renderer's tri-state 3 (unused here)
+float4 cMatDiffuse = {1, 1, 1, 1};
+float4 cMatAmbient = {1, 1, 1, 1};
+
+sampler2D sBase = sampler_state {
+    Texture = <tBaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
+    AddressU = Clamp; AddressV = Clamp;
+};
+sampler2D sShadow = sampler_state {
+    Texture = <tShadowMap>; MinFilter = Point; MagFilter = Point; MipFilter = None;
+    AddressU = Clamp; AddressV = Clamp;
+};
+
+#define HIDDEN_POSITION vec4(2.0, 2.0, 2.0, 1.0)
+
+// The corner of the quad around a placed centre; the top corners sway with the time.
+#define BILLBOARD_CORNER(centre) \
+    ((centre) + (inTexCoord1.x * vBillBrdRight.xyz + inTexCoord1.y * vBillBrdUp.xyz) * inPSize.x + \
+     vBillBrdRight.xyz * (sin(vBillBrdRight.w * 1.3 + (centre).x * 0.1) * 0.03 * inPSize.x * max(inTexCoord1.y, 0.0)))
+
+glsl VS_Draw {
+    out vec3 vWorld;
+    out vec3 vNormal;
+    out vec2 vUV;
+    out vec4 vTint;
+    void main() {
+        vec4 frame = arrFrames[clamp(int(inPosition.w - vParams.x + 0.5), 0, 79)];
+        mat4 placement = arrBones[clamp(int(frame.x + 0.5), 0, 35)] * matWorld;
+        vec3 centre = (vec4(inPosition.xyz, 1.0) * placement).xyz;
+        vWorld = BILLBOARD_CORNER(centre);
+        vNormal = (vec4(inNormal.xyz, 0.0) * placement).xyz;
+        vUV = inTexCoord0.xy;
+        vTint = inColor0;
+        gl_Position = frame.z > 0.5 ? vec4(vWorld, 1.0) * matViewProj : HIDDEN_POSITION;
+    }
+}
+
+glsl VS_DrawInst {
+    out vec3 vWorld;
+    out vec3 vNormal;
+    out vec2 vUV;
+    out vec4 vTint;
+    void main() {
+        int f = clamp(int(inPosition.w - inTexCoord7.x + 0.5), 0, 3);
+        mat4 placement = transpose(mat4(inTexCoord2, inTexCoord3, inTexCoord4, inTexCoord5));
+        vec3 centre = (vec4(inPosition.xyz, 1.0) * placement).xyz;
+        vWorld = BILLBOARD_CORNER(centre);
+        vNormal = (vec4(inNormal.xyz, 0.0) * placement).xyz;
+        vUV = inTexCoord0.xy;
+        vTint = inColor0;
+        gl_Position = inTexCoord6[f] > 0.5 ? vec4(vWorld, 1.0) * matViewProj : HIDDEN_POSITION;
+    }
+}
+
+glsl VS_Shadow {
+    out vec2 vUV;
+    void main() {
+        vec4 frame = arrFrames[clamp(int(inPosition.w - vParams.x + 0.5), 0, 79)];
+        mat4 placement = arrBones[clamp(int(frame.x + 0.5), 0, 35)] * matWorld;
+        vec3 centre = (vec4(inPosition.xyz, 1.0) * placement).xyz;
+        vUV = inTexCoord0.xy;
+        gl_Position = frame.z > 0.5 ? vec4(BILLBOARD_CORNER(centre), 1.0) * matLightViewProj : HIDDEN_POSITION;
+    }
+}
+
+glsl VS_ShadowInst {
+    out vec2 vUV;
+    void main() {
+        int f = clamp(int(inPosition.w - inTexCoord7.x + 0.5), 0, 3);
+        mat4 placement = transpose(mat4(inTexCoord2, inTexCoord3, inTexCoord4, inTexCoord5));
+        vec3 centre = (vec4(inPosition.xyz, 1.0) * placement).xyz;
+        vUV = inTexCoord0.xy;
+        gl_Position = inTexCoord6[f] > 0.5 ? vec4(BILLBOARD_CORNER(centre), 1.0) * matLightViewProj : HIDDEN_POSITION;
+    }
+}
+
+glsl PS_Draw {
+    in vec3 vWorld;
+    in vec3 vNormal;
+    in vec2 vUV;
+    in vec4 vTint;
+    void main() {
+        vec4 base = texture(sBase, vUV) * vTint;
+        if (base.a < 0.5)
+            discard;
+        float lit = 1.0;
+        if (vBillBrdUp.w > 0.0) {
+            vec4 s = vec4(vWorld, 1.0) * matShadowTexProj;
+            if (s.w > 0.0) {
+                vec3 p = s.xyz / s.w;
+                if (p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && texture(sShadow, p.xy).r < p.z - vBillBrdUp.w)
+                    lit = 0.0;
+            }
+        }
+        float facing = clamp(dot(normalize(vNormal), -vLightDir.xyz), 0.0, 1.0);
+        float sun = mix(1.0, facing, vLightDir.w) * lit;
+        vec3 light = cMatAmbient.rgb * cLightAmbient.rgb + cMatDiffuse.rgb * cLightDiffuse.rgb * sun;
+        d3d_FragColor = vec4(base.rgb * light * WAR_FOG_LIGHT(vWorld), base.a * cMatDiffuse.a);
+    }
+}
+
+glsl PS_Shadow {
+    in vec2 vUV;
+    void main() {
+        if (texture(sBase, vUV).a < 0.5)
+            discard;
+        d3d_FragColor = vec4(gl_FragCoord.z);
+    }
+}
+
+// Quads face the camera: nothing to cull.
+#define BILLBOARD_PASS_STATES \
+    CullMode = None; \
+    ZEnable = true; \
+    ZWriteEnable = true; \
+    ZFunc = LessEqual; \
+    AlphaBlendEnable = false; \
+    AlphaTestEnable = false; \
+    FogEnable = false
+
+technique TechShadow {
+    pass P0 { BILLBOARD_PASS_STATES; VertexShader = VS_Shadow; PixelShader = PS_Shadow; }
+}
+technique TechDraw {
+    pass P0 { BILLBOARD_PASS_STATES; VertexShader = VS_Draw; PixelShader = PS_Draw; }
+}
+technique TechShadowInst {
+    pass P0 { BILLBOARD_PASS_STATES; VertexShader = VS_ShadowInst; PixelShader = PS_Shadow; }
+}
+technique TechDrawInst {
+    pass P0 { BILLBOARD_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_Draw; }
+}

@@ -1,0 +1,159 @@
+// Ordinary model subsets. Each vertex belongs to one frame of the model, and a frame follows the
+// bone that carries it: the frame's entry of arrFrames names the bone's place in arrBones, its
+// damage (which blends the damage texture in) and whether it is shown. Hidden frames drop out.
+//
+// Stream 0, the model mesh: inPosition xyz the point in the bone's space and w the frame's index
+// in the model; inNormal; inTexCoord0.
+// Stream 1 of the instanced techniques, one 84-byte record per object: inTexCoord1 to 4 the
+// rows of (the first palette bone's transform x the world), whose last column carries the
+// damage of the subset's frames 0 to 3; inTexCoord5 their visibility; inTexCoord6.x the
+// subset's first frame.
+#include "warfog.fxh"
+
+float4x4 matViewProj : VIEWPROJECTION;
+float4x4 matLightViewProj;
+float4x4 matShadowTexProj;
+float4 vEyePos;        // xyz the camera; w the shadow depth bias, 0 without a shadow test
+float4 vLightDir;      // xyz towards the ground; w the share of the sun that follows the normal
+float4 cLightDiffuse;
+float4 cLightAmbient;
+texture tShadowMap;
+float4x4 arrBones[36];
+float4 arrFrames[80];  // per frame of the subset: palette place, damage, visible (1 or 0)
+texture tBaseTexture;
+texture tDamageTexture;
+float4 cMatDiffuse = {1, 1, 1, 1};
+float4 cMatAmbient = {1, 1, 1, 1};
+float4x4 matWorld : WORLD;
+float4 vParams;        // x the subset's first frame; y the renderer's tri-state 3 (unused here)
+
+sampler2D sBase = sampler_state {
+    Texture = <tBaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
+    AddressU = Wrap; AddressV = Wrap;
+};
+sampler2D sDamage = sampler_state {
+    Texture = <tDamageTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
+    AddressU = Wrap; AddressV = Wrap;
+};
+sampler2D sShadow = sampler_state {
+    Texture = <tShadowMap>; MinFilter = Point; MagFilter = Point; MipFilter = None;
+    AddressU = Clamp; AddressV = Clamp;
+};
+
+// Where a hidden frame's vertices go: outside the clip volume, so its triangles are dropped.
+#define HIDDEN_POSITION vec4(2.0, 2.0, 2.0, 1.0)
+
+glsl VS_Draw {
+    out vec3 vWorld;
+    out vec3 vNormal;
+    out vec2 vUV;
+    out float vDamage;
+    void main() {
+        vec4 frame = arrFrames[clamp(int(inPosition.w - vParams.x + 0.5), 0, 79)];
+        mat4 placement = arrBones[clamp(int(frame.x + 0.5), 0, 35)] * matWorld;
+        vec4 world = vec4((vec4(inPosition.xyz, 1.0) * placement).xyz, 1.0);
+        vWorld = world.xyz;
+        vNormal = (vec4(inNormal.xyz, 0.0) * placement).xyz;
+        vUV = inTexCoord0.xy;
+        vDamage = frame.y;
+        gl_Position = frame.z > 0.5 ? world * matViewProj : HIDDEN_POSITION;
+    }
+}
+
+glsl VS_DrawInst {
+    out vec3 vWorld;
+    out vec3 vNormal;
+    out vec2 vUV;
+    out float vDamage;
+    void main() {
+        int f = clamp(int(inPosition.w - inTexCoord6.x + 0.5), 0, 3);
+        mat4 placement = transpose(mat4(inTexCoord1, inTexCoord2, inTexCoord3, inTexCoord4));
+        vec4 world = vec4((vec4(inPosition.xyz, 1.0) * placement).xyz, 1.0);
+        vWorld = world.xyz;
+        vNormal = (vec4(inNormal.xyz, 0.0) * placement).xyz;
+        vUV = inTexCoord0.xy;
+        vDamage = placement[3][f];
+        gl_Position = inTexCoord5[f] > 0.5 ? world * matViewProj : HIDDEN_POSITION;
+    }
+}
+
+glsl VS_Shadow {
+    out vec2 vUV;
+    void main() {
+        vec4 frame = arrFrames[clamp(int(inPosition.w - vParams.x + 0.5), 0, 79)];
+        mat4 placement = arrBones[clamp(int(frame.x + 0.5), 0, 35)] * matWorld;
+        vec4 world = vec4((vec4(inPosition.xyz, 1.0) * placement).xyz, 1.0);
+        vUV = inTexCoord0.xy;
+        gl_Position = frame.z > 0.5 ? world * matLightViewProj : HIDDEN_POSITION;
+    }
+}
+
+glsl VS_ShadowInst {
+    out vec2 vUV;
+    void main() {
+        int f = clamp(int(inPosition.w - inTexCoord6.x + 0.5), 0, 3);
+        mat4 placement = transpose(mat4(inTexCoord1, inTexCoord2, inTexCoord3, inTexCoord4));
+        vec4 world = vec4((vec4(inPosition.xyz, 1.0) * placement).xyz, 1.0);
+        vUV = inTexCoord0.xy;
+        gl_Position = inTexCoord5[f] > 0.5 ? world * matLightViewProj : HIDDEN_POSITION;
+    }
+}
+
+glsl PS_Draw {
+    in vec3 vWorld;
+    in vec3 vNormal;
+    in vec2 vUV;
+    in float vDamage;
+    void main() {
+        vec4 base = texture(sBase, vUV);
+        if (base.a < 0.5)
+            discard;
+        float lit = 1.0;
+        if (vEyePos.w > 0.0) {
+            vec4 s = vec4(vWorld, 1.0) * matShadowTexProj;
+            if (s.w > 0.0) {
+                vec3 p = s.xyz / s.w;
+                if (p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && texture(sShadow, p.xy).r < p.z - vEyePos.w)
+                    lit = 0.0;
+            }
+        }
+        float facing = clamp(dot(normalize(vNormal), -vLightDir.xyz), 0.0, 1.0);
+        float sun = mix(1.0, facing, vLightDir.w) * lit;
+        vec3 damaged = base.rgb * texture(sDamage, vUV).rgb * 0.35;
+        vec3 albedo = mix(base.rgb, damaged, clamp(vDamage, 0.0, 1.0));
+        vec3 light = cMatAmbient.rgb * cLightAmbient.rgb + cMatDiffuse.rgb * cLightDiffuse.rgb * sun;
+        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT(vWorld), base.a * cMatDiffuse.a);
+    }
+}
+
+// The shadow map keeps the depth seen from the sun.
+glsl PS_Shadow {
+    in vec2 vUV;
+    void main() {
+        if (texture(sBase, vUV).a < 0.5)
+            discard;
+        d3d_FragColor = vec4(gl_FragCoord.z);
+    }
+}
+
+#define SKIN_PASS_STATES \
+    CullMode = CCW; \
+    ZEnable = true; \
+    ZWriteEnable = true; \
+    ZFunc = LessEqual; \
+    AlphaBlendEnable = false; \
+    AlphaTestEnable = false; \
+    FogEnable = false
+
+technique TechShadow {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Shadow; PixelShader = PS_Shadow; }
+}
+technique TechDraw {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Draw; PixelShader = PS_Draw; }
+}
+technique TechShadowInst {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_ShadowInst; PixelShader = PS_Shadow; }
+}
+technique TechDrawInst {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_Draw; }
+}
