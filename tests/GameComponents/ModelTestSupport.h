@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "Engine/InstanceStreamImpl.h"
 #include "Engine/VertexDeclaration.h"
 #include "Engine/DrawRecording.h"
+#include "Engine/EngineTestSupport.h"
 #include "GameComponents/models/Model.h"
 
 namespace modeltest {
@@ -141,7 +143,8 @@ public:
     // The skinned effects' files get recording implementations with exactly these names.
     render::EffectImplPtr LoadEffectImpl(const std::wstring& name) override {
         if (name == L"Effects/mskin" || name == L"Effects/bbskin") {
-            auto* impl = new SkinEffectImpl(log, kTechniques, name == L"Effects/mskin" ? meshParameters : billboardParameters);
+            auto* impl =
+                new SkinEffectImpl(log, techniques, name == L"Effects/mskin" ? meshParameters : billboardParameters);
             impl->Load(name);
             (name == L"Effects/mskin" ? meshImpl : billboardImpl) = impl;
             return render::EffectImplPtr(impl);
@@ -170,6 +173,7 @@ public:
     void SetInstancingEnabled(bool enabled) { m_instancingEnabled = enabled; }
 
     CallLog log;
+    std::vector<std::wstring> techniques = kTechniques;
     std::vector<std::wstring> meshParameters = kMeshParameters;
     std::vector<std::wstring> billboardParameters = kBillboardParameters;
     SkinEffectImpl* meshImpl = nullptr;
@@ -179,11 +183,14 @@ public:
     std::vector<std::unique_ptr<MemoryInstanceStream>> streams;
 };
 
-// The recording renderer as g_renderer over a fresh file system.
+// The recording renderer as g_renderer over a fresh file system that holds the shipped model
+// textures.
 class ModelFixture : public testing::Test {
 protected:
     ModelFixture() {
         poly::CreateVFS();
+        poly::GetVFS().Mount(L"ModelTextures/",
+                             enginetest::Folder(std::filesystem::path(VHT_SOURCE_DIR) / "Media/ModelTextures"));
         renderer = new RecordingRenderer();
         render::g_renderer = renderer;
     }
