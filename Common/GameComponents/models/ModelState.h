@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "BaseComponents/math/Matrix.h"
+#include "GameComponents/models/ModelEffectInstance.h"
 #include "GameComponents/models/ModelFrameState.h"
 
 namespace models {
 
 class Model;
-class ModelEffectInstance;
 
 class ModelState {
 public:
