@@ -117,17 +117,7 @@ TEST_F(ModelMeshTest, TheDescriptionAndTheUploadFollowTheGeometry) {
     mesh.CreateRenderMesh(0);  // keeps the location
     EXPECT_EQ(mesh.Location, 3);
 
-    const render::RenderMeshPtr& made = mesh.GetRenderMesh();
-    ASSERT_TRUE(made);
-    EXPECT_EQ(made->GetOwner(), &mesh);
-    const render::VertexLock vertices = made->LockVertices(0, 0);
-    ASSERT_EQ(vertices.Count, 8);
-    EXPECT_EQ(std::memcmp(vertices.Data, mesh.Vertices.GetData(), 8 * 36), 0);
-    made->UnlockVertices();
-    const render::IndexLock indices = made->LockIndices(0, 0);
-    ASSERT_EQ(indices.Count, 12);
-    EXPECT_EQ(std::memcmp(indices.Data, mesh.Indices.GetData(), 24), 0);
-    made->UnlockIndices();
+    modeltest::ExpectRenderMeshHolds(mesh);
 
     // A copy answers for a render mesh of its own.
     render::Mesh copy = mesh;

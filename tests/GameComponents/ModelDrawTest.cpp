@@ -17,10 +17,11 @@
 #include "GameComponents/models/ModelInstance.h"
 #include "GameComponents/models/SkinBillboardEffect.h"
 #include "GameComponents/models/SkinMeshEffect.h"
+#include "ModelTestSupport.h"
 
 namespace {
 
-constexpr std::uint32_t kSkinFVF = geometry::FVF_XYZW | geometry::FVF_NORMAL | geometry::FVF_TEX1;
+using modeltest::kSkinFVF;
 constexpr std::uint32_t kBillboardFVF =
     geometry::FVF_XYZW | geometry::FVF_NORMAL | geometry::FVF_PSIZE | geometry::FVF_DIFFUSE | geometry::FVF_TEX2;
 
@@ -53,8 +54,7 @@ render::Mesh QuadMesh(std::uint32_t fvf, const Vertex (&corners)[4]) {
 class ModelDrawTest : public enginetest::D3DRendererTest {
 protected:
     ModelDrawTest() {
-        poly::GetVFS().Mount(L"ModelTextures/",
-                             enginetest::Folder(std::filesystem::path(VHT_SOURCE_DIR) / "Media/ModelTextures"));
+        modeltest::MountShippedModelTextures();
         Start();
         camera.Up = math::vec3(0, 1, 0);
         camera.Right = math::vec3(1, 0, 0);
@@ -134,15 +134,7 @@ TEST_F(ModelDrawTest, RenderMeshesHoldTheModelsVerticesAndIndices) {
     for (std::int32_t location : {4, 3}) {
         render::Mesh& mesh = model->Meshes[1];
         mesh.CreateRenderMesh(location);
-        const render::RenderMeshPtr& made = mesh.GetRenderMesh();
-        const render::VertexLock vertices = made->LockVertices(0, 0);
-        ASSERT_EQ(vertices.Count, 4);
-        EXPECT_EQ(std::memcmp(vertices.Data, mesh.Vertices.GetData(), 4 * 52), 0);
-        made->UnlockVertices();
-        const render::IndexLock indices = made->LockIndices(0, 0);
-        ASSERT_EQ(indices.Count, 6);
-        EXPECT_EQ(std::memcmp(indices.Data, mesh.Indices.GetData(), 12), 0);
-        made->UnlockIndices();
+        modeltest::ExpectRenderMeshHolds(mesh);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "BaseComponents/math/Box.h"
 #include "BaseComponents/math/Color.h"
+#include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/AuxBatch.h"
 #include "Engine/ConsoleRenderer.h"
@@ -24,6 +25,7 @@
 #include "Engine/VertexDeclaration.h"
 #include "Engine/DrawRecording.h"
 #include "Engine/EngineTestSupport.h"
+#include "GameComponents/models/Mesh.h"
 #include "GameComponents/models/Model.h"
 
 namespace modeltest {
@@ -183,14 +185,21 @@ public:
     std::vector<std::unique_ptr<MemoryInstanceStream>> streams;
 };
 
+// "ModelTextures/" of the global file system: the shipped model textures, where the game's own
+// folder table puts them.
+inline void MountShippedModelTextures() {
+    for (const poly::FolderMount& row : poly::StandardFolderTable())
+        if (row.name == L"ModelTextures/")
+            poly::MountFolderTable(std::filesystem::path(VHT_SOURCE_DIR).wstring(), {row});
+}
+
 // The recording renderer as g_renderer over a fresh file system that holds the shipped model
 // textures.
 class ModelFixture : public testing::Test {
 protected:
     ModelFixture() {
         poly::CreateVFS();
-        poly::GetVFS().Mount(L"ModelTextures/",
-                             enginetest::Folder(std::filesystem::path(VHT_SOURCE_DIR) / "Media/ModelTextures"));
+        MountShippedModelTextures();
         renderer = new RecordingRenderer();
         render::g_renderer = renderer;
     }
@@ -236,6 +245,21 @@ inline render::Mesh MakeSkinMesh(std::int32_t vertices, std::int32_t indices, st
     for (std::int32_t i = 0; i < indices; ++i) mesh.Indices.PushBack(static_cast<std::uint16_t>(i % vertices));
     mesh.ResetSubset();
     return mesh;
+}
+
+// The mesh's render mesh, read back through its locks, holds the mesh's vertices and indices.
+inline void ExpectRenderMeshHolds(const render::Mesh& mesh) {
+    const render::RenderMeshPtr& made = mesh.GetRenderMesh();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetOwner(), &mesh);
+    const render::VertexLock vertices = made->LockVertices(0, 0);
+    ASSERT_EQ(vertices.Count, mesh.Vertices.GetCount());
+    EXPECT_EQ(std::memcmp(vertices.Data, mesh.Vertices.GetData(), std::size_t(mesh.Vertices.GetByteSize())), 0);
+    made->UnlockVertices();
+    const render::IndexLock indices = made->LockIndices(0, 0);
+    ASSERT_EQ(indices.Count, mesh.Indices.GetCount());
+    EXPECT_EQ(std::memcmp(indices.Data, mesh.Indices.GetData(), std::size_t(indices.Count) * 2), 0);
+    made->UnlockIndices();
 }
 
 inline geometry::MeshSubset Range(std::int32_t startIndex, std::int32_t triangles, std::int32_t startVertex,
