@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -193,6 +194,10 @@ struct BrokenModelCase {
     std::function<void(models::Model&)> breakIt;
     const wchar_t* message;  // after "Model test.mdl: "
 };
+
+void PrintTo(const BrokenModelCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 const BrokenModelCase kBrokenModels[] = {
     {"bone count", [](models::Model& m) { m.BoneCount = 4; }, L"3 bones in the tree, BoneCount 4"},
