@@ -24,7 +24,7 @@
 #include "Engine/d3dRenderer/d3dRenderer.h"
 #include "Engine/d3dRenderer/d3dVertexDeclaration.h"
 #include "Engine/d3dTexture/d3dTexture.h"
-#include "GameComponents/models/Material.h"
+#include "Engine/Material.h"
 
 namespace render::d3dRender {
 

@@ -7,7 +7,7 @@
 
 #include "BaseComponents/VIBuffers/MeshSubset.h"
 #include "Engine/Texture.h"
-#include "GameComponents/models/Material.h"
+#include "Engine/Material.h"
 
 namespace models {
 

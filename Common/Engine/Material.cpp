@@ -1,4 +1,4 @@
-#include "GameComponents/models/Material.h"
+#include "Engine/Material.h"
 
 namespace render {
 namespace {

@@ -6,7 +6,7 @@
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/D3DRendererFixture.h"
 #include "Engine/Renderer.h"
-#include "GameComponents/models/Material.h"
+#include "Engine/Material.h"
 
 namespace {
 
