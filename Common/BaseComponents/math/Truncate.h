@@ -17,4 +17,14 @@ inline std::int32_t TruncateToInt32(float v) {
     return v < 0.0f ? INT32_MIN : 0;
 }
 
+inline std::int32_t TruncateToInt32(double v) {
+    if (v >= 2147483648.0) {
+        return INT32_MAX;
+    }
+    if (v > -2147483649.0) {
+        return static_cast<std::int32_t>(v);
+    }
+    return v < 0.0 ? INT32_MIN : 0;
+}
+
 }  // namespace math
