@@ -220,12 +220,32 @@ std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const 
     return std::make_unique<ArchiveInputBuffer>(std::move(bytes));
 }
 
+// The library's XML reader checks the closing tag in its destructor and throws from there when
+// it is missing or other text follows the last item read, which ends the process. This one reads
+// the header as the library does and leaves that check out: the items are read and checked by
+// then.
+class XmlInputArchive : public boost::archive::xml_iarchive {
+public:
+    explicit XmlInputArchive(std::istream& in) : xml_iarchive(in, boost::archive::no_header) {
+        init();
+    }
+};
+
+template <class Archive>
+std::unique_ptr<Archive> OpenInputArchive(std::istream& in) {
+    if constexpr (std::is_same_v<Archive, boost::archive::xml_iarchive>) {
+        return std::make_unique<XmlInputArchive>(in);
+    } else {
+        return std::make_unique<Archive>(in);
+    }
+}
+
 }  // namespace
 
 template <class Archive>
 IArchiveFile<Archive>::IArchiveFile(const std::wstring& path, const PolyContext& context)
     : m_holder(ReadArchive<Archive>(path, context)),
-      m_archive(std::make_unique<Archive>(m_holder->Stream())),
+      m_archive(OpenInputArchive<Archive>(m_holder->Stream())),
       archive(*m_archive) {}
 
 template <class Archive>

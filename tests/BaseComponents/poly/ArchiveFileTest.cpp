@@ -159,4 +159,22 @@ TEST_F(ArchiveFile, XmlTextThatWouldHangTheReaderIsRefused) {
     EXPECT_EQ(Load<poly::XmlIArchiveFile>(L"saves/game.xml", ctx), Sample);
 }
 
+// The library's reader checks the closing tag from its destructor, where a throw ends the
+// process: a file cut after its items, or with text after them, reads as far as its items go.
+TEST_F(ArchiveFile, XmlEndingIsNotCheckedButTheHeaderIs) {
+    Save<poly::XmlOArchiveFile>(L"saves/game.xml", Sample);
+    const std::string good = testsupport::ReadFileBytes(dir / "saves/game.xml");
+    const std::size_t end = good.find("</boost_serialization>");
+    ASSERT_NE(end, std::string::npos);
+    for (const std::string& ending : {std::string(), std::string("<More>1</More>\n"),
+                                      std::string("</boost_serialization")}) {
+        dir.Write("saves/cut.xml", good.substr(0, end) + ending);
+        EXPECT_EQ(Load<poly::XmlIArchiveFile>(L"saves/cut.xml", ctx), Sample);
+    }
+    const std::size_t record = good.find("<Record");
+    ASSERT_NE(record, std::string::npos);
+    dir.Write("saves/wrong.xml", good.substr(record));
+    EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"saves/wrong.xml", ctx), boost::archive::archive_exception);
+}
+
 }  // namespace
