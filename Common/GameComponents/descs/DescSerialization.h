@@ -1,0 +1,157 @@
+#pragma once
+// What every source file that reads or writes desc records includes, and only those (it brings
+// in the archive library): the class versions and archive class keys of all desc records, the
+// version rule, and the instantiation of a record body for the four archive kinds. Each
+// translation unit that serializes a desc record, or a record that holds one as its base, must
+// see the same versions and keys, so they live here and nowhere else.
+//
+// A record is one `serialize` member for reading and writing, XML and binary alike. It starts
+// with BeginRecord: the version check, then the record of the base class as one item ("BasicDesc",
+// "GameObjectDesc" or "BaseType", as the class fixes), then the class's own items. Reading
+// branches on the stored version and accepts every version from 0 to the current one; a newer
+// record is refused with common::failure naming the record, since its items cannot be known.
+// Writing always writes the current version.
+
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/base_object.hpp>
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/version.hpp>
+
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
+
+namespace descs {
+class BasicDesc;
+}
+
+namespace objects {
+class GameObjectDesc;
+class UnitDesc;
+class StandingObjectDesc;
+class SpecialObjectDesc;
+class ShellObjectDesc;
+class AirfieldDesc;
+class AirplaneDesc;
+class BridgeDesc;
+class CannonDesc;
+class DetonationDesc;
+class EffectDesc;
+class HarborDesc;
+class HouseDesc;
+class MineDesc;
+class ObstacleDesc;
+class RuinDesc;
+class ShellDesc;
+class ShipDesc;
+class SoldierDesc;
+class StandDesc;
+class SubmarineDesc;
+class TankDesc;
+class TorpedoDesc;
+class TracerDesc;
+class TrainDesc;
+class TreeDesc;
+class TrenchDesc;
+class TriggerDesc;
+class VehicleDesc;
+class WeaponDesc;
+}  // namespace objects
+
+// Current record versions.
+BOOST_CLASS_VERSION(descs::BasicDesc, 3)
+BOOST_CLASS_VERSION(objects::GameObjectDesc, 18)
+BOOST_CLASS_VERSION(objects::UnitDesc, 40)
+BOOST_CLASS_VERSION(objects::StandingObjectDesc, 0)
+BOOST_CLASS_VERSION(objects::SpecialObjectDesc, 0)
+BOOST_CLASS_VERSION(objects::ShellObjectDesc, 0)
+BOOST_CLASS_VERSION(objects::AirfieldDesc, 0)
+BOOST_CLASS_VERSION(objects::AirplaneDesc, 12)
+BOOST_CLASS_VERSION(objects::BridgeDesc, 0)
+BOOST_CLASS_VERSION(objects::CannonDesc, 3)
+BOOST_CLASS_VERSION(objects::DetonationDesc, 5)
+BOOST_CLASS_VERSION(objects::EffectDesc, 1)
+BOOST_CLASS_VERSION(objects::HarborDesc, 0)
+BOOST_CLASS_VERSION(objects::HouseDesc, 6)
+BOOST_CLASS_VERSION(objects::MineDesc, 0)
+BOOST_CLASS_VERSION(objects::ObstacleDesc, 0)
+BOOST_CLASS_VERSION(objects::RuinDesc, 2)
+BOOST_CLASS_VERSION(objects::ShellDesc, 1)
+BOOST_CLASS_VERSION(objects::ShipDesc, 2)
+BOOST_CLASS_VERSION(objects::SoldierDesc, 9)
+BOOST_CLASS_VERSION(objects::StandDesc, 1)
+BOOST_CLASS_VERSION(objects::SubmarineDesc, 0)
+BOOST_CLASS_VERSION(objects::TankDesc, 0)
+BOOST_CLASS_VERSION(objects::TorpedoDesc, 0)
+BOOST_CLASS_VERSION(objects::TracerDesc, 0)
+BOOST_CLASS_VERSION(objects::TrainDesc, 1)
+BOOST_CLASS_VERSION(objects::TreeDesc, 1)
+BOOST_CLASS_VERSION(objects::TrenchDesc, 0)
+BOOST_CLASS_VERSION(objects::TriggerDesc, 0)
+BOOST_CLASS_VERSION(objects::VehicleDesc, 2)
+BOOST_CLASS_VERSION(objects::WeaponDesc, 5)
+
+// Archive class keys: what a desc file records for the class of its "Desc" item. The pointer
+// readers and writers are made by descs::RegisterDescArchiveKeys.
+BOOST_CLASS_EXPORT_KEY2(objects::AirfieldDesc, "AirfieldDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::AirplaneDesc, "AirplaneDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::BridgeDesc, "BridgeDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::CannonDesc, "CannonDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::DetonationDesc, "DetonationDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::EffectDesc, "EffectDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::HarborDesc, "HarborDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::HouseDesc, "HouseDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::MineDesc, "MineDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::ObstacleDesc, "ObstacleDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::RuinDesc, "RuinDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::ShellDesc, "ShellDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::ShipDesc, "ShipDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::SoldierDesc, "SoldierDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::StandDesc, "StandDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::SubmarineDesc, "SubmarineDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::TankDesc, "TankDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::TorpedoDesc, "TorpedoDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::TracerDesc, "TracerDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::TrainDesc, "TrainDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::TreeDesc, "TreeDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::TrenchDesc, "TrenchDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::TriggerDesc, "TriggerDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::VehicleDesc, "VehicleDesc")
+BOOST_CLASS_EXPORT_KEY2(objects::WeaponDesc, "WeaponDesc")
+
+namespace descs {
+
+[[noreturn]] void ThrowNewerRecord(const wchar_t* record, unsigned int version, unsigned int current);
+
+template <class T>
+void CheckRecordVersion(unsigned int version, const wchar_t* record) {
+    constexpr unsigned int current = boost::serialization::version<T>::value;
+    if (version > current) {
+        ThrowNewerRecord(record, version, current);
+    }
+}
+
+// The start of the record of `desc`: the version check under the record's name, then the
+// record of `Base` (a base class, not always the direct one) as the item `baseItem`.
+template <class Base, class Archive, class Desc>
+void BeginRecord(Archive& archive, unsigned int version, Desc& desc, const char* baseItem,
+                 const wchar_t* record) {
+    CheckRecordVersion<Desc>(version, record);
+    archive& boost::serialization::make_nvp(baseItem, boost::serialization::base_object<Base>(desc));
+}
+
+}  // namespace descs
+
+// Compiles the record body of class T, declared as a private member template `serialize` with
+// boost::serialization::access as a friend, for the archives desc files use. Used at global
+// scope in the class's own source file, after the body.
+#define DESCS_ARCHIVE_BODIES(T)                                                                  \
+    template void T::serialize<boost::archive::xml_iarchive>(boost::archive::xml_iarchive&,       \
+                                                             unsigned int);                       \
+    template void T::serialize<boost::archive::xml_oarchive>(boost::archive::xml_oarchive&,       \
+                                                             unsigned int);                       \
+    template void T::serialize<poly::CheckedBinaryIArchive>(poly::CheckedBinaryIArchive&,         \
+                                                            unsigned int);                        \
+    template void T::serialize<boost::archive::binary_oarchive>(boost::archive::binary_oarchive&, \
+                                                                unsigned int);

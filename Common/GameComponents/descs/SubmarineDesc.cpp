@@ -1,0 +1,14 @@
+#include "GameComponents/descs/SubmarineDesc.h"
+
+#include "GameComponents/descs/DescSerialization.h"
+
+namespace objects {
+
+template <class Archive>
+void SubmarineDesc::serialize(Archive& archive, unsigned int version) {
+    descs::BeginRecord<UnitDesc>(archive, version, *this, "BaseType", L"SubmarineDesc");
+}
+
+}  // namespace objects
+
+DESCS_ARCHIVE_BODIES(objects::SubmarineDesc)

@@ -1,0 +1,14 @@
+#include "GameComponents/descs/TrainDesc.h"
+
+#include "GameComponents/descs/DescSerialization.h"
+
+namespace objects {
+
+template <class Archive>
+void TrainDesc::serialize(Archive& archive, unsigned int version) {
+    descs::BeginRecord<UnitDesc>(archive, version, *this, "BaseType", L"TrainDesc");
+}
+
+}  // namespace objects
+
+DESCS_ARCHIVE_BODIES(objects::TrainDesc)

@@ -1,0 +1,16 @@
+#pragma once
+// The desc of a trigger (an object that only runs a script).
+
+#include "GameComponents/descs/GameObjectDesc.h"
+#include "GameComponents/descs/GameObjectDescLeaf.h"
+
+namespace objects {
+
+class TriggerDesc : public GameObjectDescLeaf<GameObjectDesc, TypeTrigger> {
+private:
+    friend class boost::serialization::access;
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+};
+
+}  // namespace objects
