@@ -1,6 +1,7 @@
 #include "GameCommon/Mission.h"
 
 #include "BaseComponents/Singleton.h"
+#include "GameComponents/descs/DescSetup.h"
 #include "GameComponents/managers/TimeManager.h"
 
 Mission& Mission::Instance() { return common::Singleton<Mission>::Instance(); }
@@ -8,6 +9,8 @@ Mission& Mission::Instance() { return common::Singleton<Mission>::Instance(); }
 Mission::Mission() : MissionTimer(false), m_targetPoint(0.0f, 0.0f, 0.0f) {}
 
 void Mission::Initialize() {
+    // Before the clocks start: loading the descs is start-up time.
+    descs::InitializeDescs();
     managers::TimeManager::Instance().Resync();
     MissionTimer.Resync();
 }

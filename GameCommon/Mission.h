@@ -18,8 +18,8 @@ public:
     Mission(const Mission&) = delete;
     Mission& operator=(const Mission&) = delete;
 
-    // Once at start-up, after the settings are read: both clocks start afresh from now, so
-    // that the start-up time is not counted.
+    // Once at start-up, after the settings are read: the desc set-up (its failures pass out),
+    // then both clocks start afresh from now, so that the start-up time is not counted.
     void Initialize();
     // Ends the mission: no mission is loaded afterwards.
     void Clear();

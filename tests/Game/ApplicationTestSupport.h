@@ -1,7 +1,8 @@
 #pragma once
 // The application started for real in a working folder of its own: its window on the platform
 // layer, a device-less renderer that records what the application asks of it, the media the
-// start-up needs (the interface folders, the fonts of the source tree) and a VHT.ini per test.
+// start-up needs (the interface folders, the fonts and descs of the source tree) and a VHT.ini
+// per test.
 
 #include <gtest/gtest.h>
 
@@ -122,10 +123,11 @@ protected:
         std::filesystem::current_path(m_previous);
     }
 
-    // VHT.ini is `ini` followed by the mount of the source tree's fonts.
+    // VHT.ini is `ini` followed by the mounts of the source tree's fonts and descs.
     void Start(const std::string& ini = std::string()) {
-        dir.Write("VHT.ini", ini + "\n[Mounts]\nFonts=!" + std::string(VHT_SOURCE_DIR) +
-                                 "/Media/Fonts/\n");
+        const std::string media = std::string(VHT_SOURCE_DIR) + "/Media/";
+        dir.Write("VHT.ini", ini + "\n[Mounts]\nFonts=!" + media + "Fonts/\nDescs=!" + media +
+                                 "Descs/\n");
         m_started = true;
         App().Init(win32::GetModuleHandleW(nullptr), win32::SW_SHOW);
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ApplicationTestSupport.h"
+#include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/sound/AudioDevice.h"
@@ -14,6 +15,7 @@
 #include "Game/GameApplication/GameProfile.h"
 #include "Game/Input/UserInput.h"
 #include "Game/Interface/StartDialog.h"
+#include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/scripts/DebugLog.h"
 #include "Network/Network.h"
 #include "BaseComponents/CodePage.h"
@@ -257,6 +259,24 @@ TEST_F(ApplicationStart, FullscreenAtStartUpGoesThroughTheToggle) {
 
 TEST_F(ApplicationStart, ABadValueEndsTheStartUp) {
     EXPECT_THROW(Start("[Video]\nFullscreen=yes\n"), common::bad_cast);
+}
+
+// The desc set-up runs at start-up, with the format that Common.ini of the working folder
+// chooses; without the desc folders start-up fails.
+TEST_F(ApplicationStart, SetsUpTheDescsAndEndsWithoutTheirFolders) {
+    dir.Write("Common.ini", "[Common]\nXmlFiles=0\n");
+    Start();
+    const descs::DescRegistry& registry = descs::DescRegistry::Instance();
+    EXPECT_FALSE(registry.IsXmlFiles());
+    EXPECT_EQ(registry.GetCreators().size(), 25u);
+    Exit();
+    fs::create_directories(dir / "NoDescs");
+    try {
+        Start("[Mounts]\nDescs=NoDescs\n");
+        ADD_FAILURE() << "started";
+    } catch (const common::path_not_found_error& e) {
+        EXPECT_NE(e.GetPath().find(L"Detonations"), std::wstring::npos) << common::ToAnsi(e.GetPath());
+    }
 }
 
 }  // namespace

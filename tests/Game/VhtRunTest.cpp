@@ -14,11 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The built program in a working folder of its own, headless. VHT.ini is `ini` with the source
-// tree's fonts, interface and effect folders mounted; returns the wait status.
+// tree's fonts, interface, effect and desc folders mounted; returns the wait status.
 int RunVht(const testsupport::TempDir& dir, const std::string& ini, const std::string& env) {
     const std::string media = std::string(VHT_SOURCE_DIR) + "/Media/";
     dir.Write("VHT.ini", "[Game]\nLogFile=game.log\n" + ini + "\n[Mounts]\nFonts=!" + media +
-                             "Fonts/\nGUI=!" + media + "GUI/\nEffects=!" + media + "Effects/\n");
+                             "Fonts/\nGUI=!" + media + "GUI/\nEffects=!" + media + "Effects/\nDescs=!" +
+                             media + "Descs/\n");
     const std::string command = "cd '" + dir.Path().string() + "' && VHT_HEADLESS=1 " + env +
                                 " timeout 60 '" + std::string(VHT_BINARY_DIR) +
                                 "/vht' > run.out 2>&1";
