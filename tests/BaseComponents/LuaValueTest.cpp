@@ -408,6 +408,21 @@ TEST(LuaValueArchive, RefusesCorruptRecords) {
     }
     EXPECT_THROW(Load<poly::CheckedBinaryIArchive>(Save<boost::archive::binary_oarchive>(deep)),
                  common::failure);
+
+    // So is that of the oldest form, whose maps nest in their own way.
+    scripts::LegacyMapValue deepMap = 1.0;
+    for (int i = 0; i < 300; ++i) {
+        deepMap = scripts::LegacyMapValue(scripts::LegacyMapValue::MapType{{L"k", deepMap}});
+    }
+    std::ostringstream out;
+    {
+        boost::archive::binary_oarchive archive(out);
+        archive << boost::serialization::make_nvp("Map", deepMap);
+    }
+    std::istringstream in(out.str());
+    poly::CheckedBinaryIArchive archive(in);
+    scripts::LegacyMapValue back;
+    EXPECT_THROW(archive >> boost::serialization::make_nvp("Map", back), common::failure);
 }
 
 TEST(LuaValueArchive, XmlFilesOfOneValue) {

@@ -184,8 +184,15 @@ void serialize(Archive& /*archive*/, nil_type& /*nil*/, const unsigned int /*ver
 
 template <class Archive>
 void serialize(Archive& archive, LegacyMapValue& value, const unsigned int version) {
-    boost::serialization::serialize(archive, static_cast<LegacyMapValue::base_type&>(value),
-                                    version);
+    if constexpr (Archive::is_loading::value) {
+        // Its maps nest outside the tables' own guard.
+        detail::LoadDepth depth;
+        boost::serialization::serialize(archive, static_cast<LegacyMapValue::base_type&>(value),
+                                        version);
+    } else {
+        boost::serialization::serialize(archive, static_cast<LegacyMapValue::base_type&>(value),
+                                        version);
+    }
 }
 
 template <class Archive>
