@@ -206,11 +206,6 @@ void BasicDesc::serialize(Archive& archive, unsigned int version) {
     }
 }
 
-void ThrowNewerRecord(const wchar_t* record, unsigned int version, unsigned int current) {
-    throw common::failure(L"Unsupported version %d of the %s record (current %d)") % version %
-        record % current;
-}
-
 }  // namespace descs
 
 DESCS_ARCHIVE_BODIES(descs::BasicDesc)
