@@ -39,7 +39,8 @@ function(vht_tests folder)
     VHT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VHT_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} vht_testsupport GTest::gtest GTest::gmock)
+  # The shared fixtures first: those implementing a library's role interfaces call into it.
+  target_link_libraries(${exe} PRIVATE vht_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
 endfunction()

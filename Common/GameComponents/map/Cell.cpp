@@ -1,0 +1,80 @@
+#include "GameComponents/map/Cell.h"
+
+#include "GameComponents/map/GridMap.h"
+#include "GameComponents/map/PathHelper.h"
+
+namespace map {
+
+namespace {
+
+// The eight neighbours in the order the search visits them; the order is part of the result.
+constexpr std::int32_t kNeighbourSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+
+}  // namespace
+
+Cell::Cell() = default;
+
+Cell::Cell(const Cell& other) : astar::Node(other) { CopyData(other); }
+
+Cell& Cell::operator=(const Cell& other) {
+    CopyData(other);
+    return *this;
+}
+
+Cell::Cell(const Cell& pattern, CellRegistry* registry, std::int16_t x, std::int16_t y)
+    : astar::Node(pattern) {
+    CopyData(pattern);
+    X = x;
+    Y = y;
+    if (registry != nullptr) {
+        MakeDynamic();
+        m_registry = registry;
+        (*registry)[CellKey(x, y)] = this;
+    }
+}
+
+Cell::~Cell() {
+    if (m_registry != nullptr) {
+        MakeStatic();
+        const auto entry = m_registry->find(CellKey(X, Y));
+        if (entry != m_registry->end() && entry->second == this) {
+            m_registry->erase(entry);
+        }
+    }
+}
+
+std::int32_t Cell::CellKey(std::int16_t x, std::int16_t y) {
+    const std::uint32_t high = static_cast<std::uint16_t>(x);
+    const std::uint32_t low = static_cast<std::uint16_t>(y);
+    return static_cast<std::int32_t>(high << 16 | low);
+}
+
+void Cell::CopyData(const Cell& other) {
+    X = other.X;
+    Y = other.Y;
+    MinHeight = other.MinHeight;
+    MaxHeight = other.MaxHeight;
+    Normal = other.Normal;
+    WaterDepth = other.WaterDepth;
+    ObjectHeight = other.ObjectHeight;
+    Transparency = other.Transparency;
+    VehiclePassability = other.VehiclePassability;
+    HumanPassability = other.HumanPassability;
+    TerrainTypeDecalCount = other.TerrainTypeDecalCount;
+}
+
+CellPtr Cell::NextNeighbour(std::int32_t& direction, detail::PathHelper& helper) {
+    const CellPtr self(this);
+    const std::int32_t size = helper.Grid.Grid.CellSize;
+    while (direction >= 0 && direction < 8) {
+        const std::int32_t* step = kNeighbourSteps[direction++];
+        CellPtr next = helper.Grid.GetCellAt(X + step[0] * size, Y + step[1] * size);
+        if (next && helper.CanStep(self, next)) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace map

@@ -1,0 +1,97 @@
+#include "GameComponents/map/MapInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/Singleton.h"
+#include "BaseComponents/math/Truncate.h"
+
+namespace map {
+
+namespace {
+
+void Refuse(const wchar_t* what) {
+    throw common::failure(COMMON_HERE, L"Invalid map parameters: %s") % std::wstring(what);
+}
+
+}  // namespace
+
+MapInfo& MapInfo::Instance() { return common::Singleton<MapInfo>::Instance(); }
+
+void MapInfo::Recompute() {
+    const float values[] = {MinHeight, MaxHeight,    MapSize,       PatchSize,
+                            ReliefDetail, TerrainDetail, SeaLevel, DefGroundLevel};
+    if (!std::all_of(std::begin(values), std::end(values),
+                     [](float v) { return std::isfinite(v); })) {
+        Refuse(L"a value is not finite");
+    }
+    if (!(MaxHeight > MinHeight)) {
+        Refuse(L"MaxHeight must lie above MinHeight");
+    }
+    if (!(PatchSize > 0.0f) || !(ReliefDetail > 0.0f) || !(TerrainDetail > 0.0f)) {
+        Refuse(L"PatchSize, ReliefDetail and TerrainDetail must be positive");
+    }
+    const std::int32_t texels = math::TruncateToInt32(PatchSize / TerrainDetail);
+    if (texels <= 2) {
+        Refuse(L"a patch must hold more than two terrain texels");
+    }
+
+    const float half = MapSize / 2.0f;
+    MapBox.SetFromCorners(math::vec3(-half, MinHeight, -half), math::vec3(half, MaxHeight, half));
+    SetSampleBorder(1);
+    TexelsPerPatch = texels;
+    TexelSize = 1.0f / static_cast<float>(texels);
+    TexCoordPerUnit = static_cast<float>(texels - 2) / (PatchSize * static_cast<float>(texels));
+    UnitsPerTexCoord = 1.0f / TexCoordPerUnit;
+    UnitsPerTexel = UnitsPerTexCoord * TexelSize * 0.5f - UnitsPerTexCoord * TexelSize * -0.5f;
+    VerticesPerSide = math::TruncateToInt32(PatchSize) + 1;
+}
+
+void MapInfo::SetSampleBorder(std::int32_t n) {
+    HeightStep = static_cast<double>(MaxHeight - MinHeight) / 65535.0;
+    SamplesPerSide = math::TruncateToInt32(PatchSize / ReliefDetail) + 2 * n + 1;
+    SamplesPerPatch = SamplesPerSide * SamplesPerSide;
+    SampleBorder = n;
+    InvReliefDetail = 1.0f / ReliefDetail;
+    HeightScale = 65535.0 / static_cast<double>(MaxHeight - MinHeight);
+    SeaLevelCode = HeightToCode(SeaLevel);
+}
+
+std::uint16_t MapInfo::HeightToCode(float height) const {
+    if (height > MaxHeight) {
+        return 65535;
+    }
+    if (height < MinHeight) {
+        return 0;
+    }
+    const double code = static_cast<double>(height - MinHeight) * HeightScale;
+    return static_cast<std::uint16_t>(std::min(code, 65535.0));
+}
+
+float MapInfo::CodeToHeight(std::uint16_t code) const {
+    return static_cast<float>(static_cast<double>(MinHeight) + code * HeightStep);
+}
+
+void MapInfo::GetGridCorners(float x, float z, std::int32_t& i00, std::int32_t& i10,
+                             std::int32_t& i01, std::int32_t& i11, float& fx,
+                             float& fz) const {
+    const std::int64_t last = VerticesPerSide - 1;
+    const auto corner = [last](std::int64_t i) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(i, 0, last));
+    };
+    const std::int64_t xi = math::TruncateToInt32(x);
+    const std::int64_t zi = math::TruncateToInt32(z);
+    const std::int32_t x0 = corner(xi);
+    const std::int32_t x1 = corner(xi + 1);
+    const std::int32_t z0 = corner(zi);
+    const std::int32_t z1 = corner(zi + 1);
+    fx = x0 == x1 ? 0.0f : x - static_cast<float>(x0);
+    fz = z0 == z1 ? 0.0f : z - static_cast<float>(z0);
+    i00 = x0 + z0 * VerticesPerSide;
+    i10 = x1 + z0 * VerticesPerSide;
+    i01 = x0 + z1 * VerticesPerSide;
+    i11 = x1 + z1 * VerticesPerSide;
+}
+
+}  // namespace map

@@ -1,0 +1,48 @@
+#pragma once
+// The sorted index of map objects behind every object set of the map and the object manager's
+// registry. Objects lie in one vector in runs by kind, each run ascending by id, so that every
+// walk over a range of kinds visits objects in the same order on every peer; a second vector
+// by id alone answers lookups and holds the references that keep indexed objects alive.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameComponents/map/MapObject.h"
+
+namespace map {
+
+class ObjectBuckets {
+public:
+    // Indexed objects are of kinds 0..6.
+    static constexpr std::int32_t KindCount = 7;
+
+    ObjectBuckets() = default;
+    ObjectBuckets(const ObjectBuckets&) = delete;
+    ObjectBuckets& operator=(const ObjectBuckets&) = delete;
+
+    // False when the object is indexed already, or is of no indexed kind (the null object).
+    bool Insert(const MapObjectPtr& object);
+    // False when the object is not indexed.
+    bool Remove(const MapObjectPtr& object);
+    // The object with that id, else the null object.
+    MapObjectPtr Find(std::int32_t id) const;
+    // The first object with exactly that name in kind-then-id order, else the null object.
+    MapObjectPtr FindByName(const std::wstring& name) const;
+    void Clear();
+
+    std::size_t Size() const { return ById.size(); }
+
+    std::vector<MapObject*> ByKind;  // runs by kind, each ascending by id
+    std::vector<MapObjectPtr> ById;  // ascending by id
+    // KindStart[k] is the index in ByKind of kind k's first object; KindStart[7] is the number
+    // of objects.
+    std::int32_t KindStart[KindCount + 1] = {};
+
+private:
+    // Whether the object is indexed; `p` is where it is or would go in its kind's run. False
+    // for an object of no indexed kind, leaving `p` alone.
+    bool Locate(const MapObject& object, std::size_t& p) const;
+};
+
+}  // namespace map

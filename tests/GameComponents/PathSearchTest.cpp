@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "GameComponents/map/AStarSearch.h"
+#include "GameComponents/map/GridMap.h"
+#include "GameComponents/map/PathHelper.h"
+#include "TestPathUnit.h"
+
+namespace {
+
+using map::Cell;
+using map::CellPtr;
+using map::GridMap;
+using map::PathPtr;
+using math::vec3;
+using CellIndex = std::pair<std::int32_t, std::int32_t>;
+
+// Flat grass everywhere, every patch stored cell by cell.
+void MakeFlat(GridMap& grid, std::int32_t mapSize) {
+    grid.Create(mapSize, 4, 8);
+    Cell grass;
+    grass.TerrainTypeDecalCount = 7;
+    for (std::vector<Cell>& patch : grid.Grid.Cells) {
+        patch = {grass};
+    }
+    for (std::int32_t cy = 0; cy < grid.Grid.Dimension; ++cy) {
+        for (std::int32_t cx = 0; cx < grid.Grid.Dimension; ++cx) {
+            grid.Grid.GetCellForWrite(cx, cy);
+        }
+    }
+}
+
+void Wall(GridMap& grid, std::int32_t cx, std::int32_t cy) {
+    grid.Grid.GetCellForWrite(cx, cy)->VehiclePassability = 100;
+}
+
+// The world point at the centre of cell (cx, cy).
+vec3 Centre(const GridMap& grid, std::int32_t cx, std::int32_t cy) {
+    const std::int32_t size = grid.Grid.CellSize;
+    return vec3(static_cast<float>(cx * size + size / 2 - grid.HalfSize), 0.0f,
+                static_cast<float>(cy * size + size / 2 - grid.HalfSize));
+}
+
+std::vector<CellIndex> CellsOf(const GridMap& grid, const map::Path& path) {
+    std::vector<CellIndex> cells;
+    for (std::size_t i = 0; i < path.GetPointCount(); ++i) {
+        const Cell& cell = *path.GetPoint(i).Cell;
+        cells.push_back({cell.X / grid.Grid.CellSize, cell.Y / grid.Grid.CellSize});
+    }
+    return cells;
+}
+
+// No search state outlives a query: every cell untouched, heap and closed list empty.
+void ExpectNoSearchState(const GridMap& grid) {
+    EXPECT_EQ(grid.SearchState.OpenCount(), 0u);
+    EXPECT_EQ(grid.SearchState.ClosedCount(), 0u);
+    std::size_t touched = 0;
+    for (const std::vector<Cell>& patch : grid.Grid.Cells) {
+        for (const Cell& cell : patch) {
+            touched += cell.Parent ? 1 : 0;
+        }
+    }
+    for (const auto& [key, cell] : grid.Grid.DynamicCells) {
+        touched += cell->Parent ? 1 : 0;
+    }
+    EXPECT_EQ(touched, 0u);
+}
+
+struct PathSearch : ::testing::Test {
+    void SetUp() override {
+        MakeFlat(grid, 64);  // 16 x 16 cells
+        grid.ResetSearchBudget();
+    }
+
+    PathPtr Find(CellIndex from, CellIndex to) {
+        return grid.FindPath(Centre(grid, from.first, from.second),
+                             Centre(grid, to.first, to.second), unit);
+    }
+
+    GridMap grid;
+    testsupport::TestPathUnit unit;
+};
+
+TEST_F(PathSearch, GoldenPathAroundAWall) {
+    for (std::int32_t cy = 0; cy <= 8; ++cy) {
+        Wall(grid, 5, cy);
+    }
+    const vec3 goal = Centre(grid, 9, 2) + vec3(1.25f, 0.0f, -0.5f);
+    const PathPtr path = grid.FindPath(Centre(grid, 2, 3), goal, unit);
+    ASSERT_TRUE(path);
+    // Peers must agree on every cell. Diagonals never cut a wall's corner: the path rounds the
+    // wall's end at (5, 9) with two straight steps.
+    const std::vector<CellIndex> expected = {{3, 4}, {4, 5}, {4, 6}, {4, 7}, {4, 8},
+                                             {4, 9}, {5, 9}, {6, 9}, {7, 8}, {8, 7},
+                                             {9, 6}, {9, 5}, {9, 4}, {9, 3}, {9, 2}};
+    EXPECT_EQ(CellsOf(grid, *path), expected);
+    EXPECT_TRUE(path->EndExact);
+    EXPECT_EQ(path->GetPoint(path->GetPointCount() - 1).Position, goal);
+    for (std::size_t i = 0; i + 1 < path->GetPointCount(); ++i) {
+        const Cell& cell = *path->GetPoint(i).Cell;
+        EXPECT_EQ(path->GetPoint(i).Position, Centre(grid, cell.X / 4, cell.Y / 4));
+    }
+    EXPECT_EQ(grid.SearchesLeft, GridMap::EpochSearches - 1);
+    ExpectNoSearchState(grid);
+}
+
+TEST_F(PathSearch, OneCellNeedsNoSearchAndNoBudget) {
+    grid.NodeBudget = 0;
+    grid.SearchesLeft = 0;
+    const vec3 goal = Centre(grid, 3, 3) + vec3(1.0f, 0.0f, 1.0f);
+    const PathPtr path = grid.FindPath(Centre(grid, 3, 3), goal, unit);
+    ASSERT_TRUE(path);
+    ASSERT_EQ(path->GetPointCount(), 1u);
+    EXPECT_EQ(path->Front().Position, goal);
+    EXPECT_FALSE(path->EndExact);
+    EXPECT_EQ(grid.SearchesLeft, 0);
+    EXPECT_EQ(unit.StepTests, 0);
+
+    GridMap none;
+    EXPECT_FALSE(none.FindPath(vec3(), vec3(10.0f, 0.0f, 0.0f), unit));
+}
+
+TEST_F(PathSearch, ThirtySearchesAnEpoch) {
+    GridMap fresh;
+    MakeFlat(fresh, 64);
+    EXPECT_FALSE(fresh.FindPath(Centre(fresh, 1, 1), Centre(fresh, 2, 2), unit));  // no epoch yet
+
+    for (std::int32_t i = 0; i < GridMap::EpochSearches; ++i) {
+        EXPECT_TRUE(Find({1, 1}, {2, 2})) << i;
+    }
+    EXPECT_FALSE(Find({1, 1}, {2, 2}));
+    EXPECT_FALSE(Find({1, 1}, {3, 2}));
+    grid.ResetSearchBudget();
+    EXPECT_TRUE(Find({1, 1}, {2, 2}));
+    ExpectNoSearchState(grid);
+}
+
+TEST_F(PathSearch, ExpansionLimitsCutSearchesShort) {
+    MakeFlat(grid, 256);  // 64 x 64 cells
+    for (std::int32_t i = 39; i <= 41; ++i) {  // a ring around cell (40, 40)
+        for (std::int32_t j = 39; j <= 41; ++j) {
+            if (i != 40 || j != 40) {
+                Wall(grid, i, j);
+            }
+        }
+    }
+    const std::int32_t budgets[] = {1050 - 351, 1050 - 702, -1};
+    for (const std::int32_t budget : budgets) {
+        const PathPtr path = Find({5, 5}, {40, 40});
+        ASSERT_TRUE(path) << budget;  // the cut search still leads toward the goal
+        EXPECT_FALSE(path->EndExact);
+        EXPECT_EQ(grid.NodeBudget, budget);
+        ExpectNoSearchState(grid);
+    }
+    EXPECT_FALSE(Find({5, 5}, {40, 40}));
+    EXPECT_FALSE(Find({5, 5}, {6, 5}));  // the epoch's expansions are gone
+    EXPECT_EQ(grid.NodeBudget, -1);
+    EXPECT_EQ(grid.SearchesLeft, GridMap::EpochSearches - 5);
+}
+
+TEST_F(PathSearch, AnUnreachableGoalLeadsToTheBestCellSearched) {
+    for (std::int32_t i = 9; i <= 11; ++i) {
+        for (std::int32_t j = 9; j <= 11; ++j) {
+            if (i != 10 || j != 10) {
+                Wall(grid, i, j);
+            }
+        }
+    }
+    const PathPtr path = Find({2, 2}, {10, 10});
+    ASSERT_TRUE(path);
+    EXPECT_FALSE(path->EndExact);
+    const std::vector<CellIndex> cells = CellsOf(grid, *path);
+    // Beside the ring, the popped cell of least cost so far plus estimate.
+    EXPECT_EQ(cells.back(), (CellIndex{8, 9}));
+    EXPECT_EQ(path->GetPoint(cells.size() - 1).Position, Centre(grid, 8, 9));
+    EXPECT_GT(grid.NodeBudget, 1050 - 351);  // the heap ran dry before the limit
+    ExpectNoSearchState(grid);
+}
+
+TEST_F(PathSearch, AStartWithoutAStepHasNoPath) {
+    for (std::int32_t i = 2; i <= 4; ++i) {
+        for (std::int32_t j = 2; j <= 4; ++j) {
+            if (i != 3 || j != 3) {
+                Wall(grid, i, j);
+            }
+        }
+    }
+    EXPECT_FALSE(Find({3, 3}, {8, 8}));
+    EXPECT_EQ(grid.NodeBudget, 1050 - 1);
+    EXPECT_EQ(grid.SearchesLeft, GridMap::EpochSearches - 1);
+    EXPECT_EQ(unit.StepTests, 8);
+    ExpectNoSearchState(grid);
+}
+
+TEST_F(PathSearch, ACheaperRouteFoundLaterReparentsTheCell) {
+    // From (1, 1) the diagonal to (2, 2) is dear; through (2, 1) it is cheap, but (2, 1) is
+    // popped only after (2, 2) was reached the dear way.
+    unit.StepCostOverride = [](const Cell& from, const Cell& to) -> std::int32_t {
+        const auto at = [](const Cell& c, std::int32_t cx, std::int32_t cy) {
+            return c.X == cx * 4 + 2 && c.Y == cy * 4 + 2;
+        };
+        if (at(from, 1, 1) && at(to, 2, 2)) {
+            return 5000;
+        }
+        if ((at(from, 1, 1) && at(to, 2, 1)) || (at(from, 2, 1) && at(to, 2, 2))) {
+            return 1;
+        }
+        return 3000;
+    };
+    const PathPtr path = Find({1, 1}, {4, 4});
+    ASSERT_TRUE(path);
+    EXPECT_EQ(CellsOf(grid, *path), (std::vector<CellIndex>{{2, 1}, {2, 2}, {3, 3}, {4, 4}}));
+    ExpectNoSearchState(grid);
+}
+
+TEST_F(PathSearch, QueriesKeepClearOfOtherUnits) {
+    unit.Occupied = {{22, 22}, {26, 22}, {26, 26}, {22, 26}, {26, 18}, {22, 18}};
+    const PathPtr path = Find({3, 5}, {8, 5});
+    ASSERT_TRUE(path);
+    for (const CellIndex& c : CellsOf(grid, *path)) {
+        EXPECT_EQ(unit.Occupied.count({c.first * 4 + 2, c.second * 4 + 2}), 0u)
+            << c.first << "," << c.second;
+    }
+
+    // The plain helper lets the unit through them.
+    map::detail::PathHelper plain(unit, nullptr, grid, GridMap::SearchExpansions,
+                                  &grid.NodeBudget);
+    const PathPtr straight = grid.SearchPath(*grid.GetCell(Centre(grid, 3, 5)),
+                                             *grid.GetCell(Centre(grid, 8, 5)), plain);
+    ASSERT_TRUE(straight);
+    EXPECT_EQ(CellsOf(grid, *straight),
+              (std::vector<CellIndex>{{4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}}));
+}
+
+TEST_F(PathSearch, DynamicCellsLiveAsLongAsTheirPath) {
+    grid.Create(64, 4, 8);  // uniform patches only: every cell is made on demand
+    Cell grass;
+    grass.TerrainTypeDecalCount = 7;
+    for (std::vector<Cell>& patch : grid.Grid.Cells) {
+        patch = {grass};
+    }
+    int owner = 0;
+    grid.SetGameMap(reinterpret_cast<map::GameMap*>(&owner));
+    PathPtr path = Find({1, 1}, {6, 4});
+    ASSERT_TRUE(path);
+    EXPECT_EQ(unit.LastGameMap, reinterpret_cast<map::GameMap*>(&owner));
+    EXPECT_EQ(CellsOf(grid, *path).back(), (CellIndex{6, 4}));
+    // The goal cell's point became the exact goal; it still holds the cell.
+    EXPECT_EQ(grid.Grid.DynamicCells.size(), path->GetPointCount());
+    ExpectNoSearchState(grid);
+    path.reset();
+    EXPECT_TRUE(grid.Grid.DynamicCells.empty());
+}
+
+// ---- The open heap ----------------------------------------------------------------------------
+
+TEST(OpenHeap, EqualKeysPushedLaterPopFirst) {
+    map::astar::Search heap;
+    map::astar::Node a, b, c;
+    a.F = 5;
+    b.F = 5;
+    heap.PushOpen(a);
+    heap.PushOpen(b);
+    EXPECT_EQ(heap.PopOpen().get(), &b);
+    EXPECT_EQ(heap.PopOpen().get(), &a);
+
+    // A sifted-down entry sinks below a child of equal key.
+    c.F = 3;
+    heap.PushOpen(c);
+    heap.PushOpen(a);
+    heap.PushOpen(b);
+    EXPECT_EQ(heap.PopOpen().get(), &c);
+    EXPECT_EQ(heap.PopOpen().get(), &a);
+    EXPECT_EQ(heap.PopOpen().get(), &b);
+    EXPECT_EQ(heap.OpenCount(), 0u);
+}
+
+TEST(OpenHeap, RemovalsFindTheirEntryByHeapIndex) {
+    map::astar::Search heap;
+    std::vector<map::astar::Node> nodes(200);
+    std::uint32_t state = 12345;
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<std::int32_t>((state >> 16) % 50);
+    };
+    for (map::astar::Node& node : nodes) {
+        node.F = next();
+        heap.PushOpen(node);
+    }
+    std::set<const map::astar::Node*> removed;
+    for (std::size_t i = 0; i < nodes.size(); i += 3) {
+        heap.RemoveOpen(nodes[i].HeapIndex);
+        removed.insert(&nodes[i]);
+    }
+    std::int32_t last = -1;
+    std::size_t popped = 0;
+    while (heap.OpenCount() > 0) {
+        const map::astar::NodePtr node = heap.PopOpen();
+        EXPECT_EQ(removed.count(node.get()), 0u);
+        EXPECT_GE(node->F, last);
+        last = node->F;
+        ++popped;
+    }
+    EXPECT_EQ(popped, nodes.size() - removed.size());
+}
+
+// ---- Paths ------------------------------------------------------------------------------------
+
+TEST(MapPath, FrontOperations) {
+    map::Path path;
+    EXPECT_TRUE(path.IsEmpty());
+    EXPECT_FALSE(path.EndsInCell(nullptr));
+    path.PushBack(vec3(1, 0, 0), nullptr);
+    path.PushBack(vec3(2, 0, 0), nullptr);
+    path.PushFront(vec3(0, 0, 0), nullptr);
+    path.ReplacePoint(1, vec3(1.5f, 0, 0), nullptr);
+    ASSERT_EQ(path.GetPointCount(), 3u);
+    EXPECT_EQ(path.Front().Position, vec3(0, 0, 0));
+    EXPECT_EQ(path.GetPoint(1).Position, vec3(1.5f, 0, 0));
+    path.PopFront();
+    EXPECT_EQ(path.Front().Position, vec3(1.5f, 0, 0));
+
+    Cell cell;
+    path.SetLastPoint(vec3(3, 0, 0), CellPtr(&cell));
+    EXPECT_TRUE(path.EndExact);
+    EXPECT_TRUE(path.EndsInCell(&cell));
+    EXPECT_EQ(path.GetPointCount(), 2u);
+}
+
+TEST(MapPath, PointsHoldTheirCells) {
+    GridMap grid;
+    grid.Create(64, 4, 8);
+    CellPtr cell = grid.GetCellAt(10, 10);
+    Cell* raw = cell.get();
+    {
+        map::Path path(vec3(), cell);
+        cell.reset();
+        EXPECT_EQ(raw->RefCount(), 1);
+        EXPECT_EQ(path.Front().GetCell().get(), raw);
+    }
+    EXPECT_TRUE(grid.Grid.DynamicCells.empty());
+}
+
+TEST(MapPath, PassesNearInMapUnits) {
+    Cell a, b;
+    a.X = 10;
+    a.Y = 10;
+    b.X = 14;
+    b.Y = 10;
+    map::Path path;
+    path.PushBack(vec3(), CellPtr(&a));
+    path.PushBack(vec3(), nullptr);
+    path.PushBack(vec3(), CellPtr(&b));
+
+    struct Case {
+        std::int16_t x, y;
+        std::int32_t n;
+        bool near;
+    };
+    for (const Case c : {Case{18, 14, 4, true}, Case{18, 14, 3, false}, Case{10, 19, 8, false},
+                         Case{6, 6, 4, true}, Case{10, 10, 0, false}}) {
+        Cell query;
+        query.X = c.x;
+        query.Y = c.y;
+        EXPECT_EQ(path.PassesNear(query, c.n), c.near) << c.x << "," << c.y << " n " << c.n;
+    }
+    EXPECT_TRUE(path.PassesNear(b, 0));  // a point lies on that very cell
+}
+
+}  // namespace
