@@ -1,6 +1,6 @@
 #pragma once
-// A map object for the map's tests: an id, a kind and a name, as the object model's objects
-// carry them.
+// A map object for the map's tests: an id, a kind, a name and a state, as the object model's
+// objects carry them.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +16,12 @@ public:
     std::int32_t GetId() const override { return m_id; }
     std::int32_t GetKind() const override { return m_kind; }
     const std::wstring& GetName() const override { return m_name; }
+    const map::ObjectState& CurrentState() const override { return State; }
+
+    // Places the object at `position`, unrotated.
+    void MoveTo(const math::vec3& position);
+
+    map::ObjectState State;
 
 private:
     std::int32_t m_id;

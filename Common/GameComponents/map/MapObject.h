@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BaseComponents/Counted.h"
+#include "GameComponents/map/ObjectState.h"
 
 namespace map {
 
@@ -24,6 +25,8 @@ public:
     virtual std::int32_t GetKind() const = 0;
     // May be empty; compared exactly.
     virtual const std::wstring& GetName() const = 0;
+    // The state of the epoch last applied; its placement is where the object is drawn.
+    virtual const ObjectState& CurrentState() const = 0;
 };
 
 using MapObjectPtr = common::counted_ptr<MapObject>;

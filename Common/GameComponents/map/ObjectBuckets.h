@@ -17,9 +17,8 @@ public:
     // Indexed objects are of kinds 0..6.
     static constexpr std::int32_t KindCount = 7;
 
+    // A copy indexes the same objects and holds references of its own.
     ObjectBuckets() = default;
-    ObjectBuckets(const ObjectBuckets&) = delete;
-    ObjectBuckets& operator=(const ObjectBuckets&) = delete;
 
     // False when the object is indexed already, or is of no indexed kind (the null object).
     bool Insert(const MapObjectPtr& object);

@@ -1,0 +1,21 @@
+#pragma once
+// The object tree: the map's sectors, 32 x 32 map units each, with the objects standing in
+// them.
+
+#include "BaseComponents/GrowArray.h"
+#include "BaseComponents/math/Vector.h"
+#include "GameComponents/map/ObjectLeaf.h"
+#include "GameComponents/map/QuadTree.h"
+
+namespace map {
+
+class ObjectQuadTree : public quadtree::QuadTree<ObjectLeaf> {
+public:
+    // The side of a sector.
+    static constexpr float SectorSize = 32.0f;
+
+    // The sectors a sphere (centre x, y, z, radius w) touches, in leaf order.
+    void CollectLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out);
+};
+
+}  // namespace map

@@ -1,0 +1,303 @@
+#pragma once
+// The implicit complete quadtree over the map's square: every leaf at the same depth, nodes
+// numbered in 4-ary heap order (the children of n are 4n + 1 .. 4n + 4 for quadrants 0..3), the
+// inner nodes' boxes and the leaves in two flat arrays. A leaf's place in its array, its leaf
+// index, names it elsewhere (patch files, sectors). Points are found by descent from the root
+// with a one-leaf cache; regions are collected by a pruned walk that lists leaves in increasing
+// leaf index. Horizontal is x-z, y is up; a quadrant keeps its parent's vertical range.
+//
+// The tree checks nothing of what it is asked: a point outside the root box finds no leaf and a
+// shape missing the root collects none. Build refuses layouts it cannot hold.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/GrowArray.h"
+#include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/Frustrum.h"
+#include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Ray.h"
+#include "BaseComponents/math/Segment.h"
+
+namespace quadtree {
+
+// Deeper layouts are refused: 4^10 leaves is more than any map needs.
+inline constexpr std::int32_t MaxDepth = 10;
+
+struct Layout {
+    std::int32_t Inner = 0;   // inner nodes
+    std::int64_t Leaves = 1;  // 4^depth
+    std::int32_t Depth = 0;
+};
+
+// Leaf needs a public `math::box Box` and copy construction (the template leaf's copies).
+template <class Leaf>
+class QuadTree {
+public:
+    // The collectors' result arrays hold this many leaves without growing.
+    static constexpr std::size_t CollectCapacity = 256;
+
+    // Only the x extent decides the depth; it stops counting past MaxDepth.
+    static Layout ComputeLayout(const math::box& root, float leafSize) {
+        Layout layout;
+        float width = root.Size.x * 2.0f;
+        std::int64_t n = 1;
+        while (width > leafSize + math::Epsilon && layout.Depth <= MaxDepth) {
+            layout.Inner += static_cast<std::int32_t>(n);
+            n *= 4;
+            width *= 0.5f;
+            ++layout.Depth;
+        }
+        layout.Leaves = n;
+        return layout;
+    }
+
+    // Replaces the tree by one over `root` with leaves of leafSize, each a copy of the
+    // template. Throws common::failure, keeping the old tree, for a leaf size that is not
+    // positive or a layout deeper than MaxDepth levels.
+    void Build(const math::box& root, float leafSize, const Leaf& prototype) {
+        if (!(leafSize > 0.0f)) {
+            throw common::failure(COMMON_HERE, L"Quadtree leaf size must be positive");
+        }
+        const Layout layout = ComputeLayout(root, leafSize);
+        if (layout.Depth > MaxDepth) {
+            throw common::failure(COMMON_HERE, L"Quadtree deeper than %d levels") % MaxDepth;
+        }
+        Clear();
+        m_nodeBoxes.assign(static_cast<std::size_t>(layout.Inner), math::box());
+        m_leaves = std::vector<Leaf>(static_cast<std::size_t>(layout.Leaves), prototype);
+        m_firstLeaf = layout.Inner;
+        AssignBoxes(0, root.Origin - root.Size, root.Origin + root.Size);
+    }
+
+    // Quadrant order: 0 (-x, +z), 1 (+x, +z), 2 (+x, -z), 3 (-x, -z). Quadrant q of the box
+    // (min, max) with centre c; other q leave the outputs alone.
+    static void SplitBox(std::int32_t q, const math::vec3& min, const math::vec3& max,
+                         const math::vec3& c, math::vec3& childMin, math::vec3& childMax) {
+        switch (q) {
+            case 0:
+                childMin = math::vec3(min.x, min.y, c.z);
+                childMax = math::vec3(c.x, max.y, max.z);
+                break;
+            case 1:
+                childMin = math::vec3(c.x, min.y, c.z);
+                childMax = max;
+                break;
+            case 2:
+                childMin = math::vec3(c.x, min.y, min.z);
+                childMax = math::vec3(max.x, max.y, c.z);
+                break;
+            case 3:
+                childMin = min;
+                childMax = math::vec3(c.x, max.y, c.z);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void AssignBoxes(std::int32_t node, const math::vec3& min, const math::vec3& max) {
+        if (node >= m_firstLeaf) {
+            m_leaves[node - m_firstLeaf].Box.SetFromCorners(min, max);
+            return;
+        }
+        m_nodeBoxes[node].SetFromCorners(min, max);
+        const math::vec3 c = (min + max) * 0.5f;
+        for (std::int32_t q = 0; q < 4; ++q) {
+            math::vec3 childMin;
+            math::vec3 childMax;
+            SplitBox(q, min, max, c, childMin, childMax);
+            AssignBoxes(4 * node + q + 1, childMin, childMax);
+        }
+    }
+
+    // The leaf holding (x, z) below node, whose box spans min..max; null outside it. Bounds are
+    // inclusive: a point on a shared edge goes to the child first in quadrant order.
+    Leaf* FindLeaf(std::int32_t node, float x, float z, const math::vec3& min,
+                   const math::vec3& max) {
+        if (!(min.x <= x && x <= max.x && min.z <= z && z <= max.z)) {
+            return nullptr;
+        }
+        if (node >= m_firstLeaf) {
+            return &m_leaves[node - m_firstLeaf];
+        }
+        const math::vec3 c = (min + max) * 0.5f;
+        for (std::int32_t q = 0; q < 4; ++q) {
+            math::vec3 childMin;
+            math::vec3 childMax;
+            SplitBox(q, min, max, c, childMin, childMax);
+            if (Leaf* leaf = FindLeaf(4 * node + q + 1, x, z, childMin, childMax)) {
+                return leaf;
+            }
+        }
+        return nullptr;
+    }
+
+    // FindLeaf from the root, answered by the last leaf found while the point lies in it.
+    Leaf* FindLeafCached(float x, float z) {
+        if (m_cache != nullptr) {
+            const math::box& b = m_cache->Box;
+            if (b.Origin.x - b.Size.x <= x && x <= b.Origin.x + b.Size.x &&
+                b.Origin.z - b.Size.z <= z && z <= b.Origin.z + b.Size.z) {
+                return m_cache;
+            }
+        }
+        if (m_leaves.empty()) {
+            return nullptr;
+        }
+        const math::box& root = RootBox();
+        m_cache = FindLeaf(0, x, z, root.Origin - root.Size, root.Origin + root.Size);
+        return m_cache;
+    }
+
+    void CollectLeavesInFrustum(const math::frustrum& frustum, common::GrowArray<Leaf>& out) {
+        Collect(out, [&frustum](const math::box& b) { return frustum.IntersectsBox(b); });
+    }
+    void CollectLeavesOnRay(const math::ray& ray, common::GrowArray<Leaf>& out) {
+        Collect(out, [&ray](const math::box& b) { return b.IntersectsRay(ray); });
+    }
+    void CollectLeavesOnSegment(const math::segment& segment, common::GrowArray<Leaf>& out) {
+        Collect(out, [&segment](const math::box& b) { return b.IntersectsSegment(segment); });
+    }
+    void CollectLeavesInBox(const math::box& box, common::GrowArray<Leaf>& out) {
+        Collect(out, [&box](const math::box& b) { return b.IntersectsBox(box); });
+    }
+    // The box placed by the matrix (rotation and translation).
+    void CollectLeavesInOrientedBox(const math::box& box, const math::mat4x4& placement,
+                                    common::GrowArray<Leaf>& out) {
+        Collect(out, [&box, &placement](const math::box& b) {
+            return b.IntersectsOrientedBox(box, placement);
+        });
+    }
+
+    // Sets every inner node's vertical range to enclose its children's; returns the node's
+    // (low, high).
+    void RecomputeHeights(std::int32_t node, float& low, float& high) {
+        if (node >= m_firstLeaf) {
+            const math::box& b = m_leaves[node - m_firstLeaf].Box;
+            low = b.Origin.y - b.Size.y;
+            high = b.Origin.y + b.Size.y;
+            return;
+        }
+        low = std::numeric_limits<float>::max();
+        high = -std::numeric_limits<float>::max();
+        for (std::int32_t q = 1; q <= 4; ++q) {
+            float childLow = 0.0f;
+            float childHigh = 0.0f;
+            RecomputeHeights(4 * node + q, childLow, childHigh);
+            low = std::min(low, childLow);
+            high = std::max(high, childHigh);
+        }
+        SetVerticalRange(m_nodeBoxes[node], low, high);
+    }
+
+    // Widens the ancestors of node n until one already encloses its children; never shrinks.
+    void GrowHeights(std::int32_t n) {
+        while (n > 0) {
+            const std::int32_t p = (n - 1) / 4;
+            float low = std::numeric_limits<float>::max();
+            float high = -std::numeric_limits<float>::max();
+            for (std::int32_t q = 1; q <= 4; ++q) {
+                const math::box& child = NodeBox(4 * p + q);
+                low = std::min(low, child.Origin.y - child.Size.y);
+                high = std::max(high, child.Origin.y + child.Size.y);
+            }
+            math::box& parent = NodeBox(p);
+            const bool grows =
+                low < parent.Origin.y - parent.Size.y || high > parent.Origin.y + parent.Size.y;
+            if (!grows) {
+                return;
+            }
+            SetVerticalRange(parent, low, high);
+            n = p;
+        }
+    }
+
+    // The +z, +x, -z and -x neighbours of a leaf of this tree (null off the map); nothing for
+    // a leaf of another tree.
+    void GetNeighbours(const Leaf* leaf, common::GrowArray<Leaf>& out) {
+        const std::less<const Leaf*> before;
+        if (m_leaves.empty() || before(leaf, m_leaves.data()) ||
+            !before(leaf, m_leaves.data() + m_leaves.size())) {
+            return;
+        }
+        const float cx = leaf->Box.Origin.x;
+        const float cz = leaf->Box.Origin.z;
+        const float w = 2.0f * leaf->Box.Size.x;
+        out.Clear();
+        out.PushBack(FindLeafCached(cx, cz + w));
+        out.PushBack(FindLeafCached(cx + w, cz));
+        out.PushBack(FindLeafCached(cx, cz - w));
+        out.PushBack(FindLeafCached(cx - w, cz));
+    }
+
+    // Frees both arrays; the tree is unusable until the next Build.
+    void Clear() {
+        std::vector<math::box>().swap(m_nodeBoxes);
+        std::vector<Leaf>().swap(m_leaves);
+        m_cache = nullptr;
+    }
+
+    // An inner node's box, or a leaf's Box.
+    math::box& NodeBox(std::int32_t node) {
+        return node >= m_firstLeaf ? m_leaves[node - m_firstLeaf].Box : m_nodeBoxes[node];
+    }
+    // The box of node 0; a tree of one leaf has that leaf's box as its root box.
+    const math::box& RootBox() const {
+        return m_nodeBoxes.empty() ? m_leaves.front().Box : m_nodeBoxes.front();
+    }
+
+    std::int32_t FirstLeafIndex() const { return m_firstLeaf; }
+    std::int32_t LeafCount() const { return static_cast<std::int32_t>(m_leaves.size()); }
+    std::int32_t InnerCount() const { return static_cast<std::int32_t>(m_nodeBoxes.size()); }
+    Leaf& GetLeaf(std::int32_t i) { return m_leaves[i]; }
+    const Leaf& GetLeaf(std::int32_t i) const { return m_leaves[i]; }
+    std::int32_t LeafIndex(const Leaf* leaf) const {
+        return static_cast<std::int32_t>(leaf - m_leaves.data());
+    }
+    // The node number of a leaf of this tree.
+    std::int32_t LeafNode(const Leaf* leaf) const { return m_firstLeaf + LeafIndex(leaf); }
+
+protected:
+    // `out` is emptied, its storage replaced by CollectCapacity slots.
+    template <class Test>
+    void Collect(common::GrowArray<Leaf>& out, const Test& test) {
+        out.Free();
+        out.Reserve(CollectCapacity);
+        if (!m_leaves.empty()) {
+            Visit(0, out, test);
+        }
+    }
+
+private:
+    template <class Test>
+    void Visit(std::int32_t node, common::GrowArray<Leaf>& out, const Test& test) {
+        if (!test(NodeBox(node))) {
+            return;
+        }
+        if (node >= m_firstLeaf) {
+            out.PushBack(&m_leaves[node - m_firstLeaf]);
+            return;
+        }
+        for (std::int32_t q = 1; q <= 4; ++q) {
+            Visit(4 * node + q, out, test);
+        }
+    }
+
+    static void SetVerticalRange(math::box& b, float low, float high) {
+        b.Origin.y = (low + high) * 0.5f;
+        b.Size.y = (high - low) * 0.5f;
+    }
+
+    std::vector<math::box> m_nodeBoxes;
+    std::vector<Leaf> m_leaves;
+    std::int32_t m_firstLeaf = 0;
+    Leaf* m_cache = nullptr;
+};
+
+}  // namespace quadtree

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/math/BaseCamera.h"
+#include "GameComponents/map/BasePatch.h"
+#include "GameComponents/map/MapLeaf.h"
+#include "GameComponents/map/ObjectQuadTree.h"
+
+namespace {
+
+using map::MapLeaf;
+using map::ObjectLeaf;
+using math::box;
+using math::vec3;
+using PatchTree = quadtree::QuadTree<MapLeaf>;
+
+// The map box of the default settings: 1024 units square, heights -100..100.
+const box kMap(vec3(0, 0, 0), vec3(512, 100, 512));
+
+struct MapQuadTree : ::testing::Test {
+    void SetUp() override { tree.Build(kMap, 32.0f, ObjectLeaf()); }
+
+    std::int32_t Index(const ObjectLeaf* leaf) const { return tree.LeafIndex(leaf); }
+
+    map::ObjectQuadTree tree;
+};
+
+TEST_F(MapQuadTree, LayoutsFollowTheLeafSize) {
+    struct Case {
+        float half, leaf;
+        std::int32_t inner;
+        std::int64_t leaves;
+    };
+    for (const Case c : {Case{512, 32, 341, 1024}, Case{512, 128, 21, 64}, Case{500, 128, 21, 64},
+                         Case{50, 128, 0, 1}, Case{64, 128, 0, 1}}) {
+        const quadtree::Layout layout =
+            PatchTree::ComputeLayout(box(vec3(), vec3(c.half, 1, c.half)), c.leaf);
+        EXPECT_EQ(layout.Inner, c.inner) << c.half << "/" << c.leaf;
+        EXPECT_EQ(layout.Leaves, c.leaves) << c.half << "/" << c.leaf;
+    }
+    EXPECT_EQ(tree.LeafCount(), 1024);
+    EXPECT_EQ(tree.FirstLeafIndex(), 341);
+
+    // 1000 units in leaves of 128: eight leaves of 125 per side.
+    PatchTree narrow;
+    narrow.Build(box(vec3(), vec3(500, 100, 500)), 128.0f, MapLeaf(MapLeaf::LoadPatches));
+    EXPECT_FLOAT_EQ(narrow.GetLeaf(0).Box.Size.x, 62.5f);
+    EXPECT_FLOAT_EQ(narrow.GetLeaf(63).Box.Size.z, 62.5f);
+    EXPECT_EQ(narrow.GetLeaf(0).Box.Size.y, 100.0f);  // every leaf spans the whole height
+
+    // A root no wider than one leaf is a single leaf, which serves as the root box.
+    PatchTree single;
+    single.Build(box(vec3(10, 0, 10), vec3(40, 5, 40)), 128.0f, MapLeaf(MapLeaf::LoadPatches));
+    ASSERT_EQ(single.LeafCount(), 1);
+    EXPECT_EQ(single.InnerCount(), 0);
+    EXPECT_EQ(single.RootBox().Origin, vec3(10, 0, 10));
+    EXPECT_EQ(single.FindLeafCached(-29.0f, 49.0f), &single.GetLeaf(0));
+    EXPECT_EQ(single.FindLeafCached(-31.0f, 0.0f), nullptr);
+}
+
+TEST_F(MapQuadTree, LeavesAreNumberedByQuadrants) {
+    EXPECT_EQ(tree.GetLeaf(0).Box.Origin, vec3(-496, 0, 496));     // the (-x, +z) corner
+    EXPECT_EQ(tree.GetLeaf(1023).Box.Origin, vec3(-496, 0, -496));  // the (-x, -z) corner
+    EXPECT_EQ(tree.GetLeaf(1).Box.Origin, vec3(-464, 0, 496));
+    EXPECT_EQ(tree.GetLeaf(3).Box.Origin, vec3(-496, 0, 464));
+
+    // The centre lies on the corner of four leaves: quadrant 0, then 2 all the way down.
+    const box& root = tree.RootBox();
+    ObjectLeaf* centre = tree.FindLeaf(0, 0.0f, 0.0f, root.Min(), root.Max());
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(Index(centre), 170);
+    EXPECT_EQ(centre->Box.Origin, vec3(-16, 0, 16));
+    ObjectLeaf* east = tree.FindLeafCached(16.0f, 16.0f);
+    EXPECT_EQ(east->Box.Origin, vec3(16, 0, 16));
+    EXPECT_EQ(tree.FindLeafCached(0.0f, 0.0f), east);  // the cached leaf's edge is inclusive
+
+    EXPECT_NE(tree.FindLeafCached(512.0f, 0.0f), nullptr);
+    EXPECT_EQ(tree.FindLeafCached(512.01f, 0.0f), nullptr);
+    EXPECT_EQ(tree.FindLeafCached(std::numeric_limits<float>::quiet_NaN(), 0.0f), nullptr);
+    EXPECT_EQ(tree.FindLeafCached(-511.0f, -511.0f), &tree.GetLeaf(1023));
+}
+
+TEST_F(MapQuadTree, CollectorsListWhatTheirTestMeetsInLeafOrder) {
+    math::BaseCamera view;
+    view.SetPerspective(0.785f, 1.0f, 400.0f);
+    view.SetView(vec3(30, 80, -200), vec3(0.2f, -0.8f, 1.0f), vec3(0, 1, 0));
+    const math::ray ray(vec3(-600, 10, -301.3f), vec3(1, 0, 0.47f));
+    const math::segment segment(vec3(-100, 0, 100), vec3(250, 0, -40));
+    const box region(vec3(100, 0, 100), vec3(70, 200, 20));
+    math::mat4x4 placement;
+    placement.SetRotationAxis(vec3(0, 1, 0), 0.6f);
+    placement.m[3][0] = -200;
+    const box oriented(vec3(), vec3(90, 10, 15));
+    const math::vec4 sphere(300, 0, -300, 50);
+
+    using Test = std::function<bool(const box&)>;
+    using Collect = std::function<void(common::GrowArray<ObjectLeaf>&)>;
+    const std::pair<Collect, Test> cases[] = {
+        {[&](auto& out) { tree.CollectLeavesInFrustum(view, out); },
+         [&](const box& b) { return view.IntersectsBox(b); }},
+        {[&](auto& out) { tree.CollectLeavesOnRay(ray, out); },
+         [&](const box& b) { return b.IntersectsRay(ray); }},
+        {[&](auto& out) { tree.CollectLeavesOnSegment(segment, out); },
+         [&](const box& b) { return b.IntersectsSegment(segment); }},
+        {[&](auto& out) { tree.CollectLeavesInBox(region, out); },
+         [&](const box& b) { return b.IntersectsBox(region); }},
+        {[&](auto& out) { tree.CollectLeavesInOrientedBox(oriented, placement, out); },
+         [&](const box& b) { return b.IntersectsOrientedBox(oriented, placement); }},
+        {[&](auto& out) { tree.CollectLeaves(sphere, out); },
+         [&](const box& b) { return b.IntersectsSphere(sphere); }},
+    };
+    int which = 0;
+    for (const auto& [collect, test] : cases) {
+        common::GrowArray<ObjectLeaf> found;
+        collect(found);
+        std::vector<std::int32_t> got;
+        for (const ObjectLeaf* leaf : found) {
+            got.push_back(Index(leaf));
+        }
+        std::vector<std::int32_t> expected;
+        for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
+            if (test(tree.GetLeaf(i).Box)) {
+                expected.push_back(i);
+            }
+        }
+        EXPECT_FALSE(expected.empty()) << which;
+        EXPECT_EQ(got, expected) << which;
+        EXPECT_GE(found.Capacity(), 256u) << which;
+        ++which;
+    }
+
+    math::BaseCamera away;
+    away.SetView(vec3(0, 500, 0), vec3(0, 1, 0), vec3(0, 0, 1));
+    common::GrowArray<ObjectLeaf> none;
+    none.PushBack(&tree.GetLeaf(5));
+    tree.CollectLeavesInFrustum(away, none);
+    EXPECT_TRUE(none.Empty());
+    EXPECT_EQ(none.Capacity(), 256u);
+}
+
+TEST_F(MapQuadTree, NeighboursOfACornerLeaf) {
+    common::GrowArray<ObjectLeaf> out;
+    tree.GetNeighbours(&tree.GetLeaf(0), out);
+    ASSERT_EQ(out.Size(), 4u);
+    EXPECT_EQ(out[0], nullptr);  // +z: off the map
+    EXPECT_EQ(out[1], &tree.GetLeaf(1));
+    EXPECT_EQ(out[2], &tree.GetLeaf(3));
+    EXPECT_EQ(out[3], nullptr);  // -x
+
+    map::ObjectQuadTree other;
+    other.Build(kMap, 32.0f, ObjectLeaf());
+    common::GrowArray<ObjectLeaf> untouched;
+    untouched.PushBack(nullptr);
+    tree.GetNeighbours(&other.GetLeaf(0), untouched);
+    EXPECT_EQ(untouched.Size(), 1u);
+}
+
+TEST_F(MapQuadTree, HeightsGrowUpwardAndNeverShrinkThere) {
+    const std::int32_t node = tree.LeafNode(&tree.GetLeaf(170));
+    box& leaf = tree.GetLeaf(170).Box;
+    leaf.Origin.y = 150.0f;
+    leaf.Size.y = 100.0f;  // 50..250
+    tree.GrowHeights(node);
+    const box& root = tree.NodeBox(0);
+    EXPECT_FLOAT_EQ(root.Origin.y - root.Size.y, -100.0f);
+    EXPECT_FLOAT_EQ(root.Origin.y + root.Size.y, 250.0f);
+    EXPECT_FLOAT_EQ(tree.NodeBox((node - 1) / 4).Origin.y + tree.NodeBox((node - 1) / 4).Size.y,
+                    250.0f);
+
+    leaf.Origin.y = 0.0f;
+    leaf.Size.y = 1.0f;
+    tree.GrowHeights(node);
+    EXPECT_FLOAT_EQ(root.Origin.y + root.Size.y, 250.0f);
+
+    // Recomputing from the leaves fits every inner node to them, shrinking as needed.
+    float low = 0.0f;
+    float high = 0.0f;
+    tree.RecomputeHeights(0, low, high);
+    EXPECT_FLOAT_EQ(low, -100.0f);
+    EXPECT_FLOAT_EQ(high, 100.0f);
+    EXPECT_FLOAT_EQ(root.Origin.y + root.Size.y, 100.0f);
+}
+
+TEST_F(MapQuadTree, BuildRefusesLayoutsItCannotHold) {
+    for (const float leafSize : {0.0f, -32.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f}) {
+        EXPECT_THROW(tree.Build(kMap, leafSize, ObjectLeaf()), common::failure) << leafSize;
+        EXPECT_EQ(tree.LeafCount(), 1024);  // the old tree stays
+    }
+    EXPECT_THROW(tree.Build(box(vec3(), vec3(std::numeric_limits<float>::infinity(), 1, 1)), 32.0f,
+                            ObjectLeaf()),
+                 common::failure);
+    // 1024 x 1024 leaves are ten levels, the deepest tree built.
+    EXPECT_EQ(PatchTree::ComputeLayout(kMap, 1.0f).Depth, 10);
+    EXPECT_EQ(PatchTree::ComputeLayout(kMap, 1.0f).Leaves, 1 << 20);
+    EXPECT_EQ(PatchTree::ComputeLayout(kMap, 0.5f).Depth, 11);
+    tree.Clear();
+    EXPECT_EQ(tree.LeafCount(), 0);
+    EXPECT_EQ(tree.FindLeafCached(0.0f, 0.0f), nullptr);
+}
+
+TEST(MapLeafTest, PrototypeCopiesKeepTheStreamingStateAndNoPatch) {
+    struct Patch : map::BasePatch {
+        explicit Patch(bool& gone) : gone(gone) {}
+        ~Patch() override { gone = true; }
+        bool& gone;
+    };
+    MapLeaf prototype(MapLeaf::LoadPatches);
+    EXPECT_EQ(prototype.State, MapLeaf::LoadPatches);
+    EXPECT_EQ(prototype.LoadFrom, MapLeaf::LoadPatches);
+    EXPECT_EQ(prototype.ViewCount, 0);
+    EXPECT_FALSE(prototype.Temporary);
+
+    bool gone = false;
+    prototype.Patch = std::make_unique<Patch>(gone);
+    prototype.ViewCount = 2;
+    prototype.Temporary = true;
+    prototype.TemporaryTime = 4.5f;
+    prototype.ReleaseTime = 3.0f;
+    PatchTree tree;
+    tree.Build(kMap, 128.0f, prototype);
+    const MapLeaf& leaf = tree.GetLeaf(9);
+    EXPECT_EQ(leaf.State, MapLeaf::LoadPatches);
+    EXPECT_TRUE(leaf.Temporary);
+    EXPECT_EQ(leaf.TemporaryTime, 4.5f);
+    EXPECT_EQ(leaf.ViewCount, 0);
+    EXPECT_EQ(leaf.ReleaseTime, 0.0f);
+    EXPECT_EQ(leaf.Patch, nullptr);
+    EXPECT_FALSE(gone);
+
+    tree.GetLeaf(9).Patch = std::make_unique<Patch>(gone);
+    tree.Clear();  // destroying a leaf deletes its patch
+    EXPECT_TRUE(gone);
+}
+
+}  // namespace
