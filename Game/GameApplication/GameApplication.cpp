@@ -23,6 +23,7 @@
 #include "Game/Interface/StartDialog.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/managers/SelectionManager.h"
+#include "GameComponents/managers/TimeManager.h"
 #include "Network/Network.h"
 #include "Platform/win32/Fiber.h"
 #include "Platform/win32/Float.h"
@@ -181,6 +182,9 @@ void GameApplication::InitSound(common::IniFile& ini) {
     }
     sound::Listener::Instance();
     sound::SoundManager& sounds = sound::SoundManager::Instance();
+    // The sound worker asks whether the game clock is paused; it stops the positional sounds.
+    sounds.SetGamePausedQuery(
+        [] { return managers::TimeManager::Instance().GetTimer().GetState() == common::Timer::Paused; });
     sounds.Init();
     sounds.SetVolume(1, m_profile.MusicVolume);
     sounds.SetVolume(0, m_profile.SoundVolume);
