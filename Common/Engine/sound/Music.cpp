@@ -90,8 +90,9 @@ void Music::AdvanceFade(std::uint32_t now) {
     while (m_fadeStep != 0.0f && now - m_lastFade >= FadeInterval) {
         m_lastFade += FadeInterval;
         m_fadeGain += m_fadeStep;
-        if (m_fadeGain <= 0.0f || m_fadeGain >= 1.0f) {
-            m_fadeGain = m_fadeGain <= 0.0f ? 0.0f : 1.0f;
+        // Fifty float steps of 0.02 miss 0 and 1 by a rounding error: half a step counts as there.
+        if (m_fadeGain <= 0.5f * FadeStep || m_fadeGain >= 1.0f - 0.5f * FadeStep) {
+            m_fadeGain = m_fadeGain <= 0.5f * FadeStep ? 0.0f : 1.0f;
             m_fadeStep = 0.0f;
         }
     }

@@ -46,6 +46,7 @@ public:
     float GetFadeGain() const { return m_fadeGain; }
     float GetFadeStep() const { return m_fadeStep; }
     ALuint GetSource() const { return m_source; }
+    const ALuint* GetBuffers() const { return m_buffers; }
     const SoundStream& GetStream() const { return *m_stream; }
 
 private:
