@@ -156,3 +156,34 @@ inline float SourceFloat(ALuint source, ALenum param) {
 }
 
 }  // namespace soundtest
+
+namespace soundtest {
+
+// The sound manager over schemes of the test's own, without its worker: the test runs the
+// updates at times of its choosing.
+class ManagerFixture : public LoopbackFixture {
+protected:
+    explicit ManagerFixture(int sources = 0) : LoopbackFixture(sources) {}
+
+    void Start(const std::string& schemes, const std::string& effects = "") {
+        WriteSound("schemes.ini", schemes);
+        WriteSound("effects.ini", effects);
+        manager.Init(false);
+        ASSERT_TRUE(manager.IsInitialized());
+    }
+
+    // One update `ms` milliseconds later.
+    void Update(std::uint32_t ms = 1) {
+        now += ms;
+        manager.Update();
+    }
+    // The end of an epoch and the update that admits what was requested during it.
+    void Epoch() {
+        manager.MarkEpoch();
+        Update();
+    }
+
+    sound::SoundManager& manager = sound::SoundManager::Instance();
+};
+
+}  // namespace soundtest
