@@ -108,7 +108,17 @@ protected:
         listener.Forward = math::vec3(0, 0, -1);
         listener.Up = math::vec3(0, 1, 0);
         listener.Apply();
-        sound::SoundManager::Instance().SetClock([this] { return now; });
+        // The manager is process-wide: what an earlier test in this process left is undone.
+        sound::SoundManager& manager = sound::SoundManager::Instance();
+        manager.SetClock([this] { return now; });
+        manager.SetGamePausedQuery(nullptr);
+        for (int channel = 0; channel < sound::ChannelCount; ++channel) {
+            manager.SetVolume(channel, 1.0f);
+        }
+        manager.SetActive(true);
+        while (manager.GetPauseCount() > 0) {
+            manager.ResumeAll();
+        }
     }
 
     void TearDown() override {
