@@ -181,10 +181,11 @@ void GameApplication::InitSound(common::IniFile& ini) {
         sound::AudioDevice::Instance().Open(m_window, 2, 44100, 16);
     }
     sound::Listener::Instance();
+    // The sound worker asks the game clock whether the game is paused (which holds the
+    // positional sounds); the clock is made first so that it outlives the sound manager.
+    const managers::TimeManager* clock = &managers::TimeManager::Instance();
     sound::SoundManager& sounds = sound::SoundManager::Instance();
-    // The sound worker asks whether the game clock is paused; it stops the positional sounds.
-    sounds.SetGamePausedQuery(
-        [] { return managers::TimeManager::Instance().GetTimer().GetState() == common::Timer::Paused; });
+    sounds.SetGamePausedQuery([clock] { return clock->GetTimer().GetState() == common::Timer::Paused; });
     sounds.Init();
     sounds.SetVolume(1, m_profile.MusicVolume);
     sounds.SetVolume(0, m_profile.SoundVolume);

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../ToolOutput.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -40,18 +42,7 @@ using Frame = std::vector<Layer>;
 
 using Bytes = std::vector<std::uint8_t>;
 
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out.flush()) {
-            throw std::runtime_error("cannot write " + temporary.string());
-        }
-    }
-    std::filesystem::rename(temporary, path);
-}
+using tools::WriteFile;
 
 class Image {
 public:

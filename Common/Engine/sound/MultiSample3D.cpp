@@ -34,12 +34,7 @@ void MultiSample3D::Init(const StreamList& streams) {
 }
 
 void MultiSample3D::Release() {
-    if (m_source != 0) {
-        alSourceStop(m_source);
-        alSourcei(m_source, AL_BUFFER, 0);
-        alDeleteSources(1, &m_source);
-        m_source = 0;
-    }
+    DeleteSource(m_source);
     if (!m_parts.empty()) {
         alDeleteBuffers(static_cast<ALsizei>(m_parts.size()), m_parts.data());
         m_parts.clear();

@@ -34,16 +34,11 @@ void Music::Prepare() {
 }
 
 void Music::Release() {
-    if (m_source != 0) {
-        alSourceStop(m_source);
-        alSourcei(m_source, AL_BUFFER, 0);
-        alDeleteSources(1, &m_source);
-    }
+    DeleteSource(m_source);
     alDeleteBuffers(BufferCount, m_buffers);
     for (ALuint& buffer : m_buffers) {
         buffer = 0;
     }
-    m_source = 0;
     m_formatCode = 0;
     m_rate = 0;
     m_queued = 0;

@@ -41,12 +41,7 @@ void Sample::Init(const StreamList& streams) {
 }
 
 void Sample::Release() {
-    if (m_source != 0) {
-        alSourceStop(m_source);
-        alSourcei(m_source, AL_BUFFER, 0);
-        alDeleteSources(1, &m_source);
-        m_source = 0;
-    }
+    DeleteSource(m_source);
     m_buffer.Delete();
 }
 

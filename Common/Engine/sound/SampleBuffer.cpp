@@ -6,6 +6,15 @@
 
 namespace sound {
 
+void DeleteSource(ALuint& source) {
+    if (source != 0) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteSources(1, &source);
+        source = 0;
+    }
+}
+
 int FillBuffer(ALuint buffer, SoundStream& stream, int bytes) {
     const int code = FormatCode(stream.GetFormat());
     if (buffer == 0 || code == 0 || bytes <= 0) {

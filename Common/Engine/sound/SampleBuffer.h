@@ -19,6 +19,9 @@ struct SampleBuffer {
     int Frames = 0;
 };
 
+// Stops the source, detaches its buffers and deletes it; the id becomes 0.
+void DeleteSource(ALuint& source);
+
 // Reads up to `bytes` from the stream's position into an existing OpenAL buffer (whole frames
 // only); returns the bytes read.
 int FillBuffer(ALuint buffer, SoundStream& stream, int bytes);

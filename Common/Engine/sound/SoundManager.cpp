@@ -258,25 +258,18 @@ void SoundManager::PlayMusic(int slot, const std::wstring& fileName) {
     m_music[slot] = std::move(music);
 }
 
-void SoundManager::StartMusic(int slot) {
-    if (slot != MusicSlot && slot != AmbienceSlot) {
-        return;
-    }
-    MainCall call(*this);
-    if (m_music[slot]) {
-        m_env.Now = m_clock();
-        m_music[slot]->Start(m_env.Now);
-    }
-}
+void SoundManager::StartMusic(int slot) { RunMusic(slot, &Music::Start); }
 
-void SoundManager::FadeMusic(int slot) {
+void SoundManager::FadeMusic(int slot) { RunMusic(slot, &Music::FadeOut); }
+
+void SoundManager::RunMusic(int slot, void (Music::*operation)(std::uint32_t)) {
     if (slot != MusicSlot && slot != AmbienceSlot) {
         return;
     }
     MainCall call(*this);
     if (m_music[slot]) {
         m_env.Now = m_clock();
-        m_music[slot]->FadeOut(m_env.Now);
+        (m_music[slot].get()->*operation)(m_env.Now);
     }
 }
 

@@ -156,6 +156,8 @@ private:
         Lock m_lock;
     };
 
+    // Start or FadeOut of the slot's music, when there is one.
+    void RunMusic(int slot, void (Music::*operation)(std::uint32_t));
     void ThreadProc();
     void StopWorker();
     void ReleaseDropped();

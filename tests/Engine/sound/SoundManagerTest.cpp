@@ -18,7 +18,7 @@ namespace {
 using soundtest::Heard;
 
 constexpr const char* kSchemes =
-    "[Click]\nSounds=click.wav\nDisableRepeat=0.5\n"
+    "[Click]\nSounds=short.wav\nDisableRepeat=0.5\n"
     "[Boom]\nSounds=long.wav\n"
     "[Speech]\nSounds=long.wav\n"
     "[Engine]\nEffects=Engine\n";
@@ -31,11 +31,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        WriteSound("click.wav", soundtest::LevelWave(2000, soundtest::kLow));
-        WriteSound("long.wav", soundtest::LevelWave(30000, soundtest::kLow));
-        WriteSound("intro.wav", soundtest::LevelWave(4000, soundtest::kLow));
-        WriteSound("loop.wav", soundtest::LevelWave(2000, soundtest::kMiddle));
-        WriteSound("tail.wav", soundtest::LevelWave(3000, soundtest::kHigh));
+        WriteStandardSounds();
         // 100000 bytes of stereo: a little over half a second.
         WriteSound("music.wav", soundtest::WaveFile(2, 16, soundtest::ConstantPcm(25000, 3000, 2)));
         Start(kSchemes, kEffects);
@@ -147,7 +143,7 @@ TEST_F(SoundManagerTest, TheInterfaceSlotHoldsOneSoundAtATime) {
     EXPECT_FALSE(manager.IsStreamPlaying());
 
     // A whole file plays there too, and the update clears the slot once it has ended.
-    manager.PlayStream(L"click.wav");
+    manager.PlayStream(L"short.wav");
     ASSERT_TRUE(manager.IsStreamPlaying());
     Update();
     EXPECT_TRUE(manager.IsStreamPlaying());
@@ -168,7 +164,7 @@ TEST_F(SoundManagerTest, MusicChannelsAreFilledOnceAndKeepTheirMusic) {
     ASSERT_TRUE(music);
     EXPECT_EQ(music->GetState(), AL_PLAYING);
     EXPECT_EQ(music->GetVolume(), 0.9f);
-    manager.PlayMusic(0, L"click.wav");
+    manager.PlayMusic(0, L"short.wav");
     EXPECT_EQ(manager.GetMusic(0), music);
 
     manager.PlayMusic(1, L"music.wav");
@@ -269,7 +265,7 @@ TEST_F(SoundManagerTest, WhileTheGameClockIsPausedOnlyMusicAndTheInterfaceMove) 
     bool paused = true;
     manager.SetGamePausedQuery([&] { return paused; });
     manager.PlayAt(math::vec3(0, 0, 10), L"Boom");
-    manager.PlayStream(L"click.wav");
+    manager.PlayStream(L"short.wav");
     Epoch();
     EXPECT_TRUE(manager.GetPlaying().empty());
     EXPECT_EQ(manager.GetRequests().size(), 1u);
@@ -356,7 +352,7 @@ TEST_F(SoundManagerTest, TheCacheKeepsAFileThatFailedAsAnEmptyStream) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetSize(), 0);
     EXPECT_EQ(cache.GetStream(L"gone.wav", now + 1), first);
-    EXPECT_EQ(cache.GetStreams({L"gone.wav", L"click.wav"}, now + 2).size(), 2u);
+    EXPECT_EQ(cache.GetStreams({L"gone.wav", L"short.wav"}, now + 2).size(), 2u);
     const std::string log = Log();
     EXPECT_EQ(log.find("gone.wav"), log.rfind("gone.wav")) << log;
 }
@@ -365,14 +361,14 @@ class SilentManagerTest : public soundtest::MediaFixture {};
 
 TEST_F(SilentManagerTest, WithoutADeviceEverythingReturnsAtOnce) {
     WriteSound("schemes.ini", kSchemes);
-    WriteSound("click.wav", soundtest::LevelWave(2000, soundtest::kLow));
+    WriteStandardSounds();
     sound::SoundManager& manager = sound::SoundManager::Instance();
     manager.Init();
     EXPECT_FALSE(manager.IsInitialized());
     EXPECT_FALSE(manager.HasWorker());
     manager.PlaySound(L"Click");
     EXPECT_FALSE(manager.GetInterfaceSample());
-    manager.PlayMusic(0, L"click.wav");
+    manager.PlayMusic(0, L"short.wav");
     EXPECT_FALSE(manager.GetMusic(0));
     common::counted_ptr<testsupport::TestSoundObject> object(new testsupport::TestSoundObject);
     manager.PlayObjectSound(object, L"Click", false);

@@ -40,11 +40,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        WriteSound("long.wav", soundtest::LevelWave(30000, soundtest::kLow));
-        WriteSound("short.wav", soundtest::LevelWave(2000, soundtest::kLow));
-        WriteSound("intro.wav", soundtest::LevelWave(4000, soundtest::kLow));
-        WriteSound("loop.wav", soundtest::LevelWave(2000, soundtest::kMiddle));
-        WriteSound("tail.wav", soundtest::LevelWave(3000, soundtest::kHigh));
+        WriteStandardSounds();
         Start(kSchemes, kEffects);
     }
 

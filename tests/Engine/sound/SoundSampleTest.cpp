@@ -148,9 +148,10 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        streams.push_back(Stream("intro.wav", soundtest::LevelWave(4000, soundtest::kLow)));
-        streams.push_back(Stream("loop.wav", soundtest::LevelWave(2000, soundtest::kMiddle)));
-        streams.push_back(Stream("tail.wav", soundtest::LevelWave(3000, soundtest::kHigh)));
+        WriteStandardSounds();
+        for (const wchar_t* name : {L"intro.wav", L"loop.wav", L"tail.wav"}) {
+            streams.push_back(sound::OpenSoundStream(name, false));
+        }
     }
 
     common::counted_ptr<sound::MultiSample3D> Build(int firstPart, int loopPart) {

@@ -36,12 +36,6 @@ protected:
         return loaded.front();
     }
 
-    void WriteEngine() {
-        WriteSound("intro.wav", soundtest::LevelWave(4000, soundtest::kLow));
-        WriteSound("loop.wav", soundtest::LevelWave(2000, soundtest::kMiddle));
-        WriteSound("tail.wav", soundtest::LevelWave(3000, soundtest::kHigh));
-    }
-
     static const char* EngineEffects() { return "[Engine]\nSounds=intro.wav, loop.wav, tail.wav\nLoops=0, 1, 0\n"; }
 
     sound::SoundEnvironment env;
@@ -170,7 +164,7 @@ TEST_F(SoundSchemeTest, ChoicesNeverRepeatAnEffectAndTheLastNeverComesFirst) {
 }
 
 TEST_F(SoundSchemeTest, AnEngineOutOfRangeStartsDeferredAtItsLoopAndInRangeFromItsIntro) {
-    WriteEngine();
+    WriteStandardSounds();
     struct Case {
         float z;
         bool budgetFull;

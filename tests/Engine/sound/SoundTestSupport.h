@@ -82,6 +82,15 @@ protected:
     }
 
     void WriteSound(const std::string& name, const std::string& bytes) { dir.Write("Media/Sounds/" + name, bytes); }
+    // The sounds most tests play: "short.wav" and "long.wav" (2000 and 30000 frames, low), and
+    // an engine's "intro.wav", "loop.wav" and "tail.wav" (4000 low, 2000 middle, 3000 high).
+    void WriteStandardSounds() {
+        WriteSound("short.wav", LevelWave(2000, kLow));
+        WriteSound("long.wav", LevelWave(30000, kLow));
+        WriteSound("intro.wav", LevelWave(4000, kLow));
+        WriteSound("loop.wav", LevelWave(2000, kMiddle));
+        WriteSound("tail.wav", LevelWave(3000, kHigh));
+    }
     std::string Log() const { return log.Contents(); }
 
     testsupport::TempDir dir;

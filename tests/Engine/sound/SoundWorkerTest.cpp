@@ -25,9 +25,9 @@ protected:
             ++clockReads;
             return clock.load();
         });
-        WriteSound("schemes.ini", "[Shot]\nSounds=shot.wav\n[Hum]\nEffects=Hum\n");
-        WriteSound("effects.ini", "[Hum]\nSounds=shot.wav\nLoops=1\n");
-        WriteSound("shot.wav", soundtest::LevelWave(2000, soundtest::kLow));
+        WriteSound("schemes.ini", "[Shot]\nSounds=short.wav\n[Hum]\nEffects=Hum\n");
+        WriteSound("effects.ini", "[Hum]\nSounds=loop.wav\nLoops=1\n");
+        WriteStandardSounds();
     }
 
     // Waits until `done` holds under the manager's lock. Only a failing test waits long.
