@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "Platform/win32/ConsoleControl.h"
 #include "Platform/win32/Error.h"
 #include "Platform/win32/Messages.h"
 #include "Platform/win32/Time.h"
@@ -82,6 +83,7 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT remove)
     if (!message) {
         return FALSE;
     }
+    DispatchConsoleControl();
     PumpSdlEvents();
     Queue& q = TheQueue();
     {

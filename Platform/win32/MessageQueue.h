@@ -1,7 +1,8 @@
 #pragma once
 // The message queue of the main thread and the pump that fills it from SDL.
 //
-// PeekMessageW and GetMessageW first pump SDL's events (on the main thread, where SDL wants
+// PeekMessageW and GetMessageW first run the console's stop handlers when a stop request has
+// come (ConsoleControl.h), then pump SDL's events (on the main thread, where SDL wants
 // them): every event goes to the DirectInput feed, and the window system's events become window
 // messages with their usual values. Input messages (keys, characters, mouse) are queued; state
 // changes are sent at once, as the original platform sends them: activation (WM_ACTIVATEAPP,

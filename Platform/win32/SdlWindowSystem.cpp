@@ -315,6 +315,9 @@ void SdlWindowSystem::Show(WindowObject& target, int command) {
         target.style |= WS_VISIBLE;
         if (target.sdl) {
             SDL_ShowWindow(target.sdl);
+            if (first) {
+                KeepClientOnScreen(target);
+            }
         }
         NotePaint(target);
         SendMessageW(handle, WM_SHOWWINDOW, TRUE, 0);
@@ -357,6 +360,38 @@ void SdlWindowSystem::Show(WindowObject& target, int command) {
     default:
         break;
     }
+}
+
+void SdlWindowSystem::KeepClientOnScreen(WindowObject& window) {
+    // A window manager reports the frame it draws; none is drawn by the offscreen drivers.
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (m_display && (SDL_GetWindowBordersSize(window.sdl, &top, &left, &bottom, &right) != 0 ||
+                      top != 0 || left != 0 || bottom != 0 || right != 0)) {
+        return;
+    }
+    const int display = SDL_GetWindowDisplayIndex(window.sdl);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) {
+        return;
+    }
+    // How far a span moves back so that its end is on the screen, its start staying on it.
+    auto back = [](LONG start, LONG end, LONG screenStart, LONG screenEnd) -> LONG {
+        if (end <= screenEnd) {
+            return 0;
+        }
+        return std::min<LONG>(0, std::max(screenStart, screenEnd - (end - start)) - start);
+    };
+    const LONG dx = back(window.client.left, window.client.right, bounds.x, bounds.x + bounds.w);
+    const LONG dy = back(window.client.top, window.client.bottom, bounds.y, bounds.y + bounds.h);
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    const RECT moved{window.rect.left + dx, window.rect.top + dy, window.rect.right + dx,
+                     window.rect.bottom + dy};
+    Place(window, moved, window.sizeAndMoveSent);
 }
 
 void SdlWindowSystem::SetMinimized(WindowObject& window, bool minimized, bool applyToSdl) {

@@ -119,6 +119,12 @@ public:
     void ApplyStyles(WindowObject& window);
 
     void Show(WindowObject& window, int command);
+    // Without a window manager nothing draws the frame and SDL puts the client area exactly
+    // where asked: a client area that would reach past the right or bottom edge of the screen is
+    // moved back onto it, as far as the left and top edges, its unseen frame going off-screen
+    // instead (a screen-sized window at 0, 0 ends with its client area at 0, 0). Done when a
+    // window is first shown.
+    void KeepClientOnScreen(WindowObject& window);
     // `applyToSdl` false when SDL reported the change itself.
     void SetMinimized(WindowObject& window, bool minimized, bool applyToSdl = true);
     void SetMaximized(WindowObject& window, bool maximized, bool applyToSdl = true);

@@ -216,6 +216,56 @@ TEST_F(WindowMessages, CreatingAndShowingSendTheStartMessagesInOrder) {
     EXPECT_EQ(CreateWindowExW(0, L"GAME", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
+// The offscreen driver, like an X server without a window manager, draws no frame and puts the
+// client area where it is asked to: a window as large as the screen, placed at 0, 0, would
+// reach past the screen's edges by its frame, and is moved up and left so that its client area
+// starts at 0, 0. A window that fits stays where it was put.
+TEST_F(WindowMessages, WithoutAWindowManagerTheClientAreaIsKeptOnTheScreen) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = RecordingProc;
+    windowClass.lpszClassName = L"GAME";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        int width, height;  // of the client area
+        int x, y;           // where the window is created
+        POINT client;       // where its client area ends up on the screen
+    };
+    const Case cases[] = {
+        {screenWidth, screenHeight, 0, 0, {0, 0}},
+        {640, 480, 0, 0, {3, 22}},
+        {640, 480, screenWidth - 600, 100, {screenWidth - 640, 122}},
+        {screenWidth + 100, 480, 0, 0, {0, 22}},  // wider than the screen: its left edge shows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.x);
+        RECT rect{0, 0, c.width, c.height};
+        AdjustWindowRect(&rect, WS_CAPTION | WS_SYSMENU, FALSE);
+        const HWND window =
+            CreateWindowExW(0, L"GAME", L"Test", WS_CAPTION | WS_SYSMENU, c.x, c.y,
+                            rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                            nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        g_seen.clear();
+        ShowWindow(window, SW_SHOW);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        EXPECT_EQ(origin.x, c.client.x);
+        EXPECT_EQ(origin.y, c.client.y);
+        RECT placed{};
+        GetWindowRect(window, &placed);
+        EXPECT_EQ(placed.left, c.client.x - 3);  // the frame keeps its place around the client
+        EXPECT_EQ(placed.top, c.client.y - 22);
+        const std::vector<Seen> seen = Significant();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().message, static_cast<UINT>(WM_MOVE));
+        EXPECT_EQ(seen.back().lParam, MAKELPARAM(c.client.x, c.client.y));
+        DestroyWindow(window);
+    }
+}
+
 TEST(AdjustWindowRect, GrowsTheClientByTheFrameOfTheStyles) {
     struct Case {
         DWORD style;
