@@ -40,7 +40,8 @@ TEST(Exception, FailureWithLocationPrefixesFileAndLine) {
         throw common::failure(COMMON_HERE, L"bad %s at %d") % L"value" % 5;
     } catch (const common::failure& e) {
         const std::wstring m = e.GetMessage();
-        EXPECT_NE(m.find(L"ExceptionTest.cpp("), std::wstring::npos);
+        // Named from the repository root, whatever folder the build ran in.
+        EXPECT_EQ(m.rfind(L"tests/BaseComponents/ExceptionTest.cpp(", 0), 0u) << m;
         EXPECT_NE(m.find(L"): bad value at 5"), std::wstring::npos);
     }
 }
