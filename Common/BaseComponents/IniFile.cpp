@@ -1,6 +1,7 @@
 #include "BaseComponents/IniFile.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "BaseComponents/CodePage.h"
@@ -93,7 +94,15 @@ std::wstring ValueToText(const std::wstring& value) { return value; }
 
 void TextToValue(const std::wstring& text, int& out) { ParseNumber(text, out); }
 
-void TextToValue(const std::wstring& text, float& out) { ParseNumber(text, out); }
+void TextToValue(const std::wstring& text, float& out) {
+    // "nan" and "inf" are no decimal numbers; every reader of a float would have to fear them.
+    float value = 0.0f;
+    ParseNumber(text, value);
+    if (!std::isfinite(value)) {
+        throw bad_cast();
+    }
+    out = value;
+}
 
 void TextToValue(const std::wstring& text, bool& out) {
     if (text == L"0") {
@@ -159,16 +168,21 @@ void IniFile::GetValue(const std::wstring& key, T& out,
 }
 
 template <class T>
-void IniFile::GetArray(const std::wstring& key, T* values, int count, const T* defaults) const {
-    std::wstring defaultText;
+std::wstring ValuesToText(const T* values, int count) {
+    std::wstring text;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
-            defaultText += L", ";
+            text += L", ";
         }
-        defaultText += ValueToText(defaults[i]);
+        text += ValueToText(values[i]);
     }
+    return text;
+}
+
+template <class T>
+void IniFile::GetArray(const std::wstring& key, T* values, int count, const T* defaults) const {
     std::wstring text;
-    GetString(text, key, defaultText);
+    GetString(text, key, ValuesToText(defaults, count));
     int stored = 0;
     for (const std::wstring& piece : SplitList(text)) {
         if (stored == count) {
@@ -200,6 +214,7 @@ void IniFile::SetValue(const std::wstring& key, const T& value) {
 }
 
 #define COMMON_INIFILE_INSTANCES(T)                                                      \
+    template std::wstring ValuesToText<T>(const T*, int);                                \
     template void IniFile::GetValue<T>(const std::wstring&, T&, const T&) const;         \
     template void IniFile::GetArray<T>(const std::wstring&, T*, int, const T*) const;    \
     template void IniFile::GetArray<T>(const std::wstring&, std::vector<T>&) const;      \

@@ -1,8 +1,8 @@
 #pragma once
 // Ini files: named sections of key=value lines. IniFile reads and writes a disk file through the
 // platform's profile-string service; ROIniFile (ROIniFile.h) parses a file once in memory.
-// Typed values convert strictly: a number must be the whole text, a bool "0" or "1"; anything
-// else throws common::bad_cast ("bad cast").
+// Typed values convert strictly: a number must be the whole text (a float a finite one), a bool
+// "0" or "1"; anything else throws common::bad_cast ("bad cast").
 
 #include <string>
 #include <type_traits>
@@ -65,7 +65,13 @@ std::wstring ValueToText(float value);
 std::wstring ValueToText(bool value);
 std::wstring ValueToText(const std::wstring& value);
 
+// The items joined with ", ", as the list getters write their defaults (int, float, bool,
+// std::wstring).
+template <class T>
+std::wstring ValuesToText(const T* values, int count);
+
 void TextToValue(const std::wstring& text, int& out);
+// Finite numbers only.
 void TextToValue(const std::wstring& text, float& out);
 void TextToValue(const std::wstring& text, bool& out);
 void TextToValue(const std::wstring& text, std::wstring& out);

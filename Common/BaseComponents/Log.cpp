@@ -1,13 +1,35 @@
 #include "BaseComponents/Log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/Format.h"
+#include "BaseComponents/StringUtils.h"
+#include "Platform/win32/Error.h"
 #include "Platform/win32/Time.h"
 
 namespace debug {
+namespace {
+
+// Problems kept while no log file is open; a configuration full of mistakes cannot grow this.
+constexpr std::size_t kMaxKept = 1000;
+
+std::string Utf8(const std::wstring& text) {
+    try {
+        return common::WideToNarrow(text, common::CodePageUtf8);
+    } catch (const std::bad_cast&) {
+        std::string bytes;
+        for (wchar_t c : text) {
+            bytes.push_back(c >= 0 && c < 0x80 ? static_cast<char>(c) : '?');
+        }
+        return bytes;
+    }
+}
+
+}  // namespace
 
 logbuf::int_type logbuf::overflow(int_type c) {
     if (!traits_type::eq_int_type(c, traits_type::eof()) && (m_log.channelMask & m_channel) != 0) {
@@ -44,13 +66,27 @@ void LogFile::Open(const std::wstring& name) {
     if (m_file.is_open()) {
         throw common::failure(L"Log file is already open (%s)") % name;
     }
+    errno = 0;
     m_file.open(common::ToAnsi(name), std::ios::out | std::ios::trunc | std::ios::binary);
     if (!m_file.is_open()) {
-        throw common::failure(L"Unable to open log file %s") % name;
+        const int code = errno;
+        throw common::failure(L"Unable to open log file %s: %s") %
+            common::AbbreviateForMessage(name) %
+            (code != 0 ? win32::SystemErrorText(code) : std::wstring(L"unknown reason"));
     }
-    // Text collected while no file was open is not carried into the new file.
+    // Text collected while no file was open is not carried into the new file; problems are.
     m_line.clear();
     m_atLineStart = true;
+    for (const std::wstring& line : m_kept) {
+        WriteLine(line);
+    }
+    if (m_dropped != 0) {
+        WriteLine((common::format(L"(%d more problems were reported before the log opened)") %
+                   static_cast<int>(m_dropped))
+                      .str());
+    }
+    m_kept.clear();
+    m_dropped = 0;
 }
 
 void LogFile::Reopen(const std::wstring& name) {
@@ -67,14 +103,7 @@ void LogFile::Close() {
 
 void LogFile::FlushLine() {
     if ((stampFlags & FileOutput) && m_file.is_open()) {
-        std::string bytes;
-        try {
-            bytes = common::WideToNarrow(m_line, common::CodePageUtf8);
-        } catch (const std::bad_cast&) {
-            for (wchar_t c : m_line) {
-                bytes.push_back(c >= 0 && c < 0x80 ? static_cast<char>(c) : '?');
-            }
-        }
+        const std::string bytes = Utf8(m_line);
         m_file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         m_file.flush();
     }
@@ -143,11 +172,33 @@ void LogFile::PutChars(const wchar_t* s, std::streamsize n) {
     }
 }
 
+void LogFile::WriteLine(const std::wstring& line) {
+    PutChars(line.data(), static_cast<std::streamsize>(line.size()));
+    PutChar(L'\n');
+}
+
+void LogFile::Report(const std::wstring& line) {
+    if (m_file.is_open()) {
+        WriteLine(line);
+        return;
+    }
+    const std::string bytes = Utf8(line) + "\n";
+    std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    std::fflush(stderr);
+    if (m_kept.size() < kMaxKept) {
+        m_kept.push_back(line);
+    } else {
+        ++m_dropped;
+    }
+}
+
 void WriteLogLine(const std::wstring& line) {
     LogFile::Instance().Stream() << line << std::endl;
 }
 
 void LogFormatLine(const common::format& f) { WriteLogLine(f.str()); }
+
+void ReportProblem(const std::wstring& line) { LogFile::Instance().Report(line); }
 
 }  // namespace debug
 

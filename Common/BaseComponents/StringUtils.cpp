@@ -18,4 +18,11 @@ int CompareNoCase(const std::wstring& a, const std::wstring& b, const std::local
     return win32::CompareFolded(a, b);
 }
 
+std::wstring AbbreviateForMessage(const std::wstring& text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    return text.substr(0, limit) + L"... (" + std::to_wstring(text.size()) + L" characters)";
+}
+
 }  // namespace common

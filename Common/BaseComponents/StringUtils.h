@@ -1,6 +1,7 @@
 #pragma once
 // Case-insensitive comparison behind every find-by-name of the program. The folding is the
-// platform layer's locale-independent table, the same one its profile files match with.
+// platform layer's locale-independent table, the same one its profile files match with. And the
+// short form of a value quoted in a message.
 
 #include <locale>
 #include <string>
@@ -19,5 +20,9 @@ int CompareNoCase(const std::wstring& a, const std::wstring& b,
 inline bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
+
+// The text itself, or when it is longer than `limit` its first `limit` characters followed by
+// "... (N characters)": a message quotes what a user wrote, which may be megabytes.
+std::wstring AbbreviateForMessage(const std::wstring& text, std::size_t limit = 120);
 
 }  // namespace common

@@ -67,9 +67,12 @@ TEST(IniFile, NumbersAndBoolsMustBeTheWholeText) {
         EXPECT_FALSE(Converts(bad, out)) << bad;
         EXPECT_EQ(out, 99);
     }
-    for (const wchar_t* bad : {L"1.5x", L" 1", L"", L"1,5", L"1e"}) {
-        float out = 0;
+    // Non-finite values and values beyond the float range are no numbers a setting can hold.
+    for (const wchar_t* bad : {L"1.5x", L" 1", L"", L"1,5", L"1e", L"nan", L"-nan", L"inf",
+                               L"-inf", L"infinity", L"NAN", L"1e39", L"-1e39"}) {
+        float out = 7;
         EXPECT_FALSE(Converts(bad, out)) << bad;
+        EXPECT_EQ(out, 7) << bad;
     }
     bool flag = false;
     EXPECT_TRUE(Converts(L"1", flag) && flag);

@@ -132,9 +132,45 @@ TEST_F(LogTest, ReopenStartsAnEmptyFile) {
 
 TEST_F(LogTest, OpenFailures) {
     EXPECT_THROW(log.Open(path.wstring()), common::failure);  // already open
-    EXPECT_THROW(log.Reopen((dir / "missing" / "x.log").wstring()), common::failure);
+    const std::wstring missing = (dir / "missing" / "x.log").wstring();
+    try {
+        log.Reopen(missing);
+        FAIL() << "opened";
+    } catch (const common::failure& e) {
+        EXPECT_EQ(e.GetMessage(),
+                  L"Unable to open log file " + missing + L": No such file or directory");
+    }
     EXPECT_FALSE(log.IsOpen());
     log.Stream() << L"nowhere" << std::endl;  // dropped, no crash
+}
+
+TEST_F(LogTest, ProblemsReportedWithoutAFileGoToStandardErrorAndWaitForTheFile) {
+    const auto child = testsupport::RunInChild([this] {
+        log.Close();
+        debug::ReportProblem(L"first \u00fc");
+        log.Stream() << L"ordinary" << std::endl;  // still dropped
+        for (int i = 0; i < 1002; ++i) {
+            debug::ReportProblem(L"many");
+        }
+        log.Open(path.wstring());
+        debug::ReportProblem(L"open");  // to the file alone
+        log.Reopen((dir / "second.log").wstring());
+        return 0;
+    });
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    std::string many;
+    for (int i = 0; i < 1002; ++i) {
+        many += "many\n";
+    }
+    EXPECT_EQ(child.output, "first \xc3\xbc\n" + many);
+    // At most a thousand wait; the file tells how many more there were, and only once.
+    std::string kept = " first \xc3\xbc\n";
+    for (int i = 0; i < 999; ++i) {
+        kept += " many\n";
+    }
+    EXPECT_EQ(Contents(),
+              kept + " (3 more problems were reported before the log opened)\n open\n");
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "second.log"), "");
 }
 
 TEST_F(LogTest, DestructionAtExitWritesTheUnfinishedLine) {

@@ -31,6 +31,15 @@ TEST(StringUtils, CompareNoCase) {
     EXPECT_FALSE(common::EqualNoCase(L"ab", L"abc"));
 }
 
+TEST(StringUtils, AbbreviateForMessageKeepsTheStartAndTellsTheLength) {
+    EXPECT_EQ(common::AbbreviateForMessage(L"short", 5), L"short");
+    EXPECT_EQ(common::AbbreviateForMessage(L"", 0), L"");
+    EXPECT_EQ(common::AbbreviateForMessage(L"longer", 4), L"long... (6 characters)");
+    const std::wstring huge(16 * 1024 * 1024, L'x');
+    EXPECT_EQ(common::AbbreviateForMessage(huge),
+              std::wstring(120, L'x') + L"... (16777216 characters)");
+}
+
 TEST(StringUtils, NarrowToWide) {
     EXPECT_EQ(common::ToWide(nullptr), L"");
     EXPECT_EQ(common::ToWide("Panzer \xc3\xbc"), L"Panzer \u00fc");

@@ -17,6 +17,7 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/ConsoleRenderer.h"
 #include "Engine/font/FontArchive.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace enginetest {
@@ -67,23 +68,7 @@ inline void WriteFontFile(const std::filesystem::path& path, const render::FontR
     render::WriteFont(out, font);
 }
 
-// The program log written to a file of the test's folder, without stamps.
-class LogCapture {
-public:
-    explicit LogCapture(const std::filesystem::path& file) : m_file(file) {
-        debug::LogFile& log = debug::LogFile::Instance();
-        log.stampFlags = debug::LogFile::FileOutput;
-        log.Reopen(file.wstring());
-    }
-    ~LogCapture() {
-        debug::LogFile::Instance().Close();
-        debug::LogFile::Instance().stampFlags = 0x104;
-    }
-    std::string Contents() const { return testsupport::ReadFileBytes(m_file); }
-
-private:
-    std::filesystem::path m_file;
-};
+using testsupport::LogCapture;
 
 // A device-less renderer as g_renderer over a new file system whose "Fonts/" is `fonts`.
 class ConsoleFixture : public testing::Test {

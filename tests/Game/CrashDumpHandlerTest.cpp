@@ -30,13 +30,7 @@ private:
     bool m_windowedNow = false;
 };
 
-std::size_t CountOf(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
+using testsupport::CountOf;
 
 TEST(CrashDumpHandler, UnhandledFaultWritesTheRevisionNamedDumpLogsAndTellsTheUser) {
     struct Case {

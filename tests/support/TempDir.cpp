@@ -40,6 +40,14 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     return out.str();
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 ChildResult RunInChild(const std::function<int()>& body) {
     int pipefd[2];
     if (pipe(pipefd) != 0) {

@@ -1,7 +1,8 @@
 #pragma once
-// Test helpers: a temporary folder removed at the end of the test, file writing, and running a
-// piece of code in a child process (for behaviour that ends or poisons the process).
+// Test helpers: a temporary folder removed at the end of the test, file writing and reading, and
+// running a piece of code in a child process (for behaviour that ends or poisons the process).
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +27,10 @@ private:
 };
 
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// How often `part` occurs in `text`, overlapping occurrences included: for logs and outputs that
+// must say a thing exactly once.
+std::size_t CountOf(const std::string& text, const std::string& part);
 
 struct ChildResult {
     int exitCode = -1;    // the child's exit status, -1 when it died of a signal
