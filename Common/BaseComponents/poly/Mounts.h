@@ -27,8 +27,13 @@ void MountFolderTable(const std::wstring& workingFolder, const std::vector<Folde
 void MountStandardFolders(const std::wstring& workingFolder);
 
 // The "Mounts" lines name=value: a folder below the working folder, an absolute folder when
-// the value starts with "!", a pack when it ends in ".pack"; malformed lines are skipped.
-void ReadMountLines(const std::wstring& workingFolder, const std::vector<std::wstring>& lines);
+// the value starts with "!", a pack when it ends in ".pack"; malformed lines are skipped. A
+// folder that is not there, or a pack that cannot be read (missing, empty, a folder, not a zip
+// archive, a Zip64 or multi-disk archive), is reported through the log as
+//   <source> Extra=Extra.pack: /work/Extra.pack is a Zip64 archive, ...; not mounted
+// and left out: the configuration is the user's, and a mistake in it must not end the program.
+void ReadMountLines(const std::wstring& workingFolder, const std::vector<std::wstring>& lines,
+                    const std::wstring& source = L"[Mounts]");
 
 // Mounts the pack file in the global virtual file system under its own file name ("Extra.pack"
 // for "Data/Extra.pack") and returns its context.

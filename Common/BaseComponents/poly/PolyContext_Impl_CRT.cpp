@@ -224,15 +224,17 @@ PolyContext PolyContext_Impl_CRT::OpenContext(const PolyPath& path, bool create)
     if (path.Empty()) {
         // A mounted folder that is not there yet is made too, with the folders above it.
         if (create && !m_root.empty() && !Exists(m_root, win32::FILE_MODE_DIRECTORY)) {
+            int error = 0;
             for (std::size_t slash = m_root.find(L'/', 1); slash != std::wstring::npos;
                  slash = m_root.find(L'/', slash + 1)) {
                 const std::wstring folder = m_root.substr(0, slash);
-                if (!Exists(folder, win32::FILE_MODE_DIRECTORY)) {
-                    win32::CreateDirectoryW(folder.c_str(), nullptr);
+                if (!Exists(folder, win32::FILE_MODE_DIRECTORY) &&
+                    !win32::CreateDirectoryW(folder.c_str(), nullptr)) {
+                    error = static_cast<int>(win32::GetLastError());
                 }
             }
             if (!Exists(m_root, win32::FILE_MODE_DIRECTORY)) {
-                throw common::path_not_found_error(m_root, 0);
+                throw common::path_not_found_error(m_root, error);
             }
         }
         return PolyContext(this);
@@ -241,6 +243,8 @@ PolyContext PolyContext_Impl_CRT::OpenContext(const PolyPath& path, bool create)
     const std::wstring root = HostRoot();
     std::wstring current = root;
     bool found = full.size() == root.size();
+    // Why the last folder could not be made: the system's reason travels with the error.
+    int error = 0;
     ForEachPart(full, root.size(), [&](const std::wstring& part, std::size_t, bool) {
         std::wstring candidate = current + part;
         found = Exists(candidate, win32::FILE_MODE_DIRECTORY);
@@ -251,15 +255,18 @@ PolyContext PolyContext_Impl_CRT::OpenContext(const PolyPath& path, bool create)
                 found = Exists(candidate, win32::FILE_MODE_DIRECTORY);
             }
         }
+        error = 0;
         if (!found && create) {
-            win32::CreateDirectoryW(candidate.c_str(), nullptr);
+            if (!win32::CreateDirectoryW(candidate.c_str(), nullptr)) {
+                error = static_cast<int>(win32::GetLastError());
+            }
             found = Exists(candidate, win32::FILE_MODE_DIRECTORY);
         }
         current = candidate + L"/";
         return true;
     });
     if (!found) {
-        throw common::path_not_found_error(path.ToString(L"/"), 0);
+        throw common::path_not_found_error(path.ToString(L"/"), error);
     }
     return PolyContext(new PolyContext_Impl_CRT(current));
 }

@@ -22,6 +22,7 @@ public:
                           common::counted_ptr<zip::ZipFile> zip);
 
     const std::wstring& GetPrefix() const { return prefix; }
+    const zip::ZipFile& GetZip() const { return *zip; }
 
     POLY_CONTEXT_OPERATIONS;
 

@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t EndRecordSize = 22;
 constexpr std::size_t DirectoryRecordSize = 46;
 constexpr std::size_t LocalHeaderSize = 30;
+constexpr std::size_t Zip64LocatorSize = 20;
 constexpr std::uint32_t Zip64Marker = 0xFFFFFFFFu;
 // The most a deflate stream can expand: 258 bytes from one bit, plus the stream's own ends.
 constexpr std::uint64_t DeflateMaxRatio = 1032;
@@ -46,6 +47,7 @@ void ZipFile::ReadIndex() {
     const unsigned char* data = GetData();
     const std::size_t size = GetSize();
     const std::size_t back = std::min<std::size_t>(size, 65535);
+    m_problem = L"not a zip archive (it has no end record)";
     if (back <= 4) {
         return;
     }
@@ -64,10 +66,23 @@ void ZipFile::ReadIndex() {
     const std::uint16_t count = U16(record + 10);
     const std::uint64_t directorySize = U32(record + 12);
     const std::uint64_t directoryOffset = U32(record + 16);
-    if (U16(record + 4) != 0 || U16(record + 6) != 0 || U16(record + 8) != count ||
-        end < directorySize + directoryOffset || count * DirectoryRecordSize > directorySize) {
+    // A Zip64 archive keeps its real directory in a record of its own, announced by a locator
+    // right before the end record (as Info-ZIP writes when it zips standard input).
+    if ((end >= Zip64LocatorSize && IsSignature(data + end - Zip64LocatorSize, 0x06, 0x07)) ||
+        count == 0xFFFF || directorySize == Zip64Marker || directoryOffset == Zip64Marker) {
+        m_problem = L"a Zip64 archive, which packs cannot be";
         return;
     }
+    if (U16(record + 4) != 0 || U16(record + 6) != 0) {
+        m_problem = L"a multi-disk archive, which packs cannot be";
+        return;
+    }
+    if (U16(record + 8) != count || end < directorySize + directoryOffset ||
+        count * DirectoryRecordSize > directorySize) {
+        m_problem = L"a zip archive with a damaged end record";
+        return;
+    }
+    m_problem.clear();
     // Bytes put in front of the archive shift every offset by the same amount.
     const std::size_t start = end - directorySize - directoryOffset;
     const std::size_t directory = start + directoryOffset;
@@ -89,10 +104,14 @@ void ZipFile::ReadIndex() {
         entry.compressedSize = U32(r + 20);
         entry.size = U32(r + 24);
         const std::uint64_t local = start + static_cast<std::uint64_t>(U32(r + 42));
+        if (entry.compressedSize == Zip64Marker || entry.size == Zip64Marker ||
+            U32(r + 42) == Zip64Marker) {
+            m_problem = L"a Zip64 archive, which packs cannot be";
+            m_entries.clear();
+            return;
+        }
         damaged = pos + recordLength > end || nameLength == 0 ||
-                  entry.compressedSize == Zip64Marker || entry.size == Zip64Marker ||
-                  U32(r + 42) == Zip64Marker || local + LocalHeaderSize > directory ||
-                  !IsSignature(data + local, 0x03, 0x04);
+                  local + LocalHeaderSize > directory || !IsSignature(data + local, 0x03, 0x04);
         if (damaged) {
             break;
         }
@@ -114,6 +133,9 @@ void ZipFile::ReadIndex() {
         pos += recordLength;
     }
     if (damaged) {
+        m_problem = (common::format(L"a zip archive with a damaged directory after %d entries") %
+                     static_cast<int>(m_entries.size()))
+                        .str();
         debug::LogFormatLine(common::format(L"Damaged zip directory in %s after %d entries") %
                              GetFileName() % static_cast<int>(m_entries.size()));
     }

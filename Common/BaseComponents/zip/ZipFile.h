@@ -2,7 +2,8 @@
 // The index of a zip archive mapped into memory. Entries are stored or deflated; names use '/'
 // and folder entries lose their trailing separator. Every offset, length and size of the index
 // is checked against the file: a file that is not a zip, or whose end record is damaged, has an
-// empty index, and a damaged directory keeps the entries before the damage.
+// empty index, and a damaged directory keeps the entries before the damage. Zip64 and multi-disk
+// archives are not read (an empty index). GetIndexProblem says which of these it was.
 
 #include <atomic>
 #include <cstddef>
@@ -33,6 +34,9 @@ public:
     explicit ZipFile(std::wstring fileName);
 
     const std::vector<ZipEntry>& GetEntries() const { return m_entries; }
+    // Why the index is empty or cut short, as what the file is ("a Zip64 archive, which packs
+    // cannot be"); empty when the whole directory was read.
+    const std::wstring& GetIndexProblem() const { return m_problem; }
 
     // The first entry whose name equals `name` letter case aside ('\' counts as '/').
     bool Find(const std::wstring& name, ZipEntry& out) const;
@@ -56,6 +60,7 @@ private:
     bool CheckCrc(const ZipEntry& entry, const char* data) const;
 
     std::vector<ZipEntry> m_entries;
+    std::wstring m_problem;
     std::unique_ptr<std::atomic<bool>[]> m_crcChecked;
 };
 

@@ -160,27 +160,49 @@ TEST_F(Pack, DamagedArchivesGiveEmptyPacksOrErrors) {
         return copy;
     };
     const std::size_t end = layout.endRecord;
+    // A Zip64 end-record locator right before the end record, as Info-ZIP writes one.
+    std::string locator = "PK\x06\x07";
+    locator.resize(20, '\0');
+    const std::string zip64Locator = good.substr(0, end) + locator + good.substr(end);
     struct Case {
         const char* what;
         std::string bytes;
         std::vector<std::wstring> names;
+        const wchar_t* problem;  // what the index says of the file
     };
     const std::vector<Case> cases = {
-        {"not a zip", "plain text, no archive at all", {}},
-        {"truncated", good.substr(0, good.size() - 30), {}},
-        {"disk number", damaged(end + 4, "\x01"), {}},
-        {"entry counts differ", damaged(end + 8, "\x01"), {}},
-        {"directory beyond the end record", damaged(end + 16, "\xFF\xFF"), {}},
-        {"count larger than the directory", damaged(end + 8, std::string("\xFF\xFF\xFF\xFF", 4)), {}},
+        {"intact", good, {L"one.txt", L"two.txt"}, L""},
+        {"not a zip", "plain text, no archive at all", {}, L"not a zip archive (it has no end record)"},
+        {"truncated", good.substr(0, good.size() - 30), {}, L"not a zip archive (it has no end record)"},
+        {"disk number", damaged(end + 4, "\x01"), {}, L"a multi-disk archive, which packs cannot be"},
+        {"entry counts differ", damaged(end + 8, "\x01"), {}, L"a zip archive with a damaged end record"},
+        {"directory beyond the end record", damaged(end + 16, "\xFF\xFF"), {},
+         L"a zip archive with a damaged end record"},
+        {"count of the Zip64 form", damaged(end + 8, std::string("\xFF\xFF\xFF\xFF", 4)), {},
+         L"a Zip64 archive, which packs cannot be"},
+        {"Zip64 locator", zip64Locator, {}, L"a Zip64 archive, which packs cannot be"},
+        {"Zip64 entry size", damaged(layout.directory + 46 + 7 + 24, std::string(4, '\xFF')), {},
+         L"a Zip64 archive, which packs cannot be"},
+        {"Info-ZIP from standard input",
+         testsupport::ReadFileBytes(fs::path(VHT_TEST_DATA_DIR) / "packs/zip64-stdin.pack"), {},
+         L"a Zip64 archive, which packs cannot be"},
         {"second record's name runs past the directory",
-         damaged(layout.directory + 46 + 7 + 28, "\xFF\xFF"), {L"one.txt"}},
-        {"second local header missing", damaged(layout.localHeaders[1], "XX"), {L"one.txt"}},
+         damaged(layout.directory + 46 + 7 + 28, "\xFF\xFF"), {L"one.txt"},
+         L"a zip archive with a damaged directory after 1 entries"},
+        {"second local header missing", damaged(layout.localHeaders[1], "XX"), {L"one.txt"},
+         L"a zip archive with a damaged directory after 1 entries"},
         {"first local header offset out of range",
-         damaged(layout.directory + 42, std::string("\xF0\xFF\xFF\x00", 4)), {}},
+         damaged(layout.directory + 42, std::string("\xF0\xFF\xFF\x00", 4)), {},
+         L"a zip archive with a damaged directory after 0 entries"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Names(Make(c.bytes), false), c.names);
+        const PolyContext pack = Make(c.bytes);
+        EXPECT_EQ(Names(pack, false), c.names);
+        EXPECT_EQ(static_cast<const poly::PolyContext_Impl_Pack*>(pack.GetImpl())
+                      ->GetZip()
+                      .GetIndexProblem(),
+                  c.problem);
     }
     // Damaged data is an error, never a padded success.
     struct DataCase {
@@ -226,8 +248,6 @@ TEST_F(Pack, MountedBesideFolders) {
     poly::MountFolderTable((dir / "work").wstring(), {{L"Ignored/", L"Data/Base.pack"}});
     EXPECT_EQ(Names(vfs, false),
               (std::vector<std::wstring>{L"Base.pack/", L"Extra/", L"Mods/"}));
-    EXPECT_THROW(poly::ReadMountLines((dir / "work").wstring(), {L"Gone=Gone.pack"}),
-                 common::file_open_error);
 }
 
 }  // namespace

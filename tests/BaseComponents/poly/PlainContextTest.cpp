@@ -127,7 +127,9 @@ TEST_F(PlainContext, OpensAndCreatesSubContexts) {
     EXPECT_EQ(MessageOf<common::path_not_found_error>([&] { ctx.GetContext(L"a/b/c"); }),
               L"a/b/c\nPath not found");
     dir.Write("file", "x");
-    EXPECT_THROW(ctx.GetContext(L"file", true), common::path_not_found_error);
+    // A folder that cannot be made says why.
+    EXPECT_EQ(MessageOf<common::path_not_found_error>([&] { ctx.GetContext(L"file", true); }),
+              L"file\nPath not found\nFile exists (17)");
     EXPECT_THROW(ctx.Mount(L"x", ctx), common::unsupported_error);
 
     // A context over a folder that is not there yet makes it, parents included, when asked to.
@@ -137,7 +139,8 @@ TEST_F(PlainContext, OpensAndCreatesSubContexts) {
     EXPECT_EQ(missing.GetContext(PolyPath(), true), missing);
     EXPECT_TRUE(fs::is_directory(dir / "m/n"));
     const PolyContext blocked(new poly::PolyContext_Impl_CRT(Host("file/n/")));
-    EXPECT_THROW(blocked.GetContext(PolyPath(), true), common::path_not_found_error);
+    EXPECT_EQ(MessageOf<common::path_not_found_error>([&] { blocked.GetContext(PolyPath(), true); }),
+              Host("file/n/") + L"\nPath not found\nNot a directory (20)");
 }
 
 TEST_F(PlainContext, WholeFileReads) {

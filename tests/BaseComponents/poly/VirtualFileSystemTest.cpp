@@ -9,7 +9,9 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "BaseComponents/poly/PolyContext_Impl_VFS.h"
 #include "ContextHelpers.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/ZipBuilder.h"
 
 namespace {
 
@@ -133,11 +135,55 @@ TEST_F(VirtualFileSystem, MountsComeFromTheConfigurationFile) {
     EXPECT_EQ(Names(vfs, false), std::vector<std::wstring>{L"Mods/"});
 }
 
-TEST_F(VirtualFileSystem, MountLinesTakePackNamesAsPacks) {
-    fs::create_directories(dir / "work/Extra.pack");  // a folder of that name is no pack
-    EXPECT_THROW(poly::ReadMountLines((dir / "work").wstring(), {L"Extra=Extra.pack"}),
-                 common::file_open_error);
-    EXPECT_TRUE(Names(vfs, false).empty());
+// A mistake in the configuration is told, with the line and the reason, and the line is left
+// out; what was mounted under the name before stays.
+TEST_F(VirtualFileSystem, MountLinesThatCannotBeMountedAreReportedAndLeftOut) {
+    const fs::path work = dir / "work";
+    const std::string base = work.string() + "/";
+    dir.Write("work/Fonts/f.txt", "standard");
+    dir.Write("work/a.txt", "a file");
+    dir.Write("work/Empty.pack", "");
+    dir.Write("work/Text.pack", "not an archive");
+    fs::create_directories(work / "Dir.pack");  // a folder of that name is no pack
+    dir.Write("work/Wide.pack",
+              testsupport::ReadFileBytes(fs::path(VHT_TEST_DATA_DIR) / "packs/zip64-stdin.pack"));
+    testzip::Layout layout;
+    std::string half = testzip::Build({{"one.txt", "1"}, {"two.txt", "2"}}, {}, &layout);
+    half.replace(layout.localHeaders[1], 2, "XX");
+    dir.Write("work/Half.pack", half);
+    struct Case {
+        const char* line;
+        std::string reason;  // after "VHT.ini: [Mounts] <line>: "
+    };
+    const std::vector<Case> cases = {
+        {"Fonts=Missing", base + "Missing: No such file or directory; not mounted"},
+        {"File=a.txt", base + "a.txt is not a folder; not mounted"},
+        {"Gone=Gone.pack", base + "Gone.pack: No such file or directory; not mounted"},
+        {"Empty=Empty.pack", base + "Empty.pack is empty; not mounted"},
+        {"Text=Text.pack",
+         base + "Text.pack is not a zip archive (it has no end record); not mounted"},
+        {"Dir=Dir.pack", base + "Dir.pack is a folder, not a pack; not mounted"},
+        {"Wide=Wide.pack", base + "Wide.pack is a Zip64 archive, which packs cannot be; not mounted"},
+        {"Half=Half.pack", base + "Half.pack is a zip archive with a damaged directory after 1 "
+                                  "entries; the entries before the damage are mounted"},
+    };
+    std::string ini = "[Mounts]\n";
+    std::string expected;
+    for (const Case& c : cases) {
+        ini += std::string(c.line) + "\n";
+        expected += std::string(" VHT.ini: [Mounts] ") + c.line + ": " + c.reason + "\n";
+    }
+    // The pack's own line comes as it is read.
+    expected.insert(expected.rfind(" VHT.ini"),
+                    " Damaged zip directory in " + base + "Half.pack after 1 entries\n");
+    dir.Write("work/VHT.ini", ini);
+    vfs.Mount(L"Fonts", Folder(work / "Fonts"));
+    testsupport::LogCapture log(dir / "game.log");
+    poly::ReadMounts(work.wstring(), L"VHT.ini");
+    EXPECT_EQ(log.Contents(), expected);
+    EXPECT_EQ(Names(vfs, false), (std::vector<std::wstring>{L"Fonts/", L"Half/"}));
+    EXPECT_EQ(Contents(vfs, L"Fonts/f.txt"), "standard");
+    EXPECT_EQ(Names(vfs.GetContext(L"Half"), false), std::vector<std::wstring>{L"one.txt"});
 }
 
 TEST_F(VirtualFileSystem, OverridesServeReadsOnly) {
