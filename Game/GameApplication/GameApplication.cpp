@@ -6,6 +6,7 @@
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IniFile.h"
+#include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/Singleton.h"
 #include "BaseComponents/StringTable.h"
@@ -19,15 +20,20 @@
 #include "GUI/ResourceManager.h"
 #include "GUI/WindowManager.h"
 #include "Game/GameApplication/CrashDump.h"
+#include "Game/GameApplication/GameSettings.h"
 #include "Game/Input/UserInput.h"
 #include "Game/Interface/StartDialog.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/managers/SelectionManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "Network/Network.h"
+#include "Platform/win32/ConsoleControl.h"
+#include "Platform/win32/Error.h"
 #include "Platform/win32/Fiber.h"
 #include "Platform/win32/Float.h"
+#include "Platform/win32/MessageBox.h"
 #include "Platform/win32/MessageQueue.h"
+#include "Platform/win32/Messages.h"
 #include "Platform/win32/Resources.h"
 #include "Platform/win32/Window.h"
 
@@ -61,6 +67,17 @@ std::wstring LoadResourceString(win32::HINSTANCE instance, win32::UINT id) {
     return std::wstring(buffer, static_cast<std::size_t>(std::max(length, 0)));
 }
 
+// Ctrl+C and a termination request close the game as its window's close button does.
+win32::BOOL CloseOnStopRequest(win32::DWORD /*controlType*/) {
+    debug::WriteLogLine(L"Asked to stop: closing the window");
+    if (const win32::HWND window = GameApplication::Instance().GetWindow()) {
+        win32::PostMessageW(window, win32::WM_CLOSE, 0, 0);
+    } else {
+        win32::PostQuitMessage(0);
+    }
+    return win32::TRUE;
+}
+
 long FramesBeforeClose() {
     const char* value = std::getenv("VHT_QUIT_AFTER_FRAMES");
     if (!value || !*value) {
@@ -84,6 +101,7 @@ GameApplication::~GameApplication() = default;
 void GameApplication::Init(win32::HINSTANCE instance, int showCommand) {
     Initialize(instance, showCommand);
     LoadSettings();
+    debug::WriteLogLine(L"Start-up done");
 }
 
 void GameApplication::Initialize(win32::HINSTANCE instance, int showCommand) {
@@ -113,6 +131,7 @@ void GameApplication::Initialize(win32::HINSTANCE instance, int showCommand) {
     }
     win32::ShowWindow(m_window, showCommand);
     win32::UpdateWindow(m_window);
+    win32::SetConsoleCtrlHandler(&CloseOnStopRequest, win32::TRUE);
 
     m_fullscreenOnly = !LoadResourceString(instance, 104).empty();
     win32::_control87(0, win32::_MCW_PC | win32::_MCW_RC);
@@ -126,7 +145,13 @@ void GameApplication::Setup() {
     poly::MountStandardFolders(m_workingDirectory);
     poly::MountFolderTable(m_workingDirectory, ApplicationFolderTable());
     poly::ReadMounts(m_workingDirectory, L"VHT.ini");
-    poly::GetVFS().GetContext(poly::PolyPath(L"."), false).GetContext(poly::PolyPath(L"Players/"), true);
+    try {
+        poly::GetVFS().GetContext(poly::PolyPath(L"."), false).GetContext(poly::PolyPath(L"Players/"), true);
+    } catch (const common::io_error& e) {
+        throw common::failure(L"Can't create the folder %s: %s") %
+            (m_workingDirectory + L"/Players/") %
+            (e.GetCode() != 0 ? win32::SystemErrorText(e.GetCode()) : e.GetKindText());
+    }
 
     common::IniFile ini(GetIniPath());
     ini.section = L"PlayerProfile";
@@ -142,10 +167,17 @@ void GameApplication::LoadSettings() {
     std::wstring logFile;
     ini.GetValue(L"LogFile", logFile, std::wstring());
     debug::LogFile& log = debug::LogFile::Instance();
-    if (!logFile.empty()) {
-        log.Reopen(logFile);
-    }
+    // Set first: the problems kept until now are written as the file opens.
     log.stampFlags = debug::LogFile::FileOutput;
+    if (!logFile.empty()) {
+        try {
+            log.Reopen(logFile);
+        } catch (const common::failure& e) {
+            // The game can run without its log; the reason goes to standard error.
+            debug::ReportProblem(L"VHT.ini: [Game] LogFile: " + e.GetMessage() +
+                                 L"; running without a log file");
+        }
+    }
 
     common::StringTable& strings = common::StringTable::Instance();
     strings.Open(m_workingDirectory + L"/Locale.lng");
@@ -167,7 +199,7 @@ void GameApplication::LoadSettings() {
 void GameApplication::InitInput(common::IniFile& ini) {
     ini.section = L"Game";
     bool joystick = false;
-    ini.GetValue(L"UseJoystick", joystick, false);
+    ReadSetting(ini, L"UseJoystick", joystick, false);
     m_input = std::make_unique<input::UserInput>(m_window, true);
     m_input->SetHandler(m_window, input::UserInput::DirectInputReader, m_window, joystick);
     m_input->AddBindings(std::begin(kApplicationActions), std::end(kApplicationActions));
@@ -176,7 +208,7 @@ void GameApplication::InitInput(common::IniFile& ini) {
 void GameApplication::InitSound(common::IniFile& ini) {
     ini.section = L"Game";
     bool noSound = false;
-    ini.GetValue(L"NoSound", noSound, false);
+    ReadSetting(ini, L"NoSound", noSound, false);
     if (!noSound && m_mode != ModeRecordActions && m_mode != ModeCaptureReplay) {
         sound::AudioDevice::Instance().Open(m_window, 2, 44100, 16);
     }
@@ -219,12 +251,32 @@ void GameApplication::LoadGuiResources() {
 int GameApplication::Exit() {
     Shutdown();
     m_profile.Save();
+    UnregisterWindowClass();
+    return m_exitCode;
+}
+
+int GameApplication::Fail(const common::exception& failure) {
+    OnUnhandledException();
+    const std::wstring text = failure.GetMessage();
+    debug::ReportProblem(L"Error: " + text);
+    win32::MessageBoxW(nullptr, text.c_str(), L"Error", win32::MB_ICONERROR);
+    // What started is stopped as at exit; the profile is not saved over by a failed run.
+    try {
+        Shutdown();
+    } catch (const common::exception& e) {
+        debug::ReportProblem(L"Error while shutting down: " + e.GetMessage());
+    }
+    UnregisterWindowClass();
+    return 1;
+}
+
+void GameApplication::UnregisterWindowClass() {
+    win32::SetConsoleCtrlHandler(&CloseOnStopRequest, win32::FALSE);
     if (m_classAtom != 0) {
         win32::UnregisterClassW(reinterpret_cast<const wchar_t*>(static_cast<std::uintptr_t>(m_classAtom)),
                                 m_instance);
         m_classAtom = 0;
     }
-    return m_exitCode;
 }
 
 void GameApplication::Shutdown() {

@@ -22,6 +22,7 @@
 
 namespace common {
 class IniFile;
+class exception;
 }
 namespace input {
 class UserInput;
@@ -81,6 +82,10 @@ public:
     void Run();
     // Shut-down; returns the exit code.
     int Exit();
+    // A failure of the program's own family (common::exception) that left start-up or a frame:
+    // its text goes to the log (or standard error) and to a message box, what started is shut
+    // down, and the result is the exit code 1. Other exceptions go on to the crash dump.
+    int Fail(const common::exception& failure);
     // Before an exception leaves the entry point: mouse tracking off, windowed mode back.
     void OnUnhandledException();
 
@@ -152,6 +157,8 @@ private:
 
     // Window side.
     void RegisterWindowClass(const std::wstring& className);
+    // With the stop-request handler that came with the window.
+    void UnregisterWindowClass();
     void CreateMainWindow(const std::wstring& className, int width, int height);
     void OnSize();
     void LoadCursors();

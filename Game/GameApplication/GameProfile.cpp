@@ -9,6 +9,7 @@
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/StringUtils.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "GUI/PointArchive.h"
 
@@ -144,17 +145,20 @@ void GameProfile::LoadAtStartup(const std::wstring& configuredName) {
             }
         }
     } catch (const common::exception& e) {
-        debug::WriteLogLine(L"Can't list the player profiles: " + e.GetMessage());
+        debug::ReportProblem(L"Can't list the player profiles: " + e.GetMessage());
     }
+    // Reported, not only logged: the profile is loaded before the log file is open.
     for (const std::wstring& name : candidates) {
         try {
             Load(name);
             return;
         } catch (const common::exception& e) {
-            debug::WriteLogLine(L"Can't load the player profile " + name + L": " + e.GetMessage());
+            debug::ReportProblem(L"Can't load the player profile " +
+                                 common::AbbreviateForMessage(name) + L": " + e.GetMessage());
         } catch (const std::exception& e) {
-            debug::WriteLogLine(L"Can't load the player profile " + name + L": " +
-                                common::ToWide(e.what()));
+            debug::ReportProblem(L"Can't load the player profile " +
+                                 common::AbbreviateForMessage(name) + L": " +
+                                 common::ToWide(e.what()));
         }
         SetDefaults(L"");
     }

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "BaseComponents/CodePage.h"
+#include "BaseComponents/FileName.h"
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/StringUtils.h"
+
 namespace {
 
 std::uint32_t Channel(float value) {
@@ -9,7 +15,63 @@ std::uint32_t Channel(float value) {
     return static_cast<std::uint32_t>(static_cast<int>(scaled));
 }
 
+const wchar_t* TypeName(int) { return L"integer"; }
+const wchar_t* TypeName(float) { return L"number"; }
+const wchar_t* TypeName(bool) { return L"bool (0 or 1)"; }
+
+const wchar_t* TypeNames(int) { return L"integers"; }
+const wchar_t* TypeNames(float) { return L"numbers"; }
+
+void ReportBadValue(const common::IniFile& ini, const std::wstring& key, const std::wstring& type,
+                    const std::wstring& defaultText) {
+    std::wstring value;
+    ini.GetString(value, key, std::wstring());
+    debug::ReportProblem(
+        (common::format(L"%s: [%s] %s: \"%s\" is not a valid %s; using %s") %
+         common::GetFileName(ini.FileName()) % ini.section % key %
+         common::AbbreviateForMessage(value) % type % defaultText)
+            .str());
+}
+
 }  // namespace
+
+template <class T>
+void ReadSetting(const common::IniFile& ini, const std::wstring& key, T& out,
+                 const std::type_identity_t<T>& defaultValue) {
+    try {
+        ini.GetValue(key, out, defaultValue);
+    } catch (const common::bad_cast&) {
+        ReportBadValue(ini, key, TypeName(T{}), common::ValueToText(defaultValue));
+        out = defaultValue;
+    }
+}
+
+template <class T>
+void ReadSettingList(const common::IniFile& ini, const std::wstring& key, T* out, int count,
+                     const T* defaults) {
+    bool read = false;
+    try {
+        ini.GetArray(key, out, count, defaults);
+        read = true;
+    } catch (const common::bad_cast&) {
+    } catch (const common::IniFile::getarray_exception&) {
+    }
+    if (!read) {
+        ReportBadValue(ini, key,
+                       (common::format(L"list of %d %s") % count % TypeNames(T{})).str(),
+                       common::ValuesToText(defaults, count));
+        std::copy(defaults, defaults + count, out);
+    }
+}
+
+template void ReadSetting<int>(const common::IniFile&, const std::wstring&, int&, const int&);
+template void ReadSetting<float>(const common::IniFile&, const std::wstring&, float&,
+                                 const float&);
+template void ReadSetting<bool>(const common::IniFile&, const std::wstring&, bool&, const bool&);
+template void ReadSettingList<int>(const common::IniFile&, const std::wstring&, int*, int,
+                                   const int*);
+template void ReadSettingList<float>(const common::IniFile&, const std::wstring&, float*, int,
+                                     const float*);
 
 std::uint32_t PackScreenLogColor(float r, float g, float b, float a) {
     return (Channel(a) << 24) | (Channel(r) << 16) | (Channel(g) << 8) | Channel(b);
@@ -19,9 +81,9 @@ void LoadScreenLogSettings(common::IniFile& ini, ScreenLogRenderer& renderer, bo
     ini.section = L"ScreenLogs";
     const int defaultPosition[2] = {10, -20};
     int position[2];
-    ini.GetArray(L"Position", position, 2, defaultPosition);
+    ReadSettingList(ini, L"Position", position, 2, defaultPosition);
     float timeToLive;
-    ini.GetValue(L"TimeToLive", timeToLive, 3.0f);
+    ReadSetting(ini, L"TimeToLive", timeToLive, 3.0f);
     renderer.SetScreenLogPlacement(position[0], position[1], timeToLive);
 
     struct Colour {
@@ -36,13 +98,13 @@ void LoadScreenLogSettings(common::IniFile& ini, ScreenLogRenderer& renderer, bo
     };
     for (const Colour& colour : colours) {
         float c[4];
-        ini.GetArray(colour.key, c, 4, colour.defaults);
+        ReadSettingList(ini, colour.key, c, 4, colour.defaults);
         renderer.SetScreenLogColor(colour.index, PackScreenLogColor(c[0], c[1], c[2], c[3]));
     }
     bool enable;
-    ini.GetValue(L"Enable", enable, true);
+    ReadSetting(ini, L"Enable", enable, true);
     renderer.EnableScreenLog(enable);
-    ini.GetValue(L"DebugLog", debugLog, false);
+    ReadSetting(ini, L"DebugLog", debugLog, false);
 }
 
 void ScreenLogSettings::SetScreenLogPlacement(int newX, int newY, float newTimeToLive) {
@@ -62,19 +124,18 @@ void ScreenLogSettings::EnableScreenLog(bool enable) { enabled = enable; }
 VideoSettings ReadVideoSettings(common::IniFile& ini) {
     VideoSettings video;
     ini.section = L"Video";
-    ini.GetValue(L"VSync", video.vsync, false);
-    ini.GetValue(L"Fullscreen", video.fullscreen, false);
-    ini.GetValue(L"MaxFPS", video.maxFps, 0);
+    ReadSetting(ini, L"VSync", video.vsync, false);
+    ReadSetting(ini, L"Fullscreen", video.fullscreen, false);
+    ReadSetting(ini, L"MaxFPS", video.maxFps, 0);
     video.frameTime = video.maxFps > 0 ? static_cast<int>(1000.0 / video.maxFps) : 0;
-    // The fullscreen mode takes its own reading of the same key.
-    ini.GetValue(L"VSync", video.vsync, false);
+    // Both display modes take VSync: one reading serves them, and a bad value is told once.
     return video;
 }
 
 ReplaySettings ReadReplaySettings(common::IniFile& ini) {
     ReplaySettings replay;
     ini.section = L"Replay";
-    ini.GetValue(L"Type", replay.mode, 0);
+    ReadSetting(ini, L"Type", replay.mode, 0);
     ini.GetValue(L"Name", replay.name, L"replay.replay");
     if (replay.mode == 2 || replay.mode == 4) {
         ini.GetValue(L"ActionsName", replay.actionsName, L"actions.replay");
@@ -82,12 +143,12 @@ ReplaySettings ReadReplaySettings(common::IniFile& ini) {
     } else {
         replay.networkMode = replay.mode;
     }
-    ini.GetValue(L"Capture", replay.capture, 0);
+    ReadSetting(ini, L"Capture", replay.capture, 0);
     if (replay.capture == 1 && (replay.mode == 3 || replay.mode == 4)) {
-        ini.GetValue(L"CaptureFrom", replay.captureFrom, -1.0f);
-        ini.GetValue(L"CaptureTo", replay.captureTo, -1.0f);
+        ReadSetting(ini, L"CaptureFrom", replay.captureFrom, -1.0f);
+        ReadSetting(ini, L"CaptureTo", replay.captureTo, -1.0f);
         float fps;
-        ini.GetValue(L"FPS", fps, 1.0f / replay.captureStep);
+        ReadSetting(ini, L"FPS", fps, 1.0f / replay.captureStep);
         // A rate of 0 or less would make the capture step infinite or negative.
         replay.captureStep = 1.0f / (fps > 0.0f ? fps : 25.0f);
         ini.GetValue(L"Folder", replay.captureFolder, L"Capture");
@@ -95,7 +156,7 @@ ReplaySettings ReadReplaySettings(common::IniFile& ini) {
     } else if (replay.capture == 2) {
         replay.noRender = true;
     }
-    ini.GetValue(L"Mouse", replay.mouse, false);
+    ReadSetting(ini, L"Mouse", replay.mouse, false);
     return replay;
 }
 
@@ -109,8 +170,8 @@ GameSettings GameSettings::Load(common::IniFile& ini) {
     LoadScreenLogSettings(ini, settings.screenLog, settings.screenLog.debugLog);
     settings.replay = ReadReplaySettings(ini);
     ini.section = L"Game";
-    ini.GetValue(L"UseJoystick", settings.useJoystick, false);
-    ini.GetValue(L"NoSound", settings.noSound, false);
+    ReadSetting(ini, L"UseJoystick", settings.useJoystick, false);
+    ReadSetting(ini, L"NoSound", settings.noSound, false);
     ini.section = L"Network";
     ini.GetValue(L"HostAddr", settings.hostAddr, std::wstring());
     return settings;

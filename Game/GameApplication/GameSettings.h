@@ -1,14 +1,28 @@
 #pragma once
 // The program's settings from VHT.ini, section by section, in the order start-up reads them.
-// Missing keys take the defaults below; a value that does not convert throws "bad cast", a list
-// with the wrong number of items common::IniFile::getarray_exception.
+// Missing keys take the defaults below. A mistake in the file must not end the game: a value
+// that does not convert, or a list with the wrong number of items, is reported (ReadSetting)
+// and the key takes its default.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "BaseComponents/IniFile.h"
 #include "Game/GameApplication/ScreenLogRenderer.h"
+
+// The typed getters of common::IniFile on the current section, for the player's own file: a
+// value that does not convert is reported once through the log, as
+//   VHT.ini: [Video] MaxFPS: "abc" is not a valid integer; using 0
+// and the key takes its default. Instances for int, float and bool.
+template <class T>
+void ReadSetting(const common::IniFile& ini, const std::wstring& key, T& out,
+                 const std::type_identity_t<T>& defaultValue);
+// The same for a list of exactly `count` items; a wrong count is reported the same way.
+template <class T>
+void ReadSettingList(const common::IniFile& ini, const std::wstring& key, T* out, int count,
+                     const T* defaults);
 
 // 0xAARRGGBB from colour channels in [0, 1]; each product with 255 is truncated (and held to
 // 0..255, so that a stray value cannot spill into its neighbour's bits).

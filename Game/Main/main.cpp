@@ -1,5 +1,7 @@
 // The program's entry point.
 
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
 #include "Game/GameApplication/CrashDump.h"
 #include "Game/GameApplication/GameApplication.h"
@@ -14,7 +16,13 @@ int wWinMain(win32::HINSTANCE instance, win32::HINSTANCE /*previous*/, wchar_t* 
     try {
         application.Init(instance, showCommand);
         application.Run();
-        return application.Exit();
+        const int exitCode = application.Exit();
+        debug::LogFormatLine(common::format(L"Exit code %d") % exitCode);
+        return exitCode;
+    } catch (const common::exception& failure) {
+        // A failure the program knows of (a missing file, a folder it cannot make): the user
+        // reads why, and no dump is written for it.
+        return application.Fail(failure);
     } catch (...) {
         application.OnUnhandledException();
         debug::WriteLogLine(L"Unhandled exception");

@@ -241,16 +241,8 @@ TEST_F(Fonts, MissingFontsFallBackToDefaultAndAreRetried) {
     enginetest::WriteFontFile(dir / "Fonts/Bad.fnt", bad);
     EXPECT_EQ(&renderer->GetFontCache().GetFont(L"Bad"), &fallback);
     const std::string written = log.Contents();
-    auto count = [&written](const std::string& line) {
-        int n = 0;
-        for (std::size_t at = written.find(line); at != std::string::npos;
-             at = written.find(line, at + 1)) {
-            ++n;
-        }
-        return n;
-    };
-    EXPECT_EQ(count("Error loading font Nope, used default\n"), 2);
-    EXPECT_EQ(count("Error loading font Bad, used default\n"), 1);
+    EXPECT_EQ(testsupport::CountOf(written, "Error loading font Nope, used default\n"), 2u);
+    EXPECT_EQ(testsupport::CountOf(written, "Error loading font Bad, used default\n"), 1u);
     EXPECT_EQ(renderer->GetFontCache().GetFonts().count(L"Nope"), 0u);
 }
 
@@ -267,7 +259,19 @@ TEST_F(Fonts, WithoutDefaultTheFallbackFails) {
         renderer->GetFontCache().Reset();
         FAIL();
     } catch (const common::failure& e) {
-        EXPECT_NE(std::string(e.what()).find("Can't load default font"), std::string::npos);
+        // A missing file is named, with the reason, instead of a source line.
+        const std::wstring file = poly::GetVFS().GetFilePath(L"Fonts/Default.fnt");
+        EXPECT_EQ(e.GetMessage(), L"Can't load default font: " + file +
+                                      L"\nFileOpen error\nNo such file or directory (2)");
+    }
+    // A file that is there but cannot be read as a font is the code's business: source and line.
+    enginetest::WriteFontFile(dir / "Fonts/Default.fnt", render::FontResource());
+    try {
+        renderer->GetFontCache().Reset();
+        FAIL();
+    } catch (const common::failure& e) {
+        EXPECT_EQ(e.GetMessage().rfind(L"Common/Engine/font/Font.cpp(", 0), 0u) << e.GetMessage();
+        EXPECT_NE(e.GetMessage().find(L"): Can't load default font"), std::wstring::npos);
     }
 }
 

@@ -167,10 +167,8 @@ TEST_F(d3dEffectTest, CompilerMessagesAreLoggedAndOnlyAFirstFailureThrows) {
         EXPECT_EQ(e.GetMessage().rfind(L"error loading effect \"Effects/absent.fx\"(", 0), 0u) << e.GetMessage();
     }
     win32::SetMessageBoxObserver({});
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, L"LoadingEffect");
-    EXPECT_EQ(boxes[0].type, win32::MB_TASKMODAL | win32::MB_ICONERROR);
-    EXPECT_EQ(boxes[0].text.rfind(L"error loading effect \"Effects/absent.fx\"(", 0), 0u);
+    // The failure is told where it is handled (the entry point's box), not twice.
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(d3dEffectTest, AReloadThatNoLongerCompilesKeepsThePreviousEffect) {

@@ -257,8 +257,12 @@ TEST_F(ApplicationStart, FullscreenAtStartUpGoesThroughTheToggle) {
     EXPECT_EQ(App().GetClientRect().right, static_cast<win32::LONG>(Renderer().GetViewport().Width));
 }
 
-TEST_F(ApplicationStart, ABadValueEndsTheStartUp) {
-    EXPECT_THROW(Start("[Video]\nFullscreen=yes\n"), common::bad_cast);
+TEST_F(ApplicationStart, ABadValueTakesItsDefaultAndTheStartUpGoesOn) {
+    Start("[Video]\nFullscreen=yes\nMaxFPS=fast\n");
+    EXPECT_EQ(Renderer().toggles, 0);
+    EXPECT_TRUE(Renderer().windowed);
+    EXPECT_EQ(App().GetFrameTime(), 0);
+    EXPECT_TRUE(App().IsWindowReady());
 }
 
 // The desc set-up runs at start-up, with the format that Common.ini of the working folder

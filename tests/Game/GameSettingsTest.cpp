@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BaseComponents/CodePage.h"
 #include "Game/GameApplication/GameSettings.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -100,32 +102,40 @@ struct RecordingRenderer : ScreenLogRenderer {
 
 TEST(GameSettings, ScreenLogColoursAreHandedOverAsTheyAreRead) {
     TempDir dir;
-    common::IniFile ini(
-        dir.Write("VHT.ini", "[ScreenLogs]\nUserColor1=1,1,1\nDebugLog=yes\n").wstring());
+    common::IniFile ini(dir.Write("VHT.ini", "[ScreenLogs]\nUserColor1=1,1,1\nEnable=0\n").wstring());
     RecordingRenderer renderer;
-    bool debugLog = false;
-    EXPECT_THROW(LoadScreenLogSettings(ini, renderer, debugLog),
-                 common::IniFile::getarray_exception);
+    bool debugLog = true;
+    LoadScreenLogSettings(ini, renderer, debugLog);
+    // The colour with too few values takes its default and the reading goes on.
     EXPECT_EQ(renderer.calls,
-              (std::vector<std::wstring>{L"place 10 -20 3", L"color 0", L"color 4", L"color 5"}));
-
-    common::IniFile fixed(dir.Write("b.ini", "[ScreenLogs]\nDebugLog=yes\n").wstring());
-    renderer.calls.clear();
-    EXPECT_THROW(LoadScreenLogSettings(fixed, renderer, debugLog), common::bad_cast);
-    EXPECT_EQ(renderer.calls.back(), L"on");
+              (std::vector<std::wstring>{L"place 10 -20 3", L"color 0", L"color 4", L"color 5",
+                                         L"color 1", L"color 2", L"color 3", L"off"}));
+    EXPECT_FALSE(debugLog);
 }
 
 TEST(GameSettings, CaptureKeysAreReadOnlyWhenCapturing) {
-    // Unreadable capture keys prove that they are left alone.
+    // Unreadable capture keys prove that they are left alone: they would be reported.
+    TempDir logDir;
     const std::string captureKeys = "CaptureFrom=x\nCaptureTo=x\nFPS=x\nFolder=Frames\n";
-    const ReplaySettings idle = LoadFrom("[Replay]\nType=1\nCapture=1\n" + captureKeys).replay;
-    EXPECT_EQ(idle.mode, 1);
-    EXPECT_EQ(idle.networkMode, 1);
-    EXPECT_EQ(idle.captureStep, 0.04f);
-    EXPECT_EQ(idle.captureFolder, L"");
-    EXPECT_EQ(idle.actionsName, L"");  // read only for Type 2 and 4
-
-    EXPECT_THROW(LoadFrom("[Replay]\nType=3\nCapture=1\n" + captureKeys), common::bad_cast);
+    {
+        testsupport::LogCapture log(logDir / "idle.log");
+        const ReplaySettings idle = LoadFrom("[Replay]\nType=1\nCapture=1\n" + captureKeys).replay;
+        EXPECT_EQ(idle.mode, 1);
+        EXPECT_EQ(idle.networkMode, 1);
+        EXPECT_EQ(idle.captureStep, 0.04f);
+        EXPECT_EQ(idle.captureFolder, L"");
+        EXPECT_EQ(idle.actionsName, L"");  // read only for Type 2 and 4
+        EXPECT_EQ(log.Contents(), "");
+    }
+    {
+        testsupport::LogCapture log(logDir / "capture.log");
+        const ReplaySettings read = LoadFrom("[Replay]\nType=3\nCapture=1\n" + captureKeys).replay;
+        EXPECT_EQ(read.captureFolder, L"Frames");
+        EXPECT_EQ(log.Contents(),
+                  " VHT.ini: [Replay] CaptureFrom: \"x\" is not a valid number; using -1\n"
+                  " VHT.ini: [Replay] CaptureTo: \"x\" is not a valid number; using -1\n"
+                  " VHT.ini: [Replay] FPS: \"x\" is not a valid number; using 25\n");
+    }
 
     const ReplaySettings timed = LoadFrom("[Replay]\nType=3\nCapture=1\nCaptureFrom=5\n").replay;
     EXPECT_EQ(timed.mode, 5);
@@ -152,10 +162,72 @@ TEST(GameSettings, CaptureKeysAreReadOnlyWhenCapturing) {
     }
 }
 
-TEST(GameSettings, BadValuesEndTheReading) {
-    EXPECT_THROW(LoadFrom("[Video]\nFullscreen=true\n"), common::bad_cast);
-    EXPECT_THROW(LoadFrom("[Video]\nMaxFPS=60fps\n"), common::bad_cast);
-    EXPECT_THROW(LoadFrom("[ScreenLogs]\nPosition=1,2,3\n"), common::IniFile::getarray_exception);
+// A mistake in VHT.ini must not end the game: the key takes its default, and the user reads
+// once which key and value were refused.
+TEST(GameSettings, ValuesThatDoNotConvertAreReportedOnceAndTakeTheirDefaults) {
+    struct Case {
+        std::string ini;
+        std::string report;
+        std::function<bool(const GameSettings&)> tookDefault;
+    };
+    const std::string notBool = "\" is not a valid bool (0 or 1); using ";
+    const std::string notInteger = "\" is not a valid integer; using 0";
+    const std::vector<Case> cases = {
+        {"[Video]\nFullscreen=yes\n", "[Video] Fullscreen: \"yes" + notBool + "0",
+         [](const GameSettings& s) { return !s.video.fullscreen; }},
+        // Read for both display modes, told once.
+        {"[Video]\nVSync=true\n", "[Video] VSync: \"true" + notBool + "0",
+         [](const GameSettings& s) { return !s.video.vsync; }},
+        {"[Video]\nMaxFPS=abc\n", "[Video] MaxFPS: \"abc" + notInteger,
+         [](const GameSettings& s) { return s.video.maxFps == 0 && s.video.frameTime == 0; }},
+        {"[Video]\nMaxFPS=60.5\n", "[Video] MaxFPS: \"60.5" + notInteger,
+         [](const GameSettings& s) { return s.video.frameTime == 0; }},
+        {"[Video]\nMaxFPS=99999999999\n", "[Video] MaxFPS: \"99999999999" + notInteger,
+         [](const GameSettings& s) { return s.video.frameTime == 0; }},
+        {"[Video]\nMaxFPS=\n", "[Video] MaxFPS: \"" + notInteger,
+         [](const GameSettings& s) { return s.video.frameTime == 0; }},
+        {"[ScreenLogs]\nTimeToLive=abc\n",
+         "[ScreenLogs] TimeToLive: \"abc\" is not a valid number; using 3",
+         [](const GameSettings& s) { return s.screenLog.timeToLive == 3.0f; }},
+        {"[ScreenLogs]\nTimeToLive=1e39\n",
+         "[ScreenLogs] TimeToLive: \"1e39\" is not a valid number; using 3",
+         [](const GameSettings& s) { return s.screenLog.timeToLive == 3.0f; }},
+        {"[ScreenLogs]\nColor=red\n",
+         "[ScreenLogs] Color: \"red\" is not a valid list of 4 numbers; using 1, 1, 1, 1",
+         [](const GameSettings& s) { return s.screenLog.colors[0] == 0xFFFFFFFFu; }},
+        {"[ScreenLogs]\nWarningColor=nan,inf,1,1\n",
+         "[ScreenLogs] WarningColor: \"nan,inf,1,1\" is not a valid list of 4 numbers; "
+         "using 1, 1, 0, 1",
+         [](const GameSettings& s) { return s.screenLog.colors[4] == 0xFFFFFF00u; }},
+        {"[ScreenLogs]\nErrorColor=1 0 0\n",
+         "[ScreenLogs] ErrorColor: \"1 0 0\" is not a valid list of 4 numbers; using 1, 0, 0, 1",
+         [](const GameSettings& s) { return s.screenLog.colors[5] == 0xFFFF0000u; }},
+        {"[ScreenLogs]\nPosition=1,2,3\n",
+         "[ScreenLogs] Position: \"1,2,3\" is not a valid list of 2 integers; using 10, -20",
+         [](const GameSettings& s) { return s.screenLog.x == 10 && s.screenLog.y == -20; }},
+        {"[ScreenLogs]\nEnable=on\n", "[ScreenLogs] Enable: \"on" + notBool + "1",
+         [](const GameSettings& s) { return s.screenLog.enabled; }},
+        {"[Replay]\nType=two\n", "[Replay] Type: \"two" + notInteger,
+         [](const GameSettings& s) { return s.replay.mode == 0 && s.replay.networkMode == 0; }},
+        {"[Replay]\nType=3\nCapture=1\nFPS=-\n",
+         "[Replay] FPS: \"-\" is not a valid number; using 25",
+         [](const GameSettings& s) { return s.replay.captureStep == 1.0f / 25.0f; }},
+        {"[Game]\nNoSound=yes\n", "[Game] NoSound: \"yes" + notBool + "0",
+         [](const GameSettings& s) { return !s.noSound; }},
+        {"[Game]\nUseJoystick=2\n", "[Game] UseJoystick: \"2" + notBool + "0",
+         [](const GameSettings& s) { return !s.useJoystick; }},
+        {"[Video]\nMaxFPS=" + std::string(300, '9') + "\n",
+         "[Video] MaxFPS: \"" + std::string(120, '9') + "... (300 characters)" + notInteger,
+         [](const GameSettings& s) { return s.video.frameTime == 0; }},
+    };
+    TempDir logDir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini.substr(0, 60));
+        testsupport::LogCapture log(logDir / "game.log");
+        const GameSettings settings = LoadFrom(c.ini);
+        EXPECT_EQ(log.Contents(), " VHT.ini: " + c.report + "\n");
+        EXPECT_TRUE(c.tookDefault(settings));
+    }
 }
 
 }  // namespace

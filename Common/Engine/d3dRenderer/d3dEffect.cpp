@@ -6,7 +6,6 @@
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
-#include "BaseComponents/MsgBox.h"
 #include "BaseComponents/StringUtils.h"
 #include "BaseComponents/Trace.h"
 #include "BaseComponents/math/Matrix.h"
@@ -14,7 +13,6 @@
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/EffectException.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
-#include "Platform/win32/MessageBox.h"
 
 namespace render::d3dRender {
 
@@ -135,8 +133,7 @@ void d3dEffect::Load(const std::wstring& path) {
     try {
         file = poly::GetVFS().ReadFile(poly::PolyPath(path));
     } catch (const common::io_error& e) {
-        common::msgbox(L"error loading effect \"%s\"(%s)", L"LoadingEffect", common::msgbox::TaskModal | win32::MB_ICONERROR) %
-            path % e.GetMessage();
+        // Told once, by whoever handles the failure: at start-up the entry point shows it.
         throw common::failure(L"error loading effect \"%s\"(%s)") % path % e.GetMessage();
     }
     d3dEffectIncludes includes;

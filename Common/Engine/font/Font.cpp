@@ -5,6 +5,7 @@
 #include <locale>
 
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/font/FontArchive.h"
 
@@ -13,6 +14,10 @@ namespace render {
 Font::Font() {
     try {
         Load(L"Default");
+    } catch (const common::io_error& e) {
+        // A missing or unreadable file is the installation's fault, not the code's: the message
+        // names the file and why, not a source line.
+        throw common::failure(L"Can't load default font: %s") % e.GetMessage();
     } catch (...) {
         throw common::failure(COMMON_HERE, L"Can't load default font");
     }
