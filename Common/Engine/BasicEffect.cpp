@@ -45,4 +45,11 @@ bool IsSameEffectType(EffectPtr a, EffectPtr b) {
     return a && b && typeid(*a) == typeid(*b);
 }
 
+bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b) {
+    if (a == b) {
+        return true;
+    }
+    return a && b && a->Data && a->Data == b->Data;
+}
+
 }  // namespace render

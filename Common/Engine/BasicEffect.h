@@ -52,5 +52,7 @@ using EffectPtr = common::counted_ptr<BasicEffect>;
 // True when both are the same object (both empty included), or both are set and of the same
 // most-derived class.
 bool IsSameEffectType(EffectPtr a, EffectPtr b);
+// Textures: the same handle (both empty included), or both set and over the same texture data.
+bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b);
 
 }  // namespace render

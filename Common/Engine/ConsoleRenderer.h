@@ -52,6 +52,7 @@ public:
     bool IsFormatSupported(FormatId) override { return true; }
     bool IsTextureFormatSupported(FormatId) override { return true; }
     void DumpTexture(TexturePtr) override {}
+    using Renderer::LockARGB;
     // A 1 x 1 A8R8G8B8 record over a new 4-byte buffer; free it with UnlockARGB.
     LockedLevel& LockARGB(LockedLevel& out, TexturePtr texture, const Rect* source, int& width,
                           int& height, int fit, const TextureLayer& layer) override;

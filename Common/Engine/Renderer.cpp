@@ -275,6 +275,27 @@ void Renderer::UnlockARGB(LockedLevel& record) {
     record.Data = nullptr;
 }
 
+ARGBPixels Renderer::LockARGB(TexturePtr texture, const Rect& texels) {
+    ARGBPixels pixels;
+    pixels.m_renderer = this;
+    int width = -1;
+    int height = -1;
+    constexpr int kKeepSize = 2;  // no fitting: the destination is the clamped source
+    LockARGB(pixels.m_record, std::move(texture), &texels, width, height, kKeepSize, TextureLayer());
+    return pixels;
+}
+
+ARGBPixels::ARGBPixels(ARGBPixels&& other) noexcept
+    : m_renderer(std::exchange(other.m_renderer, nullptr)), m_record(other.m_record) {
+    other.m_record.Data = nullptr;
+}
+
+ARGBPixels::~ARGBPixels() {
+    if (m_renderer) {
+        m_renderer->UnlockARGB(m_record);
+    }
+}
+
 void Renderer::DrawCurrentSoftwareCursor(float x, float y, float time) {
     DrawSoftwareCursor(m_systemCursor.GetCurrentId(), x, y, time);
 }

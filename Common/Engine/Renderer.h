@@ -15,6 +15,7 @@
 #include "BaseComponents/math/Vector.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/EffectImpl.h"
+#include "Engine/LockedLevel.h"
 #include "Engine/MeshInterface.h"
 #include "Engine/RenderMesh.h"
 #include "Engine/RenderTypes.h"
@@ -70,6 +71,29 @@ public:
 
 protected:
     ~MeshRenderQueue() = default;
+};
+
+// A read-back of texels as 32-bit ARGB values (alpha in the top byte); the copy is freed when
+// this goes.
+class ARGBPixels {
+public:
+    ARGBPixels() = default;
+    ARGBPixels(ARGBPixels&& other) noexcept;
+    ARGBPixels& operator=(ARGBPixels&&) = delete;
+    ~ARGBPixels();
+
+    std::int32_t GetWidth() const { return m_record.Width; }
+    std::int32_t GetHeight() const { return m_record.Height; }
+    std::int32_t GetPitch() const { return m_record.Pitch; }
+    // (x, y) must lie inside the read-back.
+    std::uint32_t At(std::int32_t x, std::int32_t y) const {
+        return static_cast<const std::uint32_t*>(m_record.Data)[y * (m_record.Pitch / 4) + x];
+    }
+
+private:
+    friend class Renderer;
+    Renderer* m_renderer = nullptr;
+    LockedLevel m_record;
 };
 
 // Three 256-entry ramps (red, green, blue).
@@ -327,6 +351,9 @@ public:
     void ProjectToScreen(math::vec3& point);
     // Frees the pixels of a LockARGB record.
     void UnlockARGB(LockedLevel& record);
+    // The texels of the rectangle (clamped to level 0 of the texture) at their own size; the
+    // failures are those of the read-back above.
+    ARGBPixels LockARGB(TexturePtr texture, const Rect& texels);
     void DrawCurrentSoftwareCursor(float x, float y, float time);
     SystemCursor& GetSystemCursor() { return m_systemCursor; }
     // The registry of program effects; effect classes file themselves here.

@@ -19,8 +19,9 @@ public:
     std::int32_t TLParameters = -1;
 };
 
-// uv[0..3] = U0, V0, U1, V1: each corner divided by the size, plus half a texel.
-void TexelRectToUV(float uv[4], std::int32_t left, std::int32_t top, std::int32_t right,
-                   std::int32_t bottom, std::int32_t width, std::int32_t height);
+// uv[0..3] = U0, V0, U1, V1: each corner divided by the size, plus half a texel. Corners may
+// fall between texels (the frames of a strip cut into equal parts).
+void TexelRectToUV(float uv[4], float left, float top, float right, float bottom, std::int32_t width,
+                   std::int32_t height);
 
 }  // namespace render

@@ -1,5 +1,6 @@
 #pragma once
-// A window built from a dialog resource of the interface. For now only opening it.
+// A window built from a dialog resource of the interface. For now only opening it; it answers
+// the texel rectangle of its texture coordinates, which its hit mask is built from.
 
 #include "GUI/Window.h"
 
@@ -7,17 +8,20 @@ namespace gui {
 
 class Dialog : public Window {
 public:
+    // Enter, Escape and Tab key-downs wanted; the window owner is the owner argument's top-level
+    // window when that is a child.
     Dialog(int resourceId, Window* owner);
 
     // Shows the dialog without a modal loop.
     virtual void Open();
     bool IsOpen() const { return m_open; }
     int GetResourceId() const { return m_resourceId; }
-    Window* GetOwner() const { return m_owner; }
+
+    bool GetTextureRect(Rect& texels) const override;
 
 private:
     int m_resourceId;
-    Window* m_owner;
+    Window* m_ownerArgument;
     bool m_open = false;
 };
 

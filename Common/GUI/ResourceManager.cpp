@@ -4,8 +4,6 @@
 
 namespace gui {
 
-float InterfaceScale = 1.0f;
-
 ResourceManager& ResourceManager::Instance() {
     return common::Singleton<ResourceManager>::Instance();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BaseComponents/poly/PolyContext.h"
+#include "GUI/InterfaceScale.h"
 
 namespace gui {
 
@@ -24,8 +25,5 @@ public:
 private:
     poly::PolyContext m_folder;
 };
-
-// Design units of the interface to screen pixels; set before the resources load.
-extern float InterfaceScale;
 
 }  // namespace gui

@@ -113,6 +113,7 @@ public:
     bool IsTextureFormatSupported(FormatId format) override;
     void DumpTexture(TexturePtr texture) override;
     void ReloadTexture(TexturePtr texture) override;
+    using Renderer::LockARGB;
     LockedLevel& LockARGB(LockedLevel& out, TexturePtr texture, const Rect* source, int& width, int& height,
                           int fit, const TextureLayer& layer) override;
     TexturePtr CopyTextureToSystem(const std::vector<TexturePtr>& textures, const TextureDesc& description) override;

@@ -1,0 +1,90 @@
+#pragma once
+// One run of the quad batcher: geometry of one vertex format and primitive type, bound to one
+// effect instance while it holds geometry, in a dynamic render mesh of the renderer. Adders write
+// vertices and 16-bit indices at the run's write positions; Flush queues what the run holds and
+// frees it for the next frame (the run and its mesh stay allocated).
+
+#include <cstdint>
+
+#include "BaseComponents/VIBuffers/MeshSubset.h"
+#include "Engine/EffectInstance.h"
+#include "Engine/RenderMesh.h"
+
+namespace gui {
+
+// Format 66: position and colour.
+struct ColorVertex {
+    float X, Y, Z;
+    std::uint32_t Color;  // 0xAARRGGBB
+};
+
+// Format 258: position and one texture coordinate.
+struct TexturedVertex {
+    float X, Y, Z;
+    float U, V;
+};
+
+// Format 322: position, colour and one texture coordinate.
+struct TexturedColorVertex {
+    float X, Y, Z;
+    std::uint32_t Color;
+    float U, V;
+};
+
+class Buffer final : public render::MeshOwnerProxy {
+public:
+    static constexpr std::int32_t kVertexCapacity = 1024;
+    static constexpr std::int32_t kIndexCapacity = 1632;
+
+    // A free run; its render mesh is made by the global renderer.
+    Buffer(std::uint32_t format, std::int32_t vertexSize, std::int32_t primitiveType);
+    ~Buffer();
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+
+    // Same format and primitive type, and either free or batching with `instance`.
+    bool CanAppend(const render::EffectInstance& instance, std::uint32_t format, std::int32_t primitiveType) const;
+    // Room for that many more, staying below the capacities.
+    bool HasRoom(std::int32_t vertices, std::int32_t indices) const;
+    void Bind(render::EffectInstance* instance) { m_instance = instance; }
+    bool IsFree() const { return m_instance == nullptr; }
+    render::EffectInstance* GetInstance() const { return m_instance; }
+
+    // The vertex write position, locking the mesh on the first write after a flush.
+    void* LockVertices();
+    // The write position of `count` vertices, now counted. Throws common::failure past the
+    // capacity.
+    void* AllocVertices(std::int32_t count);
+    template <class V>
+    V* Vertices(std::int32_t count) {
+        return static_cast<V*>(AllocVertices(count));
+    }
+    // The write position of `count` indices, now counted; the same rules.
+    std::uint16_t* AllocIndices(std::int32_t count);
+    // Two triangles over the four vertices from `first`.
+    void AddQuadIndices(std::int32_t first);
+    // Queues what the run holds with its instance and frees it.
+    void Flush();
+
+    std::int32_t GetVertexCount() const { return m_subset.VertexCount; }
+    std::int32_t GetIndexCount() const { return m_indexCount; }
+    std::uint32_t GetFormat() const { return m_format; }
+    std::int32_t GetPrimitiveType() const { return m_subset.Type; }
+    const render::RenderMeshPtr& GetMesh() const { return m_mesh; }
+
+    // The geometry is written anew every frame: nothing to upload after a reset.
+    void Upload() override {}
+    render::MeshDesc GetMeshDesc() override;
+
+private:
+    render::EffectInstance* m_instance = nullptr;  // not counted
+    render::RenderMeshPtr m_mesh;
+    geometry::MeshSubset m_subset;
+    std::int32_t m_indexCount = 0;
+    std::uint32_t m_format;
+    std::int32_t m_vertexSize;
+    std::uint8_t* m_vertexWrite = nullptr;
+    std::uint16_t* m_indexWrite = nullptr;
+};
+
+}  // namespace gui

@@ -1,0 +1,54 @@
+#include "GUI/TextureEffect.h"
+
+#include "Engine/Renderer.h"
+#include "Engine/d3dRenderer/RegisteredEffect.h"
+
+namespace gui {
+
+using render::d3dRender::GetRegisteredEffect;
+
+TextureEffectBase::TextureEffectBase(render::EffectImplPtr impl)
+    : ScreenEffect(std::move(impl)), m_texture(m_impl->GetParameterIndex(L"tTexture")) {}
+
+void TextureEffectBase::SetTexture(render::TexturePtr texture) {
+    BasicEffect::SetTexture(m_texture, std::move(texture));
+}
+
+const TextureEffectInstanceBase* TextureEffectInstanceBase::AsTextureInstance(const render::EffectInstance& other) {
+    return dynamic_cast<const TextureEffectInstanceBase*>(&other);
+}
+
+bool TextureEffectInstanceBase::Equals(int /*level*/, const render::EffectInstance& other) const {
+    if (&other == this) {
+        return true;
+    }
+    const TextureEffectInstanceBase* o = AsTextureInstance(other);
+    return o && render::IsSameEffectType(Texture, o->Texture);
+}
+
+int TextureEffectInstanceBase::CommitPass(int level) {
+    if (level == 0) {
+        static_cast<TextureEffectBase&>(*m_effect).SetTexture(Texture);
+    }
+    return 0;
+}
+
+bool TextureEffectInstanceBase::SameEffect(const render::EffectInstance& other) const {
+    const TextureEffectInstanceBase* o = AsTextureInstance(other);
+    return o && o->m_effect == m_effect && render::IsSameEffectType(Texture, o->Texture);
+}
+
+std::wstring TextureEffectInstanceBase::GetName() const {
+    return Texture && Texture->GetData() ? Texture->GetData()->GetName() : std::wstring();
+}
+
+TextureEffectInstance::TextureEffectInstance()
+    : TextureEffectInstanceBase(GetRegisteredEffect<TextureEffect>(*render::g_renderer)) {}
+
+TextureEffectSpecialAlphaInstance::TextureEffectSpecialAlphaInstance()
+    : TextureEffectInstanceBase(GetRegisteredEffect<TextureEffectSpecialAlpha>(*render::g_renderer)) {}
+
+TextureVColorModEffectInstance::TextureVColorModEffectInstance()
+    : TextureEffectInstanceBase(GetRegisteredEffect<TextureVColorModEffect>(*render::g_renderer)) {}
+
+}  // namespace gui

@@ -1,0 +1,98 @@
+#pragma once
+// The interface's textured effects, one parameter each ("tTexture"):
+//   "TGUI"   (TextureEffect, "Effects/guisimple", order 1700): textured rectangles and
+//            triangles, position and one texture coordinate (format 258);
+//   "TAGUI"  (TextureEffectSpecialAlpha, the same file, order 2500): the same, drawn after every
+//            other interface effect;
+//   "TCMGUI" (TextureVColorModEffect, "Effects/gui_colormod", order 1760): textures modulated by
+//            the vertex colour (format 322).
+// Their instances carry the texture; two instances batch together when they use the same effect
+// object and the same texture.
+
+#include <cstdint>
+#include <string>
+
+#include "Engine/EffectInstance.h"
+#include "Engine/Texture.h"
+#include "GUI/ScreenEffect.h"
+
+namespace gui {
+
+class TextureEffectBase : public ScreenEffect {
+public:
+    explicit TextureEffectBase(render::EffectImplPtr impl);
+
+    void SetTexture(render::TexturePtr texture);
+
+private:
+    int m_texture;
+};
+
+class TextureEffect : public TextureEffectBase {
+public:
+    static constexpr const wchar_t* kName = L"TGUI";
+    static constexpr const wchar_t* kFile = L"Effects/guisimple";
+
+    using TextureEffectBase::TextureEffectBase;
+    std::int32_t GetOrderKey() const override { return 1700; }
+    std::wstring GetName() const override { return kName; }
+};
+
+class TextureEffectSpecialAlpha : public TextureEffectBase {
+public:
+    static constexpr const wchar_t* kName = L"TAGUI";
+    static constexpr const wchar_t* kFile = L"Effects/guisimple";
+
+    using TextureEffectBase::TextureEffectBase;
+    std::int32_t GetOrderKey() const override { return 2500; }
+    std::wstring GetName() const override { return kName; }
+};
+
+class TextureVColorModEffect : public TextureEffectBase {
+public:
+    static constexpr const wchar_t* kName = L"TCMGUI";
+    static constexpr const wchar_t* kFile = L"Effects/gui_colormod";
+
+    using TextureEffectBase::TextureEffectBase;
+    std::int32_t GetOrderKey() const override { return 1760; }
+    std::wstring GetName() const override { return kName; }
+};
+
+class TextureEffectInstanceBase : public render::EffectInstance {
+public:
+    explicit TextureEffectInstanceBase(render::EffectPtr effect) : EffectInstance(std::move(effect)) {}
+
+    void Apply() override { CommitPass(0); }
+    // The same instance, or textures the renderer considers the same.
+    bool Equals(int level, const render::EffectInstance& other) const override;
+    // Draws of one texture share one upload of it.
+    int GetQueueKind(int level) const override { return level == 0 ? QueueMergeInstances : QueueEachMesh; }
+    // Pass 0 sets the texture.
+    int CommitPass(int level) override;
+    // The same effect object and the same texture.
+    bool SameEffect(const render::EffectInstance& other) const override;
+    std::wstring GetName() const override;
+
+    render::TexturePtr Texture;
+
+private:
+    static const TextureEffectInstanceBase* AsTextureInstance(const render::EffectInstance& other);
+};
+
+// Each takes the renderer's effect of its class, made on first use.
+class TextureEffectInstance : public TextureEffectInstanceBase {
+public:
+    TextureEffectInstance();
+};
+
+class TextureEffectSpecialAlphaInstance : public TextureEffectInstanceBase {
+public:
+    TextureEffectSpecialAlphaInstance();
+};
+
+class TextureVColorModEffectInstance : public TextureEffectInstanceBase {
+public:
+    TextureVColorModEffectInstance();
+};
+
+}  // namespace gui

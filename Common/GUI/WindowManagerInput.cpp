@@ -1,0 +1,211 @@
+// The frame's input: raw events become interface messages, the consumed events leave the list,
+// and the queue is dispatched by the routing rules of each message type.
+
+#include "GUI/WindowManager.h"
+
+#include <iterator>
+
+#include "GUI/SpecialMouseMoveHandler.h"
+#include "GUI/Window.h"
+
+namespace gui {
+namespace {
+
+namespace key = input::key;
+
+constexpr std::uint16_t kJoystickButton5 = key::JBUTTON0 + 5;
+
+// The message of a button pressed, by key code; 0 for a key.
+int ButtonDownMessage(std::uint16_t code) {
+    switch (code) {
+    case key::MBTN0:
+    case kJoystickButton5:
+        return MsgLButtonDown;
+    case key::MBTN0 + 1:
+        return MsgRButtonDown;
+    case key::MBTN0 + 2:
+        return MsgMButtonDown;
+    case key::DBLCLICK0:
+        return MsgLButtonDblClk;
+    case key::DBLCLICK0 + 1:
+        return MsgRButtonDblClk;
+    case key::DBLCLICK0 + 2:
+        return MsgMButtonDblClk;
+    default:
+        return 0;
+    }
+}
+
+int ButtonUpMessage(std::uint16_t code) {
+    switch (code) {
+    case key::MBTN0:
+    case kJoystickButton5:
+        return MsgLButtonUp;
+    case key::MBTN0 + 1:
+        return MsgRButtonUp;
+    case key::MBTN0 + 2:
+        return MsgMButtonUp;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+void WindowManager::PostMessage(Message message) {
+    m_queue.push_back(std::move(message));
+}
+
+bool WindowManager::PopMessage(Message& message) {
+    if (m_queue.empty()) {
+        return false;
+    }
+    message = std::move(m_queue.front());
+    m_queue.pop_front();
+    return true;
+}
+
+void WindowManager::ProcessInput(std::list<input::GameAction>& events) {
+    for (std::size_t i = 0; i < m_topLevel.size(); ++i) {
+        m_topLevel[i]->ProcessInput(events);
+    }
+    for (auto it = events.begin(); it != events.end();) {
+        it = TranslateInput(*it) ? events.erase(it) : std::next(it);
+    }
+    Message message;
+    while (PopMessage(message)) {
+        DispatchMessage(message);
+    }
+}
+
+bool WindowManager::TranslateInput(const input::GameAction& event) {
+    if (event.Flags & input::GameAction::FlagRepeat) {
+        return true;
+    }
+    const int x = event.MPosX;
+    const int y = event.MPosY;
+    const int flags = static_cast<int>(event.Flags);
+    const auto mouse = [&](int type, int delta) {
+        PostMessage(Message{type, 0, 0,
+                            MsgDataPtr(new DefMouseData(static_cast<float>(x), static_cast<float>(y), delta, flags))});
+    };
+    const auto keyMessage = [&](int type) {
+        PostMessage(Message{type, 0, 0, MsgDataPtr(new DefKeyData(x, y, event.Key, flags))});
+    };
+    switch (event.ID) {
+    case input::GameAction::Character:
+        PostMessage(Message{MsgChar, 0, 0, MsgDataPtr(new DefCharData(x, y, event.Key))});
+        return false;
+    case input::GameAction::MouseMoved:
+        if (event.AxisZ != 0) {
+            mouse(MsgMouseWheel, event.AxisZ);
+        }
+        if (event.AxisX != 0 || event.AxisY != 0) {
+            mouse(MsgMouseMove, 0);
+        }
+        return false;
+    case input::GameAction::KeyPressed:
+        if (event.Key >= key::AXISX && event.Key <= key::AXISZ) {
+            return true;
+        }
+        if (const int button = ButtonDownMessage(event.Key)) {
+            mouse(button, 0);
+        } else {
+            keyMessage(MsgKeyDown);
+        }
+        return true;
+    case input::GameAction::KeyReleased:
+        if (const int button = ButtonUpMessage(event.Key)) {
+            mouse(button, 0);
+        } else {
+            keyMessage(MsgKeyUp);
+        }
+        return true;
+    case input::GameAction::KeyHeld:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Point WindowManager::MousePoint(const Message& message) {
+    const DefMouseData* mouse = message.Get<DefMouseData>();
+    return mouse ? Point(mouse->X, mouse->Y) : Point();
+}
+
+void WindowManager::DispatchMessage(const Message& message) {
+    switch (message.Type) {
+    case MsgMouseMove:
+    case MsgMouseWheel: {
+        m_lastMouse = MousePoint(message);
+        Window* target = m_capture;
+        if (!target) {
+            UpdateHover(m_lastMouse);
+            target = m_hover;
+        }
+        if (target) {
+            target->SendMessage(message);
+        }
+        if (m_mouseMoveHandler) {
+            m_mouseMoveHandler->OnSpecialMouseMove(m_lastMouse.X, m_lastMouse.Y);
+        }
+        return;
+    }
+    case MsgLButtonDown:
+    case MsgMButtonDown:
+    case MsgRButtonDown: {
+        Window* target = m_capture;
+        if (!target) {
+            UpdateHover(MousePoint(message));
+            target = m_hover;
+        }
+        m_pressed = target;
+        if (target) {
+            target->SendMessage(message);
+        }
+        return;
+    }
+    case MsgLButtonUp:
+    case MsgMButtonUp:
+    case MsgRButtonUp:
+    case MsgLButtonDblClk:
+    case MsgMButtonDblClk:
+    case MsgRButtonDblClk: {
+        Window* target = m_capture;
+        if (!target) {
+            UpdateHover(MousePoint(message));
+            target = m_hover;
+        }
+        if (target && target == m_pressed) {
+            target->SendMessage(message);
+        }
+        return;
+    }
+    case MsgKeyDown:
+    case MsgKeyUp:
+    case MsgKeyOther:
+    case MsgChar:
+        if (m_active) {
+            m_active->RouteKeyMessage(message);
+        }
+        return;
+    case MsgBroadcast:
+        for (std::size_t i = 0; i < m_topLevel.size(); ++i) {
+            if (m_topLevel[i]->SendMessage(message)) {
+                return;
+            }
+        }
+        return;
+    case MsgTargeted:
+        if (const DefTimerData* timer = message.Get<DefTimerData>()) {
+            if (timer->Wnd) {
+                timer->Wnd->SendMessage(message);
+            }
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace gui

@@ -1,0 +1,164 @@
+#pragma once
+// Shared pieces of the interface tests: a device-less renderer that records the meshes queued
+// for drawing, with the built fonts of Media and a screen of a given size; windows that log the
+// hooks the toolkit calls on them; and input events.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/poly/PolyContext.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "BaseComponents/VIBuffers/MeshSubset.h"
+#include "Engine/ConsoleRenderer.h"
+#include "Engine/RenderMesh.h"
+#include "Engine/WindowModeSwitcher.h"
+#include "GUI/Message.h"
+#include "GUI/Window.h"
+#include "GUI/WindowManager.h"
+
+namespace guitest {
+
+inline poly::PolyContext MediaFolder(const char* name) {
+    return poly::PolyContext(
+        new poly::PolyContext_Impl_CRT((std::filesystem::path(VHT_SOURCE_DIR) / "Media" / name).wstring() + L"/"));
+}
+
+// One draw handed to the renderer.
+struct QueuedDraw {
+    render::MeshPtr Mesh;
+    geometry::MeshSubset Subset;
+    render::EffectInstance* Instance;
+};
+
+class RecordingRenderer : public render::ConsoleRenderer {
+public:
+    void QueueMesh(render::MeshPtr mesh, const geometry::MeshSubset* subset, render::EffectInstance* instance) override {
+        queued.push_back({std::move(mesh), *subset, instance});
+    }
+
+    std::vector<QueuedDraw> queued;
+};
+
+// The vertices of format V that a queued draw holds.
+template <class V>
+std::vector<V> VerticesOf(const QueuedDraw& draw) {
+    auto* mesh = dynamic_cast<render::RenderMesh*>(draw.Mesh.get());
+    const render::VertexLock lock = mesh->LockVertices(0, 0);
+    const V* first = static_cast<const V*>(lock.Data);
+    std::vector<V> vertices(first, first + draw.Subset.VertexCount);
+    mesh->UnlockVertices();
+    return vertices;
+}
+
+inline std::vector<std::uint16_t> IndicesOf(const QueuedDraw& draw) {
+    auto* mesh = dynamic_cast<render::RenderMesh*>(draw.Mesh.get());
+    const render::IndexLock lock = mesh->LockIndices(0, 0);
+    std::vector<std::uint16_t> indices(
+        lock.Data, lock.Data + geometry::MeshSubset::IndexCountFor(draw.Subset.Type, draw.Subset.PrimitiveCount));
+    mesh->UnlockIndices();
+    return indices;
+}
+
+// The recording renderer as the global renderer, a 640 x 480 screen, "Fonts/" from Media.
+class ConsoleGuiTest : public testing::Test {
+protected:
+    ConsoleGuiTest() {
+        poly::CreateVFS();
+        poly::GetVFS().Mount(L"Fonts/", MediaFolder("Fonts"));
+        render::g_renderer = &renderer;
+        render::WindowModeSwitcher window;
+        renderer.SetActiveView(renderer.CreateView(window, render::VideoMode(640, 480, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60)), true);
+    }
+    ~ConsoleGuiTest() override {
+        gui::WindowManager::Instance().GetQuadBatcher().Release();
+        render::g_renderer = nullptr;
+    }
+
+    gui::WindowManager& Manager() { return gui::WindowManager::Instance(); }
+
+    RecordingRenderer renderer;
+};
+
+// A window that writes the hooks called on it into a shared log, as "<name> <hook>".
+class LoggingWindow : public gui::Window {
+public:
+    LoggingWindow(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    ~LoggingWindow() override { Destroy(); }
+
+    GUI_DECLARE_MESSAGE_MAP();
+
+    void OnKillFocus() override { Add("KillFocus"); }
+    void OnSetFocus() override { Add("SetFocus"); }
+    void OnCaptureLost() override { Add("CaptureLost"); }
+    void OnShow(bool show) override { Add(show ? "Show" : "Hide"); }
+    void SetHover(bool hover) override { Add(hover ? "Hover" : "Unhover"); }
+    void OnActivate() override { Add("Activate"); }
+    void OnDeactivate() override { Add("Deactivate"); }
+    void OnDeactivated() override { Add("Deactivated"); }
+    bool OnCreate() override { return acceptCreate; }
+    void OnTimer(const gui::Message& m) override { Add("Timer " + std::to_string(m.Get<gui::DefTimerData>()->TimerId)); }
+    void OnLButtonDown(const gui::Message& m) override {
+        Add("LDown");
+        Window::OnLButtonDown(m);
+    }
+    void OnLButtonUp(const gui::Message&) { Add("LUp"); }
+    void OnLButtonDblClk(const gui::Message&) { Add("LDblClk"); }
+    void OnRButtonUp(const gui::Message&) { Add("RUp"); }
+    void OnMouseMove(const gui::Message& m) override {
+        const auto* mouse = m.Get<gui::DefMouseData>();
+        Add("Move " + std::to_string(int(mouse->X)) + "," + std::to_string(int(mouse->Y)));
+    }
+    void OnWheel(const gui::Message& m) { Add("Wheel " + std::to_string(m.Get<gui::DefMouseData>()->Delta)); }
+    void OnKey(const gui::Message& m) {
+        Add((m.Type == gui::MsgKeyDown ? "KeyDown " : "KeyUp ") + std::to_string(m.Get<gui::DefKeyData>()->Key));
+    }
+    void OnChar(const gui::Message& m) { Add("Char " + std::to_string(m.Get<gui::DefCharData>()->Char)); }
+    void OnContextMenu(const gui::Message&) { Add("ContextMenu"); }
+
+    bool acceptCreate = true;
+
+    void Add(const std::string& what) { m_log.push_back(m_name + " " + what); }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_name;
+};
+
+// A top-level window at `r` with the given extra flags, visible.
+inline void CreateTopLevel(gui::Window& w, const gui::Rect& r, std::uint32_t flags = 0) {
+    w.Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible | flags, r, nullptr, 0});
+}
+
+inline void CreateChild(gui::Window& w, gui::Window& parent, const gui::Rect& r, int id, std::uint32_t flags = 0) {
+    w.Create(gui::WindowCreateParams{gui::WindowChild | gui::WindowVisible | flags, r, &parent, id});
+}
+
+inline input::GameAction Event(std::uint16_t kind, std::uint16_t key = 0, int x = 0, int y = 0) {
+    input::GameAction e;
+    e.ID = kind;
+    e.Key = key;
+    e.MPosX = x;
+    e.MPosY = y;
+    return e;
+}
+
+inline input::GameAction Pointer(int x, int y, int dx, int dy, int wheel = 0) {
+    input::GameAction e = Event(input::GameAction::MouseMoved, 0, x, y);
+    e.AxisX = dx;
+    e.AxisY = dy;
+    e.AxisZ = wheel;
+    return e;
+}
+
+// Runs one frame of input: the given events through ProcessInput; returns what stays.
+inline std::list<input::GameAction> Frame(std::list<input::GameAction> events) {
+    gui::WindowManager::Instance().ProcessInput(events);
+    return events;
+}
+
+}  // namespace guitest

@@ -1,0 +1,202 @@
+// Draws the interface's own images into the GUI media folder:
+//   line_patterns.dds  the line patterns of the batcher, 32 x 32 A8R8G8B8: pattern i is the band
+//                      of texel rows 4i to 4i + 3 (all four alike), white where the line is
+//                      drawn and clear where it is not, repeating every 32 pixels;
+//   Skin/window.tga    the skin of a plain window, 64 x 64 with 8-texel insets: a bevelled
+//                      frame around a flat middle band, its corners cut round and transparent.
+// Each image is a function of (x, y) written as uncompressed 32-bit texels.
+//
+// GuiSkinBuilder <GUI media folder>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Colour {
+    std::uint8_t r, g, b, a;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out.flush()) {
+            throw std::runtime_error("cannot write " + temporary.string());
+        }
+    }
+    std::filesystem::rename(temporary, path);
+}
+
+void Put32(Bytes& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(std::uint8_t(value >> shift));
+    }
+}
+
+class Image {
+public:
+    Image(int width, int height, const std::function<Colour(int, int)>& texel)
+        : m_width(width), m_height(height) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                m_pixels.push_back(texel(x, y));
+            }
+        }
+    }
+
+    // Rows from the top, 8 alpha bits.
+    void WriteTga(const std::filesystem::path& path) const {
+        Bytes bytes(18, 0);
+        bytes[2] = 2;  // uncompressed true colour
+        bytes[12] = std::uint8_t(m_width);
+        bytes[13] = std::uint8_t(m_width >> 8);
+        bytes[14] = std::uint8_t(m_height);
+        bytes[15] = std::uint8_t(m_height >> 8);
+        bytes[16] = 32;
+        bytes[17] = 0x28;
+        AppendBgra(bytes);
+        WriteFile(path, bytes);
+    }
+
+    // A plain A8R8G8B8 surface with one level.
+    void WriteDds(const std::filesystem::path& path) const {
+        Bytes bytes = {'D', 'D', 'S', ' '};
+        Put32(bytes, 124);
+        Put32(bytes, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
+        Put32(bytes, std::uint32_t(m_height));
+        Put32(bytes, std::uint32_t(m_width));
+        Put32(bytes, std::uint32_t(m_width * 4));
+        Put32(bytes, 0);  // depth
+        Put32(bytes, 0);  // mip levels
+        for (int i = 0; i < 11; ++i) {
+            Put32(bytes, 0);
+        }
+        Put32(bytes, 32);
+        Put32(bytes, 0x40 | 0x1);  // RGB with alpha
+        Put32(bytes, 0);
+        Put32(bytes, 32);
+        Put32(bytes, 0x00FF0000);
+        Put32(bytes, 0x0000FF00);
+        Put32(bytes, 0x000000FF);
+        Put32(bytes, 0xFF000000);
+        Put32(bytes, 0x1000);  // a texture
+        for (int i = 0; i < 4; ++i) {
+            Put32(bytes, 0);
+        }
+        AppendBgra(bytes);
+        WriteFile(path, bytes);
+    }
+
+private:
+    void AppendBgra(Bytes& bytes) const {
+        for (const Colour& c : m_pixels) {
+            bytes.insert(bytes.end(), {c.b, c.g, c.r, c.a});
+        }
+    }
+
+    int m_width;
+    int m_height;
+    std::vector<Colour> m_pixels;
+};
+
+// ---- Line patterns ------------------------------------------------------------------------------
+
+constexpr int kPatternWidth = 32;
+constexpr int kPatterns = 8;
+
+// Whether pattern `index` draws its pixel `x` (0 to 31).
+bool PatternOn(int index, int x) {
+    switch (index) {
+    case 0:
+        return true;                      // solid
+    case 1:
+        return x % 16 < 12;               // long dashes
+    case 2:
+        return x % 8 < 4;                 // dashes
+    case 3:
+        return x % 4 < 2;                 // short dashes
+    case 4:
+        return x % 2 == 0;                // dots
+    case 5:
+        return x < 18 || (x >= 22 && x < 26);  // dash and dot
+    case 6:
+        return x % 4 == 0;                // the grid: sparse dots
+    default:
+        return x < 16;                    // half on, half off
+    }
+}
+
+Image LinePatterns() {
+    return Image(kPatternWidth, 4 * kPatterns, [](int x, int y) {
+        return PatternOn(y / 4, x) ? Colour{255, 255, 255, 255} : Colour{255, 255, 255, 0};
+    });
+}
+
+// ---- Window skin --------------------------------------------------------------------------------
+
+constexpr int kSkinSize = 64;
+constexpr int kInset = 8;
+constexpr double kCornerRadius = 7.0;
+
+Colour Mix(Colour a, Colour b, double t) {
+    const auto lerp = [t](std::uint8_t p, std::uint8_t q) { return std::uint8_t(std::lround(p + (q - p) * t)); };
+    return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
+}
+
+Colour WindowTexel(int x, int y) {
+    // The corners: outside the quarter circles the texels are clear.
+    const double cx = x < kCornerRadius ? kCornerRadius : x >= kSkinSize - kCornerRadius ? kSkinSize - kCornerRadius : x + 0.5;
+    const double cy = y < kCornerRadius ? kCornerRadius : y >= kSkinSize - kCornerRadius ? kSkinSize - kCornerRadius : y + 0.5;
+    if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > kCornerRadius) {
+        return {0, 0, 0, 0};
+    }
+    const int edge = std::min(std::min(x, y), std::min(kSkinSize - 1 - x, kSkinSize - 1 - y));
+    const Colour outline{40, 34, 26, 255};
+    const Colour light{176, 160, 124, 255};
+    const Colour dark{96, 84, 62, 255};
+    const Colour middle{128, 118, 96, 255};
+    if (edge == 0) {
+        return outline;
+    }
+    if (edge < kInset) {
+        // The bevel: lit from the top left, from light at the outline to dark at the middle.
+        const bool lit = x + y < kSkinSize - 1;
+        return Mix(lit ? light : dark, middle, double(edge) / kInset);
+    }
+    // The middle band: a faint horizontal grain, so that tiling it shows.
+    return Mix(middle, dark, (y % 4 == 0) ? 0.15 : 0.0);
+}
+
+Image WindowSkin() { return Image(kSkinSize, kSkinSize, WindowTexel); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: GuiSkinBuilder <GUI media folder>\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path folder = argv[1];
+        LinePatterns().WriteDds(folder / "line_patterns.dds");
+        WindowSkin().WriteTga(folder / "Skin" / "window.tga");
+    } catch (const std::exception& e) {
+        std::cerr << "GuiSkinBuilder: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
