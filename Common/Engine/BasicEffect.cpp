@@ -45,11 +45,4 @@ bool IsSameEffectType(EffectPtr a, EffectPtr b) {
     return a && b && typeid(*a) == typeid(*b);
 }
 
-bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b) {
-    if (a == b) {
-        return true;
-    }
-    return a && b && a->Data && a->Data == b->Data;
-}
-
 }  // namespace render

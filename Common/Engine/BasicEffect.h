@@ -53,6 +53,9 @@ using EffectPtr = common::counted_ptr<BasicEffect>;
 // most-derived class.
 bool IsSameEffectType(EffectPtr a, EffectPtr b);
 // Textures: the same handle (both empty included), or both set and over the same texture data.
-bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b);
+// Inline: the interface's batcher asks it for every run it passes over.
+inline bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b) {
+    return a == b || (a && b && a->Data && a->Data == b->Data);
+}
 
 }  // namespace render

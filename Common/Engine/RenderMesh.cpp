@@ -33,16 +33,17 @@ void RenderMesh::SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::in
 void RenderMesh::CheckLock(const wchar_t* source, LockPart part, bool locked, bool hasBuffer, std::int32_t first,
                            std::int32_t count) {
     const bool vertices = part == LockPart::Vertices;
-    const common::SourceLocation where(std::wstring(source), __LINE__);
+    // The location is made only for a failure: a lock that succeeds allocates nothing.
+    const auto where = [source] { return common::SourceLocation(std::wstring(source), __LINE__); };
     if (locked) {
-        throw common::failure(where, vertices ? L"Vertices already locked" : L"Indices already locked");
+        throw common::failure(where(), vertices ? L"Vertices already locked" : L"Indices already locked");
     }
     if (!hasBuffer) {
-        throw common::failure(where, vertices ? L"No Vertex Buffer" : L"No Index Buffer");
+        throw common::failure(where(), vertices ? L"No Vertex Buffer" : L"No Index Buffer");
     }
     if (first != 0 && count == 0) {
-        throw common::failure(where, vertices ? L"trying to lock 0 vertices from offset specified"
-                                              : L"trying to lock 0 indices from offset specified");
+        throw common::failure(where(), vertices ? L"trying to lock 0 vertices from offset specified"
+                                                : L"trying to lock 0 indices from offset specified");
     }
 }
 

@@ -1,7 +1,5 @@
 #include "GUI/Buffer.h"
 
-#include <algorithm>
-
 #include "BaseComponents/Exception.h"
 #include "Engine/Renderer.h"
 
@@ -28,51 +26,19 @@ render::MeshDesc Buffer::GetMeshDesc() {
                             render::MeshDynamic};
 }
 
-bool Buffer::CanAppend(const render::EffectInstance& instance, std::uint32_t format, std::int32_t primitiveType) const {
-    return format == m_format && primitiveType == m_subset.Type && (!m_instance || m_instance->SameEffect(instance));
-}
-
-bool Buffer::HasRoom(std::int32_t vertices, std::int32_t indices) const {
-    return m_subset.VertexCount + vertices < kVertexCapacity && m_indexCount + indices < kIndexCapacity;
-}
-
-void* Buffer::LockVertices() {
-    if (!m_vertexWrite) {
-        m_vertexWrite = static_cast<std::uint8_t*>(m_mesh->LockVertices(0, 0).Data) +
-                        static_cast<std::ptrdiff_t>(m_subset.VertexCount) * m_vertexSize;
-    }
+std::uint8_t* Buffer::LockVertexStorage() {
+    m_vertexWrite = static_cast<std::uint8_t*>(m_mesh->LockVertices(0, 0).Data) +
+                    static_cast<std::ptrdiff_t>(m_subset.VertexCount) * m_vertexSize;
     return m_vertexWrite;
 }
 
-void* Buffer::AllocVertices(std::int32_t count) {
-    if (count < 0 || m_subset.VertexCount + count > kVertexCapacity) {
-        throw common::failure(COMMON_HERE, L"gui::Buffer: vertices past the run's capacity");
-    }
-    std::uint8_t* at = static_cast<std::uint8_t*>(LockVertices());
-    m_vertexWrite = at + static_cast<std::ptrdiff_t>(count) * m_vertexSize;
-    m_subset.VertexCount += count;
-    return at;
+std::uint16_t* Buffer::LockIndexStorage() {
+    m_indexWrite = m_mesh->LockIndices(0, 0).Data + m_indexCount;
+    return m_indexWrite;
 }
 
-std::uint16_t* Buffer::AllocIndices(std::int32_t count) {
-    if (count < 0 || m_indexCount + count > kIndexCapacity) {
-        throw common::failure(COMMON_HERE, L"gui::Buffer: indices past the run's capacity");
-    }
-    if (!m_indexWrite) {
-        m_indexWrite = m_mesh->LockIndices(0, 0).Data + m_indexCount;
-    }
-    std::uint16_t* at = m_indexWrite;
-    m_indexWrite += count;
-    m_indexCount += count;
-    return at;
-}
-
-void Buffer::AddQuadIndices(std::int32_t first) {
-    std::uint16_t* at = AllocIndices(6);
-    const auto base = static_cast<std::uint16_t>(first);
-    const std::uint16_t quad[6] = {base, std::uint16_t(base + 1), std::uint16_t(base + 2),
-                                   std::uint16_t(base + 2), std::uint16_t(base + 3), base};
-    std::copy(quad, quad + 6, at);
+void Buffer::OutOfRoom() {
+    throw common::failure(COMMON_HERE, L"gui::Buffer: geometry past the run's capacity");
 }
 
 void Buffer::Flush() {
@@ -97,6 +63,7 @@ void Buffer::Flush() {
     m_subset.PrimitiveCount = 0;
     m_indexCount = 0;
     m_instance = nullptr;
+    m_key = nullptr;
 }
 
 }  // namespace gui

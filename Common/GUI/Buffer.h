@@ -4,6 +4,7 @@
 // vertices and 16-bit indices at the run's write positions; Flush queues what the run holds and
 // frees it for the next frame (the run and its mesh stay allocated).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "BaseComponents/VIBuffers/MeshSubset.h"
@@ -43,26 +44,62 @@ public:
     Buffer& operator=(const Buffer&) = delete;
 
     // Same format and primitive type, and either free or batching with `instance`.
-    bool CanAppend(const render::EffectInstance& instance, std::uint32_t format, std::int32_t primitiveType) const;
+    bool CanAppend(const render::EffectInstance& instance, std::uint32_t format, std::int32_t primitiveType) const {
+        return format == m_format && primitiveType == m_subset.Type &&
+               (!m_instance || m_instance == &instance || m_instance->SameEffect(instance));
+    }
     // Room for that many more, staying below the capacities.
-    bool HasRoom(std::int32_t vertices, std::int32_t indices) const;
-    void Bind(render::EffectInstance* instance) { m_instance = instance; }
+    bool HasRoom(std::int32_t vertices, std::int32_t indices) const {
+        return m_subset.VertexCount + vertices < kVertexCapacity && m_indexCount + indices < kIndexCapacity;
+    }
+    void Bind(render::EffectInstance* instance, const void* key = nullptr) {
+        m_instance = instance;
+        m_key = key;
+    }
+    // What the binder batches the run under (the batcher: the texture's data), null when it said
+    // nothing.
+    const void* GetKey() const { return m_key; }
     bool IsFree() const { return m_instance == nullptr; }
     render::EffectInstance* GetInstance() const { return m_instance; }
 
     // The vertex write position, locking the mesh on the first write after a flush.
-    void* LockVertices();
+    void* LockVertices() { return m_vertexWrite ? m_vertexWrite : LockVertexStorage(); }
     // The write position of `count` vertices, now counted. Throws common::failure past the
     // capacity.
-    void* AllocVertices(std::int32_t count);
+    void* AllocVertices(std::int32_t count) {
+        if (count < 0 || m_subset.VertexCount + count > kVertexCapacity) {
+            OutOfRoom();
+        }
+        std::uint8_t* at = static_cast<std::uint8_t*>(LockVertices());
+        m_vertexWrite = at + static_cast<std::ptrdiff_t>(count) * m_vertexSize;
+        m_subset.VertexCount += count;
+        return at;
+    }
     template <class V>
     V* Vertices(std::int32_t count) {
         return static_cast<V*>(AllocVertices(count));
     }
     // The write position of `count` indices, now counted; the same rules.
-    std::uint16_t* AllocIndices(std::int32_t count);
+    std::uint16_t* AllocIndices(std::int32_t count) {
+        if (count < 0 || m_indexCount + count > kIndexCapacity) {
+            OutOfRoom();
+        }
+        std::uint16_t* at = m_indexWrite ? m_indexWrite : LockIndexStorage();
+        m_indexWrite = at + count;
+        m_indexCount += count;
+        return at;
+    }
     // Two triangles over the four vertices from `first`.
-    void AddQuadIndices(std::int32_t first);
+    void AddQuadIndices(std::int32_t first) {
+        std::uint16_t* at = AllocIndices(6);
+        const auto base = static_cast<std::uint16_t>(first);
+        at[0] = base;
+        at[1] = static_cast<std::uint16_t>(base + 1);
+        at[2] = static_cast<std::uint16_t>(base + 2);
+        at[3] = static_cast<std::uint16_t>(base + 2);
+        at[4] = static_cast<std::uint16_t>(base + 3);
+        at[5] = base;
+    }
     // Queues what the run holds with its instance and frees it.
     void Flush();
 
@@ -77,7 +114,12 @@ public:
     render::MeshDesc GetMeshDesc() override;
 
 private:
+    std::uint8_t* LockVertexStorage();
+    std::uint16_t* LockIndexStorage();
+    [[noreturn]] static void OutOfRoom();
+
     render::EffectInstance* m_instance = nullptr;  // not counted
+    const void* m_key = nullptr;
     render::RenderMeshPtr m_mesh;
     geometry::MeshSubset m_subset;
     std::int32_t m_indexCount = 0;

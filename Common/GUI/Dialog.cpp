@@ -11,4 +11,10 @@ void Dialog::Open() { m_open = true; }
 
 bool Dialog::GetTextureRect(Rect& texels) const { return TexCoordsToTexels(texels); }
 
+void Dialog::Draw(float step) {
+    if (!HasFlag(WindowNoBackground)) {
+        DrawBackground(step);
+    }
+}
+
 }  // namespace gui

@@ -1,6 +1,7 @@
 #pragma once
-// A window built from a dialog resource of the interface. For now only opening it; it answers
-// the texel rectangle of its texture coordinates, which its hit mask is built from.
+// A window built from a dialog resource of the interface. For now only opening it; it draws its
+// background unless it has the "NoBackground" style, and answers the texel rectangle of its
+// texture coordinates, which its hit mask is built from.
 
 #include "GUI/Window.h"
 
@@ -18,6 +19,7 @@ public:
     int GetResourceId() const { return m_resourceId; }
 
     bool GetTextureRect(Rect& texels) const override;
+    void Draw(float step) override;
 
 private:
     int m_resourceId;

@@ -1,5 +1,6 @@
 #include "GUI/QuadBatcher.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "BaseComponents/Exception.h"
@@ -37,11 +38,34 @@ void QuadBatcher::Release() {
     m_texture.reset();
     m_pattern.reset();
     m_pool.clear();
+    m_keyedRuns.clear();
+    m_handleRun = nullptr;
     m_initialized = false;
 }
 
 void QuadBatcher::ClearInstancePool() {
     m_pool.clear();
+    m_handleRun = nullptr;
+}
+
+template <class Usable>
+QuadBatcher::RunLookup QuadBatcher::ChooseRun(RunGroup& group, render::EffectInstance* instance, std::uint32_t format,
+                                              std::int32_t vertexSize, int primitiveType, Usable usable) {
+    Buffer* chosen = group.Current && usable(*group.Current) ? group.Current : nullptr;
+    for (auto run = group.Runs.begin(); !chosen && run != group.Runs.end(); ++run) {
+        if (usable(*run)) {
+            chosen = &*run;
+        }
+    }
+    if (!chosen) {
+        chosen = &group.Runs.emplace_back(format, vertexSize, primitiveType);
+    }
+    group.Current = chosen;
+    const bool newlyBound = chosen->IsFree();
+    if (newlyBound) {
+        chosen->Bind(instance);
+    }
+    return RunLookup{chosen, newlyBound};
 }
 
 QuadBatcher::RunLookup QuadBatcher::GetRun(RunGroup& group, render::EffectInstance* instance, std::uint32_t format,
@@ -50,25 +74,9 @@ QuadBatcher::RunLookup QuadBatcher::GetRun(RunGroup& group, render::EffectInstan
         throw common::failure(COMMON_HERE, L"gui::QuadBatcher: %d vertices and %d indices do not fit a run") %
             vertices % indices;
     }
-    const auto usable = [&](const Buffer& run) {
+    return ChooseRun(group, instance, format, vertexSize, primitiveType, [&](const Buffer& run) {
         return run.CanAppend(*instance, format, primitiveType) && run.HasRoom(vertices, indices);
-    };
-    Buffer* chosen = group.Current && usable(*group.Current) ? group.Current : nullptr;
-    for (std::size_t i = 0; !chosen && i < group.Runs.size(); ++i) {
-        if (usable(*group.Runs[i])) {
-            chosen = group.Runs[i].get();
-        }
-    }
-    if (!chosen) {
-        group.Runs.push_back(std::make_unique<Buffer>(format, vertexSize, primitiveType));
-        chosen = group.Runs.back().get();
-    }
-    group.Current = chosen;
-    const bool newlyBound = chosen->IsFree();
-    if (newlyBound) {
-        chosen->Bind(instance);
-    }
-    return RunLookup{chosen, newlyBound};
+    });
 }
 
 QuadBatcher::RunLookup QuadBatcher::GetColorRun(render::EffectInstance* instance, int vertices, int indices,
@@ -119,18 +127,67 @@ void QuadBatcher::AddFrame(const Rect& r, float z, std::uint32_t color) {
     }
 }
 
-Buffer* QuadBatcher::TexturedRun(const render::TexturePtr& texture, int vertices, int indices) {
-    m_texture->Texture = texture;
-    const RunLookup found = GetTexturedRun(m_texture.get(), vertices, indices, kTriangles, Group::B);
-    if (found.NewlyBound) {
-        for (const std::unique_ptr<TextureEffectInstance>& pooled : m_pool) {
-            if (pooled->SameEffect(*m_texture)) {
-                found.Run->Bind(pooled.get());
-                return found.Run;
-            }
+namespace {
+
+// What the runs of one texture are filed under: its data, which IsSameEffectType compares.
+const void* TextureKey(const render::TexturePtr& texture) {
+    return texture && texture->Data ? static_cast<const void*>(texture->Data.get()) : texture.get();
+}
+
+}  // namespace
+
+inline Buffer* QuadBatcher::TexturedRun(const render::TexturePtr& texture, int vertices, int indices) {
+    Buffer* current = m_groupB.Current;
+    if (current && current == m_handleRun && texture.get() == m_handle && current->HasRoom(vertices, indices)) {
+        return current;  // the same handle as the last textured primitive, into the current run
+    }
+    const void* key = TextureKey(texture);
+    Buffer* run = current && key && current->GetKey() == key && current->HasRoom(vertices, indices)
+                      ? current  // the current run serves: the search would stop there
+                      : FindTexturedRun(texture, key, vertices, indices);
+    m_handleRun = run;
+    m_handle = texture.get();
+    return run;
+}
+
+Buffer* QuadBatcher::FindTexturedRun(const render::TexturePtr& texture, const void* key, int vertices, int indices) {
+    // Runs bound earlier in the frame come before every free run of their format, so the first
+    // of the texture's runs with room is the run the search below would find (a run that a
+    // screen bound to an instance of its own with this texture is left to the search).
+    for (const KeyedRun& keyed : m_keyedRuns) {
+        if (keyed.Key == key && keyed.Run->HasRoom(vertices, indices)) {
+            m_groupB.Current = keyed.Run;
+            return keyed.Run;
         }
-        m_pool.push_back(std::move(m_texture));
-        m_texture = std::make_unique<TextureEffectInstance>();
+    }
+    if (m_texture->Texture != texture) {
+        m_texture->Texture = texture;
+    }
+    // The run test of GetTexturedRun for the current instance, with the texture compared in
+    // place: every instance of the texture effect is a texture instance.
+    const render::EffectPtr& effect = m_texture->GetEffect();
+    const RunLookup found =
+        ChooseRun(m_groupB, m_texture.get(), kTexturedFormat, sizeof(TexturedVertex), kTriangles, [&](const Buffer& run) {
+            if (run.GetFormat() != kTexturedFormat || run.GetPrimitiveType() != kTriangles ||
+                !run.HasRoom(vertices, indices)) {
+                return false;
+            }
+            const render::EffectInstance* bound = run.GetInstance();
+            return !bound || (bound->GetEffect() == effect &&
+                              render::IsSameEffectType(static_cast<const TextureEffectInstanceBase*>(bound)->Texture,
+                                                       texture));
+        });
+    if (found.NewlyBound) {
+        const auto pooled = std::find_if(m_pool.begin(), m_pool.end(),
+                                         [&](const auto& instance) { return render::IsSameEffectType(instance->Texture, texture); });
+        if (pooled != m_pool.end()) {
+            found.Run->Bind(pooled->get(), key);
+        } else {
+            found.Run->Bind(m_texture.get(), key);
+            m_pool.push_back(std::move(m_texture));
+            m_texture = std::make_unique<TextureEffectInstance>();
+        }
+        m_keyedRuns.push_back(KeyedRun{key, found.Run});
     }
     return found.Run;
 }
@@ -193,12 +250,14 @@ TexturedVertex* QuadBatcher::ReserveTexturedQuad(render::EffectInstance* instanc
 }
 
 void QuadBatcher::Flush() {
-    for (const std::unique_ptr<Buffer>& run : m_groupB.Runs) {
-        run->Flush();
+    for (Buffer& run : m_groupB.Runs) {
+        run.Flush();
     }
     m_groupB.Current = nullptr;
-    for (const std::unique_ptr<Buffer>& run : m_groupA.Runs) {
-        run->Flush();
+    m_keyedRuns.clear();
+    m_handleRun = nullptr;
+    for (Buffer& run : m_groupA.Runs) {
+        run.Flush();
     }
     m_groupA.Current = nullptr;
 }

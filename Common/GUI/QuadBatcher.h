@@ -13,6 +13,7 @@
 // ClearInstancePool and Release must not run between Flush and the renderer's drawing.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ public:
     // Queues every run that holds geometry (group B, then group A) and frees them all.
     void Flush();
 
-    const std::vector<std::unique_ptr<Buffer>>& GetRuns(Group group) const { return Of(group).Runs; }
+    const std::deque<Buffer>& GetRuns(Group group) const { return Of(group).Runs; }
     std::size_t GetPoolSize() const { return m_pool.size(); }
     VertexColorEffectInstance* GetColorInstance() const { return m_color.get(); }
     TextureEffectInstance* GetTextureInstance() const { return m_texture.get(); }
@@ -90,18 +91,26 @@ public:
 
 private:
     struct RunGroup {
-        std::vector<std::unique_ptr<Buffer>> Runs;
+        // Runs side by side, so that looking for one touches little memory; they never move.
+        std::deque<Buffer> Runs;
         Buffer* Current = nullptr;
     };
 
     RunGroup& Of(Group group) { return group == Group::A ? m_groupA : m_groupB; }
     const RunGroup& Of(Group group) const { return group == Group::A ? m_groupA : m_groupB; }
+    // The group's current run when `usable` accepts it, else the first it accepts, else a new one;
+    // a free run is bound to the instance.
+    template <class Usable>
+    RunLookup ChooseRun(RunGroup& group, render::EffectInstance* instance, std::uint32_t format, std::int32_t vertexSize,
+                        int primitiveType, Usable usable);
     RunLookup GetRun(RunGroup& group, render::EffectInstance* instance, std::uint32_t format, std::int32_t vertexSize,
                int vertices, int indices, int primitiveType);
     // The run of a textured primitive with the current instance, which keeps drawing textures:
     // a run newly bound to it takes the pooled instance of its texture, or the current one
     // retires into the pool.
     Buffer* TexturedRun(const render::TexturePtr& texture, int vertices, int indices);
+    // TexturedRun when the current run does not serve; `key` is the texture's.
+    Buffer* FindTexturedRun(const render::TexturePtr& texture, const void* key, int vertices, int indices);
 
     RunGroup m_groupA;
     RunGroup m_groupB;
@@ -109,6 +118,17 @@ private:
     std::unique_ptr<TextureEffectInstance> m_texture;
     std::unique_ptr<PatternLineEffectInstance> m_pattern;
     std::vector<std::unique_ptr<TextureEffectInstance>> m_pool;
+    // The runs bound here this frame under the key of their texture's data, in the order of
+    // binding (which is the order of the runs), so that a texture finds its run without walking
+    // every run; emptied by Flush, its storage kept.
+    struct KeyedRun {
+        const void* Key;
+        Buffer* Run;
+    };
+    std::vector<KeyedRun> m_keyedRuns;
+    // The run of the last textured primitive and its texture handle.
+    Buffer* m_handleRun = nullptr;
+    const render::Texture* m_handle = nullptr;
     bool m_initialized = false;
 };
 

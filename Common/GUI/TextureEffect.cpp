@@ -14,8 +14,10 @@ void TextureEffectBase::SetTexture(render::TexturePtr texture) {
     BasicEffect::SetTexture(m_texture, std::move(texture));
 }
 
-const TextureEffectInstanceBase* TextureEffectInstanceBase::AsTextureInstance(const render::EffectInstance& other) {
-    return dynamic_cast<const TextureEffectInstanceBase*>(&other);
+const TextureEffectInstanceBase* TextureEffectInstanceBase::AsTextureInstance(const render::EffectInstance& other) const {
+    // Only texture instances draw with the texture effects: the same effect object identifies
+    // one without the cost of a dynamic_cast on every batched primitive.
+    return other.GetEffect() == m_effect ? static_cast<const TextureEffectInstanceBase*>(&other) : nullptr;
 }
 
 bool TextureEffectInstanceBase::Equals(int /*level*/, const render::EffectInstance& other) const {
@@ -35,7 +37,7 @@ int TextureEffectInstanceBase::CommitPass(int level) {
 
 bool TextureEffectInstanceBase::SameEffect(const render::EffectInstance& other) const {
     const TextureEffectInstanceBase* o = AsTextureInstance(other);
-    return o && o->m_effect == m_effect && render::IsSameEffectType(Texture, o->Texture);
+    return o && render::IsSameEffectType(Texture, o->Texture);
 }
 
 std::wstring TextureEffectInstanceBase::GetName() const {

@@ -7,7 +7,8 @@
 //   "TCMGUI" (TextureVColorModEffect, "Effects/gui_colormod", order 1760): textures modulated by
 //            the vertex colour (format 322).
 // Their instances carry the texture; two instances batch together when they use the same effect
-// object and the same texture.
+// object and the same texture. Every instance drawn with one of these effects is a
+// TextureEffectInstanceBase: the batching tests rely on it.
 
 #include <cstdint>
 #include <string>
@@ -63,7 +64,7 @@ public:
     explicit TextureEffectInstanceBase(render::EffectPtr effect) : EffectInstance(std::move(effect)) {}
 
     void Apply() override { CommitPass(0); }
-    // The same instance, or textures the renderer considers the same.
+    // The same instance, or the same effect and textures the renderer considers the same.
     bool Equals(int level, const render::EffectInstance& other) const override;
     // Draws of one texture share one upload of it.
     int GetQueueKind(int level) const override { return level == 0 ? QueueMergeInstances : QueueEachMesh; }
@@ -76,7 +77,8 @@ public:
     render::TexturePtr Texture;
 
 private:
-    static const TextureEffectInstanceBase* AsTextureInstance(const render::EffectInstance& other);
+    // `other` when it draws with the same effect object, else null.
+    const TextureEffectInstanceBase* AsTextureInstance(const render::EffectInstance& other) const;
 };
 
 // Each takes the renderer's effect of its class, made on first use.
