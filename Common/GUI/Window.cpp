@@ -91,16 +91,7 @@ bool Window::Create(WindowCreateParams params) {
 
 void Window::Destroy() {
     KillAllTimers();
-    while (!m_children.empty()) {
-        Window* child = m_children.front();
-        child->Destroy();
-        // A child that did not take itself out (it belongs to another parent) leaves the list
-        // here, so that the loop ends; the pointer is only compared.
-        if (!m_children.empty() && m_children.front() == child) {
-            m_children.erase(m_children.begin());
-        }
-    }
-    m_focusChild = nullptr;
+    DestroyChildren();
     ReleaseTexture();
     Show(false);
     if (WindowManager* manager = WindowManager::Live()) {
@@ -187,6 +178,8 @@ void Window::DestroyChildren() {
     while (!m_children.empty()) {
         Window* child = m_children.front();
         child->Destroy();
+        // A child that did not take itself out (it names another parent) leaves the list here,
+        // so that the loop ends; the pointer, perhaps deleted, is only compared.
         if (!m_children.empty() && m_children.front() == child) {
             m_children.erase(m_children.begin());
         }

@@ -13,41 +13,29 @@ namespace {
 
 namespace key = input::key;
 
-constexpr std::uint16_t kJoystickButton5 = key::JBUTTON0 + 5;
+// The mouse messages of the buttons, pressed and released (0: none); the joystick's button 5
+// stands for the left mouse button.
+struct ButtonMessages {
+    std::uint16_t Key;
+    int Down;
+    int Up;
+};
 
-// The message of a button pressed, by key code; 0 for a key.
-int ButtonDownMessage(std::uint16_t code) {
-    switch (code) {
-    case key::MBTN0:
-    case kJoystickButton5:
-        return MsgLButtonDown;
-    case key::MBTN0 + 1:
-        return MsgRButtonDown;
-    case key::MBTN0 + 2:
-        return MsgMButtonDown;
-    case key::DBLCLICK0:
-        return MsgLButtonDblClk;
-    case key::DBLCLICK0 + 1:
-        return MsgRButtonDblClk;
-    case key::DBLCLICK0 + 2:
-        return MsgMButtonDblClk;
-    default:
-        return 0;
-    }
-}
+constexpr ButtonMessages kButtons[] = {
+    {key::MBTN0, MsgLButtonDown, MsgLButtonUp},   {key::MBTN0 + 1, MsgRButtonDown, MsgRButtonUp},
+    {key::MBTN0 + 2, MsgMButtonDown, MsgMButtonUp}, {key::DBLCLICK0, MsgLButtonDblClk, 0},
+    {key::DBLCLICK0 + 1, MsgRButtonDblClk, 0},    {key::DBLCLICK0 + 2, MsgMButtonDblClk, 0},
+    {key::JBUTTON0 + 5, MsgLButtonDown, MsgLButtonUp},
+};
 
-int ButtonUpMessage(std::uint16_t code) {
-    switch (code) {
-    case key::MBTN0:
-    case kJoystickButton5:
-        return MsgLButtonUp;
-    case key::MBTN0 + 1:
-        return MsgRButtonUp;
-    case key::MBTN0 + 2:
-        return MsgMButtonUp;
-    default:
-        return 0;
+// The button's message, or 0 for a key.
+int ButtonMessage(std::uint16_t code, bool pressed) {
+    for (const ButtonMessages& button : kButtons) {
+        if (button.Key == code) {
+            return pressed ? button.Down : button.Up;
+        }
     }
+    return 0;
 }
 
 }  // namespace
@@ -108,14 +96,14 @@ bool WindowManager::TranslateInput(const input::GameAction& event) {
         if (event.Key >= key::AXISX && event.Key <= key::AXISZ) {
             return true;
         }
-        if (const int button = ButtonDownMessage(event.Key)) {
+        if (const int button = ButtonMessage(event.Key, true)) {
             mouse(button, 0);
         } else {
             keyMessage(MsgKeyDown);
         }
         return true;
     case input::GameAction::KeyReleased:
-        if (const int button = ButtonUpMessage(event.Key)) {
+        if (const int button = ButtonMessage(event.Key, false)) {
             mouse(button, 0);
         } else {
             keyMessage(MsgKeyUp);

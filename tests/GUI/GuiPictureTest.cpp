@@ -24,8 +24,7 @@ using gui::Window;
 // A dynamic A8R8G8B8 texture whose texel (x, y) is texel(x, y).
 template <class F>
 render::TexturePtr MakeTexture(int width, int height, F texel) {
-    render::TexturePtr texture(new render::Texture(render::TextureDesc{
-        render::TexturePlain, render::UsageDynamic, width, height, 1, 1, render::FormatA8R8G8B8}));
+    render::TexturePtr texture = guitest::MakeTexture(width, height);
     render::LockedLevel locked;
     texture->GetImpl()->Lock(locked, render::LockWrite, render::TextureLayer{});
     for (int y = 0; y < height; ++y) {

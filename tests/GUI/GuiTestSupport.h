@@ -16,6 +16,8 @@
 #include "BaseComponents/VIBuffers/MeshSubset.h"
 #include "Engine/ConsoleRenderer.h"
 #include "Engine/RenderMesh.h"
+#include "Engine/Texture.h"
+#include "Engine/TextureDesc.h"
 #include "Engine/WindowModeSwitcher.h"
 #include "GUI/Message.h"
 #include "GUI/Window.h"
@@ -26,6 +28,12 @@ namespace guitest {
 inline poly::PolyContext MediaFolder(const char* name) {
     return poly::PolyContext(
         new poly::PolyContext_Impl_CRT((std::filesystem::path(VHT_SOURCE_DIR) / "Media" / name).wstring() + L"/"));
+}
+
+// A dynamic A8R8G8B8 texture of that size, as the global renderer makes it.
+inline render::TexturePtr MakeTexture(int width, int height) {
+    return render::TexturePtr(new render::Texture(render::TextureDesc{
+        render::TexturePlain, render::UsageDynamic, width, height, 1, 1, render::FormatA8R8G8B8}));
 }
 
 // One draw handed to the renderer.

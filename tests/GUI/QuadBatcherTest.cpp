@@ -24,12 +24,8 @@ using gui::Rect;
 using gui::TexturedColorVertex;
 using gui::TexturedVertex;
 using guitest::IndicesOf;
+using guitest::MakeTexture;
 using guitest::VerticesOf;
-
-render::TexturePtr MakeTexture(int width, int height) {
-    return render::TexturePtr(new render::Texture(render::TextureDesc{
-        render::TexturePlain, render::UsageDynamic, width, height, 1, 1, render::FormatA8R8G8B8}));
-}
 
 const render::TexturePtr& TextureOf(const guitest::QueuedDraw& draw) {
     return dynamic_cast<const gui::TextureEffectInstanceBase&>(*draw.Instance).Texture;

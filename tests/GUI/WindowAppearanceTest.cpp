@@ -19,13 +19,9 @@ using gui::TexturedVertex;
 using gui::Window;
 using guitest::CreateChild;
 using guitest::CreateTopLevel;
+using guitest::MakeTexture;
 using guitest::QueuedDraw;
 using guitest::VerticesOf;
-
-render::TexturePtr MakeTexture(int width, int height) {
-    return render::TexturePtr(new render::Texture(render::TextureDesc{
-        render::TexturePlain, render::UsageDynamic, width, height, 1, 1, render::FormatA8R8G8B8}));
-}
 
 // A window that answers its texel rectangle as a dialog does.
 class Skinned : public gui::Dialog {

@@ -250,6 +250,38 @@ TEST_F(LifecycleTest, LayoutAddsTheClientOriginsOfTheParentsAndReparentingKeepsT
     EXPECT_EQ(control.GetScreenRect(), Rect(105, 56, 135, 96));
 }
 
+TEST_F(LifecycleTest, DestroyAllTakesDownEveryTreeAndAPopupLeavesItsParentForTheTopLevelList) {
+    bool deleted = false;
+    class Counted : public LoggingWindow {
+    public:
+        Counted(Strings& log, bool& deleted) : LoggingWindow(log, "counted"), m_deleted(deleted) {}
+        ~Counted() override { m_deleted = true; }
+
+    private:
+        bool& m_deleted;
+    };
+    LoggingWindow top(log, "top");
+    CreateTopLevel(top, {0, 0, 100, 100});
+    auto* control = new Counted(log, deleted);
+    control->SetAutoDelete(true);
+    CreateChild(*control, top, {0, 0, 10, 10}, 1);
+    LoggingWindow list(log, "list");
+    CreateChild(list, top, {0, 10, 10, 40}, 2);
+    list.MakePopup();
+    EXPECT_TRUE(list.HasFlag(gui::WindowPopup));
+    EXPECT_FALSE(list.IsChild());
+    EXPECT_EQ(top.GetChildren(), (std::vector<Window*>{control}));
+    EXPECT_EQ(list.GetOwner(), &top);
+    EXPECT_EQ(Manager().GetTopLevelWindows(), (std::vector<Window*>{&list, &top}));
+
+    Manager().DestroyAll();
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(Manager().GetTopLevelWindows().empty());
+    EXPECT_TRUE(Manager().GetHandles().empty());
+    EXPECT_EQ(top.GetHandle(), 0);
+    EXPECT_TRUE(top.GetChildren().empty());
+}
+
 struct PlacementCase {
     Rect in;
     bool centre;

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/StringTable.h"
 #include "GUI/SpecialMouseMoveHandler.h"
 #include "GuiTestSupport.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -187,6 +189,23 @@ TEST_F(InputTest, ARightPressFocusesTheWindowAndAsksForAContextMenuThatBubbles) 
     Frame({Event(GameAction::KeyPressed, input::key::MBTN0 + 1, 10, 10)});
     EXPECT_EQ(Manager().GetFocusWindow(), &a1);
     EXPECT_EQ(log.back(), "a1 ContextMenu");
+}
+
+TEST_F(InputTest, TheTooltipWindowTakesTheHoveredWindowsTextOnEveryHoverRecomputation) {
+    class Tooltip : public LoggingWindow {
+    public:
+        using LoggingWindow::LoggingWindow;
+        void OnTextChanged() override { Add("text '" + std::string(GetText().begin(), GetText().end()) + "'"); }
+    };
+    testsupport::TempDir dir;
+    common::StringTable::Instance().Open(dir.Write("Locale.lng", "[English]\r\n5=Close\r\n").wstring());
+    Tooltip tooltip(log, "tip");
+    Manager().SetToolTipWindow(&tooltip);
+    a1.SetToolTipId(5);
+    Frame({Pointer(10, 10, 1, 0), Pointer(11, 10, 1, 0), Pointer(250, 10, 1, 0)});
+    EXPECT_EQ(log, (Strings{"tip text 'Close'", "a1 Hover", "a1 Move 10,10", "tip text 'Close'", "a1 Move 11,10",
+                            "tip text ''", "a1 Unhover", "b Hover", "b Move 250,10"}));
+    EXPECT_EQ(Manager().GetToolTipText(), L"");
 }
 
 }  // namespace

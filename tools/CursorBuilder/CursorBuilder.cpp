@@ -29,9 +29,7 @@ struct Point {
 using Polygon = std::vector<Point>;
 using Shape = std::vector<Polygon>;
 
-struct Colour {
-    std::uint8_t r, g, b, a;
-};
+using tools::Colour;
 
 // One filled and outlined shape; a frame is drawn layer after layer.
 struct Layer {
@@ -84,20 +82,7 @@ public:
 
     Colour At(int x, int y) const { return m_pixels[std::size_t(y * m_width + x)]; }
 
-    void WriteTga(const std::filesystem::path& path) const {
-        Bytes bytes(18, 0);
-        bytes[2] = 2;  // uncompressed true colour
-        bytes[12] = std::uint8_t(m_width);
-        bytes[13] = std::uint8_t(m_width >> 8);
-        bytes[14] = std::uint8_t(m_height);
-        bytes[15] = std::uint8_t(m_height >> 8);
-        bytes[16] = 32;
-        bytes[17] = 0x28;  // 8 alpha bits, rows from the top
-        for (const Colour& c : m_pixels) {
-            bytes.insert(bytes.end(), {c.b, c.g, c.r, c.a});
-        }
-        WriteFile(path, bytes);
-    }
+    void WriteTga(const std::filesystem::path& path) const { tools::WriteTga(path, m_width, m_height, m_pixels); }
 
 private:
     static bool Contains(const Polygon& polygon, Point p) {

@@ -12,34 +12,17 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "../ToolOutput.h"
+
 namespace {
 
-struct Colour {
-    std::uint8_t r, g, b, a;
-};
-
+using tools::Colour;
 using Bytes = std::vector<std::uint8_t>;
-
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out.flush()) {
-            throw std::runtime_error("cannot write " + temporary.string());
-        }
-    }
-    std::filesystem::rename(temporary, path);
-}
 
 void Put32(Bytes& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
@@ -58,18 +41,9 @@ public:
         }
     }
 
-    // Rows from the top, 8 alpha bits.
     void WriteTga(const std::filesystem::path& path) const {
-        Bytes bytes(18, 0);
-        bytes[2] = 2;  // uncompressed true colour
-        bytes[12] = std::uint8_t(m_width);
-        bytes[13] = std::uint8_t(m_width >> 8);
-        bytes[14] = std::uint8_t(m_height);
-        bytes[15] = std::uint8_t(m_height >> 8);
-        bytes[16] = 32;
-        bytes[17] = 0x28;
-        AppendBgra(bytes);
-        WriteFile(path, bytes);
+        std::filesystem::create_directories(path.parent_path());
+        tools::WriteTga(path, m_width, m_height, m_pixels);
     }
 
     // A plain A8R8G8B8 surface with one level.
@@ -97,17 +71,12 @@ public:
         for (int i = 0; i < 4; ++i) {
             Put32(bytes, 0);
         }
-        AppendBgra(bytes);
-        WriteFile(path, bytes);
+        tools::AppendBgra(bytes, m_pixels);
+        std::filesystem::create_directories(path.parent_path());
+        tools::WriteFile(path, bytes);
     }
 
 private:
-    void AppendBgra(Bytes& bytes) const {
-        for (const Colour& c : m_pixels) {
-            bytes.insert(bytes.end(), {c.b, c.g, c.r, c.a});
-        }
-    }
-
     int m_width;
     int m_height;
     std::vector<Colour> m_pixels;
