@@ -167,6 +167,20 @@ TEST_F(GuiPictureTest, AFrontWindowCoversABackOneDrawnLaterAndAMaskedWindowBlend
     }
 }
 
+TEST_F(GuiPictureTest, LockARGBReadsTheTexelsOfARectangleClampedToTheTexture) {
+    const auto texel = [](int x, int y) { return 0xFF000000u | std::uint32_t(x) | std::uint32_t(y) << 8; };
+    const render::TexturePtr texture = MakeTexture(4, 4, texel);
+    const render::ARGBPixels inside = renderer->LockARGB(texture, render::Rect{1, 1, 3, 4});
+    EXPECT_EQ(inside.GetWidth(), 2);
+    EXPECT_EQ(inside.GetHeight(), 3);
+    EXPECT_EQ(inside.At(0, 0), texel(1, 1));
+    EXPECT_EQ(inside.At(1, 2), texel(2, 3));
+    const render::ARGBPixels clamped = renderer->LockARGB(texture, render::Rect{2, 2, 9, 9});
+    EXPECT_EQ(clamped.GetWidth(), 2);
+    EXPECT_EQ(clamped.GetHeight(), 2);
+    EXPECT_EQ(clamped.At(1, 1), texel(3, 3));
+}
+
 TEST_F(GuiPictureTest, TheFiveEffectFilesCompileOnTheDeviceAndThePatternsAreBandsOfFourRows) {
     // The built line_patterns.dds: 32 x 32, eight patterns.
     const gui::PatternLineEffectInstance& pattern = *gui::WindowManager::Instance().GetQuadBatcher().GetPatternInstance();
