@@ -12,16 +12,11 @@
 
 namespace gui {
 
-// Its one parameter is the pattern texture ("tTexture").
-class PatternLineEffect : public TextureEffectBase {
-public:
-    static constexpr const wchar_t* kName = L"PLGUI";
-    static constexpr const wchar_t* kFile = L"Effects/gui_pline";
+inline constexpr wchar_t kPatternLineEffectName[] = L"PLGUI";
+inline constexpr wchar_t kPatternLineEffectFile[] = L"Effects/gui_pline";
 
-    using TextureEffectBase::TextureEffectBase;
-    std::int32_t GetOrderKey() const override { return 1950; }
-    std::wstring GetName() const override { return kName; }
-};
+// Its one parameter is the pattern texture ("tTexture").
+using PatternLineEffect = NamedTextureEffect<kPatternLineEffectName, kPatternLineEffectFile, 1950>;
 
 class PatternLineEffectInstance : public render::EffectInstance {
 public:

@@ -29,35 +29,27 @@ private:
     int m_texture;
 };
 
-class TextureEffect : public TextureEffectBase {
+// One of the interface's texture effects: its resource name, effect file and drawing order.
+template <const wchar_t* Name, const wchar_t* File, std::int32_t OrderKey>
+class NamedTextureEffect : public TextureEffectBase {
 public:
-    static constexpr const wchar_t* kName = L"TGUI";
-    static constexpr const wchar_t* kFile = L"Effects/guisimple";
+    static constexpr const wchar_t* kName = Name;
+    static constexpr const wchar_t* kFile = File;
 
     using TextureEffectBase::TextureEffectBase;
-    std::int32_t GetOrderKey() const override { return 1700; }
+    std::int32_t GetOrderKey() const override { return OrderKey; }
     std::wstring GetName() const override { return kName; }
 };
 
-class TextureEffectSpecialAlpha : public TextureEffectBase {
-public:
-    static constexpr const wchar_t* kName = L"TAGUI";
-    static constexpr const wchar_t* kFile = L"Effects/guisimple";
+inline constexpr wchar_t kTextureEffectName[] = L"TGUI";
+inline constexpr wchar_t kSpecialAlphaEffectName[] = L"TAGUI";
+inline constexpr wchar_t kColorModEffectName[] = L"TCMGUI";
+inline constexpr wchar_t kSimpleEffectFile[] = L"Effects/guisimple";
+inline constexpr wchar_t kColorModEffectFile[] = L"Effects/gui_colormod";
 
-    using TextureEffectBase::TextureEffectBase;
-    std::int32_t GetOrderKey() const override { return 2500; }
-    std::wstring GetName() const override { return kName; }
-};
-
-class TextureVColorModEffect : public TextureEffectBase {
-public:
-    static constexpr const wchar_t* kName = L"TCMGUI";
-    static constexpr const wchar_t* kFile = L"Effects/gui_colormod";
-
-    using TextureEffectBase::TextureEffectBase;
-    std::int32_t GetOrderKey() const override { return 1760; }
-    std::wstring GetName() const override { return kName; }
-};
+using TextureEffect = NamedTextureEffect<kTextureEffectName, kSimpleEffectFile, 1700>;
+using TextureEffectSpecialAlpha = NamedTextureEffect<kSpecialAlphaEffectName, kSimpleEffectFile, 2500>;
+using TextureVColorModEffect = NamedTextureEffect<kColorModEffectName, kColorModEffectFile, 1760>;
 
 class TextureEffectInstanceBase : public render::EffectInstance {
 public:

@@ -144,6 +144,8 @@ private:
     bool EraseTopLevel(Window* window);
     // The payload's point of a mouse message.
     static Point MousePoint(const Message& message);
+    // The capture window, or else the hover window recomputed at the point.
+    Window* MouseTarget(const Point& p);
     // The screen size, false without a renderer.
     bool ScreenSize(float& width, float& height) const;
 

@@ -93,22 +93,18 @@ bool WindowManager::TranslateInput(const input::GameAction& event) {
         }
         return false;
     case input::GameAction::KeyPressed:
-        if (event.Key >= key::AXISX && event.Key <= key::AXISZ) {
-            return true;
+    case input::GameAction::KeyReleased: {
+        const bool pressed = event.ID == input::GameAction::KeyPressed;
+        if (pressed && event.Key >= key::AXISX && event.Key <= key::AXISZ) {
+            return true;  // an axis moving is no key; its release is
         }
-        if (const int button = ButtonMessage(event.Key, true)) {
+        if (const int button = ButtonMessage(event.Key, pressed)) {
             mouse(button, 0);
         } else {
-            keyMessage(MsgKeyDown);
+            keyMessage(pressed ? MsgKeyDown : MsgKeyUp);
         }
         return true;
-    case input::GameAction::KeyReleased:
-        if (const int button = ButtonMessage(event.Key, false)) {
-            mouse(button, 0);
-        } else {
-            keyMessage(MsgKeyUp);
-        }
-        return true;
+    }
     case input::GameAction::KeyHeld:
         return true;
     default:
@@ -121,17 +117,20 @@ Point WindowManager::MousePoint(const Message& message) {
     return mouse ? Point(mouse->X, mouse->Y) : Point();
 }
 
+Window* WindowManager::MouseTarget(const Point& p) {
+    if (m_capture) {
+        return m_capture;
+    }
+    UpdateHover(p);
+    return m_hover;
+}
+
 void WindowManager::DispatchMessage(const Message& message) {
     switch (message.Type) {
     case MsgMouseMove:
     case MsgMouseWheel: {
         m_lastMouse = MousePoint(message);
-        Window* target = m_capture;
-        if (!target) {
-            UpdateHover(m_lastMouse);
-            target = m_hover;
-        }
-        if (target) {
+        if (Window* target = MouseTarget(m_lastMouse)) {
             target->SendMessage(message);
         }
         if (m_mouseMoveHandler) {
@@ -142,11 +141,7 @@ void WindowManager::DispatchMessage(const Message& message) {
     case MsgLButtonDown:
     case MsgMButtonDown:
     case MsgRButtonDown: {
-        Window* target = m_capture;
-        if (!target) {
-            UpdateHover(MousePoint(message));
-            target = m_hover;
-        }
+        Window* target = MouseTarget(MousePoint(message));
         m_pressed = target;
         if (target) {
             target->SendMessage(message);
@@ -159,11 +154,7 @@ void WindowManager::DispatchMessage(const Message& message) {
     case MsgLButtonDblClk:
     case MsgMButtonDblClk:
     case MsgRButtonDblClk: {
-        Window* target = m_capture;
-        if (!target) {
-            UpdateHover(MousePoint(message));
-            target = m_hover;
-        }
+        Window* target = MouseTarget(MousePoint(message));
         if (target && target == m_pressed) {
             target->SendMessage(message);
         }
