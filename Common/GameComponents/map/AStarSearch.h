@@ -31,7 +31,10 @@ public:
     // Empties the heap, clearing the Parent of every node still in it.
     void ClearOpen();
 
+    // Room for n open entries, so that searches of that size do not allocate.
+    void Reserve(std::size_t n) { m_open.reserve(n); }
     std::size_t OpenCount() const { return m_open.size(); }
+    std::size_t OpenCapacity() const { return m_open.capacity(); }
     std::size_t ClosedCount() const { return m_closed.size(); }
 
 private:

@@ -1,8 +1,9 @@
 #pragma once
 // What the map knows of a game object. The map cannot include the object model, so its
-// indexes, sectors and camera reach objects through this role interface; objects::GameObject
-// implements it (tests implement their own in tests/support/). It holds exactly the operations
-// the map calls; the map reads an object's data only through these getters.
+// indexes, sectors, selection and queries reach objects through this role interface;
+// objects::GameObject implements it (tests implement their own in tests/support/). It holds
+// exactly the operations the map calls; the map reads an object's data only through these
+// getters.
 //
 // Counted through a virtual common::basic_counted, so that an object implementing other roles
 // as well keeps one count. None of the operations throws.
@@ -11,9 +12,32 @@
 #include <string>
 
 #include "BaseComponents/Counted.h"
+#include "BaseComponents/SortedPtrSet.h"
+#include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Ray.h"
+#include "BaseComponents/math/Segment.h"
 #include "GameComponents/map/ObjectState.h"
 
 namespace map {
+
+// The bits of an object's flags that the map reads or writes.
+enum ObjectFlag : std::uint32_t {
+    ObjectUnit = 0x1,
+    ObjectRemoved = 0x10,  // queued for removal from the map
+    ObjectDrawable = 0x20,
+    ObjectCargo = 0x40,
+    ObjectAerial = 0x80,  // kept outside the object tree
+    ObjectNextStateChanged = 0x2000,
+    ObjectSelected = 0x4000,
+    ObjectVisible = 0x200000,
+    ObjectPlacementChanged = 0x20000000,
+};
+
+// The bit of the second flag word that lets the segment pick find the object.
+inline constexpr std::uint32_t ObjectPickable = 0x4;
+
+// The class id that makes a unit shape the path grid as a static object does.
+inline constexpr std::int32_t ShapingUnitLeafId = 11;
 
 class MapObject : public virtual common::basic_counted {
 public:
@@ -25,11 +49,57 @@ public:
     virtual std::int32_t GetKind() const = 0;
     // May be empty; compared exactly.
     virtual const std::wstring& GetName() const = 0;
+    // The type id of the object's class.
+    virtual std::int32_t GetLeafId() const = 0;
+
+    virtual std::uint32_t GetFlags() const = 0;
+    // Sets the mask's bits when `on`, clears them otherwise.
+    virtual void SetFlags(std::uint32_t mask, bool on) = 0;
+    virtual std::uint32_t GetFlags2() const = 0;
+
     // The state of the epoch last applied; its placement is where the object is drawn.
     virtual const ObjectState& CurrentState() const = 0;
+    // The state the running epoch writes; ApplyChanges makes it the current one.
+    virtual const ObjectState& NextState() const = 0;
+    // In object space.
+    virtual math::box GetLocalBounds() const = 0;
+    // The owner's alliance; 0 for none.
+    virtual std::int32_t GetAllianceId() const = 0;
+
+    // What the object's description makes of the path-grid cells it covers: the sight it lets
+    // through (0..1) and how much it hinders vehicles and infantry (0..100).
+    virtual float GetTransparency() const = 0;
+    virtual std::int32_t GetVehiclePassability() const = 0;
+    virtual std::int32_t GetHumanPassability() const = 0;
+
+    // Re-places the object on the ground at its position.
+    virtual void FixPlacement() = 0;
+    // Marks the placement pending, then FixPlacement.
+    virtual void ForceFixPlacement() = 0;
+    // Brings the drawn placement and animation to the current frame.
+    virtual void UpdateAnimationNow() = 0;
+    // Publishes the next state; a changed placement is first re-filed in the map
+    // (GameMap::UpdateObject).
+    virtual void ApplyChanges() = 0;
+
+    // The ray against a drawable object that is not transient nor removed; `position` receives
+    // the object's position.
+    virtual bool IntersectRay(const math::ray& ray, math::vec3& position) = 0;
+    // The ray against the object whatever its flags and kind; `position` as above.
+    virtual bool IntersectSegment(const math::ray& ray, math::vec3& position) = 0;
+    // The segment against the object's model: the model part hit (-1 for none in particular)
+    // and the world point where it is hit. False for a transient object or one without a model.
+    virtual bool IntersectModel(const math::segment& segment, std::int32_t& part,
+                                math::vec3& point) = 0;
 };
 
 using MapObjectPtr = common::counted_ptr<MapObject>;
+
+struct MapObjectIdKey {
+    std::int32_t operator()(const MapObject& object) const { return object.GetId(); }
+};
+// The map's object sets: in id order, each object once.
+using ObjectSet = common::SortedPtrSet<MapObject, MapObjectIdKey>;
 
 // The null object, which every failed lookup of the map returns instead of an empty pointer.
 // The object manager registers it; until then the lookups answer an empty pointer.

@@ -236,6 +236,12 @@ public:
         out.PushBack(FindLeafCached(cx - w, cz));
     }
 
+    // The box spans low..high vertically.
+    static void SetVerticalRange(math::box& b, float low, float high) {
+        b.Origin.y = (low + high) * 0.5f;
+        b.Size.y = (high - low) * 0.5f;
+    }
+
     // Frees both arrays; the tree is unusable until the next Build.
     void Clear() {
         std::vector<math::box>().swap(m_nodeBoxes);
@@ -287,11 +293,6 @@ private:
         for (std::int32_t q = 1; q <= 4; ++q) {
             Visit(4 * node + q, out, test);
         }
-    }
-
-    static void SetVerticalRange(math::box& b, float low, float high) {
-        b.Origin.y = (low + high) * 0.5f;
-        b.Size.y = (high - low) * 0.5f;
     }
 
     std::vector<math::box> m_nodeBoxes;

@@ -1,0 +1,98 @@
+#include "GameComponents/map/GameMap.h"
+
+#include "BaseComponents/Singleton.h"
+#include "BaseComponents/poly/PolyPath.h"
+#include "Engine/Renderer.h"
+#include "Engine/WarFogHelper.h"
+#include "GameComponents/map/BasePatch.h"
+#include "GameComponents/map/MapInfo.h"
+
+namespace map {
+
+namespace {
+
+// Room for the open heap of the largest searches the epoch budget allows.
+constexpr std::size_t kOpenHeapReserve = 8192;
+
+// The renderer sits below the map, so the map answers its war-fog questions through this.
+class MapWarFogSource final : public render::WarFogSource {
+public:
+    float GetMapSize() const override { return MapInfo::Instance().MapSize; }
+    render::TexturePtr GetWarFogTexture() const override {
+        return GameMap::Instance().GetWarFogTexture();
+    }
+};
+
+// Constant-initialised and trivially destroyed, so it outlives the map at exit.
+constinit MapWarFogSource g_warFogSource;
+
+}  // namespace
+
+GameMap& GameMap::Instance() { return common::FinalSingleton<GameMap>::Instance(); }
+
+GameMap::GameMap() {
+    Paths.SearchState.Reserve(kOpenHeapReserve);
+    Paths.SetGameMap(this);
+}
+
+GameMap::~GameMap() {
+    if (render::g_renderer != nullptr && render::g_renderer->GetWarFogSource() == &g_warFogSource) {
+        render::g_renderer->SetWarFogSource(nullptr);
+    }
+}
+
+void GameMap::Clear() {
+    Prepared = false;
+    Flags &= ~Loaded;
+    Visibility.Clear();
+    ReleasingPatches.Free();
+    for (MapLeaf* leaf : TemporaryPatches) {
+        leaf->Patch.reset();
+        leaf->Temporary = false;
+    }
+    TemporaryPatches.Free();
+    // The visible set and the cursor point into the trees that go now.
+    VisiblePatches.Free();
+    PatchTree.Clear();
+    LeafCursor = nullptr;
+    ObjectTree.Clear();
+    ReleaseRenderResources();
+    Selection.Clear();
+    GlobalObjects.Clear();
+    ObjectIndex.Clear();
+    PendingRemovals.clear();
+    PendingAdds.clear();
+    std::vector<std::uint8_t>().swap(PatchTypes);
+    Zones.Clear();
+    Paths.Clear();
+    // The working copies of edited patches; the map's own folder is never written.
+    const poly::PolyPath temp(L"edit/temp/");
+    if (PatchContext && PatchContext.DirExists(temp)) {
+        PatchContext.GetContext(temp, false).DeleteContents(false);
+    }
+    MapContext = poly::PolyContext();
+    PatchContext = poly::PolyContext();
+}
+
+void GameMap::CreateRenderResources() { Visibility.CreateFogTexture(); }
+
+void GameMap::ReleaseRenderResources() { Visibility.ReleaseFogTexture(); }
+
+render::TexturePtr GameMap::LoadMinimapTexture() {
+    const std::wstring name = L"minimap.dds";
+    if (MapContext && MapContext.FileExists(poly::PolyPath(name))) {
+        return render::TexturePtr(new render::Texture(name, MapContext, 0));
+    }
+    return render::TexturePtr(new render::Texture());
+}
+
+render::TexturePtr GameMap::GetWarFogTexture() const { return Visibility.GetWarFogTexture(); }
+
+void RegisterWarFogSource() {
+    GameMap::Instance();
+    if (render::g_renderer != nullptr) {
+        render::g_renderer->SetWarFogSource(&g_warFogSource);
+    }
+}
+
+}  // namespace map

@@ -1,0 +1,171 @@
+#pragma once
+// The one object through which the game reaches the terrain and what stands on it: the patch
+// and object trees, the index of every map object and the changes queued to it, the local
+// player's selection, the path grid, visibility and zones. A process-wide single instance,
+// empty until the map loader fills it; the loader and the other parts of the terrain code work
+// on its members directly.
+//
+// Objects enter, move in and leave the map only at the epoch step's flushes and at their own
+// ApplyChanges, so every peer holds the same map at the same epoch. Queries never throw: they
+// answer the null object, an empty set or false. Main thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "BaseComponents/GrowArray.h"
+#include "BaseComponents/Timer.h"
+#include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Ray.h"
+#include "BaseComponents/math/Vector.h"
+#include "BaseComponents/poly/PolyContext.h"
+#include "Engine/Texture.h"
+#include "GameComponents/map/GridMap.h"
+#include "GameComponents/map/MapLeaf.h"
+#include "GameComponents/map/MapObject.h"
+#include "GameComponents/map/ObjectBuckets.h"
+#include "GameComponents/map/ObjectQuadTree.h"
+#include "GameComponents/map/QuadTree.h"
+#include "GameComponents/map/VisibilityTracker.h"
+#include "GameComponents/map/ZoneContainer.h"
+
+namespace map {
+
+class GameMap {
+public:
+    // Map flags.
+    enum : std::uint32_t {
+        StaticObjectsChanged = 0x1,  // an object without the unit flag entered, moved or left
+        UnitsChanged = 0x2,
+        RenderCacheDirty = 0x10,
+        AddsPending = 0x10000000,
+        RemovalsPending = 0x20000000,
+        NoPathGrid = 0x40000000,
+        Loaded = 0x80000000,
+    };
+
+    // Created in static storage on first use and destroyed at exit; every call after that
+    // throws std::logic_error "Dead Reference Detected".
+    static GameMap& Instance();
+
+    GameMap();
+    GameMap(const GameMap&) = delete;
+    GameMap& operator=(const GameMap&) = delete;
+    // Leaves the working folders as they are; patches still in memory go with their leaves. A
+    // renderer whose war-fog hook the map fills is left without one.
+    ~GameMap();
+
+    // Empties the map, keeping ReleaseDelay, Clock, TerrainLOD and NextViewId, and deletes the
+    // files of the write folder's "edit/temp/" (plain files only; links are removed, never
+    // followed).
+    void Clear();
+    void CreateRenderResources();
+    void ReleaseRenderResources();
+    // "minimap.dds" of the map folder, or a texture without an image of its own when the map
+    // has none.
+    render::TexturePtr LoadMinimapTexture();
+    // The visibility tracker's; null while there is none.
+    render::TexturePtr GetWarFogTexture() const;
+
+    // ---- Objects on the map ------------------------------------------------------------------
+    // Both only queue; the flushes apply them. RemoveObject marks the object ObjectRemoved.
+    void AddObject(const MapObjectPtr& object);
+    void RemoveObject(const MapObjectPtr& object);
+    // Early in the epoch step, before its events run.
+    void FlushRemovedObjects();
+    // Near its end, after every object applied its changes and lived the epoch.
+    void FlushAddedObjects();
+    // From the object's ApplyChanges, before its next state becomes the current one.
+    void UpdateObject(const MapObjectPtr& object);
+    // Rebuilds the index from a loaded mission or saved game; sets no map flag and leaves the
+    // path grid alone.
+    void PlaceAllObjects(const std::vector<MapObjectPtr>& objects);
+    // Once per map update: fits the vertical extent of the next few sectors to their objects.
+    void RefreshObjectLeaves();
+    // The transparency and passabilities of the path-grid cells under the box (and a margin of
+    // one cell) from the static objects standing on them.
+    void RecomputeCells(const math::box& box);
+    // The objects that shape the cell of that box (its height unbounded).
+    ObjectSet CollectCellObjects(const math::box& cellBox);
+
+    // The null object for ids below 1 and unknown ones.
+    MapObjectPtr GetObject(std::int32_t id) const;
+    // The nearest object of kinds 0-5 the ray hits (IntersectRay); the null object for none.
+    MapObjectPtr PickObject(const math::ray& ray);
+    // The nearest bridge the ray hits (IntersectSegment).
+    MapObjectPtr PickSurfaceObject(const math::ray& ray);
+    // The nearest pickable, drawable object whose model the segment hits, and where; the null
+    // object, leaving `hit` alone, for none.
+    MapObjectPtr PickObjectOnSegment(const math::vec3& start, const math::vec3& end,
+                                     math::vec3& hit);
+    // A shot from start toward end: `object` names the shooter on entry and receives the object
+    // hit (the null object for none), `part` the model part (-1), `end` the point where the
+    // shot stops (ground, water or an object). Objects allied to the shooter (the same non-zero
+    // alliance) are passed through. True when anything was hit.
+    bool TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& object,
+                  std::int32_t& part);
+    // The objects of kinds first..last (9 at either end: from the first or to the last kind)
+    // whose bounds the sphere (centre, radius w) meets; empty for kinds outside 0..6 and 9.
+    void CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, std::int32_t first,
+                                std::int32_t last);
+    // For the patch loader: the objects of kinds 0-2 over the leaf re-place themselves;
+    // RefreshObjectsAround also applies their changes.
+    void FixPlacementAround(const MapLeaf& leaf);
+    void RefreshObjectsAround(const MapLeaf& leaf);
+
+    // ---- Selection ---------------------------------------------------------------------------
+    // Every object in the selection carries ObjectSelected; those that leave it through these
+    // operations lose it.
+    const ObjectSet& GetSelection() const { return Selection; }
+    // The selected object of lowest id; the null object for none.
+    MapObjectPtr GetFirstSelected() const;
+    // Mode 0 select only, 1 toggle, 2 add, 3 remove; other modes do nothing.
+    void Select(const MapObjectPtr& object, std::int32_t mode);
+    void SelectOnly(const MapObjectPtr& object);
+    void ToggleSelection(const MapObjectPtr& object);
+    void ClearSelection();
+    void AddToSelection(const std::vector<MapObjectPtr>& objects);
+    void SetSelection(const std::vector<MapObjectPtr>& objects);
+    void SetSelectedFlags(bool on);
+
+    // ---- Members, in order -------------------------------------------------------------------
+    ObjectLeaf* LeafCursor = nullptr;  // the next sector RefreshObjectLeaves fits
+    poly::PolyContext MapContext;      // the map's folder, only read
+    poly::PolyContext PatchContext;    // where the patch folders and the working copies lie
+    quadtree::QuadTree<MapLeaf> PatchTree;
+    ObjectQuadTree ObjectTree;
+    common::GrowArray<MapLeaf> TemporaryPatches;  // loaded outside any view
+    common::GrowArray<MapLeaf> ReleasingPatches;
+    common::GrowArray<MapLeaf> VisiblePatches;
+    ObjectBuckets ObjectIndex;    // every object on the map
+    ObjectBuckets GlobalObjects;  // the aerial ones, which the object tree does not hold
+    std::vector<MapObjectPtr> PendingAdds;
+    std::vector<MapObjectPtr> PendingRemovals;
+    ObjectSet Selection;
+    GridMap Paths;
+    std::uint8_t TerrainLOD = 0;
+    bool Prepared = false;
+    float ReleaseDelay = 60.0f;  // seconds a patch stays after its last view left it
+    common::Timer Clock{true};
+    std::int32_t NextViewId = 0;
+    VisibilityTracker Visibility;
+    ZoneContainer Zones;
+    // One byte per patch, by leaf index: 0 relief, 1 ocean, 3 left to the editor loader.
+    std::vector<std::uint8_t> PatchTypes;
+    std::uint32_t Flags = NoPathGrid;
+
+private:
+    void InsertPendingObject(const MapObjectPtr& object);
+    // Files the object in the sectors under its world box (and shapes the path grid).
+    void InsertIntoTree(const MapObjectPtr& object, const math::box& worldBox);
+    void PlaceInTree(const MapObjectPtr& object, const math::box& worldBox);
+    void RemoveFromTree(const MapObjectPtr& object);
+    void NoteChanged(const MapObject& object);
+    // The objects of kinds 0-2 in the sectors over the leaf, repeats included.
+    std::vector<MapObjectPtr> CollectObjectsAround(const MapLeaf& leaf);
+};
+
+// Fills the renderer's war-fog hook from the game map (creating it) and the map settings;
+// nothing without a renderer. The map clears the hook when it goes.
+void RegisterWarFogSource();
+
+}  // namespace map

@@ -1,0 +1,501 @@
+// Objects on the map: their entry, moves and exit at the epoch step's fixed points, the path-grid
+// cells that static objects shape, and the spatial queries. Sectors are visited in leaf order
+// and the objects of a sector in kind-then-id order, so every peer visits them alike; distances
+// compare strictly, so of equally near objects the first one found wins.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/Truncate.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapInfo.h"
+
+namespace map {
+
+namespace {
+
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+// Sectors fitted per map update.
+constexpr std::int32_t kLeavesPerRefresh = 5;
+// The eye of a moved object's viewer stands this far above its position.
+constexpr float kViewerEyeOffset = 2.0f;
+constexpr std::int32_t kBridgeKind = 3;
+constexpr std::int32_t kTreeKind = 6;
+// In CollectObjectsInRadius: from the first or to the last kind.
+constexpr std::int32_t kAllKinds = 9;
+
+using LeafArray = common::GrowArray<ObjectLeaf>;
+
+math::box WorldBox(const MapObject& object, const ObjectState& state) {
+    return math::box::Transform(object.GetLocalBounds(), state.Transformation.World);
+}
+
+// The box with its height unbounded.
+math::box ColumnBox(math::box b) {
+    b.Size.y = kFloatMax;
+    return b;
+}
+
+bool ShapesGrid(const MapObject& object) {
+    return (object.GetFlags() & ObjectUnit) == 0 || object.GetLeafId() == ShapingUnitLeafId;
+}
+
+// The objects of kinds first..last of an index, in its order.
+template <class Visit>
+void ForKinds(const ObjectBuckets& objects, std::int32_t first, std::int32_t last,
+              const Visit& visit) {
+    for (std::int32_t i = objects.KindStart[first]; i < objects.KindStart[last + 1]; ++i) {
+        visit(objects.ByKind[static_cast<std::size_t>(i)]);
+    }
+}
+
+// "x, z" of a corner, as the removal log writes it.
+std::wstring CornerText(const math::vec3& corner) {
+    return std::to_wstring(math::TruncateToInt32(corner.x)) + L", " +
+           std::to_wstring(math::TruncateToInt32(corner.z));
+}
+
+// Whether the object shapes the path-grid cell of cellBox.
+bool ShapesCell(const MapObject& object, const math::box& cellBox) {
+    if (!ShapesGrid(object) || object.GetKind() == kBridgeKind) {
+        return false;
+    }
+    const ObjectTransform& placement = object.CurrentState().Transformation;
+    if (object.GetKind() == kTreeKind &&
+        !math::box(placement.GetPosition(), math::vec3(0.5f, 100.0f, 0.5f))
+             .IntersectsBox(cellBox)) {
+        return false;
+    }
+    return object.GetLocalBounds().IntersectsOrientedBox(cellBox, placement.Inverse);
+}
+
+// Keeps the object when its distance improves on the best so far.
+void KeepNearer(MapObject* object, const math::vec3& at, const math::vec3& from,
+                MapObjectPtr& best, float& bestDistance) {
+    const float distance = math::DistanceSq(at, from);
+    if (distance < bestDistance) {
+        best = MapObjectPtr(object);
+        bestDistance = distance;
+    }
+}
+
+}  // namespace
+
+// ---- Queueing and the flushes -----------------------------------------------------------------
+
+void GameMap::AddObject(const MapObjectPtr& object) {
+    PendingAdds.push_back(object);
+    Flags |= AddsPending;
+}
+
+void GameMap::RemoveObject(const MapObjectPtr& object) {
+    object->SetFlags(ObjectRemoved, true);
+    PendingRemovals.push_back(object);
+    Flags |= RemovalsPending;
+}
+
+void GameMap::NoteChanged(const MapObject& object) {
+    Flags |= (object.GetFlags() & ObjectUnit) != 0 ? UnitsChanged : StaticObjectsChanged;
+}
+
+// Both flushes take their queue first: what the objects queue while they are placed waits for
+// the next flush instead of changing the list being walked.
+void GameMap::FlushRemovedObjects() {
+    if ((Flags & RemovalsPending) == 0) {
+        return;
+    }
+    std::vector<MapObjectPtr> queue;
+    queue.swap(PendingRemovals);
+    for (const MapObjectPtr& object : queue) {
+        object->SetFlags(ObjectRemoved, false);
+        Selection.Erase(object);
+        if ((object->GetFlags() & ObjectAerial) != 0) {
+            GlobalObjects.Remove(object);
+        } else {
+            RemoveFromTree(object);
+        }
+        ObjectIndex.Remove(object);
+        NoteChanged(*object);
+    }
+    if (PendingRemovals.empty()) {
+        Flags &= ~RemovalsPending;
+    }
+}
+
+void GameMap::FlushAddedObjects() {
+    if ((Flags & AddsPending) == 0) {
+        return;
+    }
+    std::vector<MapObjectPtr> queue;
+    queue.swap(PendingAdds);
+    for (const MapObjectPtr& object : queue) {
+        InsertPendingObject(object);
+    }
+    if (PendingAdds.empty()) {
+        Flags &= ~AddsPending;
+    }
+}
+
+void GameMap::InsertPendingObject(const MapObjectPtr& object) {
+    ObjectIndex.Insert(object);
+    object->SetFlags(ObjectNextStateChanged, true);
+    object->ForceFixPlacement();
+    object->UpdateAnimationNow();
+    object->SetFlags(ObjectPlacementChanged, false);
+    object->ApplyChanges();
+    if ((object->GetFlags() & ObjectAerial) != 0) {
+        GlobalObjects.Insert(object);
+    } else {
+        InsertIntoTree(object, WorldBox(*object, object->CurrentState()));
+    }
+    NoteChanged(*object);
+}
+
+// ---- Sectors ----------------------------------------------------------------------------------
+
+void GameMap::PlaceInTree(const MapObjectPtr& object, const math::box& worldBox) {
+    const float low = worldBox.Origin.y - worldBox.Size.y;
+    const float high = worldBox.Origin.y + worldBox.Size.y;
+    LeafArray leaves;
+    ObjectTree.CollectLeavesInBox(ColumnBox(worldBox), leaves);
+    for (ObjectLeaf* leaf : leaves) {
+        leaf->AddObject(object, low, high, ObjectTree);
+    }
+}
+
+void GameMap::InsertIntoTree(const MapObjectPtr& object, const math::box& worldBox) {
+    PlaceInTree(object, worldBox);
+    if (ShapesGrid(*object)) {
+        RecomputeCells(ColumnBox(worldBox));
+    }
+}
+
+void GameMap::RemoveFromTree(const MapObjectPtr& object) {
+    const math::box column = ColumnBox(WorldBox(*object, object->CurrentState()));
+    LeafArray leaves;
+    ObjectTree.CollectLeavesInBox(column, leaves);
+    bool reported = false;
+    for (ObjectLeaf* leaf : leaves) {
+        if (leaf->Objects.Find(object->GetId()) == object) {
+            continue;
+        }
+        if (!reported) {
+            debug::LogFormatLine(
+                common::format(L"Remove object (%d) with box (%d, %d) not found in leafs:") %
+                object->GetId() % CornerText(column.Min()) % CornerText(column.Max()));
+            reported = true;
+        }
+        debug::LogFormatLine(common::format(L"%d (box = (%d, %d))") %
+                             ObjectTree.LeafIndex(leaf) % CornerText(leaf->Box.Min()) %
+                             CornerText(leaf->Box.Max()));
+    }
+    for (ObjectLeaf* leaf : leaves) {
+        leaf->Objects.Remove(object);
+    }
+    if (ShapesGrid(*object)) {
+        RecomputeCells(column);
+    }
+}
+
+void GameMap::UpdateObject(const MapObjectPtr& object) {
+    if ((object->GetFlags() & ObjectAerial) == 0) {
+        RemoveFromTree(object);
+        InsertIntoTree(object, WorldBox(*object, object->NextState()));
+    }
+    Visibility.UpdateObjectCell(*object, object->NextState().Transformation.GetPosition(),
+                                kViewerEyeOffset);
+    NoteChanged(*object);
+}
+
+void GameMap::PlaceAllObjects(const std::vector<MapObjectPtr>& objects) {
+    ObjectIndex.Clear();
+    for (const MapObjectPtr& object : objects) {
+        ObjectIndex.Insert(object);
+        if ((object->GetFlags() & ObjectAerial) != 0) {
+            GlobalObjects.Insert(object);
+        } else {
+            PlaceInTree(object, WorldBox(*object, object->CurrentState()));
+        }
+    }
+}
+
+void GameMap::RefreshObjectLeaves() {
+    if (LeafCursor == nullptr) {
+        return;
+    }
+    const float seaLevel = MapInfo::Instance().SeaLevel;
+    const std::int32_t count = ObjectTree.LeafCount();
+    std::int32_t index = ObjectTree.LeafIndex(LeafCursor);
+    for (std::int32_t n = 0; n < kLeavesPerRefresh && index < count; ++n, ++index) {
+        ObjectLeaf& leaf = ObjectTree.GetLeaf(index);
+        if (leaf.RefitHeight(seaLevel)) {
+            ObjectTree.GrowHeights(ObjectTree.LeafNode(&leaf));
+        }
+    }
+    LeafCursor = &ObjectTree.GetLeaf(index < count ? index : 0);
+}
+
+// ---- The path grid under static objects -------------------------------------------------------
+
+void GameMap::RecomputeCells(const math::box& box) {
+    class GridMap::Grid& grid = Paths.Grid;
+    if (Paths.MapSize <= 0 || grid.CellSize <= 0) {
+        return;
+    }
+    const std::int32_t half = Paths.HalfSize;
+    const std::int32_t s = grid.CellSize;
+    const std::int32_t n = grid.Dimension;
+    const auto index = [half, s](float c, float h) {
+        return math::TruncateToInt32(static_cast<float>(half) + c + h + 0.5f) / s;
+    };
+    const std::int32_t x0 = std::max(index(box.Origin.x, -box.Size.x) - 1, 0);
+    const std::int32_t z0 = std::max(index(box.Origin.z, -box.Size.z) - 1, 0);
+    if (x0 >= n || z0 >= n) {
+        return;
+    }
+    std::int32_t x1 = std::min(index(box.Origin.x, box.Size.x) + 1, n);
+    std::int32_t z1 = std::min(index(box.Origin.z, box.Size.z) + 1, n);
+    if (x1 < 0 || z1 < 0) {
+        return;
+    }
+    x1 += x1 < n ? 1 : 0;
+    z1 += z1 < n ? 1 : 0;
+
+    const math::vec3 cellHalf(static_cast<float>(s) * 0.5f, kFloatMax,
+                              static_cast<float>(s) * 0.5f);
+    for (std::int32_t z = z0; z < z1; ++z) {
+        for (std::int32_t x = x0; x < x1; ++x) {
+            const math::box cellBox(math::vec3(static_cast<float>(x * s + s / 2 - half), 0.0f,
+                                               static_cast<float>(z * s + s / 2 - half)),
+                                    cellHalf);
+            float t = 1.0f;
+            std::int32_t v = 0;
+            std::int32_t h = 0;
+            for (const MapObjectPtr& object : CollectCellObjects(cellBox)) {
+                t = std::min(t, object->GetTransparency());
+                v = std::max(v, object->GetVehiclePassability());
+                h = std::max(h, object->GetHumanPassability());
+            }
+            // Descriptions hold 0..1; a value below would wrap the stored percentage.
+            t = std::max(t, 0.0f);
+            const Cell& stored = grid.GetStoredCell(x, z);
+            if (std::fabs(t - static_cast<float>(stored.Transparency) / 100.0f) > math::Epsilon) {
+                Visibility.AddChangedCell(x, z);
+            }
+            const auto transparency = static_cast<std::uint8_t>(math::TruncateToInt32(t * 100.0f));
+            const auto vehicle = static_cast<std::uint8_t>(std::min(v, 100));
+            const auto human = static_cast<std::uint8_t>(std::min(h, 100));
+            // Only a change is written: writing makes a uniform patch store each of its cells.
+            if (stored.Transparency == transparency && stored.VehiclePassability == vehicle &&
+                stored.HumanPassability == human) {
+                continue;
+            }
+            if (Cell* cell = grid.GetCellForWrite(x, z)) {
+                cell->Transparency = transparency;
+                cell->VehiclePassability = vehicle;
+                cell->HumanPassability = human;
+            }
+        }
+    }
+}
+
+ObjectSet GameMap::CollectCellObjects(const math::box& cellBox) {
+    ObjectSet objects;
+    objects.Reserve(16);
+    const auto collect = [&objects, &cellBox](MapObject* object) {
+        if (ShapesCell(*object, cellBox)) {
+            objects.Insert(MapObjectPtr(object));
+        }
+    };
+    LeafArray leaves;
+    ObjectTree.CollectLeavesInBox(cellBox, leaves);
+    for (const ObjectLeaf* leaf : leaves) {
+        std::for_each(leaf->Objects.ByKind.begin(), leaf->Objects.ByKind.end(), collect);
+    }
+    std::for_each(GlobalObjects.ByKind.begin(), GlobalObjects.ByKind.end(), collect);
+    return objects;
+}
+
+// ---- Queries ----------------------------------------------------------------------------------
+
+MapObjectPtr GameMap::GetObject(std::int32_t id) const { return ObjectIndex.Find(id); }
+
+MapObjectPtr GameMap::PickObject(const math::ray& ray) {
+    MapObjectPtr best = GetNullObject();
+    float bestDistance = kFloatMax;
+    const auto test = [&](MapObject* object) {
+        math::vec3 position;
+        if (object->IntersectRay(ray, position)) {
+            KeepNearer(object, position, ray.Origin, best, bestDistance);
+        }
+    };
+    LeafArray leaves;
+    ObjectTree.CollectLeavesOnRay(ray, leaves);
+    for (const ObjectLeaf* leaf : leaves) {
+        ForKinds(leaf->Objects, 0, 5, test);
+    }
+    ForKinds(GlobalObjects, 0, 5, test);
+    return best;
+}
+
+MapObjectPtr GameMap::PickSurfaceObject(const math::ray& ray) {
+    MapObjectPtr best = GetNullObject();
+    float bestDistance = kFloatMax;
+    LeafArray leaves;
+    ObjectTree.CollectLeavesOnRay(ray, leaves);
+    for (const ObjectLeaf* leaf : leaves) {
+        ForKinds(leaf->Objects, kBridgeKind, kBridgeKind, [&](MapObject* object) {
+            math::vec3 position;
+            if (object->IntersectSegment(ray, position)) {
+                KeepNearer(object, position, ray.Origin, best, bestDistance);
+            }
+        });
+    }
+    return best;
+}
+
+MapObjectPtr GameMap::PickObjectOnSegment(const math::vec3& start, const math::vec3& end,
+                                          math::vec3& hit) {
+    const math::segment segment(start, end);
+    MapObjectPtr best = GetNullObject();
+    float bestDistance = kFloatMax;
+    const auto test = [&](MapObject* object) {
+        const std::uint32_t flags = object->GetFlags();
+        if ((object->GetFlags2() & ObjectPickable) == 0 ||
+            (flags & (ObjectVisible | ObjectCargo | ObjectDrawable)) == 0 ||
+            (flags & ObjectRemoved) != 0) {
+            return;
+        }
+        std::int32_t part = -1;
+        math::vec3 point;
+        if (object->IntersectModel(segment, part, point)) {
+            const float distance = math::DistanceSq(point, start);
+            if (distance < bestDistance) {
+                best = MapObjectPtr(object);
+                bestDistance = distance;
+                hit = point;
+            }
+        }
+    };
+    LeafArray leaves;
+    ObjectTree.CollectLeavesOnSegment(segment, leaves);
+    for (const ObjectLeaf* leaf : leaves) {
+        std::for_each(leaf->Objects.ByKind.begin(), leaf->Objects.ByKind.end(), test);
+    }
+    std::for_each(GlobalObjects.ByKind.begin(), GlobalObjects.ByKind.end(), test);
+    return best;
+}
+
+bool GameMap::TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& object,
+                       std::int32_t& part) {
+    const MapObjectPtr ignored = object;
+    const std::int32_t ignoredAlliance = ignored ? ignored->GetAllianceId() : 0;
+    math::vec3 stop = end;
+    float best = kFloatMax;
+    bool hit = false;
+    part = -1;
+    object = GetNullObject();
+    math::vec3 ground;
+    if (Paths.TraceSegment(math::segment(start, end), ground)) {
+        stop = ground;
+        best = math::DistanceSq(ground, start);
+        hit = true;
+    }
+    const auto test = [&](MapObject* candidate) {
+        if (candidate == ignored.get() || candidate == object.get()) {
+            return;
+        }
+        const std::int32_t alliance = candidate->GetAllianceId();
+        if (alliance != 0 && alliance == ignoredAlliance) {
+            return;
+        }
+        std::int32_t candidatePart = -1;
+        math::vec3 point;
+        if (!candidate->IntersectModel(math::segment(start, stop), candidatePart, point)) {
+            return;
+        }
+        const float distance = math::DistanceSq(point, start);
+        if (distance < best) {
+            object = MapObjectPtr(candidate);
+            part = candidatePart;
+            stop = point;
+            best = distance;
+            hit = true;
+        }
+    };
+    LeafArray leaves;
+    ObjectTree.CollectLeavesOnSegment(math::segment(start, stop), leaves);
+    for (const ObjectLeaf* leaf : leaves) {
+        std::for_each(leaf->Objects.ByKind.begin(), leaf->Objects.ByKind.end(), test);
+    }
+    std::for_each(GlobalObjects.ByKind.begin(), GlobalObjects.ByKind.end(), test);
+    end = stop;
+    return hit;
+}
+
+void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, std::int32_t first,
+                                     std::int32_t last) {
+    out.Clear();
+    out.Reserve(16);
+    const auto valid = [](std::int32_t kind) {
+        return (kind >= 0 && kind < ObjectBuckets::KindCount) || kind == kAllKinds;
+    };
+    if (!valid(first) || !valid(last)) {
+        return;
+    }
+    const auto collect = [&out, &sphere](MapObject* object) {
+        const ObjectTransform& placement = object->CurrentState().Transformation;
+        const math::vec4 local(math::TransformCoord(sphere.xyz(), placement.Inverse), sphere.w);
+        if (object->GetLocalBounds().IntersectsSphere(local)) {
+            out.Insert(MapObjectPtr(object));
+        }
+    };
+    const auto run = [first, last, &collect](const ObjectBuckets& objects) {
+        const std::int32_t from = first == kAllKinds ? 0 : objects.KindStart[first];
+        const std::int32_t to = last == kAllKinds ? objects.KindStart[ObjectBuckets::KindCount]
+                                                  : objects.KindStart[last + 1];
+        for (std::int32_t i = from; i < to; ++i) {
+            collect(objects.ByKind[static_cast<std::size_t>(i)]);
+        }
+    };
+    LeafArray leaves;
+    ObjectTree.CollectLeaves(sphere, leaves);
+    for (const ObjectLeaf* leaf : leaves) {
+        run(leaf->Objects);
+    }
+    run(GlobalObjects);
+}
+
+// ---- For the patch loader ---------------------------------------------------------------------
+
+// Re-placing an object may re-file it in these very sectors, so the objects are listed first.
+std::vector<MapObjectPtr> GameMap::CollectObjectsAround(const MapLeaf& leaf) {
+    std::vector<MapObjectPtr> objects;
+    LeafArray leaves;
+    ObjectTree.CollectLeavesInBox(ColumnBox(leaf.Box), leaves);
+    for (const ObjectLeaf* sector : leaves) {
+        ForKinds(sector->Objects, 0, 2,
+                 [&objects](MapObject* object) { objects.emplace_back(object); });
+    }
+    return objects;
+}
+
+void GameMap::FixPlacementAround(const MapLeaf& leaf) {
+    for (const MapObjectPtr& object : CollectObjectsAround(leaf)) {
+        object->FixPlacement();
+    }
+}
+
+void GameMap::RefreshObjectsAround(const MapLeaf& leaf) {
+    for (const MapObjectPtr& object : CollectObjectsAround(leaf)) {
+        object->FixPlacement();
+        object->ApplyChanges();
+    }
+}
+
+}  // namespace map

@@ -1,0 +1,523 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BaseComponents/Log.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapInfo.h"
+#include "TempDir.h"
+#include "TestGameMap.h"
+#include "TestMapObject.h"
+
+namespace {
+
+using map::GameMap;
+using map::MapObjectPtr;
+using math::vec3;
+using testsupport::TestMapObject;
+using testsupport::TestMapObjectPtr;
+
+// A 1024-unit map: sectors of 32 units, grid cells of 4 (cell i's centre lies at 4i - 510).
+struct MapObjects : ::testing::Test {
+    void SetUp() override {
+        map::SetNullObject(nullObject);
+        testsupport::BuildTestMap(gameMap);
+    }
+    void TearDown() override { map::SetNullObject(nullptr); }
+
+    static TestMapObjectPtr Make(std::int32_t id, std::int32_t kind, const vec3& position,
+                                 const vec3& half = vec3(0.5f, 0.5f, 0.5f)) {
+        TestMapObjectPtr object(new TestMapObject(id, kind));
+        object->LocalBounds.Size = half;
+        object->MoveTo(position);
+        return object;
+    }
+    void Enter(const TestMapObjectPtr& object) {
+        gameMap.AddObject(object);
+        gameMap.FlushAddedObjects();
+    }
+    void Leave(const TestMapObjectPtr& object) {
+        gameMap.RemoveObject(object);
+        gameMap.FlushRemovedObjects();
+    }
+    map::ObjectLeaf& SectorAt(float x, float z) {
+        return *gameMap.ObjectTree.FindLeafCached(x, z);
+    }
+    const map::Cell& CellAt(std::int32_t cx, std::int32_t cz) {
+        return gameMap.Paths.Grid.GetStoredCell(cx, cz);
+    }
+    // Transparency, vehicle and human passability of a cell.
+    std::vector<int> CellValues(std::int32_t cx, std::int32_t cz) {
+        const map::Cell& cell = CellAt(cx, cz);
+        return {cell.Transparency, cell.VehiclePassability, cell.HumanPassability};
+    }
+    static float CellCentre(std::int32_t i) { return static_cast<float>(4 * i - 510); }
+    std::size_t GridPatchSize(std::int32_t cx, std::int32_t cz) {
+        const class map::GridMap::Grid& grid = gameMap.Paths.Grid;
+        return grid.Cells[cx / grid.PatchSize + cz / grid.PatchSize * grid.PatchCount].size();
+    }
+
+    MapObjectPtr nullObject{new TestMapObject(0, 7)};
+    GameMap gameMap;
+};
+
+// ---- Entering and leaving ---------------------------------------------------------------------
+
+TEST_F(MapObjects, AnObjectAddedAndRemovedInOneEpochIsLoggedThenInserted) {
+    testsupport::TempDir dir;
+    debug::LogFile& log = debug::LogFile::Instance();
+    log.stampFlags = debug::LogFile::FileOutput;  // lines start with the stamps' separator
+    log.Reopen((dir / "game.log").wstring());
+
+    const TestMapObjectPtr house = Make(5, 4, vec3(10, 0, 10));
+    gameMap.AddObject(house);
+    gameMap.RemoveObject(house);
+    EXPECT_EQ(gameMap.Flags & (GameMap::AddsPending | GameMap::RemovalsPending),
+              GameMap::AddsPending | GameMap::RemovalsPending);
+    EXPECT_NE(house->Flags & map::ObjectRemoved, 0u);
+    gameMap.FlushRemovedObjects();
+    gameMap.FlushAddedObjects();
+    log.Close();
+
+    const map::ObjectLeaf& sector = SectorAt(10, 10);
+    const std::string expected =
+        " Remove object (5) with box (9, 9, 10, 10) not found in leafs:\n " +
+        std::to_string(gameMap.ObjectTree.LeafIndex(&sector)) + " (box = (0, 0, 32, 32))\n";
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "game.log"), expected);
+    EXPECT_EQ(gameMap.GetObject(5), house);
+    EXPECT_EQ(sector.Objects.Find(5), house);
+    EXPECT_EQ(house->Flags & map::ObjectRemoved, 0u);
+    EXPECT_EQ(gameMap.Flags & (GameMap::AddsPending | GameMap::RemovalsPending), 0u);
+}
+
+TEST_F(MapObjects, TheAddFlushPlacesAndAppliesEachQueuedObject) {
+    const TestMapObjectPtr house = Make(5, 4, vec3(10, 0, 10));
+    gameMap.AddObject(house);
+    gameMap.AddObject(house);
+    gameMap.FlushAddedObjects();
+
+    // The second pass places it again and finds it indexed and filed already.
+    const std::vector<std::string> once = {"ForceFixPlacement", "FixPlacement",
+                                           "UpdateAnimationNow", "ApplyChanges"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(house->Calls, twice);
+    EXPECT_EQ(gameMap.ObjectIndex.Size(), 1u);
+    EXPECT_EQ(SectorAt(10, 10).Objects.Size(), 1u);
+    EXPECT_EQ(house->Flags & (map::ObjectPlacementChanged | map::ObjectNextStateChanged), 0u);
+    EXPECT_EQ(gameMap.Flags & (GameMap::StaticObjectsChanged | GameMap::UnitsChanged),
+              GameMap::StaticObjectsChanged);
+}
+
+TEST_F(MapObjects, AnObjectOverASectorEdgeIsInBothSectorsAndFoundOnce) {
+    const TestMapObjectPtr wall = Make(3, 2, vec3(32, 0, 5), vec3(1, 1, 1));
+    Enter(wall);
+    EXPECT_EQ(SectorAt(31, 5).Objects.Find(3), wall);
+    EXPECT_EQ(SectorAt(33, 5).Objects.Find(3), wall);
+    map::ObjectSet found;
+    gameMap.CollectObjectsInRadius(math::vec4(32, 0, 5, 4), found, 9, 9);
+    ASSERT_EQ(found.Size(), 1u);
+    EXPECT_EQ(found[0], wall);
+
+    Leave(wall);
+    EXPECT_EQ(SectorAt(31, 5).Objects.Size(), 0u);
+    EXPECT_EQ(SectorAt(33, 5).Objects.Size(), 0u);
+    EXPECT_EQ(gameMap.GetObject(3), nullObject);
+}
+
+TEST_F(MapObjects, AerialObjectsAreKeptOutsideTheTree) {
+    const TestMapObjectPtr plane = Make(8, 0, vec3(100, 50, 100));
+    plane->Flags |= map::ObjectAerial | map::ObjectUnit;
+    Enter(plane);
+    EXPECT_EQ(SectorAt(100, 100).Objects.Size(), 0u);
+    EXPECT_EQ(gameMap.GlobalObjects.Find(8), plane);
+    EXPECT_EQ(gameMap.Flags & GameMap::UnitsChanged, GameMap::UnitsChanged);
+    Leave(plane);
+    EXPECT_EQ(gameMap.GlobalObjects.Size(), 0u);
+    EXPECT_EQ(gameMap.ObjectIndex.Size(), 0u);
+}
+
+TEST_F(MapObjects, GetObjectAnswersTheNullObjectForNoneAndUnknownIds) {
+    Enter(Make(12, 0, vec3(0, 0, 0)));
+    for (std::int32_t id : {0, -3, 13}) {
+        EXPECT_EQ(gameMap.GetObject(id), nullObject) << id;
+    }
+    EXPECT_EQ(gameMap.GetObject(12)->GetId(), 12);
+}
+
+TEST_F(MapObjects, AMovedObjectIsReFiledAndItsViewerQueued) {
+    const TestMapObjectPtr tank = Make(9, 0, vec3(10, 0, 10));
+    tank->Flags |= map::ObjectUnit;
+    tank->Map = &gameMap;
+    Enter(tank);
+    map::VisibilityTracker& tracker = gameMap.Visibility;
+    tracker.Viewers.push_back({9, 1, tracker.CellOf(10), tracker.CellOf(10), 2.0f, 2});
+    gameMap.Flags = 0;
+
+    tank->MoveNextTo(vec3(100, 3, 10));
+    tank->ApplyChanges();
+    EXPECT_EQ(SectorAt(10, 10).Objects.Size(), 0u);
+    EXPECT_EQ(SectorAt(100, 10).Objects.Find(9), tank);
+    EXPECT_EQ(gameMap.Flags, GameMap::UnitsChanged);
+    const map::VisibilityTracker::Change* change = tracker.FindChange(9);
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->CellX, tracker.CellOf(100));
+    EXPECT_FLOAT_EQ(change->EyeHeight, 5.0f);
+
+    // Cargo is not re-filed.
+    tank->Flags |= map::ObjectCargo;
+    tank->MoveNextTo(vec3(200, 0, 10));
+    tank->ApplyChanges();
+    EXPECT_EQ(SectorAt(100, 10).Objects.Find(9), tank);
+}
+
+TEST_F(MapObjects, PlaceAllObjectsRebuildsTheIndexQuietly) {
+    Enter(Make(1, 4, vec3(0, 0, 0)));
+    gameMap.Flags = 0;
+    const TestMapObjectPtr house = Make(2, 4, vec3(CellCentre(128), 0, CellCentre(128)));
+    house->Transparency = 0.5f;
+    const TestMapObjectPtr plane = Make(3, 0, vec3(50, 80, 50));
+    plane->Flags |= map::ObjectAerial;
+    gameMap.PlaceAllObjects({house, plane});
+
+    EXPECT_EQ(gameMap.ObjectIndex.Size(), 2u);
+    EXPECT_EQ(gameMap.GetObject(1), nullObject);
+    EXPECT_EQ(SectorAt(CellCentre(128), CellCentre(128)).Objects.Find(2), house);
+    EXPECT_EQ(gameMap.GlobalObjects.Find(3), plane);
+    EXPECT_EQ(gameMap.Flags, 0u);
+    EXPECT_EQ(CellAt(128, 128).Transparency, 100);
+    EXPECT_TRUE(house->Calls.empty());
+}
+
+// ---- The path grid ----------------------------------------------------------------------------
+
+TEST_F(MapObjects, StaticObjectsShapeTheGridAndMovingUnitsDoNot) {
+    struct Case {
+        const char* what;
+        std::uint32_t flags;
+        std::int32_t leafId;
+        bool shapes;
+    };
+    const Case cases[] = {
+        {"house", 0, 0, true},
+        {"unit", map::ObjectUnit, 0, false},
+        {"unit of the shaping class", map::ObjectUnit, map::ShapingUnitLeafId, true},
+    };
+    std::int32_t id = 1;
+    for (const Case& c : cases) {
+        SetUp();
+        const TestMapObjectPtr object =
+            Make(id++, 4, vec3(CellCentre(128), 0, CellCentre(128)), vec3(1.5f, 1, 1.5f));
+        object->Flags |= c.flags;
+        object->LeafId = c.leafId;
+        object->Transparency = 0.3f;
+        object->VehiclePassability = 80;
+        object->HumanPassability = 120;
+        Enter(object);
+        const std::vector<int> shaped{30, 80, 100};
+        const std::vector<int> clear{100, 0, 0};
+        EXPECT_EQ(CellValues(128, 128), c.shapes ? shaped : clear) << c.what;
+        EXPECT_EQ(GridPatchSize(128, 128), c.shapes ? 32u * 32u : 1u) << c.what;
+        EXPECT_EQ(gameMap.Visibility.ChangedCells.count(std::make_pair(65, 65)),
+                  c.shapes ? 1u : 0u)
+            << c.what;
+    }
+}
+
+TEST_F(MapObjects, AStaticObjectRecomputesItsCellsAndAMarginOfOne) {
+    // Stale values around the object's cell: the margin is recomputed, the cell beyond is not.
+    for (std::int32_t x : {126, 127, 129, 130, 131}) {
+        gameMap.Paths.Grid.GetCellForWrite(x, 128)->Transparency = 50;
+    }
+    const TestMapObjectPtr house =
+        Make(1, 4, vec3(CellCentre(128), 0, CellCentre(128)), vec3(1.5f, 1, 1.5f));
+    house->Transparency = 0.25f;
+    Enter(house);
+    for (std::int32_t x : {127, 129, 130}) {
+        EXPECT_EQ(CellAt(x, 128).Transparency, 100) << x;
+    }
+    EXPECT_EQ(CellAt(128, 128).Transparency, 25);
+    EXPECT_EQ(CellAt(126, 128).Transparency, 50);
+    EXPECT_EQ(CellAt(131, 128).Transparency, 50);
+    EXPECT_EQ(gameMap.Visibility.ChangedCells,
+              (map::GridMap::VMCellSet{{64, 65}, {65, 65}, {66, 65}}));
+}
+
+TEST_F(MapObjects, ACellLeftByItsLastObjectIsClearAgain) {
+    const vec3 at(CellCentre(40), 0, CellCentre(40));
+    const TestMapObjectPtr a = Make(1, 4, at, vec3(1, 1, 1));
+    a->Transparency = 0.4f;
+    a->VehiclePassability = 60;
+    a->HumanPassability = 10;
+    const TestMapObjectPtr b = Make(2, 5, at, vec3(1, 1, 1));
+    b->Transparency = 0.7f;
+    b->VehiclePassability = 20;
+    b->HumanPassability = 30;
+    ASSERT_EQ(GridPatchSize(40, 40), 1u) << "the cell lies in a uniform grid patch";
+    Enter(a);
+    Enter(b);
+    EXPECT_EQ(CellValues(40, 40), (std::vector<int>{40, 60, 30}));
+    Leave(a);
+    EXPECT_EQ(CellValues(40, 40), (std::vector<int>{70, 20, 30}));
+    Leave(b);
+    EXPECT_EQ(CellValues(40, 40), (std::vector<int>{100, 0, 0}));
+}
+
+TEST_F(MapObjects, CellObjectsAreTheStaticOnesOverTheCell) {
+    const vec3 at(CellCentre(128), 0, CellCentre(128));
+    const TestMapObjectPtr house = Make(1, 4, at);
+    const TestMapObjectPtr unit = Make(2, 0, at);
+    unit->Flags |= map::ObjectUnit;
+    const TestMapObjectPtr shapingUnit = Make(3, 0, at);
+    shapingUnit->Flags |= map::ObjectUnit;
+    shapingUnit->LeafId = map::ShapingUnitLeafId;
+    const TestMapObjectPtr bridge = Make(4, 3, at);
+    // A tree counts only for the cells its trunk stands in, whatever its crown covers.
+    const TestMapObjectPtr tree = Make(5, 6, vec3(CellCentre(126), 0, CellCentre(128)),
+                                       vec3(6, 5, 6));
+    const TestMapObjectPtr nearTree = Make(6, 6, vec3(CellCentre(128) + 1, 0, CellCentre(128)),
+                                           vec3(0.2f, 5, 0.2f));
+    const TestMapObjectPtr balloon = Make(7, 2, at);
+    balloon->Flags |= map::ObjectAerial;
+    const TestMapObjectPtr beside = Make(8, 4, vec3(CellCentre(130), 0, CellCentre(128)));
+    gameMap.PlaceAllObjects({house, unit, shapingUnit, bridge, tree, nearTree, balloon, beside});
+
+    const math::box cell(at, vec3(2, 3.4e38f, 2));
+    std::vector<std::int32_t> ids;
+    for (const MapObjectPtr& object : gameMap.CollectCellObjects(cell)) {
+        ids.push_back(object->GetId());
+    }
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 3, 6, 7}));
+}
+
+// ---- Sector heights ---------------------------------------------------------------------------
+
+TEST_F(MapObjects, SectorHeightsGrowAtOnceAndShrinkLazily) {
+    const float sea = map::MapInfo::Instance().SeaLevel;
+    map::ObjectLeaf& sector = SectorAt(10, 10);
+    const math::box root = gameMap.ObjectTree.NodeBox(0);
+    const TestMapObjectPtr tower = Make(1, 4, vec3(10, 150, 10), vec3(1, 50, 1));
+    Enter(tower);
+    EXPECT_FLOAT_EQ(sector.Box.Origin.y + sector.Box.Size.y, 200.0f);
+    EXPECT_FLOAT_EQ(sector.Box.Origin.y - sector.Box.Size.y, root.Origin.y - root.Size.y);
+    EXPECT_FLOAT_EQ(gameMap.ObjectTree.NodeBox(0).Origin.y + gameMap.ObjectTree.NodeBox(0).Size.y,
+                    200.0f);
+
+    Leave(tower);
+    EXPECT_FLOAT_EQ(sector.Box.Origin.y + sector.Box.Size.y, 200.0f) << "removal never shrinks";
+    const TestMapObjectPtr house = Make(2, 4, vec3(10, 2, 10), vec3(1, 2, 1));
+    gameMap.PlaceAllObjects({house});
+
+    // A full pass over the 32 x 32 sectors takes 205 updates, five sectors each.
+    ASSERT_EQ(gameMap.LeafCursor, &gameMap.ObjectTree.GetLeaf(0));
+    for (int i = 0; i < 204; ++i) {
+        gameMap.RefreshObjectLeaves();
+    }
+    EXPECT_EQ(gameMap.LeafCursor, &gameMap.ObjectTree.GetLeaf(1020));
+    gameMap.RefreshObjectLeaves();
+    EXPECT_EQ(gameMap.LeafCursor, &gameMap.ObjectTree.GetLeaf(0));
+    EXPECT_FLOAT_EQ(sector.Box.Origin.y - sector.Box.Size.y, 0.0f);
+    EXPECT_FLOAT_EQ(sector.Box.Origin.y + sector.Box.Size.y, 4.0f);
+    const map::ObjectLeaf& empty = SectorAt(-300, 200);
+    EXPECT_FLOAT_EQ(empty.Box.Origin.y, sea);
+    EXPECT_FLOAT_EQ(empty.Box.Size.y, 0.0f);
+}
+
+TEST(ObjectSectors, RefitReportsOnlyMovesBeyondTheTolerance) {
+    map::ObjectQuadTree tree;
+    tree.Build(math::box(vec3(0, 0, 0), vec3(32, 10, 32)), 32.0f, map::ObjectLeaf());
+    map::ObjectLeaf& leaf = tree.GetLeaf(0);
+    float low = 0;
+    float high = 0;
+    EXPECT_FALSE(map::GetObjectsHeightRange(leaf.Objects.ByKind, low, high));
+    EXPECT_TRUE(leaf.RefitHeight(1.0f));
+    EXPECT_FALSE(leaf.RefitHeight(1.0f + 1e-6f));
+
+    const TestMapObjectPtr a(new TestMapObject(1, 4));
+    a->MoveTo(vec3(-10, 3, -10));
+    const TestMapObjectPtr b(new TestMapObject(2, 5));
+    b->MoveTo(vec3(-20, -2, -20));
+    leaf.AddObject(a, 2.5f, 3.5f, tree);
+    leaf.AddObject(a, 2.5f, 3.5f, tree);
+    leaf.AddObject(b, -2.5f, -1.5f, tree);
+    EXPECT_EQ(leaf.Objects.Size(), 2u);
+    EXPECT_FLOAT_EQ(leaf.Box.Origin.y - leaf.Box.Size.y, -2.5f);
+    EXPECT_FLOAT_EQ(leaf.Box.Origin.y + leaf.Box.Size.y, 3.5f);
+    ASSERT_TRUE(map::GetObjectsHeightRange(leaf.Objects.ByKind, low, high));
+    EXPECT_FLOAT_EQ(low, -2.5f);
+    EXPECT_FLOAT_EQ(high, 3.5f);
+    EXPECT_FALSE(leaf.RefitHeight(1.0f));
+}
+
+// ---- Queries ----------------------------------------------------------------------------------
+
+TEST_F(MapObjects, PicksTakeTheNearestOfTheirKindsAndKeepTheFirstOfEquals) {
+    const TestMapObjectPtr far = Make(1, 0, vec3(40, 5, 0));
+    const TestMapObjectPtr tieHigh = Make(7, 4, vec3(20, 5, 0));
+    const TestMapObjectPtr tieLow = Make(3, 4, vec3(20, 5, 0));
+    const TestMapObjectPtr tree = Make(4, 6, vec3(10, 5, 0));
+    const TestMapObjectPtr effect = Make(5, 1, vec3(12, 5, 0));
+    const TestMapObjectPtr bridge = Make(6, 3, vec3(30, 5, 0));
+    const TestMapObjectPtr plane = Make(9, 0, vec3(35, 5, 0));
+    plane->Flags |= map::ObjectAerial;
+    gameMap.PlaceAllObjects({far, tieHigh, tieLow, tree, effect, bridge, plane});
+
+    const math::ray ray(vec3(0, 5, 0), vec3(1, 0, 0));
+    EXPECT_EQ(gameMap.PickObject(ray), tieLow);
+    EXPECT_EQ(gameMap.PickSurfaceObject(ray), bridge);
+    tieLow->Flags |= map::ObjectRemoved;
+    tieHigh->Flags = 0;
+    EXPECT_EQ(gameMap.PickObject(ray), bridge);
+    EXPECT_EQ(gameMap.PickObject(math::ray(vec3(0, 5, 0), vec3(-1, 0, 0))), nullObject);
+    EXPECT_EQ(gameMap.PickSurfaceObject(math::ray(vec3(0, 5, 5), vec3(1, 0, 0))), nullObject);
+}
+
+TEST_F(MapObjects, TheSegmentPickTakesPickableDrawnObjects) {
+    struct Case {
+        const char* what;
+        std::uint32_t flags;
+        std::uint32_t flags2;
+        bool picked;
+    };
+    const Case cases[] = {
+        {"pickable and visible", map::ObjectVisible, map::ObjectPickable, true},
+        {"pickable cargo", map::ObjectCargo, map::ObjectPickable, true},
+        {"not pickable", map::ObjectVisible, 0, false},
+        {"not drawn", 0, map::ObjectPickable, false},
+        {"removed", map::ObjectVisible | map::ObjectRemoved, map::ObjectPickable, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const TestMapObjectPtr house = Make(2, 4, vec3(20, 5, 0));
+        house->Flags = c.flags;
+        house->Flags2 = c.flags2;
+        gameMap.PlaceAllObjects({house});
+        vec3 hit(7, 7, 7);
+        const MapObjectPtr found = gameMap.PickObjectOnSegment(vec3(0, 5, 0), vec3(40, 5, 0), hit);
+        EXPECT_EQ(found, c.picked ? MapObjectPtr(house) : nullObject) << c.what;
+        EXPECT_EQ(hit, c.picked ? vec3(19.5f, 5, 0) : vec3(7, 7, 7)) << c.what;
+    }
+}
+
+TEST_F(MapObjects, ShotsPassAlliesAndStopAtTheFirstOtherObject) {
+    struct Case {
+        std::int32_t shooterAlliance;
+        std::int32_t hitId;
+    };
+    for (const Case c : {Case{2, 30}, Case{0, 20}, Case{3, 20}}) {
+        SetUp();
+        const TestMapObjectPtr shooter = Make(1, 0, vec3(0, 10, 0));
+        shooter->AllianceId = c.shooterAlliance;
+        const TestMapObjectPtr ally = Make(20, 0, vec3(20, 10, 0));
+        ally->AllianceId = 2;
+        const TestMapObjectPtr neutral = Make(30, 0, vec3(30, 10, 0));
+        neutral->ModelPart = 4;
+        const TestMapObjectPtr plane = Make(40, 0, vec3(38, 10, 0));
+        plane->Flags |= map::ObjectAerial;
+        gameMap.PlaceAllObjects({shooter, ally, neutral, plane});
+
+        MapObjectPtr object = shooter;
+        vec3 end(60, 10, 0);
+        std::int32_t part = 9;
+        EXPECT_TRUE(gameMap.TraceRay(vec3(0, 10, 0), end, object, part));
+        EXPECT_EQ(object->GetId(), c.hitId) << c.shooterAlliance;
+        EXPECT_EQ(end, vec3(static_cast<float>(c.hitId) - 0.5f, 10, 0));
+        EXPECT_EQ(part, c.hitId == 30 ? 4 : -1);
+    }
+}
+
+TEST_F(MapObjects, ShotsStopAtTheGround) {
+    // The ground lies 1 unit up; the shot falls from 10 to -10 over 40 units and meets it at 18.
+    const TestMapObjectPtr buried = Make(2, 0, vec3(30, -5, 0));
+    gameMap.PlaceAllObjects({buried});
+    MapObjectPtr object = nullObject;
+    vec3 end(40, -10, 0);
+    std::int32_t part = 9;
+    EXPECT_TRUE(gameMap.TraceRay(vec3(0, 10, 0), end, object, part));
+    EXPECT_EQ(object, nullObject);
+    EXPECT_EQ(part, -1);
+    EXPECT_NEAR(end.x, 18.0f, 1e-3f);
+    EXPECT_NEAR(end.y, 1.0f, 1e-3f);
+
+    const TestMapObjectPtr before = Make(3, 0, vec3(10, 5, 0));
+    gameMap.PlaceAllObjects({buried, before});
+    end = vec3(40, -10, 0);
+    EXPECT_TRUE(gameMap.TraceRay(vec3(0, 10, 0), end, object, part));
+    EXPECT_EQ(object, before);
+    EXPECT_LT(end.x, 10.0f);
+
+    // A shot high above everything meets nothing and keeps its end.
+    end = vec3(40, 30, 0);
+    object = nullObject;
+    EXPECT_FALSE(gameMap.TraceRay(vec3(0, 30, 0), end, object, part));
+    EXPECT_EQ(end, vec3(40, 30, 0));
+}
+
+TEST_F(MapObjects, RadiusSearchesTakeTheirRunOfKinds) {
+    std::vector<MapObjectPtr> objects;
+    for (std::int32_t kind = 0; kind < 7; ++kind) {
+        objects.push_back(Make(10 + kind, kind, vec3(static_cast<float>(kind), 0, 0)));
+    }
+    objects.push_back(Make(30, 4, vec3(60, 0, 0)));  // outside the sphere
+    gameMap.PlaceAllObjects(objects);
+
+    struct Case {
+        std::int32_t first;
+        std::int32_t last;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {0, 2, {10, 11, 12}},
+        {9, 9, {10, 11, 12, 13, 14, 15, 16}},
+        {9, 1, {10, 11}},
+        {5, 9, {15, 16}},
+        {4, 4, {14}},
+        {3, 2, {}},
+        {7, 9, {}},
+        {-1, 2, {}},
+        {0, 8, {}},
+    };
+    map::ObjectSet found;
+    for (const Case& c : cases) {
+        gameMap.CollectObjectsInRadius(math::vec4(3, 0, 0, 10), found, c.first, c.last);
+        std::vector<std::int32_t> ids;
+        for (const MapObjectPtr& object : found) {
+            ids.push_back(object->GetId());
+        }
+        EXPECT_EQ(ids, c.ids) << c.first << ".." << c.last;
+    }
+}
+
+TEST_F(MapObjects, PatchLoadsRePlaceTheObjectsOverThePatch) {
+    const TestMapObjectPtr unit = Make(1, 0, vec3(10, 0, 10));
+    const TestMapObjectPtr mine = Make(2, 2, vec3(40, 0, 10));
+    const TestMapObjectPtr house = Make(3, 4, vec3(20, 0, 10));
+    const TestMapObjectPtr elsewhere = Make(4, 0, vec3(-200, 0, 10));
+    for (const TestMapObjectPtr& object : {unit, mine, house, elsewhere}) {
+        object->Map = &gameMap;
+    }
+    gameMap.PlaceAllObjects({unit, mine, house, elsewhere});
+    const map::MapLeaf& patch = *gameMap.PatchTree.FindLeafCached(10, 10);
+
+    gameMap.FixPlacementAround(patch);
+    EXPECT_EQ(unit->Calls, std::vector<std::string>{"FixPlacement"});
+    EXPECT_EQ(mine->Calls, std::vector<std::string>{"FixPlacement"});
+    EXPECT_TRUE(house->Calls.empty());
+    EXPECT_TRUE(elsewhere->Calls.empty());
+
+    // Applying re-files the objects in the very sectors being walked.
+    unit->Calls.clear();
+    mine->Calls.clear();
+    unit->Next = unit->State;
+    unit->MoveNextTo(vec3(70, 0, 10));
+    gameMap.RefreshObjectsAround(patch);
+    EXPECT_EQ(unit->Calls, (std::vector<std::string>{"FixPlacement", "ApplyChanges"}));
+    EXPECT_EQ(mine->Calls, (std::vector<std::string>{"FixPlacement", "ApplyChanges"}));
+    EXPECT_EQ(SectorAt(70, 10).Objects.Find(1), unit);
+    EXPECT_EQ(SectorAt(10, 10).Objects.Find(1), nullObject);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// Game maps built in code for the tests, the way the map loader lays them out: settings, both
+// trees, a path grid of dry, clear ground (one uniform template cell per grid patch), the
+// visibility tracker and the map's drawing resources, with the map marked loaded.
+
+#include <cstdint>
+
+#include "GameComponents/map/Cell.h"
+#include "GameComponents/map/GameMap.h"
+
+namespace testsupport {
+
+struct TestMapLayout {
+    float MapSize = 1024.0f;
+    float PatchSize = 128.0f;
+    std::int32_t GridCellSize = 4;
+    std::int32_t GridPatchCells = 32;  // grid cells per grid patch side
+};
+
+// The ground every grid patch starts with: 1 m up, clear, hindering nothing.
+map::Cell DryGround();
+
+// Sets the map settings and lays the map out anew (Clear first).
+void BuildTestMap(map::GameMap& gameMap, const TestMapLayout& layout = TestMapLayout());
+
+}  // namespace testsupport
