@@ -15,6 +15,7 @@
 #include "Game/Interface/StartDialog.h"
 #include "GameComponents/managers/SelectionManager.h"
 #include "GameComponents/managers/TimeManager.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/DebugLog.h"
 #include "Network/Network.h"
 #include "Platform/win32/Cursor.h"
@@ -282,6 +283,7 @@ void GameApplication::LoadVideoSettings(common::IniFile& ini) {
     m_windowMode = render::WindowModeSwitcher(m_window, true);
     m_renderer = Factory() ? Factory()() : CreateDefaultRenderer();
     render::g_renderer = m_renderer;
+    map::RegisterWarFogSource();
 
     const VideoSettings video = ReadVideoSettings(ini);
     m_windowedMode = render::VideoMode(m_clientRect.right - m_clientRect.left,

@@ -96,6 +96,7 @@ TEST_F(ApplicationStart, StartsEveryPartFromTheConfigurationAndShutsThemDownAgai
     EXPECT_EQ(display, app.GetFullscreenMode());
     EXPECT_EQ(renderer.GetGraphDetail(), 2);
     EXPECT_EQ(renderer.GetViewport().Height, 600u);
+    EXPECT_NE(renderer.GetWarFogSource(), nullptr) << "the map fills the war-fog hook";
     EXPECT_TRUE(app.IsWindowReady());
     EXPECT_EQ(app.GetFrameTime(), 0);
     EXPECT_TRUE(scripts::IsDebugLogEnabled());
