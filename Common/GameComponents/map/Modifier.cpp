@@ -1,6 +1,7 @@
 #include "GameComponents/map/Modifier.h"
 
 #include <cstring>
+#include <utility>
 
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/Color.h"

@@ -1,5 +1,7 @@
 #include "GameComponents/map/OceanPatch.h"
 
+#include <cstddef>
+
 #include "BaseComponents/math/Plane.h"
 #include "GameComponents/map/MapInfo.h"
 
