@@ -1,6 +1,8 @@
 // The Direct3D 9 device over GL on Mesa: a frame of 10,000 small textured quads through one GLSL
-// pair (one draw and one matrix each, as the game draws its objects), and the cost of a render
-// state through the layer against the GL call it stands for.
+// pair (one draw and one matrix each, as the game draws its objects) against the same frame drawn
+// by GL alone in the same context, with quads of 4 x 4 pixels and with quads of no size (the cost
+// of the draw calls alone); and the cost of a render state through the layer against the GL call
+// it stands for.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -30,6 +32,13 @@ in vec2 uv;
 uniform sampler2D tDiffuse;
 void main() { d3d_FragColor = texture(tDiffuse, uv); }
 )";
+
+constexpr int kQuads = 10000;
+constexpr UINT kTarget = 512;
+
+const float kCorners[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
+
+std::uint32_t Texel(int i) { return 0xFF000000u | std::uint32_t(i * 0x010203); }
 
 struct Scene {
     IDirect3D9* d3d = nullptr;
@@ -66,13 +75,12 @@ struct Scene {
         D3DLOCKED_RECT locked;
         texture->LockRect(0, &locked, nullptr, 0);
         for (int i = 0; i < 16 * 16; ++i)
-            static_cast<std::uint32_t*>(locked.pBits)[i] = 0xFF000000u | std::uint32_t(i * 0x010203);
+            static_cast<std::uint32_t*>(locked.pBits)[i] = Texel(i);
         texture->UnlockRect(0);
-        const float quad[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
         const WORD corners[6] = {0, 1, 2, 1, 3, 2};
         void* data;
         vertices->Lock(0, 0, &data, 0);
-        std::memcpy(data, quad, sizeof(quad));
+        std::memcpy(data, kCorners, sizeof(kCorners));
         vertices->Unlock();
         indices->Lock(0, 0, &data, 0);
         std::memcpy(data, corners, sizeof(corners));
@@ -90,29 +98,33 @@ struct Scene {
     }
 };
 
-void BM_TenThousandQuadsPerFrame(benchmark::State& state) {
-    constexpr int kQuads = 10000;
-    Scene scene;
-    if (!scene.Create(512) || !scene.CreateQuads()) {
-        state.SkipWithError("no device");
-        return;
-    }
-    IDirect3DDevice9* device = scene.device;
-    // Quads of 4 x 4 pixels spread over the target, in clip space.
+// Quads of `pixels` x `pixels` spread over the target, in clip space.
+std::vector<D3DMATRIX> QuadMatrices(int pixels) {
     std::vector<D3DMATRIX> worlds(kQuads);
     std::uint32_t seed = 12345;
     for (D3DMATRIX& m : worlds) {
         seed = seed * 1664525u + 1013904223u;
         float x = float(seed >> 8 & 0x1FF) / 256.0f - 1.0f, y = float(seed >> 17 & 0x1FF) / 256.0f - 1.0f;
         m = D3DMATRIX{};
-        m._11 = 8.0f / 512.0f;
-        m._22 = -8.0f / 512.0f;
+        m._11 = 2.0f * float(pixels) / float(kTarget);
+        m._22 = -2.0f * float(pixels) / float(kTarget);
         m._33 = 1.0f;
         m._41 = x;
         m._42 = y;
         m._43 = 0.5f;
         m._44 = 1.0f;
     }
+    return worlds;
+}
+
+void BM_TenThousandQuadsPerFrame(benchmark::State& state) {
+    Scene scene;
+    if (!scene.Create(kTarget) || !scene.CreateQuads()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    IDirect3DDevice9* device = scene.device;
+    const std::vector<D3DMATRIX> worlds = QuadMatrices(int(state.range(0)));
     const UniformId world = GetUniformId("matWorld");
     int stage = 0;
     device->SetUniformI(GetUniformId("tDiffuse"), &stage, 1);
@@ -136,8 +148,33 @@ void BM_TenThousandQuadsPerFrame(benchmark::State& state) {
         test::Finish(device);
     }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(state.iterations() * kQuads);
 }
-BENCHMARK(BM_TenThousandQuadsPerFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TenThousandQuadsPerFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: the same quads, shaders and target size drawn by GL alone, on a context the device
+// set up.
+void BM_Baseline_RawGlTenThousandQuadsPerFrame(benchmark::State& state) {
+    Scene scene;
+    if (!scene.Create(kTarget)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    std::vector<std::uint32_t> texels(16 * 16);
+    for (int i = 0; i < 16 * 16; ++i)
+        texels[size_t(i)] = Texel(i);
+    test::RawGlQuads raw(scene.device, kVertexShader, kPixelShader, &kCorners[0][0], texels.data(), 16, kTarget);
+    if (!raw.Ok()) {
+        state.SkipWithError("no program");
+        return;
+    }
+    const std::vector<D3DMATRIX> worlds = QuadMatrices(int(state.range(0)));
+    for (auto _ : state)
+        raw.DrawFrame("matWorld", "tDiffuse", worlds.data(), worlds.size());
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(state.iterations() * kQuads);
+}
+BENCHMARK(BM_Baseline_RawGlTenThousandQuadsPerFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One render-state change through the layer: recorded at once, sent to GL by the next draw.
 void BM_SetRenderState(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Saving and loading a mesh of 100,000 vertices through binary archive files, against writing
-// and reading the same bytes with plain stdio: the archive's throughput in MB/s and its ratio.
+// and reading the same bytes with plain stdio, and loading against reading the archive file's
+// own bytes through its context: the archive's throughput in MB/s and its ratios.
 
 #include <benchmark/benchmark.h>
 #include <boost/archive/binary_oarchive.hpp>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "BaseComponents/VIBuffers/FVF.h"
@@ -84,6 +86,22 @@ void BM_MeshLoadBinaryArchive(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.byteSize));
 }
 BENCHMARK(BM_MeshLoadBinaryArchive)->Unit(benchmark::kMillisecond);
+
+// Baseline of loading: the archive file's bytes read whole through the same context, as the
+// archive file reads them before parsing.
+void BM_Baseline_ReadArchiveFileThroughContext(benchmark::State& state) {
+    Data& d = TheData();
+    {
+        poly::BinaryOArchiveFile file(L"mesh.bin", d.context);
+        file.archive << boost::serialization::make_nvp("Mesh", d.mesh);
+    }
+    for (auto _ : state) {
+        std::string bytes = d.context.ReadString(poly::PolyPath(L"mesh.bin"));
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d.byteSize));
+}
+BENCHMARK(BM_Baseline_ReadArchiveFileThroughContext)->Unit(benchmark::kMillisecond);
 
 // Baselines: the same number of bytes through stdio, written beside a temporary and renamed
 // (as the archive files do), and read back whole.

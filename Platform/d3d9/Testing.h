@@ -63,4 +63,28 @@ std::vector<DeviceCall> TakeCallLog(IDirect3DDevice9* device);
 void Finish(IDirect3DDevice9* device);
 void DirectBlendEnable(IDirect3DDevice9* device, bool enable);
 
+// For benchmarks: the baseline of a frame of textured quads through the device, drawn by GL alone
+// on the device's context. It compiles the GLSL pair as the device compiles it and keeps its own
+// vertex array, buffers, texture and square A8R8G8B8 target; it leaves the context's bindings and
+// states changed, so give it a device of its own.
+class RawGlQuads {
+public:
+    // `corners`: four vertices of a position and a texture coordinate (five floats each) drawn
+    // as two triangles {0, 1, 2}, {1, 3, 2}; `texels`: `texture` x `texture` A8R8G8B8 values.
+    RawGlQuads(IDirect3DDevice9* device, const char* vertexShader, const char* pixelShader, const float* corners,
+               const std::uint32_t* texels, UINT texture, UINT target);
+    ~RawGlQuads();
+    RawGlQuads(const RawGlQuads&) = delete;
+    RawGlQuads& operator=(const RawGlQuads&) = delete;
+
+    bool Ok() const;
+    // Clears the target, draws the quad once per matrix (sent to the 4 x 4 `matrixUniform`, with
+    // the integer `samplerUniform` naming texture unit 0), and waits until GL has done it all.
+    void DrawFrame(const char* matrixUniform, const char* samplerUniform, const D3DMATRIX* matrices, size_t count);
+
+private:
+    struct Objects;
+    Objects* m_objects;
+};
+
 }  // namespace d3d9::test

@@ -4,7 +4,9 @@
 
 #include "Platform/d3d9/gl/Device.h"
 #include "Platform/d3d9/gl/Direct3D.h"
+#include "Platform/d3d9/gl/FixedFunction.h"
 #include "Platform/d3d9/gl/Gl.h"
+#include "Platform/d3d9/gl/Program.h"
 
 namespace d3d9 {
 
@@ -69,6 +71,91 @@ void DirectBlendEnable(IDirect3DDevice9*, bool enable) {
         glEnable(GL_BLEND);
     else
         glDisable(GL_BLEND);
+}
+
+struct RawGlQuads::Objects {
+    gl::Program program;
+    GLuint vao = 0, vertices = 0, indices = 0, texture = 0, target = 0, framebuffer = 0, raster = 0;
+    UINT size = 0;
+};
+
+RawGlQuads::RawGlQuads(IDirect3DDevice9*, const char* vertexShader, const char* pixelShader, const float* corners,
+                       const std::uint32_t* texels, UINT texture, UINT target)
+    : m_objects(new Objects) {
+    Objects& o = *m_objects;
+    o.size = target;
+    o.program.Build(gl::WrapShaderSource(vertexShader, GL_VERTEX_SHADER),
+                    gl::WrapShaderSource(pixelShader, GL_FRAGMENT_SHADER), nullptr);
+    const GLushort order[6] = {0, 1, 2, 1, 3, 2};
+    glGenVertexArrays(1, &o.vao);
+    glBindVertexArray(o.vao);
+    glGenBuffers(1, &o.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, o.vertices);
+    glBufferData(GL_ARRAY_BUFFER, 4 * 5 * sizeof(float), corners, GL_STATIC_DRAW);
+    glGenBuffers(1, &o.indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, o.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof order, order, GL_STATIC_DRAW);
+    const GLuint position = GLuint(VertexAttributeLocation(D3DDECLUSAGE_POSITION, 0));
+    const GLuint coordinate = GLuint(VertexAttributeLocation(D3DDECLUSAGE_TEXCOORD, 0));
+    glVertexAttribPointer(position, 3, GL_FLOAT, GL_FALSE, 20, nullptr);
+    glVertexAttribPointer(coordinate, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(12));
+    glEnableVertexAttribArray(position);
+    glEnableVertexAttribArray(coordinate);
+    glGenTextures(1, &o.texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, o.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(texture), GLsizei(texture), 0, GL_BGRA, GL_UNSIGNED_BYTE, texels);
+    // The device's default sampling: nearest texel, no mip levels.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenTextures(1, &o.target);
+    glBindTexture(GL_TEXTURE_2D, o.target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(target), GLsizei(target), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, o.texture);
+    glGenFramebuffers(1, &o.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.target, 0);
+    // No alpha test and no fog, as the device sends them for its default states.
+    const gl::RasterBlock raster{};
+    glGenBuffers(1, &o.raster);
+    glBindBuffer(GL_UNIFORM_BUFFER, o.raster);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof raster, &raster, GL_STATIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, gl::kRasterBlockBinding, o.raster);
+    glBindSampler(0, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, GLsizei(target), GLsizei(target));
+    glUseProgram(o.program.Name());
+}
+
+RawGlQuads::~RawGlQuads() {
+    Objects& o = *m_objects;
+    glDeleteFramebuffers(1, &o.framebuffer);
+    const GLuint textures[2] = {o.texture, o.target};
+    glDeleteTextures(2, textures);
+    const GLuint buffers[3] = {o.vertices, o.indices, o.raster};
+    glDeleteBuffers(3, buffers);
+    glDeleteVertexArrays(1, &o.vao);
+    delete m_objects;
+}
+
+bool RawGlQuads::Ok() const { return m_objects->program.Ok(); }
+
+void RawGlQuads::DrawFrame(const char* matrixUniform, const char* samplerUniform, const D3DMATRIX* matrices,
+                           size_t count) {
+    const GLuint program = m_objects->program.Name();
+    glUniform1i(glGetUniformLocation(program, samplerUniform), 0);
+    const GLint matrix = glGetUniformLocation(program, matrixUniform);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (size_t i = 0; i < count; ++i) {
+        // Direct3D's rows, as the device sends them.
+        glUniformMatrix4fv(matrix, 1, GL_TRUE, &matrices[i]._11);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glFinish();
 }
 
 }  // namespace test

@@ -1,0 +1,166 @@
+// A fill-bound frame (200 textured quads of 256 x 256 pixels) on a renderer set up as the game
+// sets it up, with the main thread bound to the first processor as the game binds it, against
+// the same frame without the binding. The software rasterizer's workers start with the device,
+// so a binding that confined the main thread would confine them too.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
+#include "BaseComponents/SystemHelpers.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Engine/WindowModeSwitcher.h"
+#include "Engine/d3dRenderer/d3dRenderer.h"
+#include "Platform/d3d9/Testing.h"
+#include "Platform/win32/System.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace d3d9;
+
+constexpr UINT kView = 1024;
+constexpr int kQuads = 200;
+constexpr float kQuadPixels = 256.0f;
+
+const char* const kVertexShader = R"(#version 330 core
+in vec4 inPosition;
+in vec4 inTexCoord0;
+uniform mat4 matWorld;
+out vec2 uv;
+void main() {
+    gl_Position = vec4(inPosition.xyz, 1.0) * matWorld;
+    uv = inTexCoord0.xy * 4.0;
+}
+)";
+
+const char* const kPixelShader = R"(
+in vec2 uv;
+uniform sampler2D tDiffuse;
+void main() { d3d_FragColor = texture(tDiffuse, uv) * 0.5 + vec4(uv.x * 0.1, 0.2, 0.3, 0.5); }
+)";
+
+// The renderer on a headless view, with the shipped effects and fonts, and a textured quad.
+struct FillScene {
+    FillScene() {
+        poly::CreateVFS();
+        const fs::path media = fs::path(VHT_SOURCE_DIR) / "Media";
+        poly::GetVFS().Mount(L"Effects/", poly::PolyContext(new poly::PolyContext_Impl_CRT((media / "Effects/").wstring())));
+        poly::GetVFS().Mount(L"Fonts/", poly::PolyContext(new poly::PolyContext_Impl_CRT((media / "Fonts/").wstring())));
+        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
+        renderer->Init(window, render::VideoMode(kView, kView, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
+        device = renderer->GetDevice();
+        ok = SUCCEEDED(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)) &&
+             SUCCEEDED(device->CreateVertexBuffer(4 * 20, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr)) &&
+             SUCCEEDED(device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
+                                                 nullptr)) &&
+             SUCCEEDED(device->CreateVertexShaderGlsl(kVertexShader, &vs, nullptr)) &&
+             SUCCEEDED(device->CreatePixelShaderGlsl(kPixelShader, &ps, nullptr));
+        if (!ok)
+            return;
+        D3DLOCKED_RECT locked;
+        texture->LockRect(0, &locked, nullptr, 0);
+        for (int i = 0; i < 64 * 64; ++i)
+            static_cast<std::uint32_t*>(locked.pBits)[i] = 0xFF000000u | std::uint32_t(i * 0x010203);
+        texture->UnlockRect(0);
+        const float quad[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
+        const WORD corners[6] = {0, 1, 2, 1, 3, 2};
+        void* data;
+        vertices->Lock(0, 0, &data, 0);
+        std::memcpy(data, quad, sizeof(quad));
+        vertices->Unlock();
+        indices->Lock(0, 0, &data, 0);
+        std::memcpy(data, corners, sizeof(corners));
+        indices->Unlock();
+    }
+    ~FillScene() {
+        for (IUnknown* object : {static_cast<IUnknown*>(ps), static_cast<IUnknown*>(vs),
+                                 static_cast<IUnknown*>(indices), static_cast<IUnknown*>(vertices),
+                                 static_cast<IUnknown*>(texture)})
+            if (object)
+                object->Release();
+        delete renderer;
+        render::g_renderer = nullptr;
+    }
+
+    void Frame() {
+        const UniformId world = GetUniformId("matWorld");
+        int stage = 0;
+        device->SetUniformI(GetUniformId("tDiffuse"), &stage, 1);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+        device->SetStreamSource(0, vertices, 0, 20);
+        device->SetIndices(indices);
+        device->SetTexture(0, texture);
+        device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        device->SetVertexShader(vs);
+        device->SetPixelShader(ps);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        device->BeginScene();
+        // Quads over the whole view, in clip space, so that every part of the target is filled.
+        const float scale = 2.0f * kQuadPixels / float(kView);
+        for (int i = 0; i < kQuads; ++i) {
+            D3DMATRIX m{};
+            m._11 = scale;
+            m._22 = -scale;
+            m._33 = 1.0f;
+            m._41 = -1.0f + float(i % 7) * (2.0f - scale) / 6.0f;
+            m._42 = 1.0f - float((i / 7) % 7) * (2.0f - scale) / 6.0f;
+            m._43 = 0.5f;
+            m._44 = 1.0f;
+            device->SetUniformF(world, &m._11, 16);
+            device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+        }
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        test::Finish(device);
+    }
+
+    render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
+    render::d3dRender::d3dRenderer* renderer = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* ps = nullptr;
+    bool ok = false;
+};
+
+// The device (and with it the rasterizer's workers) is made after the binding, as in the game.
+void RunFrames(benchmark::State& state, bool bind) {
+    win32::DWORD_PTR process = 0, system = 0;
+    win32::GetProcessAffinityMask(win32::GetCurrentProcess(), &process, &system);
+    if (bind)
+        common::BindToFirstProcessor();
+    {
+        FillScene scene;
+        if (!scene.ok) {
+            state.SkipWithError("no device");
+        } else {
+            for (auto _ : state)
+                scene.Frame();
+        }
+    }
+    // The next run starts unbound again, whatever the binding did to this thread.
+    if (bind)
+        win32::SetThreadAffinityMask(win32::GetCurrentThread(), process);
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FillBoundFrameBoundAsTheGameBinds(benchmark::State& state) { RunFrames(state, true); }
+BENCHMARK(BM_FillBoundFrameBoundAsTheGameBinds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: the same frames, no binding.
+void BM_Baseline_FillBoundFrameUnbound(benchmark::State& state) { RunFrames(state, false); }
+BENCHMARK(BM_Baseline_FillBoundFrameUnbound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
