@@ -1,6 +1,5 @@
 #include "Platform/win32/System.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -20,9 +19,9 @@ std::optional<DWORD_PTR>& AffinityOverride() {
     return mask;
 }
 
-// Under an override the threads' masks are kept here instead of being given to the system,
-// whose processors may not include the overriding ones.
-thread_local std::optional<DWORD_PTR> t_overriddenThreadMask;
+// The mask each thread was given, kept rather than handed to the system (see
+// SetThreadAffinityMask); a thread that was given none has the process's.
+thread_local std::optional<DWORD_PTR> t_threadMask;
 
 // Pseudo-handles, as the system gives them: they only name "this process" and "this thread".
 HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
@@ -76,40 +75,29 @@ BOOL GetProcessAffinityMask(HANDLE /*process*/, DWORD_PTR* processMask, DWORD_PT
     return TRUE;
 }
 
+// Confines no thread. The game binds its main thread for a performance counter that differed
+// between processors; ours (CLOCK_MONOTONIC) does not, and on Linux every thread the main thread
+// starts afterwards (the software rasterizer's workers, the audio mixer) would inherit the binding
+// and share that one processor. The mask is checked and kept as Windows checks and keeps it.
 DWORD_PTR SetThreadAffinityMask(HANDLE /*thread*/, DWORD_PTR mask) {
-    if (const std::optional<DWORD_PTR>& process = AffinityOverride()) {
-        // As the system does: the thread's mask must be a non-empty part of the process's.
-        if (mask == 0 || (mask & ~*process) != 0) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        const DWORD_PTR previous = t_overriddenThreadMask.value_or(*process);
-        t_overriddenThreadMask = mask;
-        return previous;
-    }
-    cpu_set_t previous;
-    CPU_ZERO(&previous);
-    if (pthread_getaffinity_np(pthread_self(), sizeof previous, &previous) != 0) {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(kCurrentProcess, &process, &system)) {
         return 0;
     }
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    for (unsigned i = 0; i < sizeof(DWORD_PTR) * CHAR_BIT; ++i) {
-        if (mask & (DWORD_PTR(1) << i)) {
-            CPU_SET(i, &set);
-        }
-    }
-    const int rc = pthread_setaffinity_np(pthread_self(), sizeof set, &set);
-    if (rc != 0) {
-        SetLastError(static_cast<DWORD>(rc));
+    // As the system does: the thread's mask must be a non-empty part of the process's.
+    if (mask == 0 || (mask & ~process) != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    return MaskOf(previous);
+    const DWORD_PTR previous = t_threadMask.value_or(process);
+    t_threadMask = mask;
+    return previous;
 }
 
 void SetProcessAffinityOverride(std::optional<DWORD_PTR> mask) {
     AffinityOverride() = mask;
-    t_overriddenThreadMask.reset();
+    t_threadMask.reset();
 }
 
 DWORD GetCurrentDirectoryW(DWORD size, wchar_t* buffer) {

@@ -24,11 +24,12 @@ DWORD GetCurrentThreadId();
 
 // Masks hold one bit per processor, bit 0 for processor 0 (the first 64 processors only).
 BOOL GetProcessAffinityMask(HANDLE process, DWORD_PTR* processMask, DWORD_PTR* systemMask);
-// Returns the thread's previous mask, 0 on failure.
+// Keeps the calling thread's mask and returns its previous one (the process's until it is first
+// set), 0 on failure; the thread itself stays free to run on any processor of the process.
 DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);
 
-// For tests: report `mask` as the process affinity instead of asking the system. While it is
-// set, thread masks are checked against it and remembered, not handed to the system.
+// For tests: report `mask` as the process affinity instead of asking the system, and forget the
+// calling thread's kept mask.
 void SetProcessAffinityOverride(std::optional<DWORD_PTR> mask);
 
 // Returns the length written without the terminator, or the size needed (terminator included)

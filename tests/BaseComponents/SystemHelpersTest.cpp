@@ -9,6 +9,7 @@
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/SystemHelpers.h"
+#include "Platform/win32/Error.h"
 #include "Platform/win32/System.h"
 #include "support/TempDir.h"
 
@@ -53,32 +54,36 @@ win32::DWORD_PTR ThreadMask() {
     return mask;
 }
 
+// The processors the system lets the calling thread run on.
+cpu_set_t RealAffinity() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    return set;
+}
+
 TEST(SystemHelpers, BindToFirstProcessorTakesTheLowestProcessOfTheMask) {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    if (CPU_ISSET(2, &allowed) && CPU_ISSET(3, &allowed)) {
-        // The real affinity, in a thread of its own so that the test's thread keeps its mask.
-        win32::DWORD_PTR bound = 0;
-        std::thread([&] {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(2, &set);
-            CPU_SET(3, &set);
-            ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
-            common::BindToFirstProcessor();
-            cpu_set_t now;
-            CPU_ZERO(&now);
-            sched_getaffinity(0, sizeof now, &now);
-            bound = CPU_COUNT(&now) == 1 && CPU_ISSET(2, &now) ? 0b100 : 0;
-        }).join();
-        EXPECT_EQ(bound, 0b100u);
-    } else {
-        win32::SetProcessAffinityOverride(0b1100);
+    const cpu_set_t before = RealAffinity();
+    win32::SetProcessAffinityOverride(0b1100);
+    common::BindToFirstProcessor();
+    EXPECT_EQ(ThreadMask(), 0b100u);
+    // Kept, not applied: neither this thread nor one it starts now is confined.
+    cpu_set_t now = RealAffinity();
+    EXPECT_TRUE(CPU_EQUAL(&now, &before));
+    cpu_set_t started;
+    std::thread([&] { started = RealAffinity(); }).join();
+    EXPECT_TRUE(CPU_EQUAL(&started, &before));
+    win32::SetProcessAffinityOverride(std::nullopt);
+
+    // The real process mask: the lowest processor the process has.
+    win32::DWORD_PTR process = 0, system = 0;
+    ASSERT_TRUE(win32::GetProcessAffinityMask(win32::GetCurrentProcess(), &process, &system));
+    std::thread([&] {
         common::BindToFirstProcessor();
-        EXPECT_EQ(ThreadMask(), 0b100u);
-        win32::SetProcessAffinityOverride(std::nullopt);
-    }
+        EXPECT_EQ(ThreadMask(), process & (~process + 1));
+        cpu_set_t inside = RealAffinity();
+        EXPECT_TRUE(CPU_EQUAL(&inside, &before));
+    }).join();
 
     // An empty mask binds nothing.
     win32::SetProcessAffinityOverride(0);
@@ -87,11 +92,17 @@ TEST(SystemHelpers, BindToFirstProcessorTakesTheLowestProcessOfTheMask) {
     win32::SetProcessAffinityOverride(std::nullopt);
 }
 
-TEST(SystemHelpers, OverriddenAffinityChecksThreadMasks) {
+TEST(SystemHelpers, ThreadMasksAreCheckedAndKeptPerThread) {
     win32::SetProcessAffinityOverride(0b1100);
     EXPECT_EQ(ThreadMask(), 0b1100u);
     EXPECT_EQ(win32::SetThreadAffinityMask(win32::GetCurrentThread(), 0b1000), 0b1100u);
     EXPECT_EQ(win32::SetThreadAffinityMask(win32::GetCurrentThread(), 0b0001), 0u);  // outside
+    EXPECT_EQ(win32::GetLastError(), win32::DWORD(win32::ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(win32::SetThreadAffinityMask(win32::GetCurrentThread(), 0), 0u);
+    // Another thread starts with the process's mask, whatever this one was given.
+    win32::DWORD_PTR other = 0;
+    std::thread([&] { other = ThreadMask(); }).join();
+    EXPECT_EQ(other, 0b1100u);
     EXPECT_EQ(win32::SetThreadAffinityMask(win32::GetCurrentThread(), 0b0100), 0b1000u);
     win32::SetProcessAffinityOverride(std::nullopt);
 }
