@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -49,6 +51,38 @@ std::vector<std::uint8_t> LoadArchiveBlock(Archive& archive, const char* name, s
         archive >> make_nvp(name, make_binary_object(block.data(), bytes));
     }
     return block;
+}
+
+// A block of `count` items of T stored as one binary object (as LoadArchiveBlock reads it), in
+// new storage of exactly that size, null for none. Where the input is known to hold the whole
+// block, it is read at once into that storage; otherwise in chunks, as LoadArchiveBlock reads.
+// XML archives read it at once, as LoadArchiveBlock does. `count` × sizeof(T) must not overflow.
+template <class T, class Archive>
+std::unique_ptr<T[]> LoadArchiveArray(Archive& archive, const char* name, std::size_t count) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    using boost::serialization::make_binary_object;
+    using boost::serialization::make_nvp;
+    const std::size_t bytes = count * sizeof(T);
+    if constexpr (!std::is_base_of_v<boost::archive::basic_xml_iarchive<Archive>, Archive>) {
+        bool whole = false;
+        if constexpr (requires { archive.BytesLeft(); }) {
+            whole = bytes <= archive.BytesLeft();
+        }
+        if (!whole) {
+            const std::vector<std::uint8_t> block = LoadArchiveBlock(archive, name, bytes);
+            std::unique_ptr<T[]> items = count == 0 ? nullptr : std::make_unique_for_overwrite<T[]>(count);
+            if (count > 0) {
+                std::memcpy(items.get(), block.data(), bytes);
+            }
+            return items;
+        }
+        if (count == 0) {
+            return nullptr;
+        }
+    }
+    std::unique_ptr<T[]> items = count == 0 ? nullptr : std::make_unique_for_overwrite<T[]>(count);
+    archive >> make_nvp(name, make_binary_object(items.get(), bytes));
+    return items;
 }
 
 // It stands in for the std::vector<T> that was written, with the same class information: none

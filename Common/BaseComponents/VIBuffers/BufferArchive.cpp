@@ -28,7 +28,7 @@ using boost::serialization::make_nvp;
 // No buffer of the game comes near this; a record claiming more is corrupt.
 constexpr std::uint64_t kMaxBlockBytes = std::uint64_t(256) << 20;
 
-using common::LoadArchiveBlock;
+using common::LoadArchiveArray;
 
 }  // namespace
 
@@ -52,8 +52,9 @@ void VertexBuffer::load(Archive& archive, unsigned int version) {
     std::int32_t fvf = 0;
     std::int32_t size = 0;
     std::int32_t stride = 0;
-    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<std::uint8_t[]> data;
     if (version == 0) {
+        std::vector<std::uint8_t> bytes;
         common::CheckedVector<std::uint8_t> vertices(bytes, kMaxBlockBytes, L"a geometry record");
         archive >> make_nvp("Vertices", vertices);
         archive >> make_nvp("FVF", fvf);
@@ -64,6 +65,11 @@ void VertexBuffer::load(Archive& archive, unsigned int version) {
         }
         // A tail shorter than one vertex is dropped.
         size = stride == 0 ? 0 : static_cast<std::int32_t>(bytes.size() / static_cast<size_t>(stride));
+        const std::size_t kept = static_cast<std::size_t>(size) * static_cast<std::size_t>(stride);
+        if (kept > 0) {
+            data = std::make_unique_for_overwrite<std::uint8_t[]>(kept);
+            std::memcpy(data.get(), bytes.data(), kept);
+        }
     } else {
         archive >> make_nvp("FVF", fvf);
         archive >> make_nvp("Size", size);
@@ -76,16 +82,14 @@ void VertexBuffer::load(Archive& archive, unsigned int version) {
                                   L"Invalid vertex record: %d vertices of %d bytes for FVF %X") %
                 size % stride % static_cast<std::uint32_t>(fvf);
         }
-        bytes = LoadArchiveBlock(archive, "Vertices", static_cast<std::size_t>(total));
+        data = LoadArchiveArray<std::uint8_t>(archive, "Vertices", static_cast<std::size_t>(total));
     }
     Free();
     m_fvf = static_cast<std::uint32_t>(fvf);
     m_stride = stride;
-    Replace(size);
+    m_data = std::move(data);
+    m_capacity = size;
     m_count = size;
-    if (GetByteSize() > 0) {
-        std::memcpy(m_data.get(), bytes.data(), static_cast<std::size_t>(GetByteSize()));
-    }
 }
 
 template <class Archive>
@@ -119,14 +123,9 @@ void IndexBuffer::load(Archive& archive, unsigned int /*version*/) {
     if (size < 0 || static_cast<std::uint64_t>(size) * sizeof(std::uint16_t) > kMaxBlockBytes) {
         throw common::failure(COMMON_HERE, L"Invalid index record: %d indices") % size;
     }
-    const std::vector<std::uint8_t> bytes =
-        LoadArchiveBlock(archive, "Indices", static_cast<std::size_t>(size) * sizeof(std::uint16_t));
-    Free();
     std::unique_ptr<std::uint16_t[]> block =
-        size == 0 ? nullptr : std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<size_t>(size));
-    if (size > 0) {
-        std::memcpy(block.get(), bytes.data(), bytes.size());
-    }
+        LoadArchiveArray<std::uint16_t>(archive, "Indices", static_cast<std::size_t>(size));
+    Free();
     m_data = std::move(block);
     m_size = size;
     m_capacity = size;

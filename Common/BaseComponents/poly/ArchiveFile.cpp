@@ -3,6 +3,8 @@
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
+#include <boost/iostreams/device/array.hpp>
+#include <boost/iostreams/stream_buffer.hpp>
 #include <ext/stdio_sync_filebuf.h>
 
 #include <cerrno>
@@ -12,7 +14,7 @@
 #include <exception>
 #include <istream>
 #include <ostream>
-#include <sstream>
+#include <string_view>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IoError.h"
@@ -108,18 +110,22 @@ private:
     bool m_committed = false;
 };
 
-// A copy of the whole file's bytes with an input stream over them.
+// The whole file's bytes, in place where the context maps them, with an input stream reading
+// them where they are: the blocks of an archive are copied once, into their own storage.
 class ArchiveInputBuffer {
 public:
-    explicit ArchiveInputBuffer(std::string bytes)
-        : m_buffer(std::move(bytes), std::ios::in), m_stream(&m_buffer) {}
+    explicit ArchiveInputBuffer(FileView bytes)
+        : m_bytes(std::move(bytes)),
+          m_buffer(m_bytes.Bytes().data(), m_bytes.Bytes().size()),
+          m_stream(&m_buffer) {}
 
     std::istream& Stream() { return m_stream; }
 
 private:
     // Wide text of XML archives is decoded by the runtime library's multibyte functions.
     win32::Utf8ThreadLocale m_locale;
-    std::stringbuf m_buffer;
+    FileView m_bytes;
+    boost::iostreams::stream_buffer<boost::iostreams::array_source> m_buffer;
     std::istream m_stream;
 };
 
@@ -167,7 +173,7 @@ namespace {
 
 // A file that does not start with the signature is refused as the library refuses it, with
 // invalid_signature, whatever length it claims for the signature.
-void CheckBinarySignature(const std::string& bytes) {
+void CheckBinarySignature(std::string_view bytes) {
     static const char signature[] = "serialization::archive";
     const std::size_t length = sizeof signature - 1;
     std::size_t stored = 0;
@@ -184,7 +190,7 @@ void CheckBinarySignature(const std::string& bytes) {
 // or a sequence cut short, so such a file would hang the reader: only well-formed UTF-8 without
 // zero bytes reaches it. The one exception is C0 80, the form in which records that must keep a
 // zero character write it (the reader refuses it as wide text, it does not hang on it).
-void CheckXmlText(const std::string& bytes, const std::wstring& path) {
+void CheckXmlText(std::string_view bytes, const std::wstring& path) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size;) {
@@ -211,11 +217,11 @@ void CheckXmlText(const std::string& bytes, const std::wstring& path) {
 
 template <class Archive>
 std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const PolyContext& context) {
-    std::string bytes = context.ReadString(PolyPath(path));
+    FileView bytes = context.ViewFile(PolyPath(path));
     if constexpr (std::is_same_v<Archive, CheckedBinaryIArchive>) {
-        CheckBinarySignature(bytes);
+        CheckBinarySignature(bytes.Bytes());
     } else {
-        CheckXmlText(bytes, path);
+        CheckXmlText(bytes.Bytes(), path);
     }
     return std::make_unique<ArchiveInputBuffer>(std::move(bytes));
 }

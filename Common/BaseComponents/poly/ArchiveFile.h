@@ -6,8 +6,9 @@
 // Output archive files write a temporary file beside the target and put it in the target's
 // place only when the archive is complete, so a failed save leaves the previous file alone;
 // where the context has no runtime-library stream (a pack) they are a
-// common::unsupported_error. Input archive files read the whole file at once and parse it from
-// memory; XML text is UTF-8 whatever the process locale.
+// common::unsupported_error. Input archive files take the whole file at once (a plain file
+// mapped in place, a packed one copied) and parse it from memory; XML text is UTF-8 whatever
+// the process locale.
 
 #include <memory>
 #include <string>

@@ -21,6 +21,10 @@ class CheckedBinaryIArchive
 public:
     explicit CheckedBinaryIArchive(std::istream& in, unsigned int flags = 0);
 
+    // The bytes the input holds after the read position; where the stream cannot seek, only
+    // those it has at hand.
+    std::size_t BytesLeft();
+
 private:
     using Primitive = boost::archive::basic_binary_iprimitive<CheckedBinaryIArchive, std::istream::char_type,
                                                               std::istream::traits_type>;
@@ -36,7 +40,6 @@ private:
 
     // Reads the stored length of a string of `characterSize`-byte characters and checks it.
     std::size_t LoadLength(std::size_t characterSize);
-    std::size_t BytesLeft();
 
     std::streamoff m_end;  // the stream position of the input's end; -1 when it cannot seek
 };

@@ -16,6 +16,8 @@ bool PolyContext::Impl::IsOverridden(const PolyPath&) { return false; }
 
 void PolyContext::Impl::SetOverride(const std::wstring&, const PolyContext&) {}
 
+FileView PolyContext::Impl::ViewFile(const PolyPath& path) { return FileView(ReadString(path)); }
+
 std::wstring SubTreePrefix(const std::wstring& prefix, const std::wstring& name) {
     std::wstring sub = prefix + name + L"/";
     if (static_cast<std::size_t>(std::count(sub.begin(), sub.end(), L'/')) > MaxTreeDepth) {

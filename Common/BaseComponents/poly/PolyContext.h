@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BaseComponents/Counted.h"
+#include "BaseComponents/poly/FileView.h"
 #include "BaseComponents/poly/PolyBuf.h"
 #include "BaseComponents/poly/PolyIterator.h"
 #include "BaseComponents/poly/PolyPath.h"
@@ -48,6 +49,9 @@ public:
         virtual std::FILE* OpenFile(const PolyPath& path, unsigned mode) = 0;
         virtual void ReadBytes(const PolyPath& path, std::vector<char>& out) = 0;
         virtual std::string ReadString(const PolyPath& path) = 0;
+        // The whole file as ReadString reads it (its errors included), in place where the back
+        // end can map it: a copy by default.
+        virtual FileView ViewFile(const PolyPath& path);
         // Reports every entry to `callback`, names prefixed with `prefix`; EnumTree walks the
         // sub-folders depth first, each folder before its contents.
         virtual void EnumDir(const EnumCallback& callback, const std::wstring& prefix) = 0;
@@ -97,6 +101,7 @@ public:
         m_impl->ReadBytes(path, out);
     }
     std::string ReadString(const PolyPath& path) const { return m_impl->ReadString(path); }
+    FileView ViewFile(const PolyPath& path) const { return m_impl->ViewFile(path); }
     void DeleteFile(const PolyPath& path) const { m_impl->DeleteFile(path); }
     void RemoveDir(const PolyPath& path) const { m_impl->RemoveDir(path); }
     std::uint32_t GetCRC(const PolyPath& path) const { return m_impl->GetCRC(path); }

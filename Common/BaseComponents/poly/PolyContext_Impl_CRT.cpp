@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cwchar>
 #include <string_view>
+#include <type_traits>
 
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/StringUtils.h"
@@ -336,9 +337,13 @@ Result PolyContext_Impl_CRT::MapWholeFile(const PolyPath& path, bool readErrorOn
     if (view == nullptr) {
         mappingError();
     }
-    Result result(view, view + size.QuadPart);
-    win32::UnmapViewOfFile(view);
-    return result;
+    if constexpr (std::is_same_v<Result, FileView>) {
+        return FileView(view, static_cast<std::size_t>(size.QuadPart), [view] { win32::UnmapViewOfFile(view); });
+    } else {
+        Result result(view, view + size.QuadPart);
+        win32::UnmapViewOfFile(view);
+        return result;
+    }
 }
 
 void PolyContext_Impl_CRT::ReadBytes(const PolyPath& path, std::vector<char>& out) {
@@ -348,6 +353,8 @@ void PolyContext_Impl_CRT::ReadBytes(const PolyPath& path, std::vector<char>& ou
 std::string PolyContext_Impl_CRT::ReadString(const PolyPath& path) {
     return MapWholeFile<std::string>(path, true);
 }
+
+FileView PolyContext_Impl_CRT::ViewFile(const PolyPath& path) { return MapWholeFile<FileView>(path, true); }
 
 std::vector<PolyContext_Impl_CRT::Entry> PolyContext_Impl_CRT::List() const {
     std::vector<Entry> entries;

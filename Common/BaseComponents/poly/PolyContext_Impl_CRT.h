@@ -23,6 +23,8 @@ public:
     const std::wstring& GetRoot() const { return m_root; }
 
     POLY_CONTEXT_OPERATIONS;
+    // A read-only mapping of the file.
+    FileView ViewFile(const PolyPath& path) override;
 
 private:
     struct Entry {

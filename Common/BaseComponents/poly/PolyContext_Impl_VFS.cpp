@@ -159,6 +159,8 @@ std::string PolyContext_Impl_VFS::ReadString(const PolyPath& path) {
     return FindMount(path).ReadString(path.Tail());
 }
 
+FileView PolyContext_Impl_VFS::ViewFile(const PolyPath& path) { return FindMount(path).ViewFile(path.Tail()); }
+
 void PolyContext_Impl_VFS::Enum(const PolyContext::EnumCallback& callback,
                                 const std::wstring& prefix, bool tree) {
     // A copy: the consumer runs between two entries and may change the mounts.

@@ -21,6 +21,8 @@ class PolyContext_Impl_VFS : public PolyContext::Impl {
 public:
     // Mount: the first component of the name is the key; a mount of the same key is replaced.
     POLY_CONTEXT_OPERATIONS;
+    // The mounted context's view, as ReadString forwards.
+    FileView ViewFile(const PolyPath& path) override;
     // Each line names a file by a folder below a mounted root and the file name.
     void AddOverrides(const std::vector<std::wstring>& lines) override;
     void LoadOverrides(const std::wstring& listFile) override;

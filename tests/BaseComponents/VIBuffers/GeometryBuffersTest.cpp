@@ -12,12 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/MathArchiveSupport.h"
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "BaseComponents/VIBuffers/FVFTable.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Platform/d3d9/Types.h"
+#include "BaseComponents/poly/AllocationLimit.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -425,12 +430,44 @@ TEST(MeshArchive, CorruptCountsAreRefused) {
     EXPECT_THROW(mathtest::ReadBinary(mathtest::WriteBinary(lying), target), common::failure);
 
     // A count that fits the limits but not the data fails at the end of the data, having
-    // allocated no more than the data holds.
+    // allocated no more than one read chunk.
     VertexBuffer shortData;
-    EXPECT_ANY_THROW(mathtest::ReadBinary(
-        mathtest::WriteBinary(VertexRecordV1{geometry::FVF_XYZ, 10000000, 12, std::string(12, 'x')}),
-        shortData));
+    const std::string shortRecord =
+        mathtest::WriteBinary(VertexRecordV1{geometry::FVF_XYZ, 10000000, 12, std::string(12, 'x')});
+    {
+        const basetest::AllocationLimit limit(std::size_t(64) << 20);
+        EXPECT_ANY_THROW(mathtest::ReadBinary(shortRecord, shortData));
+        EXPECT_LE(limit.Largest(), common::kArchiveChunkBytes);
+    }
     EXPECT_EQ(shortData.GetCount(), 0);
+}
+
+TEST(MeshArchive, FilesLoadBlocksStraightIntoTheirStorage) {
+    // More than one read chunk of vertices, loaded from a plain file: neither a copy of the file
+    // nor a block read piece by piece into a temporary is ever allocated, only the buffers.
+    Mesh mesh(geometry::FVF_XYZ | geometry::FVF_NORMAL, geometry::PrimitiveTriangleList, 100000);
+    mesh.Vertices.SetCount(100000);
+    for (std::int32_t i = 0; i < mesh.Vertices.GetByteSize(); ++i) {
+        mesh.Vertices.GetData()[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    for (std::int32_t i = 0; i < 3000; ++i) {
+        mesh.Indices.PushBack(static_cast<std::uint16_t>(i * 31));
+    }
+    mesh.ResetSubset();
+    testsupport::TempDir dir;
+    const poly::PolyContext context(new poly::PolyContext_Impl_CRT(dir.Path().wstring() + L"/"));
+    {
+        poly::BinaryOArchiveFile file(L"mesh.bin", context);
+        file.archive << make_nvp("Mesh", mesh);
+    }
+    Mesh loaded;
+    {
+        const basetest::AllocationLimit limit(std::size_t(64) << 20);
+        poly::BinaryIArchiveFile file(L"mesh.bin", context);
+        file.archive >> make_nvp("Mesh", loaded);
+        EXPECT_EQ(limit.Largest(), static_cast<std::size_t>(mesh.Vertices.GetByteSize()));
+    }
+    ExpectSameMesh(loaded, mesh);
 }
 
 }  // namespace

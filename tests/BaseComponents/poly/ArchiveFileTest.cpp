@@ -101,6 +101,8 @@ TEST_F(ArchiveFile, RoundTripsThroughPlainFilesAndPacks) {
     EXPECT_THROW(Save<poly::XmlOArchiveFile>(L"Saves/new.xml", Sample, pack), common::unsupported_error);
     EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"Saves/missing.xml", pack),
                  common::file_not_found_error);
+    EXPECT_THROW(Load<poly::BinaryIArchiveFile>(L"Saves/missing.bin", pack),
+                 common::file_not_found_error);
 }
 
 TEST_F(ArchiveFile, OpenFailuresNameTheFile) {
@@ -111,6 +113,7 @@ TEST_F(ArchiveFile, OpenFailuresNameTheFile) {
         EXPECT_EQ(e.GetPath(), (dir / "missing/record.xml").wstring());
     }
     EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"saves/missing.xml", ctx), common::file_open_error);
+    EXPECT_THROW(Load<poly::BinaryIArchiveFile>(L"saves/missing.bin", ctx), common::file_open_error);
     dir.Write("saves/garbage.xml", "this is no archive");
     EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"saves/garbage.xml", ctx),
                  boost::archive::archive_exception);

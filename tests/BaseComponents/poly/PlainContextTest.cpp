@@ -155,6 +155,11 @@ TEST_F(PlainContext, WholeFileReads) {
     std::vector<char> bytes;
     ctx.ReadBytes(L"text", bytes);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello");
+    {
+        poly::FileView view = ctx.ViewFile(L"text");
+        const poly::FileView moved = std::move(view);
+        EXPECT_EQ(moved.Bytes(), "hello");
+    }
 
     // The stream's whole buffer is the file as it was opened: one that changed since is left to
     // sized reads. Whole-file reads keep to the sharing of other opens.
@@ -181,6 +186,11 @@ TEST_F(PlainContext, WholeFileReads) {
     EXPECT_EQ(MessageOf<common::read_write_error>([&] { ctx.ReadString(L"empty"); }),
               emptyHost + L"\nReadWrite error\nInvalid argument (22)");
     EXPECT_EQ(MessageOf<common::file_open_error>([&] { ctx.ReadString(L"missing"); }),
+              Host("missing") + L"\nFileOpen error\nNo such file or directory (2)");
+    // A view fails as ReadString does.
+    EXPECT_EQ(MessageOf<common::read_write_error>([&] { ctx.ViewFile(L"empty"); }),
+              emptyHost + L"\nReadWrite error\nInvalid argument (22)");
+    EXPECT_EQ(MessageOf<common::file_open_error>([&] { ctx.ViewFile(L"missing"); }),
               Host("missing") + L"\nFileOpen error\nNo such file or directory (2)");
     EXPECT_EQ(MessageOf<common::file_open_error>([&] { ctx.ReadFile(L"missing"); }),
               Host("missing") + L"\nFileOpen error");

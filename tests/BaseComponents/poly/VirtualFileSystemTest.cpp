@@ -209,6 +209,7 @@ TEST_F(VirtualFileSystem, OverridesServeReadsOnly) {
     EXPECT_STREQ(bytes, "override");
     // Whole-file reads by name and existence tests ignore the table.
     EXPECT_EQ(textures.ReadString(L"grass.dds"), "plain");
+    EXPECT_EQ(vfs.ViewFile(L"Media/Textures/grass.dds").Bytes(), "plain");
     EXPECT_TRUE(textures.FileExists(L"sub/grass.dds"));
     // Writes go where the path says.
     {
