@@ -136,7 +136,7 @@ void BM_TenThousandQuadsPerFrame(benchmark::State& state) {
     device->SetTexture(0, scene.texture);
     device->SetVertexShader(scene.vs);
     device->SetPixelShader(scene.ps);
-    for (auto _ : state) {
+    auto frame = [&] {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         device->BeginScene();
         for (const D3DMATRIX& m : worlds) {
@@ -146,7 +146,10 @@ void BM_TenThousandQuadsPerFrame(benchmark::State& state) {
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
         test::Finish(device);
-    }
+    };
+    frame();  // the rasterizer compiles its shader variants in the first frame
+    for (auto _ : state)
+        frame();
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
@@ -169,6 +172,7 @@ void BM_Baseline_RawGlTenThousandQuadsPerFrame(benchmark::State& state) {
         return;
     }
     const std::vector<D3DMATRIX> worlds = QuadMatrices(int(state.range(0)));
+    raw.DrawFrame("matWorld", "tDiffuse", worlds.data(), worlds.size());
     for (auto _ : state)
         raw.DrawFrame("matWorld", "tDiffuse", worlds.data(), worlds.size());
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

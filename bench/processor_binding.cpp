@@ -144,6 +144,7 @@ void RunFrames(benchmark::State& state, bool bind) {
         if (!scene.ok) {
             state.SkipWithError("no device");
         } else {
+            scene.Frame();  // the rasterizer compiles its shader variants in the first frame
             for (auto _ : state)
                 scene.Frame();
         }

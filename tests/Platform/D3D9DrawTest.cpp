@@ -1,6 +1,9 @@
 #include "D3D9Fixture.h"
 
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace d3d9test;
 
@@ -329,4 +332,150 @@ TEST_F(D3D9Test, InstancedSquaresReadTheirRecord) {
         EXPECT_EQ(at(48, 16), 0xFF000000u);
         EXPECT_EQ(at(16, 48), 0xFF000000u);
     }
+}
+
+namespace {
+
+const char* const kPositionVertexShader = R"(#version 330 core
+in vec4 inPosition;
+void main() { gl_Position = vec4(inPosition.xyz, 1.0); }
+)";
+
+const char* const kUniformPixelShader = R"(
+uniform vec4 vColor;
+void main() { d3d_FragColor = vColor; }
+)";
+
+const char* const kBluePixelShader = R"(
+void main() { d3d_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }
+)";
+
+// The corners of a quadrant of the target in clip space: upper left, upper right, lower left,
+// lower right. Indices {0, 1, 2} cover its upper-left half, {1, 3, 2} the other.
+void Quadrant(float left, float top, float* out) {
+    const float corners[4][3] = {{left, top, 0.5f}, {left + 1, top, 0.5f}, {left, top - 1, 0.5f}, {left + 1, top - 1, 0.5f}};
+    std::memcpy(out, corners, sizeof corners);
+}
+
+template <class Buffer>
+void Fill(Buffer* buffer, const void* bytes, size_t size) {
+    void* data;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, bytes, size);
+    buffer->Unlock();
+}
+
+}  // namespace
+
+// Draws keep what is unchanged since the last one; every kind of change between two draws must
+// still reach the second, whatever the first left behind in GL.
+TEST_F(D3D9Test, ChangesBetweenDrawsReachTheNextDraw) {
+    float twoQuadrants[24], upperRight[12], lowerLeft[12];
+    Quadrant(-1, 1, twoQuadrants);       // upper left, then
+    Quadrant(0, 0, twoQuadrants + 12);  // lower right, 48 bytes on
+    Quadrant(0, 1, upperRight);
+    Quadrant(-1, 0, lowerLeft);
+    const WORD whole[6] = {0, 1, 2, 1, 3, 2}, half[6] = {0, 1, 2, 0, 1, 2};
+    Ref<IDirect3DVertexBuffer9> quads, other, fresh;
+    Ref<IDirect3DIndexBuffer9> wholeIndices, halfIndices, freshIndices;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof twoQuadrants, 0, 0, D3DPOOL_MANAGED, &quads, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof upperRight, 0, 0, D3DPOOL_MANAGED, &other, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &wholeIndices, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &halfIndices, nullptr), D3D_OK);
+    Fill(quads.get(), twoQuadrants, sizeof twoQuadrants);
+    Fill(other.get(), upperRight, sizeof upperRight);
+    Fill(wholeIndices.get(), whole, sizeof whole);
+    Fill(halfIndices.get(), half, sizeof half);
+    Ref<IDirect3DVertexShader9> vs;
+    Ref<IDirect3DPixelShader9> colored, blue;
+    ASSERT_EQ(device->CreateVertexShaderGlsl(kPositionVertexShader, &vs, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreatePixelShaderGlsl(kUniformPixelShader, &colored, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreatePixelShaderGlsl(kBluePixelShader, &blue, nullptr), D3D_OK);
+    const UniformId color = GetUniformId("vColor");
+    auto setColor = [&](float r, float g, float b) {
+        const float value[4] = {r, g, b, 1};
+        device->SetUniformF(color, value, 4);
+    };
+    auto draw = [&] { ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK); };
+
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetFVF(D3DFVF_XYZ);
+    device->SetVertexShader(vs);
+    device->SetPixelShader(colored);
+    device->SetStreamSource(0, quads, 0, 12);
+    device->SetIndices(wholeIndices);
+    setColor(1, 0, 0);
+
+    // Points in each half of each quadrant.
+    enum Point { UL1, UL2, UR1, UR2, LL1, LL2, LR1, LR2, kPoints };
+    const int at[kPoints][2] = {{8, 8}, {26, 26}, {40, 8}, {58, 26}, {8, 40}, {26, 58}, {40, 40}, {58, 58}};
+    const std::uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blueColor = 0xFF0000FFu, yellow = 0xFFFFFF00u;
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::pair<Point, std::uint32_t>> lit;  // every other point stays black
+    };
+    const Step steps[] = {
+        {"first draw", [] {}, {{UL1, red}, {UL2, red}}},
+        {"a uniform", [&] { setColor(0, 1, 0); }, {{UL1, green}, {UL2, green}}},
+        {"a stream offset", [&] { device->SetStreamSource(0, quads, 48, 12); }, {{LR1, green}, {LR2, green}}},
+        {"a stream buffer", [&] { device->SetStreamSource(0, other, 0, 12); }, {{UR1, green}, {UR2, green}}},
+        {"the indices", [&] { device->SetIndices(halfIndices); }, {{UR1, green}}},
+        {"the pixel shader", [&] { device->SetPixelShader(blue); }, {{UR1, blueColor}}},
+        {"a uniform set while another program drew",
+         [&] {
+             setColor(1, 1, 0);
+             draw();
+             device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+             device->SetPixelShader(colored);
+         },
+         {{UR1, yellow}}},
+        {"buffers made where bound ones were released",
+         [&] {
+             device->SetStreamSource(0, quads, 0, 12);
+             device->SetIndices(wholeIndices);
+             other.Reset();
+             halfIndices.Reset();
+             ASSERT_EQ(device->CreateVertexBuffer(sizeof lowerLeft, 0, 0, D3DPOOL_MANAGED, &fresh, nullptr), D3D_OK);
+             ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &freshIndices, nullptr),
+                       D3D_OK);
+             Fill(fresh.get(), lowerLeft, sizeof lowerLeft);
+             Fill(freshIndices.get(), whole, sizeof whole);
+             device->SetStreamSource(0, fresh, 0, 12);
+             device->SetIndices(freshIndices);
+         },
+         {{LL1, yellow}, {LL2, yellow}}},
+        {"a draw from memory",
+         [&] {
+             ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, whole, D3DFMT_INDEX16,
+                                                      twoQuadrants + 12, 12),
+                       D3D_OK);
+             device->SetStreamSource(0, fresh, 0, 12);
+             device->SetIndices(freshIndices);
+         },
+         {{LL1, yellow}, {LL2, yellow}, {LR1, yellow}, {LR2, yellow}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        step.apply();
+        draw();
+        const std::vector<std::uint32_t> pixels = ReadBack();
+        for (int p = 0; p < kPoints; ++p) {
+            std::uint32_t expected = 0xFF000000u;
+            for (const auto& [point, lit] : step.lit)
+                if (point == p)
+                    expected = lit;
+            EXPECT_EQ(pixels[size_t(at[p][1]) * kWidth + size_t(at[p][0])], expected) << "point " << p;
+        }
+    }
+
+    // What decides whether a draw may go ahead is looked at again after a change.
+    device->SetVertexShader(nullptr);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    device->SetVertexShader(vs);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
 }

@@ -178,6 +178,8 @@ void Device::DestroyGlObjects() {
     glDeleteBuffers(1, &m_rasterUbo);
     glDeleteBuffers(1, &m_fixedUbo);
     glDeleteSamplers(GLsizei(kSamplerStages), m_samplers);
+    if (m_presentFbo)
+        glDeleteFramebuffers(1, &m_presentFbo);
     glDeleteFramebuffers(1, &m_fbo);
     glDeleteVertexArrays(1, &m_vao);
 }
@@ -214,6 +216,8 @@ void Device::ForgetGlTexture(GLuint name) {
             attachment = Attachment{};
     if (m_appliedDepth.texture == name)
         m_appliedDepth = Attachment{};
+    if (m_presentTexture == name)
+        m_presentTexture = 0;
     m_dirty |= kDirtyFramebuffer;
 }
 
@@ -222,6 +226,9 @@ void Device::ForgetBuffer(BufferBase* buffer) {
     for (AppliedBinding& binding : m_appliedBindings)
         if (binding.buffer == name)
             binding = AppliedBinding{};
+    if (m_appliedIndices == name)
+        m_appliedIndices = 0;
+    m_dirty |= kDirtyStreams;
 }
 
 void Device::ForgetShader(std::uint64_t serial) {
@@ -232,6 +239,7 @@ void Device::ForgetShader(std::uint64_t serial) {
             if (it->second.get() == m_pairProgram)
                 m_pairProgram = nullptr;
             it = m_programs.erase(it);
+            m_dirty |= kDirtyDrawCheck;
         } else {
             ++it;
         }
@@ -290,6 +298,7 @@ void Device::Lose(Coop state) {
             if (child->BlocksReset())
                 child->MarkLost();
     m_coop = state;
+    m_dirty |= kDirtyDrawCheck;
 }
 
 HRESULT Device::TestCooperativeLevel() {
@@ -469,15 +478,20 @@ void Device::BlitToWindow(SwapChain& swapChain, SDL_Window* window) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // What presenting changes of the states the draws keep.
+    std::uint32_t touched = kDirtyRaster | kDirtyColorMask;
     if (IsIdentity(swapChain.Ramp())) {
-        GLuint read = 0;
-        glCreateFramebuffers(1, &read);
-        glNamedFramebufferTexture(read, GL_COLOR_ATTACHMENT0, picture.Texture(), 0);
+        // A back buffer made again (by a reset or another size) is attached again.
+        if (!m_presentFbo)
+            glCreateFramebuffers(1, &m_presentFbo);
+        if (m_presentTexture != picture.Texture()) {
+            glNamedFramebufferTexture(m_presentFbo, GL_COLOR_ATTACHMENT0, picture.Texture(), 0);
+            m_presentTexture = picture.Texture();
+        }
         GLint w = GLint(picture.Width(0)), h = GLint(picture.Height(0));
         // Rows are stored top-down; the window's first row is its bottom one.
-        glBlitNamedFramebuffer(read, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+        glBlitNamedFramebuffer(m_presentFbo, 0, 0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                                (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
-        glDeleteFramebuffers(1, &read);
     } else {
         if (!m_gammaProgram) {
             m_gammaProgram = std::make_unique<Program>();
@@ -515,12 +529,13 @@ void Device::BlitToWindow(SwapChain& swapChain, SDL_Window* window) {
         m_appliedTextures[0] = m_appliedTextures[1] = 0;
         m_dirtyTextures |= 3;
         m_currentProgram = 0;
+        touched |= kDirtyViewport | kDirtyBlend | kDirtyDepth | kDirtyStencil;
     }
     m_context->SwapWindow(window);
     if (other)
         m_context->MakeCurrent();
     glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    m_dirty = kDirtyAll;
+    m_dirty |= touched;
 }
 
 HRESULT Device::ReadFrontBuffer(SwapChain& swapChain, IDirect3DSurface9* destSurface) {

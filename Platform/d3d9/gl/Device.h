@@ -247,8 +247,10 @@ private:
         kDirtyFramebuffer = 1u << 7,
         kDirtyRasterBlock = 1u << 8,
         kDirtyFixedBlock = 1u << 9,
-        kDirtyVertexLayout = 1u << 10,  // the attribute formats; stream bindings are compared per draw
-        kDirtyAll = 0xFFFFFFFFu,
+        kDirtyVertexLayout = 1u << 10,  // the attribute formats
+        kDirtyStreams = 1u << 11,       // the stream bindings, compared with GL's when set
+        kDirtyDrawCheck = 1u << 12,     // what decides whether a draw can go ahead, and its program
+        kDirtyAll = (1u << 13) - 1,
     };
 
     Device(Direct3D& direct3D, HWND focusWindow, DWORD behaviorFlags, std::unique_ptr<GlContext> context);
@@ -283,6 +285,7 @@ private:
     static Attachment AttachmentOf(SurfaceImpl* surface);
     static void Attach(GLuint framebuffer, GLenum point, const Attachment& attachment);
     HRESULT PrepareDraw(bool instanced);
+    HRESULT CheckDraw();
     void ApplyFramebuffer();
     void ApplyRenderStates();
     void ApplyVertexInput(bool instanced);
@@ -290,6 +293,7 @@ private:
     void ApplyRasterBlock();
     void ApplyFixedFunctionBlock();
     void UseProgram(GLuint program);
+    void UseIndexBuffer(GLuint buffer);
     void BindUpBuffers(const void* vertices, UINT vertexBytes, UINT stride, const void* indices, UINT indexBytes);
     HRESULT DrawAfterUp(HRESULT result);
 
@@ -376,11 +380,19 @@ private:
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::unique_ptr<Program>> m_programs;
     GLuint m_currentProgram = 0;
     Program* m_pairProgram = nullptr;  // the program of the bound pair, until either shader changes
+    // The outcome of the last CheckDraw, valid while kDirtyDrawCheck is clear.
+    HRESULT m_drawCheck = S_OK;
+    Program* m_drawProgram = nullptr;
+    bool m_appliedInstanced = false;  // whether GL's binding divisors are those of an instanced draw
+    GLuint m_appliedIndices = 0;
     UINT m_appliedLocations = 0;
     AppliedBinding m_appliedBindings[16];
     Attachment m_appliedColor[4];
     Attachment m_appliedDepth;
     GLuint m_appliedTextures[kSamplerStages] = {};
+    // Presenting reads the back buffer through this framebuffer, kept with the texture attached.
+    GLuint m_presentFbo = 0;
+    GLuint m_presentTexture = 0;
 
     bool m_logCalls = false;
     std::vector<test::DeviceCall> m_callLog;

@@ -1,6 +1,7 @@
 // Scenes, clears and draws, and sending the recorded states to GL before them.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Platform/d3d9/gl/Device.h"
@@ -259,6 +260,8 @@ void Device::ApplyRenderStates() {
 }
 
 void Device::ApplyVertexInput(bool instanced) {
+    if (!(m_dirty & (kDirtyVertexLayout | kDirtyStreams)) && instanced == m_appliedInstanced)
+        return;
     const VertexLayout& layout = m_declaration->Layout();
     if (m_dirty & kDirtyVertexLayout) {
         UINT wanted = 0;
@@ -292,12 +295,14 @@ void Device::ApplyVertexInput(bool instanced) {
             glVertexArrayBindingDivisor(m_vao, s, wanted.divisor);
         applied = wanted;
     }
-    m_dirty &= ~kDirtyVertexLayout;
+    m_appliedInstanced = instanced;
+    m_dirty &= ~(kDirtyVertexLayout | kDirtyStreams);
 }
 
 void Device::ApplyTextures() {
-    for (UINT stage = 0; stage < kSamplerStages; ++stage) {
-        std::uint32_t bit = 1u << stage;
+    for (std::uint32_t stages = m_dirtyTextures | m_dirtySamplers; stages != 0; stages &= stages - 1) {
+        const UINT stage = UINT(std::countr_zero(stages));
+        const std::uint32_t bit = 1u << stage;
         if (m_dirtyTextures & bit) {
             TextureBase* texture = m_textures[stage].Get();
             GLuint name = texture && !texture->IsLost() ? texture->GetStorage().Texture() : 0;
@@ -378,8 +383,17 @@ void Device::UseProgram(GLuint program) {
     }
 }
 
-// S_OK: ready to draw; S_FALSE: the draw is dropped silently (lost device, lost resources).
-HRESULT Device::PrepareDraw(bool instanced) {
+void Device::UseIndexBuffer(GLuint buffer) {
+    if (buffer != m_appliedIndices) {
+        glVertexArrayElementBuffer(m_vao, buffer);
+        m_appliedIndices = buffer;
+    }
+}
+
+// What the bindings allow: S_OK with the program to draw with, S_FALSE for a draw dropped silently
+// (lost device, lost resources), or the error of the draw.
+HRESULT Device::CheckDraw() {
+    m_drawProgram = nullptr;
     if (!m_declaration)
         return D3DERR_INVALIDCALL;
     if (bool(m_vertexShader) != bool(m_pixelShader))
@@ -406,16 +420,34 @@ HRESULT Device::PrepareDraw(bool instanced) {
         if (!program->Ok())
             return D3DERR_INVALIDCALL;
     }
-    ApplyFramebuffer();
-    ApplyRenderStates();
-    ApplyVertexInput(instanced);
-    ApplyTextures();
-    ApplyRasterBlock();
-    if (program == m_fixedProgram.get())
-        ApplyFixedFunctionBlock();
-    UseProgram(program->Name());
-    if (program != m_fixedProgram.get())
-        program->ApplyUniforms(m_uniforms);
+    m_drawProgram = program;
+    return S_OK;
+}
+
+// S_OK: ready to draw; S_FALSE: the draw is dropped silently. A draw with nothing changed since
+// the last one checks nothing again and sends GL only the uniforms that changed.
+HRESULT Device::PrepareDraw(bool instanced) {
+    if (m_dirty & kDirtyDrawCheck) {
+        m_drawCheck = CheckDraw();
+        m_dirty &= ~kDirtyDrawCheck;
+    }
+    if (m_drawCheck != S_OK)
+        return m_drawCheck;
+    // The fixed-function block matters to the built-in program only; it stays marked meanwhile.
+    const bool fixed = m_drawProgram == m_fixedProgram.get();
+    if ((m_dirty & (fixed ? kDirtyAll : ~std::uint32_t(kDirtyFixedBlock))) != 0 || instanced != m_appliedInstanced) {
+        ApplyFramebuffer();
+        ApplyRenderStates();
+        ApplyVertexInput(instanced);
+        ApplyRasterBlock();
+        if (fixed)
+            ApplyFixedFunctionBlock();
+    }
+    if (m_dirtyTextures | m_dirtySamplers)
+        ApplyTextures();
+    UseProgram(m_drawProgram->Name());
+    if (!fixed)
+        m_drawProgram->ApplyUniforms(m_uniforms);
     return S_OK;
 }
 
@@ -515,7 +547,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
         return SUCCEEDED(hr) ? D3D_OK : hr;
     if (m_indices->IsLost())
         return D3D_OK;
-    glVertexArrayElementBuffer(m_vao, m_indices->Name());
+    UseIndexBuffer(m_indices->Name());
     UINT size = m_indices->IndexSize();
     glDrawElementsInstancedBaseVertex(mode, GLsizei(indices), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                       reinterpret_cast<const void*>(std::uintptr_t(startIndex) * size),
@@ -532,6 +564,7 @@ void Device::BindUpBuffers(const void* vertices, UINT vertexBytes, UINT stride, 
     m_streams[0].offset = 0;
     m_streams[0].stride = stride;
     m_upActive = true;
+    m_dirty |= kDirtyStreams | kDirtyDrawCheck;
 }
 
 HRESULT Device::DrawAfterUp(HRESULT result) {
@@ -541,6 +574,7 @@ HRESULT Device::DrawAfterUp(HRESULT result) {
     m_streams[0].offset = m_streams[0].stride = 0;
     m_indices.Reset(nullptr);
     m_appliedBindings[0] = AppliedBinding{};
+    m_dirty |= kDirtyStreams | kDirtyDrawCheck;
     return result;
 }
 
@@ -578,7 +612,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
     HRESULT hr = PrepareDraw(false);
     if (hr != S_OK)
         return DrawAfterUp(SUCCEEDED(hr) ? D3D_OK : hr);
-    glVertexArrayElementBuffer(m_vao, m_upIndexBuffer);
+    UseIndexBuffer(m_upIndexBuffer);
     glDrawElements(mode, GLsizei(indices), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
     return DrawAfterUp(D3D_OK);
 }

@@ -124,7 +124,7 @@ HRESULT Device::SetRenderTarget(DWORD index, IDirect3DSurface9* renderTarget) {
     m_renderTargets[index].Reset(surface);
     if (index == 0)
         SetFullViewport(*surface);
-    m_dirty |= kDirtyFramebuffer | kDirtyColorMask;
+    m_dirty |= kDirtyFramebuffer | kDirtyColorMask | kDirtyDrawCheck;
     return D3D_OK;
 }
 
@@ -144,7 +144,7 @@ HRESULT Device::SetDepthStencilSurface(IDirect3DSurface9* depthStencil) {
     if (surface && !surface->IsDepth())
         return D3DERR_INVALIDCALL;
     m_depthStencil.Reset(surface);
-    m_dirty |= kDirtyFramebuffer;
+    m_dirty |= kDirtyFramebuffer | kDirtyDrawCheck;
     return D3D_OK;
 }
 
@@ -398,7 +398,7 @@ void Device::UseDeclaration(VertexDeclaration* declaration) {
     if (declaration == m_declaration.Get())
         return;
     m_declaration.Reset(declaration);
-    m_dirty |= kDirtyVertexLayout | kDirtyFixedBlock;
+    m_dirty |= kDirtyVertexLayout | kDirtyFixedBlock | kDirtyDrawCheck;
 }
 
 HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) {
@@ -430,6 +430,7 @@ HRESULT Device::SetVertexShader(IDirect3DVertexShader9* shader) {
     if (AsVertexShader(shader) != m_vertexShader.Get()) {
         m_vertexShader.Reset(AsVertexShader(shader));
         m_pairProgram = nullptr;
+        m_dirty |= kDirtyDrawCheck;
     }
     return D3D_OK;
 }
@@ -443,6 +444,7 @@ HRESULT Device::SetPixelShader(IDirect3DPixelShader9* shader) {
     if (AsPixelShader(shader) != m_pixelShader.Get()) {
         m_pixelShader.Reset(AsPixelShader(shader));
         m_pairProgram = nullptr;
+        m_dirty |= kDirtyDrawCheck;
     }
     return D3D_OK;
 }
@@ -508,9 +510,14 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
     LogCall("SetStreamSource", stream, buffer, offset, stride);
     if (stream >= 16)
         return D3DERR_INVALIDCALL;
-    m_streams[stream].buffer.Reset(AsVertexBuffer(buffer));
-    m_streams[stream].offset = offset;
-    m_streams[stream].stride = stride;
+    Stream& bound = m_streams[stream];
+    VertexBuffer* vertices = AsVertexBuffer(buffer);
+    if (vertices == bound.buffer.Get() && offset == bound.offset && stride == bound.stride)
+        return D3D_OK;
+    bound.buffer.Reset(vertices);
+    bound.offset = offset;
+    bound.stride = stride;
+    m_dirty |= kDirtyStreams | kDirtyDrawCheck;
     return D3D_OK;
 }
 
@@ -528,6 +535,7 @@ HRESULT Device::SetStreamSourceFreq(UINT stream, UINT setting) {
     if (stream >= 16 || (indexed && instance) || (stream == 0 && instance) || (setting & 0x3FFFFFFF) == 0)
         return D3DERR_INVALIDCALL;
     m_streams[stream].frequency = setting;
+    m_dirty |= kDirtyStreams;
     return D3D_OK;
 }
 

@@ -217,6 +217,7 @@ void Program::Release() {
     m_name = 0;
     m_ok = false;
     m_bindings.clear();
+    m_appliedChanges = 0;
 }
 
 bool Program::Link(GLuint vertexShader, GLuint fragmentShader, std::string* log) {
@@ -290,12 +291,16 @@ bool Program::Build(const std::string& vertexSource, const std::string& fragment
     return ok;
 }
 
+// The program is the current one: GL finds it without a look-up by name.
 void Program::ApplyUniforms(const UniformStore& store) {
+    if (store.Changes() == m_appliedChanges)
+        return;
     for (Binding& binding : m_bindings) {
         const UniformStore::Value* value = store.Find(binding.id);
         if (value && value->version != 0 && value->version != binding.version)
             Upload(binding, *value);
     }
+    m_appliedChanges = store.Changes();
 }
 
 void Program::Upload(Binding& binding, const UniformStore::Value& value) {
@@ -308,7 +313,6 @@ void Program::Upload(Binding& binding, const UniformStore::Value& value) {
         return;
     size_t needed = size_t(elements) * size_t(components);
     GLint loc = binding.location;
-    GLuint program = m_name;
     if (isFloat) {
         std::vector<float> converted;
         const float* f = value.floats.data();
@@ -317,20 +321,20 @@ void Program::Upload(Binding& binding, const UniformStore::Value& value) {
             f = converted.data();
         }
         switch (binding.type) {
-        case GL_FLOAT: glProgramUniform1fv(program, loc, elements, f); break;
-        case GL_FLOAT_VEC2: glProgramUniform2fv(program, loc, elements, f); break;
-        case GL_FLOAT_VEC3: glProgramUniform3fv(program, loc, elements, f); break;
-        case GL_FLOAT_VEC4: glProgramUniform4fv(program, loc, elements, f); break;
+        case GL_FLOAT: glUniform1fv(loc, elements, f); break;
+        case GL_FLOAT_VEC2: glUniform2fv(loc, elements, f); break;
+        case GL_FLOAT_VEC3: glUniform3fv(loc, elements, f); break;
+        case GL_FLOAT_VEC4: glUniform4fv(loc, elements, f); break;
         // Direct3D rows become GL's rows: transposed upload, so that v * M is Direct3D's product.
-        case GL_FLOAT_MAT2: glProgramUniformMatrix2fv(program, loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT3: glProgramUniformMatrix3fv(program, loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT4: glProgramUniformMatrix4fv(program, loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT2x3: glProgramUniformMatrix2x3fv(program, loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT2x4: glProgramUniformMatrix2x4fv(program, loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT3x2: glProgramUniformMatrix3x2fv(program, loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT3x4: glProgramUniformMatrix3x4fv(program, loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT4x2: glProgramUniformMatrix4x2fv(program, loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT4x3: glProgramUniformMatrix4x3fv(program, loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT2: glUniformMatrix2fv(loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT3: glUniformMatrix3fv(loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT4: glUniformMatrix4fv(loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT2x3: glUniformMatrix2x3fv(loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT2x4: glUniformMatrix2x4fv(loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT3x2: glUniformMatrix3x2fv(loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT3x4: glUniformMatrix3x4fv(loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT4x2: glUniformMatrix4x2fv(loc, elements, GL_TRUE, f); break;
+        case GL_FLOAT_MAT4x3: glUniformMatrix4x3fv(loc, elements, GL_TRUE, f); break;
         default: break;
         }
         return;
@@ -344,14 +348,14 @@ void Program::Upload(Binding& binding, const UniformStore::Value& value) {
         i = converted.data();
     }
     switch (components) {
-    case 2: glProgramUniform2iv(program, loc, elements, i); break;
-    case 3: glProgramUniform3iv(program, loc, elements, i); break;
-    case 4: glProgramUniform4iv(program, loc, elements, i); break;
+    case 2: glUniform2iv(loc, elements, i); break;
+    case 3: glUniform3iv(loc, elements, i); break;
+    case 4: glUniform4iv(loc, elements, i); break;
     default:
         if (binding.type == GL_UNSIGNED_INT)
-            glProgramUniform1uiv(program, loc, elements, reinterpret_cast<const GLuint*>(i));
+            glUniform1uiv(loc, elements, reinterpret_cast<const GLuint*>(i));
         else
-            glProgramUniform1iv(program, loc, elements, i);
+            glUniform1iv(loc, elements, i);
         break;
     }
 }

@@ -78,6 +78,8 @@ public:
     void SetFloats(UniformId id, const float* data, UINT count);
     void SetInts(UniformId id, const int* data, UINT count);
     const Value* Find(UniformId id) const { return id < m_values.size() ? &m_values[id] : nullptr; }
+    // Counts the changes: the same count means no value has changed since.
+    std::uint64_t Changes() const { return m_counter; }
     void Clear();
 
 private:
@@ -102,7 +104,8 @@ public:
     bool Ok() const { return m_ok; }
     const std::string& Log() const { return m_log; }
 
-    // Sends every stored value that changed since this program last took it.
+    // Sends every stored value that changed since this program last took it; the program must be
+    // the one in use.
     void ApplyUniforms(const UniformStore& store);
     void Release();
 
@@ -123,6 +126,7 @@ private:
     bool m_ok = false;
     std::string m_log;
     std::vector<Binding> m_bindings;
+    std::uint64_t m_appliedChanges = 0;  // the store's count when this program last took its values
 };
 
 }  // namespace d3d9::gl
