@@ -172,9 +172,13 @@ void BM_Baseline_RawGlTenThousandQuadsPerFrame(benchmark::State& state) {
         return;
     }
     const std::vector<D3DMATRIX> worlds = QuadMatrices(int(state.range(0)));
-    raw.DrawFrame("matWorld", "tDiffuse", worlds.data(), worlds.size());
-    for (auto _ : state)
+    auto frame = [&] {
         raw.DrawFrame("matWorld", "tDiffuse", worlds.data(), worlds.size());
+        test::Finish(scene.device);
+    };
+    frame();
+    for (auto _ : state)
+        frame();
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.SetItemsProcessed(state.iterations() * kQuads);
 }

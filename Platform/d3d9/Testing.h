@@ -78,8 +78,8 @@ public:
     RawGlQuads& operator=(const RawGlQuads&) = delete;
 
     bool Ok() const;
-    // Clears the target, draws the quad once per matrix (sent to the 4 x 4 `matrixUniform`, with
-    // the integer `samplerUniform` naming texture unit 0), and waits until GL has done it all.
+    // Clears the target and draws the quad once per matrix (sent to the 4 x 4 `matrixUniform`,
+    // with the integer `samplerUniform` naming texture unit 0); Finish waits for it.
     void DrawFrame(const char* matrixUniform, const char* samplerUniform, const D3DMATRIX* matrices, size_t count);
 
 private:

@@ -284,7 +284,19 @@ private:
     // The GL image of a surface: 2-D textures attach whole, cube faces as layers.
     static Attachment AttachmentOf(SurfaceImpl* surface);
     static void Attach(GLuint framebuffer, GLenum point, const Attachment& attachment);
-    HRESULT PrepareDraw(bool instanced);
+    // S_OK: ready to draw; S_FALSE: the draw is dropped silently. A draw with nothing changed
+    // since the last one checks nothing again and sends GL only the uniforms that changed.
+    HRESULT PrepareDraw(bool instanced) {
+        if ((m_dirty & m_drawDirtyMask) != 0 || instanced != m_appliedInstanced || (m_dirtyTextures | m_dirtySamplers))
+            return PrepareChangedDraw(instanced);
+        if (m_drawCheck != S_OK)
+            return m_drawCheck;
+        UseProgram(m_drawProgram->Name());
+        if (m_drawProgram != m_fixedProgram.get())
+            m_drawProgram->ApplyUniforms(m_uniforms);
+        return S_OK;
+    }
+    HRESULT PrepareChangedDraw(bool instanced);
     HRESULT CheckDraw();
     void ApplyFramebuffer();
     void ApplyRenderStates();
@@ -292,7 +304,12 @@ private:
     void ApplyTextures();
     void ApplyRasterBlock();
     void ApplyFixedFunctionBlock();
-    void UseProgram(GLuint program);
+    void UseProgram(GLuint program) {
+        if (program != m_currentProgram) {
+            glUseProgram(program);
+            m_currentProgram = program;
+        }
+    }
     void UseIndexBuffer(GLuint buffer);
     void BindUpBuffers(const void* vertices, UINT vertexBytes, UINT stride, const void* indices, UINT indexBytes);
     HRESULT DrawAfterUp(HRESULT result);
@@ -383,6 +400,9 @@ private:
     // The outcome of the last CheckDraw, valid while kDirtyDrawCheck is clear.
     HRESULT m_drawCheck = S_OK;
     Program* m_drawProgram = nullptr;
+    // The dirty groups that matter to the checked draw's program: the fixed-function block only
+    // to the built-in one.
+    std::uint32_t m_drawDirtyMask = kDirtyAll;
     bool m_appliedInstanced = false;  // whether GL's binding divisors are those of an instanced draw
     GLuint m_appliedIndices = 0;
     UINT m_appliedLocations = 0;

@@ -75,7 +75,7 @@ GLint Address(DWORD mode) {
     }
 }
 
-bool PrimitiveShape(D3DPRIMITIVETYPE type, UINT primitives, GLenum* mode, UINT* vertices) {
+inline bool PrimitiveShape(D3DPRIMITIVETYPE type, UINT primitives, GLenum* mode, UINT* vertices) {
     switch (type) {
     case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = primitives; return true;
     case D3DPT_LINELIST: *mode = GL_LINES; *vertices = primitives * 2; return true;
@@ -376,13 +376,6 @@ void Device::ApplyFixedFunctionBlock() {
     m_dirty &= ~kDirtyFixedBlock;
 }
 
-void Device::UseProgram(GLuint program) {
-    if (program != m_currentProgram) {
-        glUseProgram(program);
-        m_currentProgram = program;
-    }
-}
-
 void Device::UseIndexBuffer(GLuint buffer) {
     if (buffer != m_appliedIndices) {
         glVertexArrayElementBuffer(m_vao, buffer);
@@ -424,25 +417,21 @@ HRESULT Device::CheckDraw() {
     return S_OK;
 }
 
-// S_OK: ready to draw; S_FALSE: the draw is dropped silently. A draw with nothing changed since
-// the last one checks nothing again and sends GL only the uniforms that changed.
-HRESULT Device::PrepareDraw(bool instanced) {
+HRESULT Device::PrepareChangedDraw(bool instanced) {
     if (m_dirty & kDirtyDrawCheck) {
         m_drawCheck = CheckDraw();
+        m_drawDirtyMask = m_drawProgram == m_fixedProgram.get() ? kDirtyAll : kDirtyAll & ~kDirtyFixedBlock;
         m_dirty &= ~kDirtyDrawCheck;
     }
     if (m_drawCheck != S_OK)
         return m_drawCheck;
-    // The fixed-function block matters to the built-in program only; it stays marked meanwhile.
     const bool fixed = m_drawProgram == m_fixedProgram.get();
-    if ((m_dirty & (fixed ? kDirtyAll : ~std::uint32_t(kDirtyFixedBlock))) != 0 || instanced != m_appliedInstanced) {
-        ApplyFramebuffer();
-        ApplyRenderStates();
-        ApplyVertexInput(instanced);
-        ApplyRasterBlock();
-        if (fixed)
-            ApplyFixedFunctionBlock();
-    }
+    ApplyFramebuffer();
+    ApplyRenderStates();
+    ApplyVertexInput(instanced);
+    ApplyRasterBlock();
+    if (fixed)
+        ApplyFixedFunctionBlock();
     if (m_dirtyTextures | m_dirtySamplers)
         ApplyTextures();
     UseProgram(m_drawProgram->Name());

@@ -77,30 +77,53 @@ std::uint64_t NextSerial() {
     return ++serial;
 }
 
-// Components per element of a uniform type, and whether it takes floats; samplers and anything
-// not listed take one int per element.
-void UniformShape(GLenum type, int* components, bool* isFloat) {
+// Direct3D rows become GL's rows: matrices go up transposed, so that v * M is Direct3D's product.
+template <void (*Call)(GLint, GLsizei, GLboolean, const GLfloat*)>
+void UploadMatrices(GLint location, GLsizei elements, const GLfloat* values) {
+    Call(location, elements, GL_TRUE, values);
+}
+
+// Components per element of a uniform type, whether it takes floats, and the GL call that sends
+// floats to it; samplers and anything not listed take one int per element.
+void UniformShape(GLenum type, int* components, bool* isFloat, void (**upload)(GLint, GLsizei, const GLfloat*)) {
     struct Shape {
         GLenum type;
         int components;
         bool isFloat;
+        void (*upload)(GLint, GLsizei, const GLfloat*);
     };
     static const Shape shapes[] = {
-        {GL_FLOAT, 1, true},        {GL_FLOAT_VEC2, 2, true},   {GL_FLOAT_VEC3, 3, true},
-        {GL_FLOAT_VEC4, 4, true},   {GL_FLOAT_MAT2, 4, true},   {GL_FLOAT_MAT3, 9, true},
-        {GL_FLOAT_MAT4, 16, true},  {GL_FLOAT_MAT2x3, 6, true}, {GL_FLOAT_MAT2x4, 8, true},
-        {GL_FLOAT_MAT3x2, 6, true}, {GL_FLOAT_MAT3x4, 12, true}, {GL_FLOAT_MAT4x2, 8, true},
-        {GL_FLOAT_MAT4x3, 12, true}, {GL_INT, 1, false},        {GL_INT_VEC2, 2, false},
-        {GL_INT_VEC3, 3, false},    {GL_INT_VEC4, 4, false},    {GL_BOOL, 1, false},
-        {GL_BOOL_VEC2, 2, false},   {GL_BOOL_VEC3, 3, false},   {GL_BOOL_VEC4, 4, false},
-        {GL_UNSIGNED_INT, 1, false},
+        {GL_FLOAT, 1, true, glUniform1fv},
+        {GL_FLOAT_VEC2, 2, true, glUniform2fv},
+        {GL_FLOAT_VEC3, 3, true, glUniform3fv},
+        {GL_FLOAT_VEC4, 4, true, glUniform4fv},
+        {GL_FLOAT_MAT2, 4, true, UploadMatrices<glUniformMatrix2fv>},
+        {GL_FLOAT_MAT3, 9, true, UploadMatrices<glUniformMatrix3fv>},
+        {GL_FLOAT_MAT4, 16, true, UploadMatrices<glUniformMatrix4fv>},
+        {GL_FLOAT_MAT2x3, 6, true, UploadMatrices<glUniformMatrix2x3fv>},
+        {GL_FLOAT_MAT2x4, 8, true, UploadMatrices<glUniformMatrix2x4fv>},
+        {GL_FLOAT_MAT3x2, 6, true, UploadMatrices<glUniformMatrix3x2fv>},
+        {GL_FLOAT_MAT3x4, 12, true, UploadMatrices<glUniformMatrix3x4fv>},
+        {GL_FLOAT_MAT4x2, 8, true, UploadMatrices<glUniformMatrix4x2fv>},
+        {GL_FLOAT_MAT4x3, 12, true, UploadMatrices<glUniformMatrix4x3fv>},
+        {GL_INT, 1, false, nullptr},
+        {GL_INT_VEC2, 2, false, nullptr},
+        {GL_INT_VEC3, 3, false, nullptr},
+        {GL_INT_VEC4, 4, false, nullptr},
+        {GL_BOOL, 1, false, nullptr},
+        {GL_BOOL_VEC2, 2, false, nullptr},
+        {GL_BOOL_VEC3, 3, false, nullptr},
+        {GL_BOOL_VEC4, 4, false, nullptr},
+        {GL_UNSIGNED_INT, 1, false, nullptr},
     };
     *components = 1;
     *isFloat = false;
+    *upload = nullptr;
     for (const Shape& shape : shapes)
         if (shape.type == type) {
             *components = shape.components;
             *isFloat = shape.isFloat;
+            *upload = shape.upload;
         }
 }
 
@@ -189,12 +212,15 @@ UniformStore::Value& UniformStore::Slot(UniformId id) {
     return m_values[id];
 }
 
-void UniformStore::SetFloats(UniformId id, const float* data, UINT count) {
+void UniformStore::ReplaceFloats(UniformId id, const float* data, UINT count) {
     Value& value = Slot(id);
     value.isFloat = true;
     value.floats.assign(data, data + (data ? count : 0));
     value.ints.clear();
-    value.version = value.floats.empty() ? 0 : ++m_counter;
+    if (value.floats.empty())
+        value.version = 0;
+    else
+        Changed(id, value);
 }
 
 void UniformStore::SetInts(UniformId id, const int* data, UINT count) {
@@ -202,7 +228,10 @@ void UniformStore::SetInts(UniformId id, const int* data, UINT count) {
     value.isFloat = false;
     value.ints.assign(data, data + (data ? count : 0));
     value.floats.clear();
-    value.version = value.ints.empty() ? 0 : ++m_counter;
+    if (value.ints.empty())
+        value.version = 0;
+    else
+        Changed(id, value);
 }
 
 void UniformStore::Clear() { m_values.clear(); }
@@ -217,6 +246,7 @@ void Program::Release() {
     m_name = 0;
     m_ok = false;
     m_bindings.clear();
+    m_bindingOf.clear();
     m_appliedChanges = 0;
 }
 
@@ -264,8 +294,11 @@ bool Program::Link(GLuint vertexShader, GLuint fragmentShader, std::string* log)
             continue;  // a member of a uniform block
         if (text.ends_with("[0]"))
             text.remove_suffix(3);
-        Binding binding{GetUniformId(text), location, type, size, 0, 1, false};
-        UniformShape(type, &binding.components, &binding.isFloat);
+        Binding binding{GetUniformId(text), location, type, size, 0, 1, false, nullptr};
+        UniformShape(type, &binding.components, &binding.isFloat, &binding.uploadFloats);
+        if (binding.id >= m_bindingOf.size())
+            m_bindingOf.resize(binding.id + 1, -1);
+        m_bindingOf[binding.id] = int(m_bindings.size());
         m_bindings.push_back(binding);
     }
     m_ok = true;
@@ -291,51 +324,43 @@ bool Program::Build(const std::string& vertexSource, const std::string& fragment
     return ok;
 }
 
-// The program is the current one: GL finds it without a look-up by name.
-void Program::ApplyUniforms(const UniformStore& store) {
-    if (store.Changes() == m_appliedChanges)
-        return;
-    for (Binding& binding : m_bindings) {
-        const UniformStore::Value* value = store.Find(binding.id);
-        if (value && value->version != 0 && value->version != binding.version)
-            Upload(binding, *value);
+// The program is the current one: GL finds it without a look-up by name. After a few changes
+// only the uniforms they named are looked at.
+void Program::TakeChanges(const UniformStore& store) {
+    const std::uint64_t changes = store.Changes();
+    if (changes - m_appliedChanges <= UniformStore::kRecentChanges) {
+        for (std::uint64_t change = m_appliedChanges + 1; change <= changes; ++change) {
+            const UniformId id = store.ChangedId(change);
+            if (id < m_bindingOf.size() && m_bindingOf[id] >= 0)
+                Take(m_bindings[size_t(m_bindingOf[id])], store.Find(id));
+        }
+    } else {
+        for (Binding& binding : m_bindings)
+            Take(binding, store.Find(binding.id));
     }
-    m_appliedChanges = store.Changes();
+    m_appliedChanges = changes;
+}
+
+void Program::Take(Binding& binding, const UniformStore::Value* value) {
+    if (value && value->version != 0 && value->version != binding.version)
+        Upload(binding, *value);
 }
 
 void Program::Upload(Binding& binding, const UniformStore::Value& value) {
     binding.version = value.version;
     const int components = binding.components;
-    const bool isFloat = binding.isFloat;
     size_t available = value.isFloat ? value.floats.size() : value.ints.size();
     GLsizei elements = GLsizei(std::min<size_t>(available / size_t(components), size_t(binding.size)));
     if (elements == 0)
         return;
     size_t needed = size_t(elements) * size_t(components);
     GLint loc = binding.location;
-    if (isFloat) {
-        std::vector<float> converted;
-        const float* f = value.floats.data();
-        if (!value.isFloat) {
-            converted.assign(value.ints.begin(), value.ints.begin() + long(needed));
-            f = converted.data();
-        }
-        switch (binding.type) {
-        case GL_FLOAT: glUniform1fv(loc, elements, f); break;
-        case GL_FLOAT_VEC2: glUniform2fv(loc, elements, f); break;
-        case GL_FLOAT_VEC3: glUniform3fv(loc, elements, f); break;
-        case GL_FLOAT_VEC4: glUniform4fv(loc, elements, f); break;
-        // Direct3D rows become GL's rows: transposed upload, so that v * M is Direct3D's product.
-        case GL_FLOAT_MAT2: glUniformMatrix2fv(loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT3: glUniformMatrix3fv(loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT4: glUniformMatrix4fv(loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT2x3: glUniformMatrix2x3fv(loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT2x4: glUniformMatrix2x4fv(loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT3x2: glUniformMatrix3x2fv(loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT3x4: glUniformMatrix3x4fv(loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT4x2: glUniformMatrix4x2fv(loc, elements, GL_TRUE, f); break;
-        case GL_FLOAT_MAT4x3: glUniformMatrix4x3fv(loc, elements, GL_TRUE, f); break;
-        default: break;
+    if (binding.isFloat) {
+        if (value.isFloat) {
+            binding.uploadFloats(loc, elements, value.floats.data());
+        } else {
+            const std::vector<float> converted(value.ints.begin(), value.ints.begin() + long(needed));
+            binding.uploadFloats(loc, elements, converted.data());
         }
         return;
     }

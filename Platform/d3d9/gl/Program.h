@@ -3,6 +3,7 @@
 // keeps by name (see Shaders.h for the contract).
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ inline VertexShader* AsVertexShader(IDirect3DVertexShader9* shader) { return sta
 inline PixelShader* AsPixelShader(IDirect3DPixelShader9* shader) { return static_cast<PixelShader*>(shader); }
 
 // Uniform values by name, with a version per change so that programs take only what changed.
+// The version of a value is the number of the change that set it.
 class UniformStore {
 public:
     struct Value {
@@ -74,19 +76,40 @@ public:
         bool isFloat = true;
         std::uint64_t version = 0;  // 0: never set
     };
+    // How many of the latest changes are remembered by the id they changed.
+    static constexpr std::uint64_t kRecentChanges = 16;
 
-    void SetFloats(UniformId id, const float* data, UINT count);
+    void SetFloats(UniformId id, const float* data, UINT count) {
+        // The usual case, a new value of the same size, without a call.
+        if (id < m_values.size()) {
+            Value& value = m_values[id];
+            if (value.isFloat && count != 0 && value.floats.size() == count) {
+                std::memcpy(value.floats.data(), data, size_t(count) * sizeof(float));
+                Changed(id, value);
+                return;
+            }
+        }
+        ReplaceFloats(id, data, count);
+    }
     void SetInts(UniformId id, const int* data, UINT count);
     const Value* Find(UniformId id) const { return id < m_values.size() ? &m_values[id] : nullptr; }
     // Counts the changes: the same count means no value has changed since.
     std::uint64_t Changes() const { return m_counter; }
+    // The id that change `change` set; only for the latest kRecentChanges changes.
+    UniformId ChangedId(std::uint64_t change) const { return m_recent[change % kRecentChanges]; }
     void Clear();
 
 private:
     Value& Slot(UniformId id);
+    void ReplaceFloats(UniformId id, const float* data, UINT count);
+    void Changed(UniformId id, Value& value) {
+        value.version = ++m_counter;
+        m_recent[m_counter % kRecentChanges] = id;
+    }
 
     std::vector<Value> m_values;
     std::uint64_t m_counter = 0;
+    UniformId m_recent[kRecentChanges] = {};
 };
 
 class Program {
@@ -106,10 +129,15 @@ public:
 
     // Sends every stored value that changed since this program last took it; the program must be
     // the one in use.
-    void ApplyUniforms(const UniformStore& store);
+    void ApplyUniforms(const UniformStore& store) {
+        if (store.Changes() != m_appliedChanges)
+            TakeChanges(store);
+    }
     void Release();
 
 private:
+    using FloatUpload = void (*)(GLint location, GLsizei elements, const GLfloat* values);
+
     struct Binding {
         UniformId id;
         GLint location;
@@ -118,14 +146,18 @@ private:
         std::uint64_t version;
         int components;  // per element, from the type
         bool isFloat;
+        FloatUpload uploadFloats;  // the GL call of a float type
     };
 
+    void TakeChanges(const UniformStore& store);
+    void Take(Binding& binding, const UniformStore::Value* value);
     void Upload(Binding& binding, const UniformStore::Value& value);
 
     GLuint m_name = 0;
     bool m_ok = false;
     std::string m_log;
     std::vector<Binding> m_bindings;
+    std::vector<int> m_bindingOf;         // by uniform id: the index in m_bindings, or -1
     std::uint64_t m_appliedChanges = 0;  // the store's count when this program last took its values
 };
 

@@ -115,8 +115,13 @@ RawGlQuads::RawGlQuads(IDirect3DDevice9*, const char* vertexShader, const char* 
     glGenFramebuffers(1, &o.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.target, 0);
-    // No alpha test and no fog, as the device sends them for its default states.
-    const gl::RasterBlock raster{};
+    // What the device sends for its default states on a target of that size: Direct3D's pixel
+    // centres, no alpha test, no fog.
+    DWORD states[kRenderStateSlots] = {};
+    for (const RenderStateDefault& entry : kRenderStateDefaults)
+        states[entry.state] = entry.value;
+    gl::RasterBlock raster;
+    gl::BuildRasterBlock(states, D3DVIEWPORT9{0, 0, target, target, 0.0f, 1.0f}, gl::IdentityMatrix(), &raster);
     glGenBuffers(1, &o.raster);
     glBindBuffer(GL_UNIFORM_BUFFER, o.raster);
     glBufferData(GL_UNIFORM_BUFFER, sizeof raster, &raster, GL_STATIC_DRAW);
@@ -155,7 +160,6 @@ void RawGlQuads::DrawFrame(const char* matrixUniform, const char* samplerUniform
         glUniformMatrix4fv(matrix, 1, GL_TRUE, &matrices[i]._11);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     }
-    glFinish();
 }
 
 }  // namespace test
