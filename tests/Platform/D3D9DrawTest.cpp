@@ -1,5 +1,6 @@
 #include "D3D9Fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -410,28 +411,33 @@ TEST_F(D3D9Test, ChangesBetweenDrawsReachTheNextDraw) {
     // Points in each half of each quadrant.
     enum Point { UL1, UL2, UR1, UR2, LL1, LL2, LR1, LR2, kPoints };
     const int at[kPoints][2] = {{8, 8}, {26, 26}, {40, 8}, {58, 26}, {8, 40}, {26, 58}, {40, 40}, {58, 58}};
-    const std::uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blueColor = 0xFF0000FFu, yellow = 0xFFFFFF00u;
+    const std::uint32_t black = 0xFF000000u, red = 0xFFFF0000u, green = 0xFF00FF00u, blueColor = 0xFF0000FFu,
+                        yellow = 0xFFFFFF00u, white = 0xFFFFFFFFu;
+    // Each step draws once after its change; the points it lights change, every other point
+    // keeps what the step began with (black after a clear). Steps without a clear change
+    // nothing but what the draw after them needs to send again.
     struct Step {
         const char* change;
+        bool clear;
         std::function<void()> apply;
-        std::vector<std::pair<Point, std::uint32_t>> lit;  // every other point stays black
+        std::vector<std::pair<Point, std::uint32_t>> lit;
     };
     const Step steps[] = {
-        {"first draw", [] {}, {{UL1, red}, {UL2, red}}},
-        {"a uniform", [&] { setColor(0, 1, 0); }, {{UL1, green}, {UL2, green}}},
-        {"a stream offset", [&] { device->SetStreamSource(0, quads, 48, 12); }, {{LR1, green}, {LR2, green}}},
-        {"a stream buffer", [&] { device->SetStreamSource(0, other, 0, 12); }, {{UR1, green}, {UR2, green}}},
-        {"the indices", [&] { device->SetIndices(halfIndices); }, {{UR1, green}}},
-        {"the pixel shader", [&] { device->SetPixelShader(blue); }, {{UR1, blueColor}}},
-        {"a uniform set while another program drew",
+        {"first draw", true, [] {}, {{UL1, red}, {UL2, red}}},
+        {"a uniform", false, [&] { setColor(0, 1, 0); }, {{UL1, green}, {UL2, green}}},
+        {"a stream offset", true, [&] { device->SetStreamSource(0, quads, 48, 12); }, {{LR1, green}, {LR2, green}}},
+        {"a stream buffer", true, [&] { device->SetStreamSource(0, other, 0, 12); }, {{UR1, green}, {UR2, green}}},
+        {"the indices", true, [&] { device->SetIndices(halfIndices); }, {{UR1, green}}},
+        {"the pixel shader", true, [&] { device->SetPixelShader(blue); }, {{UR1, blueColor}}},
+        {"a uniform set while another program drew", false,
          [&] {
              setColor(1, 1, 0);
              draw();
              device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
              device->SetPixelShader(colored);
          },
-         {{UR1, yellow}}},
-        {"buffers made where bound ones were released",
+         {{UR1, yellow}, {UR2, black}}},
+        {"buffers made where bound ones were released", true,
          [&] {
              device->SetStreamSource(0, quads, 0, 12);
              device->SetIndices(wholeIndices);
@@ -446,7 +452,7 @@ TEST_F(D3D9Test, ChangesBetweenDrawsReachTheNextDraw) {
              device->SetIndices(freshIndices);
          },
          {{LL1, yellow}, {LL2, yellow}}},
-        {"a draw from memory",
+        {"a draw from memory", true,
          [&] {
              ASSERT_EQ(device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, whole, D3DFMT_INDEX16,
                                                       twoQuadrants + 12, 12),
@@ -455,24 +461,45 @@ TEST_F(D3D9Test, ChangesBetweenDrawsReachTheNextDraw) {
              device->SetIndices(freshIndices);
          },
          {{LL1, yellow}, {LL2, yellow}, {LR1, yellow}, {LR2, yellow}}},
+        {"the built-in program after shaders", true,
+         [&] {
+             device->SetRenderState(D3DRS_LIGHTING, FALSE);
+             device->SetVertexShader(nullptr);
+             device->SetPixelShader(nullptr);
+         },
+         {{LL1, white}, {LL2, white}}},
+        {"a transform of the built-in program", false,
+         [&] {
+             D3DMATRIX right{};
+             right._11 = right._22 = right._33 = right._44 = 1.0f;
+             right._41 = 1.0f;
+             device->SetTransform(D3DTS_WORLD, &right);
+         },
+         {{LR1, white}, {LR2, white}}},
     };
+    std::vector<std::uint32_t> before = ReadBack();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.change);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        if (step.clear) {
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+            std::fill(before.begin(), before.end(), black);
+        }
         step.apply();
         draw();
         const std::vector<std::uint32_t> pixels = ReadBack();
         for (int p = 0; p < kPoints; ++p) {
-            std::uint32_t expected = 0xFF000000u;
+            const size_t at_p = size_t(at[p][1]) * kWidth + size_t(at[p][0]);
+            std::uint32_t expected = before[at_p];
             for (const auto& [point, lit] : step.lit)
                 if (point == p)
                     expected = lit;
-            EXPECT_EQ(pixels[size_t(at[p][1]) * kWidth + size_t(at[p][0])], expected) << "point " << p;
+            EXPECT_EQ(pixels[at_p], expected) << "point " << p;
         }
+        before = pixels;
     }
 
     // What decides whether a draw may go ahead is looked at again after a change.
-    device->SetVertexShader(nullptr);
+    device->SetPixelShader(colored);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
     device->SetVertexShader(vs);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
