@@ -10,22 +10,12 @@
 #include <vector>
 
 #include "Platform/d3d9/Testing.h"
+#include "TexturedQuad.h"
 #include "Platform/d3d9/d3d9.h"
 
 namespace {
 
 using namespace d3d9;
-
-const char* const kVertexShader = R"(#version 330 core
-in vec4 inPosition;
-in vec4 inTexCoord0;
-uniform mat4 matWorld;
-out vec2 uv;
-void main() {
-    gl_Position = vec4(inPosition.xyz, 1.0) * matWorld;
-    uv = inTexCoord0.xy;
-}
-)";
 
 const char* const kPixelShader = R"(
 in vec2 uv;
@@ -35,19 +25,12 @@ void main() { d3d_FragColor = texture(tDiffuse, uv); }
 
 constexpr int kQuads = 10000;
 constexpr UINT kTarget = 512;
-
-const float kCorners[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
-
-std::uint32_t Texel(int i) { return 0xFF000000u | std::uint32_t(i * 0x010203); }
+constexpr UINT kTexture = 16;
 
 struct Scene {
     IDirect3D9* d3d = nullptr;
     IDirect3DDevice9* device = nullptr;
-    IDirect3DTexture9* texture = nullptr;
-    IDirect3DVertexBuffer9* vertices = nullptr;
-    IDirect3DIndexBuffer9* indices = nullptr;
-    IDirect3DVertexShader9* vs = nullptr;
-    IDirect3DPixelShader9* ps = nullptr;
+    benchsupport::TexturedQuad quad;
 
     bool Create(UINT size) {
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -64,35 +47,11 @@ struct Scene {
         return true;
     }
 
-    bool CreateQuads() {
-        if (FAILED(device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)) ||
-            FAILED(device->CreateVertexBuffer(4 * 20, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr)) ||
-            FAILED(device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
-                                             nullptr)) ||
-            FAILED(device->CreateVertexShaderGlsl(kVertexShader, &vs, nullptr)) ||
-            FAILED(device->CreatePixelShaderGlsl(kPixelShader, &ps, nullptr)))
-            return false;
-        D3DLOCKED_RECT locked;
-        texture->LockRect(0, &locked, nullptr, 0);
-        for (int i = 0; i < 16 * 16; ++i)
-            static_cast<std::uint32_t*>(locked.pBits)[i] = Texel(i);
-        texture->UnlockRect(0);
-        const WORD corners[6] = {0, 1, 2, 1, 3, 2};
-        void* data;
-        vertices->Lock(0, 0, &data, 0);
-        std::memcpy(data, kCorners, sizeof(kCorners));
-        vertices->Unlock();
-        indices->Lock(0, 0, &data, 0);
-        std::memcpy(data, corners, sizeof(corners));
-        indices->Unlock();
-        return true;
-    }
+    bool CreateQuads() { return quad.Create(device, kTexture, benchsupport::kQuadVertexShader, kPixelShader); }
 
     ~Scene() {
-        for (IUnknown* object : {static_cast<IUnknown*>(ps), static_cast<IUnknown*>(vs),
-                                 static_cast<IUnknown*>(indices), static_cast<IUnknown*>(vertices),
-                                 static_cast<IUnknown*>(texture), static_cast<IUnknown*>(device),
-                                 static_cast<IUnknown*>(d3d)})
+        quad.Release();
+        for (IUnknown* object : {static_cast<IUnknown*>(device), static_cast<IUnknown*>(d3d)})
             if (object)
                 object->Release();
     }
@@ -130,12 +89,7 @@ void BM_TenThousandQuadsPerFrame(benchmark::State& state) {
     device->SetUniformI(GetUniformId("tDiffuse"), &stage, 1);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
-    device->SetStreamSource(0, scene.vertices, 0, 20);
-    device->SetIndices(scene.indices);
-    device->SetTexture(0, scene.texture);
-    device->SetVertexShader(scene.vs);
-    device->SetPixelShader(scene.ps);
+    scene.quad.Bind(device);
     auto frame = [&] {
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         device->BeginScene();
@@ -163,10 +117,9 @@ void BM_Baseline_RawGlTenThousandQuadsPerFrame(benchmark::State& state) {
         state.SkipWithError("no device");
         return;
     }
-    std::vector<std::uint32_t> texels(16 * 16);
-    for (int i = 0; i < 16 * 16; ++i)
-        texels[size_t(i)] = Texel(i);
-    test::RawGlQuads raw(scene.device, kVertexShader, kPixelShader, &kCorners[0][0], texels.data(), 16, kTarget);
+    const std::vector<std::uint32_t> texels = benchsupport::QuadTexels(kTexture);
+    test::RawGlQuads raw(scene.device, benchsupport::kQuadVertexShader, kPixelShader, &benchsupport::kQuadCorners[0][0], texels.data(),
+                         kTexture, kTarget);
     if (!raw.Ok()) {
         state.SkipWithError("no program");
         return;

@@ -4,8 +4,6 @@
 // so a binding that confined the main thread would confine them too.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
 
 #include "BaseComponents/SystemHelpers.h"
@@ -14,6 +12,7 @@
 #include "Engine/d3dRenderer/d3dRenderer.h"
 #include "Platform/d3d9/Testing.h"
 #include "Platform/win32/System.h"
+#include "TexturedQuad.h"
 
 namespace {
 
@@ -24,21 +23,10 @@ constexpr UINT kView = 1024;
 constexpr int kQuads = 200;
 constexpr float kQuadPixels = 256.0f;
 
-const char* const kVertexShader = R"(#version 330 core
-in vec4 inPosition;
-in vec4 inTexCoord0;
-uniform mat4 matWorld;
-out vec2 uv;
-void main() {
-    gl_Position = vec4(inPosition.xyz, 1.0) * matWorld;
-    uv = inTexCoord0.xy * 4.0;
-}
-)";
-
 const char* const kPixelShader = R"(
 in vec2 uv;
 uniform sampler2D tDiffuse;
-void main() { d3d_FragColor = texture(tDiffuse, uv) * 0.5 + vec4(uv.x * 0.1, 0.2, 0.3, 0.5); }
+void main() { d3d_FragColor = texture(tDiffuse, uv * 4.0) * 0.5 + vec4(uv.x * 0.4, 0.2, 0.3, 0.5); }
 )";
 
 // The renderer on a headless view, with the shipped effects and fonts, and a textured quad.
@@ -51,35 +39,10 @@ struct FillScene {
         renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
         renderer->Init(window, render::VideoMode(kView, kView, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
         device = renderer->GetDevice();
-        ok = SUCCEEDED(device->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)) &&
-             SUCCEEDED(device->CreateVertexBuffer(4 * 20, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr)) &&
-             SUCCEEDED(device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
-                                                 nullptr)) &&
-             SUCCEEDED(device->CreateVertexShaderGlsl(kVertexShader, &vs, nullptr)) &&
-             SUCCEEDED(device->CreatePixelShaderGlsl(kPixelShader, &ps, nullptr));
-        if (!ok)
-            return;
-        D3DLOCKED_RECT locked;
-        texture->LockRect(0, &locked, nullptr, 0);
-        for (int i = 0; i < 64 * 64; ++i)
-            static_cast<std::uint32_t*>(locked.pBits)[i] = 0xFF000000u | std::uint32_t(i * 0x010203);
-        texture->UnlockRect(0);
-        const float quad[4][5] = {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}};
-        const WORD corners[6] = {0, 1, 2, 1, 3, 2};
-        void* data;
-        vertices->Lock(0, 0, &data, 0);
-        std::memcpy(data, quad, sizeof(quad));
-        vertices->Unlock();
-        indices->Lock(0, 0, &data, 0);
-        std::memcpy(data, corners, sizeof(corners));
-        indices->Unlock();
+        ok = quad.Create(device, 64, benchsupport::kQuadVertexShader, kPixelShader);
     }
     ~FillScene() {
-        for (IUnknown* object : {static_cast<IUnknown*>(ps), static_cast<IUnknown*>(vs),
-                                 static_cast<IUnknown*>(indices), static_cast<IUnknown*>(vertices),
-                                 static_cast<IUnknown*>(texture)})
-            if (object)
-                object->Release();
+        quad.Release();
         delete renderer;
         render::g_renderer = nullptr;
     }
@@ -93,14 +56,9 @@ struct FillScene {
         device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
         device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
-        device->SetStreamSource(0, vertices, 0, 20);
-        device->SetIndices(indices);
-        device->SetTexture(0, texture);
+        quad.Bind(device);
         device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
         device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-        device->SetVertexShader(vs);
-        device->SetPixelShader(ps);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         device->BeginScene();
         // Quads over the whole view, in clip space, so that every part of the target is filled.
@@ -125,11 +83,7 @@ struct FillScene {
     render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
     render::d3dRender::d3dRenderer* renderer = nullptr;
     IDirect3DDevice9* device = nullptr;
-    IDirect3DTexture9* texture = nullptr;
-    IDirect3DVertexBuffer9* vertices = nullptr;
-    IDirect3DIndexBuffer9* indices = nullptr;
-    IDirect3DVertexShader9* vs = nullptr;
-    IDirect3DPixelShader9* ps = nullptr;
+    benchsupport::TexturedQuad quad;
     bool ok = false;
 };
 
