@@ -79,22 +79,23 @@ void TextureMipLevelData::SurfaceData::save(Archive& archive, unsigned int /*ver
 
 template <class Archive>
 void TextureMipLevelData::SurfaceData::load(Archive& archive, unsigned int version) {
-    std::vector<std::uint8_t> bytes;
     if (version == 0) {
+        std::vector<std::uint8_t> bytes;
         common::CheckedVector<std::uint8_t> old(bytes, kMaxSurfaceBytes, L"a texture surface");
         archive >> make_nvp("Data", old);
+        Size = static_cast<std::int32_t>(bytes.size());
+        Data = Size ? std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size()) : nullptr;
+        if (Size) {
+            std::memcpy(Data.get(), bytes.data(), bytes.size());
+        }
     } else {
         std::int32_t size = 0;
         archive >> make_nvp("Size", size);
         if (size < 0 || size > kMaxSurfaceBytes) {
             throw common::failure(COMMON_HERE, L"Invalid texture surface of %d bytes") % size;
         }
-        bytes = common::LoadArchiveBlock(archive, "Data", static_cast<std::size_t>(size));
-    }
-    Size = static_cast<std::int32_t>(bytes.size());
-    Data = Size ? std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size()) : nullptr;
-    if (Size) {
-        std::memcpy(Data.get(), bytes.data(), bytes.size());
+        Data = common::LoadArchiveArray<std::uint8_t>(archive, "Data", static_cast<std::size_t>(size));
+        Size = size;
     }
     Modified = true;
     LockState = 0;
