@@ -1,9 +1,15 @@
 // A fill-bound frame (200 textured quads of 256 x 256 pixels) on a renderer set up as the game
 // sets it up, with the main thread bound to the first processor as the game binds it, against
-// the same frame without the binding. The software rasterizer's workers start with the device,
-// so a binding that confined the main thread would confine them too.
+// the same frame without the binding. The software rasterizer's workers start with the process's
+// first device, so a binding that confined the main thread would confine them too.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
 #include <filesystem>
 
 #include "BaseComponents/SystemHelpers.h"
@@ -11,7 +17,6 @@
 #include "Engine/WindowModeSwitcher.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
 #include "Platform/d3d9/Testing.h"
-#include "Platform/win32/System.h"
 #include "TexturedQuad.h"
 
 namespace {
@@ -87,34 +92,58 @@ struct FillScene {
     bool ok = false;
 };
 
-// The device (and with it the rasterizer's workers) is made after the binding, as in the game.
+// Each run takes a process of its own, forked before any GL: the rasterizer's workers start with
+// the process's first device and keep the affinity they started with, so the binding comes
+// first and the device after it, as in the game. The child draws frames and sends each one's
+// time until the benchmark has had enough.
 void RunFrames(benchmark::State& state, bool bind) {
-    win32::DWORD_PTR process = 0, system = 0;
-    win32::GetProcessAffinityMask(win32::GetCurrentProcess(), &process, &system);
-    if (bind)
-        common::BindToFirstProcessor();
-    {
-        FillScene scene;
-        if (!scene.ok) {
-            state.SkipWithError("no device");
-        } else {
-            scene.Frame();  // the rasterizer compiles its shader variants in the first frame
-            for (auto _ : state)
-                scene.Frame();
-        }
+    int frames[2];
+    if (pipe(frames) != 0) {
+        state.SkipWithError("no pipe");
+        return;
     }
-    // The next run starts unbound again, whatever the binding did to this thread.
-    if (bind)
-        win32::SetThreadAffinityMask(win32::GetCurrentThread(), process);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(frames[0]);
+        std::signal(SIGPIPE, SIG_DFL);
+        if (bind)
+            common::BindToFirstProcessor();
+        FillScene scene;
+        double seconds = scene.ok ? 0.0 : std::nan("");
+        if (scene.ok)
+            scene.Frame();  // the rasterizer compiles its shader variants in the first frame
+        do {
+            if (scene.ok) {
+                const auto start = std::chrono::steady_clock::now();
+                scene.Frame();
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        } while (write(frames[1], &seconds, sizeof seconds) == sizeof seconds && scene.ok);
+        _exit(0);
+    }
+    close(frames[1]);
+    for (auto _ : state) {
+        double seconds = 0.0;
+        if (child < 0 || read(frames[0], &seconds, sizeof seconds) != sizeof seconds || std::isnan(seconds)) {
+            state.SkipWithError("no device");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    close(frames[0]);
+    if (child > 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FillBoundFrameBoundAsTheGameBinds(benchmark::State& state) { RunFrames(state, true); }
-BENCHMARK(BM_FillBoundFrameBoundAsTheGameBinds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillBoundFrameBoundAsTheGameBinds)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Baseline: the same frames, no binding.
 void BM_Baseline_FillBoundFrameUnbound(benchmark::State& state) { RunFrames(state, false); }
-BENCHMARK(BM_Baseline_FillBoundFrameUnbound)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Baseline_FillBoundFrameUnbound)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
