@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <exception>
 #include <istream>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -114,16 +116,20 @@ private:
 // them where they are: the blocks of an archive are copied once, into their own storage.
 class ArchiveInputBuffer {
 public:
-    explicit ArchiveInputBuffer(FileView bytes)
+    ArchiveInputBuffer(FileView bytes, bool text)
         : m_bytes(std::move(bytes)),
           m_buffer(m_bytes.Bytes().data(), m_bytes.Bytes().size()),
-          m_stream(&m_buffer) {}
+          m_stream(&m_buffer) {
+        if (text) {
+            m_locale.emplace();
+        }
+    }
 
     std::istream& Stream() { return m_stream; }
 
 private:
     // Wide text of XML archives is decoded by the runtime library's multibyte functions.
-    win32::Utf8ThreadLocale m_locale;
+    std::optional<win32::Utf8ThreadLocale> m_locale;
     FileView m_bytes;
     boost::iostreams::stream_buffer<boost::iostreams::array_source> m_buffer;
     std::istream m_stream;
@@ -223,7 +229,7 @@ std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const 
     } else {
         CheckXmlText(bytes.Bytes(), path);
     }
-    return std::make_unique<ArchiveInputBuffer>(std::move(bytes));
+    return std::make_unique<ArchiveInputBuffer>(std::move(bytes), !std::is_same_v<Archive, CheckedBinaryIArchive>);
 }
 
 // The library's XML reader checks the closing tag in its destructor and throws from there when
