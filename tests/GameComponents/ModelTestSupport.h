@@ -25,6 +25,8 @@
 #include "Engine/VertexDeclaration.h"
 #include "Engine/DrawRecording.h"
 #include "Engine/EngineTestSupport.h"
+#include "BaseComponents/Timer.h"
+#include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/models/Mesh.h"
 #include "GameComponents/models/Model.h"
 
@@ -185,13 +187,31 @@ public:
     std::vector<std::unique_ptr<MemoryInstanceStream>> streams;
 };
 
-// "ModelTextures/" of the global file system: the shipped model textures, where the game's own
-// folder table puts them.
-inline void MountShippedModelTextures() {
+// The rows of the game's own folder table of these names, mounted in the global file system.
+inline void MountShippedFolders(const std::vector<std::wstring>& names) {
     for (const poly::FolderMount& row : poly::StandardFolderTable())
-        if (row.name == L"ModelTextures/")
+        if (std::find(names.begin(), names.end(), row.name) != names.end())
             poly::MountFolderTable(std::filesystem::path(VHT_SOURCE_DIR).wstring(), {row});
 }
+
+// "ModelTextures/" of the global file system: the shipped model textures.
+inline void MountShippedModelTextures() {
+    MountShippedFolders({L"ModelTextures/"});
+}
+
+// The game clock at a time of the test's choosing while it lives.
+class GameClock {
+public:
+    GameClock() { managers::TimeManager::Instance().SetActiveTimer(&m_timer); }
+    ~GameClock() { managers::TimeManager::Instance().SetActiveTimer(nullptr); }
+    GameClock(const GameClock&) = delete;
+    GameClock& operator=(const GameClock&) = delete;
+
+    void Set(float seconds) { m_timer.ScaledSeconds = seconds; }
+
+private:
+    common::Timer m_timer;
+};
 
 // The recording renderer as g_renderer over a fresh file system that holds the shipped model
 // textures.

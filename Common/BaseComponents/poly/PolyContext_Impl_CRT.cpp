@@ -19,14 +19,6 @@ namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
-bool IsAsciiLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
-// A component part that would leave the folder or name another root.
-bool IsRefused(std::wstring_view part) {
-    return part == L"." || part == L".." || (part.size() >= 2 && part[1] == L':' &&
-                                             IsAsciiLetter(part[0])) ||
-           part.find(L'\0') != std::wstring_view::npos;
-}
 
 bool Exists(const std::wstring& host, unsigned mode) {
     win32::FileStatus status;
@@ -136,7 +128,7 @@ std::wstring PolyContext_Impl_CRT::FullName(const PolyPath& path) const {
             }
             if (i > start) {
                 const std::wstring_view part = std::wstring_view(component).substr(start, i - start);
-                if (IsRefused(part)) {
+                if (IsRefusedPathPart(part)) {
                     throw common::access_violation_error(m_root + path.ToString(L"/"), 0);
                 }
                 if (full.size() > rootLength) {

@@ -105,4 +105,27 @@ void PolyPath::Append(const std::wstring& component) {
     m_body = std::move(body);
 }
 
+bool IsRefusedPathPart(std::wstring_view part) {
+    const bool drive = part.size() >= 2 && part[1] == L':' &&
+                       ((part[0] >= L'A' && part[0] <= L'Z') || (part[0] >= L'a' && part[0] <= L'z'));
+    return part == L"." || part == L".." || drive || part.find(L'\0') != std::wstring_view::npos;
+}
+
+bool IsDataPath(std::wstring_view name) {
+    const auto separator = [](wchar_t c) { return c == L'/' || c == L'\\'; };
+    if (!name.empty() && separator(name.front())) {
+        return false;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || separator(name[i])) {
+            if (i > start && IsRefusedPathPart(name.substr(start, i - start))) {
+                return false;
+            }
+            start = i + 1;
+        }
+    }
+    return true;
+}
+
 }  // namespace poly

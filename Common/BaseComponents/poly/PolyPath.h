@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BaseComponents/Counted.h"
@@ -59,5 +60,12 @@ private:
 // A path of the one component `name`, unparsed (as Append of a string makes it): how the back
 // ends address an entry they listed themselves.
 PolyPath OneComponent(const std::wstring& name);
+
+// One part of a path between separators that would leave its folder or name another root: "."
+// and "..", a drive ("C:..."), or text holding a zero character.
+bool IsRefusedPathPart(std::wstring_view part);
+// Whether a name from data stays inside the context it is resolved in: no refused part and no
+// leading separator (an absolute name).
+bool IsDataPath(std::wstring_view name);
 
 }  // namespace poly

@@ -12,6 +12,10 @@
 #include "BaseComponents/Counted.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
 #include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Ray.h"
+#include "BaseComponents/math/Segment.h"
+#include "BaseComponents/math/Vector.h"
+#include "GameComponents/models/Animation.h"
 #include "GameComponents/models/Bone.h"
 #include "GameComponents/models/DamageZone.h"
 #include "GameComponents/models/Frame.h"
@@ -27,6 +31,12 @@ class InstancingManager;
 namespace models {
 
 class ModelState;
+
+// A damage zone that a blast sphere meets, with the zone box's point nearest the centre.
+struct ZoneHit {
+    std::int32_t Zone = -1;
+    math::vec3 Point;
+};
 
 class Model : public common::basic_counted {
 public:
@@ -49,6 +59,50 @@ public:
     void CreateEffects(ModelState& state) const;
     // Rebuilds every bone transform from the root when a Local changed.
     void UpdateBonesIfChanged(ModelState& state) const;
+
+    // One animation step at the current game time: the current set poses its bones, changed
+    // bones get their transforms rebuilt (the flag stays) and changed frame states go to the
+    // effect instances. Returns the set's time used.
+    float Update(ModelState& state) const;
+    // Set `index` running as if it had started at `startTime` (restoring a saved state), posed
+    // at the current game time; any other index ends the current set.
+    void StartAnimationAt(ModelState& state, std::int32_t index, float startTime) const;
+    // The bones at the last keys of set `index`, no set running afterwards.
+    void SetPoseFromSet(ModelState& state, std::int32_t index) const;
+
+    // Look-ups by name ignore case and give -1 when nothing matches.
+    std::int32_t FindLocator(const std::wstring& name) const;
+    std::int32_t FindDamageZone(const std::wstring& name) const;
+    std::int32_t FindAnimationSet(const std::wstring& name) const;
+    // Appends the index of every locator whose name starts with `prefix` (case aside).
+    void CollectLocators(const std::wstring& prefix, std::vector<std::int32_t>& indices) const;
+
+    // The locator's placement, position and x axis in model space, moved by its parent bone
+    // when it has one. The index is not checked.
+    void GetLocatorTransform(math::mat4x4& out, std::int32_t index, const ModelState& state) const;
+    void GetLocatorPosition(math::vec3& out, std::int32_t index, const ModelState& state) const;
+    void GetLocatorAxis(math::vec3& out, std::int32_t index, const ModelState& state) const;
+
+    // Hit tests in model space. Frames are tested in their bone's space, hidden frames and
+    // inactive zones never.
+    // The first frame the ray hits, in model order; -1 when none.
+    std::int32_t FindFrameHitByRay(const ModelState& state, const math::ray& ray) const;
+    // The active zone whose entry point lies nearest the ray's origin, and that point; -1 and
+    // the point untouched when none.
+    std::int32_t IntersectDamageZones(math::vec3& point, const ModelState& state, const math::ray& ray) const;
+    // The nearest point where the ray enters a frame; false and the point untouched when none.
+    bool IntersectFrames(math::vec3& point, const ModelState& state, const math::ray& ray) const;
+    // `hits` := every active zone the sphere (centre, radius in w) meets, in zone order.
+    void FindDamageZonesInSphere(std::vector<ZoneHit>& hits, const ModelState& state, const math::vec4& sphere) const;
+
+    // Preparation of freshly read models of old versions.
+    // A frame without a name takes the name of the first group that lists it.
+    void FillFrameNamesFromGroups();
+    // A locator of type 0 for the bone and every bone below it, in pre-order.
+    void AddBoneLocators(const Bone& bone);
+    // Box := the union of the boxes of the frames visible by default, each placed by its bone
+    // at rest; all zero when no frame is visible.
+    void ComputeBox();
 
     // The first group of that name, ignoring case; -1 when none.
     std::int32_t FindFrameGroup(const std::wstring& name) const;
@@ -76,6 +130,7 @@ public:
     std::vector<Subset> Subsets;  // in drawing order
     std::vector<FrameGroup> Groups;
     std::vector<DamageZone> DamageZones;
+    models::Animation Animation;
     std::wstring ModelName;
     std::int32_t BoneCount = 0;
     math::box Box;  // model space
@@ -84,6 +139,9 @@ public:
 
 private:
     void Queue(ModelState& state, bool skipCached) const;
+    // Sizes the bones and frames of the state for this model and gives them the rest pose and
+    // the default frame states.
+    void SetRestState(ModelState& state) const;
 };
 
 using ModelPtr = common::counted_ptr<Model>;

@@ -33,6 +33,7 @@ void ModelInstance::SetModel(ModelPtr model, std::int32_t animationSet) {
     if (Model) {
         Model->InitState(State);
         State.SetAnimationSet(animationSet);
+        Model->Update(State);
     }
 }
 
@@ -138,6 +139,122 @@ void ModelInstance::SwapDamageZoneStates(std::vector<std::uint8_t>& states) {
     if (states.size() == State.DamageZoneStates.size()) {
         State.DamageZoneStates.swap(states);
     }
+}
+
+void ModelInstance::SetAnimationSet(std::int32_t index) {
+    State.SetAnimationSet(index);
+}
+
+float ModelInstance::GetAnimationSetLength(std::int32_t index) const {
+    const std::vector<AnimationSet>& sets = Model->Animation.Tracks;
+    return index >= 0 && static_cast<std::size_t>(index) < sets.size() ? sets[static_cast<std::size_t>(index)].TrackTime
+                                                                       : 0.0f;
+}
+
+float ModelInstance::Update() {
+    return Model->Update(State);
+}
+
+void ModelInstance::GetAnimationState(std::int32_t& set, float& startTime) const {
+    set = State.AnimationSet;
+    startTime = State.StartTime;
+}
+
+void ModelInstance::RestoreAnimation(std::int32_t set, float startTime) {
+    Model->StartAnimationAt(State, set, startTime);
+}
+
+void ModelInstance::SetPoseFromSet(std::int32_t index) {
+    Model->SetPoseFromSet(State, index);
+}
+
+const math::box& ModelInstance::GetBoundingBox() const {
+    return Model->Box;
+}
+
+const geometry::Mesh& ModelInstance::GetPathSurface() const {
+    return Model->PathSurface;
+}
+
+std::int32_t ModelInstance::FindLocator(const std::wstring& name) const {
+    return Model->FindLocator(name);
+}
+
+bool ModelInstance::IsValidLocator(std::int32_t index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < Model->Locators.size();
+}
+
+std::int32_t ModelInstance::GetLocatorBone(std::int32_t index) const {
+    const Locator& locator = Model->Locators[static_cast<std::size_t>(index)];
+    return locator.Type != 0 ? -1 : locator.ParentBone;
+}
+
+void ModelInstance::GetLocatorTransform(std::int32_t index, math::mat4x4& out) const {
+    Model->GetLocatorTransform(out, index, State);
+}
+
+math::vec3 ModelInstance::GetLocatorPosition(std::int32_t index) const {
+    math::vec3 position;
+    Model->GetLocatorPosition(position, index, State);
+    return position;
+}
+
+math::vec3 ModelInstance::GetLocatorAxis(std::int32_t index) const {
+    math::vec3 axis;
+    Model->GetLocatorAxis(axis, index, State);
+    return axis;
+}
+
+std::int32_t ModelInstance::FindDamageZone(const std::wstring& name) const {
+    return Model->FindDamageZone(name);
+}
+
+std::int32_t ModelInstance::GetDamageZoneCount() const {
+    return static_cast<std::int32_t>(Model->DamageZones.size());
+}
+
+bool ModelInstance::IsValidDamageZone(std::int32_t index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < Model->DamageZones.size();
+}
+
+const math::box& ModelInstance::GetDamageZoneBox(std::int32_t index) const {
+    return Model->DamageZones[static_cast<std::size_t>(index)].Box;
+}
+
+bool ModelInstance::IntersectsRay(const math::ray& ray) const {
+    return Model->Box.IntersectsRay(ray) && Model->FindFrameHitByRay(State, ray) != -1;
+}
+
+bool ModelInstance::IntersectSegment(const math::segment& segment, std::int32_t& zone, math::vec3& point) const {
+    if (!Model->Box.IntersectsSegment(segment)) {
+        return false;
+    }
+    const math::ray ray(segment.Start, segment.End - segment.Start);
+    if (!Model->DamageZones.empty()) {
+        const std::int32_t hit = Model->IntersectDamageZones(point, State, ray);
+        if (hit == -1) {
+            return false;
+        }
+        zone = hit;
+        return true;
+    }
+    if (!Model->IntersectFrames(point, State, ray)) {
+        return false;
+    }
+    zone = -1;
+    return true;
+}
+
+bool ModelInstance::IntersectSphere(const math::vec4& sphere, std::vector<ZoneHit>& hits) const {
+    if (!Model->Box.IntersectsSphere(sphere)) {
+        return false;
+    }
+    hits.clear();
+    if (Model->DamageZones.empty()) {
+        return true;
+    }
+    Model->FindDamageZonesInSphere(hits, State, sphere);
+    return !hits.empty();
 }
 
 void ModelInstance::Render() {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Ray.h"
+#include "BaseComponents/math/Segment.h"
 #include "BaseComponents/math/Vector.h"
 #include "GameComponents/models/Model.h"
 #include "GameComponents/models/ModelState.h"
@@ -59,6 +62,42 @@ public:
     // drawing index the state's by the model.
     void SwapFrameStates(std::vector<ModelFrameState>& states);
     void SwapDamageZoneStates(std::vector<std::uint8_t>& states);
+
+    // Animation. SetAnimationSet makes a set current (nothing when it already is); Update is one
+    // step at the current game time and returns the set's time used.
+    void SetAnimationSet(std::int32_t index);
+    // The set's duration; 0 for an index outside the sets.
+    float GetAnimationSetLength(std::int32_t index) const;
+    float Update();
+    // What the owners keep in their save states, and how they put it back.
+    void GetAnimationState(std::int32_t& set, float& startTime) const;
+    void RestoreAnimation(std::int32_t set, float startTime);
+    void SetPoseFromSet(std::int32_t index);
+
+    // Model space queries; the index-taking ones trust an index checked with the IsValid tests.
+    const math::box& GetBoundingBox() const;
+    const geometry::Mesh& GetPathSurface() const;
+    std::int32_t FindLocator(const std::wstring& name) const;
+    bool IsValidLocator(std::int32_t index) const;
+    // The bone the locator belongs to; -1 for a locator of another type than 0.
+    std::int32_t GetLocatorBone(std::int32_t index) const;
+    void GetLocatorTransform(std::int32_t index, math::mat4x4& out) const;
+    math::vec3 GetLocatorPosition(std::int32_t index) const;
+    math::vec3 GetLocatorAxis(std::int32_t index) const;
+    std::int32_t FindDamageZone(const std::wstring& name) const;
+    std::int32_t GetDamageZoneCount() const;
+    bool IsValidDamageZone(std::int32_t index) const;
+    const math::box& GetDamageZoneBox(std::int32_t index) const;
+
+    // Hit tests in model space, through the model's box first.
+    bool IntersectsRay(const math::ray& ray) const;
+    // A model with damage zones answers with the nearest active zone the segment's ray enters
+    // (beyond the segment's end too, once the segment touches the box); one without zones with
+    // the nearest frame and zone -1.
+    bool IntersectSegment(const math::segment& segment, std::int32_t& zone, math::vec3& point) const;
+    // A sphere that misses the box leaves `hits` alone; otherwise they are the active zones the
+    // sphere meets. True for a model without zones, else when a zone was met.
+    bool IntersectSphere(const math::vec4& sphere, std::vector<ZoneHit>& hits) const;
 
     void Render();
     void RenderNotCached();

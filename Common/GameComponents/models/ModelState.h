@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BaseComponents/math/Matrix.h"
+#include "GameComponents/models/AnimationSet.h"
 #include "GameComponents/models/ModelEffectInstance.h"
 #include "GameComponents/models/ModelFrameState.h"
 
@@ -48,8 +49,16 @@ public:
     // undamaged) and leaves `subsets` empty effect places.
     void Resize(std::int32_t bones, std::int32_t frames, std::int32_t subsets);
     // A set other than the current one starts now with its key cursors at 0; the current one
-    // keeps running.
+    // keeps running. The index is not checked: one outside the sets plays nothing.
     void SetAnimationSet(std::int32_t index);
+    // Poses the bones the current set drives at game time t and returns the set's time used
+    // (0 without a set, or before its start, which is logged). A looping set wraps with the
+    // remainder and moves StartTime on; a one-shot set past its end is posed at its end and then
+    // stops. Time running back leaves everything as it was.
+    float AdvanceAnimation(const std::vector<models::AnimationSet>& sets, float t);
+    // Poses every bone that set `index` drives at its track's last key and ends the current set;
+    // an index outside the sets does nothing.
+    void ApplyLastKeys(const std::vector<models::AnimationSet>& sets, std::int32_t index);
 
     std::vector<BoneTransformState> Bones;  // by bone id
     std::vector<ModelFrameState> Frames;    // by frame index

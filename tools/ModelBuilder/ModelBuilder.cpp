@@ -1,0 +1,587 @@
+// Builds the game's first models in code and writes them through the game's own model writer:
+// a small tank (XML), a soldier of boxes with the animation sets soldiers bind, a small house and
+// a billboard tree (binary), each with a small texture of its own written as DDS.
+//
+// Usage: ModelBuilder <media folder>. Writes <media>/Models/... and <media>/Textures/Models/....
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/VIBuffers/FVF.h"
+#include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Quaternion.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "GameComponents/models/ModelCheck.h"
+#include "GameComponents/models/ModelSerial.h"
+#include "Platform/d3d9/d3dx/ImageCodecs.h"
+
+namespace {
+
+using math::vec3;
+
+struct SkinVertex {
+    float position[4];  // w: the frame
+    float normal[3];
+    float uv[2];
+};
+
+struct BillboardVertex {
+    float centre[4];  // w: the frame
+    float normal[3];
+    float halfSize;
+    std::uint32_t tint;
+    float uv[2];
+    float corner[2];
+};
+
+static_assert(sizeof(SkinVertex) == 36 && sizeof(BillboardVertex) == 52);
+
+constexpr std::uint32_t kSkinFVF = geometry::FVF_XYZW | geometry::FVF_NORMAL | geometry::FVF_TEX1;
+constexpr std::uint32_t kBillboardFVF =
+    geometry::FVF_XYZW | geometry::FVF_NORMAL | geometry::FVF_PSIZE | geometry::FVF_DIFFUSE | geometry::FVF_TEX2;
+
+math::mat4x4 Translation(const vec3& t) {
+    math::mat4x4 m;
+    m.m[3][0] = t.x;
+    m.m[3][1] = t.y;
+    m.m[3][2] = t.z;
+    return m;
+}
+
+math::quaternion RotationZ(float angle) {
+    return math::quaternion(0.0f, 0.0f, std::sin(angle * 0.5f), std::cos(angle * 0.5f));
+}
+
+// A model put together piece by piece: bones in pre-order (so their ids are the pre-order), one
+// frame per box, all drawn by one subset whose palette holds every bone.
+class ModelMaker {
+public:
+    explicit ModelMaker(const std::wstring& name) : m_model(new models::Model(name)) {}
+
+    // A bone below `parent` (-1 for the root); bones must be added in pre-order.
+    std::int32_t AddBone(const std::wstring& name, std::int32_t parent, const vec3& rest, bool animated) {
+        auto* bone = new models::Bone();
+        bone->Name = name;
+        bone->Id = m_model->BoneCount++;
+        bone->DefTransform = Translation(rest);
+        bone->Animated = animated;
+        if (parent < 0) {
+            m_model->RootBone = bone;
+        } else {
+            m_model->RootBone->FindBone(parent)->Childs.push_back(bone);
+        }
+        m_bones.push_back(bone);
+        return bone->Id;
+    }
+
+    // A box frame on the bone, in the bone's space; each face shows the texture's region `uv`
+    // (left, top, right, bottom).
+    std::int32_t AddBox(const std::wstring& name, std::int32_t bone, const vec3& centre, const vec3& half,
+                        const float (&uv)[4], bool visible = true) {
+        const std::int32_t frame = AddFrame(name, bone, centre, half, visible);
+        // Each face: its normal and two axes spanning it.
+        const vec3 faces[6][3] = {{{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                                  {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+                                  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}};
+        for (const auto& face : faces) {
+            const vec3& n = face[0];
+            const std::uint16_t first = static_cast<std::uint16_t>(m_skin.size());
+            const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+            for (const auto& c : corners) {
+                const vec3 p(centre.x + half.x * (n.x + face[1].x * c[0] + face[2].x * c[1]),
+                             centre.y + half.y * (n.y + face[1].y * c[0] + face[2].y * c[1]),
+                             centre.z + half.z * (n.z + face[1].z * c[0] + face[2].z * c[1]));
+                SkinVertex v = {{p.x, p.y, p.z, float(frame)},
+                                {n.x, n.y, n.z},
+                                {c[0] < 0 ? uv[0] : uv[2], c[1] < 0 ? uv[3] : uv[1]}};
+                m_skin.push_back(v);
+            }
+            for (const int i : {0, 1, 2, 0, 2, 3}) {
+                m_indices.push_back(static_cast<std::uint16_t>(first + i));
+            }
+        }
+        return frame;
+    }
+
+    // A billboard frame on the bone: a square of the half size around the centre, showing `uv`.
+    std::int32_t AddBillboard(const std::wstring& name, std::int32_t bone, const vec3& centre, float halfSize,
+                              const vec3& boxHalf, const float (&uv)[4]) {
+        const std::int32_t frame = AddFrame(name, bone, centre, boxHalf, true);
+        const std::uint16_t first = static_cast<std::uint16_t>(m_billboards.size());
+        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+        for (const auto& c : corners) {
+            BillboardVertex v = {{centre.x, centre.y, centre.z, float(frame)},
+                                 {0, 0, -1},
+                                 halfSize,
+                                 0xFFFFFFFFu,
+                                 {c[0] < 0 ? uv[0] : uv[2], c[1] < 0 ? uv[3] : uv[1]},
+                                 {c[0], c[1]}};
+            m_billboards.push_back(v);
+        }
+        for (const int i : {0, 1, 2, 0, 2, 3}) {
+            m_indices.push_back(static_cast<std::uint16_t>(first + i));
+        }
+        return frame;
+    }
+
+    void AddGroup(const std::wstring& name, std::vector<std::int32_t> frames) {
+        m_model->Groups.push_back({name, std::move(frames)});
+    }
+
+    void AddZone(const std::wstring& name, const vec3& centre, const vec3& half) {
+        models::DamageZone zone;
+        zone.Name = name;
+        zone.Box = math::box(centre, half);
+        m_model->DamageZones.push_back(zone);
+    }
+
+    // A locator of the bone (-1: of the model, type 2) at `position`, its x axis along the bone's.
+    void AddLocator(const std::wstring& name, std::int32_t bone, const vec3& position) {
+        models::Locator locator;
+        locator.Name = name;
+        locator.Transform = Translation(position);
+        locator.ParentBone = bone;
+        locator.Type = bone >= 0 ? 0 : 2;
+        m_model->Locators.push_back(locator);
+    }
+
+    void AddAnimation(models::AnimationSet set) { m_model->Animation.Tracks.push_back(std::move(set)); }
+
+    // The mesh and the one subset of every frame, the box from the frames; then the model check.
+    models::ModelPtr Finish(const std::wstring& texture, bool billboards) {
+        render::Mesh mesh;
+        const std::int32_t vertices = static_cast<std::int32_t>(billboards ? m_billboards.size() : m_skin.size());
+        mesh.Reset(billboards ? kBillboardFVF : kSkinFVF, geometry::PrimitiveTriangleList, vertices,
+                   static_cast<std::int32_t>(m_indices.size()));
+        if (billboards) {
+            for (const BillboardVertex& v : m_billboards) mesh.Vertices.Append(&v);
+        } else {
+            for (const SkinVertex& v : m_skin) mesh.Vertices.Append(&v);
+        }
+        for (const std::uint16_t i : m_indices) mesh.Indices.PushBack(i);
+        mesh.ResetSubset();
+        m_model->Meshes.push_back(mesh);
+
+        models::Subset subset;
+        subset.GeometryMeshSubset = m_model->Meshes[0].Subset;
+        subset.GeometryMeshSubset.StartVertex = 0;
+        subset.GeometryMeshSubset.VertexCount = vertices;
+        subset.MeshId = 0;
+        subset.StartFrame = 0;
+        subset.FrameCount = static_cast<std::int32_t>(m_model->Frames.size());
+        for (const models::Bone* bone : m_bones) subset.BonePalette.push_back(bone->Id);
+        subset.EffectClass = billboards ? 1 : 0;
+        subset.SetTexture(render::TexturePtr(new render::Texture(L"ModelTextures/" + texture)));
+        m_model->Subsets.push_back(subset);
+
+        m_model->ComputeBox();
+        models::CheckModel(*m_model);
+        return m_model;
+    }
+
+private:
+    std::int32_t AddFrame(const std::wstring& name, std::int32_t bone, const vec3& centre, const vec3& half,
+                          bool visible) {
+        models::Frame frame;
+        frame.FrameName = name;
+        frame.BoneName = m_bones.at(static_cast<std::size_t>(bone))->Name;
+        frame.BoneId = bone;
+        frame.BonePaletteId = bone;  // the palette holds every bone in id order
+        frame.DefFrameState.Visible = visible;
+        frame.DefFrameState.Damage = visible ? 0.0f : 1.0f;
+        frame.Box = math::box(centre, half);
+        m_model->Frames.push_back(frame);
+        return static_cast<std::int32_t>(m_model->Frames.size()) - 1;
+    }
+
+    models::ModelPtr m_model;
+    std::vector<models::Bone*> m_bones;
+    std::vector<SkinVertex> m_skin;
+    std::vector<BillboardVertex> m_billboards;
+    std::vector<std::uint16_t> m_indices;
+};
+
+constexpr float kWholeTexture[4] = {0, 0, 1, 1};
+
+// ---- Tank: hull on the root, a turret that turns on it and a gun that rises in the turret ----
+
+models::ModelPtr MakeTank() {
+    ModelMaker tank(L"tank_small.xmdl");
+    const std::int32_t hull = tank.AddBone(L"hull", -1, vec3(0, 0, 0), false);
+    const std::int32_t turret = tank.AddBone(L"turret", hull, vec3(-0.2f, 1.2f, 0), false);
+    const std::int32_t gun = tank.AddBone(L"gun", turret, vec3(0.9f, 0.25f, 0), false);
+    const std::int32_t body = tank.AddBox(L"hull", hull, vec3(0, 0.6f, 0), vec3(2.4f, 0.6f, 1.3f), kWholeTexture);
+    const std::int32_t top = tank.AddBox(L"turret", turret, vec3(0, 0.25f, 0), vec3(1.0f, 0.25f, 0.9f), kWholeTexture);
+    const std::int32_t barrel = tank.AddBox(L"gun", gun, vec3(1.2f, 0, 0), vec3(1.2f, 0.08f, 0.08f), kWholeTexture);
+    const std::int32_t wreck =
+        tank.AddBox(L"hull_destroyed", hull, vec3(0, 0.5f, 0), vec3(2.4f, 0.5f, 1.3f), kWholeTexture, false);
+    const std::int32_t turretWreck =
+        tank.AddBox(L"turret_destroyed", turret, vec3(0, 0.2f, 0), vec3(1.0f, 0.2f, 0.9f), kWholeTexture, false);
+    tank.AddGroup(L"body", {body});
+    tank.AddGroup(L"body_destroyed", {wreck});
+    tank.AddGroup(L"turret", {top, barrel});
+    tank.AddGroup(L"turret_destroyed", {turretWreck});
+    tank.AddLocator(L"turret", turret, vec3(0, 0, 0));
+    tank.AddLocator(L"gun_muzzle", gun, vec3(2.4f, 0, 0));
+    tank.AddZone(L"damagezone_hull", vec3(0, 0.6f, 0), vec3(2.4f, 0.6f, 1.3f));
+    tank.AddZone(L"damagezone_turret", vec3(-0.2f, 1.45f, 0), vec3(1.0f, 0.25f, 0.9f));
+    return tank.Finish(L"tank_small.dds", false);
+}
+
+// ---- Soldier: six animated bones, a pose per stance and the animation sets soldiers bind ----
+
+// The soldier's bones in pre-order, with their rest offsets from the parent.
+enum SoldierBone { Pelvis, Torso, Head, Arms, LegLeft, LegRight, BoneCount };
+const vec3 kRest[BoneCount] = {vec3(0, 0.95f, 0), vec3(0, 0.1f, 0),     vec3(0, 0.55f, 0),
+                               vec3(0, 0.42f, 0), vec3(0, 0, -0.12f), vec3(0, 0, 0.12f)};
+
+// Angles about z (a positive angle raises what points forward, +x) and the pelvis height.
+struct Pose {
+    float height = 0.95f;
+    float lean = 0.0f;  // the pelvis, carrying the whole body
+    float bend = 0.0f;  // the torso on the pelvis
+    float head = 0.0f;
+    float arms = 0.0f;
+    float legLeft = 0.0f;
+    float legRight = 0.0f;
+    float recoil = 0.0f;  // the arms drawn back
+};
+
+enum Stance { Walking, Running, Sitting, Crawling };
+
+Pose StancePose(Stance stance) {
+    Pose pose;
+    switch (stance) {
+    case Walking:
+        break;
+    case Running:
+        pose.lean = -0.2f;
+        break;
+    case Sitting:
+        pose.height = 0.6f;
+        pose.lean = -0.35f;
+        pose.legLeft = pose.legRight = 1.0f;
+        break;
+    case Crawling:
+        pose.height = 0.22f;
+        pose.lean = -math::HalfPi;
+        pose.bend = 0.0f;
+        pose.head = 0.9f;
+        pose.arms = math::HalfPi;
+        break;
+    }
+    return pose;
+}
+
+models::AnimationSet MakeSet(const std::wstring& name, bool loop, const std::vector<std::pair<float, Pose>>& keys) {
+    models::AnimationSet set;
+    set.Name = name;
+    set.Loop = loop;
+    for (int bone = 0; bone < BoneCount; ++bone) {
+        models::AnimationTrack track;
+        track.Target = bone;
+        track.Keys.resize(keys.size());
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const Pose& pose = keys[k].second;
+            models::AnimationKey& key = track.Keys[k];
+            key.Time = keys[k].first;
+            key.Translation = kRest[bone];
+            float angle = 0.0f;
+            switch (bone) {
+            case Pelvis:
+                key.Translation.y = pose.height;
+                angle = pose.lean;
+                break;
+            case Torso:
+                angle = pose.bend;
+                break;
+            case Head:
+                angle = pose.head;
+                break;
+            case Arms:
+                key.Translation.x -= pose.recoil;
+                angle = pose.arms;
+                break;
+            case LegLeft:
+                angle = pose.legLeft;
+                break;
+            case LegRight:
+                angle = pose.legRight;
+                break;
+            }
+            key.Rotation = RotationZ(angle);
+        }
+        set.Sets.push_back(std::move(track));
+    }
+    set.TrackTime = models::GetLongestTrackTime(set);
+    return set;
+}
+
+// Keys at `steps` + 1 even times over `period`, each pose made by `at` from its phase (0 to 1).
+std::vector<std::pair<float, Pose>> Cycle(float period, int steps, const std::function<Pose(float)>& at) {
+    std::vector<std::pair<float, Pose>> keys;
+    for (int i = 0; i <= steps; ++i) {
+        const float phase = float(i) / float(steps);
+        keys.emplace_back(period * phase, at(phase));
+    }
+    return keys;
+}
+
+void AddSoldierAnimations(ModelMaker& soldier) {
+    const std::wstring stanceWords[4] = {L"walking", L"running", L"sitting", L"crawling"};
+    const float periods[4] = {1.0f, 0.6f, 1.2f, 1.6f};
+    const float swings[4] = {0.35f, 0.6f, 0.2f, 0.15f};
+    for (int s = 0; s < 4; ++s) {
+        const Stance stance = static_cast<Stance>(s);
+        const std::wstring& word = stanceWords[s];
+        const Pose base = StancePose(stance);
+        Pose aim = base;
+        aim.arms += 0.1f;
+        soldier.AddAnimation(MakeSet(L"move_" + word, true, Cycle(periods[s], 4, [&](float phase) {
+            Pose pose = base;
+            const float swing = swings[s] * std::sin(phase * math::TwoPi);
+            pose.legLeft += swing;
+            pose.legRight -= swing;
+            pose.arms += 0.3f * swing;
+            return pose;
+        })));
+        soldier.AddAnimation(MakeSet(L"movetoidle_" + word, false, {{0.0f, base}, {0.4f, base}}));
+        soldier.AddAnimation(MakeSet(L"aim_" + word, true, {{0.0f, aim}, {1.0f, aim}}));
+        Pose recoil = aim;
+        recoil.recoil = 0.06f;
+        recoil.arms += 0.05f;
+        soldier.AddAnimation(MakeSet(L"fire_" + word, false, {{0.0f, aim}, {0.1f, recoil}, {0.3f, aim}}));
+        Pose falling = base;
+        falling.height = std::max(0.3f, base.height * 0.5f);
+        falling.lean = base.lean + 0.8f;
+        Pose dead = base;
+        dead.height = 0.15f;
+        dead.lean = math::HalfPi;
+        dead.arms = 0.4f;
+        dead.legLeft = dead.legRight = 0.0f;
+        soldier.AddAnimation(MakeSet(L"death_" + word, false, {{0.0f, base}, {0.6f, falling}, {1.2f, dead}}));
+        Pose windUp = base;
+        windUp.arms = base.arms + 1.4f;
+        Pose thrown = base;
+        thrown.arms = base.arms - 0.5f;
+        soldier.AddAnimation(MakeSet(L"firesecondary_" + word + L"_first", false, {{0.0f, base}, {0.5f, windUp}}));
+        soldier.AddAnimation(
+            MakeSet(L"firesecondary_" + word + L"_second", false, {{0.0f, windUp}, {0.2f, thrown}, {0.4f, base}}));
+        Pose glasses = base;
+        glasses.arms = base.arms + 0.9f;
+        glasses.head = base.head + 0.1f;
+        soldier.AddAnimation(MakeSet(L"binocular_" + word, true, {{0.0f, glasses}, {2.0f, glasses}}));
+    }
+    const Pose sitting = StancePose(Sitting);
+    const Pose crawling = StancePose(Crawling);
+    const auto working = [](Pose base, float period) {
+        return Cycle(period, 4, [base](float phase) {
+            Pose pose = base;
+            pose.arms = base.arms - 0.6f + 0.3f * std::sin(phase * math::TwoPi);
+            return pose;
+        });
+    };
+    soldier.AddAnimation(MakeSet(L"supplying", true, working(sitting, 1.5f)));
+    soldier.AddAnimation(MakeSet(L"mine_sitting", true, working(sitting, 1.2f)));
+    soldier.AddAnimation(MakeSet(L"mine_crawling", true, working(crawling, 1.2f)));
+
+    // Idle sets per idle stance: standing twice, the others once each.
+    const std::pair<std::wstring, Stance> idles[] = {{L"standing_idle_01", Walking}, {L"standing_idle_02", Walking},
+                                                     {L"running_idle_01", Running},  {L"sitting_idle_01", Sitting},
+                                                     {L"crawling_idle_01", Crawling}};
+    int variant = 0;
+    for (const auto& [name, stance] : idles) {
+        const Pose base = StancePose(stance);
+        const float nod = 0.05f * float(1 + variant++);
+        soldier.AddAnimation(MakeSet(name, true, Cycle(2.0f, 2, [&](float phase) {
+            Pose pose = base;
+            pose.head += nod * std::sin(phase * math::TwoPi);
+            return pose;
+        })));
+    }
+
+    // Cargo poses: standing, sitting and crawling, three arm positions each.
+    const Stance cargoStances[3] = {Walking, Sitting, Crawling};
+    const std::wstring cargoWords[3] = {L"standing", L"sitting", L"crawling"};
+    for (int c = 0; c < 3; ++c) {
+        for (int k = 1; k <= 3; ++k) {
+            Pose pose = StancePose(cargoStances[c]);
+            pose.arms += 0.3f * float(k - 2);
+            wchar_t name[40];
+            std::swprintf(name, 40, L"cargo_%ls_%02d", cargoWords[c].c_str(), k);
+            soldier.AddAnimation(MakeSet(name, true, {{0.0f, pose}, {1.0f, pose}}));
+        }
+    }
+}
+
+models::ModelPtr MakeSoldier() {
+    ModelMaker soldier(L"soldier.mdl");
+    const std::int32_t pelvis = soldier.AddBone(L"pelvis", -1, kRest[Pelvis], true);
+    const std::int32_t torso = soldier.AddBone(L"torso", pelvis, kRest[Torso], true);
+    const std::int32_t head = soldier.AddBone(L"head", torso, kRest[Head], true);
+    const std::int32_t arms = soldier.AddBone(L"arms", torso, kRest[Arms], true);
+    const std::int32_t legLeft = soldier.AddBone(L"leg_left", pelvis, kRest[LegLeft], true);
+    const std::int32_t legRight = soldier.AddBone(L"leg_right", pelvis, kRest[LegRight], true);
+    // The texture: top half uniform, bottom half face and boots.
+    const float cloth[4] = {0, 0, 1, 0.5f};
+    const float skin[4] = {0, 0.5f, 1, 1};
+    soldier.AddBox(L"pelvis", pelvis, vec3(0, 0, 0), vec3(0.12f, 0.1f, 0.2f), cloth);
+    soldier.AddBox(L"torso", torso, vec3(0, 0.25f, 0), vec3(0.12f, 0.25f, 0.22f), cloth);
+    soldier.AddBox(L"head", head, vec3(0, 0.12f, 0), vec3(0.1f, 0.12f, 0.1f), skin);
+    soldier.AddBox(L"arms", arms, vec3(0.3f, 0, 0), vec3(0.32f, 0.06f, 0.18f), cloth);
+    soldier.AddBox(L"leg_left", legLeft, vec3(0, -0.45f, 0), vec3(0.08f, 0.45f, 0.08f), cloth);
+    soldier.AddBox(L"leg_right", legRight, vec3(0, -0.45f, 0), vec3(0.08f, 0.45f, 0.08f), cloth);
+    soldier.AddGroup(L"body", {0, 1, 2, 3, 4, 5});
+    soldier.AddLocator(L"gun_muzzle", arms, vec3(0.62f, 0, 0));
+    soldier.AddZone(L"damagezone_stand", vec3(0, 0.9f, 0), vec3(0.3f, 0.9f, 0.3f));
+    soldier.AddZone(L"damagezone_crouch", vec3(0, 0.6f, 0), vec3(0.35f, 0.6f, 0.3f));
+    soldier.AddZone(L"damagezone_prone", vec3(0.3f, 0.2f, 0), vec3(0.9f, 0.2f, 0.3f));
+    AddSoldierAnimations(soldier);
+    return soldier.Finish(L"soldier.dds", false);
+}
+
+// ---- House: walls and a roof, and the ruin that replaces them ----
+
+models::ModelPtr MakeHouse() {
+    ModelMaker house(L"house_small.mdl");
+    const std::int32_t root = house.AddBone(L"house", -1, vec3(0, 0, 0), false);
+    const float walls[4] = {0, 0, 1, 0.5f};
+    const float roof[4] = {0, 0.5f, 1, 1};
+    const std::int32_t wall = house.AddBox(L"walls", root, vec3(0, 1.5f, 0), vec3(3.0f, 1.5f, 2.5f), walls);
+    const std::int32_t top = house.AddBox(L"roof", root, vec3(0, 3.4f, 0), vec3(3.2f, 0.4f, 2.7f), roof);
+    const std::int32_t ruin = house.AddBox(L"ruins", root, vec3(0, 0.4f, 0), vec3(3.0f, 0.4f, 2.5f), walls, false);
+    house.AddGroup(L"intact", {wall, top});
+    house.AddGroup(L"ruined", {ruin});
+    house.AddGroup(L"wall_1", {wall});
+    house.AddGroup(L"roof", {top});
+    house.AddZone(L"damagezone_1", vec3(0, 1.5f, 0), vec3(3.0f, 1.5f, 2.5f));
+    house.AddZone(L"damagezone_roof", vec3(0, 3.4f, 0), vec3(3.2f, 0.4f, 2.7f));
+    house.AddLocator(L"locator_entrance", -1, vec3(3.1f, 0, 0));
+    house.AddLocator(L"locator_fireposition_01", -1, vec3(0, 1.5f, 2.6f));
+    house.AddLocator(L"locator_fireposition_02", -1, vec3(0, 1.5f, -2.6f));
+    return house.Finish(L"house_small.dds", false);
+}
+
+// ---- Tree: a trunk and a crown, both billboards ----
+
+models::ModelPtr MakeTree() {
+    ModelMaker tree(L"tree_small.mdl");
+    const std::int32_t root = tree.AddBone(L"tree", -1, vec3(0, 0, 0), false);
+    const float trunk[4] = {0, 0, 0.5f, 1};
+    const float crown[4] = {0.5f, 0, 1, 1};
+    const std::int32_t stem = tree.AddBillboard(L"trunk", root, vec3(0, 1.0f, 0), 1.0f, vec3(0.2f, 1.0f, 0.2f), trunk);
+    const std::int32_t leaves =
+        tree.AddBillboard(L"crown", root, vec3(0, 3.0f, 0), 1.6f, vec3(1.4f, 1.4f, 1.4f), crown);
+    tree.AddGroup(L"Trunk", {stem});
+    tree.AddGroup(L"Crown", {leaves});
+    tree.AddZone(L"damagezone_Trunk", vec3(0, 1.0f, 0), vec3(0.2f, 1.0f, 0.2f));
+    tree.AddZone(L"damagezone_Crown", vec3(0, 3.0f, 0), vec3(1.4f, 1.4f, 1.4f));
+    return tree.Finish(L"tree_small.dds", true);
+}
+
+// ---- Textures ----
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+
+// A 32 x 32 A8R8G8B8 DDS from a colour per texel (u, v in 0 to 1).
+void WriteTexture(const std::filesystem::path& path, const std::function<Rgba(float, float)>& texel) {
+    constexpr int kSize = 32;
+    d3d9::d3dx::Image image;
+    if (!image.Allocate(d3d9::d3dx::ImageKind::Plain, d3d9::D3DFMT_A8R8G8B8, kSize, kSize, 1, 1)) {
+        throw std::runtime_error("cannot lay out a texture");
+    }
+    d3d9::d3dx::ImageSurface& surface = image.Surface(0, 0);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const Rgba c = texel((float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize);
+            std::uint8_t* p = surface.bytes.data() + std::size_t(y) * surface.rowPitch + std::size_t(x) * 4;
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+            p[3] = c.a;
+        }
+    }
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!d3d9::d3dx::EncodeImageFile(d3d9::D3DXIFF_DDS, image, bytes, error)) {
+        throw std::runtime_error("cannot encode " + path.string() + ": " + error);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+void WriteTextures(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    // Olive plates with darker seams.
+    WriteTexture(folder / "tank_small.dds", [](float u, float v) {
+        const bool seam = std::fmod(u * 4.0f, 1.0f) < 0.08f || std::fmod(v * 4.0f, 1.0f) < 0.08f;
+        return seam ? Rgba{62, 70, 40, 255} : Rgba{96, 108, 58, 255};
+    });
+    // Khaki cloth above, face and boots below.
+    WriteTexture(folder / "soldier.dds", [](float u, float v) {
+        if (v < 0.5f) return Rgba{120, 112, 72, 255};
+        return u < 0.5f ? Rgba{214, 170, 130, 255} : Rgba{50, 40, 30, 255};
+    });
+    // Plastered walls with windows above, red tiles below.
+    WriteTexture(folder / "house_small.dds", [](float u, float v) {
+        if (v < 0.5f) {
+            const bool window = u > 0.3f && u < 0.7f && v > 0.12f && v < 0.32f;
+            return window ? Rgba{40, 50, 60, 255} : Rgba{200, 190, 170, 255};
+        }
+        return std::fmod(v * 16.0f, 1.0f) < 0.2f ? Rgba{120, 40, 30, 255} : Rgba{160, 60, 40, 255};
+    });
+    // A brown trunk on the left, a round green crown on the right, transparent around them.
+    WriteTexture(folder / "tree_small.dds", [](float u, float v) {
+        if (u < 0.5f) {
+            return std::fabs(u - 0.25f) < 0.05f ? Rgba{90, 60, 35, 255} : Rgba{0, 0, 0, 0};
+        }
+        const float du = (u - 0.75f) * 4.0f, dv = (v - 0.5f) * 2.0f;
+        return du * du + dv * dv < 1.0f ? Rgba{50, 110, 40, 255} : Rgba{0, 0, 0, 0};
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: ModelBuilder <media folder>\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path media = argv[1];
+        const std::filesystem::path models = media / "Models";
+        for (const char* folder : {"units", "buildings", "trees"}) {
+            std::filesystem::create_directories(models / folder);
+        }
+        const poly::PolyContext context(new poly::PolyContext_Impl_CRT(models.wstring()));
+        models::SaveModel(*MakeTank(), L"units/tank_small.xmdl", context);
+        models::SaveModel(*MakeSoldier(), L"units/soldier.mdl", context);
+        models::SaveModel(*MakeHouse(), L"buildings/house_small.mdl", context);
+        models::SaveModel(*MakeTree(), L"trees/tree_small.mdl", context);
+        WriteTextures(media / "Textures" / "Models");
+    } catch (const common::exception& e) {
+        std::wcerr << L"ModelBuilder: " << e.GetMessage() << L"\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "ModelBuilder: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
