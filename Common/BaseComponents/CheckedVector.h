@@ -11,6 +11,7 @@
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/level.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/tracking.hpp>
 #include <boost/serialization/traits.hpp>
 #include <boost/serialization/version.hpp>
 #include <boost/serialization/vector.hpp>
@@ -86,12 +87,15 @@ std::unique_ptr<T[]> LoadArchiveArray(Archive& archive, const char* name, std::s
 }
 
 // It stands in for the std::vector<T> that was written, with the same class information: none
-// for vectors of numbers, the vector's own (tracking and version) for vectors of records.
+// for vectors of numbers, the vector's own (tracking and version) for vectors of records. Its
+// tracking level is the vector's too: with another one a vector of numbers would take no class
+// id where the writer's took one, and every class that first comes after it would be numbered
+// apart from the file (its pointers then fail to resolve).
 template <class T>
 struct CheckedVector
     : boost::serialization::traits<CheckedVector<T>,
                                    boost::serialization::implementation_level<std::vector<T>>::value,
-                                   boost::serialization::track_never,
+                                   boost::serialization::tracking_level<std::vector<T>>::value,
                                    boost::serialization::version<std::vector<T>>::value> {
     // `record` names what holds the vector in the error text, e.g. L"a geometry record".
     CheckedVector(std::vector<T>& items, std::size_t limit, const wchar_t* record)

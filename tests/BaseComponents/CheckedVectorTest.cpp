@@ -78,3 +78,50 @@ TEST(CheckedVector, RefusesACountBeyondTheLimitBeforeAllocating) {
         EXPECT_NE(e.GetMessage().find(L"Invalid container of 5 items in a test record"), std::wstring::npos);
     }
 }
+
+namespace {
+
+struct Node {
+    int value = 0;
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int) {
+        archive& make_nvp("value", value);
+    }
+};
+
+}  // namespace
+
+// A vector of numbers takes a class id in the writer as in the reader: classes whose first
+// object comes after it keep their numbers, so a second pointer to such a class resolves.
+TEST(CheckedVector, NumbersTakeTheWritersClassIdSoLaterPointersResolve) {
+    const std::vector<int> numbers{1, 2};
+    Node first{5}, second{6};
+    Node* const written[2] = {&first, &second};
+    for (const bool xml : {false, true}) {
+        std::stringstream stream;
+        if (xml) {
+            boost::archive::xml_oarchive out(stream);
+            out << make_nvp("n", numbers) << make_nvp("a", written[0]) << make_nvp("b", written[1]);
+        } else {
+            boost::archive::binary_oarchive out(stream);
+            out << make_nvp("n", numbers) << make_nvp("a", written[0]) << make_nvp("b", written[1]);
+        }
+        std::vector<int> readNumbers;
+        common::CheckedVector<int> checked(readNumbers, 10, L"a test record");
+        Node* a = nullptr;
+        Node* b = nullptr;
+        const auto read = [&](auto& in) { in >> make_nvp("n", checked) >> make_nvp("a", a) >> make_nvp("b", b); };
+        if (xml) {
+            boost::archive::xml_iarchive in(stream);
+            EXPECT_NO_THROW(read(in));
+        } else {
+            poly::CheckedBinaryIArchive in(stream);
+            EXPECT_NO_THROW(read(in));
+        }
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->value, 5);
+        EXPECT_EQ(b->value, 6);
+        delete a;
+        delete b;
+    }
+}
