@@ -7,11 +7,13 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 
+#include <cstring>
 #include <vector>
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/FileName.h"
+#include "BaseComponents/Format.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/poly/ArchiveFile.h"
@@ -29,19 +31,38 @@ const common::SourceLocation kTextureListSource(std::wstring(L"Common/GameCompon
 
 constexpr std::size_t kMaxTextureNames = std::size_t(1) << 16;
 
+// The file and what its archive refused.
+common::failure Malformed(const std::wstring& path, const std::wstring& reason) {
+    return common::failure(COMMON_HERE, L"Model %s is malformed: %s") % path % reason;
+}
+
 bool IsXmlName(const std::wstring& name) {
     return common::GetExtension(name) == L".xmdl";
 }
 
+// What the archive holds: the layout version, the body and, up to layout 2, the texture list.
+template <class Archive>
+std::uint8_t ReadArchive(Model& model, const std::wstring& path, Archive& archive, std::vector<std::wstring>& names) {
+    std::uint8_t version = 0;
+    try {
+        archive >> make_nvp("Version", version);
+        archive >> make_nvp("Model", model);
+        if (version <= 2) {
+            common::CheckedVector<std::wstring> checked(names, kMaxTextureNames, L"a model");
+            archive >> make_nvp("Textures", checked);
+        }
+    } catch (const boost::archive::archive_exception& e) {
+        throw Malformed(path, common::FromAnsi(e.what(), std::strlen(e.what())));
+    } catch (const common::failure& e) {
+        throw Malformed(path, e.GetMessage());
+    }
+    return version;
+}
+
 template <class Archive>
 void ReadRoot(Model& model, const std::wstring& path, Archive& archive) {
-    std::uint8_t version = 0;
-    archive >> make_nvp("Version", version);
-    archive >> make_nvp("Model", model);
-    if (version <= 2) {
-        std::vector<std::wstring> names;
-        common::CheckedVector<std::wstring> checked(names, kMaxTextureNames, L"a model");
-        archive >> make_nvp("Textures", checked);
+    std::vector<std::wstring> names;
+    if (ReadArchive(model, path, archive, names) <= 2) {
         if (names.size() != model.Subsets.size() * 3) {
             throw common::failure(kTextureListSource, L"Model %s: incorrect TextureNames size") % path;
         }
@@ -91,8 +112,8 @@ void LoadModel(ModelPtr& result, const std::wstring& name) {
             ReadModelFile(*model, path, file.archive);
         }
     } catch (const boost::archive::archive_exception& e) {
-        // The archive library's own failures reach the game as its failures, naming the file.
-        throw common::failure(COMMON_HERE, L"Model %s is malformed: %s") % path % e.what();
+        // The archive library's own failures (a bad header) reach the game as its failures.
+        throw Malformed(path, common::FromAnsi(e.what(), std::strlen(e.what())));
     }
     model->ModelName = common::GetFileName(name);
     result = std::move(model);
