@@ -199,6 +199,19 @@ void PrintTo(const BrokenModelCase& c, std::ostream* out) {
     *out << c.what;
 }
 
+// A set "walk" of one track driving bone 1 with keys at 0 and 1 second.
+models::AnimationSet& AddWalk(models::Model& m) {
+    models::AnimationSet set;
+    set.Name = L"walk";
+    set.TrackTime = 1.0f;
+    set.Sets.resize(1);
+    set.Sets[0].Target = 1;
+    set.Sets[0].Keys.resize(2);
+    set.Sets[0].Keys[1].Time = 1.0f;
+    m.Animation.Tracks.push_back(set);
+    return m.Animation.Tracks.back();
+}
+
 const BrokenModelCase kBrokenModels[] = {
     {"bone count", [](models::Model& m) { m.BoneCount = 4; }, L"3 bones in the tree, BoneCount 4"},
     {"no root", [](models::Model& m) { delete std::exchange(m.RootBone, nullptr); }, L"0 bones in the tree, BoneCount 3"},
@@ -240,12 +253,23 @@ const BrokenModelCase kBrokenModels[] = {
     {"locator parent", [](models::Model& m) { m.Locators[0].ParentBone = 3; }, L"locator \"gun\" hangs on bone 3, of 3"},
     {"negative locator parent", [](models::Model& m) { m.Locators[0].ParentBone = -2; },
      L"locator \"gun\" hangs on bone -2, of 3"},
+    {"negative set length", [](models::Model& m) { AddWalk(m).TrackTime = -1.0f; },
+     L"animation set \"walk\" lasts -1 seconds"},
+    {"endless set length", [](models::Model& m) { AddWalk(m).TrackTime = INFINITY; },
+     L"animation set \"walk\" lasts inf seconds"},
+    {"track target", [](models::Model& m) { AddWalk(m).Sets[0].Target = 3; }, L"animation set \"walk\" drives bone 3, of 3"},
+    {"negative track target", [](models::Model& m) { AddWalk(m).Sets[0].Target = -1; },
+     L"animation set \"walk\" drives bone -1, of 3"},
+    {"key time", [](models::Model& m) { AddWalk(m).Sets[0].Keys[1].Time = NAN; },
+     L"animation set \"walk\" has a key at time nan"},
 };
 
 class ModelCheckTest : public modeltest::ModelFixture, public testing::WithParamInterface<BrokenModelCase> {};
 
 TEST_F(ModelMeshTest, TheTestModelPassesTheCheck) {
     models::ModelPtr model = modeltest::MakeTestModel();
+    EXPECT_NO_THROW(models::CheckModel(*model));
+    AddWalk(*model).TrackTime = 0.0f;
     EXPECT_NO_THROW(models::CheckModel(*model));
 }
 
