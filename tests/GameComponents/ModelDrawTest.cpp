@@ -15,30 +15,16 @@
 #include "GameComponents/managers/InstancingManager.h"
 #include "GameComponents/models/ModelCheck.h"
 #include "GameComponents/models/ModelInstance.h"
+#include "GameComponents/models/ModelVertices.h"
 #include "GameComponents/models/SkinBillboardEffect.h"
 #include "GameComponents/models/SkinMeshEffect.h"
 #include "ModelTestSupport.h"
 
 namespace {
 
+using models::BillboardVertex;
+using models::SkinVertex;
 using modeltest::kSkinFVF;
-constexpr std::uint32_t kBillboardFVF =
-    geometry::FVF_XYZW | geometry::FVF_NORMAL | geometry::FVF_PSIZE | geometry::FVF_DIFFUSE | geometry::FVF_TEX2;
-
-struct SkinVertex {
-    float position[4];  // w: the frame
-    float normal[3];
-    float uv[2];
-};
-struct BillboardVertex {
-    float centre[4];  // w: the frame
-    float normal[3];
-    float halfSize;
-    std::uint32_t tint;
-    float uv[2];
-    float corner[2];
-};
-static_assert(sizeof(SkinVertex) == 36 && sizeof(BillboardVertex) == 52);
 
 template <class Vertex>
 render::Mesh QuadMesh(std::uint32_t fvf, const Vertex (&corners)[4]) {
@@ -82,7 +68,7 @@ protected:
             billboard[i] = {{0.5f, 0, 0.5f, 1}, {0, 0, -1}, 0.25f, 0xFFFFFFFFu,
                             {corners[i][0] * 0.5f + 0.5f, 0.5f - corners[i][1] * 0.5f}, {corners[i][0], corners[i][1]}};
         model->Meshes.push_back(QuadMesh(kSkinFVF, square));
-        model->Meshes.push_back(QuadMesh(kBillboardFVF, billboard));
+        model->Meshes.push_back(QuadMesh(models::kBillboardVertexFVF, billboard));
         for (int i = 0; i < 2; ++i) {
             models::Subset subset;
             subset.GeometryMeshSubset = model->Meshes[std::size_t(i)].Subset;

@@ -29,6 +29,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/models/Mesh.h"
 #include "GameComponents/models/Model.h"
+#include "GameComponents/models/ModelVertices.h"
 
 namespace modeltest {
 
@@ -251,7 +252,7 @@ inline models::Bone* MakeBone(std::int32_t id, const math::mat4x4& rest, bool an
 }
 
 // Vertices of 36 bytes (position with the frame index in w, normal, texture coordinates).
-constexpr std::uint32_t kSkinFVF = geometry::FVF_XYZW | geometry::FVF_NORMAL | geometry::FVF_TEX1;
+constexpr std::uint32_t kSkinFVF = models::kSkinVertexFVF;
 
 // A mesh of `vertices` skin vertices, vertex i at (i, 0, 0) in frame `frameOf(i)`, and
 // `indices` indices 0, 1, 2, ...

@@ -18,39 +18,21 @@
 #include <vector>
 
 #include "BaseComponents/Exception.h"
-#include "BaseComponents/VIBuffers/FVF.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Matrix.h"
 #include "BaseComponents/math/Quaternion.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/models/ModelCheck.h"
 #include "GameComponents/models/ModelSerial.h"
+#include "GameComponents/models/ModelVertices.h"
 #include "Platform/d3d9/d3dx/ImageCodecs.h"
 
 namespace {
 
 using math::vec3;
 
-struct SkinVertex {
-    float position[4];  // w: the frame
-    float normal[3];
-    float uv[2];
-};
-
-struct BillboardVertex {
-    float centre[4];  // w: the frame
-    float normal[3];
-    float halfSize;
-    std::uint32_t tint;
-    float uv[2];
-    float corner[2];
-};
-
-static_assert(sizeof(SkinVertex) == 36 && sizeof(BillboardVertex) == 52);
-
-constexpr std::uint32_t kSkinFVF = geometry::FVF_XYZW | geometry::FVF_NORMAL | geometry::FVF_TEX1;
-constexpr std::uint32_t kBillboardFVF =
-    geometry::FVF_XYZW | geometry::FVF_NORMAL | geometry::FVF_PSIZE | geometry::FVF_DIFFUSE | geometry::FVF_TEX2;
+using models::BillboardVertex;
+using models::SkinVertex;
 
 math::mat4x4 Translation(const vec3& t) {
     math::mat4x4 m;
@@ -163,7 +145,7 @@ public:
     models::ModelPtr Finish(const std::wstring& texture, bool billboards) {
         render::Mesh mesh;
         const std::int32_t vertices = static_cast<std::int32_t>(billboards ? m_billboards.size() : m_skin.size());
-        mesh.Reset(billboards ? kBillboardFVF : kSkinFVF, geometry::PrimitiveTriangleList, vertices,
+        mesh.Reset(billboards ? models::kBillboardVertexFVF : models::kSkinVertexFVF, geometry::PrimitiveTriangleList, vertices,
                    static_cast<std::int32_t>(m_indices.size()));
         if (billboards) {
             for (const BillboardVertex& v : m_billboards) mesh.Vertices.Append(&v);

@@ -102,21 +102,20 @@ void Model::CreateEffects(ModelState& state) const {
     }
 }
 
-void Model::UpdateBonesIfChanged(ModelState& state) const {
-    if (!(state.ChangedFlags & ModelState::BonesChanged)) {
-        return;
-    }
-    if (RootBone) {
+void Model::RebuildChangedBones(ModelState& state) const {
+    if ((state.ChangedFlags & ModelState::BonesChanged) && RootBone) {
         RootBone->UpdateTransforms(state, math::mat4x4::Identity);
     }
+}
+
+void Model::UpdateBonesIfChanged(ModelState& state) const {
+    RebuildChangedBones(state);
     state.ChangedFlags &= ~std::uint32_t(ModelState::BonesChanged);
 }
 
 float Model::Update(ModelState& state) const {
     const float at = state.AdvanceAnimation(Animation.Tracks, managers::TimeManager::Instance().GetTime());
-    if ((state.ChangedFlags & ModelState::BonesChanged) && RootBone) {
-        RootBone->UpdateTransforms(state, math::mat4x4::Identity);
-    }
+    RebuildChangedBones(state);
     if (state.ChangedFlags & ModelState::FramesChanged) {
         for (const std::unique_ptr<ModelEffectInstance>& instance : state.Effects) {
             if (instance) {
@@ -136,16 +135,12 @@ void Model::StartAnimationAt(ModelState& state, std::int32_t index, float startT
     state.SetAnimationSet(index);
     state.StartTime = startTime;
     state.AdvanceAnimation(Animation.Tracks, managers::TimeManager::Instance().GetTime());
-    if ((state.ChangedFlags & ModelState::BonesChanged) && RootBone) {
-        RootBone->UpdateTransforms(state, math::mat4x4::Identity);
-    }
+    RebuildChangedBones(state);
 }
 
 void Model::SetPoseFromSet(ModelState& state, std::int32_t index) const {
     state.ApplyLastKeys(Animation.Tracks, index);
-    if ((state.ChangedFlags & ModelState::BonesChanged) && RootBone) {
-        RootBone->UpdateTransforms(state, math::mat4x4::Identity);
-    }
+    RebuildChangedBones(state);
 }
 
 std::int32_t Model::FindFrameGroup(const std::wstring& name) const {

@@ -139,6 +139,8 @@ public:
 
 private:
     void Queue(ModelState& state, bool skipCached) const;
+    // Every bone transform from the root when a Local changed; the flag stays.
+    void RebuildChangedBones(ModelState& state) const;
     // Sizes the bones and frames of the state for this model and gives them the rest pose and
     // the default frame states.
     void SetRestState(ModelState& state) const;

@@ -1,11 +1,17 @@
-// One animation step (Model::Update) of 1,000 soldiers walking, out of phase, on the shipped
-// soldier model, against the same key search, lerp, slerp and matrix products over flat arrays.
+// The shipped models at run time: one animation step (Model::Update) of 1,000 soldiers walking
+// out of phase, against the same key search, lerp, slerp and matrix products over flat arrays;
+// and loading the tank (an XML model file) through a cleared model cache, against reading the
+// file's bytes with plain read().
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BaseComponents/Timer.h"
@@ -21,7 +27,10 @@ namespace {
 
 constexpr int kObjects = 1000;
 constexpr float kFrame = 1.0f / 60.0f;
+const std::filesystem::path kTank = std::filesystem::path(VHT_SOURCE_DIR) / "Media/Models/units/tank_small.xmdl";
 
+// The shipped models and their textures in the global file system, the device-less renderer and
+// a game clock of the benchmark's own.
 struct Scene {
     Scene() {
         poly::CreateVFS();
@@ -31,17 +40,8 @@ struct Scene {
         renderer = new render::ConsoleRenderer();
         render::g_renderer = renderer;
         managers::TimeManager::Instance().SetActiveTimer(&clock);
-        soldier = models::ModelCache::Instance().GetModel(L"units/soldier.mdl");
-        walk = soldier->FindAnimationSet(L"move_walking");
-        for (int i = 0; i < kObjects; ++i) {
-            clock.ScaledSeconds = 0.013f * float(i);  // out of phase
-            objects.push_back(std::make_unique<models::ModelInstance>());
-            objects.back()->SetModel(soldier, walk);
-        }
     }
     ~Scene() {
-        objects.clear();
-        soldier.reset();
         models::ModelCache::Instance().Clear();
         managers::TimeManager::Instance().SetActiveTimer(nullptr);
         delete renderer;
@@ -50,13 +50,27 @@ struct Scene {
 
     common::Timer clock;
     render::ConsoleRenderer* renderer;
+};
+
+// 1,000 soldiers set walking at game times 13 ms apart.
+struct Soldiers : Scene {
+    Soldiers() {
+        soldier = models::ModelCache::Instance().GetModel(L"units/soldier.mdl");
+        walk = soldier->FindAnimationSet(L"move_walking");
+        for (int i = 0; i < kObjects; ++i) {
+            clock.ScaledSeconds = 0.013f * float(i);
+            objects.push_back(std::make_unique<models::ModelInstance>());
+            objects.back()->SetModel(soldier, walk);
+        }
+    }
+
     models::ModelPtr soldier;
     std::int32_t walk = -1;
     std::vector<std::unique_ptr<models::ModelInstance>> objects;
 };
 
 void BM_UpdateWalkingSoldiers(benchmark::State& state) {
-    Scene scene;
+    Soldiers scene;
     float t = 20.0f;
     for (auto _ : state) {
         t += kFrame;
@@ -72,7 +86,7 @@ BENCHMARK(BM_UpdateWalkingSoldiers)->Unit(benchmark::kMicrosecond);
 // Baseline: each object's start time, cursors and matrices in flat arrays, the keys of each
 // track in one array, the bones in pre-order with their parents by index.
 void BM_Baseline_FlatAnimationLoop(benchmark::State& state) {
-    Scene scene;
+    Soldiers scene;
     const models::AnimationSet& set = scene.soldier->Animation.Tracks[std::size_t(scene.walk)];
     const int bones = scene.soldier->BoneCount;
     std::vector<int> parents(std::size_t(bones), -1);
@@ -133,6 +147,33 @@ void BM_Baseline_FlatAnimationLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_Baseline_FlatAnimationLoop)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadTankThroughClearedCache(benchmark::State& state) {
+    const Scene scene;
+    models::ModelCache& cache = models::ModelCache::Instance();
+    for (auto _ : state) {
+        cache.Clear();
+        benchmark::DoNotOptimize(cache.GetModel(L"units/tank_small.xmdl").get());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(kTank)));
+}
+BENCHMARK(BM_LoadTankThroughClearedCache)->Unit(benchmark::kMicrosecond);
+
+// Baseline: size the buffer from the descriptor and read the file whole.
+void BM_Baseline_ReadTankFile(benchmark::State& state) {
+    const std::string name = kTank.string();
+    for (auto _ : state) {
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        ::fstat(fd, &st);
+        std::unique_ptr<char[]> buffer(new char[std::size_t(st.st_size)]);
+        benchmark::DoNotOptimize(::read(fd, buffer.get(), std::size_t(st.st_size)));
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(kTank)));
+}
+BENCHMARK(BM_Baseline_ReadTankFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
