@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "BaseComponents/Log.h"
-
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/models/Model.h"
 #include "GameComponents/models/ModelEffectInstance.h"
@@ -68,6 +67,16 @@ void Pose(ModelState::BoneTransformState& bone, const AnimationKey& key) {
     bone.Local.m[3][2] = key.Translation.z;
 }
 
+// The bone the track drives; null for a track without keys (it reads nothing) or one whose
+// target is no bone of the state.
+ModelState::BoneTransformState* DrivenBone(std::vector<ModelState::BoneTransformState>& bones,
+                                           const AnimationTrack& track) {
+    if (track.Keys.empty() || track.Target < 0 || static_cast<std::size_t>(track.Target) >= bones.size()) {
+        return nullptr;
+    }
+    return &bones[static_cast<std::size_t>(track.Target)];
+}
+
 }  // namespace
 
 float ModelState::AdvanceAnimation(const std::vector<models::AnimationSet>& sets, float t) {
@@ -98,14 +107,12 @@ float ModelState::AdvanceAnimation(const std::vector<models::AnimationSet>& sets
         return 0.0f;
     }
     for (const AnimationTrack& track : set.Sets) {
-        if (track.Keys.empty() || track.Target < 0 || static_cast<std::size_t>(track.Target) >= Bones.size()) {
-            continue;
+        if (BoneTransformState* bone = DrivenBone(Bones, track)) {
+            AnimationKey key;
+            bone->KeyCursor = track.Evaluate(key, at, wrapped ? 0 : bone->KeyCursor);
+            Pose(*bone, key);
+            ChangedFlags |= BonesChanged;
         }
-        BoneTransformState& bone = Bones[static_cast<std::size_t>(track.Target)];
-        AnimationKey key;
-        bone.KeyCursor = track.Evaluate(key, at, wrapped ? 0 : bone.KeyCursor);
-        Pose(bone, key);
-        ChangedFlags |= BonesChanged;
     }
     if (stopping) {
         SetAnimationSet(-1);
@@ -119,12 +126,10 @@ void ModelState::ApplyLastKeys(const std::vector<models::AnimationSet>& sets, st
     }
     AnimationSet = -1;
     for (const AnimationTrack& track : sets[static_cast<std::size_t>(index)].Sets) {
-        if (track.Keys.empty() || track.Target < 0 || static_cast<std::size_t>(track.Target) >= Bones.size()) {
-            continue;
+        if (BoneTransformState* bone = DrivenBone(Bones, track)) {
+            Pose(*bone, track.GetLastKey(bone->KeyCursor));
+            ChangedFlags |= BonesChanged;
         }
-        BoneTransformState& bone = Bones[static_cast<std::size_t>(track.Target)];
-        Pose(bone, track.GetLastKey(bone.KeyCursor));
-        ChangedFlags |= BonesChanged;
     }
 }
 
