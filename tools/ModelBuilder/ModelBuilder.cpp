@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <stdexcept>
@@ -26,6 +25,7 @@
 #include "GameComponents/models/ModelSerial.h"
 #include "GameComponents/models/ModelVertices.h"
 #include "Platform/d3d9/d3dx/ImageCodecs.h"
+#include "../ToolOutput.h"
 
 namespace {
 
@@ -475,9 +475,7 @@ models::ModelPtr MakeTree() {
 
 // ---- Textures ----
 
-struct Rgba {
-    std::uint8_t r, g, b, a;
-};
+using Rgba = tools::Colour;
 
 // A 32 x 32 A8R8G8B8 DDS from a colour per texel (u, v in 0 to 1).
 void WriteTexture(const std::filesystem::path& path, const std::function<Rgba(float, float)>& texel) {
@@ -487,26 +485,20 @@ void WriteTexture(const std::filesystem::path& path, const std::function<Rgba(fl
         throw std::runtime_error("cannot lay out a texture");
     }
     d3d9::d3dx::ImageSurface& surface = image.Surface(0, 0);
+    std::vector<Rgba> texels;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const Rgba c = texel((float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize);
-            std::uint8_t* p = surface.bytes.data() + std::size_t(y) * surface.rowPitch + std::size_t(x) * 4;
-            p[0] = c.b;
-            p[1] = c.g;
-            p[2] = c.r;
-            p[3] = c.a;
+            texels.push_back(texel((float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize));
         }
     }
+    surface.bytes.clear();
+    tools::AppendBgra(surface.bytes, texels);
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!d3d9::d3dx::EncodeImageFile(d3d9::D3DXIFF_DDS, image, bytes, error)) {
         throw std::runtime_error("cannot encode " + path.string() + ": " + error);
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
+    tools::WriteFile(path, bytes);
 }
 
 void WriteTextures(const std::filesystem::path& folder) {
