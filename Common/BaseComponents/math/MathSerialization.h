@@ -3,7 +3,9 @@
 // that only code which reads or writes archives pays for the serialization headers.
 
 #include <boost/serialization/base_object.hpp>
+#include <boost/serialization/level.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/traits.hpp>
 #include <boost/serialization/version.hpp>
 
 #include "BaseComponents/math/BaseCamera.h"
@@ -85,6 +87,26 @@ void serialize(Archive& ar, BaseCamera& c, const unsigned int /*version*/) {
     ar& boost::serialization::make_nvp("Dir", c.Dir);
     ar& boost::serialization::make_nvp("Up", c.Up);
     ar& boost::serialization::make_nvp("Right", c.Right);
+}
+
+// The fields of a value type without the class information (tracking and version) that boost
+// gives every class by default: the form of files that store vectors and colours as bare floats.
+template <class T>
+struct BareValue : boost::serialization::traits<BareValue<T>, boost::serialization::object_serializable,
+                                                boost::serialization::track_never> {
+    explicit BareValue(T& value) : value(value) {}
+
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int version) {
+        math::serialize(ar, value, version);
+    }
+
+    T& value;
+};
+
+template <class T>
+BareValue<T> Bare(T& value) {
+    return BareValue<T>(value);
 }
 
 // A version 0 record is read, but its vectors are not kept: they load as zero.
