@@ -61,6 +61,13 @@ std::size_t CheckedBinaryIArchive::LoadLength(std::size_t characterSize) {
     return length;
 }
 
+void CheckedBinaryIArchive::load_override(boost::archive::class_id_type& id) {
+    binary_iarchive_impl::load_override(id);
+    if (id < boost::archive::class_id_type(-1)) {  // -1 is the null pointer
+        throw common::failure(COMMON_HERE, L"Invalid class id %d in a binary archive") % static_cast<int>(id);
+    }
+}
+
 void CheckedBinaryIArchive::load(std::string& text) {
     const std::size_t length = LoadLength(1);
     text.resize(length);

@@ -1,9 +1,10 @@
 #pragma once
 // The binary input archive of the game's own files: boost's binary format, read as boost reads
 // it, except that a string whose stored length is more than the input has left is refused with a
-// common::failure before anything is allocated. What is left is measured from the end of a
-// seekable stream (memory or file: all our readers load the whole file first); a stream that
-// cannot seek counts only what it has at hand.
+// common::failure before anything is allocated, and so is a pointer's class id below the null
+// pointer's (-1), with which the library would index its class table. What is left is measured
+// from the end of a seekable stream (memory or file: all our readers load the whole file first);
+// a stream that cannot seek counts only what it has at hand.
 
 #include <boost/archive/binary_iarchive_impl.hpp>
 #include <boost/archive/detail/register_archive.hpp>
@@ -37,6 +38,12 @@ private:
     using Primitive::load;
     void load(std::string& text);
     void load(std::wstring& text);
+
+    template <class T>
+    void load_override(T& t) {
+        binary_iarchive_impl::load_override(t);
+    }
+    void load_override(boost::archive::class_id_type& id);
 
     // Reads the stored length of a string of `characterSize`-byte characters and checks it.
     std::size_t LoadLength(std::size_t characterSize);

@@ -20,6 +20,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
+#include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 
 namespace descs {
@@ -122,15 +123,7 @@ BOOST_CLASS_EXPORT_KEY2(objects::WeaponDesc, "WeaponDesc")
 
 namespace descs {
 
-[[noreturn]] void ThrowNewerRecord(const wchar_t* record, unsigned int version, unsigned int current);
-
-template <class T>
-void CheckRecordVersion(unsigned int version, const wchar_t* record) {
-    constexpr unsigned int current = boost::serialization::version<T>::value;
-    if (version > current) {
-        ThrowNewerRecord(record, version, current);
-    }
-}
+using common::CheckRecordVersion;
 
 // The start of the record of `desc`: the version check under the record's name, then the
 // record of `Base` (a base class, not always the direct one) as the item `baseItem`.
