@@ -14,11 +14,13 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "../ToolOutput.h"
 
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/partsys/ParticleSystem.h"
@@ -101,16 +103,8 @@ public:
         }
         std::vector<std::uint8_t> file;
         d3d9::d3dx::WriteDds(image, file);
-        WriteFile(path, file);
-    }
-
-    static void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
         fs::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            throw std::runtime_error("cannot write " + path.string());
-        }
+        tools::WriteFile(path, file);
     }
 
 private:
@@ -315,12 +309,11 @@ void WriteSystem(const fs::path& path, std::vector<EmitterPtr> emitters) {
         e->Direction = math::Normalize(e->Direction);
         e->UpdateAxes();
     }
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ostringstream out;
     partsys::WriteParticleSystem(out, system);
-    if (!out) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
+    const std::string bytes = out.str();
+    fs::create_directories(path.parent_path());
+    tools::WriteFile(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 }  // namespace

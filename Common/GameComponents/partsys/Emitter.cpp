@@ -22,16 +22,21 @@ bool IsZero(const math::vec3& v) {
     return std::fabs(v.x) <= math::Epsilon && std::fabs(v.y) <= math::Epsilon && std::fabs(v.z) <= math::Epsilon;
 }
 
-// 255 at or above 1, 0 at or below 0, else rounded.
-std::uint32_t Channel(float c) {
-    if (!(c > 0.0f)) {
-        return 0;
-    }
-    return c >= 1.0f ? 255u : static_cast<std::uint32_t>(c * 255.0f + 0.5f);
+// 255 at or above 1, 0 at or below 0 (NaN included), else rounded: the value is clamped before
+// it is converted, so the conversion is defined whatever the curve gave.
+inline std::uint32_t Channel(float c) {
+    const float x = std::min(std::max(0.0f, c * 255.0f + 0.5f), 255.0f);
+    return static_cast<std::uint32_t>(x);
 }
 
 std::uint32_t PackColor(const math::color4& c) {
     return Channel(c.a) << 24 | Channel(c.r) << 16 | Channel(c.g) << 8 | Channel(c.b);
+}
+
+// The particle's centre at age a.
+inline math::vec3 PositionAt(const Particle& p, float a) {
+    const float decay = std::exp2(-a / p.DragTime * kLog2E);
+    return p.Position + p.Drift * a - p.Offset * (1.0f - decay);
 }
 
 math::RandomNG& LocalRandom() {
@@ -296,11 +301,6 @@ void Emitter::SpawnVelocity(Particle& p, const math::vec3& position, const math:
     p.Offset = kGravity * (GravityInfluence * p.DragTime * p.DragTime) - v * p.DragTime;
 }
 
-math::vec3 Emitter::PositionAt(const Particle& p, float a) {
-    const float decay = std::exp2(-a / p.DragTime * kLog2E);
-    return p.Position + p.Drift * a - p.Offset * (1.0f - decay);
-}
-
 void Emitter::FillBuffer() {
     if (!m_alive || !m_enabled || m_live == 0) {
         return;
@@ -327,16 +327,19 @@ bool Emitter::WriteParticle(PartBuffer& buffer, float now, const Particle& p) co
     if (u < 0.0f || u > 1.0f) {
         return false;
     }
+    // The curves are LinearFuncs: called without the virtual dispatch, once per particle.
+    using FloatCurve = math::LinearFunc<float>;
     float image;
     if (FixedImage) {
         image = static_cast<float>(p.Image);
     } else if (TextureType == 2) {
-        image = ImageFunc.Evaluate(u) * 16.0f + 5.0f;
+        image = ImageFunc.FloatCurve::Evaluate(u) * 16.0f + 5.0f;
     } else {
-        image = ImageFunc.Evaluate(u) * 4.0f + 1.0f;
+        image = ImageFunc.FloatCurve::Evaluate(u) * 4.0f + 1.0f;
     }
-    return buffer.AddParticle(PositionAt(p, a), SizeFunc.Evaluate(u) * p.Size, p.Spin * a + p.Angle, image,
-                              PackColor(ColorFunc.Evaluate(u)));
+    const math::color4 color = ColorFunc.math::LinearFunc<math::color4>::Evaluate(u);
+    return buffer.AddParticle(PositionAt(p, a), SizeFunc.FloatCurve::Evaluate(u) * p.Size, p.Spin * a + p.Angle,
+                              image, PackColor(color));
 }
 
 }  // namespace partsys

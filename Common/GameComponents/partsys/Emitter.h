@@ -151,8 +151,6 @@ public:
 
 private:
     float Now() const;
-    // The particle's centre at age a.
-    static math::vec3 PositionAt(const Particle& p, float a);
 
     std::unique_ptr<Particle[]> m_pool;
     std::int32_t m_capacity = 0;

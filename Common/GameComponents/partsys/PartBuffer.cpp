@@ -54,27 +54,6 @@ void PartBuffer::Lock() {
     m_count = 0;
 }
 
-bool PartBuffer::AddParticle(const math::vec3& position, float size, float angle, float image, std::uint32_t color) {
-    if (!IsLocked() || m_count >= kCapacity) {
-        return false;
-    }
-    const std::uint16_t first = static_cast<std::uint16_t>(m_vertexCursor - m_vertexBase);
-    for (int corner = 0; corner < 4; ++corner) {
-        *m_vertexCursor++ = PartVertex{position, color, static_cast<float>(corner), image, size, angle};
-    }
-    const std::uint16_t quad[6] = {first,
-                                   static_cast<std::uint16_t>(first + 1),
-                                   static_cast<std::uint16_t>(first + 2),
-                                   static_cast<std::uint16_t>(first + 2),
-                                   static_cast<std::uint16_t>(first + 3),
-                                   first};
-    for (std::uint16_t index : quad) {
-        *m_indexCursor++ = index;
-    }
-    ++m_count;
-    return true;
-}
-
 void PartBuffer::Flush() {
     if (IsLocked()) {
         m_mesh->UnlockVertices();

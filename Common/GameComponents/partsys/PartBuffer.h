@@ -6,6 +6,7 @@
 // an emitter writes, and a full buffer refuses more.
 
 #include <cstdint>
+#include <cstring>
 
 #include "BaseComponents/Counted.h"
 #include "BaseComponents/VIBuffers/MeshSubset.h"
@@ -49,7 +50,8 @@ public:
     bool Accepts(const render::TexturePtr& texture, std::int32_t technique, std::int32_t planeType);
     // Locks (and so discards) the whole mesh unless it is locked; the count starts at 0.
     void Lock();
-    // False, and nothing written, when the buffer is not locked or is full.
+    // False, and nothing written, when the buffer is not locked or is full. Inline: every live
+    // particle passes here each frame.
     bool AddParticle(const math::vec3& position, float size, float angle, float image, std::uint32_t color);
     // Unlocks, then queues what was written with the instance; the count returns to 0.
     void Flush();
@@ -69,6 +71,30 @@ private:
     PartVertex* m_vertexBase = nullptr;
     std::uint16_t* m_indexCursor = nullptr;
 };
+
+inline bool PartBuffer::AddParticle(const math::vec3& position, float size, float angle, float image, std::uint32_t color) {
+    if (!IsLocked() || m_count >= kCapacity) {
+        return false;
+    }
+    PartVertex vertex{position, color, 0.0f, image, size, angle};
+    PartVertex* out = m_vertexCursor;
+    for (int corner = 0; corner < 4; ++corner) {
+        vertex.Corner = static_cast<float>(corner);
+        out[corner] = vertex;
+    }
+    const auto first = static_cast<std::uint16_t>(4 * m_count);
+    const std::uint16_t quad[6] = {first,
+                                   static_cast<std::uint16_t>(first + 1),
+                                   static_cast<std::uint16_t>(first + 2),
+                                   static_cast<std::uint16_t>(first + 2),
+                                   static_cast<std::uint16_t>(first + 3),
+                                   first};
+    std::memcpy(m_indexCursor, quad, sizeof quad);
+    m_vertexCursor = out + 4;
+    m_indexCursor += 6;
+    ++m_count;
+    return true;
+}
 
 using PartBufferPtr = common::counted_ptr<PartBuffer>;
 
