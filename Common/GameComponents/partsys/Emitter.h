@@ -105,7 +105,7 @@ public:
     const math::vec3& GetDirectionRight() const { return m_directionRight; }
     const math::vec3& GetDirectionForward() const { return m_directionForward; }
 
-    // Reads and writes version 6; reads every older version (EmitterArchive.cpp).
+    // Writes version 6 and reads every version since 0 (ParticleSystemArchive.cpp).
     template <class Archive>
     void serialize(Archive& ar, unsigned int version);
 
