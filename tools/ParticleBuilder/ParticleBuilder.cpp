@@ -92,15 +92,14 @@ public:
         if (!image.Allocate(d3d9::d3dx::ImageKind::Plain, d3d9::D3DFMT_A8R8G8B8, size, size, 1, 1)) {
             throw std::runtime_error("cannot lay out the atlas");
         }
-        std::vector<std::uint8_t>& bytes = image.Surface(0, 0).bytes;
         const auto channel = [](float c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        for (std::size_t i = 0; i < m_pixels.size(); ++i) {
-            const Pixel& p = m_pixels[i];
-            bytes[i * 4 + 0] = channel(p.b);
-            bytes[i * 4 + 1] = channel(p.g);
-            bytes[i * 4 + 2] = channel(p.r);
-            bytes[i * 4 + 3] = channel(p.a);
+        std::vector<tools::Colour> texels;
+        for (const Pixel& p : m_pixels) {
+            texels.push_back({channel(p.r), channel(p.g), channel(p.b), channel(p.a)});
         }
+        std::vector<std::uint8_t>& bytes = image.Surface(0, 0).bytes;
+        bytes.clear();
+        tools::AppendBgra(bytes, texels);
         std::vector<std::uint8_t> file;
         d3d9::d3dx::WriteDds(image, file);
         fs::create_directories(path.parent_path());
