@@ -6,7 +6,7 @@
 #include "Engine/ConsoleTexture/DynamicConsoleTextureImpl.h"
 #include "Engine/ConsoleTexture/RTSMConsoleTextureImpl.h"
 #include "Engine/ConsoleTexture/StaticConsoleTextureImpl.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "Engine/TextureError.h"
 
 namespace render {
@@ -142,7 +142,7 @@ LockedLevel& ConsoleRenderer::LockARGB(LockedLevel& out, TexturePtr, const Rect*
 }
 
 void ConsoleRenderer::BeginShadowMap(TexturePtr) {
-    m_shadowPass = true;
+    m_shadow.InShadowPass = true;
     auto* light = dynamic_cast<DirLight*>(m_light);
     SetCamera(light ? static_cast<Camera*>(light) : nullptr);
 }

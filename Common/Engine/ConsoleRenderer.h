@@ -58,7 +58,7 @@ public:
                           int& height, int fit, const TextureLayer& layer) override;
     // Looks through the camera of the current light.
     void BeginShadowMap(TexturePtr shadowMap) override;
-    void EndShadowMap() override { m_shadowPass = false; }
+    void EndShadowMap() override { m_shadow.InShadowPass = false; }
     void SetRenderTarget(TexturePtr, const TextureLayer&) override {}
     void RestoreRenderTarget() override {}
     int CreateScreenShotView(WindowModeSwitcher& window, const VideoMode& mode) override;

@@ -1,9 +1,8 @@
 #pragma once
-// Lights. The sun is a directional light that is also a camera: the shadow pass looks through
-// it. Building the shadow camera from the direction belongs to the shadow code.
+// A light's colours. The sun, which is also the shadow camera, is render::DirLight.
 
 #include "BaseComponents/math/Color.h"
-#include "Engine/Camera.h"
+#include "BaseComponents/math/Vector.h"
 
 namespace render {
 
@@ -11,11 +10,12 @@ class Light {
 public:
     virtual ~Light() = default;
 
+    // Debug lines that show the light at `position`; plain lights draw none.
+    virtual void DrawDebug(const math::vec3& /*position*/) {}
+
     math::color4 Ambient{0.5f, 0.5f, 0.5f, 0.0f};
     math::color4 Diffuse{0.75f, 0.75f, 0.75f, 0.0f};
     math::color4 Specular{0.0f, 0.0f, 0.0f, 0.0f};
 };
-
-class DirLight : public Light, public Camera {};
 
 }  // namespace render

@@ -21,6 +21,7 @@
 #include "Engine/RenderTypes.h"
 #include "Engine/ResourceRegistry.h"
 #include "Engine/ScreenLog.h"
+#include "Engine/ShadowState.h"
 #include "Engine/SystemCursor.h"
 #include "Engine/Texture.h"
 #include "Engine/VideoMode.h"
@@ -368,7 +369,9 @@ public:
     // Where the effects that draw on the map take the war fog from; null until the map sets it.
     void SetWarFogSource(WarFogSource* source) { m_warFogSource = source; }
     WarFogSource* GetWarFogSource() const { return m_warFogSource; }
-    bool IsInShadowPass() const { return m_shadowPass; }
+    bool IsInShadowPass() const { return m_shadow.InShadowPass; }
+    ShadowState& GetShadowState() { return m_shadow; }
+    const ShadowState& GetShadowState() const { return m_shadow; }
     // Instanced drawing of static objects: enabled from construction and not suppressed.
     bool IsInstancingEnabled() const { return m_instancingEnabled; }
     bool IsInstancingSuppressed() const { return m_instancingSuppressed; }
@@ -387,8 +390,7 @@ protected:
     VideoMode m_videoMode;
     Camera* m_camera = nullptr;
     Light* m_light = nullptr;
-    TexturePtr m_shadowMap;
-    bool m_shadowPass = false;
+    ShadowState m_shadow;
     MeshRenderQueue* m_queue = nullptr;
     FontCache m_fonts;
     int m_storedValue = 2;

@@ -22,6 +22,8 @@ enum : FormatId {
     FormatA1R5G5B5 = 13,
     FormatA8L8 = 17,
     FormatReserved = 20,
+    FormatX8 = 21,
+    FormatV8U8 = 28,
     FormatD16 = 37,
     FormatD32 = 39,
     FormatD24S8 = 42,

@@ -5,7 +5,7 @@
 #include "Engine/ConsoleMesh.h"
 #include "Engine/ConsoleTexture/StaticConsoleTextureImpl.h"
 #include "Engine/CursorDesc.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "Engine/TextureError.h"
 #include "Engine/WindowModeSwitcher.h"
 #include "EngineTestSupport.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "D3DRendererFixture.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "Engine/Texture.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
 #include "Engine/d3dTexture/d3dBaseTextureImpl.h"
@@ -245,7 +245,7 @@ TEST_F(FrameTest, ShadowPassDrawsIntoTheShadowMapThroughTheLightsCamera) {
     EXPECT_EQ(renderer->GetCamera(), nullptr);
     renderer->EndShadowMap();
 
-    const math::mat4x4& m = renderer->GetShadowTextureMatrix();
+    const math::mat4x4& m = renderer->GetShadowState().TextureAdjust;
     EXPECT_FLOAT_EQ(m.m[1][1], -0.5f);
     EXPECT_FLOAT_EQ(m.m[3][0], 0.5f + 0.5f / 2048);
     EXPECT_FLOAT_EQ(m.m[3][3], 1.0f);

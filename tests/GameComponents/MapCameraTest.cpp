@@ -6,7 +6,7 @@
 
 #include "BaseComponents/math/Constants.h"
 #include "Engine/ConsoleRenderer.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "GameComponents/map/MapCamera.h"
 #include "TestMapObject.h"
 

@@ -11,7 +11,7 @@
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "Engine/Camera.h"
 #include "Engine/D3DRendererFixture.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "GameComponents/managers/InstancingManager.h"
 #include "GameComponents/models/ModelCheck.h"
 #include "GameComponents/models/ModelInstance.h"

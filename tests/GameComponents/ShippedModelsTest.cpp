@@ -10,7 +10,7 @@
 
 #include "Engine/Camera.h"
 #include "Engine/D3DRendererFixture.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "GameComponents/models/ModelCache.h"
 #include "GameComponents/models/ModelCheck.h"
 #include "GameComponents/models/ModelInstance.h"

@@ -13,7 +13,7 @@
 #include "Engine/Camera.h"
 #include "Engine/DrawQueue.h"
 #include "Engine/EffectException.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "GameComponents/managers/InstancingManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/models/BillboardEffectInstance.h"
@@ -39,7 +39,7 @@ protected:
         light.Dir = math::vec3(0, -1, 0);
         light.Up = math::vec3(0, 0, 1);
         light.Right = math::vec3(1, 0, 0);
-        light.ViewProjection = Translation(8, 0, 0);
+        renderer->GetShadowState().LightViewProjection = Translation(8, 0, 0);
         renderer->SetCamera(&camera);
         renderer->SetLight(&light);
         clock.ScaledSeconds = 2.5f;

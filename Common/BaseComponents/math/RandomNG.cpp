@@ -26,6 +26,20 @@ struct GaussianCache {
 };
 constinit GaussianCache g_gaussian;
 
+// Two standard normal deviates by the polar method from uniform draws in [0, 1].
+template <class Uniform>
+void PolarPair(Uniform uniform, float& first, float& second) {
+    float u, v, s;
+    do {
+        u = uniform() * 2.0f - 1.0f;
+        v = uniform() * 2.0f - 1.0f;
+        s = v * v + u * u;
+    } while (s >= 1.0f || s == 0.0f);
+    const float m = std::sqrt(-2.0f * std::log(s) / s);
+    first = m * u;
+    second = m * v;
+}
+
 }  // namespace
 
 RandomNG& RandomNG::Synchronous() { return g_generators[0]; }
@@ -76,16 +90,14 @@ float RandomGaussian() {
         g_gaussian.full = false;
         return g_gaussian.value;
     }
-    float u, v, s;
-    do {
-        u = Rand15Unit() * 2.0f - 1.0f;
-        v = Rand15Unit() * 2.0f - 1.0f;
-        s = v * v + u * u;
-    } while (s >= 1.0f || s == 0.0f);
-    const float m = std::sqrt(-2.0f * std::log(s) / s);
-    g_gaussian.value = m * v;
+    float first = 0.0f;
+    PolarPair(Rand15Unit, first, g_gaussian.value);
     g_gaussian.full = true;
-    return m * u;
+    return first;
+}
+
+void RandomGaussianPair(RandomNG& generator, float& first, float& second) {
+    PolarPair([&generator] { return static_cast<float>(generator.Next(32768)) * RandScale; }, first, second);
 }
 
 }  // namespace math

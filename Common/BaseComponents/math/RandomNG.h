@@ -54,4 +54,8 @@ float RandomUnit();                // [0, 1]
 float RandomSymmetric(float x);    // [-x, x]
 float RandomGaussian();            // standard normal
 
+// Two standard normal deviates from the generator's 15-bit draws, for noise that must come out
+// the same from the same seed.
+void RandomGaussianPair(RandomNG& generator, float& first, float& second);
+
 }  // namespace math

@@ -63,7 +63,7 @@ d3dRenderer::~d3dRenderer() {
     SetMeshRenderQueue(nullptr);
     m_drawQueue.reset();
     m_auxBatch.reset();
-    m_shadowMap.reset();
+    m_shadow.ShadowMap.reset();
     m_frameColorInstances.clear();
     m_debugColorInstance.reset();
     m_debugColorEffect.reset();
@@ -157,15 +157,7 @@ void d3dRenderer::RestoreRenderTargetTextures() {
 
 void d3dRenderer::CreateDefaultTextures() {
     m_nullTexture = TextureImplPtr(new d3dNullTexture(*this));
-    constexpr std::int32_t kShadowMapSize = 2048;
-    // No format and no depth buffer: the shadow-map class chooses what the device supports.
-    m_shadowMap = TexturePtr(new Texture(TextureDesc{TexturePlain, UsageShadowMap, kShadowMapSize, kShadowMapSize,
-                                                     FormatUndefined, 1, FormatUndefined}));
-    const float halfTexel = 0.5f / kShadowMapSize;
-    m_shadowTextureMatrix = math::mat4x4(0.5f, 0.0f, 0.0f, 0.0f,
-                                         0.0f, -0.5f, 0.0f, 0.0f,
-                                         0.0f, 0.0f, 0.0f, 0.0f,
-                                         0.5f + halfTexel, 0.5f + halfTexel, 1.0f, 1.0f);
+    m_shadow.CreateShadowMap();
 }
 
 void d3dRenderer::OnDeviceLost() {

@@ -215,8 +215,6 @@ public:
     bool IsCapturing() const { return m_capturing; }
     const CaptureRecord& GetCaptureRecord() const { return m_capture; }
     const VideoMode& GetCaptureMode() const { return m_captureMode; }
-    // Light clip space to shadow-map texture coordinates, with the half-texel offset of a 2048 map.
-    const math::mat4x4& GetShadowTextureMatrix() const { return m_shadowTextureMatrix; }
     // The cursors (text sources); null before Init.
     d3dCursorSet* GetCursorSet() const { return m_cursorSet.get(); }
     // The text effect, made from its file and registered on first use (text sources).
@@ -291,7 +289,6 @@ protected:
     PartPtr<DrawQueue> m_drawQueue = NoPart<DrawQueue>();
     PartPtr<AuxBatch> m_auxBatch = NoPart<AuxBatch>();
     TextureImplPtr m_nullTexture;
-    math::mat4x4 m_shadowTextureMatrix;
 };
 
 }  // namespace render::d3dRender

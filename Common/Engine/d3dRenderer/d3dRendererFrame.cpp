@@ -3,7 +3,7 @@
 
 #include "BaseComponents/math/Color.h"
 #include "Engine/Camera.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "Engine/d3dRenderer/ApiTables.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
@@ -215,8 +215,8 @@ void d3dRenderer::RestoreRenderTarget() {
 
 void d3dRenderer::BeginShadowMap(TexturePtr shadowMap) {
     ResetSamplers();
-    m_shadowPass = true;
-    SetRenderTarget(shadowMap ? shadowMap : m_shadowMap, TextureLayer{});
+    m_shadow.InShadowPass = true;
+    SetRenderTarget(shadowMap ? shadowMap : m_shadow.ShadowMap, TextureLayer{});
     // The target has a depth buffer of its own whatever the view's format: clear both.
     Clear(ClearColor | ClearDepth, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0);
     BeginFrame();
@@ -232,7 +232,7 @@ void d3dRenderer::EndShadowMap() {
         ClearQueuedMeshes();
     }
     RestoreRenderTarget();
-    m_shadowPass = false;
+    m_shadow.InShadowPass = false;
 }
 
 }  // namespace render::d3dRender

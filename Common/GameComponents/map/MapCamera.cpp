@@ -6,7 +6,7 @@
 
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Matrix.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "Engine/Renderer.h"
 
 namespace map {

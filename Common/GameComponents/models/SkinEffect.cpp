@@ -1,8 +1,10 @@
 #include "GameComponents/models/SkinEffect.h"
 
 #include "Engine/Camera.h"
-#include "Engine/Light.h"
+#include "Engine/DirLight.h"
 #include "Engine/Renderer.h"
+#include "Engine/SceneInputs.h"
+#include "Engine/ShadowState.h"
 #include "GameComponents/managers/TimeManager.h"
 
 namespace models {
@@ -12,10 +14,7 @@ math::vec4 Vector(const math::color4& c) {
     return math::vec4(c.r, c.g, c.b, c.a);
 }
 
-// What Begin reads of the shadow state. The renderer keeps only whether the shadow map is being
-// drawn, through the sun's camera; until it keeps the shadow map's texture and projections the
-// shadow texture is none, its projection the identity and the state's value 0 (which the effect
-// files take as "no shadow test").
+// What Begin reads of the renderer's shadow state; the shadow-map technique needs both flags.
 struct ShadowInputs {
     bool InShadowPass = false;
     math::mat4x4 LightViewProjection;
@@ -24,24 +23,15 @@ struct ShadowInputs {
     float Value = 0.0f;
 };
 
-ShadowInputs CurrentShadow(const render::DirLight& light) {
+ShadowInputs CurrentShadow() {
+    const render::ShadowState& state = render::g_renderer->GetShadowState();
     ShadowInputs shadow;
-    shadow.InShadowPass = render::g_renderer->IsInShadowPass();
-    shadow.LightViewProjection = light.ViewProjection;
+    shadow.InShadowPass = state.InShadowPass && state.ShadowsEnabled;
+    shadow.LightViewProjection = state.LightViewProjection;
+    shadow.TextureProjection = state.TextureProjection;
+    shadow.Texture = render::GetShadowMapTexture(state);
+    shadow.Value = state.DepthBias;
     return shadow;
-}
-
-// Stand-ins while the renderer has no camera or no sun.
-const render::Camera& CurrentCamera() {
-    static const render::Camera none;
-    const render::Camera* camera = render::g_renderer->GetCamera();
-    return camera ? *camera : none;
-}
-
-const render::DirLight& CurrentLight() {
-    static const render::DirLight none;
-    const auto* light = dynamic_cast<const render::DirLight*>(render::g_renderer->GetLight());
-    return light ? *light : none;
 }
 
 }  // namespace
@@ -100,8 +90,8 @@ void SkinEffect::End() {
 }
 
 int SkinEffect::BeginTechnique(bool instanced) {
-    const render::DirLight& light = CurrentLight();
-    const ShadowInputs shadow = CurrentShadow(light);
+    const render::DirLight& light = render::CurrentLight();
+    const ShadowInputs shadow = CurrentShadow();
     const float time = managers::TimeManager::Instance().GetTime();
     const math::vec4 lightDir(light.Dir, m_lightShare);
     m_shadowPass = shadow.InShadowPass;
@@ -118,12 +108,12 @@ int SkinEffect::BeginTechnique(bool instanced) {
     m_impl->SetTechnique(instanced ? m_techDrawInst : m_techDraw);
     const int passes = m_impl->Begin();
     SetParameters(m_impl);
-    SetViewParameters(CurrentCamera(), false, shadow.Value, time);
+    SetViewParameters(render::CurrentCamera(), false, shadow.Value, time);
     m_impl->SetTexture(m_shadowMap, shadow.Texture);
     m_impl->SetVector(m_lightDir, lightDir);
     m_impl->SetVector(m_lightDiffuse, Vector(light.Diffuse));
     m_impl->SetVector(m_lightAmbient, Vector(light.Ambient));
-    m_impl->SetMatrix(m_viewProj, CurrentCamera().ViewProjection);
+    m_impl->SetMatrix(m_viewProj, render::CurrentCamera().ViewProjection);
     m_impl->SetMatrix(m_lightViewProj, shadow.LightViewProjection);
     m_impl->SetMatrix(m_shadowTexProj, shadow.TextureProjection);
     return passes;
