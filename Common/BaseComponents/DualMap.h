@@ -1,7 +1,9 @@
 #pragma once
 // A two-way table kept a bijection: every key has at most one value and every value at most
 // one key. Setting a pair drops whatever pair held either side before, so lookups both ways
-// always agree (the terrain maps' layer id <-> layer code tables).
+// always agree (the terrain maps' layer id <-> layer code tables). Only a loaded table (see
+// DualMapSerialization.h) can hold a value under two keys in its forward map; its reverse map
+// then keeps the first key.
 
 #include <cstddef>
 #include <map>
@@ -20,7 +22,7 @@ public:
     void Set(const Key& key, const Value& value) {
         const auto old = m_forward.find(key);
         if (old != m_forward.end() && !(old->second == value)) {
-            m_reverse.erase(old->second);
+            EraseReverse(old->second, key);
         }
         m_forward[key] = value;
         const auto owner = m_reverse.find(value);
@@ -28,6 +30,16 @@ public:
             m_forward.erase(owner->second);
         }
         m_reverse[value] = key;
+    }
+
+    // Removes the key and the value paired with it.
+    void Erase(const Key& key) {
+        const auto found = m_forward.find(key);
+        if (found == m_forward.end()) {
+            return;
+        }
+        EraseReverse(found->second, key);
+        m_forward.erase(found);
     }
 
     void Clear() {
@@ -41,6 +53,16 @@ public:
         Clear();
         for (const auto& [key, value] : pairs) {
             Set(key, value);
+        }
+    }
+
+    // The forward map as stored; the reverse map rebuilt from it in ascending key order, a value
+    // met twice keeping its first key.
+    void LoadForward(Forward forward) {
+        m_forward = std::move(forward);
+        m_reverse.clear();
+        for (const auto& [key, value] : m_forward) {
+            m_reverse.emplace(value, key);
         }
     }
 
@@ -59,7 +81,17 @@ public:
     const Forward& ByKey() const { return m_forward; }
     const Reverse& ByValue() const { return m_reverse; }
 
+    bool operator==(const DualMap&) const = default;
+
 private:
+    // Only while the value still names the key: a loaded table may have given it to another.
+    void EraseReverse(const Value& value, const Key& key) {
+        const auto back = m_reverse.find(value);
+        if (back != m_reverse.end() && back->second == key) {
+            m_reverse.erase(back);
+        }
+    }
+
     Forward m_forward;
     Reverse m_reverse;
 };

@@ -1,10 +1,22 @@
+// The two-way layer table: it stays a bijection through every change, and its archive form
+// rebuilds the reverse map from the stored forward map.
+
 #include <gtest/gtest.h>
 
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/map.hpp>
+
+#include <cstdint>
 #include <map>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "BaseComponents/DualMap.h"
+#include "BaseComponents/DualMapSerialization.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 
 namespace {
 
@@ -52,9 +64,57 @@ TEST(DualMap, SettingAPairDropsThePairsHoldingEitherSide) {
     table.Set(1, 0);
     EXPECT_EQ(table.FindValue(2), nullptr);
     EXPECT_EQ(table.FindKey(8), nullptr);
+    table.Set(2, 8);
+    table.Erase(1);
+    table.Erase(77);
+    ExpectPairs(table, {{2, 8}});
     table.Clear();
     EXPECT_TRUE(table.Empty());
     EXPECT_TRUE(table.ByValue().empty());
+}
+
+// What the table's record holds: the forward map under "Data".
+struct StoredTable {
+    std::map<std::int32_t, std::uint8_t> Data;
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int) {
+        archive& BOOST_SERIALIZATION_NVP(Data);
+    }
+};
+
+template <class Out, class Record>
+std::string Save(const Record& record) {
+    std::ostringstream out;
+    {
+        Out archive(out);
+        archive << boost::serialization::make_nvp("Table", record);
+    }
+    return out.str();
+}
+
+template <class In>
+Table Load(const std::string& bytes) {
+    std::istringstream in(bytes);
+    In archive(in);
+    Table t;
+    archive >> boost::serialization::make_nvp("Table", t);
+    return t;
+}
+
+TEST(DualMap, LoadingKeepsTheFirstIdOfACodeStoredTwice) {
+    const StoredTable stored{{{1, 8}, {2, 8}, {3, 0}}};
+    for (const Table& t : {Load<poly::CheckedBinaryIArchive>(Save<boost::archive::binary_oarchive>(stored)),
+                           Load<boost::archive::xml_iarchive>(Save<boost::archive::xml_oarchive>(stored))}) {
+        EXPECT_EQ(t.ByKey(), (std::map<int, unsigned char>{{1, 8}, {2, 8}, {3, 0}}));
+        EXPECT_EQ(t.ByValue(), (std::map<unsigned char, int>{{0, 3}, {8, 1}}));
+    }
+    // The table writes exactly that record.
+    Table table;
+    table.Set(4, 16);
+    table.Set(7, 0);
+    EXPECT_EQ(Save<boost::archive::xml_oarchive>(table),
+              Save<boost::archive::xml_oarchive>(StoredTable{{{4, 16}, {7, 0}}}));
+    EXPECT_EQ(Load<poly::CheckedBinaryIArchive>(Save<boost::archive::binary_oarchive>(table)), table);
 }
 
 }  // namespace

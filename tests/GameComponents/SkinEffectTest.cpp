@@ -11,9 +11,10 @@
 
 #include "BaseComponents/Timer.h"
 #include "Engine/Camera.h"
+#include "Engine/DirLight.h"
 #include "Engine/DrawQueue.h"
 #include "Engine/EffectException.h"
-#include "Engine/DirLight.h"
+#include "Engine/ShadowState.h"
 #include "GameComponents/managers/InstancingManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/models/BillboardEffectInstance.h"
@@ -110,6 +111,29 @@ TEST_F(SkinEffectTest, TheMeshEffectSetsTheViewLightAndFogOncePerBegin) {
     EXPECT_EQ(calls[1], "technique TechShadowInst");
     renderer->EndShadowMap();
     renderer->SetWarFogSource(nullptr);
+}
+
+TEST_F(SkinEffectTest, TheShadowStateGivesTheShadowMapItsProjectionAndTheBias) {
+    render::ShadowState& shadow = renderer->GetShadowState();
+    shadow.ShadowMap.reset(new render::Texture(L"Maps/shadow.dds"));
+    shadow.TextureProjection = Translation(7, 0, 0);
+    shadow.DepthBias = 0.5f;
+    const common::counted_ptr<models::SkinMeshEffect> effect = models::SkinMeshEffect::GetEffect();
+    effect->Begin();
+    Calls expected = kMeshDraw;
+    expected[4] = "vEyePos = 1 2 3 0.5";
+    expected[5] = "tShadowMap = texture Maps/shadow.dds";
+    expected[11] = "matShadowTexProj = matrix 7 0 0";
+    EXPECT_EQ(Take(), expected);
+    // With shadows off a shadow pass does not take the shadow technique, and no map is bound.
+    shadow.ShadowsEnabled = false;
+    renderer->BeginShadowMap(render::TexturePtr());
+    effect->Begin();
+    const Calls calls = Take();
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls[0], "technique TechDraw");
+    EXPECT_EQ(calls[5], "tShadowMap = texture none");
+    renderer->EndShadowMap();
 }
 
 TEST_F(SkinEffectTest, TheBillboardEffectTurnsToTheCameraOrToTheSun) {

@@ -1,0 +1,61 @@
+#include "GameComponents/map/DecalEffect.h"
+
+#include "Engine/Camera.h"
+#include "Engine/Renderer.h"
+#include "Engine/SceneInputs.h"
+#include "Engine/d3dRenderer/RegisteredEffect.h"
+
+namespace map {
+
+common::counted_ptr<DecalEffect> DecalEffect::GetShared() {
+    return render::d3dRender::GetRegisteredEffect<DecalEffect>(*render::g_renderer);
+}
+
+DecalEffect::DecalEffect(render::EffectImplPtr impl) : GroundEffect(std::move(impl)) {
+    BindParameters(m_impl);
+    m_simpleTechnique = m_impl->GetTechniqueIndex(L"TechDrawSimple");
+    m_bumpTechnique = m_impl->GetTechniqueIndex(L"TechDrawBump");
+    m_viewProj = m_impl->GetParameterIndex(L"matViewProj");
+    m_lightViewProj = m_impl->GetParameterIndex(L"matLightViewProj");
+    m_shadowTexProj = m_impl->GetParameterIndex(L"matShadowTexProj");
+    m_lightDir = m_impl->GetParameterIndex(L"vLightDir");
+    m_lightDiffuse = m_impl->GetParameterIndex(L"cLightDiffuse");
+    m_lightAmbient = m_impl->GetParameterIndex(L"cLightAmbient");
+    m_shadowMap = m_impl->GetParameterIndex(L"tShadowMap");
+    m_baseTexture = m_impl->GetParameterIndex(L"tBaseTexture");
+    m_bumpTexture = m_impl->GetParameterIndex(L"tBumpTexture");
+    m_eyePos = m_impl->GetParameterIndex(L"vEyePos");
+}
+
+int DecalEffect::Begin() {
+    m_bumpCurrent = m_bumpClass && render::g_renderer->GetGraphDetail() != render::Renderer::DetailLow;
+    m_impl->SetTechnique(m_bumpCurrent ? m_bumpTechnique : m_simpleTechnique);
+    const int passes = m_impl->Begin();
+    SetParameters(m_impl);
+    SetViewAndShadow();
+    SetSun();
+    if (m_bumpCurrent) {
+        m_impl->SetVector3(m_eyePos, render::CurrentCamera().Eye);
+    }
+    return passes;
+}
+
+void DecalEffect::SetBaseTexture(render::TexturePtr texture) {
+    m_impl->SetTexture(m_baseTexture, std::move(texture));
+}
+
+void DecalEffect::SetBumpTexture(render::TexturePtr texture) {
+    if (m_bumpCurrent) {
+        m_impl->SetTexture(m_bumpTexture, std::move(texture));
+    }
+}
+
+common::counted_ptr<BumpDecalEffect> BumpDecalEffect::GetShared() {
+    return render::d3dRender::GetRegisteredEffect<BumpDecalEffect>(*render::g_renderer);
+}
+
+BumpDecalEffect::BumpDecalEffect(render::EffectImplPtr impl) : DecalEffect(std::move(impl)) {
+    m_bumpClass = true;
+}
+
+}  // namespace map

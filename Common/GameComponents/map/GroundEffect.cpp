@@ -1,0 +1,32 @@
+#include "GameComponents/map/GroundEffect.h"
+
+#include "Engine/Camera.h"
+#include "Engine/DirLight.h"
+#include "Engine/Renderer.h"
+#include "Engine/SceneInputs.h"
+#include "Engine/ShadowState.h"
+
+namespace map {
+
+void GroundEffect::End() {
+    m_impl->SetTexture(m_shadowMap, render::TexturePtr());
+    m_impl->End();
+}
+
+void GroundEffect::SetViewAndShadow() const {
+    const render::ShadowState& shadow = render::g_renderer->GetShadowState();
+    m_impl->SetMatrix(m_viewProj, render::CurrentCamera().ViewProjection);
+    m_impl->SetMatrix(m_lightViewProj, shadow.LightViewProjection);
+    m_impl->SetMatrix(m_shadowTexProj, shadow.TextureProjection);
+    m_impl->SetTexture(m_shadowMap, render::GetShadowMapTexture(shadow));
+}
+
+void GroundEffect::SetSun() const {
+    const render::DirLight& light = render::CurrentLight();
+    const float bias = render::g_renderer->GetShadowState().DepthBias;
+    m_impl->SetVector(m_lightDir, math::vec4(light.Dir, bias));
+    m_impl->SetVector(m_lightAmbient, math::vec4(light.Ambient.r, light.Ambient.g, light.Ambient.b, light.Ambient.a));
+    m_impl->SetVector(m_lightDiffuse, math::vec4(light.Diffuse.r, light.Diffuse.g, light.Diffuse.b, light.Diffuse.a));
+}
+
+}  // namespace map

@@ -1,0 +1,38 @@
+#pragma once
+// What the effects that draw the ground and what lies on it (terrain layers, decals, spline
+// meshes) share: the war fog, the camera's and the sun's matrices, the shadow map, the sun's
+// direction and colours, and an End that unbinds the shadow map. Each effect looks the names up
+// in its own order in its constructor; a missing one throws render::EffectException.
+
+#include <cstdint>
+
+#include "Engine/RegistryEffect.h"
+#include "Engine/WarFogHelper.h"
+
+namespace map {
+
+class GroundEffect : public render::RegistryEffect, public render::WarFogHelper {
+public:
+    // "tShadowMap" to no texture, then the implementation's End.
+    void End() override;
+
+protected:
+    explicit GroundEffect(render::EffectImplPtr impl) : RegistryEffect(std::move(impl)) {}
+
+    // "matViewProj" from the camera, "matLightViewProj" and "matShadowTexProj" from the shadow
+    // state, "tShadowMap" its shadow map while shadows are on.
+    void SetViewAndShadow() const;
+    // "vLightDir" = (the sun's direction, the shadow bias), then the ambient and the diffuse
+    // colour, four components each.
+    void SetSun() const;
+
+    std::int32_t m_viewProj = -1;
+    std::int32_t m_lightViewProj = -1;
+    std::int32_t m_shadowTexProj = -1;
+    std::int32_t m_shadowMap = -1;
+    std::int32_t m_lightDir = -1;
+    std::int32_t m_lightDiffuse = -1;
+    std::int32_t m_lightAmbient = -1;
+};
+
+}  // namespace map

@@ -1,0 +1,58 @@
+#include "GameComponents/map/LayerBlendEffect.h"
+
+#include "Engine/DirLight.h"
+#include "Engine/Renderer.h"
+#include "Engine/SceneInputs.h"
+#include "Engine/ShadowState.h"
+#include "Engine/d3dRenderer/RegisteredEffect.h"
+
+namespace map {
+
+common::counted_ptr<LayerBlendEffect> LayerBlendEffect::GetShared() {
+    return render::d3dRender::GetRegisteredEffect<LayerBlendEffect>(*render::g_renderer);
+}
+
+LayerBlendEffect::LayerBlendEffect(render::EffectImplPtr impl) : GroundEffect(std::move(impl)) {
+    BindParameters(m_impl);
+    m_technique = m_impl->GetTechniqueIndex(L"TechLayerBlend");
+    m_viewProj = m_impl->GetParameterIndex(L"matViewProj");
+    m_lightViewProj = m_impl->GetParameterIndex(L"matLightViewProj");
+    m_shadowTexProj = m_impl->GetParameterIndex(L"matShadowTexProj");
+    m_pass.Layers = m_impl->GetParameterIndex(L"vLayers");
+    m_lightDir = m_impl->GetParameterIndex(L"vLightDir");
+    m_lightDiffuse = m_impl->GetParameterIndex(L"cLightDiffuse");
+    m_lightAmbient = m_impl->GetParameterIndex(L"cLightAmbient");
+    m_params = m_impl->GetParameterIndex(L"vParams");
+    m_pass.DiffuseMap = m_impl->GetParameterIndex(L"tDiffuseMap");
+    m_blendMap = m_impl->GetParameterIndex(L"tBlendMap");
+    m_shadowMap = m_impl->GetParameterIndex(L"tShadowMap");
+    m_pass.LayerMatrices[0] = m_impl->GetParameterIndex(L"matLayer0");
+    m_pass.LayerMatrices[1] = m_impl->GetParameterIndex(L"matLayer1");
+    m_pass.LayerMatrices[2] = m_impl->GetParameterIndex(L"matLayer2");
+    m_pass.LayerTextures[0] = m_impl->GetParameterIndex(L"tLayerTex0");
+    m_pass.LayerTextures[1] = m_impl->GetParameterIndex(L"tLayerTex1");
+    m_pass.LayerTextures[2] = m_impl->GetParameterIndex(L"tLayerTex2");
+    m_pass.ColorMap = m_impl->GetParameterIndex(L"tColorMap");
+}
+
+void LayerBlendEffect::SetBlendParams(const TerrainMap::BlendParams& params) {
+    m_blendTexture = params.BlendTexture;
+    m_blendScale = params.BlendScale;
+}
+
+int LayerBlendEffect::Begin() {
+    m_shadowBias = render::g_renderer->GetShadowState().DepthBias;
+    m_impl->SetTechnique(m_technique);
+    const int passes = m_impl->Begin();
+    SetParameters(m_impl);
+    SetViewAndShadow();
+    m_impl->SetTexture(m_blendMap, m_blendTexture);
+    m_impl->SetVector(m_params, math::vec4(m_paramX, m_paramY, m_shadowBias, m_blendScale));
+    const render::DirLight& light = render::CurrentLight();
+    m_impl->SetVector3(m_lightDir, light.Dir);
+    m_impl->SetVector3(m_lightAmbient, math::vec3(light.Ambient.r, light.Ambient.g, light.Ambient.b));
+    m_impl->SetVector3(m_lightDiffuse, math::vec3(light.Diffuse.r, light.Diffuse.g, light.Diffuse.b));
+    return passes;
+}
+
+}  // namespace map

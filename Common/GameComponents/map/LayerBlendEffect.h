@@ -1,0 +1,55 @@
+#pragma once
+// The effect that draws the terrain ("Effects/terrain", technique "TechLayerBlend"): each pass
+// blends up to three layers of a patch, choosing them by the patch's layer map, tinting them
+// with its colour map and roughening their borders with the map's noise texture. One per
+// renderer, filed as "LayerBlendEffect"; it draws after the spline meshes (rank 10).
+
+#include <cstdint>
+#include <string>
+
+#include "GameComponents/map/GroundEffect.h"
+#include "GameComponents/map/TerrainMap.h"
+
+namespace map {
+
+class LayerBlendEffect : public GroundEffect {
+public:
+    static constexpr const wchar_t* kName = L"LayerBlendEffect";
+    static constexpr const wchar_t* kFile = L"Effects/terrain";
+
+    // The renderer's effect, made from its file on first use.
+    static common::counted_ptr<LayerBlendEffect> GetShared();
+
+    explicit LayerBlendEffect(render::EffectImplPtr impl);
+
+    int Begin() override;
+    std::int32_t GetOrderKey() const override { return 10; }
+    std::wstring GetName() const override { return kName; }
+
+    // The map's noise texture and blend scale, sent by every Begin.
+    void SetBlendParams(const TerrainMap::BlendParams& params);
+
+    // The parameter indices the passes set.
+    struct PassParameters {
+        std::int32_t LayerMatrices[3] = {-1, -1, -1};
+        std::int32_t LayerTextures[3] = {-1, -1, -1};
+        std::int32_t DiffuseMap = -1;
+        std::int32_t ColorMap = -1;
+        std::int32_t Layers = -1;
+    };
+    const PassParameters& GetPassParameters() const { return m_pass; }
+
+private:
+    std::int32_t m_technique;
+    std::int32_t m_params = -1;
+    std::int32_t m_blendMap = -1;
+    render::TexturePtr m_blendTexture;
+    // vParams x and y: nothing sets them.
+    float m_paramX = 0.0f;
+    float m_paramY = 0.0f;
+    float m_shadowBias = 0.0f;
+    float m_blendScale = 0.0f;
+    PassParameters m_pass;
+};
+
+}  // namespace map

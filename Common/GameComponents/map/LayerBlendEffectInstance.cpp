@@ -1,0 +1,42 @@
+#include "GameComponents/map/LayerBlendEffectInstance.h"
+
+#include "BaseComponents/math/Vector.h"
+#include "GameComponents/map/TerrainLayer.h"
+
+namespace map {
+
+LayerBlendEffectInstance::LayerBlendEffectInstance() : EffectInstance(LayerBlendEffect::GetShared()) {}
+
+void LayerBlendEffectInstance::Apply() {
+    const render::EffectImplPtr& impl = m_effect->GetImpl();
+    const LayerBlendEffect::PassParameters& p = Effect().GetPassParameters();
+    for (int i = 0; i < 3; ++i) {
+        if (i < m_count && m_layers[i]) {
+            impl->SetMatrix(p.LayerMatrices[i], m_layers[i]->GetMatrix());
+            impl->SetTexture(p.LayerTextures[i], m_layers[i]->DetailTexture);
+        } else {
+            impl->SetTexture(p.LayerTextures[i], render::TexturePtr());
+        }
+    }
+    impl->SetTexture(p.DiffuseMap, m_diffuseMap);
+    impl->SetTexture(p.ColorMap, m_colorMap);
+    impl->SetVector3(p.Layers, math::vec3(m_values[0], m_values[1], m_values[2]));
+}
+
+void LayerBlendEffectInstance::SetLayer(int slot, const TerrainLayer* layer, float value) {
+    m_layers[slot] = layer;
+    m_values[slot] = value;
+}
+
+void LayerBlendEffectInstance::SetLayerCount(int count) {
+    m_count = count;
+    for (int i = count; i < 3; ++i) {
+        m_values[i] = 1.0f;
+    }
+}
+
+void LayerBlendEffectInstance::SetBlendParams(const TerrainMap::BlendParams& params) {
+    Effect().SetBlendParams(params);
+}
+
+}  // namespace map

@@ -1,0 +1,55 @@
+#pragma once
+// One draw pass of a patch: up to three of its layers with their codes / 255, the patch's layer
+// map (bound as the diffuse map) and its colour map. Passes are never merged into one draw.
+
+#include <cstdint>
+
+#include "Engine/EffectInstance.h"
+#include "Engine/Texture.h"
+#include "GameComponents/map/LayerBlendEffect.h"
+#include "GameComponents/map/TerrainMap.h"
+
+namespace map {
+
+class TerrainLayer;
+
+class LayerBlendEffectInstance : public render::EffectInstance {
+public:
+    // Takes LayerBlendEffect::GetShared: no layers, every value 1.0.
+    LayerBlendEffectInstance();
+
+    // Slots below the count get their layer's matrix and detail texture, the others no texture;
+    // then the two maps and "vLayers".
+    void Apply() override;
+    bool Equals(int /*level*/, const render::EffectInstance& /*other*/) const override { return false; }
+    int GetQueueKind(int /*level*/) const override { return QueueEachMesh; }
+    int CommitPass(int /*level*/) override {
+        Apply();
+        return 0;
+    }
+
+    // The layer is not owned.
+    void SetLayer(int slot, const TerrainLayer* layer, float value);
+    // Slots from `count` on get the value 1.0.
+    void SetLayerCount(int count);
+    void SetDiffuseMap(render::TexturePtr texture) { m_diffuseMap = std::move(texture); }
+    void SetColorMap(render::TexturePtr texture) { m_colorMap = std::move(texture); }
+    void SetBlendParams(const TerrainMap::BlendParams& params);
+
+    const TerrainLayer* GetLayer(int slot) const { return m_layers[slot]; }
+    int GetLayerCount() const { return m_count; }
+    float GetLayerValue(int slot) const { return m_values[slot]; }
+    const render::TexturePtr& GetDiffuseMap() const { return m_diffuseMap; }
+    const render::TexturePtr& GetColorMap() const { return m_colorMap; }
+
+private:
+    LayerBlendEffect& Effect() const { return static_cast<LayerBlendEffect&>(*m_effect); }
+
+    const TerrainLayer* m_layers[3] = {nullptr, nullptr, nullptr};
+    std::int32_t m_count = 0;
+    float m_values[3] = {1.0f, 1.0f, 1.0f};
+    render::TexturePtr m_diffuseMap;
+    render::TexturePtr m_colorMap;
+};
+
+}  // namespace map

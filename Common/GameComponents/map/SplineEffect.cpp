@@ -1,0 +1,38 @@
+#include "GameComponents/map/SplineEffect.h"
+
+#include "Engine/Renderer.h"
+#include "Engine/d3dRenderer/RegisteredEffect.h"
+
+namespace map {
+
+common::counted_ptr<SplineEffect> SplineEffect::GetShared() {
+    return render::d3dRender::GetRegisteredEffect<SplineEffect>(*render::g_renderer);
+}
+
+SplineEffect::SplineEffect(render::EffectImplPtr impl) : GroundEffect(std::move(impl)) {
+    BindParameters(m_impl);
+    m_viewProj = m_impl->GetParameterIndex(L"matViewProj");
+    m_lightViewProj = m_impl->GetParameterIndex(L"matLightViewProj");
+    m_shadowTexProj = m_impl->GetParameterIndex(L"matShadowTexProj");
+    m_lightDir = m_impl->GetParameterIndex(L"vLightDir");
+    m_lightDiffuse = m_impl->GetParameterIndex(L"cLightDiffuse");
+    m_lightAmbient = m_impl->GetParameterIndex(L"cLightAmbient");
+    m_shadowMap = m_impl->GetParameterIndex(L"tShadowMap");
+    m_baseTexture = m_impl->GetParameterIndex(L"tBaseTexture");
+}
+
+int SplineEffect::Begin() {
+    m_impl->SetTechnique(0);
+    const int passes = m_impl->Begin();
+    SetParameters(m_impl);
+    SetViewAndShadow();
+    SetSun();
+    return passes;
+}
+
+void SplineEffect::SetDrawParameters(render::TexturePtr baseTexture) {
+    SetParameters(m_impl);
+    m_impl->SetTexture(m_baseTexture, std::move(baseTexture));
+}
+
+}  // namespace map

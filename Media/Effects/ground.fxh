@@ -1,0 +1,29 @@
+// What the effects of the ground share (terrain, decals, spline meshes): the sun's shadow. The
+// shadow map keeps the depth seen from the sun (the terrain's TechShadowGen and the skinned
+// effects' shadow techniques write it); matShadowTexProj takes a world point to its texture
+// coordinates and matLightViewProj to its depth.
+
+float4x4 matLightViewProj;
+float4x4 matShadowTexProj;
+texture tShadowMap;
+
+sampler2D sShadow = sampler_state {
+    Texture = <tShadowMap>; MinFilter = Point; MagFilter = Point; MipFilter = None;
+    AddressU = Clamp; AddressV = Clamp;
+};
+
+// For a glsl block: SunLight(world, bias) is 0 in the sun's shadow and 1 elsewhere. A bias of 0
+// (no shadow camera fitted yet) tests nothing; points outside the shadow map are in the sun.
+#define SUN_LIGHT_FUNCTION \
+    float SunLight(vec3 world, float bias) { \
+        if (bias <= 0.0) \
+            return 1.0; \
+        vec4 st = vec4(world, 1.0) * matShadowTexProj; \
+        vec4 depth = vec4(world, 1.0) * matLightViewProj; \
+        if (st.w <= 0.0 || depth.w <= 0.0) \
+            return 1.0; \
+        vec2 uv = st.xy / st.w; \
+        if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) \
+            return 1.0; \
+        return texture(sShadow, uv).r < depth.z / depth.w - bias ? 0.0 : 1.0; \
+    }

@@ -1,0 +1,181 @@
+// The ground on the headless Direct3D renderer: the shipped effect files compile at every
+// detail with the names their effects look up, a flat patch shows each of its layers where the
+// layer map holds the layer's code, and the blend noise builds its mip chain on the device.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "BaseComponents/VIBuffers/FVF.h"
+#include "D3D9Fixture.h"
+#include "Engine/Camera.h"
+#include "Engine/D3DRendererFixture.h"
+#include "Engine/DirLight.h"
+#include "Engine/TextureLock.h"
+#include "GameComponents/map/BumpDecalEffectInstance.h"
+#include "GameComponents/map/DecalEffectInstance.h"
+#include "GameComponents/map/LayerBlendEffectInstance.h"
+#include "GameComponents/map/SplineEffectInstance.h"
+#include "GameComponents/map/TerrainBrushes.h"
+#include "GameComponents/map/TerrainMap.h"
+#include "GameComponents/map/TerrainShadowGenInstance.h"
+#include "GameComponents/models/Mesh.h"
+#include "GroundTestSupport.h"
+
+namespace {
+
+constexpr std::uint32_t kReliefFVF = geometry::FVF_XYZ | geometry::FVF_NORMAL | geometry::FVF_TEX1;
+
+struct ReliefVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+static_assert(sizeof(ReliefVertex) == 32);
+
+// A 4 x 4 texture of one colour.
+render::TexturePtr Solid(std::uint32_t argb) {
+    render::TexturePtr texture(new render::Texture(
+        render::TextureDesc{render::TexturePlain, render::UsageDynamic, 4, 4, 1, 1, render::FormatA8R8G8B8}));
+    const render::TextureLock lock(texture, render::LockWrite);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) std::memcpy(lock.Texel(x, y), &argb, 4);
+    return texture;
+}
+
+// Paints its layer where the texel centre lies at x >= 8.
+class RightHalf : public map::LayerBrush {
+public:
+    explicit RightHalf(std::int32_t id) : m_id(id) { Layers.Set(id, 0); }
+    bool HasRegion() const override { return false; }
+    void SetRegion(float, float, float, float) override {}
+    void PaintTexel(std::uint8_t& code, const std::uint8_t*, float x, float) override {
+        if (x >= 8.0f) code = *Layers.FindValue(m_id);
+    }
+
+private:
+    std::int32_t m_id;
+};
+
+class TerrainDrawTest : public enginetest::D3DRendererTest {
+protected:
+    TerrainDrawTest() {
+        Start();
+        maptest::UseSmallPatches();
+        // World x 0 to 16 across the screen, z 0 to 16 up it, all at depth 0.5.
+        camera.ViewProjection = math::mat4x4(1 / 8.0f, 0, 0, 0, 0, 0, 0, 0, 0, 1 / 8.0f, 0, 0, -1, -1, 0.5f, 1);
+        sun.SetDirection(math::vec3(0, -1, 0));
+        sun.Ambient = math::color4(0, 0, 0, 0);
+        sun.Diffuse = math::color4(1, 1, 1, 0);
+        renderer->SetCamera(&camera);
+        renderer->SetLight(&sun);
+    }
+
+    std::vector<std::uint32_t> Frame() {
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        renderer->RenderFrame();
+        return BackBufferPixels();
+    }
+
+    render::Camera camera;
+    render::DirLight sun;
+};
+
+TEST_F(TerrainDrawTest, TheEffectFilesCompileAtEveryDetailWithTheNamesTheEffectsLookUp) {
+    for (int detail : {render::Renderer::DetailLow, render::Renderer::DetailNormal, render::Renderer::DetailHigh}) {
+        SCOPED_TRACE(detail);
+        renderer->SetGraphDetail(detail);
+        renderer->ReloadEffects();
+        const map::LayerBlendEffectInstance pass;
+        const map::TerrainShadowGenInstance shadow;
+        const map::DecalEffectInstance decal;
+        const map::BumpDecalEffectInstance bump;
+        const map::SplineEffectInstance spline;
+        const render::EffectImplPtr& terrain = pass.GetEffect()->GetImpl();
+        EXPECT_EQ(terrain->GetParameterInfo(L"vLayers").Type, render::ParameterFloat3);
+        EXPECT_EQ(terrain->GetParameterInfo(L"matLayer2").Type, render::ParameterFloat4x4);
+        EXPECT_EQ(terrain->GetParameterInfo(L"tDiffuseMap").Type, render::ParameterTexture);
+        EXPECT_EQ(terrain->GetParameterInfo(L"vParams").Type, render::ParameterFloat4);
+        EXPECT_EQ(decal.GetEffect()->GetImpl()->GetParameterInfo(L"vEyePos").Type, render::ParameterFloat3);
+        EXPECT_EQ(spline.GetEffect()->GetImpl()->GetParameterInfo(L"vLightDir").Type, render::ParameterFloat4);
+    }
+}
+
+TEST_F(TerrainDrawTest, AFlatPatchShowsEachLayerWhereTheLayerMapHoldsItsCode) {
+    map::TerrainLayerContainer layers;
+    for (const auto& [id, colour] : {std::pair{1, 0xFFFF0000u}, std::pair{2, 0xFF00FF00u}}) {
+        map::TerrainLayer layer;
+        layer.LayerId = id;
+        layer.DetailTexture = Solid(colour);
+        layers.Layers.push_back(layer);
+    }
+    layers.RebuildIndex();
+    map::TerrainMap terrain(layers);
+    terrain.Reset(1);
+    RightHalf brush(2);
+    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), brush));
+    ASSERT_EQ(terrain.GetPasses().size(), 1u);
+    ASSERT_EQ(terrain.GetPasses()[0]->GetLayerCount(), 2);
+
+    // The patch as the relief mesh has it: the layer map's coordinates inside its border ring.
+    const map::MapInfo& info = map::MapInfo::Instance();
+    render::Mesh mesh;
+    mesh.Reset(kReliefFVF, geometry::PrimitiveTriangleList, 4, 6);
+    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, 16.0f}, std::pair{16.0f, 16.0f},
+                               std::pair{16.0f, 0.0f}}) {
+        const ReliefVertex v{{x, 0, z}, {0, 1, 0}, {x * info.TexCoordPerUnit + info.TexelSize,
+                                                    z * info.TexCoordPerUnit + info.TexelSize}};
+        mesh.Vertices.Append(&v);
+    }
+    for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) mesh.Indices.PushBack(i);
+    mesh.ResetSubset();
+    mesh.CreateRenderMesh(0);
+    for (const auto& pass : terrain.GetPasses()) renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, pass.get());
+    const std::vector<std::uint32_t> pixels = Frame();
+
+    // 64 x 48 pixels: layer 1 (red) left of x = 8, layer 2 (green) right of it; the colour map
+    // leaves both as they are.
+    for (int y : {4, 24, 44}) {
+        EXPECT_EQ(pixels[std::size_t(y) * 64 + 4], 0xFFFF0000u) << y;
+        EXPECT_EQ(pixels[std::size_t(y) * 64 + 28], 0xFFFF0000u) << y;
+        EXPECT_EQ(pixels[std::size_t(y) * 64 + 36], 0xFF00FF00u) << y;
+        EXPECT_EQ(pixels[std::size_t(y) * 64 + 60], 0xFF00FF00u) << y;
+    }
+
+    // Half the light and a darker tint on the right.
+    sun.Diffuse = math::color4(0.5f, 0.5f, 0.5f, 0);
+    terrain.FillColorMap(0x40404040u);
+    for (const auto& pass : terrain.GetPasses()) renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, pass.get());
+    const std::vector<std::uint32_t> dim = Frame();
+    EXPECT_TRUE(d3d9test::Near(dim[24 * 64 + 4], 0xFF400000u)) << std::hex << dim[24 * 64 + 4];
+    EXPECT_TRUE(d3d9test::Near(dim[24 * 64 + 60], 0xFF004000u)) << std::hex << dim[24 * 64 + 60];
+}
+
+TEST_F(TerrainDrawTest, TheBlendNoiseHasAFullChainOfTruncatedAverages) {
+    map::TerrainMap::BlendParams params;
+    params.Width = 64;
+    params.BuildTexture(16.0f, 16);
+    ASSERT_TRUE(params.BlendTexture && params.BlendTexture->GetImpl());
+    const render::TextureDesc description = params.BlendTexture->GetImpl()->GetDescription();
+    EXPECT_EQ(description.Format, render::FormatV8U8);
+    ASSERT_EQ(description.MipLevels, 7);  // 64 down to 1
+    for (int level = 0; level + 1 < description.MipLevels; ++level) {
+        SCOPED_TRACE(level);
+        const render::TextureLock parent(params.BlendTexture, render::LockRead, render::TextureLayer{level, 0, 0});
+        const render::TextureLock child(params.BlendTexture, render::LockRead, render::TextureLayer{level + 1, 0, 0});
+        ASSERT_EQ(child.Width(), parent.Width() / 2);
+        for (int y = 0; y < child.Height(); ++y)
+            for (int x = 0; x < child.Width(); ++x)
+                for (int c = 0; c < 2; ++c) {
+                    const auto at = [&](int px, int py) { return int(std::int8_t(parent.Texel(px, py)[c])); };
+                    const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+                    ASSERT_EQ(int(std::int8_t(child.Texel(x, y)[c])), sum / 4) << x << "," << y;
+                }
+    }
+}
+
+}  // namespace
