@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/TextureLock.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/LayerBlendEffectInstance.h"
 #include "GameComponents/map/TerrainBrushes.h"
 #include "GameComponents/map/TerrainMap.h"
@@ -470,6 +471,37 @@ TEST_F(BlendNoiseTest, TheNoiseIsTheSameEveryRunAndItsScaleFollowsThePatch) {
         EXPECT_FALSE(refused.BlendTexture) << width;
     }
     EXPECT_EQ(testsupport::CountOf(log.Contents(), "No blend texture"), 3u);
+}
+
+TEST_F(BlendNoiseTest, TheMapHoldsItsTerrainResourcesUntilItIsCleared) {
+    map::GameMap gameMap;
+    EXPECT_FLOAT_EQ(gameMap.BlendParameters.Radius, 1.0f);
+    EXPECT_EQ(gameMap.BlendParameters.Width, 512);
+    EXPECT_FALSE(gameMap.BlendParameters.BlendTexture);
+    EXPECT_FALSE(gameMap.LayerBlend);
+    EXPECT_EQ(gameMap.Water.Reflection, L"WaterTextures/oceanY.dds");
+
+    gameMap.CreateRenderResources();
+    ASSERT_TRUE(gameMap.LayerBlend && gameMap.ShadowGen);
+    EXPECT_EQ(gameMap.LayerBlend->GetEffect()->GetOrderKey(), 10);
+    EXPECT_EQ(gameMap.ShadowGen->GetEffect()->GetOrderKey(), 30);
+    gameMap.InitBlendParams();
+    ASSERT_TRUE(gameMap.BlendParameters.BlendTexture);
+    EXPECT_FLOAT_EQ(gameMap.BlendParameters.BlendScale, (kN - 2) / (kN * kPatch));
+    map::TerrainLayer layer;
+    layer.LayerId = 3;
+    gameMap.Layers.Layers.push_back(layer);
+    gameMap.Layers.RebuildIndex();
+    gameMap.Water.Gradient = L"Maps/lake.tga";
+
+    gameMap.Clear();
+    EXPECT_FALSE(gameMap.LayerBlend);
+    EXPECT_FALSE(gameMap.ShadowGen);
+    EXPECT_FALSE(gameMap.BlendParameters.BlendTexture);
+    EXPECT_TRUE(gameMap.Layers.Layers.empty());
+    EXPECT_EQ(gameMap.Layers.FindLayer(3), nullptr);
+    EXPECT_EQ(gameMap.Water.Gradient, L"WaterTextures/WaterDepthColor3.tga");
+    EXPECT_EQ(renderer.loads[L"Effects/terrain"], 1);
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ void GameMap::Clear() {
     LeafCursor = nullptr;
     ObjectTree.Clear();
     ReleaseRenderResources();
+    BlendParameters.BlendTexture.reset();
+    Layers.Clear();
     Selection.Clear();
     GlobalObjects.Clear();
     ObjectIndex.Clear();
@@ -64,6 +66,7 @@ void GameMap::Clear() {
     PendingAdds.clear();
     std::vector<std::uint8_t>().swap(PatchTypes);
     Zones.Clear();
+    Water = render::WaterDesc();
     Paths.Clear();
     // The working copies of edited patches; the map's own folder is never written.
     const poly::PolyPath temp(L"edit/temp/");
@@ -74,9 +77,24 @@ void GameMap::Clear() {
     PatchContext = poly::PolyContext();
 }
 
-void GameMap::CreateRenderResources() { Visibility.CreateFogTexture(); }
+void GameMap::CreateRenderResources() {
+    if (render::g_renderer != nullptr) {
+        LayerBlend = std::make_unique<LayerBlendEffectInstance>();
+        ShadowGen = std::make_unique<TerrainShadowGenInstance>();
+    }
+    Visibility.CreateFogTexture();
+}
 
-void GameMap::ReleaseRenderResources() { Visibility.ReleaseFogTexture(); }
+void GameMap::ReleaseRenderResources() {
+    Visibility.ReleaseFogTexture();
+    LayerBlend.reset();
+    ShadowGen.reset();
+}
+
+void GameMap::InitBlendParams() {
+    const MapInfo& info = MapInfo::Instance();
+    BlendParameters.BuildTexture(info.PatchSize, info.TexelsPerPatch);
+}
 
 render::TexturePtr GameMap::LoadMinimapTexture() {
     const std::wstring name = L"minimap.dds";

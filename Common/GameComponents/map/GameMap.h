@@ -10,6 +10,7 @@
 // answer the null object, an empty set or false. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "BaseComponents/GrowArray.h"
@@ -19,12 +20,17 @@
 #include "BaseComponents/math/Vector.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/Texture.h"
+#include "Engine/WaterDesc.h"
 #include "GameComponents/map/GridMap.h"
+#include "GameComponents/map/LayerBlendEffectInstance.h"
 #include "GameComponents/map/MapLeaf.h"
 #include "GameComponents/map/MapObject.h"
 #include "GameComponents/map/ObjectBuckets.h"
 #include "GameComponents/map/ObjectQuadTree.h"
 #include "GameComponents/map/QuadTree.h"
+#include "GameComponents/map/TerrainLayerContainer.h"
+#include "GameComponents/map/TerrainMap.h"
+#include "GameComponents/map/TerrainShadowGenInstance.h"
 #include "GameComponents/map/VisibilityTracker.h"
 #include "GameComponents/map/ZoneContainer.h"
 
@@ -58,8 +64,12 @@ public:
     // files of the write folder's "edit/temp/" (plain files only; links are removed, never
     // followed).
     void Clear();
+    // The terrain's blend and shadow-generation instances (only with a renderer to make them
+    // on), then the visibility tracker's texture; releasing drops them all.
     void CreateRenderResources();
     void ReleaseRenderResources();
+    // The blend noise for the map settings' patches.
+    void InitBlendParams();
     // "minimap.dds" of the map folder, or a texture without an image of its own when the map
     // has none.
     render::TexturePtr LoadMinimapTexture();
@@ -131,6 +141,7 @@ public:
     ObjectLeaf* LeafCursor = nullptr;  // the next sector RefreshObjectLeaves fits
     poly::PolyContext MapContext;      // the map's folder, only read
     poly::PolyContext PatchContext;    // where the patch folders and the working copies lie
+    TerrainLayerContainer Layers;
     quadtree::QuadTree<MapLeaf> PatchTree;
     ObjectQuadTree ObjectTree;
     common::GrowArray<MapLeaf> TemporaryPatches;  // loaded outside any view
@@ -141,11 +152,15 @@ public:
     std::vector<MapObjectPtr> PendingAdds;
     std::vector<MapObjectPtr> PendingRemovals;
     ObjectSet Selection;
+    TerrainMap::BlendParams BlendParameters;
     GridMap Paths;
     std::uint8_t TerrainLOD = 0;
     bool Prepared = false;
     float ReleaseDelay = 60.0f;  // seconds a patch stays after its last view left it
     common::Timer Clock{true};
+    std::unique_ptr<LayerBlendEffectInstance> LayerBlend;
+    std::unique_ptr<TerrainShadowGenInstance> ShadowGen;
+    render::WaterDesc Water;
     std::int32_t NextViewId = 0;
     VisibilityTracker Visibility;
     ZoneContainer Zones;
