@@ -84,6 +84,14 @@ protected:
         poly::GetVFS().Mount(L"Effects/", Folder(folder));
     }
 
+    // Clears to black, draws the queued frame and reads it back.
+    std::vector<std::uint32_t> DrawFrame() {
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        renderer->RenderFrame();
+        return BackBufferPixels();
+    }
+
     // The back buffer's pixels as 0xFFRRGGBB, rows from the top.
     std::vector<std::uint32_t> BackBufferPixels() {
         render::d3dRender::ComPtr<d3d9::IDirect3DSurface9> back, copy;

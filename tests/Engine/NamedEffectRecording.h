@@ -20,6 +20,15 @@
 
 namespace enginetest {
 
+// A matrix that the log shows as "matrix x y z".
+inline math::mat4x4 Translation(float x, float y = 0.0f, float z = 0.0f) {
+    math::mat4x4 m;
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    return m;
+}
+
 struct EffectNames {
     std::vector<std::wstring> techniques;
     std::vector<std::wstring> parameters;

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "BaseComponents/poly/Mounts.h"
 #include "Engine/Camera.h"
 #include "Engine/D3DRendererFixture.h"
 #include "Engine/DirLight.h"
@@ -18,6 +17,7 @@
 #include "Engine/WaterEffect.h"
 #include "Engine/WaterEffectInstance.h"
 #include "Platform/d3d9/d3dx/ImageCodecs.h"
+#include "support/ShippedMedia.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -29,13 +29,6 @@ const enginetest::EffectNames kWaterNames = {
     {L"matViewProj", L"matLightViewProj", L"matShadowTexProj", L"vLightDir", L"cLightDiffuse", L"cLightAmbient",
      L"vEyePos", L"tCubeEnvMap", L"tGradientTex", L"tBumpTex", L"tShadowMap", L"vBumpSpeed", L"vParams"}};
 
-// "WaterTextures/" of the global file system where the game's own folder table puts it.
-void MountShippedWaterTextures() {
-    for (const poly::FolderMount& row : poly::StandardFolderTable())
-        if (row.name == L"WaterTextures/")
-            poly::MountFolderTable(std::filesystem::path(VHT_SOURCE_DIR).wstring(), {row});
-}
-
 class WaterEffectTest : public testing::Test {
 protected:
     WaterEffectTest() {
@@ -43,9 +36,7 @@ protected:
         renderer.files[render::WaterEffect::kFile] = kWaterNames;
         render::g_renderer = &renderer;
         camera.Eye = math::vec3(1, 2, 3);
-        math::mat4x4 view;
-        view.m[3][0] = 9;
-        camera.ViewProjection = view;
+        camera.ViewProjection = enginetest::Translation(9);
         sun.SetDirection(math::vec3(0, -1, 0));
         renderer.SetCamera(&camera);
         renderer.SetLight(&sun);
@@ -211,7 +202,7 @@ TEST_F(BumpTextureTest, AnImageThatCannotBeReadGivesNoTexture) {
 }
 
 TEST_F(BumpTextureTest, TheShippedWaterTexturesLoadAsTheEffectNeedsThem) {
-    MountShippedWaterTextures();
+    testsupport::MountShippedFolders({L"WaterTextures/"});
     const common::counted_ptr<render::WaterEffect> effect = render::WaterEffect::GetShared();
     const auto description = [](const render::TexturePtr& texture) {
         EXPECT_TRUE(texture && texture->GetImpl());

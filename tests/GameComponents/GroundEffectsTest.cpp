@@ -21,13 +21,8 @@
 
 namespace {
 
+using enginetest::Translation;
 using maptest::Calls;
-
-math::mat4x4 Translation(float x) {
-    math::mat4x4 m;
-    m.m[3][0] = x;
-    return m;
-}
 
 class GroundEffectsTest : public maptest::GroundFixture {
 protected:

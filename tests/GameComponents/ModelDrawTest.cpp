@@ -84,12 +84,7 @@ protected:
         return model;
     }
 
-    std::vector<std::uint32_t> Frame() {
-        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
-                        1.0f, 0);
-        renderer->RenderFrame();
-        return BackBufferPixels();
-    }
+    std::vector<std::uint32_t> Frame() { return DrawFrame(); }
 
     render::Camera camera;
     render::DirLight light;

@@ -27,6 +27,7 @@
 #include "Engine/EngineTestSupport.h"
 #include "BaseComponents/Timer.h"
 #include "GameComponents/managers/TimeManager.h"
+#include "support/ShippedMedia.h"
 #include "GameComponents/models/Mesh.h"
 #include "GameComponents/models/Model.h"
 #include "GameComponents/models/ModelVertices.h"
@@ -188,12 +189,7 @@ public:
     std::vector<std::unique_ptr<MemoryInstanceStream>> streams;
 };
 
-// The rows of the game's own folder table of these names, mounted in the global file system.
-inline void MountShippedFolders(const std::vector<std::wstring>& names) {
-    for (const poly::FolderMount& row : poly::StandardFolderTable())
-        if (std::find(names.begin(), names.end(), row.name) != names.end())
-            poly::MountFolderTable(std::filesystem::path(VHT_SOURCE_DIR).wstring(), {row});
-}
+using testsupport::MountShippedFolders;
 
 // "ModelTextures/" of the global file system: the shipped model textures.
 inline void MountShippedModelTextures() {

@@ -74,13 +74,6 @@ protected:
         renderer->SetLight(&sun);
     }
 
-    std::vector<std::uint32_t> Frame() {
-        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
-                        1.0f, 0);
-        renderer->RenderFrame();
-        return BackBufferPixels();
-    }
-
     render::Camera camera;
     render::DirLight sun;
 };
@@ -135,7 +128,7 @@ TEST_F(TerrainDrawTest, AFlatPatchShowsEachLayerWhereTheLayerMapHoldsItsCode) {
     mesh.ResetSubset();
     mesh.CreateRenderMesh(0);
     for (const auto& pass : terrain.GetPasses()) renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, pass.get());
-    const std::vector<std::uint32_t> pixels = Frame();
+    const std::vector<std::uint32_t> pixels = DrawFrame();
 
     // 64 x 48 pixels: layer 1 (red) left of x = 8, layer 2 (green) right of it; the colour map
     // leaves both as they are.
@@ -150,7 +143,7 @@ TEST_F(TerrainDrawTest, AFlatPatchShowsEachLayerWhereTheLayerMapHoldsItsCode) {
     sun.Diffuse = math::color4(0.5f, 0.5f, 0.5f, 0);
     terrain.FillColorMap(0x40404040u);
     for (const auto& pass : terrain.GetPasses()) renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, pass.get());
-    const std::vector<std::uint32_t> dim = Frame();
+    const std::vector<std::uint32_t> dim = DrawFrame();
     EXPECT_TRUE(d3d9test::Near(dim[24 * 64 + 4], 0xFF400000u)) << std::hex << dim[24 * 64 + 4];
     EXPECT_TRUE(d3d9test::Near(dim[24 * 64 + 60], 0xFF004000u)) << std::hex << dim[24 * 64 + 60];
 }

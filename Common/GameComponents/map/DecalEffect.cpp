@@ -15,13 +15,7 @@ DecalEffect::DecalEffect(render::EffectImplPtr impl) : GroundEffect(std::move(im
     BindParameters(m_impl);
     m_simpleTechnique = m_impl->GetTechniqueIndex(L"TechDrawSimple");
     m_bumpTechnique = m_impl->GetTechniqueIndex(L"TechDrawBump");
-    m_viewProj = m_impl->GetParameterIndex(L"matViewProj");
-    m_lightViewProj = m_impl->GetParameterIndex(L"matLightViewProj");
-    m_shadowTexProj = m_impl->GetParameterIndex(L"matShadowTexProj");
-    m_lightDir = m_impl->GetParameterIndex(L"vLightDir");
-    m_lightDiffuse = m_impl->GetParameterIndex(L"cLightDiffuse");
-    m_lightAmbient = m_impl->GetParameterIndex(L"cLightAmbient");
-    m_shadowMap = m_impl->GetParameterIndex(L"tShadowMap");
+    LookUpViewAndSun();
     m_baseTexture = m_impl->GetParameterIndex(L"tBaseTexture");
     m_bumpTexture = m_impl->GetParameterIndex(L"tBumpTexture");
     m_eyePos = m_impl->GetParameterIndex(L"vEyePos");

@@ -8,6 +8,16 @@
 
 namespace map {
 
+void GroundEffect::LookUpViewAndSun() {
+    m_viewProj = m_impl->GetParameterIndex(L"matViewProj");
+    m_lightViewProj = m_impl->GetParameterIndex(L"matLightViewProj");
+    m_shadowTexProj = m_impl->GetParameterIndex(L"matShadowTexProj");
+    m_lightDir = m_impl->GetParameterIndex(L"vLightDir");
+    m_lightDiffuse = m_impl->GetParameterIndex(L"cLightDiffuse");
+    m_lightAmbient = m_impl->GetParameterIndex(L"cLightAmbient");
+    m_shadowMap = m_impl->GetParameterIndex(L"tShadowMap");
+}
+
 void GroundEffect::End() {
     m_impl->SetTexture(m_shadowMap, render::TexturePtr());
     m_impl->End();

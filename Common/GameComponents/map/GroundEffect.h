@@ -19,6 +19,10 @@ public:
 protected:
     explicit GroundEffect(render::EffectImplPtr impl) : RegistryEffect(std::move(impl)) {}
 
+    // "matViewProj", "matLightViewProj", "matShadowTexProj", "vLightDir", "cLightDiffuse",
+    // "cLightAmbient" and "tShadowMap", in that order (the decal and spline effects' order).
+    void LookUpViewAndSun();
+
     // "matViewProj" from the camera, "matLightViewProj" and "matShadowTexProj" from the shadow
     // state, "tShadowMap" its shadow map while shadows are on.
     void SetViewAndShadow() const;

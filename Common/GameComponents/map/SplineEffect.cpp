@@ -11,13 +11,7 @@ common::counted_ptr<SplineEffect> SplineEffect::GetShared() {
 
 SplineEffect::SplineEffect(render::EffectImplPtr impl) : GroundEffect(std::move(impl)) {
     BindParameters(m_impl);
-    m_viewProj = m_impl->GetParameterIndex(L"matViewProj");
-    m_lightViewProj = m_impl->GetParameterIndex(L"matLightViewProj");
-    m_shadowTexProj = m_impl->GetParameterIndex(L"matShadowTexProj");
-    m_lightDir = m_impl->GetParameterIndex(L"vLightDir");
-    m_lightDiffuse = m_impl->GetParameterIndex(L"cLightDiffuse");
-    m_lightAmbient = m_impl->GetParameterIndex(L"cLightAmbient");
-    m_shadowMap = m_impl->GetParameterIndex(L"tShadowMap");
+    LookUpViewAndSun();
     m_baseTexture = m_impl->GetParameterIndex(L"tBaseTexture");
 }
 
