@@ -1,10 +1,9 @@
 // The sea and the lakes: two bump layers perturb the surface normal; the water's
 // colour comes from the gradient by the angle of view, mixed with the sky's reflection (not at
 // low detail), lit by the sun and darkened in the sun's shadow.
+#include "ground.fxh"
 
 float4x4 matViewProj : VIEWPROJECTION;
-float4x4 matLightViewProj;
-float4x4 matShadowTexProj;
 float4 vLightDir;       // towards the ground
 float4 cLightDiffuse;
 float4 cLightAmbient;
@@ -15,7 +14,6 @@ float4 vParams;         // yz: bump scales (texture repeats per map unit)
 textureCUBE tCubeEnvMap;
 texture tGradientTex;
 texture tBumpTex;
-texture tShadowMap;
 
 samplerCUBE sCubeEnvMap = sampler_state {
     Texture = <tCubeEnvMap>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
@@ -28,24 +26,18 @@ sampler2D sBump = sampler_state {
     Texture = <tBumpTex>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
     AddressU = Wrap; AddressV = Wrap;
 };
-sampler2D sShadow = sampler_state {
-    Texture = <tShadowMap>; MinFilter = Point; MagFilter = Point; MipFilter = None;
-    AddressU = Clamp; AddressV = Clamp;
-};
 
 glsl VS_Water {
     out vec3 vWorld;
-    out vec4 vShadowUV;
     void main() {
         vWorld = inPosition.xyz;
         gl_Position = vec4(inPosition.xyz, 1.0) * matViewProj;
-        vShadowUV = vec4(inPosition.xyz, 1.0) * matShadowTexProj;
     }
 }
 
 glsl PS_Water {
     in vec3 vWorld;
-    in vec4 vShadowUV;
+    SUN_LIGHT_FUNCTION
     void main() {
         // Bump textures hold signed offsets (V8U8 gradients at normal and high detail).
         vec2 uv0 = vWorld.xz * vParams.y + vBumpSpeed.xy;
@@ -60,12 +52,7 @@ glsl PS_Water {
         vec4 sky = texture(sCubeEnvMap, reflected);
         water.rgb = mix(sky.rgb, water.rgb, 0.35 + 0.65 * facing);
 #endif
-        float lit = 1.0;
-        if (vShadowUV.w > 0.0) {
-            vec3 s = vShadowUV.xyz / vShadowUV.w;
-            if (s.x >= 0.0 && s.x <= 1.0 && s.y >= 0.0 && s.y <= 1.0 && texture(sShadow, s.xy).r < s.z - vEyePos.w)
-                lit = 0.0;
-        }
+        float lit = SunLight(vWorld, vEyePos.w);
         float diffuse = clamp(dot(normal, -vLightDir.xyz), 0.0, 1.0) * lit;
         d3d_FragColor = vec4(water.rgb * (cLightAmbient.rgb + cLightDiffuse.rgb * diffuse), water.a);
     }

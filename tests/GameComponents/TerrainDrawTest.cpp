@@ -60,6 +60,34 @@ private:
     std::int32_t m_id;
 };
 
+// A horizontal square from (0, y, 0) to (x1, y, z1) as the relief mesh has it: its texture
+// coordinates are those of the layer map, inside its border ring.
+render::Mesh Quad(float x1, float z1, float y) {
+    const map::MapInfo& info = map::MapInfo::Instance();
+    render::Mesh mesh;
+    mesh.Reset(kReliefFVF, geometry::PrimitiveTriangleList, 4, 6);
+    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, z1}, std::pair{x1, z1}, std::pair{x1, 0.0f}}) {
+        const ReliefVertex v{{x, y, z}, {0, 1, 0}, {x * info.TexCoordPerUnit + info.TexelSize,
+                                                    z * info.TexCoordPerUnit + info.TexelSize}};
+        mesh.Vertices.Append(&v);
+    }
+    for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) mesh.Indices.PushBack(i);
+    mesh.ResetSubset();
+    mesh.CreateRenderMesh(0);
+    return mesh;
+}
+
+// Two layers: 1 red, 2 green.
+void RedAndGreen(map::TerrainLayerContainer& layers) {
+    for (const auto& [id, colour] : {std::pair{1, 0xFFFF0000u}, std::pair{2, 0xFF00FF00u}}) {
+        map::TerrainLayer layer;
+        layer.LayerId = id;
+        layer.DetailTexture = Solid(colour);
+        layers.Layers.push_back(layer);
+    }
+    layers.RebuildIndex();
+}
+
 class TerrainDrawTest : public enginetest::D3DRendererTest {
 protected:
     TerrainDrawTest() {
@@ -84,7 +112,7 @@ TEST_F(TerrainDrawTest, TheEffectFilesCompileAtEveryDetailWithTheNamesTheEffects
         renderer->SetGraphDetail(detail);
         renderer->ReloadEffects();
         const map::LayerBlendEffectInstance pass;
-        const map::TerrainShadowGenInstance shadow;
+        map::TerrainShadowGenInstance shadow;
         const map::DecalEffectInstance decal;
         const map::BumpDecalEffectInstance bump;
         const map::SplineEffectInstance spline;
@@ -100,13 +128,7 @@ TEST_F(TerrainDrawTest, TheEffectFilesCompileAtEveryDetailWithTheNamesTheEffects
 
 TEST_F(TerrainDrawTest, AFlatPatchShowsEachLayerWhereTheLayerMapHoldsItsCode) {
     map::TerrainLayerContainer layers;
-    for (const auto& [id, colour] : {std::pair{1, 0xFFFF0000u}, std::pair{2, 0xFF00FF00u}}) {
-        map::TerrainLayer layer;
-        layer.LayerId = id;
-        layer.DetailTexture = Solid(colour);
-        layers.Layers.push_back(layer);
-    }
-    layers.RebuildIndex();
+    RedAndGreen(layers);
     map::TerrainMap terrain(layers);
     terrain.Reset(1);
     RightHalf brush(2);
@@ -114,19 +136,7 @@ TEST_F(TerrainDrawTest, AFlatPatchShowsEachLayerWhereTheLayerMapHoldsItsCode) {
     ASSERT_EQ(terrain.GetPasses().size(), 1u);
     ASSERT_EQ(terrain.GetPasses()[0]->GetLayerCount(), 2);
 
-    // The patch as the relief mesh has it: the layer map's coordinates inside its border ring.
-    const map::MapInfo& info = map::MapInfo::Instance();
-    render::Mesh mesh;
-    mesh.Reset(kReliefFVF, geometry::PrimitiveTriangleList, 4, 6);
-    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, 16.0f}, std::pair{16.0f, 16.0f},
-                               std::pair{16.0f, 0.0f}}) {
-        const ReliefVertex v{{x, 0, z}, {0, 1, 0}, {x * info.TexCoordPerUnit + info.TexelSize,
-                                                    z * info.TexCoordPerUnit + info.TexelSize}};
-        mesh.Vertices.Append(&v);
-    }
-    for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) mesh.Indices.PushBack(i);
-    mesh.ResetSubset();
-    mesh.CreateRenderMesh(0);
+    const render::Mesh mesh = Quad(16, 16, 0);
     for (const auto& pass : terrain.GetPasses()) renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, pass.get());
     const std::vector<std::uint32_t> pixels = DrawFrame();
 
@@ -146,6 +156,33 @@ TEST_F(TerrainDrawTest, AFlatPatchShowsEachLayerWhereTheLayerMapHoldsItsCode) {
     const std::vector<std::uint32_t> dim = DrawFrame();
     EXPECT_TRUE(d3d9test::Near(dim[24 * 64 + 4], 0xFF400000u)) << std::hex << dim[24 * 64 + 4];
     EXPECT_TRUE(d3d9test::Near(dim[24 * 64 + 60], 0xFF004000u)) << std::hex << dim[24 * 64 + 60];
+}
+
+TEST_F(TerrainDrawTest, GroundUnderAShadowCasterKeepsOnlyTheAmbientLight) {
+    map::TerrainLayerContainer layers;
+    RedAndGreen(layers);
+    map::TerrainMap terrain(layers);
+    terrain.Reset(1);
+    sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
+    sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
+    sun.FitShadowCamera(math::vec3(8, 0, 8), 16, 16, 20);
+
+    // A square 5 units above the quarter x < 8, z < 8 of the patch casts its shadow there.
+    const render::Mesh caster = Quad(8, 8, 5);
+    map::TerrainShadowGenInstance shadow;
+    renderer->BeginShadowMap(render::TexturePtr());
+    renderer->QueueMesh(caster.GetRenderMesh(), &caster.Subset, &shadow);
+    renderer->EndShadowMap();
+    renderer->SetCamera(&camera);
+
+    const render::Mesh ground = Quad(16, 16, 0);
+    renderer->QueueMesh(ground.GetRenderMesh(), &ground.Subset, terrain.GetPasses()[0].get());
+    const std::vector<std::uint32_t> pixels = DrawFrame();
+    // Screen rows run from z = 16 at the top to z = 0 at the bottom.
+    EXPECT_TRUE(d3d9test::Near(pixels[40 * 64 + 16], 0xFF400000u)) << std::hex << pixels[40 * 64 + 16];
+    EXPECT_EQ(pixels[40 * 64 + 48], 0xFFFF0000u);
+    EXPECT_EQ(pixels[8 * 64 + 16], 0xFFFF0000u);
+    EXPECT_EQ(pixels[8 * 64 + 48], 0xFFFF0000u);
 }
 
 TEST_F(TerrainDrawTest, TheBlendNoiseHasAFullChainOfTruncatedAverages) {
