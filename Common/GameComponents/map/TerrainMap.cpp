@@ -45,11 +45,6 @@ void TerrainMap::TakeGeometry() {
     m_unitsPerTexel = info.UnitsPerTexCoord * info.TexelSize;
 }
 
-std::int32_t TerrainMap::TexelIndex(float u, std::int32_t size) const {
-    const std::int32_t i = math::TruncateToInt32((u * m_k + m_t) * m_n);
-    return std::clamp(i, 0, size - 1);
-}
-
 float TerrainMap::TexelCentre(float origin, std::int32_t i) const {
     return origin + (static_cast<float>(i) - 0.5f) * m_unitsPerTexel;
 }
@@ -170,15 +165,6 @@ const TerrainMap::LayerEntry* TerrainMap::AddLayer(std::int32_t id) {
     m_layers.Set(id, static_cast<std::uint8_t>(candidate));
     OnLayersChanged();
     return &*m_layers.ByKey().find(id);
-}
-
-std::int32_t TerrainMap::GetLayerIdAt(const math::vec3& p) const {
-    if (m_codes.empty()) {
-        return -1;
-    }
-    const std::int32_t x = TexelIndex(p.x, m_width);
-    const std::int32_t z = TexelIndex(p.z, m_height);
-    return m_idByCode[GetCode(x, z)];
 }
 
 bool TerrainMap::GetLayerCode(std::int32_t id, std::uint8_t& code) {

@@ -10,6 +10,7 @@
 // queries read them, changes write them and then upload them. Codes are spaced by 8 (0, 8, 16
 // ...) and a patch holds at most 31 layers. Texture failures are the renderer's TextureError.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -19,6 +20,7 @@
 
 #include "BaseComponents/DualMap.h"
 #include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/math/Vector.h"
 #include "Engine/Texture.h"
 
@@ -73,8 +75,14 @@ public:
     void Clear();
 
     // The layer id under a patch-local point; texels outside the map are clamped to its edge,
-    // and a texel whose code the table does not know answers -1.
-    std::int32_t GetLayerIdAt(const math::vec3& p) const;
+    // and a texel whose code the table does not know answers -1. Inline: ground queries ask it
+    // for every point they look at.
+    std::int32_t GetLayerIdAt(const math::vec3& p) const {
+        if (m_codes.empty()) {
+            return -1;
+        }
+        return m_idByCode[GetCode(TexelIndex(p.x, m_width), TexelIndex(p.z, m_height))];
+    }
     // The id's code; a missing id is added and the passes rebuilt (true). A full table refuses
     // it: false, code 0 and a log line.
     bool GetLayerCode(std::int32_t id, std::uint8_t& code);
@@ -151,7 +159,9 @@ private:
     TexelRect GetTexelRect(const math::vec3& origin, const math::box& area, std::int32_t width,
                            std::int32_t height) const;
     float TexelCentre(float origin, std::int32_t i) const;
-    std::int32_t TexelIndex(float u, std::int32_t size) const;
+    std::int32_t TexelIndex(float u, std::int32_t size) const {
+        return std::clamp(math::TruncateToInt32((u * m_k + m_t) * m_n), 0, size - 1);
+    }
     void CreateTextures();
     struct Codes {
         std::int32_t Width = 0;
