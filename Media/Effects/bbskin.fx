@@ -9,16 +9,14 @@
 // rows of (the first palette bone's transform x the world); inTexCoord6 the visibility of the
 // subset's frames 0 to 3; inTexCoord7.x the subset's first frame.
 #include "warfog.fxh"
+#include "ground.fxh"
 
 float4x4 matViewProj : VIEWPROJECTION;
-float4x4 matLightViewProj;
-float4x4 matShadowTexProj;
 float4 vBillBrdUp;     // xyz the up axis; w the shadow depth bias, 0 without a shadow test
 float4 vBillBrdRight;  // xyz the right axis; w the game time in seconds
 float4 vLightDir;      // xyz towards the ground; w the share of the sun that follows the normal
 float4 cLightDiffuse;
 float4 cLightAmbient;
-texture tShadowMap;
 float4x4 arrBones[36];
 float4 arrFrames[80];  // per frame of the subset: palette place, damage, visible (1 or 0)
 texture tBaseTexture;
@@ -29,10 +27,6 @@ float4 cMatAmbient = {1, 1, 1, 1};
 
 sampler2D sBase = sampler_state {
     Texture = <tBaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
-    AddressU = Clamp; AddressV = Clamp;
-};
-sampler2D sShadow = sampler_state {
-    Texture = <tShadowMap>; MinFilter = Point; MagFilter = Point; MipFilter = None;
     AddressU = Clamp; AddressV = Clamp;
 };
 
@@ -104,19 +98,12 @@ glsl PS_Draw {
     in vec3 vNormal;
     in vec2 vUV;
     in vec4 vTint;
+    SUN_LIGHT_FUNCTION
     void main() {
         vec4 base = texture(sBase, vUV) * vTint;
         if (base.a < 0.5)
             discard;
-        float lit = 1.0;
-        if (vBillBrdUp.w > 0.0) {
-            vec4 s = vec4(vWorld, 1.0) * matShadowTexProj;
-            if (s.w > 0.0) {
-                vec3 p = s.xyz / s.w;
-                if (p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && texture(sShadow, p.xy).r < p.z - vBillBrdUp.w)
-                    lit = 0.0;
-            }
-        }
+        float lit = SunLight(vWorld, vBillBrdUp.w);
         float facing = clamp(dot(normalize(vNormal), -vLightDir.xyz), 0.0, 1.0);
         float sun = mix(1.0, facing, vLightDir.w) * lit;
         vec3 light = cMatAmbient.rgb * cLightAmbient.rgb + cMatDiffuse.rgb * cLightDiffuse.rgb * sun;

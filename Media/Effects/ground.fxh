@@ -1,4 +1,4 @@
-// What the effects of the ground share (terrain, decals, spline meshes): the sun's shadow. The
+// What the effects that receive the sun's shadow share (the ground, decals, spline meshes, models). The
 // shadow map keeps the depth seen from the sun (the terrain's TechShadowGen and the skinned
 // effects' shadow techniques write it); matShadowTexProj takes a world point to its texture
 // coordinates and matLightViewProj to its depth.

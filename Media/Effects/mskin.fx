@@ -9,15 +9,13 @@
 // damage of the subset's frames 0 to 3; inTexCoord5 their visibility; inTexCoord6.x the
 // subset's first frame.
 #include "warfog.fxh"
+#include "ground.fxh"
 
 float4x4 matViewProj : VIEWPROJECTION;
-float4x4 matLightViewProj;
-float4x4 matShadowTexProj;
 float4 vEyePos;        // xyz the camera; w the shadow depth bias, 0 without a shadow test
 float4 vLightDir;      // xyz towards the ground; w the share of the sun that follows the normal
 float4 cLightDiffuse;
 float4 cLightAmbient;
-texture tShadowMap;
 float4x4 arrBones[36];
 float4 arrFrames[80];  // per frame of the subset: palette place, damage, visible (1 or 0)
 texture tBaseTexture;
@@ -34,10 +32,6 @@ sampler2D sBase = sampler_state {
 sampler2D sDamage = sampler_state {
     Texture = <tDamageTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
     AddressU = Wrap; AddressV = Wrap;
-};
-sampler2D sShadow = sampler_state {
-    Texture = <tShadowMap>; MinFilter = Point; MagFilter = Point; MipFilter = None;
-    AddressU = Clamp; AddressV = Clamp;
 };
 
 // Where a hidden frame's vertices go: outside the clip volume, so its triangles are dropped.
@@ -104,19 +98,12 @@ glsl PS_Draw {
     in vec3 vNormal;
     in vec2 vUV;
     in float vDamage;
+    SUN_LIGHT_FUNCTION
     void main() {
         vec4 base = texture(sBase, vUV);
         if (base.a < 0.5)
             discard;
-        float lit = 1.0;
-        if (vEyePos.w > 0.0) {
-            vec4 s = vec4(vWorld, 1.0) * matShadowTexProj;
-            if (s.w > 0.0) {
-                vec3 p = s.xyz / s.w;
-                if (p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0 && texture(sShadow, p.xy).r < p.z - vEyePos.w)
-                    lit = 0.0;
-            }
-        }
+        float lit = SunLight(vWorld, vEyePos.w);
         float facing = clamp(dot(normalize(vNormal), -vLightDir.xyz), 0.0, 1.0);
         float sun = mix(1.0, facing, vLightDir.w) * lit;
         vec3 damaged = base.rgb * texture(sDamage, vUV).rgb * 0.35;

@@ -23,6 +23,10 @@
 #include "GameComponents/map/TerrainMap.h"
 #include "GameComponents/map/TerrainShadowGenInstance.h"
 #include "GameComponents/models/Mesh.h"
+#include "GameComponents/models/Model.h"
+#include "GameComponents/models/ModelCheck.h"
+#include "GameComponents/models/ModelInstance.h"
+#include "GameComponents/models/ModelVertices.h"
 #include "GroundTestSupport.h"
 
 namespace {
@@ -183,6 +187,57 @@ TEST_F(TerrainDrawTest, GroundUnderAShadowCasterKeepsOnlyTheAmbientLight) {
     EXPECT_EQ(pixels[40 * 64 + 48], 0xFFFF0000u);
     EXPECT_EQ(pixels[8 * 64 + 16], 0xFFFF0000u);
     EXPECT_EQ(pixels[8 * 64 + 48], 0xFFFF0000u);
+}
+
+TEST_F(TerrainDrawTest, AModelIsShadowedOnlyWhereACasterLiesBetweenItAndTheSun) {
+    sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
+    sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
+    sun.FitShadowCamera(math::vec3(8, 0, 8), 16, 16, 20);
+
+    // Two casters in the shadow map: one below the model (x < 8, z < 8), which must not darken
+    // it, and one above it (x >= 8, z < 8), which must.
+    const render::Mesh below = Quad(8, 8, -5);
+    render::Mesh above = Quad(8, 8, 5);
+    for (std::int32_t i = 0; i < above.Vertices.GetCount(); ++i)
+        reinterpret_cast<ReliefVertex*>(above.Vertices.GetVertex(i))->position[0] += 8;
+    above.CreateRenderMesh(0);
+    map::TerrainShadowGenInstance shadow;
+    renderer->BeginShadowMap(render::TexturePtr());
+    renderer->QueueMesh(below.GetRenderMesh(), &below.Subset, &shadow);
+    renderer->QueueMesh(above.GetRenderMesh(), &above.Subset, &shadow);
+    renderer->EndShadowMap();
+    renderer->SetCamera(&camera);
+
+    // A white horizontal square of one frame on one bone over the whole patch, at height 0.
+    models::ModelPtr model(new models::Model(L"ground.mdl"));
+    model->RootBone = new models::Bone();
+    model->BoneCount = 1;
+    model->Frames.resize(1);
+    render::Mesh square;
+    square.Reset(models::kSkinVertexFVF, geometry::PrimitiveTriangleList, 4, 6);
+    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, 16.0f}, std::pair{16.0f, 16.0f}, std::pair{16.0f, 0.0f}}) {
+        const models::SkinVertex v{{x, 0, z, 0}, {0, 1, 0}, {0, 0}};
+        square.Vertices.Append(&v);
+    }
+    for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) square.Indices.PushBack(i);
+    square.ResetSubset();
+    square.CreateRenderMesh(0);
+    model->Meshes.push_back(square);
+    models::Subset subset;
+    subset.GeometryMeshSubset = model->Meshes[0].Subset;
+    subset.FrameCount = 1;
+    subset.BonePalette = {0};
+    subset.SetTexture(Solid(0xFFFFFFFFu));
+    model->Subsets.push_back(subset);
+    models::CheckModel(*model);
+    models::ModelInstance object;
+    object.SetModel(model, -1);
+    object.Render();
+
+    const std::vector<std::uint32_t> pixels = DrawFrame();
+    EXPECT_EQ(pixels[40 * 64 + 16], 0xFFFFFFFFu) << std::hex << pixels[40 * 64 + 16];
+    EXPECT_TRUE(d3d9test::Near(pixels[40 * 64 + 48], 0xFF404040u)) << std::hex << pixels[40 * 64 + 48];
+    EXPECT_EQ(pixels[8 * 64 + 16], 0xFFFFFFFFu) << std::hex << pixels[8 * 64 + 16];
 }
 
 TEST_F(TerrainDrawTest, TheBlendNoiseHasAFullChainOfTruncatedAverages) {
