@@ -2,6 +2,8 @@
 
 namespace common {
 
+void BasicProgress::SetRange(double, double) {}
+
 void BasicProgress::GetRange(double& min, double& max) const {
     min = 0.0;
     max = 100.0;
@@ -10,6 +12,10 @@ void BasicProgress::GetRange(double& min, double& max) const {
 void BasicProgress::SetText(const std::wstring&) {}
 
 bool BasicProgress::SetPosition(double) { return false; }
+
+void BasicProgress::Reset() {}
+
+void BasicProgress::End(int) {}
 
 CurrentProgress& CurrentProgress::Instance() { return Singleton<CurrentProgress>::Instance(); }
 

@@ -16,10 +16,14 @@ public:
     BasicProgress& operator=(const BasicProgress&) = delete;
     virtual ~BasicProgress() = default;
 
+    virtual void SetRange(double min, double max);
     virtual void GetRange(double& min, double& max) const;
     virtual void SetText(const std::wstring& text);
     // Returns whether the display took the position.
     virtual bool SetPosition(double position);
+    virtual void Reset();
+    // The load is over; `result` is the loader's.
+    virtual void End(int result);
 };
 
 class CurrentProgress {

@@ -2,6 +2,7 @@
 // A rectangle on the interface (left, top, right, bottom), in pixels, interface units or texels.
 
 #include "GUI/Point.h"
+#include "GUI/Size.h"
 
 namespace gui {
 
@@ -14,6 +15,9 @@ struct Rect {
     constexpr Rect() = default;
     constexpr Rect(float left, float top, float right, float bottom)
         : Left(left), Top(top), Right(right), Bottom(bottom) {}
+
+    // That size with its top-left corner at `p`.
+    static constexpr Rect At(const Point& p, const Size& s) { return Rect(p.X, p.Y, p.X + s.CX, p.Y + s.CY); }
 
     constexpr float Width() const { return Right - Left; }
     constexpr float Height() const { return Bottom - Top; }

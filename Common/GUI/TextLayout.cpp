@@ -5,6 +5,7 @@
 
 #include "BaseComponents/math/Vector.h"
 #include "Engine/Renderer.h"
+#include "GUI/ControlHelpers.h"
 
 namespace gui {
 
@@ -134,8 +135,7 @@ void TextLayout::Draw(std::uint32_t color, const Rect& box, float depth, const R
     const int lines = GetLineCount();
     first = std::clamp(first, 0, lines);
     const int end = count < 0 || count > lines - first ? lines : first + count;
-    const render::Rect clipRect{static_cast<std::int32_t>(clip.Left), static_cast<std::int32_t>(clip.Top),
-                                static_cast<std::int32_t>(clip.Right), static_cast<std::int32_t>(clip.Bottom)};
+    const render::Rect clipRect = ToRenderRect(clip);
     float y = box.Top;
     for (int i = first; i < end && y <= box.Bottom; ++i) {
         for (const Word& word : m_lines[static_cast<std::size_t>(i)].Words) {

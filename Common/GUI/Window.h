@@ -24,6 +24,7 @@
 #include "GUI/Point.h"
 #include "GUI/Rect.h"
 #include "GUI/Size.h"
+#include "GUI/UVRect.h"
 #include "GUI/WindowBase.h"
 
 namespace gui {
@@ -230,6 +231,8 @@ public:
     bool HasFlag(std::uint32_t flag) const { return (m_flags & flag) != 0; }
     bool IsVisible() const { return HasFlag(WindowVisible); }
     bool IsDisabled() const { return HasFlag(WindowDisabled); }
+    // Clears or sets the disabled flag and tells the window (OnEnable), without OnStyleChanged.
+    void SetEnabled(bool enable);
     bool IsChild() const { return HasFlag(WindowChild); }
     int GetZ() const { return m_z; }
     float GetDepth(float step) const { return static_cast<float>(m_z) * step; }
@@ -260,11 +263,15 @@ public:
     bool Contains(const Window* w) const;
 
 protected:
+    // A message map handler that consumes its message.
+    void IgnoreMessage(const Message& /*message*/) {}
     // The texel rectangle of the texture coordinates (the inverse of SetTexCoords), rounded to
     // whole texels; false when the texture has no image. Dialogs answer GetTextureRect with it.
     bool TexCoordsToTexels(Rect& texels) const;
     // The window's texture over `r` with the texture coordinates (u0, v0)-(u1, v1).
     void DrawTexture(const Rect& r, float depth, float u0, float v0, float u1, float v1) const;
+    void DrawTexture(const Rect& r, float depth, const UVRect& uv) const;
+    static void DrawTexture(const render::TexturePtr& texture, const Rect& r, float depth, const UVRect& uv);
 
     int m_handle = 0;
     int m_id = 0;

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "Engine/Renderer.h"
-#include "Engine/TLHelper.h"
+#include "GUI/ControlHelpers.h"
 #include "GUI/WindowManager.h"
 
 namespace gui {
@@ -22,17 +22,7 @@ constexpr std::uint32_t kTransparentAlpha = 10;
 
 }  // namespace
 
-Size Window::GetTextureSize() const {
-    if (!m_texture) {
-        return Size();
-    }
-    const render::TextureImplPtr impl = m_texture->GetImpl();
-    if (!impl) {
-        return Size();
-    }
-    const render::TextureDesc desc = impl->GetDescription();
-    return Size(static_cast<float>(desc.Width), static_cast<float>(desc.Height));
-}
+Size Window::GetTextureSize() const { return TextureSizeOf(m_texture); }
 
 void Window::SetTexture(render::TexturePtr texture) {
     m_texture = std::move(texture);
@@ -43,13 +33,10 @@ void Window::ReleaseTexture() {
 }
 
 void Window::SetTexCoords(const Rect& texels) {
-    const Size size = GetTextureSize();
-    if (size.CX == 0.0f || size.CY == 0.0f) {
-        return;
+    UVRect uv;
+    if (CutTexels(m_texture, texels, uv)) {
+        SetTexRect(uv.U0, uv.V0, uv.U1, uv.V1);
     }
-    render::TexelRectToUV(m_texCoords, texels.Left, texels.Top, texels.Right, texels.Bottom,
-                          static_cast<std::int32_t>(size.CX), static_cast<std::int32_t>(size.CY));
-    RecomputeTexInsets();
 }
 
 void Window::SetTexRect(float u0, float v0, float u1, float v1) {
@@ -97,6 +84,15 @@ void Window::RecomputeTexInsets() {
 
 void Window::DrawTexture(const Rect& r, float depth, float u0, float v0, float u1, float v1) const {
     WindowManager::Instance().GetQuadBatcher().AddTexturedRect(r, depth, m_texture, Point(u0, v0), Point(u1, v1));
+}
+
+void Window::DrawTexture(const Rect& r, float depth, const UVRect& uv) const {
+    DrawTexture(m_texture, r, depth, uv);
+}
+
+void Window::DrawTexture(const render::TexturePtr& texture, const Rect& r, float depth, const UVRect& uv) {
+    WindowManager::Instance().GetQuadBatcher().AddTexturedRect(r, depth, texture, Point(uv.U0, uv.V0),
+                                                               Point(uv.U1, uv.V1));
 }
 
 void Window::DrawBackground(float step) {

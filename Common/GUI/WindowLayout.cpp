@@ -98,6 +98,11 @@ void Window::ModifyFlags(std::uint32_t remove, std::uint32_t add) {
     }
 }
 
+void Window::SetEnabled(bool enable) {
+    m_flags = enable ? (m_flags & ~WindowDisabled) : (m_flags | WindowDisabled);
+    OnEnable(enable);
+}
+
 int Window::AssignZOrder(int next) {
     if (m_focusChild) {
         next = m_focusChild->AssignZOrder(next);

@@ -1,5 +1,9 @@
 #include "GuiTestSupport.h"
 
+#include "GUI/ScrollBar.h"
+#include "GUI/TextureEffect.h"
+#include "GUI/VertexColorEffect.h"
+
 namespace guitest {
 
 GUI_BEGIN_MESSAGE_MAP(LoggingWindow, gui::Window)
@@ -12,5 +16,56 @@ GUI_BEGIN_MESSAGE_MAP(LoggingWindow, gui::Window)
     GUI_ON_MESSAGE(LoggingWindow, gui::MsgChar, 0, 0, OnChar),
     GUI_ON_MESSAGE(LoggingWindow, gui::MsgContextMenu, 0, 0, OnContextMenu),
 GUI_END_MESSAGE_MAP()
+
+#define GUITEST_NOTIFY(code) GUI_ON_MESSAGE(NotificationLog, gui::MsgNotify, code, NotificationLog::kChildId, OnMessage)
+#define GUITEST_BROADCAST(code) GUI_ON_MESSAGE(NotificationLog, gui::MsgBroadcast, code, 0, OnMessage)
+
+GUI_BEGIN_MESSAGE_MAP(NotificationLog, gui::Window)
+    GUITEST_NOTIFY(0), GUITEST_NOTIFY(1), GUITEST_NOTIFY(2), GUITEST_NOTIFY(3), GUITEST_NOTIFY(4),
+    GUITEST_NOTIFY(5), GUITEST_NOTIFY(6), GUITEST_NOTIFY(10), GUITEST_NOTIFY(11), GUITEST_NOTIFY(12),
+    GUITEST_NOTIFY(13), GUITEST_BROADCAST(0), GUITEST_BROADCAST(1), GUITEST_BROADCAST(2), GUITEST_BROADCAST(3),
+    GUITEST_BROADCAST(7), GUITEST_BROADCAST(8), GUITEST_BROADCAST(9),
+    GUI_ON_MESSAGE(NotificationLog, gui::MsgContextMenu, 0, 0, OnContextMenu),
+GUI_END_MESSAGE_MAP()
+
+#undef GUITEST_NOTIFY
+#undef GUITEST_BROADCAST
+
+void NotificationLog::OnMessage(const gui::Message& m) {
+    std::string entry = std::to_string(m.Type) + " " + std::to_string(m.Code);
+    if (const auto* scroll = m.Get<gui::ScrollBar::ScrollData>()) {
+        entry += " kind " + std::to_string(scroll->Kind);
+    }
+    m_log.push_back(entry);
+}
+
+std::vector<DrawnQuad> QuadsOf(const std::vector<QueuedDraw>& queued) {
+    std::vector<DrawnQuad> quads;
+    const auto corners = [](const auto& v, std::size_t i) { return gui::Rect(v[i].X, v[i].Y, v[i + 2].X, v[i + 2].Y); };
+    for (const QueuedDraw& draw : queued) {
+        if (draw.Subset.Type != geometry::PrimitiveTriangleList) {
+            continue;
+        }
+        if (dynamic_cast<const gui::VertexColorEffectInstance*>(draw.Instance)) {
+            const auto v = VerticesOf<gui::ColorVertex>(draw);
+            for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
+                quads.push_back({DrawnQuad::Coloured, corners(v, i), v[i].Z, {}, {}, v[i].Color});
+            }
+        } else if (const auto* modulated = dynamic_cast<const gui::TextureVColorModEffectInstance*>(draw.Instance)) {
+            const auto v = VerticesOf<gui::TexturedColorVertex>(draw);
+            for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
+                quads.push_back({DrawnQuad::Modulated, corners(v, i), v[i].Z, {v[i].U, v[i].V, v[i + 2].U, v[i + 2].V},
+                                 modulated->Texture, v[i].Color});
+            }
+        } else if (const auto* textured = dynamic_cast<const gui::TextureEffectInstanceBase*>(draw.Instance)) {
+            const auto v = VerticesOf<gui::TexturedVertex>(draw);
+            for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
+                quads.push_back({DrawnQuad::Textured, corners(v, i), v[i].Z, {v[i].U, v[i].V, v[i + 2].U, v[i + 2].V},
+                                 textured->Texture});
+            }
+        }
+    }
+    return quads;
+}
 
 }  // namespace guitest

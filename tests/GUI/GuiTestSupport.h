@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/poly/PolyContext.h"
@@ -20,6 +21,7 @@
 #include "Engine/TextureDesc.h"
 #include "Engine/WindowModeSwitcher.h"
 #include "GUI/Message.h"
+#include "GUI/UVRect.h"
 #include "GUI/Window.h"
 #include "GUI/WindowManager.h"
 
@@ -137,6 +139,39 @@ private:
     std::string m_name;
 };
 
+// A window that logs the notifications of its child with the id kChildId ("27 <code>", with
+// " kind <k>" for a scroll payload) and the broadcasts ("26 <code>") it receives, into `log`.
+class NotificationLog : public gui::Window {
+public:
+    static constexpr int kChildId = 1;
+
+    explicit NotificationLog(std::vector<std::string>& log) : m_log(log) {}
+    ~NotificationLog() override { Destroy(); }
+
+    GUI_DECLARE_MESSAGE_MAP();
+
+    void OnMessage(const gui::Message& m);
+    void OnContextMenu(const gui::Message&) { m_log.push_back("25"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+// One rectangle of the frame's triangles: its corners, depth and what it was drawn with (the
+// texture and coordinates of textured quads, the colour of coloured and modulated ones).
+struct DrawnQuad {
+    enum Kind { Coloured, Textured, Modulated };
+    Kind What;
+    gui::Rect R;
+    float Z;
+    gui::UVRect UV;
+    render::TexturePtr Texture;
+    std::uint32_t Color = 0;
+};
+
+// The quads of the queued triangle runs, in queue order (lines and pattern runs are left out).
+std::vector<DrawnQuad> QuadsOf(const std::vector<QueuedDraw>& queued);
+
 // A top-level window at `r` with the given extra flags, visible.
 inline void CreateTopLevel(gui::Window& w, const gui::Rect& r, std::uint32_t flags = 0) {
     w.Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible | flags, r, nullptr, 0});
@@ -163,10 +198,74 @@ inline input::GameAction Pointer(int x, int y, int dx, int dy, int wheel = 0) {
     return e;
 }
 
+// The events of a left click at (x, y): the pointer moved there, pressed and released.
+inline std::list<input::GameAction> LeftClick(int x, int y) {
+    return {Pointer(x, y, 1, 0), Event(input::GameAction::KeyPressed, input::key::MBTN0, x, y),
+            Event(input::GameAction::KeyReleased, input::key::MBTN0, x, y)};
+}
+
 // Runs one frame of input: the given events through ProcessInput; returns what stays.
 inline std::list<input::GameAction> Frame(std::list<input::GameAction> events) {
     gui::WindowManager::Instance().ProcessInput(events);
     return events;
 }
+
+// The controls on the recording renderer: the batcher set up with "GUI/" from Media, the
+// interface clock in fixed steps, a skin texture of the controls skin's size (this renderer
+// describes a texture read from a file as one texel), and a top-level window (0, 0)-(400, 300)
+// that logs what its child kChildId tells it.
+class ControlsTest : public ConsoleGuiTest {
+protected:
+    ControlsTest() : parent(log) {
+        poly::GetVFS().Mount(L"GUI/", MediaFolder("GUI"));
+        skin = MakeTexture(128, 128);
+        Manager().GetQuadBatcher().Init();
+        Manager().GetTimer().SetFixedMode(true);
+        CreateTopLevel(parent, {0, 0, 400, 300});
+    }
+
+    // The pointer moved to (x, y), and the left button pressed (with the modifier flags) or
+    // released there.
+    static void Press(int x, int y, std::uint32_t modifiers = 0) {
+        input::GameAction press = Event(input::GameAction::KeyPressed, input::key::MBTN0, x, y);
+        press.Flags = modifiers;
+        Frame({Pointer(x, y, 1, 0), press});
+    }
+    static void Release(int x, int y) {
+        Frame({Pointer(x, y, 1, 0), Event(input::GameAction::KeyReleased, input::key::MBTN0, x, y)});
+    }
+
+    // The clock advances, the timers fire, and the frame's queue is dispatched.
+    void Step(float seconds) {
+        Manager().AdvanceTimers(seconds);
+        Frame({});
+    }
+
+    // Runs the clock for `seconds` in steps of 5 ms, calling `each` after every step with the
+    // time reached in tenths of a second, rounded: the timers compare float sums, so a timer due
+    // on a tenth may fire a step later.
+    template <class F>
+    void Run(float seconds, F each) {
+        const int steps = static_cast<int>(seconds * 200.0f + 0.5f);
+        for (int i = 1; i <= steps; ++i) {
+            Step(0.005f);
+            each(static_cast<int>(static_cast<float>(i) / 20.0f + 0.5f));
+        }
+    }
+
+    // One frame drawn: the quads queued.
+    std::vector<DrawnQuad> Draw() {
+        renderer.queued.clear();
+        Manager().Render();
+        return QuadsOf(renderer.queued);
+    }
+
+    // What the parent logged since the last call.
+    std::vector<std::string> Taken() { return std::exchange(log, {}); }
+
+    std::vector<std::string> log;
+    NotificationLog parent;
+    render::TexturePtr skin;
+};
 
 }  // namespace guitest

@@ -3,7 +3,10 @@
 //                      of texel rows 4i to 4i + 3 (all four alike), white where the line is
 //                      drawn and clear where it is not, repeating every 32 pixels;
 //   Skin/window.tga    the skin of a plain window, 64 x 64 with 8-texel insets: a bevelled
-//                      frame around a flat middle band, its corners cut round and transparent.
+//                      frame around a flat middle band, its corners cut round and transparent;
+//   Skin/controls.tga  the controls' flat-coloured areas (buttons, check looks, the scroll
+//                      bar's arrows, thumb and track, the slider, a progress bar), laid out in
+//                      ControlsSkin.h.
 // Each image is a function of (x, y) written as uncompressed 32-bit texels.
 //
 // GuiSkinBuilder <GUI media folder>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "../ToolOutput.h"
+#include "ControlsSkin.h"
 
 namespace {
 
@@ -152,6 +156,15 @@ Colour WindowTexel(int x, int y) {
 
 Image WindowSkin() { return Image(kSkinSize, kSkinSize, WindowTexel); }
 
+// ---- Controls -----------------------------------------------------------------------------------
+
+Image ControlsSkin() {
+    return Image(skin::kControlsSize, skin::kControlsSize, [](int x, int y) {
+        const std::uint32_t argb = skin::ControlsTexel(x, y);
+        return Colour{std::uint8_t(argb >> 16), std::uint8_t(argb >> 8), std::uint8_t(argb), std::uint8_t(argb >> 24)};
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +176,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = argv[1];
         LinePatterns().WriteDds(folder / "line_patterns.dds");
         WindowSkin().WriteTga(folder / "Skin" / "window.tga");
+        ControlsSkin().WriteTga(folder / "Skin" / "controls.tga");
     } catch (const std::exception& e) {
         std::cerr << "GuiSkinBuilder: " << e.what() << "\n";
         return 1;
