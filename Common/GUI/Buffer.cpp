@@ -13,10 +13,10 @@ Buffer::Buffer(std::uint32_t format, std::int32_t vertexSize, std::int32_t primi
 }
 
 Buffer::~Buffer() {
-    if (m_vertexWrite) {
+    if (m_vertices) {
         m_mesh->UnlockVertices();
     }
-    if (m_indexWrite) {
+    if (m_indices) {
         m_mesh->UnlockIndices();
     }
 }
@@ -27,14 +27,13 @@ render::MeshDesc Buffer::GetMeshDesc() {
 }
 
 std::uint8_t* Buffer::LockVertexStorage() {
-    m_vertexWrite = static_cast<std::uint8_t*>(m_mesh->LockVertices(0, 0).Data) +
-                    static_cast<std::ptrdiff_t>(m_subset.VertexCount) * m_vertexSize;
-    return m_vertexWrite;
+    m_vertices = static_cast<std::uint8_t*>(m_mesh->LockVertices(0, 0).Data);
+    return m_vertices;
 }
 
 std::uint16_t* Buffer::LockIndexStorage() {
-    m_indexWrite = m_mesh->LockIndices(0, 0).Data + m_indexCount;
-    return m_indexWrite;
+    m_indices = m_mesh->LockIndices(0, 0).Data;
+    return m_indices;
 }
 
 void Buffer::OutOfRoom() {
@@ -45,13 +44,13 @@ void Buffer::Flush() {
     if (!m_instance) {
         return;
     }
-    if (m_vertexWrite) {
+    if (m_vertices) {
         m_mesh->UnlockVertices();
-        m_vertexWrite = nullptr;
+        m_vertices = nullptr;
     }
-    if (m_indexWrite) {
+    if (m_indices) {
         m_mesh->UnlockIndices();
-        m_indexWrite = nullptr;
+        m_indices = nullptr;
     }
     if (m_subset.VertexCount > 0) {
         m_subset.StartIndex = 0;

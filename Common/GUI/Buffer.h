@@ -1,8 +1,8 @@
 #pragma once
 // One run of the quad batcher: geometry of one vertex format and primitive type, bound to one
 // effect instance while it holds geometry, in a dynamic render mesh of the renderer. Adders write
-// vertices and 16-bit indices at the run's write positions; Flush queues what the run holds and
-// frees it for the next frame (the run and its mesh stay allocated).
+// vertices and 16-bit indices behind what the run holds; Flush queues it and frees the run for
+// the next frame (the run and its mesh stay allocated).
 
 #include <cstddef>
 #include <cstdint>
@@ -62,16 +62,13 @@ public:
     bool IsFree() const { return m_instance == nullptr; }
     render::EffectInstance* GetInstance() const { return m_instance; }
 
-    // The vertex write position, locking the mesh on the first write after a flush.
-    void* LockVertices() { return m_vertexWrite ? m_vertexWrite : LockVertexStorage(); }
-    // The write position of `count` vertices, now counted. Throws common::failure past the
-    // capacity.
+    // The write position of `count` vertices, now counted; the mesh is locked on the first write
+    // after a flush. Throws common::failure past the capacity.
     void* AllocVertices(std::int32_t count) {
         if (count < 0 || m_subset.VertexCount + count > kVertexCapacity) {
             OutOfRoom();
         }
-        std::uint8_t* at = static_cast<std::uint8_t*>(LockVertices());
-        m_vertexWrite = at + static_cast<std::ptrdiff_t>(count) * m_vertexSize;
+        std::uint8_t* at = VertexStorage() + static_cast<std::ptrdiff_t>(m_subset.VertexCount) * m_vertexSize;
         m_subset.VertexCount += count;
         return at;
     }
@@ -84,21 +81,23 @@ public:
         if (count < 0 || m_indexCount + count > kIndexCapacity) {
             OutOfRoom();
         }
-        std::uint16_t* at = m_indexWrite ? m_indexWrite : LockIndexStorage();
-        m_indexWrite = at + count;
+        std::uint16_t* at = IndexStorage() + m_indexCount;
         m_indexCount += count;
         return at;
     }
-    // Two triangles over the four vertices from `first`.
-    void AddQuadIndices(std::int32_t first) {
-        std::uint16_t* at = AllocIndices(6);
-        const auto base = static_cast<std::uint16_t>(first);
-        at[0] = base;
-        at[1] = static_cast<std::uint16_t>(base + 1);
-        at[2] = static_cast<std::uint16_t>(base + 2);
-        at[3] = static_cast<std::uint16_t>(base + 2);
-        at[4] = static_cast<std::uint16_t>(base + 3);
-        at[5] = base;
+    // Four vertices to fill, with the two triangles over them already written; the same rules.
+    // V is the run's vertex format.
+    template <class V>
+    V* AddQuad() {
+        if (m_subset.VertexCount + 4 > kVertexCapacity || m_indexCount + 6 > kIndexCapacity) {
+            OutOfRoom();
+        }
+        const auto base = static_cast<std::uint16_t>(m_subset.VertexCount);
+        WriteQuadIndices(IndexStorage() + m_indexCount, base);
+        m_indexCount += 6;
+        V* at = reinterpret_cast<V*>(VertexStorage()) + base;
+        m_subset.VertexCount += 4;
+        return at;
     }
     // Queues what the run holds with its instance and frees it.
     void Flush();
@@ -114,8 +113,18 @@ public:
     render::MeshDesc GetMeshDesc() override;
 
 private:
+    std::uint8_t* VertexStorage() { return m_vertices ? m_vertices : LockVertexStorage(); }
+    std::uint16_t* IndexStorage() { return m_indices ? m_indices : LockIndexStorage(); }
     std::uint8_t* LockVertexStorage();
     std::uint16_t* LockIndexStorage();
+    static void WriteQuadIndices(std::uint16_t* at, std::uint16_t base) {
+        at[0] = base;
+        at[1] = static_cast<std::uint16_t>(base + 1);
+        at[2] = static_cast<std::uint16_t>(base + 2);
+        at[3] = static_cast<std::uint16_t>(base + 2);
+        at[4] = static_cast<std::uint16_t>(base + 3);
+        at[5] = base;
+    }
     [[noreturn]] static void OutOfRoom();
 
     render::EffectInstance* m_instance = nullptr;  // not counted
@@ -125,8 +134,9 @@ private:
     std::int32_t m_indexCount = 0;
     std::uint32_t m_format;
     std::int32_t m_vertexSize;
-    std::uint8_t* m_vertexWrite = nullptr;
-    std::uint16_t* m_indexWrite = nullptr;
+    // The locked storage, null while unlocked.
+    std::uint8_t* m_vertices = nullptr;
+    std::uint16_t* m_indices = nullptr;
 };
 
 }  // namespace gui

@@ -31,14 +31,12 @@ void MaskedProgressBar::Draw(float step) {
     GetFilledBar(r, uv);
     const float z = GetDepth(step);
     const std::uint32_t color = ToColorWord(m_color);
-    Buffer& run = *batcher.GetTexturedColorRun(&Instance(), 4, 6, geometry::PrimitiveTriangleList).Run;
-    const std::int32_t base = run.GetVertexCount();
-    TexturedColorVertex* v = run.Vertices<TexturedColorVertex>(4);
+    TexturedColorVertex* v =
+        batcher.GetTexturedColorRun(&Instance(), 4, 6, geometry::PrimitiveTriangleList).Run->AddQuad<TexturedColorVertex>();
     v[0] = {r.Left, r.Top, z, color, uv.U0, uv.V0};
     v[1] = {r.Right, r.Top, z, color, uv.U1, uv.V0};
     v[2] = {r.Right, r.Bottom, z, color, uv.U1, uv.V1};
     v[3] = {r.Left, r.Bottom, z, color, uv.U0, uv.V1};
-    run.AddQuadIndices(base);
 }
 
 }  // namespace gui

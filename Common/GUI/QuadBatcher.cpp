@@ -12,9 +12,6 @@
 namespace gui {
 namespace {
 
-constexpr std::uint32_t kColorFormat = 66;
-constexpr std::uint32_t kTexturedFormat = 258;
-constexpr std::uint32_t kTexturedColorFormat = 322;
 constexpr int kLines = geometry::PrimitiveLineList;
 constexpr int kTriangles = geometry::PrimitiveTriangleList;
 
@@ -26,6 +23,7 @@ QuadBatcher::~QuadBatcher() = default;
 
 void QuadBatcher::Init() {
     m_color = std::make_unique<VertexColorEffectInstance>();
+    m_colorInstance = m_color.get();
     m_texture = std::make_unique<TextureEffectInstance>();
     m_pattern = std::make_unique<PatternLineEffectInstance>(kPatternFile);
     m_initialized = true;
@@ -35,10 +33,13 @@ void QuadBatcher::Release() {
     m_groupA = RunGroup();
     m_groupB = RunGroup();
     m_color.reset();
+    m_colorInstance = nullptr;
     m_texture.reset();
     m_pattern.reset();
     m_pool.clear();
     m_keyedRuns.clear();
+    m_handleSlots = {};
+    m_frame = 1;
     m_handleRun = nullptr;
     m_initialized = false;
 }
@@ -95,18 +96,10 @@ QuadBatcher::RunLookup QuadBatcher::GetTexturedColorRun(render::EffectInstance* 
                   primitiveType);
 }
 
-void QuadBatcher::AddRect(const Rect& r, float z, std::uint32_t color) {
-    if (!m_initialized) {
-        return;
+void QuadBatcher::AddRectToNewRun(Rect r, float z, std::uint32_t color) {
+    if (m_initialized) {
+        WriteRect(*GetColorRun(m_color.get(), 4, 6, kTriangles, Group::A).Run, r, z, color);
     }
-    Buffer& run = *GetColorRun(m_color.get(), 4, 6, kTriangles, Group::A).Run;
-    const std::int32_t base = run.GetVertexCount();
-    ColorVertex* v = run.Vertices<ColorVertex>(4);
-    v[0] = {r.Left, r.Top, z, color};
-    v[1] = {r.Right, r.Top, z, color};
-    v[2] = {r.Right, r.Bottom, z, color};
-    v[3] = {r.Left, r.Bottom, z, color};
-    run.AddQuadIndices(base);
 }
 
 void QuadBatcher::AddFrame(const Rect& r, float z, std::uint32_t color) {
@@ -127,39 +120,36 @@ void QuadBatcher::AddFrame(const Rect& r, float z, std::uint32_t color) {
     }
 }
 
-namespace {
-
-// What the runs of one texture are filed under: its data, which IsSameEffectType compares.
-const void* TextureKey(const render::TexturePtr& texture) {
-    return texture && texture->Data ? static_cast<const void*>(texture->Data.get()) : texture.get();
+inline Buffer* QuadBatcher::KeyedRunWithRoom(const void* key, int vertices, int indices) const {
+    for (const KeyedRun& keyed : m_keyedRuns) {
+        if (keyed.Key == key && keyed.Run->HasRoom(vertices, indices)) {
+            return keyed.Run;
+        }
+    }
+    return nullptr;
 }
 
-}  // namespace
-
 inline Buffer* QuadBatcher::TexturedRun(const render::TexturePtr& texture, int vertices, int indices) {
-    Buffer* current = m_groupB.Current;
-    if (current && current == m_handleRun && texture.get() == m_handle && current->HasRoom(vertices, indices)) {
-        return current;  // the same handle as the last textured primitive, into the current run
-    }
     const void* key = TextureKey(texture);
-    Buffer* run = current && key && current->GetKey() == key && current->HasRoom(vertices, indices)
-                      ? current  // the current run serves: the search would stop there
-                      : FindTexturedRun(texture, key, vertices, indices);
+    Buffer* run = m_groupB.Current;
+    // The current run serves when it draws the texture: the search would stop there. Runs bound
+    // earlier in the frame come before every free run of their format, so the first of the
+    // texture's runs with room is the run the search would find (a run that a screen bound to
+    // an instance of its own with this texture is left to the search).
+    if (!run || !key || run->GetKey() != key || !run->HasRoom(vertices, indices)) {
+        run = KeyedRunWithRoom(key, vertices, indices);
+        if (run) {
+            m_groupB.Current = run;
+        } else {
+            run = BindTexturedRun(texture, key, vertices, indices);
+        }
+    }
     m_handleRun = run;
     m_handle = texture.get();
     return run;
 }
 
-Buffer* QuadBatcher::FindTexturedRun(const render::TexturePtr& texture, const void* key, int vertices, int indices) {
-    // Runs bound earlier in the frame come before every free run of their format, so the first
-    // of the texture's runs with room is the run the search below would find (a run that a
-    // screen bound to an instance of its own with this texture is left to the search).
-    for (const KeyedRun& keyed : m_keyedRuns) {
-        if (keyed.Key == key && keyed.Run->HasRoom(vertices, indices)) {
-            m_groupB.Current = keyed.Run;
-            return keyed.Run;
-        }
-    }
+Buffer* QuadBatcher::BindTexturedRun(const render::TexturePtr& texture, const void* key, int vertices, int indices) {
     if (m_texture->Texture != texture) {
         m_texture->Texture = texture;
     }
@@ -192,19 +182,17 @@ Buffer* QuadBatcher::FindTexturedRun(const render::TexturePtr& texture, const vo
     return found.Run;
 }
 
-void QuadBatcher::AddTexturedRect(const Rect& r, float z, const render::TexturePtr& texture, const Point& uv0,
-                                  const Point& uv1) {
-    if (!m_initialized) {
-        return;
+void QuadBatcher::AddTexturedRectToNewRun(Rect r, float z, const render::TexturePtr& texture, Point uv0, Point uv1) {
+    if (m_initialized) {
+        Buffer* run = TexturedRun(texture, 4, 6);
+        // Only a run filed under the texture is remembered: a screen's own run that took the
+        // quad is not the one a later lookup would choose once a run of the texture is bound.
+        const void* key = TextureKey(texture);
+        if (run->GetKey() == key) {
+            m_handleSlots[HandleSlotOf(texture.get())] = HandleSlot{texture.get(), key, run, m_frame};
+        }
+        WriteTexturedRect(*run, r, z, uv0, uv1);
     }
-    Buffer& run = *TexturedRun(texture, 4, 6);
-    const std::int32_t base = run.GetVertexCount();
-    TexturedVertex* v = run.Vertices<TexturedVertex>(4);
-    v[0] = {r.Left, r.Top, z, uv0.X, uv0.Y};
-    v[1] = {r.Right, r.Top, z, uv1.X, uv0.Y};
-    v[2] = {r.Right, r.Bottom, z, uv1.X, uv1.Y};
-    v[3] = {r.Left, r.Bottom, z, uv0.X, uv1.Y};
-    run.AddQuadIndices(base);
 }
 
 void QuadBatcher::AddTexturedTriangle(const Point points[3], float z, const render::TexturePtr& texture,
@@ -212,7 +200,8 @@ void QuadBatcher::AddTexturedTriangle(const Point points[3], float z, const rend
     if (!m_initialized) {
         return;
     }
-    Buffer& run = *TexturedRun(texture, 3, 3);
+    Buffer* handleRun = HandleRun(texture, 3, 3);
+    Buffer& run = handleRun ? *handleRun : *TexturedRun(texture, 3, 3);
     const auto base = static_cast<std::uint16_t>(run.GetVertexCount());
     TexturedVertex* v = run.Vertices<TexturedVertex>(3);
     std::uint16_t* i = run.AllocIndices(3);
@@ -244,9 +233,7 @@ void QuadBatcher::AddLine(int pattern, const Point& a, const Point& b, const Rec
 }
 
 TexturedVertex* QuadBatcher::ReserveTexturedQuad(render::EffectInstance* instance) {
-    Buffer& run = *GetTexturedRun(instance, 4, 6, kTriangles, Group::B).Run;
-    run.AddQuadIndices(run.GetVertexCount());
-    return run.Vertices<TexturedVertex>(4);
+    return GetTexturedRun(instance, 4, 6, kTriangles, Group::B).Run->AddQuad<TexturedVertex>();
 }
 
 void QuadBatcher::Flush() {
@@ -255,6 +242,11 @@ void QuadBatcher::Flush() {
     }
     m_groupB.Current = nullptr;
     m_keyedRuns.clear();
+    // A new frame number frees every slot at once.
+    if (++m_frame == 0) {
+        m_handleSlots = {};
+        m_frame = 1;
+    }
     m_handleRun = nullptr;
     for (Buffer& run : m_groupA.Runs) {
         run.Flush();

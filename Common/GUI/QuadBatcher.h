@@ -12,6 +12,7 @@
 // The runs name their instances without counting them: the renderer's queue draws with them, so
 // ClearInstancePool and Release must not run between Flush and the renderer's drawing.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -35,6 +36,10 @@ class VertexColorEffectInstance;
 
 class QuadBatcher {
 public:
+    // The vertex formats of the runs: colour, texture, texture and colour.
+    static constexpr std::uint32_t kColorFormat = 66;
+    static constexpr std::uint32_t kTexturedFormat = 258;
+    static constexpr std::uint32_t kTexturedColorFormat = 322;
     static constexpr const wchar_t* kPatternFile = L"GUI/line_patterns.dds";
 
     enum class Group { A, B };
@@ -58,11 +63,31 @@ public:
     // Frees the pooled texture instances and so their textures.
     void ClearInstancePool();
 
-    // Until Init (and after Release) the adders draw nothing.
-    void AddRect(const Rect& r, float z, std::uint32_t color);
+    // Until Init (and after Release) the adders draw nothing. The rectangles are written in
+    // place when the run of the last one of their kind takes them (the run the lookup would
+    // choose); only a change of run goes through the lookup.
+    void AddRect(const Rect& r, float z, std::uint32_t color) {
+        Buffer* run = m_groupA.Current;
+        if (run && run->GetInstance() == m_colorInstance && run->GetFormat() == kColorFormat &&
+            run->GetPrimitiveType() == geometry::PrimitiveTriangleList && run->HasRoom(4, 6)) {
+            WriteRect(*run, r, z, color);
+        } else {
+            AddRectToNewRun(r, z, color);
+        }
+    }
     void AddFrame(const Rect& r, float z, std::uint32_t color);
     // uv0 at the top-left corner, uv1 at the bottom-right one.
-    void AddTexturedRect(const Rect& r, float z, const render::TexturePtr& texture, const Point& uv0, const Point& uv1);
+    void AddTexturedRect(const Rect& r, float z, const render::TexturePtr& texture, const Point& uv0, const Point& uv1) {
+        Buffer* run = HandleRun(texture, 4, 6);
+        if (!run) {
+            run = RememberedQuadRun(texture);
+        }
+        if (run) {
+            WriteTexturedRect(*run, r, z, uv0, uv1);
+        } else {
+            AddTexturedRectToNewRun(r, z, texture, uv0, uv1);
+        }
+    }
     void AddTexturedTriangle(const Point points[3], float z, const render::TexturePtr& texture, const Point uvs[3]);
     // Pattern `pattern` from a to b, given as fractions of the rectangle; the pattern starts at a
     // and repeats every pattern-texture width in whole screen pixels.
@@ -105,16 +130,67 @@ private:
                         int primitiveType, Usable usable);
     RunLookup GetRun(RunGroup& group, render::EffectInstance* instance, std::uint32_t format, std::int32_t vertexSize,
                int vertices, int indices, int primitiveType);
-    // The run of a textured primitive with the current instance, which keeps drawing textures:
-    // a run newly bound to it takes the pooled instance of its texture, or the current one
-    // retires into the pool.
+    static void WriteRect(Buffer& run, const Rect& r, float z, std::uint32_t color) {
+        ColorVertex* v = run.AddQuad<ColorVertex>();
+        v[0] = {r.Left, r.Top, z, color};
+        v[1] = {r.Right, r.Top, z, color};
+        v[2] = {r.Right, r.Bottom, z, color};
+        v[3] = {r.Left, r.Bottom, z, color};
+    }
+    static void WriteTexturedRect(Buffer& run, const Rect& r, float z, const Point& uv0, const Point& uv1) {
+        TexturedVertex* v = run.AddQuad<TexturedVertex>();
+        v[0] = {r.Left, r.Top, z, uv0.X, uv0.Y};
+        v[1] = {r.Right, r.Top, z, uv1.X, uv0.Y};
+        v[2] = {r.Right, r.Bottom, z, uv1.X, uv1.Y};
+        v[3] = {r.Left, r.Bottom, z, uv0.X, uv1.Y};
+    }
+    // By value, so that the adders' rectangles and corners stay in registers on the way in.
+    void AddRectToNewRun(Rect r, float z, std::uint32_t color);
+    void AddTexturedRectToNewRun(Rect r, float z, const render::TexturePtr& texture, Point uv0, Point uv1);
+    // The current run when the last textured primitive had the same handle and the run has room,
+    // else null.
+    Buffer* HandleRun(const render::TexturePtr& texture, int vertices, int indices) const {
+        Buffer* current = m_groupB.Current;
+        return current && current == m_handleRun && texture.get() == m_handle && current->HasRoom(vertices, indices)
+                   ? current
+                   : nullptr;
+    }
+    // What the runs of one texture are filed under: its data, which IsSameEffectType compares.
+    static const void* TextureKey(const render::TexturePtr& texture) {
+        return texture && texture->Data ? static_cast<const void*>(texture->Data.get()) : texture.get();
+    }
+    // The run of this frame's last quad of the texture handle while it has room for another, else
+    // null. Runs only fill up during a frame, so that run is still the one TexturedRun would
+    // choose: the first of the texture's runs with room.
+    Buffer* RememberedQuadRun(const render::TexturePtr& texture) {
+        const HandleSlot& slot = m_handleSlots[HandleSlotOf(texture.get())];
+        if (slot.Frame != m_frame || slot.Handle != texture.get() || slot.Key != TextureKey(texture) ||
+            !slot.Run->HasRoom(4, 6)) {
+            return nullptr;
+        }
+        m_groupB.Current = slot.Run;
+        m_handleRun = slot.Run;
+        m_handle = slot.Handle;
+        return slot.Run;
+    }
+    static std::size_t HandleSlotOf(const render::Texture* handle) {
+        const auto bits = reinterpret_cast<std::uintptr_t>(handle) >> 4;
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - kHandleSlotBits));
+    }
+    // The run of a textured primitive when HandleRun has none, with the current instance, which
+    // keeps drawing textures: a run newly bound to it takes the pooled instance of its texture, or
+    // the current one retires into the pool.
     Buffer* TexturedRun(const render::TexturePtr& texture, int vertices, int indices);
-    // TexturedRun when the current run does not serve; `key` is the texture's.
-    Buffer* FindTexturedRun(const render::TexturePtr& texture, const void* key, int vertices, int indices);
+    // The first of this frame's runs of the key with room, or null.
+    Buffer* KeyedRunWithRoom(const void* key, int vertices, int indices) const;
+    // TexturedRun when no run of the texture serves: a free run or a new one, bound to it.
+    Buffer* BindTexturedRun(const render::TexturePtr& texture, const void* key, int vertices, int indices);
 
     RunGroup m_groupA;
     RunGroup m_groupB;
     std::unique_ptr<VertexColorEffectInstance> m_color;
+    // m_color as the runs name it.
+    const render::EffectInstance* m_colorInstance = nullptr;
     std::unique_ptr<TextureEffectInstance> m_texture;
     std::unique_ptr<PatternLineEffectInstance> m_pattern;
     std::vector<std::unique_ptr<TextureEffectInstance>> m_pool;
@@ -126,6 +202,18 @@ private:
         Buffer* Run;
     };
     std::vector<KeyedRun> m_keyedRuns;
+    // The run of each texture handle's last quad, in a slot chosen by the handle's hash (a later
+    // handle of the same slot takes it over). A slot counts while its frame number is the
+    // batcher's, which Flush advances.
+    struct HandleSlot {
+        const render::Texture* Handle = nullptr;
+        const void* Key = nullptr;
+        Buffer* Run = nullptr;
+        std::uint32_t Frame = 0;
+    };
+    static constexpr int kHandleSlotBits = 6;
+    std::array<HandleSlot, 1 << kHandleSlotBits> m_handleSlots{};
+    std::uint32_t m_frame = 1;
     // The run of the last textured primitive and its texture handle.
     Buffer* m_handleRun = nullptr;
     const render::Texture* m_handle = nullptr;

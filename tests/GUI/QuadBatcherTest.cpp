@@ -142,6 +142,36 @@ TEST_F(QuadBatcherTest, TwoTexturesDrawnAlternatelyRetireTwoInstancesThatTheNext
     EXPECT_EQ(batcher.GetPoolSize(), 2u);
 }
 
+TEST_F(QuadBatcherTest, AlternatingTexturesFillTheirRunsInTurnAndTwoHandlesOfOneImageShareTheirs) {
+    const render::TexturePtr image = MakeTexture(8, 8);
+    // Both share the renderer's empty image.
+    const render::TexturePtr empty[2] = {render::TexturePtr(new render::Texture()),
+                                         render::TexturePtr(new render::Texture())};
+    const auto frame = [&] {
+        for (int i = 0; i < 300; ++i) {
+            batcher.AddTexturedRect({float(i), 0, float(i) + 1, 1}, 0.5f, image, Point(0, 0), Point(1, 1));
+            batcher.AddTexturedRect({float(i), 2, float(i) + 1, 3}, 0.5f, empty[i % 2], Point(0, 0), Point(1, 1));
+        }
+        return Flush();
+    };
+    for (int f = 0; f < 2; ++f) {
+        SCOPED_TRACE(f);
+        const auto queued = frame();
+        // 255 quads fill a run; each texture's second run comes after both first ones.
+        ASSERT_EQ(queued.size(), 4u);
+        const int counts[4] = {1020, 1020, 180, 180};
+        const float firstX[4] = {0, 0, 255, 255};
+        const float y[4] = {0, 2, 0, 2};
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(queued[k].Subset.VertexCount, counts[k]) << k;
+            const TexturedVertex first = VerticesOf<TexturedVertex>(queued[k])[0];
+            EXPECT_EQ(first.X, firstX[k]) << k;
+            EXPECT_EQ(first.Y, y[k]) << k;
+            EXPECT_EQ(TextureOf(queued[k])->GetData(), (k % 2 ? empty[0] : image)->GetData()) << k;
+        }
+    }
+}
+
 TEST_F(QuadBatcherTest, APatternedLineRepeatsItsPatternFromItsStartInWholePixels) {
     const gui::PatternLineEffectInstance& pattern = *batcher.GetPatternInstance();
     ASSERT_GT(pattern.UStep, 0.0f);  // a file image: one texel without a device
