@@ -1,5 +1,5 @@
 // Reading 64 MiB entries from a pack against the bare work: raw zlib inflate of the same bytes
-// in memory for a deflated entry, memcpy from the mapping for a stored one.
+// in memory for a deflated entry, one positioned read of its bytes for a stored one.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -86,12 +86,12 @@ void BM_Deflated_Pack(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * EntrySize);
 }
 
-void BM_Stored_MemcpyFromMapping(benchmark::State& state) {
-    const char* source =
-        reinterpret_cast<const char*>(TheData().zip->GetData() + TheData().stored.dataOffset);
+void BM_Stored_PositionedRead(benchmark::State& state) {
+    const zip::ZipFile& file = *TheData().zip;
+    const std::uint32_t offset = TheData().stored.dataOffset;
     for (auto _ : state) {
         std::unique_ptr<char[]> out(new char[EntrySize + 1]);
-        std::memcpy(out.get(), source, EntrySize);
+        benchmark::DoNotOptimize(file.ReadAt(offset, out.get(), EntrySize));
         out[EntrySize] = 0;
         benchmark::DoNotOptimize(out.get());
     }
@@ -110,7 +110,7 @@ void BM_Stored_Pack(benchmark::State& state) {
 
 BENCHMARK(BM_Deflated_RawInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deflated_Pack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Stored_MemcpyFromMapping)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stored_PositionedRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Stored_Pack)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -111,8 +111,12 @@ TEST_F(ProfileFiles, StartUpTakesTheConfiguredProfileElseOneThatLoadsElseTheDefa
     EXPECT_EQ(p.PlayerDefinedKeys.Actions.size(), 18u);
 
     dir.Write("Players/Broken/settings.gpr", Fixture("settings_v3.gpr").substr(0, 300));
+    std::string unclosed = Fixture("settings_v3.gpr");
+    unclosed.replace(unclosed.rfind("</boost_serialization>"), 22, "</boost_serializatio>");
+    dir.Write("Players/Unclosed/settings.gpr", unclosed);  // once ended the process
     dir.Write("Players/Veteran/settings.gpr", Fixture("settings_v1.gpr"));
-    EXPECT_EQ(GameProfile::ListProfiles(), (std::vector<std::wstring>{L"Broken", L"Veteran"}));
+    EXPECT_EQ(GameProfile::ListProfiles(),
+              (std::vector<std::wstring>{L"Broken", L"Unclosed", L"Veteran"}));
 
     const struct {
         const wchar_t* configured;
@@ -122,6 +126,7 @@ TEST_F(ProfileFiles, StartUpTakesTheConfiguredProfileElseOneThatLoadsElseTheDefa
         {L"Veteran", L"Old"},  // the stored name
         {L"Missing", L"Old"},
         {L"Broken", L"Old"},
+        {L"Unclosed", L"Old"},
         {L"Empty", L"Old"},
         {L"..", L"Old"},
     };

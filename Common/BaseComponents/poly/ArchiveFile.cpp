@@ -126,6 +126,7 @@ public:
     }
 
     std::istream& Stream() { return m_stream; }
+    std::string_view Bytes() const { return m_bytes.Bytes(); }
 
 private:
     // Wide text of XML archives is decoded by the runtime library's multibyte functions.
@@ -221,6 +222,18 @@ void CheckXmlText(std::string_view bytes, const std::wstring& path) {
     }
 }
 
+// The reader below leaves out the library's check of the closing tag (see XmlInputArchive): a
+// file that does not end with it is refused here instead, as the reader refuses a file cut
+// short. Items after the last one read (a newer writer's) are no damage.
+void CheckXmlEnd(std::string_view bytes) {
+    static const std::string_view closing = "</boost_serialization>";
+    const std::size_t last = bytes.find_last_not_of(" \t\r\n");
+    if (last == std::string_view::npos || last + 1 < closing.size() ||
+        bytes.compare(last + 1 - closing.size(), closing.size(), closing) != 0) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+    }
+}
+
 template <class Archive>
 std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const PolyContext& context) {
     FileView bytes = context.ViewFile(PolyPath(path));
@@ -234,8 +247,8 @@ std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const 
 
 // The library's XML reader checks the closing tag in its destructor and throws from there when
 // it is missing or other text follows the last item read, which ends the process. This one reads
-// the header as the library does and leaves that check out: the items are read and checked by
-// then.
+// the header as the library does and leaves that check out: the ending is checked when the file
+// is read (CheckXmlEnd).
 class XmlInputArchive : public boost::archive::xml_iarchive {
 public:
     explicit XmlInputArchive(std::istream& in) : xml_iarchive(in, boost::archive::no_header) {
@@ -258,7 +271,12 @@ template <class Archive>
 IArchiveFile<Archive>::IArchiveFile(const std::wstring& path, const PolyContext& context)
     : m_holder(ReadArchive<Archive>(path, context)),
       m_archive(OpenInputArchive<Archive>(m_holder->Stream())),
-      archive(*m_archive) {}
+      archive(*m_archive) {
+    // After the header, so that a file that is no archive at all is refused as the reader does.
+    if constexpr (!std::is_same_v<Archive, CheckedBinaryIArchive>) {
+        CheckXmlEnd(m_holder->Bytes());
+    }
+}
 
 template <class Archive>
 IArchiveFile<Archive>::~IArchiveFile() = default;

@@ -35,7 +35,9 @@ std::streamoff EndOf(std::streambuf& buffer) {
 
 CheckedBinaryIArchive::CheckedBinaryIArchive(std::istream& in, unsigned int flags)
     : binary_iarchive_impl(in, flags), m_end(EndOf(m_sb)) {
+    m_readingHeader = true;
     init(flags);  // reads the signature, a string too
+    m_readingHeader = false;
 }
 
 std::size_t CheckedBinaryIArchive::BytesLeft() {
@@ -74,6 +76,20 @@ void CheckedBinaryIArchive::load(std::string& text) {
     if (length > 0) {
         load_binary(text.data(), length);
     }
+    // The library takes the end of the input after its signature for a version number that
+    // fails its own assertion.
+    if (m_readingHeader && m_sb.sgetc() == std::char_traits<char>::eof()) {
+        throw common::failure(COMMON_HERE, L"Binary archive cut off after its signature");
+    }
+}
+
+void CheckedBinaryIArchive::load(bool& value) {
+    unsigned char byte = 0;
+    load_binary(&byte, 1);
+    if (byte > 1) {
+        throw common::failure(COMMON_HERE, L"Invalid bool %d in a binary archive") % static_cast<int>(byte);
+    }
+    value = byte != 0;
 }
 
 void CheckedBinaryIArchive::load(std::wstring& text) {

@@ -1,10 +1,11 @@
 #pragma once
 // The binary input archive of the game's own files: boost's binary format, read as boost reads
-// it, except that a string whose stored length is more than the input has left is refused with a
-// common::failure before anything is allocated, and so is a pointer's class id below the null
-// pointer's (-1), with which the library would index its class table. What is left is measured
-// from the end of a seekable stream (memory or file: all our readers load the whole file first);
-// a stream that cannot seek counts only what it has at hand.
+// it, except that damage the library would trust is a common::failure: a string whose stored
+// length is more than the input has left (refused before anything is allocated), a pointer's
+// class id below the null pointer's (-1), with which the library would index its class table, a
+// bool stored as a byte other than 0 or 1, and a header cut off before its library version. What
+// is left is measured from the end of a seekable stream (memory or file: all our readers load the
+// whole file first); a stream that cannot seek counts only what it has at hand.
 
 #include <boost/archive/binary_iarchive_impl.hpp>
 #include <boost/archive/detail/register_archive.hpp>
@@ -38,6 +39,7 @@ private:
     using Primitive::load;
     void load(std::string& text);
     void load(std::wstring& text);
+    void load(bool& value);
 
     template <class T>
     void load_override(T& t) {
@@ -49,6 +51,7 @@ private:
     std::size_t LoadLength(std::size_t characterSize);
 
     std::streamoff m_end;  // the stream position of the input's end; -1 when it cannot seek
+    bool m_readingHeader = false;
 };
 
 }  // namespace poly

@@ -2,6 +2,7 @@
 // A counted byte buffer: a whole file read into memory.
 
 #include <cstddef>
+#include <string>
 
 #include "BaseComponents/Counted.h"
 
@@ -41,6 +42,18 @@ public:
 private:
     char* m_data;
     std::size_t m_size;
+};
+
+// The bytes of a string, which keeps its own zero byte after its end.
+class PolyBuf_Impl_String : public PolyBuf::Impl {
+public:
+    explicit PolyBuf_Impl_String(std::string bytes) : m_bytes(std::move(bytes)) {}
+
+    std::size_t GetSize() const override { return m_bytes.size(); }
+    char* GetData() override { return m_bytes.data(); }
+
+private:
+    std::string m_bytes;
 };
 
 }  // namespace poly

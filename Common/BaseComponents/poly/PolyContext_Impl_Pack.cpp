@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BaseComponents/IoError.h"
+#include "BaseComponents/Log.h"
 #include "BaseComponents/StringUtils.h"
 #include "BaseComponents/poly/PolyStream_Impl_Pack.h"
 
@@ -10,11 +11,19 @@ namespace poly {
 
 PolyContext_Impl_Pack::PolyContext_Impl_Pack(const std::wstring& packFile)
     : zip(new zip::ZipFile(packFile)) {
-    // Folders with entries of their own are known from the start.
+    // Folders with entries of their own are known from the start; one deeper than a listing
+    // goes is left out.
     for (const zip::ZipEntry& entry : zip->GetEntries()) {
-        if (entry.isFolder) {
-            OpenContext(PolyPath(entry.name), true);
+        if (!entry.isFolder) {
+            continue;
         }
+        const PolyPath path(entry.name);
+        if (path.Count() > MaxTreeDepth) {
+            debug::WriteLogLine(L"Folder entry deeper than " + std::to_wstring(MaxTreeDepth) +
+                                L" levels left out of " + zip->GetFileName());
+            continue;
+        }
+        Folder(path, true);
     }
 }
 
@@ -42,20 +51,28 @@ std::wstring PolyContext_Impl_Pack::GetFilePath(const PolyPath& path) {
 std::wstring PolyContext_Impl_Pack::GetDirPath(const PolyPath& path) { return Full(path); }
 
 PolyContext PolyContext_Impl_Pack::OpenContext(const PolyPath& path, bool create) {
-    if (path.Empty()) {
-        return PolyContext(this);
+    return PolyContext(Folder(path, create));
+}
+
+PolyContext_Impl_Pack* PolyContext_Impl_Pack::Folder(const PolyPath& path, bool create) {
+    if (path.Count() > MaxTreeDepth) {
+        throw common::unsupported_error(PackName(prefix + path.ToString(L"/")), 0);
     }
-    auto it = folders.find(path.First());
-    if (it == folders.end()) {
-        if (!create) {
-            throw common::path_not_found_error(path.ToString(L"/"), 0);
+    PolyContext_Impl_Pack* folder = this;
+    for (PolyPath rest = path; !rest.Empty(); rest = rest.Tail()) {
+        auto it = folder->folders.find(rest.First());
+        if (it == folder->folders.end()) {
+            if (!create) {
+                throw common::path_not_found_error(rest.ToString(L"/"), 0);
+            }
+            it = folder->folders
+                     .emplace(rest.First(), common::counted_ptr<PolyContext_Impl_Pack>(new PolyContext_Impl_Pack(
+                                                folder->prefix, rest.First(), zip)))
+                     .first;
         }
-        it = folders
-                 .emplace(path.First(), common::counted_ptr<PolyContext_Impl_Pack>(
-                                            new PolyContext_Impl_Pack(prefix, path.First(), zip)))
-                 .first;
+        folder = it->second.get();
     }
-    return it->second->OpenContext(path.Tail(), create);
+    return folder;
 }
 
 void PolyContext_Impl_Pack::Mount(const std::wstring& name, const PolyContext&) {
@@ -103,12 +120,8 @@ std::FILE* PolyContext_Impl_Pack::OpenFile(const PolyPath& path, unsigned mode) 
 template <class Result>
 Result PolyContext_Impl_Pack::Extract(const PolyPath& path) const {
     const std::wstring full = Full(path);
-    const zip::ZipEntry entry = FindFile(full);
-    if (!zip->IsExtractable(entry)) {
-        throw common::read_write_error(PackName(full), 0);
-    }
-    Result result(entry.size, '\0');
-    if (!zip->Extract(entry, result.data(), result.size())) {
+    Result result;
+    if (!zip->Extract(FindFile(full), result)) {
         throw common::read_write_error(PackName(full), 0);
     }
     return result;
@@ -130,21 +143,10 @@ void PolyContext_Impl_Pack::Enum(const PolyContext::EnumCallback& callback,
     };
     std::vector<Child> children;
     const std::vector<zip::ZipEntry>& entries = zip->GetEntries();
-    auto add = [&](const zip::ZipEntry& entry, std::size_t skip) {
-        const std::wstring name = entry.name.substr(skip);
+    for (const std::uint32_t index : zip->Children(prefix)) {
+        const std::wstring name = entries[index].name.substr(prefix.size());
         if (!name.empty() && name[0] != L'.') {
-            children.push_back({name, entry.isFolder});
-        }
-    };
-    if (prefix.empty()) {
-        for (const zip::ZipEntry& entry : entries) {
-            if (entry.name.find(L'/') == std::wstring::npos) {
-                add(entry, 0);
-            }
-        }
-    } else {
-        for (int i = zip->FindFirstChild(prefix); i >= 0; i = zip->FindNextChild(prefix, i)) {
-            add(entries[static_cast<std::size_t>(i)], prefix.size());
+            children.push_back({name, entries[index].isFolder});
         }
     }
     // The order of a host folder's listing, so that a pack can stand in for the folder.

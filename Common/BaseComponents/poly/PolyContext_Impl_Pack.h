@@ -31,6 +31,9 @@ private:
     std::wstring PackName(const std::wstring& full) const;
     // The file entry of `full`, or common::file_not_found_error.
     zip::ZipEntry FindFile(const std::wstring& full) const;
+    // The sub-folder context of the path, made on the way when `create`; this one for an empty
+    // path. Counts no reference, so that the constructor can use it.
+    PolyContext_Impl_Pack* Folder(const PolyPath& path, bool create);
     template <class Result>
     Result Extract(const PolyPath& path) const;
     void Enum(const PolyContext::EnumCallback& callback, const std::wstring& prefix, bool tree);

@@ -10,20 +10,12 @@ namespace poly {
 PolyStream_Impl_Pack::PolyStream_Impl_Pack(common::counted_ptr<zip::ZipFile> zip,
                                            const zip::ZipEntry& entry)
     : m_zip(std::move(zip)), m_size(entry.size) {
-    if (!m_zip->IsExtractable(entry)) {
+    std::string bytes;
+    if (!m_zip->Extract(entry, bytes)) {
         throw common::read_write_error(entry.name, 0);
     }
-    if (!entry.compressed) {
-        m_data = m_zip->StoredData(entry);
-    } else {
-        m_buffer = PolyBuf(common::counted_ptr<PolyBuf::Impl>(new PolyBuf_Impl_HeapMem(entry.size)));
-        if (m_zip->Extract(entry, m_buffer.GetData(), m_buffer.GetSize())) {
-            m_data = m_buffer.GetData();
-        }
-    }
-    if (m_data == nullptr) {
-        throw common::read_write_error(entry.name, 0);
-    }
+    m_buffer = PolyBuf(common::counted_ptr<PolyBuf::Impl>(new PolyBuf_Impl_String(std::move(bytes))));
+    m_data = m_buffer.GetData();
 }
 
 std::size_t PolyStream_Impl_Pack::Read(void* buffer, std::size_t count) {

@@ -1,6 +1,5 @@
 #pragma once
-// One entry of a pack as a read-only stream. A stored entry is read straight from the pack's
-// mapping; a deflated one is extracted into memory when the stream is opened.
+// One entry of a pack as a read-only stream, extracted into memory when the stream is opened.
 
 #include "BaseComponents/poly/PolyStream.h"
 #include "BaseComponents/zip/ZipFile.h"
@@ -23,7 +22,7 @@ public:
 
 private:
     common::counted_ptr<zip::ZipFile> m_zip;
-    PolyBuf m_buffer;  // the extracted bytes of a deflated entry
+    PolyBuf m_buffer;  // the extracted bytes
     const char* m_data = nullptr;
     std::int64_t m_size;
     std::int64_t m_position = 0;

@@ -1,20 +1,27 @@
 #pragma once
-// The index of a zip archive mapped into memory. Entries are stored or deflated; names use '/'
-// and folder entries lose their trailing separator. Every offset, length and size of the index
-// is checked against the file: a file that is not a zip, or whose end record is damaged, has an
-// empty index, and a damaged directory keeps the entries before the damage. Zip64 and multi-disk
-// archives are not read (an empty index). GetIndexProblem says which of these it was.
+// The index of a zip archive. Entries are stored or deflated; names use '/' and folder entries
+// lose their trailing separator. Every offset, length and size of the index is checked against
+// the file: a file that is not a zip, or whose end record is damaged, has an empty index, and a
+// damaged directory keeps the entries before the damage. Zip64 and multi-disk archives are not
+// read (an empty index); GetIndexProblem says which of these it was. Entries are indexed once by their
+// folded name and by the folder that holds them, so lookups and listings do not walk the whole
+// archive.
 
 #include <atomic>
 #include <cstddef>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "BaseComponents/zip/MemMapFile.h"
+#include "BaseComponents/zip/ReadOnlyFile.h"
 
 namespace zip {
+
+// No entry is extracted to more than this, whatever size it declares: a pack cannot make the
+// game commit gigabytes.
+constexpr std::uint32_t MaxEntrySize = 512u << 20;
 
 struct ZipEntry {
     std::wstring name;
@@ -29,7 +36,7 @@ struct ZipEntry {
     std::uint16_t flags = 0;
 };
 
-class ZipFile : public MemMapFile {
+class ZipFile : public ReadOnlyFile {
 public:
     explicit ZipFile(std::wstring fileName);
 
@@ -40,27 +47,33 @@ public:
 
     // The first entry whose name equals `name` letter case aside ('\' counts as '/').
     bool Find(const std::wstring& name, ZipEntry& out) const;
-    // Indexes of the entries directly inside the folder `prefix` (ending in "/"), or -1.
+    // Indexes of the entries directly inside the folder `prefix` (empty for the root, else
+    // ending in "/"), in index order.
+    const std::vector<std::uint32_t>& Children(const std::wstring& prefix) const;
     int FindFirstChild(const std::wstring& prefix) const;
     int FindNextChild(const std::wstring& prefix, int index) const;
 
     // Whether the entry's method, flags and sizes allow extraction; checked before any buffer
     // for it is allocated, so that a forged size cannot make one huge.
     bool IsExtractable(const ZipEntry& entry) const;
-    // Extracts the entry into `buffer` of `capacity` bytes (at least its size). Succeeds only
-    // when the data yields exactly the stored size and matches the stored CRC.
-    bool Extract(const ZipEntry& entry, char* buffer, std::size_t capacity) const;
-    // The bytes of a stored entry inside the mapping, null when they do not match its CRC.
-    const char* StoredData(const ZipEntry& entry) const;
+    // Replaces `out` by the entry's bytes. Deflated data is inflated into a buffer that grows
+    // with the output. Succeeds only when the data can be read (the file may have shrunk since
+    // it was opened) and yields exactly the stored size and CRC.
+    template <class Bytes>
+    bool Extract(const ZipEntry& entry, Bytes& out) const;
 
 private:
     void ReadIndex();
-    bool IsChild(const std::wstring& prefix, const ZipEntry& entry) const;
-    // The mapping does not change, so each entry's CRC is computed once.
+    void IndexNames();
+    template <class Bytes>
+    bool Inflate(const ZipEntry& entry, Bytes& out) const;
+    // The file's content does not change while it is open, so each entry's CRC is computed once.
     bool CheckCrc(const ZipEntry& entry, const char* data) const;
 
     std::vector<ZipEntry> m_entries;
     std::wstring m_problem;
+    std::unordered_map<std::wstring, std::uint32_t> m_byName;  // folded name: first entry
+    std::unordered_map<std::wstring, std::vector<std::uint32_t>> m_children;  // folded folder
     std::unique_ptr<std::atomic<bool>[]> m_crcChecked;
 };
 

@@ -163,21 +163,92 @@ TEST_F(ArchiveFile, XmlTextThatWouldHangTheReaderIsRefused) {
 }
 
 // The library's reader checks the closing tag from its destructor, where a throw ends the
-// process: a file cut after its items, or with text after them, reads as far as its items go.
-TEST_F(ArchiveFile, XmlEndingIsNotCheckedButTheHeaderIs) {
+// process: the ending is checked when the file is read instead. Items after the last one read
+// (a newer writer's) are no damage; a file without its closing tag is a load error.
+TEST_F(ArchiveFile, XmlEndingIsCheckedWhenTheFileIsRead) {
     Save<poly::XmlOArchiveFile>(L"saves/game.xml", Sample);
     const std::string good = testsupport::ReadFileBytes(dir / "saves/game.xml");
     const std::size_t end = good.find("</boost_serialization>");
     ASSERT_NE(end, std::string::npos);
+    dir.Write("saves/more.xml", good.substr(0, end) + "<More>1</More>\n" + good.substr(end));
+    EXPECT_EQ(Load<poly::XmlIArchiveFile>(L"saves/more.xml", ctx), Sample);
     for (const std::string& ending : {std::string(), std::string("<More>1</More>\n"),
                                       std::string("</boost_serialization")}) {
         dir.Write("saves/cut.xml", good.substr(0, end) + ending);
-        EXPECT_EQ(Load<poly::XmlIArchiveFile>(L"saves/cut.xml", ctx), Sample);
+        EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"saves/cut.xml", ctx), boost::archive::archive_exception);
     }
     const std::size_t record = good.find("<Record");
     ASSERT_NE(record, std::string::npos);
     dir.Write("saves/wrong.xml", good.substr(record));
     EXPECT_THROW(Load<poly::XmlIArchiveFile>(L"saves/wrong.xml", ctx), boost::archive::archive_exception);
+}
+
+}  // namespace
+
+namespace {
+
+struct Flags {
+    bool first = false;
+    bool second = true;
+
+    template <class Archive>
+    void serialize(Archive& ar, unsigned) {
+        ar& BOOST_SERIALIZATION_NVP(first) & BOOST_SERIALIZATION_NVP(second);
+    }
+};
+
+// Damage that the archive library trusts (an assertion, an exception out of a destructor, an
+// invalid bool) is a load error of the file, and the program goes on.
+TEST_F(ArchiveFile, DamagedFilesAreLoadErrors) {
+    Save<poly::XmlOArchiveFile>(L"saves/game.xml", Sample);
+    Save<poly::BinaryOArchiveFile>(L"saves/game.bin", Sample);
+    const std::string xml = testsupport::ReadFileBytes(dir / "saves/game.xml");
+    const std::string binary = testsupport::ReadFileBytes(dir / "saves/game.bin");
+    const std::size_t end = xml.rfind("</boost_serialization>");
+    ASSERT_NE(end, std::string::npos);
+    const std::size_t signatureEnd = binary.find("archive") + 7;
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"binary cut after its signature", "saves/cut.bin", binary.substr(0, signatureEnd)},
+        {"xml without its closing tag", "saves/cut.xml", xml.substr(0, end)},
+        {"xml closing tag damaged", "saves/cut.xml", xml.substr(0, end) + "</boost_serializatio>\n"},
+        {"xml cut inside the record", "saves/cut.xml", xml.substr(0, xml.find("<list")) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write(c.file, c.bytes);
+        if (std::string(c.file).ends_with(".bin")) {
+            EXPECT_THROW(Load<poly::BinaryIArchiveFile>(fs::path(c.file).wstring(), ctx), common::failure);
+        } else {
+            EXPECT_THROW(Load<poly::XmlIArchiveFile>(fs::path(c.file).wstring(), ctx),
+                         boost::archive::archive_exception);
+        }
+    }
+
+    // A reader that takes fewer items than the file holds still ends without a failure.
+    {
+        poly::XmlOArchiveFile out(L"saves/two.xml", ctx);
+        const int second = 2;
+        out.archive << make_nvp("Record", Sample) << make_nvp("second", second);
+    }
+    EXPECT_EQ(Load<poly::XmlIArchiveFile>(L"saves/two.xml", ctx), Sample);
+
+    {
+        const Flags stored;
+        poly::BinaryOArchiveFile out(L"saves/flags.bin", ctx);
+        out.archive << make_nvp("Flags", stored);
+    }
+    std::string flags = testsupport::ReadFileBytes(dir / "saves/flags.bin");
+    ASSERT_EQ(flags.substr(flags.size() - 2), std::string("\0\1", 2));
+    flags[flags.size() - 1] = 2;
+    dir.Write("saves/flags.bin", flags);
+    poly::BinaryIArchiveFile file(L"saves/flags.bin", ctx);
+    Flags read;
+    EXPECT_THROW(file.archive >> make_nvp("Flags", read), common::failure);
 }
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST_F(Pack, DamagedArchivesGiveEmptyPacksOrErrors) {
         EXPECT_THROW(pack.ReadFile(c.name), common::read_write_error);
         EXPECT_THROW(pack.ReadString(c.name), common::read_write_error);
     }
-    EXPECT_THROW(Make(""), common::file_open_error);  // an empty file cannot be mapped
+    EXPECT_TRUE(Names(Make(""), false).empty());
 }
 
 TEST_F(Pack, MountedBesideFolders) {
