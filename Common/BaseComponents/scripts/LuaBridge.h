@@ -1,6 +1,7 @@
 #pragma once
 // Pieces shared by the sources of the Lua bridge; not for the bridge's users.
 
+#include <cstddef>
 #include <string>
 
 #include "BaseComponents/scripts/LuaState.h"
@@ -15,12 +16,37 @@ struct LuaStateAccess {
     // function reads its arguments from that thread's stack; returns the previous thread.
     static lua_State* UseThread(LuaState& state, lua_State* thread);
 
+    // The one hook of every state: counts instructions, and feeds the profiler while it runs.
+    static void Hook(lua_State* L, lua_Debug* event);
     static void ProfilerHook(lua_State* L, lua_Debug* event);
+    static void* Allocate(void* wrapper, void* block, std::size_t oldSize, std::size_t newSize);
+    // Sets whether the memory limit applies; returns the previous setting. A trampoline's game
+    // function does the game's own work, without it.
+    static bool ArmLimit(LuaState& state, bool armed);
+    static void EnterScript(LuaState& state, lua_State* thread);
+    static void LeaveScript(LuaState& state);
     static int GetProfilingTime(LuaState& state);
     static int SetProfilingLog(LuaState& state);
     static int StopProfiling(LuaState& state);
     static int PauseProfiling(LuaState& state);
     static int ResumeProfiling(LuaState& state);
+};
+
+// Instructions between two calls of the count hook.
+constexpr int HookInterval = 1000;
+
+// A call from the game into script code: the outermost one starts a new instruction budget; the
+// memory limit applies for its length.
+class ScriptEntry {
+public:
+    explicit ScriptEntry(lua_State* state);
+    ~ScriptEntry();
+    ScriptEntry(const ScriptEntry&) = delete;
+    ScriptEntry& operator=(const ScriptEntry&) = delete;
+
+private:
+    LuaState* m_wrapper;
+    bool m_armed = false;
 };
 
 // The wrapper that owns the state, found through the state key of the registry; null when

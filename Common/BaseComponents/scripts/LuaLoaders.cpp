@@ -9,6 +9,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/scripts/LuaBridge.h"
+#include "BaseComponents/scripts/LuaChunkCheck.h"
 
 namespace scripts {
 namespace {
@@ -431,13 +432,20 @@ RunStatus RunLoader(lua_State* L, LoaderPtr loader) {
 
 void ReportFromGame(lua_State* L) {
     const int top = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, AlertFunctionName);
+    // Raw: outside a protected call no metamethod of the globals may run.
+    lua_pushstring(L, AlertFunctionName);
+    lua_rawget(L, LUA_GLOBALSINDEX);
     if (!lua_isfunction(L, -1)) {
         lua_settop(L, top);
         return;
     }
     lua_pushvalue(L, top);
-    if (lua_pcall(L, 1, 0, 0) != 0) {
+    int status = 0;
+    {
+        ScriptEntry entry(L);
+        status = lua_pcall(L, 1, 0, 0);
+    }
+    if (status != 0) {
         std::size_t length = 0;
         const char* text = lua_tolstring(L, -1, &length);
         try {
@@ -476,25 +484,46 @@ void InstallScriptLoaders(lua_State* L) {
 // Game-side entry points. A Lua error that a game function let through skips the thread scope
 // of its trampoline: these entries restore the wrapper's thread.
 
+namespace {
+
+template <class MakeLoader>
+void RunFromGame(lua_State* L, MakeLoader makeLoader) {
+    RunStatus status = RunStatus::Failed;
+    {
+        ScriptEntry entry(L);
+        status = RunLoader(L, makeLoader());
+    }
+    if (status != RunStatus::Ran) {
+        ReportFromGame(L);
+    }
+}
+
+}  // namespace
+
 void LuaState::DoString(const std::wstring& code, const std::wstring& chunkName) {
     lua_State* const thread = m_state;
-    if (RunLoader(thread, CreateStringLoader(thread, code, chunkName)) != RunStatus::Ran) {
-        ReportFromGame(thread);
-    }
+    RunFromGame(thread, [&] { return CreateStringLoader(thread, code, chunkName); });
     m_state = thread;
 }
 
 void LuaState::DoFile(const std::wstring& fileName) {
     lua_State* const thread = m_state;
-    if (RunLoader(thread, CreateFileLoaderW(thread, fileName)) != RunStatus::Ran) {
-        ReportFromGame(thread);
-    }
+    RunFromGame(thread, [&] { return CreateFileLoaderW(thread, fileName); });
     m_state = thread;
 }
 
+// A stored chunk is checked against its own size first: Lua would allocate and fill whatever
+// counts it declares before finding that the bytes run out. It loads under the memory limit.
 void LuaState::LoadChunk(const ByteArray& bytes, const std::wstring& chunkName) {
+    std::string problem;
+    if (!CheckChunk(bytes.data(), bytes.size(), problem)) {
+        const std::string message = common::ToAnsi(chunkName) + ": " + problem;
+        lua_pushlstring(m_state, message.data(), message.size());
+        return;
+    }
     LoaderPtr loader = CreateChunkLoader(m_state, bytes, chunkName);
     if (loader != nullptr) {
+        ScriptEntry entry(m_state);
         LoadWithLoader(m_state, std::move(loader));
     }
 }

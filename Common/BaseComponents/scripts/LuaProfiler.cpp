@@ -81,10 +81,16 @@ double SecondsSince(std::int64_t startCounter) {
     return static_cast<double>(now.QuadPart - startCounter) * g_secondsPerTick;
 }
 
+void LuaState::InstallHook(lua_State* thread, bool profiling, int count) {
+    lua_sethook(thread, LuaStateAccess::Hook,
+                LUA_MASKCOUNT | (profiling ? LUA_MASKCALL | LUA_MASKRET : 0), count);
+}
+
+// The instruction count goes on; only the profiler's events stop.
 void LuaState::RemoveHook() {
     if (m_hookActive) {
         if (m_state != nullptr) {
-            lua_sethook(m_state, nullptr, 0, 0);
+            InstallHook(m_state, false, HookInterval);
         }
         m_hookActive = false;
     }
@@ -177,7 +183,7 @@ int LuaStateAccess::ResumeProfiling(LuaState& state) {
     const int depth =
         lua_gettop(L) >= 1 && lua_type(L, 1) == LUA_TNUMBER ? static_cast<int>(lua_tointeger(L, 1)) : 1;
     if (state.m_profilingLog != nullptr) {
-        lua_sethook(L, ProfilerHook, LUA_MASKCALL | LUA_MASKRET, 0);
+        state.InstallHook(L, true, HookInterval);
         state.m_hookActive = true;
         // The hook sees this function's own return first, which takes one level off.
         state.m_callDepth = depth + 1;

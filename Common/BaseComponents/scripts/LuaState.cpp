@@ -24,13 +24,24 @@ namespace {
 // Its address keys the wrapper in every registry.
 const char StateKey = 0;
 
-void* Allocate(void* /*wrapper*/, void* block, size_t /*oldSize*/, size_t newSize) {
-    if (newSize == 0) {
-        std::free(block);
-        return nullptr;
-    }
-    return std::realloc(block, newSize);
+
+// The field operations, under a protected call: a metamethod may be script code. Upvalue-free
+// C functions kept in the registry under their own address, so that fetching one allocates
+// nothing.
+int GetFieldProtected(lua_State* L) {
+    lua_getfield(L, 1, static_cast<const char*>(lua_touserdata(L, 2)));
+    return 1;
 }
+
+int SetFieldProtected(lua_State* L) {
+    lua_pushvalue(L, 1);
+    lua_setfield(L, 2, static_cast<const char*>(lua_touserdata(L, 3)));
+    return 0;
+}
+
+constexpr lua_CFunction ProtectedOperations[] = {GetFieldProtected, SetFieldProtected};
+
+void* KeyOf(lua_CFunction function) { return reinterpret_cast<void*>(function); }
 
 // Run under lua_cpcall, so that a memory error while opening the libraries is an error status
 // and not a panic.
@@ -52,10 +63,19 @@ int SetUpState(lua_State* L) {
         lua_pushstring(L, library.name);
         lua_call(L, 1, 0);
     }
+    // A proxy is the one userdata that scripts can give a finalizer, and a finalizer that raises
+    // would do so in whatever allocation of the game's own happens to collect it.
+    lua_pushnil(L);
+    lua_setfield(L, LUA_GLOBALSINDEX, "newproxy");
     InstallScriptLoaders(L);
     InstallProfilerFunctions(L);
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, ClassRegistryName);
+    for (lua_CFunction operation : ProtectedOperations) {
+        lua_pushlightuserdata(L, KeyOf(operation));
+        lua_pushcfunction(L, operation);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
     lua_gc(L, LUA_GCRESTART, 0);
     return 0;
 }
@@ -97,10 +117,12 @@ public:
     explicit ThreadScope(lua_State* L) : m_wrapper(FindWrapper(L)) {
         if (m_wrapper != nullptr) {
             m_previous = LuaStateAccess::UseThread(*m_wrapper, L);
+            m_armed = LuaStateAccess::ArmLimit(*m_wrapper, false);
         }
     }
     ~ThreadScope() {
         if (m_wrapper != nullptr) {
+            LuaStateAccess::ArmLimit(*m_wrapper, m_armed);
             LuaStateAccess::UseThread(*m_wrapper, m_previous);
         }
     }
@@ -112,6 +134,7 @@ public:
 private:
     LuaState* m_wrapper;
     lua_State* m_previous = nullptr;
+    bool m_armed = false;
 };
 
 // Runs the game function with every C++ object of the call inside this frame. A report
@@ -174,12 +197,113 @@ void PushStaticTable(lua_State* L) {
     }
 }
 
+int AbsoluteIndex(lua_State* L, int index) {
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
+// Runs `function` on the `arguments` values on the top of the stack, leaving `results` values in
+// their place. A Lua error is thrown as common::failure with the script's message.
+void RunProtected(lua_State* L, lua_CFunction function, int arguments, int results) {
+    lua_pushlightuserdata(L, KeyOf(function));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_insert(L, -(arguments + 1));
+    int status = 0;
+    {
+        ScriptEntry entry(L);
+        status = lua_pcall(L, arguments, results, 0);
+    }
+    if (status != 0) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        const std::wstring message = text != nullptr ? common::FromAnsi(text, length) : L"?";
+        lua_pop(L, 1);
+        throw common::failure(COMMON_HERE, L"Lua error: %s") % message;
+    }
+}
+
 }  // namespace
 
 lua_State* LuaStateAccess::UseThread(LuaState& state, lua_State* thread) {
     lua_State* previous = state.m_state;
     state.m_state = thread;
     return previous;
+}
+
+bool LuaStateAccess::ArmLimit(LuaState& state, bool armed) {
+    const bool previous = state.m_limitArmed;
+    state.m_limitArmed = armed;
+    return previous;
+}
+
+void* LuaStateAccess::Allocate(void* data, void* block, std::size_t oldSize, std::size_t newSize) {
+    LuaState& state = *static_cast<LuaState*>(data);
+    const std::size_t old = block != nullptr ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        state.m_memoryUsed -= old;
+        return nullptr;
+    }
+    // Only growth is refused: Lua cannot take a failed shrink.
+    if (state.m_limitArmed && newSize > old && state.m_memoryUsed - old + newSize > state.m_memoryLimit) {
+        return nullptr;
+    }
+    void* grown = std::realloc(block, newSize);
+    if (grown != nullptr) {
+        state.m_memoryUsed = state.m_memoryUsed - old + newSize;
+    }
+    return grown;
+}
+
+void LuaStateAccess::EnterScript(LuaState& state, lua_State* thread) {
+    if (state.m_entryDepth++ == 0) {
+        state.m_instructionsLeft = state.m_instructionBudget;
+        state.m_budgetSpent = false;
+        state.InstallHook(thread, state.m_hookActive, HookInterval);
+    }
+}
+
+void LuaStateAccess::LeaveScript(LuaState& state) { --state.m_entryDepth; }
+
+// No C++ object lives here: the hook runs inside the Lua library's frames, and raises.
+void LuaStateAccess::Hook(lua_State* L, lua_Debug* event) {
+    if (event->event != LUA_HOOKCOUNT) {
+        ProfilerHook(L, event);
+        return;
+    }
+    // Only calls from the game through the wrapper have a budget; the holders' own raw calls do
+    // not.
+    LuaState* wrapper = FindWrapper(L);
+    if (wrapper == nullptr || wrapper->m_entryDepth == 0) {
+        return;
+    }
+    if (!wrapper->m_budgetSpent) {
+        wrapper->m_instructionsLeft -= HookInterval;
+        if (wrapper->m_instructionsLeft > 0) {
+            return;
+        }
+        wrapper->m_budgetSpent = true;
+    }
+    // From here every instruction raises, so that a script that catches the error cannot go on:
+    // the call ends at the first instruction outside its protected calls.
+    lua_sethook(L, Hook, lua_gethookmask(L) | LUA_MASKCOUNT, 1);
+    luaL_where(L, 0);
+    lua_pushstring(L, InstructionLimitText);
+    lua_concat(L, 2);
+    lua_error(L);
+}
+
+ScriptEntry::ScriptEntry(lua_State* L) : m_wrapper(FindWrapper(L)) {
+    if (m_wrapper != nullptr) {
+        LuaStateAccess::EnterScript(*m_wrapper, L);
+        m_armed = LuaStateAccess::ArmLimit(*m_wrapper, true);
+    }
+}
+
+ScriptEntry::~ScriptEntry() {
+    if (m_wrapper != nullptr) {
+        LuaStateAccess::ArmLimit(*m_wrapper, m_armed);
+        LuaStateAccess::LeaveScript(*m_wrapper);
+    }
 }
 
 LuaState* FindWrapper(lua_State* L) {
@@ -322,7 +446,10 @@ void LuaState::Create() {
     win32::LARGE_INTEGER counter;
     win32::QueryPerformanceCounter(&counter);
     m_startCounter = counter.QuadPart;
-    lua_State* state = lua_newstate(Allocate, this);
+    m_memoryUsed = 0;
+    m_limitArmed = false;
+    m_entryDepth = 0;
+    lua_State* state = lua_newstate(LuaStateAccess::Allocate, this);
     if (state == nullptr) {
         throw common::failure(COMMON_HERE, L"Not enough memory for a Lua state");
     }
@@ -333,6 +460,7 @@ void LuaState::Create() {
     }
     m_state = state;
     m_owned = true;
+    InstallHook(m_state, m_hookActive, HookInterval);
 }
 
 void LuaState::Close() {
@@ -353,7 +481,13 @@ void LuaState::Call(int argumentCount, int resultCount) {
     // A Lua error that a game function let through skips the thread scope of its trampoline:
     // the game's own entry restores the thread.
     lua_State* const thread = m_state;
-    if (lua_pcall(thread, argumentCount, resultCount, 0) != 0) {
+    bool failed = false;
+    {
+        ScriptEntry entry(thread);
+        failed = lua_pcall(thread, argumentCount, resultCount, 0) != 0;
+    }
+    // The report is a call of its own, with a budget of its own.
+    if (failed) {
         ReportFromGame(thread);
     }
     m_state = thread;
@@ -390,21 +524,22 @@ void LuaState::ArgumentError(int level) { Error(ArgumentErrorText, level); }
 
 // Stack operations.
 
-int LuaState::GetGlobal(const char* name) {
-    lua_getfield(m_state, LUA_GLOBALSINDEX, name);
-    return 1;
-}
+int LuaState::GetGlobal(const char* name) { return GetField(name, LUA_GLOBALSINDEX); }
 
 int LuaState::GetGlobalW(const std::wstring& name) {
     return GetGlobal(common::ToAnsi(name).c_str());
 }
 
-void LuaState::SetGlobal(const char* name) { lua_setfield(m_state, LUA_GLOBALSINDEX, name); }
+void LuaState::SetGlobal(const char* name) { SetField(name, LUA_GLOBALSINDEX); }
 
 void LuaState::SetGlobalW(const std::wstring& name) { SetGlobal(common::ToAnsi(name).c_str()); }
 
 int LuaState::GetField(const char* name, int index) {
-    lua_getfield(m_state, index, name);
+    const int table = AbsoluteIndex(m_state, index);
+    lua_checkstack(m_state, 3);
+    lua_pushvalue(m_state, table);
+    lua_pushlightuserdata(m_state, const_cast<char*>(name));
+    RunProtected(m_state, GetFieldProtected, 2, 1);
     return 1;
 }
 
@@ -412,7 +547,13 @@ int LuaState::GetFieldW(const std::wstring& name, int index) {
     return GetField(common::ToAnsi(name).c_str(), index);
 }
 
-void LuaState::SetField(const char* name, int index) { lua_setfield(m_state, index, name); }
+void LuaState::SetField(const char* name, int index) {
+    const int table = AbsoluteIndex(m_state, index);
+    lua_checkstack(m_state, 3);
+    lua_pushvalue(m_state, table);
+    lua_pushlightuserdata(m_state, const_cast<char*>(name));
+    RunProtected(m_state, SetFieldProtected, 3, 0);
+}
 
 void LuaState::SetFieldW(const std::wstring& name, int index) {
     SetField(common::ToAnsi(name).c_str(), index);
@@ -533,12 +674,12 @@ int LuaState::CollectGarbage() { return lua_gc(m_state, LUA_GCCOLLECT, 0); }
 
 void LuaState::RegisterFunction(const char* name, StateFunction function) {
     PushStateClosure(m_state, name, function);
-    lua_setfield(m_state, LUA_GLOBALSINDEX, name);
+    SetGlobal(name);
 }
 
 void LuaState::RegisterTableFunction(const char* name, StateFunction function) {
     PushStateClosure(m_state, name, function);
-    lua_setfield(m_state, -2, name);
+    SetField(name, -2);
 }
 
 int LuaState::PushFunction(const char* name, StateFunction function) {
@@ -553,12 +694,12 @@ void LuaState::RegisterBound(const std::wstring& name, const std::wstring* table
     const std::string closureName = tableName != nullptr ? table + "." + narrowName : narrowName;
     const int top = lua_gettop(m_state);
     if (tableName != nullptr) {
-        lua_getfield(m_state, LUA_GLOBALSINDEX, table.c_str());
+        GetGlobal(table.c_str());
         if (!lua_istable(m_state, -1)) {
             lua_pop(m_state, 1);
             lua_newtable(m_state);
             lua_pushvalue(m_state, -1);
-            lua_setfield(m_state, LUA_GLOBALSINDEX, table.c_str());
+            SetGlobal(table.c_str());
         }
     }
     lua_pushlstring(m_state, closureName.data(), closureName.size());
@@ -566,7 +707,7 @@ void LuaState::RegisterBound(const std::wstring& name, const std::wstring* table
     lua_pushlightuserdata(m_state, object);
     lua_pushlightuserdata(m_state, reinterpret_cast<void*>(invoker));
     lua_pushcclosure(m_state, LuaCFunctionTrampoline, 4);
-    lua_setfield(m_state, tableName != nullptr ? -2 : LUA_GLOBALSINDEX, narrowName.c_str());
+    SetField(narrowName.c_str(), tableName != nullptr ? -2 : LUA_GLOBALSINDEX);
     lua_settop(m_state, top);
 }
 

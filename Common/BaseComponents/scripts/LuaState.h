@@ -3,6 +3,14 @@
 // stack operations with wide-string names, protected calls whose failures go to the script's
 // `_ALERT` function, game functions behind exception-catching trampolines, and game objects as
 // userdata holding a counted reference.
+//
+// Scripts are bounded: every state has a memory limit, and every call from the game into a
+// script (a call, a loaded chunk, a metamethod that a stack operation runs) an instruction budget
+// counted by a count hook, so that every peer stops the same script at the same point. Neither
+// applies to the game's own work on the stack, which therefore never meets a Lua error outside a
+// protected call: the operations that can run script code (the field operations, whose
+// metamethods may be script functions) run protected and throw common::failure with the script's
+// message.
 
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +46,12 @@ inline constexpr char ScriptModulePath[] = "./lualib/lua/?.lua;./Media/Scripts/?
 inline constexpr wchar_t ProfilingLogFolder[] = L"./Profiling";
 inline constexpr wchar_t ProfilingLogExtension[] = L".log";
 
+// The limits of a new state.
+inline constexpr std::size_t DefaultMemoryLimit = std::size_t(256) << 20;
+inline constexpr std::int64_t DefaultInstructionBudget = 100'000'000;
+// The error that ends a call past its budget.
+inline constexpr char InstructionLimitText[] = "script instruction limit exceeded";
+
 using ByteArray = common::SimpleVector<unsigned char>;
 
 class LuaState;
@@ -64,6 +78,12 @@ public:
 
     lua_State* GetState() const { return m_state; }
     bool IsOwned() const { return m_owned; }
+
+    // An allocation of script code past the limit fails as Lua's memory error.
+    void SetMemoryLimit(std::size_t bytes) { m_memoryLimit = bytes; }
+    std::size_t GetMemoryUsed() const { return m_memoryUsed; }
+    // The instructions that one call from the game may run, nested calls included.
+    void SetInstructionBudget(std::int64_t instructions) { m_instructionBudget = instructions; }
 
     // Calls and errors.
 
@@ -170,6 +190,8 @@ private:
     void RegisterBound(const std::wstring& name, const std::wstring* tableName, void* function,
                        void* object, BoundInvoker invoker);
     void OpenLibraries();
+    // Installs the count hook, with the profiler's events while it runs.
+    void InstallHook(lua_State* thread, bool profiling, int count);
     void RemoveHook();
     void CloseProfilingLog();
 
@@ -181,6 +203,13 @@ private:
     std::int32_t m_callDepth = 0;
     bool m_owned = false;
     bool m_hookActive = false;
+    std::size_t m_memoryUsed = 0;
+    std::size_t m_memoryLimit = DefaultMemoryLimit;
+    bool m_limitArmed = false;  // script code runs: the memory limit applies
+    std::int64_t m_instructionBudget = DefaultInstructionBudget;
+    std::int64_t m_instructionsLeft = 0;
+    bool m_budgetSpent = false;
+    int m_entryDepth = 0;  // calls from the game into the script, nested ones included
 };
 
 // Positioned messages from exceptions: the position at `level` followed by the text, the `what`
