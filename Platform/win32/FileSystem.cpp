@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <mutex>
@@ -432,6 +433,38 @@ int _wrmdir(const wchar_t* path) {
         return FailErrno(ENOENT);
     }
     return ::rmdir(host.c_str());
+}
+
+std::wstring ResolveName(const wchar_t* name) {
+    std::string probe;
+    if (!ToHost(name, probe) || probe.empty()) {
+        return std::wstring();
+    }
+    while (probe.size() > 1 && probe.back() == '/') {
+        probe.pop_back();
+    }
+    std::string rest;
+    for (;;) {
+        if (char* resolved = ::realpath(probe.c_str(), nullptr)) {
+            std::string full = resolved;
+            std::free(resolved);
+            if (!rest.empty()) {
+                full += (full.back() == '/' ? "" : "/") + rest;
+            }
+            return Utf8ToWideLossy(full);
+        }
+        struct stat st;
+        if ((errno != ENOENT && errno != ENOTDIR) || ::lstat(probe.c_str(), &st) == 0) {
+            return std::wstring();  // unreadable, or a link whose target is missing
+        }
+        const std::size_t slash = probe.rfind('/');
+        const std::string last = slash == std::string::npos ? probe : probe.substr(slash + 1);
+        if (last == ".." || last == "." || last.empty()) {
+            return std::wstring();
+        }
+        rest = rest.empty() ? last : last + "/" + rest;
+        probe = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : probe.substr(0, slash);
+    }
 }
 
 BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags) {

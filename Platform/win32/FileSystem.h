@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "Platform/win32/Error.h"
 #include "Platform/win32/Types.h"
@@ -71,6 +72,11 @@ int _wstat64(const wchar_t* path, FileStatus* status);
 int _wremove(const wchar_t* path);
 // Removes an empty folder.
 int _wrmdir(const wchar_t* path);
+
+// The absolute name that `name` stands for with every symbolic link followed; for a name that
+// does not exist yet, that of its deepest existing folder followed by the rest. Empty when it
+// cannot be told (a link that leads nowhere, a folder that cannot be read).
+std::wstring ResolveName(const wchar_t* name);
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 // Renames a file; the target is replaced only with MOVEFILE_REPLACE_EXISTING.

@@ -100,6 +100,32 @@ PolyContext_Impl_CRT::PolyContext_Impl_CRT(std::wstring root) : m_root(std::move
     if (!m_root.empty() && !IsSeparator(m_root.back())) {
         m_root += L'/';
     }
+    m_mounted = m_root;
+}
+
+PolyContext_Impl_CRT::PolyContext_Impl_CRT(std::wstring root, std::wstring mounted)
+    : m_root(std::move(root)), m_mounted(std::move(mounted)) {}
+
+bool PolyContext_Impl_CRT::IsInside(const std::wstring& host) const {
+    if (m_mounted.empty()) {
+        return true;
+    }
+    if (m_resolvedMounted.empty()) {
+        m_resolvedMounted = win32::ResolveName(m_mounted.c_str());
+        if (m_resolvedMounted.empty()) {
+            return false;
+        }
+    }
+    const std::wstring& folder = m_resolvedMounted;
+    const std::wstring resolved = win32::ResolveName(host.c_str());
+    return !resolved.empty() && resolved.compare(0, folder.size(), folder) == 0 &&
+           (resolved.size() == folder.size() || folder.back() == L'/' || resolved[folder.size()] == L'/');
+}
+
+void PolyContext_Impl_CRT::CheckInside(const std::wstring& host, const std::wstring& full) const {
+    if (!IsInside(host)) {
+        throw common::access_violation_error(full, 0);
+    }
 }
 
 const std::wstring& PolyContext_Impl_CRT::HostRoot() const {
@@ -198,10 +224,13 @@ File* PolyContext_Impl_CRT::OpenChecked(const PolyPath& path, unsigned mode,
     File* file = nullptr;
     if ((mode & 0xFF) < PolyStreamDefs::OpenWrite) {
         TryNames(full, [&](const std::wstring& name) {
+            CheckInside(name, full);
             return (file = Open(name, mode, open)) != nullptr;
         });
     } else {
-        file = Open(NameForWriting(full), mode, open);
+        const std::wstring name = NameForWriting(full);
+        CheckInside(name, full);
+        file = Open(name, mode, open);
     }
     if (file == nullptr) {
         throw common::file_open_error(full, 0);
@@ -250,6 +279,7 @@ PolyContext PolyContext_Impl_CRT::OpenContext(const PolyPath& path, bool create)
         }
         error = 0;
         if (!found && create) {
+            CheckInside(candidate, path.ToString(L"/"));
             if (!win32::CreateDirectoryW(candidate.c_str(), nullptr)) {
                 error = static_cast<int>(win32::GetLastError());
             }
@@ -261,7 +291,8 @@ PolyContext PolyContext_Impl_CRT::OpenContext(const PolyPath& path, bool create)
     if (!found) {
         throw common::path_not_found_error(path.ToString(L"/"), error);
     }
-    return PolyContext(new PolyContext_Impl_CRT(current));
+    CheckInside(current, path.ToString(L"/"));
+    return PolyContext(new PolyContext_Impl_CRT(current, m_mounted));
 }
 
 void PolyContext_Impl_CRT::Mount(const std::wstring& name, const PolyContext&) {
@@ -273,13 +304,14 @@ void PolyContext_Impl_CRT::Unmount(const std::wstring& name) {
 }
 
 bool PolyContext_Impl_CRT::FileExists(const PolyPath& path) {
-    return TryNames(FullName(path),
-                    [](const std::wstring& name) { return Exists(name, win32::FILE_MODE_REGULAR); });
+    return TryNames(FullName(path), [this](const std::wstring& name) {
+        return Exists(name, win32::FILE_MODE_REGULAR) && IsInside(name);
+    });
 }
 
 bool PolyContext_Impl_CRT::DirExists(const PolyPath& path) {
-    return TryNames(FullName(path), [](const std::wstring& name) {
-        return Exists(name, win32::FILE_MODE_DIRECTORY);
+    return TryNames(FullName(path), [this](const std::wstring& name) {
+        return Exists(name, win32::FILE_MODE_DIRECTORY) && IsInside(name);
     });
 }
 
@@ -299,6 +331,7 @@ Result PolyContext_Impl_CRT::MapWholeFile(const PolyPath& path, bool readErrorOn
     win32::HANDLE file = win32::INVALID_HANDLE_VALUE;
     int code = 0;
     if (!TryNames(full, [&](const std::wstring& name) {
+            CheckInside(name, full);
             file = win32::CreateFileW(name.c_str(), win32::GENERIC_READ, win32::FILE_SHARE_READ,
                                       nullptr, win32::OPEN_EXISTING, 0, nullptr);
             code = static_cast<int>(win32::GetLastError());
@@ -416,6 +449,7 @@ void PolyContext_Impl_CRT::Remove(const PolyPath& path, int (*remove)(const wcha
     const std::wstring full = FullName(path);
     int error = 0;
     const bool removed = TryNames(full, [&](const std::wstring& name) {
+        CheckInside(name, full);
         const bool ok = remove(name.c_str()) == 0;
         error = ok ? 0 : errno;
         return ok;
@@ -428,7 +462,8 @@ void PolyContext_Impl_CRT::Remove(const PolyPath& path, int (*remove)(const wcha
 std::uint32_t PolyContext_Impl_CRT::GetCRC(const PolyPath& path) {
     std::FILE* file = nullptr;
     if (!TryNames(FullName(path), [&](const std::wstring& name) {
-            return (file = Open(name, PolyStreamDefs::OpenRead, win32::_wfsopen)) != nullptr;
+            return IsInside(name) &&
+                   (file = Open(name, PolyStreamDefs::OpenRead, win32::_wfsopen)) != nullptr;
         })) {
         return 0;
     }
@@ -446,6 +481,8 @@ std::uint32_t PolyContext_Impl_CRT::GetCRC(const PolyPath& path) {
 void PolyContext_Impl_CRT::ReplaceFile(const PolyPath& from, const PolyPath& to) {
     const std::wstring source = NameForWriting(FullName(from));
     const std::wstring target = NameForWriting(FullName(to));
+    CheckInside(source, source);
+    CheckInside(target, target);
     if (!win32::MoveFileExW(source.c_str(), target.c_str(), win32::MOVEFILE_REPLACE_EXISTING)) {
         throw common::read_write_error(target, static_cast<int>(win32::GetLastError()));
     }

@@ -8,6 +8,10 @@
 // as well. An exact host name is used when it exists, else the one whose components match
 // letter case aside. Listings come sorted letter case aside, skip names starting with "." and
 // report a symbolic link as a plain entry, so that walks and deletions never leave the tree.
+// A name that a symbolic link would lead out of the mounted folder (the root of the context that
+// was mounted, which its sub-folder contexts share) is refused for reading, writing, creating,
+// listing and deleting alike (common::access_violation_error; existence queries answer false);
+// links that stay inside work as the names they lead to.
 
 #include <string>
 
@@ -21,6 +25,12 @@ public:
     explicit PolyContext_Impl_CRT(std::wstring root);
 
     const std::wstring& GetRoot() const { return m_root; }
+
+private:
+    // A sub-folder context, which keeps the mounted folder of its parent.
+    PolyContext_Impl_CRT(std::wstring root, std::wstring mounted);
+
+public:
 
     POLY_CONTEXT_OPERATIONS;
     // A read-only mapping of the file.
@@ -58,10 +68,15 @@ private:
                       File* (*open)(const wchar_t*, const wchar_t*, int)) const;
     template <class Result>
     Result MapWholeFile(const PolyPath& path, bool readErrorOnMapping) const;
+    // Whether the host name stays inside the mounted folder once its links are followed.
+    bool IsInside(const std::wstring& host) const;
+    void CheckInside(const std::wstring& host, const std::wstring& full) const;
     std::vector<Entry> List() const;
     void Enum(const PolyContext::EnumCallback& callback, const std::wstring& prefix, bool tree);
 
     std::wstring m_root;
+    std::wstring m_mounted;  // empty for the whole host file system
+    mutable std::wstring m_resolvedMounted;
 };
 
 }  // namespace poly

@@ -259,3 +259,56 @@ TEST_F(PlainContext, DeletionFailuresByKind) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Read(const PolyContext& context, const PolyPath& path) {
+    const poly::PolyBuf buffer = context.ReadFile(path);
+    return std::string(buffer.GetData(), buffer.GetSize());
+}
+
+// Names from data reach the host only below the mounted folder, whatever symbolic links the
+// folder holds; links that stay inside it work.
+TEST(PlainContextLinks, LinksOutOfTheMountedFolderAreRefused) {
+    testsupport::TempDir dir;
+    dir.Write("outside/secret.txt", "secret");
+    dir.Write("mount/inside/file.txt", "inside");
+    dir.Write("mount/other/shared.txt", "shared");
+    fs::create_directory_symlink("../outside", dir / "mount/out");
+    fs::create_symlink("../outside/secret.txt", dir / "mount/secret.txt");
+    fs::create_symlink("../outside/new.txt", dir / "mount/dangling.txt");
+    fs::create_directory_symlink("inside", dir / "mount/in");
+    fs::create_symlink("inside/file.txt", dir / "mount/alias.txt");
+    fs::create_directory_symlink("../other", dir / "mount/inside/up");
+    const PolyContext mount(new poly::PolyContext_Impl_CRT((dir / "mount").wstring() + L"/"));
+
+    for (const wchar_t* name : {L"out/secret.txt", L"secret.txt", L"OUT/Secret.txt"}) {
+        SCOPED_TRACE(testing::Message() << name);
+        EXPECT_THROW(mount.ReadFile(name), common::access_violation_error);
+        EXPECT_THROW(mount.ReadString(name), common::access_violation_error);
+        EXPECT_FALSE(mount.FileExists(name));
+        EXPECT_EQ(mount.GetCRC(name), 0u);
+        EXPECT_THROW(mount.DeleteFile(name), common::access_violation_error);
+    }
+    for (const wchar_t* name : {L"out/new.txt", L"dangling.txt", L"secret.txt"}) {
+        SCOPED_TRACE(testing::Message() << name);
+        EXPECT_THROW(mount.OpenStream(name, PolyStreamDefs::OpenWrite), common::access_violation_error);
+    }
+    EXPECT_FALSE(mount.DirExists(L"out"));
+    EXPECT_THROW(mount.GetContext(L"out"), common::access_violation_error);
+    EXPECT_THROW(mount.GetContext(L"out/made", true), common::access_violation_error);
+    EXPECT_FALSE(fs::exists(dir / "outside/new.txt"));
+    EXPECT_FALSE(fs::exists(dir / "outside/made"));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir / "outside/secret.txt"), "secret");
+
+    EXPECT_EQ(Read(mount, L"in/file.txt"), "inside");
+    EXPECT_EQ(Read(mount, L"alias.txt"), "inside");
+    // A sub-folder keeps the mounted folder's bounds, not its own.
+    const PolyContext in = mount.GetContext(L"in");
+    EXPECT_EQ(Read(in, L"up/shared.txt"), "shared");
+    EXPECT_TRUE(in.DirExists(L"up"));
+    const poly::PolyStream made = in.OpenStream(L"up/made.txt", PolyStreamDefs::OpenWrite);
+    EXPECT_EQ(made.Write("m", 1), 1u);
+}
+
+}  // namespace
