@@ -251,3 +251,60 @@ TEST(ImageCodecs, RefusesWhatIsNoImage) {
 }
 
 }  // namespace
+
+namespace {
+
+void PutLittle(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void PutBig(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+void ReplaceText(std::vector<std::uint8_t>& file, const std::string& from, const std::string& to) {
+    const std::string text(file.begin(), file.end());
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    file.erase(file.begin() + at, file.begin() + at + from.size());
+    file.insert(file.begin() + at, to.begin(), to.end());
+}
+
+// A small file of each kind whose header then claims 16384 x 16384: decoders read the missing
+// pixels as zeros, so it decoded to a huge black image and counted as a success.
+TEST(ImageCodecs, RefusesHeadersThatClaimMoreThanTheFileHolds) {
+    const Image image = Gradient(7, 5);
+    const std::uint32_t huge = 16384;
+    struct Case {
+        D3DXIMAGE_FILEFORMAT type;
+        void (*claim)(std::vector<std::uint8_t>&, std::uint32_t);
+    } cases[] = {
+        {D3DXIFF_BMP, [](std::vector<std::uint8_t>& f, std::uint32_t n) { PutLittle(f, 18, n, 4); PutLittle(f, 22, n, 4); }},
+        {D3DXIFF_DIB, [](std::vector<std::uint8_t>& f, std::uint32_t n) { PutLittle(f, 4, n, 4); PutLittle(f, 8, n, 4); }},
+        {D3DXIFF_TGA, [](std::vector<std::uint8_t>& f, std::uint32_t n) { PutLittle(f, 12, n, 2); PutLittle(f, 14, n, 2); }},
+        {D3DXIFF_PNG, [](std::vector<std::uint8_t>& f, std::uint32_t n) { PutBig(f, 16, n, 4); PutBig(f, 20, n, 4); }},
+        {D3DXIFF_PPM, [](std::vector<std::uint8_t>& f, std::uint32_t) { ReplaceText(f, "7 5", "16384 16384"); }},
+        {D3DXIFF_HDR, [](std::vector<std::uint8_t>& f, std::uint32_t) { ReplaceText(f, "-Y 5 +X 7", "-Y 16384 +X 16384"); }},
+        {D3DXIFF_JPG, [](std::vector<std::uint8_t>& f, std::uint32_t n) {
+             const std::string text(f.begin(), f.end());
+             const std::size_t sof = text.find("\xFF\xC0");
+             ASSERT_NE(sof, std::string::npos);
+             PutBig(f, sof + 5, n, 2);
+             PutBig(f, sof + 7, n, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::vector<std::uint8_t> file;
+        std::string error;
+        ASSERT_TRUE(EncodeImageFile(c.type, image, file, error)) << error;
+        c.claim(file, huge);
+        Image out;
+        D3DXIMAGE_FILEFORMAT type;
+        EXPECT_FALSE(DecodeImageFile(file.data(), file.size(), out, type, error));
+        EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+        EXPECT_TRUE(out.surfaces.empty());
+    }
+}
+
+}  // namespace

@@ -449,7 +449,8 @@ void PolyContext_Impl_CRT::Remove(const PolyPath& path, int (*remove)(const wcha
     const std::wstring full = FullName(path);
     int error = 0;
     const bool removed = TryNames(full, [&](const std::wstring& name) {
-        CheckInside(name, full);
+        // The removal does not follow a link it removes: only the folder that holds it counts.
+        CheckInside(name.substr(0, name.rfind(L'/') + 1), full);
         const bool ok = remove(name.c_str()) == 0;
         error = ok ? 0 : errno;
         return ok;

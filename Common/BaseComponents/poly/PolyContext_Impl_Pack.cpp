@@ -157,8 +157,9 @@ void PolyContext_Impl_Pack::Enum(const PolyContext::EnumCallback& callback,
         PolyContext::EnumValue value{namePrefix + child.name, child.isFolder};
         callback(value);
         if (tree && child.isFolder) {
-            OpenContext(OneComponent(child.name), false)
-                ->EnumTree(callback, SubTreePrefix(namePrefix, child.name));
+            // Too deep a folder is refused before it is looked for: the pack leaves it out.
+            const std::wstring sub = SubTreePrefix(namePrefix, child.name);
+            OpenContext(OneComponent(child.name), false)->EnumTree(callback, sub);
         }
     }
 }

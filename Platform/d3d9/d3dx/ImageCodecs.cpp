@@ -41,11 +41,99 @@ bool LooksLikePfm(const std::uint8_t* p, std::size_t size) {
     return size >= 3 && p[0] == 'P' && (p[1] == 'F' || p[1] == 'f') && std::isspace(p[2]);
 }
 
+std::uint32_t ReadU32Big(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
+
+// The header of a P5 or P6 file: where its pixels start and the bytes of one sample.
+bool PnmLayout(const std::uint8_t* p, std::size_t size, std::size_t& pixels, std::uint64_t& sampleBytes) {
+    std::size_t at = 2;
+    std::uint64_t fields[3] = {};
+    for (std::uint64_t& field : fields) {
+        while (at < size && (std::isspace(p[at]) || p[at] == '#')) {
+            if (p[at] == '#') {
+                while (at < size && p[at] != '\n') ++at;
+            } else {
+                ++at;
+            }
+        }
+        if (at >= size || !std::isdigit(p[at])) return false;
+        while (at < size && std::isdigit(p[at]) && field < 1'000'000) field = field * 10 + (p[at++] - '0');
+    }
+    pixels = at + 1;
+    sampleBytes = fields[2] > 255 ? 2 : 1;
+    return true;
+}
+
+// The fewest bytes that the pixels an image's header declares can take in the file: exactly
+// their size where they are stored plainly, a bound from the coding where they are compressed.
+// Decoders read missing bytes as zeros, so a header alone would decode to a full, black image.
+std::uint64_t DeclaredDataBytes(D3DXIMAGE_FILEFORMAT type, const std::uint8_t* p, std::size_t size, int w,
+                                int h, std::uint64_t& headerBytes) {
+    const std::uint64_t width = static_cast<std::uint64_t>(w), height = static_cast<std::uint64_t>(h);
+    headerBytes = 0;
+    switch (type) {
+    case D3DXIFF_BMP: {
+        if (size < 30) return 0;
+        const std::uint32_t info = ReadU32(p + 14);
+        const std::uint32_t bits = info == 12 ? (p[24] | (p[25] << 8)) : (p[28] | (p[29] << 8));
+        const std::uint32_t compression = info == 12 || size < 34 ? 0 : ReadU32(p + 30);
+        headerBytes = 14 + std::uint64_t(info);
+        // Run-length coded bitmaps have no fixed size; the reader refuses them anyway.
+        if (compression != 0 && compression != 3 && compression != 6) return 0;
+        return CeilDiv(width * bits, 32) * 4 * height;
+    }
+    case D3DXIFF_TGA: {
+        if (size < 18) return 0;
+        const std::uint64_t pixelBytes = CeilDiv(p[16], 8);
+        const std::uint64_t colourMap = p[1] ? std::uint64_t(p[5] | (p[6] << 8)) * CeilDiv(p[7], 8) : 0;
+        headerBytes = 18 + std::uint64_t(p[0]) + colourMap;
+        // A run-length packet holds at most 128 pixels.
+        return p[2] >= 8 ? CeilDiv(width * height, 128) * (1 + pixelBytes) : width * height * pixelBytes;
+    }
+    case D3DXIFF_PPM: {
+        std::size_t pixels = 0;
+        std::uint64_t sampleBytes = 1;
+        if (!PnmLayout(p, size, pixels, sampleBytes)) return 0;
+        headerBytes = pixels;
+        return width * height * (p[1] == '6' ? 3 : 1) * sampleBytes;
+    }
+    case D3DXIFF_PNG: {
+        static const std::uint64_t channels[] = {1, 0, 3, 1, 2, 0, 4};
+        if (size < 33 || p[25] > 6) return 0;
+        const std::uint64_t rowBytes = CeilDiv(width * p[24] * channels[p[25]], 8);
+        std::uint64_t compressed = 0;
+        for (std::size_t at = 8; at + 12 <= size;) {
+            const std::uint64_t length = std::min<std::uint64_t>(ReadU32Big(p + at), size - at - 12);
+            if (std::memcmp(p + at + 4, "IDAT", 4) == 0) compressed += length;
+            at += 12 + static_cast<std::size_t>(length);
+        }
+        // Deflate expands one byte to 1032 at the most.
+        headerBytes = size - compressed;
+        return CeilDiv((rowBytes + 1) * height, 1032);
+    }
+    case D3DXIFF_JPG:
+        // The DC code of every 8 x 8 block of the first component takes a bit at least.
+        return CeilDiv(CeilDiv(width, 8) * CeilDiv(height, 8), 8);
+    case D3DXIFF_HDR: {
+        // A run of one colour channel holds at most 127 pixels in two bytes.
+        const std::uint64_t flat = 4 * width;
+        const std::uint64_t runs = width >= 8 && width < 32768 ? 4 + 8 * CeilDiv(width, 127) : flat;
+        return std::min(flat, runs) * height;
+    }
+    default:
+        return 0;
+    }
+}
+
 bool SetPlain(Image& image, D3DFORMAT format, UINT width, UINT height) {
     return image.Allocate(ImageKind::Plain, format, width, height, 1, 1);
 }
 
-bool DecodeWithStb(const std::uint8_t* data, std::size_t size, Image& image, std::string& error) {
+bool DecodeWithStb(D3DXIMAGE_FILEFORMAT type, const std::uint8_t* data, std::size_t size, Image& image,
+                   std::string& error) {
     if (size > static_cast<std::size_t>(INT32_MAX)) {
         error = "image file too large";
         return false;
@@ -58,6 +146,13 @@ bool DecodeWithStb(const std::uint8_t* data, std::size_t size, Image& image, std
     }
     if (w <= 0 || h <= 0 || w > static_cast<int>(kMaxImageExtent) || h > static_cast<int>(kMaxImageExtent)) {
         error = "image size out of range";
+        return false;
+    }
+    std::uint64_t headerBytes = 0;
+    const std::uint64_t declared = DeclaredDataBytes(type, data, size, w, h, headerBytes);
+    if (size < headerBytes || size - headerBytes < declared) {
+        error = "truncated image data (" + std::to_string(size) + " bytes for an image of " + std::to_string(w) +
+                " x " + std::to_string(h) + ")";
         return false;
     }
     if (stbi_is_hdr_from_memory(data, length)) {
@@ -117,7 +212,7 @@ bool DecodeDib(const std::uint8_t* data, std::size_t size, Image& image, std::st
     PutU32(bitmap, 0);
     PutU32(bitmap, offset);
     bitmap.insert(bitmap.end(), data, data + size);
-    return DecodeWithStb(bitmap.data(), bitmap.size(), image, error);
+    return DecodeWithStb(D3DXIFF_BMP, bitmap.data(), bitmap.size(), image, error);
 }
 
 bool DecodePfm(const std::uint8_t* data, std::size_t size, Image& image, std::string& error) {
@@ -265,7 +360,7 @@ bool DecodeImageFile(const void* data, std::size_t size, Image& image, D3DXIMAGE
            : StartsWith(data, size, "#?", 2)                 ? D3DXIFF_HDR
            : (StartsWith(data, size, "P6", 2) || StartsWith(data, size, "P5", 2)) ? D3DXIFF_PPM
                                                              : D3DXIFF_TGA;
-    return DecodeWithStb(bytes, size, image, error);
+    return DecodeWithStb(type, bytes, size, image, error);
 }
 
 bool EncodeImageFile(D3DXIMAGE_FILEFORMAT type, const Image& image, std::vector<std::uint8_t>& out,

@@ -3,6 +3,13 @@
 // memory only (the writer keeps its file functions: its HDR writer needs them), and images beyond the largest texture refused before they are decoded.
 
 #define STBI_NO_STDIO
+// Only the formats the game reads; each is checked against its declared size before decoding.
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_HDR
+#define STBI_ONLY_PNM
 #define STBI_MAX_DIMENSIONS 16384
 #define STBI_FAILURE_USERMSG
 

@@ -288,8 +288,8 @@ TEST(PlainContextLinks, LinksOutOfTheMountedFolderAreRefused) {
         EXPECT_THROW(mount.ReadString(name), common::access_violation_error);
         EXPECT_FALSE(mount.FileExists(name));
         EXPECT_EQ(mount.GetCRC(name), 0u);
-        EXPECT_THROW(mount.DeleteFile(name), common::access_violation_error);
     }
+    EXPECT_THROW(mount.DeleteFile(L"out/secret.txt"), common::access_violation_error);
     for (const wchar_t* name : {L"out/new.txt", L"dangling.txt", L"secret.txt"}) {
         SCOPED_TRACE(testing::Message() << name);
         EXPECT_THROW(mount.OpenStream(name, PolyStreamDefs::OpenWrite), common::access_violation_error);
@@ -299,6 +299,9 @@ TEST(PlainContextLinks, LinksOutOfTheMountedFolderAreRefused) {
     EXPECT_THROW(mount.GetContext(L"out/made", true), common::access_violation_error);
     EXPECT_FALSE(fs::exists(dir / "outside/new.txt"));
     EXPECT_FALSE(fs::exists(dir / "outside/made"));
+    // Removing a link removes the link alone.
+    mount.DeleteFile(L"secret.txt");
+    EXPECT_FALSE(fs::is_symlink(dir / "mount/secret.txt"));
     EXPECT_EQ(testsupport::ReadFileBytes(dir / "outside/secret.txt"), "secret");
 
     EXPECT_EQ(Read(mount, L"in/file.txt"), "inside");
