@@ -322,6 +322,10 @@ void GameApplication::OnMissionStarted() {
         m_startDialog->SetActionPlayback();
     }
     m_missionRunning = true;
+    // A capture advances game time by fixed steps only: switched first, no real time enters it.
+    if (m_mode == ModeCaptureReplay) {
+        m_clock.SetFixedMode(true);
+    }
     m_clock.Reset();
 }
 

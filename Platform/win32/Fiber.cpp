@@ -9,7 +9,13 @@
 
 #include "Platform/win32/Error.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// g++ defines the first, clang answers the second.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VHT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VHT_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #define VHT_ASAN_FIBERS 1

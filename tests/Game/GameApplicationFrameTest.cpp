@@ -231,6 +231,10 @@ TEST_F(ApplicationFrame, PlaybackRunsTheRecordedActionsUntilTheyEndAndQuits) {
 }
 
 TEST_F(ApplicationFrame, CaptureSavesTheFramesOfItsTimeWindowNumberedFromAMillion) {
+    // Every reading of the counter takes a millisecond, so real time passes wherever the
+    // program looks at the clock; none of it may enter the captured game time.
+    apptest::FakeClock clock;
+    win32::SetPerformanceCounterSource([&clock] { return clock.now += 1; }, 1000);
     WriteCursorDescriptions();
     WriteRecording({{20.0f, Action(input::GameAction::MouseMoved, 1, 1)}});
     Start("[Replay]\nType=4\nCapture=1\nFPS=1\nCaptureFrom=5\nCaptureTo=10\n");
