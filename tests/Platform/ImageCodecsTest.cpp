@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -305,6 +308,33 @@ TEST(ImageCodecs, RefusesHeadersThatClaimMoreThanTheFileHolds) {
         EXPECT_NE(error.find("truncated"), std::string::npos) << error;
         EXPECT_TRUE(out.surfaces.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Inputs the fuzzer found to overrun the decoders' tables and buffers or to overflow their
+// number parsing: refused before the decoders see them.
+TEST(ImageCodecs, RefusesWhatTheFuzzerFound) {
+    const std::filesystem::path folder = std::filesystem::path(VHT_TEST_DATA_DIR) / "fuzz/crashes/image";
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::vector<std::uint8_t> file = ReadBytes(entry.path());
+        Image image;
+        D3DXIMAGE_FILEFORMAT type;
+        std::string error;
+        EXPECT_FALSE(DecodeImageFile(file.data(), file.size(), image, type, error));
+        EXPECT_FALSE(error.empty());
+        ++count;
+    }
+    EXPECT_GE(count, 4u);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "BaseComponents/poly/ArchiveFile.h"
 
 #include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_archive_exception.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/iostreams/device/array.hpp>
 #include <boost/iostreams/stream_buffer.hpp>
 #include <ext/stdio_sync_filebuf.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IoError.h"
@@ -222,6 +225,41 @@ void CheckXmlText(std::string_view bytes, const std::wstring& path) {
     }
 }
 
+// Every end tag must close the element it ends. The library's reader would check an end tag
+// against the name the reading code expects, but reads past the end of that name when the tag
+// is longer: it reads with its own check off, and the nesting is checked here instead.
+void CheckXmlTags(std::string_view bytes) {
+    std::vector<std::string_view> open;
+    auto nameEnd = [&](std::size_t at) {
+        while (at < bytes.size() && bytes[at] != '>' && bytes[at] != '/' &&
+               !std::isspace(static_cast<unsigned char>(bytes[at]))) {
+            ++at;
+        }
+        return at;
+    };
+    for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at)) {
+        const std::size_t close = bytes.find('>', at);
+        if (close == std::string_view::npos) {
+            break;  // cut short: the reader finds that itself
+        }
+        if (at + 1 < bytes.size() && (bytes[at + 1] == '?' || bytes[at + 1] == '!')) {
+            at = close;
+            continue;
+        }
+        if (at + 1 < bytes.size() && bytes[at + 1] == '/') {
+            const std::string_view name = bytes.substr(at + 2, nameEnd(at + 2) - at - 2);
+            if (open.empty() || open.back() != name) {
+                throw boost::archive::xml_archive_exception(
+                    boost::archive::xml_archive_exception::xml_archive_tag_mismatch);
+            }
+            open.pop_back();
+        } else if (bytes[close - 1] != '/') {
+            open.push_back(bytes.substr(at + 1, nameEnd(at + 1) - at - 1));
+        }
+        at = close;
+    }
+}
+
 // The reader below leaves out the library's check of the closing tag (see XmlInputArchive): a
 // file that does not end with it is refused here instead, as the reader refuses a file cut
 // short. Items after the last one read (a newer writer's) are no damage.
@@ -248,10 +286,12 @@ std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const 
 // The library's XML reader checks the closing tag in its destructor and throws from there when
 // it is missing or other text follows the last item read, which ends the process. This one reads
 // the header as the library does and leaves that check out: the ending is checked when the file
-// is read (CheckXmlEnd).
+// is read (CheckXmlEnd). It also leaves out the check of end tags against the names read, which
+// reads past the end of a name shorter than the tag (CheckXmlTags checks the nesting instead).
 class XmlInputArchive : public boost::archive::xml_iarchive {
 public:
-    explicit XmlInputArchive(std::istream& in) : xml_iarchive(in, boost::archive::no_header) {
+    explicit XmlInputArchive(std::istream& in)
+        : xml_iarchive(in, boost::archive::no_header | boost::archive::no_xml_tag_checking) {
         init();
     }
 };
@@ -275,6 +315,7 @@ IArchiveFile<Archive>::IArchiveFile(const std::wstring& path, const PolyContext&
     // After the header, so that a file that is no archive at all is refused as the reader does.
     if constexpr (!std::is_same_v<Archive, CheckedBinaryIArchive>) {
         CheckXmlEnd(m_holder->Bytes());
+        CheckXmlTags(m_holder->Bytes());
     }
 }
 

@@ -47,7 +47,8 @@ std::uint32_t ReadU32Big(const std::uint8_t* p) {
 
 std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
 
-// The header of a P5 or P6 file: where its pixels start and the bytes of one sample.
+// The header of a P5 or P6 file: where its pixels start and the bytes of one sample; false for
+// a header that is not whole or holds numbers too long to read.
 bool PnmLayout(const std::uint8_t* p, std::size_t size, std::size_t& pixels, std::uint64_t& sampleBytes) {
     std::size_t at = 2;
     std::uint64_t fields[3] = {};
@@ -60,10 +61,50 @@ bool PnmLayout(const std::uint8_t* p, std::size_t size, std::size_t& pixels, std
             }
         }
         if (at >= size || !std::isdigit(p[at])) return false;
-        while (at < size && std::isdigit(p[at]) && field < 1'000'000) field = field * 10 + (p[at++] - '0');
+        // The decoder's own reading of the numbers would overflow past nine digits.
+        for (int digits = 0; at < size && std::isdigit(p[at]); ++digits) {
+            if (digits == 9) return false;
+            field = field * 10 + (p[at++] - '0');
+        }
     }
     pixels = at + 1;
     sampleBytes = fields[2] > 255 ? 2 : 1;
+    return true;
+}
+
+// The decoder takes any number of fill bytes before the start marker.
+bool IsJpeg(const std::uint8_t* p, std::size_t size) {
+    std::size_t at = 0;
+    while (at < size && p[at] == 0xFF) ++at;
+    return at > 0 && at < size && p[at] == 0xD8;
+}
+
+// Whether every Huffman table of a JPEG file holds at most the 256 codes of its table; the
+// decoder fills its tables from the counts before it checks them. Bytes past the end count as
+// zeros, as the decoder reads them.
+bool JpegTablesFit(const std::uint8_t* p, std::size_t size) {
+    auto byte = [&](std::size_t at) -> unsigned { return at < size ? p[at] : 0u; };
+    for (std::size_t at = 1; at + 1 < size;) {
+        const unsigned marker = p[at + 1];
+        if (p[at] != 0xFF || marker == 0xFF) {
+            ++at;  // entropy-coded data, or fill bytes before a marker
+            continue;
+        }
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;  // a stuffed byte, a restart or a marker without a length
+            continue;
+        }
+        const std::size_t end = at + 2 + ((byte(at + 2) << 8) | byte(at + 3));
+        if (marker == 0xC4) {
+            for (std::size_t table = at + 4; table < end && table < size; ) {
+                unsigned codes = 0;
+                for (std::size_t i = 1; i <= 16; ++i) codes += byte(table + i);
+                if (codes > 256) return false;
+                table += 17 + codes;
+            }
+        }
+        at = std::max(end, at + 2);
+    }
     return true;
 }
 
@@ -139,6 +180,21 @@ bool DecodeWithStb(D3DXIMAGE_FILEFORMAT type, const std::uint8_t* data, std::siz
         return false;
     }
     const int length = static_cast<int>(size);
+    if (type == D3DXIFF_JPG && !JpegTablesFit(data, size)) {
+        error = "damaged JPEG file (Huffman table too large)";
+        return false;
+    }
+    std::size_t pnmPixels = 0;
+    std::uint64_t pnmSample = 0;
+    if (type == D3DXIFF_PPM && !PnmLayout(data, size, pnmPixels, pnmSample)) {
+        error = "damaged PNM header";
+        return false;
+    }
+    // The decoder's 16-bit path overruns its buffer.
+    if (type == D3DXIFF_PPM && pnmSample != 1) {
+        error = "16-bit PNM images are not read";
+        return false;
+    }
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
         error = std::string("not an image file we read (") + stbi_failure_reason() + ")";
@@ -356,7 +412,7 @@ bool DecodeImageFile(const void* data, std::size_t size, Image& image, D3DXIMAGE
     }
     type = StartsWith(data, size, "BM", 2)                   ? D3DXIFF_BMP
            : StartsWith(data, size, "\x89PNG", 4)            ? D3DXIFF_PNG
-           : StartsWith(data, size, "\xFF\xD8", 2)           ? D3DXIFF_JPG
+           : IsJpeg(bytes, size)                             ? D3DXIFF_JPG
            : StartsWith(data, size, "#?", 2)                 ? D3DXIFF_HDR
            : (StartsWith(data, size, "P6", 2) || StartsWith(data, size, "P5", 2)) ? D3DXIFF_PPM
                                                              : D3DXIFF_TGA;

@@ -217,6 +217,10 @@ TEST_F(ArchiveFile, DamagedFilesAreLoadErrors) {
         {"xml without its closing tag", "saves/cut.xml", xml.substr(0, end)},
         {"xml closing tag damaged", "saves/cut.xml", xml.substr(0, end) + "</boost_serializatio>\n"},
         {"xml cut inside the record", "saves/cut.xml", xml.substr(0, xml.find("<list")) },
+        // The archive library read past the name it expected, for as long as the tag went on.
+        {"xml end tag longer than its element's", "saves/cut.xml",
+         xml.substr(0, xml.find("</number>")) + "</number" + std::string(5000, 'x') + ">" +
+             xml.substr(xml.find("</number>") + 9)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
