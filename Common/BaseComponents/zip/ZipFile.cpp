@@ -108,9 +108,12 @@ void ZipFile::ReadIndex() {
     const std::uint64_t directorySize = U32(record + 12);
     const std::uint64_t directoryOffset = U32(record + 16);
     // A Zip64 archive keeps its real directory in a record of its own, announced by a locator
-    // right before the end record (as Info-ZIP writes when it zips standard input).
+    // right before the end record (as Info-ZIP writes when it zips standard input). A count of
+    // 65,535 is its sign only where the directory is too small for that many: a plain archive
+    // can hold them.
     const std::uint64_t locator = end - tailStart >= Zip64LocatorSize ? end - tailStart - Zip64LocatorSize : back;
-    if ((locator < back && IsSignature(tail.data() + locator, 0x06, 0x07)) || count == 0xFFFF ||
+    if ((locator < back && IsSignature(tail.data() + locator, 0x06, 0x07)) ||
+        (count == 0xFFFF && count * DirectoryRecordSize > directorySize) ||
         directorySize == Zip64Marker || directoryOffset == Zip64Marker) {
         m_problem = L"a Zip64 archive, which packs cannot be";
         return;
