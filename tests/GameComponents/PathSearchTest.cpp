@@ -312,6 +312,7 @@ TEST(OpenHeap, RemovalsFindTheirEntryByHeapIndex) {
 // ---- Paths ------------------------------------------------------------------------------------
 
 TEST(MapPath, FrontOperations) {
+    Cell cell;  // outlives the path that will hold it
     map::Path path;
     EXPECT_TRUE(path.IsEmpty());
     EXPECT_FALSE(path.EndsInCell(nullptr));
@@ -325,7 +326,6 @@ TEST(MapPath, FrontOperations) {
     path.PopFront();
     EXPECT_EQ(path.Front().Position, vec3(1.5f, 0, 0));
 
-    Cell cell;
     path.SetLastPoint(vec3(3, 0, 0), CellPtr(&cell));
     EXPECT_TRUE(path.EndExact);
     EXPECT_TRUE(path.EndsInCell(&cell));
