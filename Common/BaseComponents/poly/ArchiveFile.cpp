@@ -225,9 +225,12 @@ void CheckXmlText(std::string_view bytes, const std::wstring& path) {
     }
 }
 
-// Every end tag must close the element it ends. The library's reader would check an end tag
-// against the name the reading code expects, but reads past the end of that name when the tag
-// is longer: it reads with its own check off, and the nesting is checked here instead.
+// The library's reader checks each end tag against the name the reading code expects, reading
+// that name as far as the tag goes, past its end when the tag is longer. Every end tag must
+// therefore close the element it ends, and no element name may be longer than the longest names
+// our records use by much, so that such a read stays within a few bytes of the name.
+constexpr std::size_t MaxXmlNameLength = 64;
+
 void CheckXmlTags(std::string_view bytes) {
     std::vector<std::string_view> open;
     auto nameEnd = [&](std::size_t at) {
@@ -255,6 +258,10 @@ void CheckXmlTags(std::string_view bytes) {
             open.pop_back();
         } else if (bytes[close - 1] != '/') {
             open.push_back(bytes.substr(at + 1, nameEnd(at + 1) - at - 1));
+            if (open.back().size() > MaxXmlNameLength) {
+                throw boost::archive::xml_archive_exception(
+                    boost::archive::xml_archive_exception::xml_archive_parsing_error);
+            }
         }
         at = close;
     }
@@ -286,12 +293,10 @@ std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const 
 // The library's XML reader checks the closing tag in its destructor and throws from there when
 // it is missing or other text follows the last item read, which ends the process. This one reads
 // the header as the library does and leaves that check out: the ending is checked when the file
-// is read (CheckXmlEnd). It also leaves out the check of end tags against the names read, which
-// reads past the end of a name shorter than the tag (CheckXmlTags checks the nesting instead).
+// is read (CheckXmlEnd).
 class XmlInputArchive : public boost::archive::xml_iarchive {
 public:
-    explicit XmlInputArchive(std::istream& in)
-        : xml_iarchive(in, boost::archive::no_header | boost::archive::no_xml_tag_checking) {
+    explicit XmlInputArchive(std::istream& in) : xml_iarchive(in, boost::archive::no_header) {
         init();
     }
 };

@@ -221,6 +221,9 @@ TEST_F(ArchiveFile, DamagedFilesAreLoadErrors) {
         {"xml end tag longer than its element's", "saves/cut.xml",
          xml.substr(0, xml.find("</number>")) + "</number" + std::string(5000, 'x') + ">" +
              xml.substr(xml.find("</number>") + 9)},
+        {"xml element name far longer than any record's", "saves/cut.xml",
+         xml.substr(0, xml.find("<number>")) + "<n" + std::string(5000, 'x') + ">42</n" +
+             std::string(5000, 'x') + ">" + xml.substr(xml.find("</number>") + 9)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
