@@ -22,4 +22,8 @@ inline std::int32_t SecondsToTicks(float seconds) {
     return math::TruncateToInt32(seconds * EpochsPerSecond);
 }
 
+// Rates are held per epoch and shown and stored per second.
+inline float RatePerSecond(float perEpoch) { return perEpoch * EpochsPerSecond; }
+inline float RatePerEpoch(float perSecond) { return perSecond * SecondsPerEpoch; }
+
 }  // namespace common

@@ -98,7 +98,8 @@ protected:
 
 TEST_F(DescLua, ToLuaMakesTheBaseTableWithoutMethods) {
     const descs::DescPtr tank = descs::CreateDesc<objects::TankDesc>();
-    EXPECT_EQ(tank->ToLua(state, L"not/its/file.dsc"), 1);
+    // The base's own table: derived classes add their keys to it.
+    EXPECT_EQ(tank->descs::BasicDesc::ToLua(state, L"not/its/file.dsc"), 1);
     ASSERT_EQ(state.GetTop(), 1);
     EXPECT_EQ(tank->RefCount(), 2);  // the userdata holds one
     state.SetGlobal("t");

@@ -107,7 +107,8 @@ TEST(DescFiles, TankRecordMatchesTheGoldenXmlAndRoundTripsInBothForms) {
     DescFolders folders;
     const descs::DescPtr tank = descs::CreateDesc<objects::TankDesc>();
     descs::WriteDescXml(tank, L"tank.dsc", folders.Descs());
-    EXPECT_EQ(testsupport::ReadFileBytes(folders.DescPath("tank.dsc")), Fixture("tank.xml"));
+    const std::string written = testsupport::ReadFileBytes(folders.DescPath("tank.dsc"));
+    EXPECT_EQ(written, desctest::Golden("tank.xml", written));
     EXPECT_EQ(typeid(*descs::ReadDescXml(L"tank.dsc", folders.Descs())), typeid(objects::TankDesc));
 
     // The binary form: the library's signature, then the same items without names.

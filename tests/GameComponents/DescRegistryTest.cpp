@@ -288,7 +288,8 @@ TEST(DescSetup, TheShippedDescsLoad) {
             const std::wstring name = fs::relative(entry.path(), media).generic_wstring();
             SCOPED_TRACE(entry.path().string());
             const descs::DescPtr desc = registry.GetDesc(name);
-            EXPECT_EQ(desc->GetClassName(), folder[0] == 'D' ? L"Detonation" : L"Effect");
+            const bool ruin = name.starts_with(L"Effects/ruins/");
+            EXPECT_EQ(desc->GetClassName(), folder[0] == 'D' ? L"Detonation" : ruin ? L"Ruin" : L"Effect");
             ++count;
         }
     }

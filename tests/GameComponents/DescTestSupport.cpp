@@ -1,10 +1,17 @@
 #include "GameComponents/DescTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "Engine/CountedSerialization.h"
+#include "GameComponents/descs/DescFiles.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/DescSerialization.h"
+#include "GameComponents/models/ModelCache.h"
 
 BOOST_CLASS_EXPORT_KEY2(desctest::ProbeDesc, "ProbeDesc")
 BOOST_CLASS_EXPORT_IMPLEMENT(desctest::ProbeDesc)
@@ -67,8 +74,47 @@ poly::PolyContext DescFolders::Descs() const {
     return poly::PolyContext(new poly::PolyContext_Impl_CRT((dir / "Descs").wstring()));
 }
 
+models::ModelPtr CacheModel(const std::wstring& name, const std::vector<std::wstring>& locators,
+                            const std::vector<std::wstring>& groups, const std::vector<std::wstring>& zones) {
+    const models::ModelPtr model(new models::Model(name));
+    for (const std::wstring& locator : locators) {
+        model->Locators.emplace_back().Name = locator;
+    }
+    for (const std::wstring& group : groups) {
+        model->Groups.push_back(models::FrameGroup{group, {}});
+    }
+    for (const std::wstring& zone : zones) {
+        model->DamageZones.push_back(models::DamageZone{zone, math::box(), -1});
+    }
+    models::ModelCache::Instance().Entries[name] = model;
+    return model;
+}
+
+std::string ExpectRoundTrip(const descs::DescPtr& desc, const DescFolders& folders) {
+    descs::WriteDescXml(desc, L"round.dsc", folders.Descs());
+    const std::string xml = testsupport::ReadFileBytes(folders.DescPath("round.dsc"));
+    descs::WriteDescXml(descs::ReadDescXml(L"round.dsc", folders.Descs()), L"again.dsc", folders.Descs());
+    EXPECT_EQ(testsupport::ReadFileBytes(folders.DescPath("again.dsc")), xml);
+    descs::WriteDescBinary(desc, L"round.bin", folders.Descs());
+    descs::WriteDescXml(descs::ReadDescBinary(L"round.bin", folders.Descs()), L"again.dsc", folders.Descs());
+    EXPECT_EQ(testsupport::ReadFileBytes(folders.DescPath("again.dsc")), xml);
+    return xml;
+}
+
 std::string Fixture(const std::string& name) {
     return testsupport::ReadFileBytes(std::filesystem::path(VHT_TEST_DATA_DIR) / "descs" / name);
+}
+
+std::string Golden(const std::string& name, const std::string& written) {
+    return GoldenFile(std::filesystem::path(VHT_TEST_DATA_DIR) / "descs" / name, written);
+}
+
+std::string GoldenFile(const std::filesystem::path& path, const std::string& written) {
+    if (std::getenv("VHT_UPDATE_GOLDEN") != nullptr) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << written;
+    }
+    return testsupport::ReadFileBytes(path);
 }
 
 }  // namespace desctest

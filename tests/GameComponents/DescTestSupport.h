@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/descs/BasicDesc.h"
+#include "GameComponents/models/Model.h"
 #include "support/TempDir.h"
 
 namespace desctest {
@@ -49,7 +51,22 @@ public:
     testsupport::TempDir dir;
 };
 
+// A model of the tests' own, with locators, frame groups and damage zones of the names given, in
+// that order, held by the model cache under its name.
+models::ModelPtr CacheModel(const std::wstring& name, const std::vector<std::wstring>& locators,
+                            const std::vector<std::wstring>& groups = {},
+                            const std::vector<std::wstring>& zones = {});
+
+// Writes the desc in XML and checks that reading it back, in either form, and writing it again
+// gives the same text; returns that text.
+std::string ExpectRoundTrip(const descs::DescPtr& desc, const DescFolders& folders);
+
 // The text of a fixture file of tests/data/descs.
 std::string Fixture(const std::string& name);
+// The golden file of that name for what a test wrote; with VHT_UPDATE_GOLDEN set in the
+// environment the written text becomes the golden file first.
+std::string Golden(const std::string& name, const std::string& written);
+// The same for a golden file anywhere in the source tree.
+std::string GoldenFile(const std::filesystem::path& path, const std::string& written);
 
 }  // namespace desctest

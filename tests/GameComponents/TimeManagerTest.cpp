@@ -139,6 +139,42 @@ TEST(TimeManagerArchive, TicksTravelAsFloatSeconds) {
     }
 }
 
+TEST(TimeManagerArchive, RatesTravelAsFloatsPerSecond) {
+    std::ostringstream xml;
+    {
+        boost::archive::xml_oarchive ar(xml);
+        TimeManager::SaveRateXml(ar, "SupplyingRate", 0.25f);
+    }
+    EXPECT_NE(xml.str().find("<SupplyingRate>2.500000000e+00</SupplyingRate>"), std::string::npos)
+        << xml.str();
+    std::istringstream xmlIn(xml.str());
+    {
+        boost::archive::xml_iarchive ar(xmlIn);
+        float rate = 0.0f;
+        TimeManager::LoadRateXml(ar, "SupplyingRate", rate);
+        EXPECT_EQ(rate, 0.25f);
+    }
+
+    // The binary form is the bare float per second; reading multiplies by the epoch length in
+    // float (150 per second is 15 per epoch).
+    std::stringstream binary;
+    {
+        boost::archive::binary_oarchive ar(binary, boost::archive::no_header);
+        TimeManager::SaveRateBinary(ar, "Speed", 15.0f);
+        const float perSecond = 150.0f;
+        ar << perSecond;
+    }
+    EXPECT_EQ(binary.str().size(), 2 * sizeof(float));
+    EXPECT_EQ(binary.str().substr(0, 4), binary.str().substr(4));
+    poly::CheckedBinaryIArchive in(binary, boost::archive::no_header);
+    float first = 0.0f;
+    float second = 0.0f;
+    TimeManager::LoadRateBinary(in, "Speed", first);
+    TimeManager::LoadRateBinary(in, "Speed", second);
+    EXPECT_EQ(first, 150.0f * 0.1f);
+    EXPECT_EQ(second, first);
+}
+
 TEST_F(TimeManagerTest, RecordKeepsTheCurrentEpochAndLoadingSetsIt) {
     TimeManager saved;
     saved.SetEpoch(77);

@@ -28,6 +28,10 @@ private:
 
 }  // namespace
 
+DescCycleError::DescCycleError(const std::wstring& name) : common::failure(L"Desc cycle (%s)") {
+    FeedArgument(name);
+}
+
 DescRegistry& DescRegistry::Instance() { return common::Singleton<DescRegistry>::Instance(); }
 
 DescRegistry::DescRegistry() : m_descFolder(poly::GetVFS()), m_scriptFolder(poly::GetVFS()) {}
@@ -58,8 +62,7 @@ DescPtr DescRegistry::GetDesc(const std::wstring& name) {
     // would be read again without end.
     if (m_loading.size() >= MaxLoadDepth ||
         std::find(m_loading.begin(), m_loading.end(), name) != m_loading.end()) {
-        common::failure cycle(L"Desc cycle (%s)");
-        cycle % name;
+        const DescCycleError cycle(name);
         debug::WriteLogLine(cycle.GetMessage());
         throw cycle;
     }

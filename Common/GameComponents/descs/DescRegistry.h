@@ -7,14 +7,15 @@
 //
 // A desc file's format (XML or binary) is the registry's setting, not the file's. Failures to
 // read pass out of the call and leave the cache as it was. Loads that run into themselves
-// (descs that name each other) or nest deeper than MaxLoadDepth are common::failure
-// "Desc cycle (%s)". Main thread only.
+// (descs that name each other) or nest deeper than MaxLoadDepth are DescCycleError. Main thread
+// only.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "BaseComponents/Exception.h"
 #include "BaseComponents/math/Matrix.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/descs/BasicDesc.h"
@@ -22,6 +23,13 @@
 namespace descs {
 
 using DescCreator = DescPtr (*)();
+
+// "Desc cycle (%s)": a load that ran into itself or nested too deep. Readers that drop the
+// references they cannot load let this one through, since it fails every desc of the cycle.
+class DescCycleError : public common::failure {
+public:
+    explicit DescCycleError(const std::wstring& name);
+};
 
 struct DescLoadError {
     std::wstring DescName;

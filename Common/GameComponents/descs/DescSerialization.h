@@ -18,10 +18,17 @@
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "GameComponents/managers/TimeManager.h"
 
 namespace descs {
 class BasicDesc;
@@ -132,6 +139,42 @@ void BeginRecord(Archive& archive, unsigned int version, Desc& desc, const char*
                  const wchar_t* record) {
     CheckRecordVersion<Desc>(version, record);
     archive& boost::serialization::make_nvp(baseItem, boost::serialization::base_object<Base>(desc));
+}
+
+// Lists use the archive library's collection form ("count", then one "item" per element).
+// Reading refuses a count beyond this before anything is allocated and grows the list item by
+// item, so a count larger than the data left fails at the end of the file.
+inline constexpr std::size_t MaxListItems = std::size_t(1) << 16;
+
+template <class Archive, class T>
+void SerializeList(Archive& archive, const char* name, std::vector<T>& items) {
+    if constexpr (Archive::is_loading::value) {
+        common::CheckedVector<T> checked(items, MaxListItems, L"a desc");
+        archive >> boost::serialization::make_nvp(name, checked);
+    } else {
+        archive << boost::serialization::make_nvp(name, items);
+    }
+}
+
+// The clock's XML and binary forms of times and rates are the same float, under the item name.
+// A duration held in epochs, stored as float seconds (read back truncated toward zero).
+template <class Archive>
+void SerializeTime(Archive& archive, const char* name, std::int32_t& epochs) {
+    if constexpr (Archive::is_loading::value) {
+        managers::TimeManager::LoadTimeXml(archive, name, epochs);
+    } else {
+        managers::TimeManager::SaveTimeXml(archive, name, epochs);
+    }
+}
+
+// A rate held per epoch, stored as a float per second.
+template <class Archive>
+void SerializeRate(Archive& archive, const char* name, float& perEpoch) {
+    if constexpr (Archive::is_loading::value) {
+        managers::TimeManager::LoadRateXml(archive, name, perEpoch);
+    } else {
+        managers::TimeManager::SaveRateXml(archive, name, perEpoch);
+    }
 }
 
 }  // namespace descs

@@ -1,5 +1,7 @@
 #pragma once
-// The desc of a mine type.
+// The desc of a mine: the detonation it sets off and its kind. Neither is in the Lua form.
+
+#include <string>
 
 #include "GameComponents/descs/GameObjectDescLeaf.h"
 #include "GameComponents/descs/SpecialObjectDesc.h"
@@ -7,6 +9,10 @@
 namespace objects {
 
 class MineDesc : public GameObjectDescLeaf<SpecialObjectDesc, TypeMine> {
+public:
+    std::wstring DetonationDescName;  // below "Detonations"
+    std::int32_t Type = 0;            // objects::MineType
+
 private:
     friend class boost::serialization::access;
     template <class Archive>

@@ -1,5 +1,7 @@
 #pragma once
-// The desc of the remains of a destroyed object.
+// The desc of a ruin: what a destroyed object leaves for a while. It has no model of its own
+// (the ruin takes the destroyed object's), and its record holds the basic part and a few
+// game-object members only.
 
 #include "GameComponents/descs/GameObjectDescLeaf.h"
 #include "GameComponents/descs/StandingObjectDesc.h"
@@ -7,6 +9,9 @@
 namespace objects {
 
 class RuinDesc : public GameObjectDescLeaf<StandingObjectDesc, TypeRuin> {
+public:
+    std::int32_t TimeToLive = 0;  // epochs
+
 private:
     friend class boost::serialization::access;
     template <class Archive>

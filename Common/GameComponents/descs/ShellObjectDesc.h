@@ -1,11 +1,41 @@
 #pragma once
-// The desc part shared by the projectiles: shells, torpedoes and tracer rounds.
+// The desc part shared by the projectiles: shells, torpedoes and tracer rounds, with their speed
+// and the particle trails they draw.
+
+#include <string>
+#include <vector>
 
 #include "GameComponents/descs/GameObjectDesc.h"
 
 namespace objects {
 
 class ShellObjectDesc : public GameObjectDesc {
+public:
+    // A particle trail that starts at a model locator.
+    struct TraceDescriptor {
+        std::int32_t Locator = 0;
+        std::wstring ParticleSystem;
+        std::wstring Name;  // a label only the Lua form carries
+
+        // Pushes {"Name", "Particles", "Locator"}; returns 1.
+        int ToLua(scripts::LuaState& state) const;
+        // Reads the keys of the table on the top of the stack, each only when of its type;
+        // false when the value there is no table. The stack is left as found.
+        bool FromLua(scripts::LuaState& state);
+
+        template <class Archive>
+        void serialize(Archive& archive, unsigned int version);
+    };
+
+    // The game-object keys, then "Speed" (per second) and "Traces" (tables at keys from 0).
+    int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
+    // "Traces" other than a table empties the list; the list read stops at its first entry that
+    // is no table.
+    void FromLua(scripts::LuaState& state) override;
+
+    float Speed = 15.0f;  // per epoch
+    std::vector<TraceDescriptor> Traces;
+
 private:
     friend class boost::serialization::access;
     template <class Archive>

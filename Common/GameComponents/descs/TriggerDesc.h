@@ -1,5 +1,6 @@
 #pragma once
-// The desc of a trigger (an object that only runs a script).
+// The desc of a trigger (an object that only runs a script). Its record holds the script's name
+// and nothing of the game-object part; the Lua form is the game-object one.
 
 #include "GameComponents/descs/GameObjectDesc.h"
 #include "GameComponents/descs/GameObjectDescLeaf.h"

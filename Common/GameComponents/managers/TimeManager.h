@@ -64,6 +64,24 @@ public:
         LoadTime(archive, name, ticks);
     }
 
+    // Rates kept per epoch travel through archives as float rates per second.
+    template <class Archive>
+    static void SaveRateXml(Archive& archive, const char* name, float perEpoch) {
+        SaveRate(archive, name, perEpoch);
+    }
+    template <class Archive>
+    static void SaveRateBinary(Archive& archive, const char* name, float perEpoch) {
+        SaveRate(archive, name, perEpoch);
+    }
+    template <class Archive>
+    static void LoadRateXml(Archive& archive, const char* name, float& perEpoch) {
+        LoadRate(archive, name, perEpoch);
+    }
+    template <class Archive>
+    static void LoadRateBinary(Archive& archive, const char* name, float& perEpoch) {
+        LoadRate(archive, name, perEpoch);
+    }
+
     // The saved game's "TimeManager" record: "CurrentEpoch" only; loading sets the epoch.
     template <class Archive>
     void save(Archive& archive, const unsigned int /*version*/) const {
@@ -98,6 +116,18 @@ private:
         float seconds = 0.0f;
         archive >> boost::serialization::make_nvp(name, seconds);
         ticks = common::SecondsToTicks(seconds);
+    }
+
+    template <class Archive>
+    static void SaveRate(Archive& archive, const char* name, float perEpoch) {
+        const float perSecond = common::RatePerSecond(perEpoch);
+        archive << boost::serialization::make_nvp(name, perSecond);
+    }
+    template <class Archive>
+    static void LoadRate(Archive& archive, const char* name, float& perEpoch) {
+        float perSecond = 0.0f;
+        archive >> boost::serialization::make_nvp(name, perSecond);
+        perEpoch = common::RatePerEpoch(perSecond);
     }
 
     common::Timer m_timer;
