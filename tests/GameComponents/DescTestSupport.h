@@ -10,6 +10,7 @@
 
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/descs/BasicDesc.h"
+#include "GameComponents/descs/DescFiles.h"
 #include "GameComponents/models/Model.h"
 #include "support/TempDir.h"
 
@@ -60,6 +61,14 @@ models::ModelPtr CacheModel(const std::wstring& name, const std::vector<std::wst
 // Writes the desc in XML and checks that reading it back, in either form, and writing it again
 // gives the same text; returns that text.
 std::string ExpectRoundTrip(const descs::DescPtr& desc, const DescFolders& folders);
+
+// The desc file of the folders' desc folder, read in XML, as a desc of class T; null when it is of
+// another class.
+template <class T>
+common::counted_ptr<T> ReadAs(const DescFolders& folders, const std::wstring& name) {
+    const descs::DescPtr desc = descs::ReadDescXml(name, folders.Descs());
+    return common::counted_ptr<T>(dynamic_cast<T*>(desc.get()));
+}
 
 // The text of a fixture file of tests/data/descs.
 std::string Fixture(const std::string& name);

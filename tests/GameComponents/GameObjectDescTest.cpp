@@ -81,8 +81,7 @@ protected:
 
     common::counted_ptr<BridgeDesc> ReadFixture(const std::string& fixture) {
         folders.WriteDesc("fixture.dsc", Fixture(fixture));
-        return common::counted_ptr<BridgeDesc>(
-            dynamic_cast<BridgeDesc*>(descs::ReadDescXml(L"fixture.dsc", folders.Descs()).get()));
+        return desctest::ReadAs<BridgeDesc>(folders, L"fixture.dsc");
     }
 
     DescFolders folders;
@@ -207,6 +206,39 @@ TEST_F(GameObjectDescTest, OldRecordsReadTheirOwnItemsAndKeepTheRestAtDefaults) 
     EXPECT_EQ(again.find("RuineDesc"), std::string::npos);
 }
 
+TEST_F(GameObjectDescTest, NewerPartRecordsAreRefusedByName) {
+    const std::string bridge = Fixture("bridge.xml");
+    const std::string blast = testsupport::ReadFileBytes(std::filesystem::path(VHT_SOURCE_DIR) / "Media" / "Descs" /
+                                                         "Detonations" / "shell_small.dsc");
+    const auto newer = [](std::string text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const struct {
+        std::string text;
+        const wchar_t* message;
+    } cases[] = {
+        {newer(bridge, "<GameObjectSound class_id=\"7\" tracking_level=\"0\" version=\"0\">",
+               "<GameObjectSound class_id=\"7\" tracking_level=\"0\" version=\"1\">"),
+         L"version 1 of the GameObjectSound record"},
+        {newer(bridge, "<item class_id=\"6\" tracking_level=\"0\" version=\"0\">",
+               "<item class_id=\"6\" tracking_level=\"0\" version=\"1\">"),
+         L"version 1 of the RotationDescriptor record"},
+        {newer(blast, "<item class_id=\"3\" tracking_level=\"0\" version=\"2\">",
+               "<item class_id=\"3\" tracking_level=\"0\" version=\"3\">"),
+         L"version 3 of the TerrainDescriptor record"},
+    };
+    for (const auto& c : cases) {
+        folders.WriteDesc("newer.dsc", c.text);
+        try {
+            descs::ReadDescXml(L"newer.dsc", folders.Descs());
+            ADD_FAILURE() << "read";
+        } catch (const common::failure& e) {
+            EXPECT_NE(e.GetMessage().find(c.message), std::wstring::npos) << common::ToAnsi(e.GetMessage());
+        }
+    }
+}
+
 TEST_F(GameObjectDescTest, ARecordWithoutAModelKeepsNoRotationsAndNoRuins) {
     const auto bridge = FullBridge();
     bridge->ModelFile.clear();
@@ -271,10 +303,16 @@ TEST_F(GameObjectDescTest, ADescThatNamesItselfAsItsRuinFailsWithTheCycle) {
     descs::WriteDescXml(bridge, L"one.dsc", folders.Descs());
     bridge->EffectDescs = {L"one.dsc"};
     descs::WriteDescXml(bridge, L"other.dsc", folders.Descs());
+    // A ruin's record runs the same checks.
+    const common::counted_ptr<objects::RuinDesc> ruin(new objects::RuinDesc);
+    ruin->RuinDescs = {L"ruin_self.dsc"};
+    descs::WriteDescXml(ruin, L"ruin_self.dsc", folders.Descs());
     const struct {
         const wchar_t* name;
         const wchar_t* message;
-    } cases[] = {{L"self.dsc", L"Desc cycle (self.dsc)"}, {L"one.dsc", L"Desc cycle (one.dsc)"}};
+    } cases[] = {{L"self.dsc", L"Desc cycle (self.dsc)"},
+                 {L"one.dsc", L"Desc cycle (one.dsc)"},
+                 {L"ruin_self.dsc", L"Desc cycle (ruin_self.dsc)"}};
     for (const auto& c : cases) {
         try {
             registry.GetDesc(c.name);

@@ -20,6 +20,7 @@
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/RuinDesc.h"
 #include "GameComponents/descs/ShellDesc.h"
+#include "GameComponents/models/ModelCache.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -127,6 +128,8 @@ protected:
         }
         registry.Initialize(true);
     }
+    // The models hold resources of the fixture's renderer.
+    ~ShippedDescs() override { models::ModelCache::Instance().Clear(); }
 
     descs::DescRegistry& registry = descs::DescRegistry::Instance();
     testsupport::TempDir out;

@@ -78,7 +78,7 @@ void DetonationDesc::FromLua(scripts::LuaState& state) {
 
 template <class Archive>
 void DetonationDesc::TerrainDescriptor::serialize(Archive& archive, unsigned int version) {
-    descs::CheckRecordVersion<TerrainDescriptor>(version, L"DetonationDesc terrain");
+    descs::CheckRecordVersion<TerrainDescriptor>(version, L"TerrainDescriptor");
     descs::SerializeList(archive, version == 0 ? "ParticleSystems" : "Particles", Particles);
     archive& boost::serialization::make_nvp("Sound", Sound);
     if (version >= 2) {

@@ -226,8 +226,9 @@ void GameObjectDesc::CheckLuaScript() {
 }
 
 template <class Archive>
-void GameObjectDesc::GameObjectSound::serialize(Archive& archive, unsigned int /*version*/) {
+void GameObjectDesc::GameObjectSound::serialize(Archive& archive, unsigned int version) {
     using boost::serialization::make_nvp;
+    descs::CheckRecordVersion<GameObjectSound>(version, L"GameObjectSound");
     archive& make_nvp("IdleSound", IdleSound);
     archive& make_nvp("DeathSound", DeathSound);
 }
@@ -246,8 +247,9 @@ void GameObjectDesc::GameObjectSound::SerializeItem(Archive& archive, unsigned i
 }
 
 template <class Archive>
-void GameObjectDesc::RotationDescriptor::serialize(Archive& archive, unsigned int /*version*/) {
+void GameObjectDesc::RotationDescriptor::serialize(Archive& archive, unsigned int version) {
     using boost::serialization::make_nvp;
+    descs::CheckRecordVersion<RotationDescriptor>(version, L"RotationDescriptor");
     archive& make_nvp("Name", Name);
     archive& make_nvp("Locator", Locator);
     descs::SerializeRate(archive, "Speed", Speed);

@@ -63,8 +63,9 @@ void ShellObjectDesc::FromLua(scripts::LuaState& state) {
 }
 
 template <class Archive>
-void ShellObjectDesc::TraceDescriptor::serialize(Archive& archive, unsigned int /*version*/) {
+void ShellObjectDesc::TraceDescriptor::serialize(Archive& archive, unsigned int version) {
     using boost::serialization::make_nvp;
+    descs::CheckRecordVersion<TraceDescriptor>(version, L"TraceDescriptor");
     archive& make_nvp("Locator", Locator);
     archive& make_nvp("ParticleSystem", ParticleSystem);
 }
