@@ -3,14 +3,13 @@
 #include <cmath>
 #include <exception>
 
-#include "BaseComponents/Exception.h"
+#include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/descs/DescLuaFields.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/DescSerialization.h"
-#include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/models/ModelCache.h"
 
 namespace objects {
