@@ -162,8 +162,9 @@ TEST_F(ShellDescs, ATerrainListLongerThanItsVersionFails) {
         std::string out = text;
         const std::string count = "<count>" + std::to_string(from) + "</count>";
         out.replace(out.find(count), count.size(), "<count>" + std::to_string(to) + "</count>");
-        const std::size_t end = out.rfind("\t\t</item>") + 10;
-        const std::size_t start = out.rfind("\t\t<item>", end - 11);
+        // A whole terrain entry: the last item two tabs in, from its line's start to its end.
+        const std::size_t end = out.rfind("\n\t\t</item>\n") + 11;
+        const std::size_t start = out.rfind("\n\t\t<item", end - 12) + 1;
         out.insert(end, out.substr(start, end - start));
         return out;
     };
