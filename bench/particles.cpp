@@ -51,6 +51,9 @@ struct Scene {
             systems.back()->Transform.m[3][0] = static_cast<float>(i);
         }
         for (int frame = 0; frame <= 150; ++frame) Step();
+        // The buffers are made by the first fill: the measured ones find them.
+        partsys::PartSysManager::Instance().FillBuffers();
+        partsys::PartSysManager::Instance().DrawBuffers();
     }
     ~Scene() {
         systems.clear();
@@ -88,30 +91,37 @@ void BM_FillAndDrawBuffers50000Particles(benchmark::State& state) {
 BENCHMARK(BM_FillAndDrawBuffers50000Particles)->Unit(benchmark::kMicrosecond);
 
 // Baseline: the same four vertices and six indices per particle, from values already at hand,
-// into plain memory.
+// into plain memory. Not inlined, so that instruction counts can single out one pass.
+struct Source {
+    math::vec3 position;
+    std::uint32_t color;
+    float image, size, angle;
+};
+
+[[gnu::noinline]] void WriteQuadsIntoMemory(const std::vector<Source>& particles,
+                                            std::vector<partsys::PartVertex>& vertices,
+                                            std::vector<std::uint16_t>& indices) {
+    partsys::PartVertex* v = vertices.data();
+    std::uint16_t* index = indices.data();
+    std::uint16_t first = 0;
+    for (const Source& p : particles) {
+        for (int corner = 0; corner < 4; ++corner)
+            *v++ = partsys::PartVertex{p.position, p.color, float(corner), p.image, p.size, p.angle};
+        const std::uint16_t quad[6] = {first, std::uint16_t(first + 1), std::uint16_t(first + 2),
+                                       std::uint16_t(first + 2), std::uint16_t(first + 3), first};
+        for (std::uint16_t i : quad) *index++ = i;
+        first = std::uint16_t(first + 4 == partsys::PartBuffer::kCapacity * 4 ? 0 : first + 4);
+    }
+}
+
 void BM_Baseline_WriteQuadsIntoMemory50000Particles(benchmark::State& state) {
-    struct Source {
-        math::vec3 position;
-        std::uint32_t color;
-        float image, size, angle;
-    };
     std::vector<Source> particles(kParticles);
     for (int i = 0; i < kParticles; ++i)
         particles[std::size_t(i)] = {math::vec3(float(i), 1.0f, 2.0f), 0x80808080u, 1.0f + float(i % 4), 1.5f, 0.1f};
     std::vector<partsys::PartVertex> vertices(std::size_t(kParticles) * 4);
     std::vector<std::uint16_t> indices(std::size_t(kParticles) * 6);
     for (auto _ : state) {
-        partsys::PartVertex* v = vertices.data();
-        std::uint16_t* index = indices.data();
-        std::uint16_t first = 0;
-        for (const Source& p : particles) {
-            for (int corner = 0; corner < 4; ++corner)
-                *v++ = partsys::PartVertex{p.position, p.color, float(corner), p.image, p.size, p.angle};
-            const std::uint16_t quad[6] = {first, std::uint16_t(first + 1), std::uint16_t(first + 2),
-                                           std::uint16_t(first + 2), std::uint16_t(first + 3), first};
-            for (std::uint16_t i : quad) *index++ = i;
-            first = std::uint16_t(first + 4 == partsys::PartBuffer::kCapacity * 4 ? 0 : first + 4);
-        }
+        WriteQuadsIntoMemory(particles, vertices, indices);
         benchmark::DoNotOptimize(vertices.data());
         benchmark::DoNotOptimize(indices.data());
         benchmark::ClobberMemory();
