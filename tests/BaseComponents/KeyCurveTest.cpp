@@ -1,8 +1,9 @@
 // The keyed curves of the particle emitters: piecewise-linear values and areas, the colour
-// curves per channel, and their archive form.
+// curves per channel, their archive form, and the piece tables that evaluate them in bulk.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "BaseComponents/math/BasicFuncSerialization.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/LinearFunc.h"
+#include "BaseComponents/math/LinearPieces.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 
 namespace {
@@ -71,6 +73,84 @@ TEST(KeyCurve, ColourCurvesWorkChannelByChannel) {
     EXPECT_FLOAT_EQ(area.b, 0.5f);
     EXPECT_TRUE(ColorCurve().Evaluate(0.5f) == math::color4());
     EXPECT_TRUE(ColorCurve().Integral(0, 1) == math::color4());
+}
+
+// Every node time, the floats on either side of it, points between and beyond the nodes.
+std::vector<float> Probes(const std::vector<Curve::Node>& nodes) {
+    std::vector<float> xs = {-3.0f, -0.0f, 0.0f, 0.5f, 1.0f, 7.0f};
+    for (int i = 0; i <= 40; ++i) xs.push_back(-0.5f + 0.05f * static_cast<float>(i));
+    for (const Curve::Node& node : nodes) {
+        if (std::isnan(node.Time)) continue;
+        xs.push_back(node.Time);
+        xs.push_back(std::nextafter(node.Time, -1e9f));
+        xs.push_back(std::nextafter(node.Time, 1e9f));
+    }
+    return xs;
+}
+
+void ExpectSame(float pieces, float reference, float x) {
+    if (std::isnan(reference)) {
+        EXPECT_TRUE(std::isnan(pieces)) << "at " << x;
+    } else {
+        EXPECT_NEAR(pieces, reference, 1e-6f * std::max(1.0f, std::fabs(reference))) << "at " << x;
+    }
+}
+
+TEST(KeyCurvePieces, GiveWhatTheCurveGivesAtEveryPoint) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<Curve::Node>> cases = {
+        {{0, 1}, {1, 1}},
+        {{0, 0}, {1, 2}},
+        {{0.5f, 3}, {1, 3}},
+        {{0.5f, 4}},
+        {},
+        {{0, 0.5f}, {0.1f, 0.8f}, {1, 0}},
+        {{0, 0}, {0.5f, 0}, {0.5f, 2}, {1, 2}},               // a step: two nodes at one time
+        {{0, 1}, {0.5f, 2}, {0.5f, 5}, {0.2f, 7}, {1, 3}},     // damaged: out of order
+        {{0.3f, 1}, {0.1f, 2}, {0.2f, 4}},                     // damaged: descending
+        {{0, 1}, {nan, 2}, {1, 3}},                            // damaged: a time that is no number
+        {{0, -2}, {0.25f, 1e6f}, {0.75f, -1e6f}, {1, 0}},      // steep
+    };
+    for (const auto& nodes : cases) {
+        const Curve curve = Make(nodes);
+        const math::LinearPieces<float> pieces(curve);
+        SCOPED_TRACE(testing::Message() << nodes.size() << " nodes, " << pieces.GetPieceCount() << " pieces");
+        for (float x : Probes(nodes)) ExpectSame(pieces.Evaluate(x), curve.Evaluate(x), x);
+    }
+
+    // Colours, channel by channel.
+    ColorCurve colours;
+    colours.Nodes = {{0, math::color4(0, 1, 0.5f, 0)},
+                     {0.25f, math::color4(1, 0, 0.5f, 1)},
+                     {1, math::color4(0.5f, 0.5f, 2, 0)}};
+    const math::LinearPieces<math::color4> colourPieces(colours);
+    for (float x : Probes({{0, 0}, {0.25f, 0}, {1, 0}})) {
+        const math::color4 got = colourPieces.Evaluate(x);
+        const math::color4 want = colours.Evaluate(x);
+        ExpectSame(got.r, want.r, x);
+        ExpectSame(got.g, want.g, x);
+        ExpectSame(got.b, want.b, x);
+        ExpectSame(got.a, want.a, x);
+    }
+}
+
+TEST(KeyCurvePieces, FourLanesCountLikeOneAndARebuildForgetsTheOldCurve) {
+    math::LinearPieces<float> pieces(Make({{0.2f, 1}, {0.4f, 2}, {0.4f, 3}, {0.9f, 4}}));
+    const auto& table = pieces.GetTable();
+    ASSERT_EQ(table.BreakCount, 3u);
+    const float lanes[][4] = {{-1.0f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.9f, 2.0f, std::nanf("")}};
+    for (const auto& x : lanes) {
+        alignas(16) std::int32_t k[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), table.PiecesAt(_mm_loadu_ps(x)));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<std::size_t>(k[i]), table.PieceAt(x[i])) << x[i];
+    }
+    EXPECT_EQ(table.PieceAt(std::nanf("")), 0u);
+
+    pieces.Build(Make({{0, 5}}));
+    EXPECT_EQ(pieces.GetPieceCount(), 2u);
+    EXPECT_EQ(pieces.Evaluate(0.3f), 5.0f);
+    pieces.Build(Curve());
+    EXPECT_EQ(pieces.Evaluate(0.3f), 0.0f);
 }
 
 template <class C>
