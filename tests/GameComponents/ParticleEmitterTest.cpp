@@ -1,10 +1,13 @@
 // Emitters on a clock set by hand: how many particles an emission period gives and when they
 // are born, the pool limit, stopping, disabling and destroying, the spawn forms and flight
-// directions, and the closed-form path against a fine numeric integration.
+// directions, the closed-form path against a fine numeric integration, and the quads of a fill
+// against the formulas evaluated one particle at a time.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/RandomNG.h"
@@ -330,6 +333,139 @@ TEST_F(ParticleEmitterTest, SpawningLeavesTheSynchronousGeneratorAlone) {
     EXPECT_EQ(math::RandomNG::Synchronous().GetSeed(), 4242);
     EXPECT_NE(math::RandomNG::Local().GetSeed(), local);
     EXPECT_NEAR(system->Emitters[0]->GetLiveCount(), 50, 1);
+}
+
+// A particle's quad by the formulas, one at a time: the library's exp2, the curves' own
+// Evaluate, each channel clamped then truncated. None when it is not drawn.
+struct Quad {
+    math::vec3 centre;
+    float offsetScale;  // |Position| + |Drift * a| + |Offset|: what the centre's rounding scales with
+    std::uint32_t color;
+    float image, size, angle;
+};
+
+std::optional<Quad> ByTheFormulas(const Emitter& e, const partsys::Particle& p, float now) {
+    if (!(p.Life > 0.0f)) return std::nullopt;
+    const float a = now - p.BirthTime;
+    const float u = a / p.Life;
+    if (u < 0.0f || u > 1.0f) return std::nullopt;
+    const float decay = std::exp2(-a / p.DragTime * 1.44269504f);
+    Quad q;
+    q.centre = p.Position + p.Drift * a - p.Offset * (1.0f - decay);
+    q.offsetScale = p.Position.Length() + (p.Drift * a).Length() + p.Offset.Length();
+    const math::color4 c = e.ColorFunc.Evaluate(u);
+    const auto channel = [](float v) {
+        return static_cast<std::uint32_t>(std::min(std::max(0.0f, v * 255.0f + 0.5f), 255.0f));
+    };
+    q.color = channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
+    if (e.FixedImage) {
+        q.image = static_cast<float>(p.Image);
+    } else if (e.TextureType == 2) {
+        q.image = e.ImageFunc.Evaluate(u) * 16.0f + 5.0f;
+    } else {
+        q.image = e.ImageFunc.Evaluate(u) * 4.0f + 1.0f;
+    }
+    q.size = e.SizeFunc.Evaluate(u) * p.Size;
+    q.angle = p.Spin * a + p.Angle;
+    return q;
+}
+
+TEST_F(ParticleEmitterTest, AFillWritesWhatTheFormulasGiveForEveryParticle) {
+    struct DragCase {
+        const char* name;
+        float deceleration, massSpread;
+        bool fixedImage;
+        std::int32_t textureType;
+    };
+    // The drift takes over at once under heavy drag (e^-x far below float's range) and hardly
+    // at all under light drag (1 - e^-x from x near 0).
+    const DragCase cases[] = {{"smoke", 1.0f, 0.5f, true, 1},
+                              {"heavy drag", 1e4f, 0.0f, false, 2},
+                              {"light drag", 1e-3f, 0.5f, false, 1}};
+    const render::TexturePtr texture(new render::Texture(L"smoke.dds"));
+    for (const DragCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Manager().Clear();
+        SetGameTime(0.0f);
+        std::vector<partsys::ParticleSystemPtr> systems;
+        for (int k = 0; k < 2; ++k) {  // two emitters of one buffer, the second after the first
+            EmitterPtr e = PlainEmitter();
+            e->SetTexture(texture);
+            e->MaxParticles = 500;
+            e->EmitSpeed = 400.0f + 70.0f * static_cast<float>(k);
+            e->ParticleLife = 0.5f;
+            e->ParticleLifeSpread = 1.0f;  // a quarter are born with no life: skipped
+            e->ParticleSpeed = 3.0f;
+            e->ParticleSpeedSpread = 1.0f;
+            e->ParticleMassSpread = c.massSpread;
+            e->Deceleration = c.deceleration;
+            e->GravityInfluence = 0.7f;
+            e->Direction = math::Normalize(math::vec3(1, 2, 0.5f));
+            e->EmitSpread = 0.5f;
+            e->Form = partsys::Disc;
+            e->ParticleSize = 1.0f;
+            e->ParticleSizeSpread = 0.5f;
+            e->StartAngleSpread = 3.0f;
+            e->RotateSpeed = 1.0f;
+            e->RotateSpeedSpread = 2.0f;
+            e->RandomDirection = true;
+            e->FixedImage = c.fixedImage;
+            e->TextureType = c.textureType;
+            e->ImageId = -1;
+            e->SizeFunc.Nodes = {{0.0f, 0.2f}, {0.3f, 1.0f}, {1.0f, 3.0f}};
+            e->ColorFunc.Nodes = {{0.0f, math::color4(1.2f, 0.5f, 0.0f, 0.0f)},
+                                  {0.1f, math::color4(0.9f, 0.6f, 0.3f, 0.8f)},
+                                  {1.0f, math::color4(0.2f, 0.2f, -0.1f, 0.0f)}};
+            e->ImageFunc = math::LinearFunc<float>(0.0f, 0.99f);
+            e->UpdateAxes();
+            systems.push_back(Copy({e}));
+        }
+        RunEvery(1.0f / 30.0f, 0.0f, 0.4f);
+        const float now = managers::TimeManager::Instance().GetTime();
+        Manager().FillBuffers();
+        Manager().DrawBuffers();
+        ASSERT_EQ(renderer->queued.size(), 1u);
+        const int vertices = renderer->queued[0].subset.VertexCount;
+        const std::vector<partsys::PartVertex> v = ReadVertices(*Manager().GetBuffers()[0], vertices);
+
+        int quad = 0, skipped = 0;
+        float worstCentre = 0.0f;
+        for (const EmitterPtr& e : Manager().GetEmitters()) {
+            EXPECT_GT(e->GetLiveCount(), 100);
+            for (int i = 0; i < e->GetLiveCount(); ++i) {
+                const std::optional<Quad> want = ByTheFormulas(*e, e->GetParticles()[i], now);
+                if (!want) {
+                    ++skipped;
+                    continue;
+                }
+                ASSERT_LT(4 * quad, vertices);
+                for (int corner = 0; corner < 4; ++corner) {
+                    const partsys::PartVertex& got = v[std::size_t(4 * quad + corner)];
+                    EXPECT_EQ(got.Corner, static_cast<float>(corner));
+                    for (float d : {got.Position.x - want->centre.x, got.Position.y - want->centre.y,
+                                    got.Position.z - want->centre.z})
+                        worstCentre = std::max(worstCentre, std::fabs(d) / want->offsetScale);
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const int g = int(got.Color >> shift & 0xFF), w = int(want->color >> shift & 0xFF);
+                        EXPECT_LE(std::abs(g - w), 1) << "channel at bit " << shift << " of particle " << i;
+                    }
+                    EXPECT_NEAR(got.Image, want->image, 1e-6f * want->image);
+                    EXPECT_NEAR(got.Size, want->size, 1e-6f * want->size);
+                    EXPECT_FLOAT_EQ(got.Angle, want->angle);
+                }
+                ++quad;
+            }
+        }
+        EXPECT_GT(skipped, 0);
+        EXPECT_EQ(4 * quad, vertices);
+        EXPECT_LT(worstCentre, 2e-7f);  // a few units in the last place
+        std::vector<std::uint16_t> expected;
+        for (std::uint16_t f = 0; f < 4 * quad; f = std::uint16_t(f + 4))
+            expected.insert(expected.end(), {f, std::uint16_t(f + 1), std::uint16_t(f + 2), std::uint16_t(f + 2),
+                                             std::uint16_t(f + 3), f});
+        EXPECT_EQ(ReadIndices(*Manager().GetBuffers()[0], 6 * quad), expected);
+        renderer->queued.clear();
+    }
 }
 
 TEST_F(ParticleEmitterTest, ParticlesOutsideTheirLifeAreNotDrawn) {

@@ -1,6 +1,9 @@
 #include "GameComponents/partsys/Emitter.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -22,21 +25,168 @@ bool IsZero(const math::vec3& v) {
     return std::fabs(v.x) <= math::Epsilon && std::fabs(v.y) <= math::Epsilon && std::fabs(v.z) <= math::Epsilon;
 }
 
-// 255 at or above 1, 0 at or below 0 (NaN included), else rounded: the value is clamped before
-// it is converted, so the conversion is defined whatever the curve gave.
-inline std::uint32_t Channel(float c) {
-    const float x = std::min(std::max(0.0f, c * 255.0f + 0.5f), 255.0f);
-    return static_cast<std::uint32_t>(x);
+// 2^x for x <= 0 within a unit or two in the last place, in four lanes: a polynomial in the
+// fraction left by rounding x, scaled through the exponent bits. x is held in [-126, 0] (NaN at
+// -126) so that the scale is a normal float; smaller values change nothing of 1 - 2^x.
+inline __m128 Exp2NonPositive(__m128 x) {
+    // maxps gives its second operand for NaN.
+    const __m128 held = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-126.0f)), _mm_setzero_ps());
+    // Truncating x - 0.5 rounds x <= 0 whatever the rounding mode.
+    const __m128i n = _mm_cvttps_epi32(_mm_sub_ps(held, _mm_set1_ps(0.5f)));
+    const __m128 f = _mm_sub_ps(held, _mm_cvtepi32_ps(n));  // in [-0.5, 0.5]
+    __m128 p = _mm_set1_ps(1.54614449e-4f);
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.3400428e-3f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(9.61805694e-3f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(5.55032715e-2f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(0.240226507f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(0.693147182f));
+    p = _mm_add_ps(_mm_mul_ps(p, f), _mm_set1_ps(1.0f));
+    return _mm_mul_ps(p, _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23)));
 }
 
-std::uint32_t PackColor(const math::color4& c) {
-    return Channel(c.a) << 24 | Channel(c.r) << 16 | Channel(c.g) << 8 | Channel(c.b);
+// The colour word 0xAARRGGBB in every lane: each channel 255 at or above 1, 0 at or below 0
+// (NaN included), else truncated from c * 255 + 0.5; it is clamped before it is converted, so the
+// conversion is defined whatever the curve gave.
+inline __m128 PackColor(__m128 rgba) {
+    __m128 x = _mm_add_ps(_mm_mul_ps(rgba, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+    x = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i bgra = _mm_cvttps_epi32(_mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 0, 1, 2)));
+    const __m128i halves = _mm_packs_epi32(bgra, bgra);
+    return _mm_castsi128_ps(_mm_packus_epi16(halves, halves));
 }
 
-// The particle's centre at age a.
-inline math::vec3 PositionAt(const Particle& p, float a) {
-    const float decay = std::exp2(-a / p.DragTime * kLog2E);
-    return p.Position + p.Drift * a - p.Offset * (1.0f - decay);
+// What every particle of one fill shares.
+struct QuadSetup {
+    float Now = 0.0f;
+    math::LinearPieces<float>::Table Size;
+    math::LinearPieces<math::color4>::Table Color;
+    math::LinearPieces<float>::Table Image;  // with FixedImage, unused
+    float ImageScale = 0.0f;
+    float ImageOffset = 0.0f;
+    bool FixedImage = true;
+};
+
+QuadSetup LayOut(const Emitter& e, float now, math::LinearPieces<float>& size,
+                 math::LinearPieces<math::color4>& color, math::LinearPieces<float>& image) {
+    size.Build(e.SizeFunc);
+    color.Build(e.ColorFunc);
+    QuadSetup setup;
+    setup.Now = now;
+    setup.Size = size.GetTable();
+    setup.Color = color.GetTable();
+    setup.FixedImage = e.FixedImage;
+    if (!e.FixedImage) {
+        image.Build(e.ImageFunc);
+        setup.Image = image.GetTable();
+        setup.ImageScale = e.TextureType == 2 ? 16.0f : 4.0f;
+        setup.ImageOffset = e.TextureType == 2 ? 5.0f : 1.0f;
+    }
+    return setup;
+}
+
+// Particles are written in blocks: first what depends on the age alone, for four particles at
+// a time, so that their long chains of arithmetic run side by side; then the quads one by one.
+constexpr std::int32_t kBlock = 64;
+
+struct BlockTerms {
+    alignas(16) float Age[kBlock];
+    alignas(16) float U[kBlock];       // the age over the life
+    alignas(16) float Toward[kBlock];  // 1 - e^(-a / DragTime), how far the drift has taken over
+    alignas(16) float Angle[kBlock];
+    alignas(16) std::int32_t Advance[kBlock];  // vertices to move on by: 4 when drawn, else 0
+    alignas(16) std::int32_t ColorPiece[kBlock];
+    alignas(16) std::int32_t SizePiece[kBlock];
+    alignas(16) std::int32_t ImagePiece[kBlock];
+};
+
+inline void Store(std::int32_t* to, __m128i v) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(to), v);
+}
+
+// Writes the quads of n particles (at most kBlock) from `out` on and returns where the next one
+// goes. Each particle's quad is written whether or not it is drawn; only a drawn one moves past
+// it, so nothing branches on the particles' data.
+template <bool kFixedImage>
+PartVertex* WriteBlock(const QuadSetup& shared, const Particle* p, std::int32_t n, PartVertex* out) {
+    const QuadSetup s = shared;  // a local: the vertex stores might alias anything behind a reference
+    BlockTerms t;
+    const Particle& last = p[n - 1];
+    for (std::int32_t i = 0; i < n; i += 4) {
+        // The lanes past the last particle repeat it; they are not written.
+        const Particle& p0 = p[i];
+        const Particle& p1 = i + 1 < n ? p[i + 1] : last;
+        const Particle& p2 = i + 2 < n ? p[i + 2] : last;
+        const Particle& p3 = i + 3 < n ? p[i + 3] : last;
+        __m128 birth = _mm_loadu_ps(&p0.BirthTime);  // then Life, Angle, Spin
+        __m128 life = _mm_loadu_ps(&p1.BirthTime);
+        __m128 angle = _mm_loadu_ps(&p2.BirthTime);
+        __m128 spin = _mm_loadu_ps(&p3.BirthTime);
+        _MM_TRANSPOSE4_PS(birth, life, angle, spin);
+        const __m128 drag = _mm_setr_ps(p0.DragTime, p1.DragTime, p2.DragTime, p3.DragTime);
+        const __m128 a = _mm_sub_ps(_mm_set1_ps(s.Now), birth);
+        const __m128 u = _mm_div_ps(a, life);
+        const __m128 drawn = _mm_and_ps(
+            _mm_and_ps(_mm_cmpgt_ps(life, _mm_setzero_ps()), _mm_cmpge_ps(u, _mm_setzero_ps())),
+            _mm_cmple_ps(u, _mm_set1_ps(1.0f)));
+        const __m128 minusA = _mm_xor_ps(a, _mm_set1_ps(-0.0f));
+        const __m128 decay = Exp2NonPositive(_mm_mul_ps(_mm_div_ps(minusA, drag), _mm_set1_ps(kLog2E)));
+        _mm_store_ps(t.Age + i, a);
+        _mm_store_ps(t.U + i, u);
+        _mm_store_ps(t.Toward + i, _mm_sub_ps(_mm_set1_ps(1.0f), decay));
+        _mm_store_ps(t.Angle + i, _mm_add_ps(_mm_mul_ps(spin, a), angle));
+        Store(t.Advance + i, _mm_and_si128(_mm_castps_si128(drawn), _mm_set1_epi32(4)));
+        Store(t.ColorPiece + i, s.Color.PiecesAt(u));
+        Store(t.SizePiece + i, s.Size.PiecesAt(u));
+        if constexpr (!kFixedImage) {
+            Store(t.ImagePiece + i, s.Image.PiecesAt(u));
+        }
+    }
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    for (std::int32_t i = 0; i < n; ++i) {
+        const Particle& q = p[i];
+        // The centre is Position + Drift * a - Offset * (1 - e^(-a / DragTime)), from four lanes
+        // of the record each; the last lane of Offset holds Image, cleared so that no denormal
+        // enters.
+        const __m128 position = _mm_loadu_ps(&q.Position.x);
+        const __m128 drift = _mm_loadu_ps(&q.Drift.x);
+        const __m128 offset = _mm_and_ps(_mm_loadu_ps(&q.Offset.x), xyz);
+        const __m128 centre = _mm_sub_ps(_mm_add_ps(position, _mm_mul_ps(drift, _mm_set1_ps(t.Age[i]))),
+                                         _mm_mul_ps(offset, _mm_set1_ps(t.Toward[i])));
+        const float u = t.U[i];
+        const auto& color = s.Color.Pieces[t.ColorPiece[i]];
+        const __m128 rgba = _mm_add_ps(_mm_loadu_ps(&color.Value.r),
+                                       _mm_mul_ps(_mm_loadu_ps(&color.Slope.r), _mm_set1_ps(u - color.From)));
+        const __m128 packed = PackColor(rgba);
+        const __m128 zColor = _mm_unpackhi_ps(centre, packed);  // (z, colour, ., colour)
+        const __m128 centreColor = _mm_shuffle_ps(centre, zColor, _MM_SHUFFLE(1, 0, 1, 0));
+        float image;
+        if constexpr (kFixedImage) {
+            image = static_cast<float>(q.Image);
+        } else {
+            const auto& piece = s.Image.Pieces[t.ImagePiece[i]];
+            image = (piece.Value + piece.Slope * (u - piece.From)) * s.ImageScale + s.ImageOffset;
+        }
+        const auto& size = s.Size.Pieces[t.SizePiece[i]];
+        const float scaled = (size.Value + size.Slope * (u - size.From)) * q.Size;
+        WriteQuadVertices(out, centreColor, _mm_setr_ps(0.0f, image, scaled, t.Angle[i]));
+        out += t.Advance[i];
+    }
+    return out;
+}
+
+// Up to n particles into the buffer, as many as it has room for; returns how many are drawn.
+std::int32_t WriteInto(PartBuffer& buffer, const QuadSetup& setup, const Particle* particles, std::int32_t n) {
+    n = std::min(n, buffer.GetRoom());
+    PartVertex* const first = buffer.GetVertexCursor();
+    PartVertex* out = first;
+    for (std::int32_t i = 0; i < n; i += kBlock) {
+        const std::int32_t m = std::min(n - i, kBlock);
+        out = setup.FixedImage ? WriteBlock<true>(setup, particles + i, m, out)
+                               : WriteBlock<false>(setup, particles + i, m, out);
+    }
+    const auto drawn = static_cast<std::int32_t>((out - first) / 4);
+    buffer.Commit(drawn);
+    return drawn;
 }
 
 math::RandomNG& LocalRandom() {
@@ -305,41 +455,21 @@ void Emitter::FillBuffer() {
     if (!m_alive || !m_enabled || m_live == 0) {
         return;
     }
-    const float now = Now();
+    const QuadSetup setup = LayOut(*this, Now(), m_sizePieces, m_colorPieces, m_imagePieces);
     const Particle* p = m_pool.get();
     for (std::int32_t left = m_live; left > 0;) {
         const std::int32_t n = std::min(left, kFillChunk);
-        PartBuffer* buffer = AcquirePartBuffer(m_texture, Technique, PlaneType, n);
-        for (std::int32_t i = 0; i < n; ++i) {
-            WriteParticle(*buffer, now, p[i]);
-        }
+        WriteInto(*AcquirePartBuffer(m_texture, Technique, PlaneType, n), setup, p, n);
         p += n;
         left -= n;
     }
 }
 
 bool Emitter::WriteParticle(PartBuffer& buffer, float now, const Particle& p) const {
-    if (!(p.Life > 0.0f)) {
-        return false;
-    }
-    const float a = now - p.BirthTime;
-    const float u = a / p.Life;
-    if (u < 0.0f || u > 1.0f) {
-        return false;
-    }
-    // The curves are LinearFuncs: called without the virtual dispatch, once per particle.
-    using FloatCurve = math::LinearFunc<float>;
-    float image;
-    if (FixedImage) {
-        image = static_cast<float>(p.Image);
-    } else if (TextureType == 2) {
-        image = ImageFunc.FloatCurve::Evaluate(u) * 16.0f + 5.0f;
-    } else {
-        image = ImageFunc.FloatCurve::Evaluate(u) * 4.0f + 1.0f;
-    }
-    const math::color4 color = ColorFunc.math::LinearFunc<math::color4>::Evaluate(u);
-    return buffer.AddParticle(PositionAt(p, a), SizeFunc.FloatCurve::Evaluate(u) * p.Size, p.Spin * a + p.Angle,
-                              image, PackColor(color));
+    math::LinearPieces<float> size;
+    math::LinearPieces<math::color4> color;
+    math::LinearPieces<float> image;
+    return WriteInto(buffer, LayOut(*this, now, size, color, image), &p, 1) == 1;
 }
 
 }  // namespace partsys

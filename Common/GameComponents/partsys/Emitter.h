@@ -15,6 +15,7 @@
 #include "BaseComponents/Counted.h"
 #include "BaseComponents/math/Color.h"
 #include "BaseComponents/math/LinearFunc.h"
+#include "BaseComponents/math/LinearPieces.h"
 #include "BaseComponents/math/Matrix.h"
 #include "BaseComponents/math/Vector.h"
 #include "Engine/Texture.h"
@@ -169,6 +170,10 @@ private:
     math::vec3 m_orientationForward{0.0f, 0.0f, 1.0f};
     math::vec3 m_directionRight{1.0f, 0.0f, 0.0f};
     math::vec3 m_directionForward{0.0f, 0.0f, 1.0f};
+    // The drawing curves laid out for evaluation, anew at each fill: the curves are public.
+    math::LinearPieces<float> m_sizePieces;
+    math::LinearPieces<math::color4> m_colorPieces;
+    math::LinearPieces<float> m_imagePieces;
 };
 
 }  // namespace partsys

@@ -5,6 +5,9 @@
 // spreads the corners. Buffers are the particle-system manager's; it finds one with room before
 // an emitter writes, and a full buffer refuses more.
 
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +32,24 @@ struct PartVertex {
 
 static_assert(sizeof(PartVertex) == 32);
 
+// The four vertices of one particle at `out`: `centre` holds the position and, in its last lane,
+// the colour's bits; `rest` holds (0, image, size, angle), and each vertex gets its corner.
+inline void WriteQuadVertices(PartVertex* out, __m128 centre, __m128 rest) {
+    // The corner lane holds +0, so the corners are ORed in: adding them would turn a -0 angle.
+    const __m128 one = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, 0x3f800000));
+    const __m128 two = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, 0x40000000));
+    const __m128 three = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, 0x40400000));
+    float* v = reinterpret_cast<float*>(out);
+    _mm_storeu_ps(v, centre);
+    _mm_storeu_ps(v + 4, rest);
+    _mm_storeu_ps(v + 8, centre);
+    _mm_storeu_ps(v + 12, _mm_or_ps(rest, one));
+    _mm_storeu_ps(v + 16, centre);
+    _mm_storeu_ps(v + 20, _mm_or_ps(rest, two));
+    _mm_storeu_ps(v + 24, centre);
+    _mm_storeu_ps(v + 28, _mm_or_ps(rest, three));
+}
+
 class PartBuffer : public common::basic_counted, public render::MeshOwnerProxy {
 public:
     static constexpr std::uint32_t kFVF = 0x20142;
@@ -50,9 +71,13 @@ public:
     bool Accepts(const render::TexturePtr& texture, std::int32_t technique, std::int32_t planeType);
     // Locks (and so discards) the whole mesh unless it is locked; the count starts at 0.
     void Lock();
-    // False, and nothing written, when the buffer is not locked or is full. Inline: every live
-    // particle passes here each frame.
+    // False, and nothing written, when the buffer is not locked or is full.
     bool AddParticle(const math::vec3& position, float size, float angle, float image, std::uint32_t color);
+    // Writers of many particles put their vertices at the cursor themselves (WriteQuadVertices),
+    // at most GetRoom() quads of them, then Commit them: that writes their indices and counts them.
+    std::int32_t GetRoom() const { return IsLocked() ? kCapacity - m_count : 0; }
+    PartVertex* GetVertexCursor() const { return m_vertexCursor; }
+    void Commit(std::int32_t quads);
     // Unlocks, then queues what was written with the instance; the count returns to 0.
     void Flush();
 
@@ -72,28 +97,33 @@ private:
     std::uint16_t* m_indexCursor = nullptr;
 };
 
-inline bool PartBuffer::AddParticle(const math::vec3& position, float size, float angle, float image, std::uint32_t color) {
-    if (!IsLocked() || m_count >= kCapacity) {
+inline bool PartBuffer::AddParticle(const math::vec3& position, float size, float angle, float image,
+                                    std::uint32_t color) {
+    if (GetRoom() == 0) {
         return false;
     }
-    PartVertex vertex{position, color, 0.0f, image, size, angle};
-    PartVertex* out = m_vertexCursor;
-    for (int corner = 0; corner < 4; ++corner) {
-        vertex.Corner = static_cast<float>(corner);
-        out[corner] = vertex;
-    }
-    const auto first = static_cast<std::uint16_t>(4 * m_count);
-    const std::uint16_t quad[6] = {first,
-                                   static_cast<std::uint16_t>(first + 1),
-                                   static_cast<std::uint16_t>(first + 2),
-                                   static_cast<std::uint16_t>(first + 2),
-                                   static_cast<std::uint16_t>(first + 3),
-                                   first};
-    std::memcpy(m_indexCursor, quad, sizeof quad);
-    m_vertexCursor = out + 4;
-    m_indexCursor += 6;
-    ++m_count;
+    WriteQuadVertices(m_vertexCursor, _mm_setr_ps(position.x, position.y, position.z, std::bit_cast<float>(color)),
+                      _mm_setr_ps(0.0f, image, size, angle));
+    Commit(1);
     return true;
+}
+
+inline void PartBuffer::Commit(std::int32_t quads) {
+    // A quad's six indices are (f, f + 1, f + 2, f + 2, f + 3, f) for its first vertex f: one
+    // 64-bit and one 32-bit word, each the pattern plus f in every 16-bit part.
+    std::uint64_t head = 0x0002000200010000ull + 0x0001000100010001ull * static_cast<std::uint64_t>(4 * m_count);
+    std::uint32_t tail = 0x00000003u + 0x00010001u * static_cast<std::uint32_t>(4 * m_count);
+    std::uint16_t* out = m_indexCursor;
+    for (std::int32_t i = 0; i < quads; ++i) {
+        std::memcpy(out, &head, sizeof head);
+        std::memcpy(out + 4, &tail, sizeof tail);
+        head += 0x0004000400040004ull;
+        tail += 0x00040004u;
+        out += 6;
+    }
+    m_indexCursor = out;
+    m_vertexCursor += 4 * quads;
+    m_count += quads;
 }
 
 using PartBufferPtr = common::counted_ptr<PartBuffer>;
