@@ -6,6 +6,7 @@
 #include "Engine/WarFogHelper.h"
 #include "GameComponents/map/BasePatch.h"
 #include "GameComponents/map/MapInfo.h"
+#include "GameComponents/map/MapRenderCache.h"
 
 namespace map {
 
@@ -65,6 +66,7 @@ void GameMap::Clear() {
     PendingRemovals.clear();
     PendingAdds.clear();
     std::vector<std::uint8_t>().swap(PatchTypes);
+    Decals.Clear();
     Zones.Clear();
     Water = render::WaterDesc();
     Paths.Clear();
@@ -81,12 +83,14 @@ void GameMap::CreateRenderResources() {
     if (render::g_renderer != nullptr) {
         LayerBlend = std::make_unique<LayerBlendEffectInstance>();
         ShadowGen = std::make_unique<TerrainShadowGenInstance>();
+        RenderCache = std::make_unique<MapRenderCache>(*this);
     }
     Visibility.CreateFogTexture();
 }
 
 void GameMap::ReleaseRenderResources() {
     Visibility.ReleaseFogTexture();
+    RenderCache.reset();
     LayerBlend.reset();
     ShadowGen.reset();
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BaseComponents/GrowArray.h"
@@ -21,6 +22,7 @@
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/Texture.h"
 #include "Engine/WaterDesc.h"
+#include "GameComponents/map/DecalContainer.h"
 #include "GameComponents/map/GridMap.h"
 #include "GameComponents/map/LayerBlendEffectInstance.h"
 #include "GameComponents/map/MapLeaf.h"
@@ -35,6 +37,8 @@
 #include "GameComponents/map/ZoneContainer.h"
 
 namespace map {
+
+class MapRenderCache;
 
 class GameMap {
 public:
@@ -64,8 +68,8 @@ public:
     // files of the write folder's "edit/temp/" (plain files only; links are removed, never
     // followed).
     void Clear();
-    // The terrain's blend and shadow-generation instances (only with a renderer to make them
-    // on), then the visibility tracker's texture; releasing drops them all.
+    // The terrain's blend and shadow-generation instances and the render cache (only with a
+    // renderer to make them on), then the visibility tracker's texture; releasing drops them all.
     void CreateRenderResources();
     void ReleaseRenderResources();
     // The blend noise for the map settings' patches.
@@ -137,6 +141,18 @@ public:
     void SetSelection(const std::vector<MapObjectPtr>& objects);
     void SetSelectedFlags(bool on);
 
+    // ---- Ground decals ----------------------------------------------------------------------
+    // A mark on the ground for objects, shells and scripts: counted into the path-grid cell
+    // under the position (at most four per cell), then made and queued for cutting, ahead of
+    // others when its leaf is in view. Dropped without a word where there is no cell, the
+    // ground is too steep (normal y not above 0.8), the cell is full or no leaf lies there; a
+    // description that does not load passes its failure out, after the count.
+    void AddTerrainDecal(const std::wstring& name, const math::vec3& position, float size, float rotation);
+    // Cuts the decal's triangle list from the patches in memory under its rectangle.
+    void CutDecal(Decal& decal);
+    // Files the decal on the leaf under its position, if any.
+    void FileDecal(Decal& decal);
+
     // ---- Members, in order -------------------------------------------------------------------
     ObjectLeaf* LeafCursor = nullptr;  // the next sector RefreshObjectLeaves fits
     poly::PolyContext MapContext;      // the map's folder, only read
@@ -161,7 +177,9 @@ public:
     std::unique_ptr<LayerBlendEffectInstance> LayerBlend;
     std::unique_ptr<TerrainShadowGenInstance> ShadowGen;
     render::WaterDesc Water;
+    std::unique_ptr<MapRenderCache> RenderCache;  // null until the render resources are made
     std::int32_t NextViewId = 0;
+    DecalContainer Decals;
     VisibilityTracker Visibility;
     ZoneContainer Zones;
     // One byte per patch, by leaf index: 0 relief, 1 ocean, 3 left to the editor loader.

@@ -135,9 +135,18 @@ void GridMap::Clear() {
 }
 
 CellPtr GridMap::GetCell(const math::vec3& point) {
-    const float half = static_cast<float>(HalfSize);
-    return GetCellAt(math::TruncateToInt32(half + point.x + 0.5f),
-                     math::TruncateToInt32(half + point.z + 0.5f));
+    return GetCellAt(MapCoordinate(point.x), MapCoordinate(point.z));
+}
+
+Cell* GridMap::GetCellForWrite(const math::vec3& point) {
+    if (MapSize <= 0 || Grid.CellSize <= 0) {
+        return nullptr;
+    }
+    return Grid.GetCellForWrite(MapCoordinate(point.x) / Grid.CellSize, MapCoordinate(point.z) / Grid.CellSize);
+}
+
+std::int32_t GridMap::MapCoordinate(float world) const {
+    return math::TruncateToInt32(static_cast<float>(HalfSize) + world + 0.5f);
 }
 
 std::int32_t GridMap::GetTerrainType(const math::vec3& point) {

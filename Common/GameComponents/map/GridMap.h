@@ -139,6 +139,9 @@ public:
 
     // The cell under a world point; null without a grid.
     CellPtr GetCell(const math::vec3& point);
+    // The stored cell under a world point, to write (Grid::GetCellForWrite); null without a
+    // grid or outside its patches.
+    Cell* GetCellForWrite(const math::vec3& point);
     // The cell at map coordinates (x, y); null without a grid.
     CellPtr GetCellAt(std::int32_t x, std::int32_t y) {
         if (MapSize <= 0 || Grid.CellSize <= 0) {
@@ -197,6 +200,9 @@ public:
     static constexpr std::int32_t SearchExpansions = 350;
 
 private:
+    // The map unit (from the map's corner) a world coordinate falls in.
+    std::int32_t MapCoordinate(float world) const;
+
     GameMap* m_gameMap = nullptr;
 };
 

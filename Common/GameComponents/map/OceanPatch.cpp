@@ -4,6 +4,7 @@
 
 #include "BaseComponents/math/Plane.h"
 #include "GameComponents/map/MapInfo.h"
+#include "GameComponents/map/MapRenderCache.h"
 
 namespace map {
 
@@ -119,6 +120,10 @@ void OceanPatch::GetHeightRange(float& minHeight, float& maxHeight) const {
     const float sea = SeaLevel();
     minHeight = sea - 1.0f;
     maxHeight = sea + 0.5f;
+}
+
+void OceanPatch::FillRenderCache(MapRenderCache& cache) {
+    cache.AddOceanQuad(Vertices);
 }
 
 }  // namespace map

@@ -43,6 +43,8 @@ public:
     bool GetGroundHeight(const math::vec3& position, float& height) const override;
     bool GetSplineHeight(const math::vec3& position, float& height) const override;
     void GetHeightRange(float& minHeight, float& maxHeight) const override;
+    // The sea quad as it is, into the cache's ocean buffers.
+    void FillRenderCache(MapRenderCache& cache) override;
 
     math::box Bounds;
     // Corners (min x, min z), (max x, max z), (max x, min z), (min x, max z).

@@ -1,0 +1,129 @@
+// Draws the ground decals' textures, each 64 x 64 A8R8G8B8 unless said otherwise:
+//   crater.dds       a scorched bowl: black in the middle, browner toward a raised rim, fading
+//                    to clear just outside it;
+//   crater_bump.dds  the normal map of the same bowl, (x, y, z) at 0.5 + 0.5 n in (r, g, b);
+//   track.dds        a tread strip in the left half of the texture (u 0 to 0.5, the part the
+//                    track description shows): dark cross bars on a dusty band, clear at its
+//                    sides, so that a track mark is twice as long as it is wide;
+//   null_bump.dds    4 x 4, the flat normal (0, 0, 1) everywhere: the name that descriptions
+//                    give for a decal without relief.
+// Each texel is a function of the texel centre in [0, 1]^2.
+//
+// DecalTextureBuilder <decal media folder>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../ToolOutput.h"
+#include "Platform/d3d9/d3dx/ImageCodecs.h"
+
+namespace {
+
+using namespace d3d9;
+using namespace d3d9::d3dx;
+
+constexpr UINT kSize = 64;
+
+struct Rgba {
+    double r, g, b, a;
+};
+
+void Write(const std::filesystem::path& path, UINT size, const std::function<Rgba(double, double)>& texel) {
+    FloatImage pixels(size, size);
+    for (UINT y = 0; y < size; ++y) {
+        for (UINT x = 0; x < size; ++x) {
+            const Rgba c = texel((x + 0.5) / size, (y + 0.5) / size);
+            float* p = pixels.Pixel(x, y);
+            p[0] = float(std::clamp(c.r, 0.0, 1.0));
+            p[1] = float(std::clamp(c.g, 0.0, 1.0));
+            p[2] = float(std::clamp(c.b, 0.0, 1.0));
+            p[3] = float(std::clamp(c.a, 0.0, 1.0));
+        }
+    }
+    Image image;
+    if (!image.Allocate(ImageKind::Plain, D3DFMT_A8R8G8B8, size, size, 1, 1)) {
+        throw std::runtime_error("cannot allocate an image");
+    }
+    EncodeSurface(pixels, D3DFMT_A8R8G8B8, image.Surface(0, 0));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!EncodeImageFile(D3DXIFF_DDS, image, bytes, error)) {
+        throw std::runtime_error(path.string() + ": " + error);
+    }
+    tools::WriteFile(path, bytes);
+}
+
+// ---- Crater ---------------------------------------------------------------------------------
+
+constexpr double kRim = 0.42;  // radius of the rim's crest, in texture units
+
+// The ground's height over the bowl at distance r from the centre: a dish sunk to -1 in the
+// middle, a crest of +0.3 at the rim, flat ground beyond.
+double CraterHeight(double r) {
+    const double k = r / kRim;
+    if (k < 1.0) {
+        return -std::cos(k * 1.5707963) + 0.3 * k * k * k * k;
+    }
+    return 0.3 * std::exp(-(k - 1.0) * (k - 1.0) * 40.0);
+}
+
+Rgba CraterColour(double u, double v) {
+    const double r = std::hypot(u - 0.5, v - 0.5);
+    const double k = std::min(r / kRim, 1.3);
+    const double alpha = std::clamp((1.25 - k) / 0.25, 0.0, 1.0);
+    const double scorch = std::clamp(1.0 - k, 0.0, 1.0);
+    return {0.35 - 0.3 * scorch, 0.27 - 0.25 * scorch, 0.18 - 0.17 * scorch, alpha};
+}
+
+Rgba CraterNormal(double u, double v) {
+    constexpr double step = 1.0 / kSize;
+    const auto height = [](double x, double y) { return CraterHeight(std::hypot(x - 0.5, y - 0.5)); };
+    // The bowl is about a tenth as deep as it is wide.
+    const double dx = (height(u + step, v) - height(u - step, v)) / (2.0 * step) * 0.1;
+    const double dy = (height(u, v + step) - height(u, v - step)) / (2.0 * step) * 0.1;
+    const double length = std::sqrt(dx * dx + dy * dy + 1.0);
+    return {0.5 - 0.5 * dx / length, 0.5 - 0.5 * dy / length, 0.5 + 0.5 / length, 1.0};
+}
+
+// ---- Track ----------------------------------------------------------------------------------
+
+Rgba TrackColour(double u, double v) {
+    if (u >= 0.5) {
+        return {0.0, 0.0, 0.0, 0.0};
+    }
+    const double across = std::fabs(u - 0.25) / 0.25;  // 0 in the middle, 1 at the strip's sides
+    const double alpha = std::clamp((0.9 - across) / 0.2, 0.0, 1.0) * 0.8;
+    const bool bar = std::fmod(v * 16.0, 1.0) < 0.45;
+    const double shade = bar ? 0.18 : 0.32;
+    return {shade + 0.04, shade, shade - 0.04, alpha};
+}
+
+Rgba FlatNormal(double, double) { return {0.5, 0.5, 1.0, 1.0}; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: DecalTextureBuilder <decal media folder>\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path folder(argv[1]);
+        std::filesystem::create_directories(folder);
+        Write(folder / "crater.dds", kSize, CraterColour);
+        Write(folder / "crater_bump.dds", kSize, CraterNormal);
+        Write(folder / "track.dds", kSize, TrackColour);
+        Write(folder / "null_bump.dds", 4, FlatNormal);
+    } catch (const std::exception& e) {
+        std::cerr << "DecalTextureBuilder: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
