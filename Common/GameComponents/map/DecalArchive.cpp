@@ -3,6 +3,7 @@
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
 
 #include <algorithm>
@@ -62,6 +63,11 @@ void LogSkipped(const wchar_t* text, const std::wstring& what, const std::except
 }  // namespace
 
 template <class Archive>
+void Decal::serialize(Archive& archive, unsigned int version) {
+    boost::serialization::split_member(archive, *this, version);
+}
+
+template <class Archive>
 void Decal::save(Archive& archive, unsigned int /*version*/) const {
     archive << make_nvp("Position", Position);
     archive << make_nvp("Size", Size);
@@ -98,8 +104,8 @@ void Decal::load(Archive& archive, unsigned int version) {
     Mesh.Swap(stored);
 }
 
-template void Decal::save<boost::archive::binary_oarchive>(boost::archive::binary_oarchive&, unsigned int) const;
-template void Decal::load<poly::CheckedBinaryIArchive>(poly::CheckedBinaryIArchive&, unsigned int);
+template void Decal::serialize<boost::archive::binary_oarchive>(boost::archive::binary_oarchive&, unsigned int);
+template void Decal::serialize<poly::CheckedBinaryIArchive>(poly::CheckedBinaryIArchive&, unsigned int);
 
 template <class Archive>
 void DecalContainer::ReadDecals(GameMap& map, Archive& archive, std::vector<std::unique_ptr<Decal>>& into) {

@@ -40,6 +40,8 @@ namespace map {
 class GameMap;
 class MapRenderCache;
 
+// The operations taking a GameMap take the map that holds this container: they cut through
+// GameMap::CutDecal and file through GameMap::FileDecal, which files into the map's Decals.
 class DecalContainer {
 public:
     struct Entry {
