@@ -15,49 +15,24 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <iostream>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
-#include "../ToolOutput.h"
-#include "Platform/d3d9/d3dx/ImageCodecs.h"
+#include "../DdsOutput.h"
 
 namespace {
 
-using namespace d3d9;
-using namespace d3d9::d3dx;
-
-constexpr UINT kSize = 64;
+constexpr int kSize = 64;
 
 struct Rgba {
     double r, g, b, a;
 };
 
-void Write(const std::filesystem::path& path, UINT size, const std::function<Rgba(double, double)>& texel) {
-    FloatImage pixels(size, size);
-    for (UINT y = 0; y < size; ++y) {
-        for (UINT x = 0; x < size; ++x) {
-            const Rgba c = texel((x + 0.5) / size, (y + 0.5) / size);
-            float* p = pixels.Pixel(x, y);
-            p[0] = float(std::clamp(c.r, 0.0, 1.0));
-            p[1] = float(std::clamp(c.g, 0.0, 1.0));
-            p[2] = float(std::clamp(c.b, 0.0, 1.0));
-            p[3] = float(std::clamp(c.a, 0.0, 1.0));
-        }
-    }
-    Image image;
-    if (!image.Allocate(ImageKind::Plain, D3DFMT_A8R8G8B8, size, size, 1, 1)) {
-        throw std::runtime_error("cannot allocate an image");
-    }
-    EncodeSurface(pixels, D3DFMT_A8R8G8B8, image.Surface(0, 0));
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!EncodeImageFile(D3DXIFF_DDS, image, bytes, error)) {
-        throw std::runtime_error(path.string() + ": " + error);
-    }
-    tools::WriteFile(path, bytes);
+// The texel function in colour fractions, as the tools write it in bytes.
+template <Rgba (*Texel)(double, double)>
+tools::Colour Bytes(float u, float v) {
+    const auto byte = [](double value) { return std::uint8_t(std::lround(std::clamp(value, 0.0, 1.0) * 255.0)); };
+    const Rgba c = Texel(u, v);
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
 // ---- Crater ---------------------------------------------------------------------------------
@@ -117,10 +92,10 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path folder(argv[1]);
         std::filesystem::create_directories(folder);
-        Write(folder / "crater.dds", kSize, CraterColour);
-        Write(folder / "crater_bump.dds", kSize, CraterNormal);
-        Write(folder / "track.dds", kSize, TrackColour);
-        Write(folder / "null_bump.dds", 4, FlatNormal);
+        tools::WriteArgbDds(folder / "crater.dds", kSize, kSize, Bytes<CraterColour>);
+        tools::WriteArgbDds(folder / "crater_bump.dds", kSize, kSize, Bytes<CraterNormal>);
+        tools::WriteArgbDds(folder / "track.dds", kSize, kSize, Bytes<TrackColour>);
+        tools::WriteArgbDds(folder / "null_bump.dds", 4, 4, Bytes<FlatNormal>);
     } catch (const std::exception& e) {
         std::cerr << "DecalTextureBuilder: " << e.what() << "\n";
         return 1;

@@ -24,8 +24,7 @@
 #include "GameComponents/models/ModelCheck.h"
 #include "GameComponents/models/ModelSerial.h"
 #include "GameComponents/models/ModelVertices.h"
-#include "Platform/d3d9/d3dx/ImageCodecs.h"
-#include "../ToolOutput.h"
+#include "../DdsOutput.h"
 
 namespace {
 
@@ -477,28 +476,9 @@ models::ModelPtr MakeTree() {
 
 using Rgba = tools::Colour;
 
-// A 32 x 32 A8R8G8B8 DDS from a colour per texel (u, v in 0 to 1).
+// A 32 x 32 texture from a colour per texel (u, v in 0 to 1).
 void WriteTexture(const std::filesystem::path& path, const std::function<Rgba(float, float)>& texel) {
-    constexpr int kSize = 32;
-    d3d9::d3dx::Image image;
-    if (!image.Allocate(d3d9::d3dx::ImageKind::Plain, d3d9::D3DFMT_A8R8G8B8, kSize, kSize, 1, 1)) {
-        throw std::runtime_error("cannot lay out a texture");
-    }
-    d3d9::d3dx::ImageSurface& surface = image.Surface(0, 0);
-    std::vector<Rgba> texels;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            texels.push_back(texel((float(x) + 0.5f) / kSize, (float(y) + 0.5f) / kSize));
-        }
-    }
-    surface.bytes.clear();
-    tools::AppendBgra(surface.bytes, texels);
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!d3d9::d3dx::EncodeImageFile(d3d9::D3DXIFF_DDS, image, bytes, error)) {
-        throw std::runtime_error("cannot encode " + path.string() + ": " + error);
-    }
-    tools::WriteFile(path, bytes);
+    tools::WriteArgbDds(path, 32, 32, texel);
 }
 
 void WriteTextures(const std::filesystem::path& folder) {

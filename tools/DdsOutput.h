@@ -1,0 +1,41 @@
+#pragma once
+// The plain textures of the drawing tools that link the platform layer: A8R8G8B8 DDS files of
+// one level, encoded by the image codec the game reads them with.
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Platform/d3d9/d3dx/ImageCodecs.h"
+#include "ToolOutput.h"
+
+namespace tools {
+
+// `texel` gives the colour at each texel centre, u and v in 0 to 1, rows from the top.
+inline void WriteArgbDds(const std::filesystem::path& path, int width, int height,
+                         const std::function<Colour(float u, float v)>& texel) {
+    d3d9::d3dx::Image image;
+    if (!image.Allocate(d3d9::d3dx::ImageKind::Plain, d3d9::D3DFMT_A8R8G8B8, d3d9::UINT(width), d3d9::UINT(height),
+                        1, 1)) {
+        throw std::runtime_error("cannot lay out a texture");
+    }
+    std::vector<Colour> texels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            texels.push_back(texel((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height)));
+        }
+    }
+    d3d9::d3dx::ImageSurface& surface = image.Surface(0, 0);
+    surface.bytes.clear();
+    AppendBgra(surface.bytes, texels);
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!d3d9::d3dx::EncodeImageFile(d3d9::D3DXIFF_DDS, image, bytes, error)) {
+        throw std::runtime_error("cannot encode " + path.string() + ": " + error);
+    }
+    WriteFile(path, bytes);
+}
+
+}  // namespace tools
