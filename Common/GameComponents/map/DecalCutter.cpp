@@ -50,46 +50,44 @@ void DecalCutter::CutMesh(const geometry::Mesh& mesh) {
     if (data == nullptr || stride < CutBytes) {
         return;
     }
+    // Where each vertex lies against the four sides, with the clipper's own tolerance: bit k
+    // when it is outside side k, bit k + 4 when it is not clearly inside it. Most triangles of a
+    // patch lie wholly outside one side, or wholly inside all four: both are settled from these
+    // codes, which each vertex of the mesh gets once.
+    m_codes.resize(static_cast<std::size_t>(vertices));
+    for (std::int32_t i = 0; i < vertices; ++i) {
+        math::vec3 position;
+        std::memcpy(&position, data + static_cast<std::ptrdiff_t>(i) * stride, sizeof position);
+        std::uint8_t code = 0;
+        for (std::size_t k = 0; k < m_planes.size(); ++k) {
+            const float d = math::Dot(m_planes[k].Normal, position - m_planes[k].Point);
+            code |= static_cast<std::uint8_t>((d < -math::Epsilon ? 1u << k : 0u) | (d <= math::Epsilon ? 16u << k : 0u));
+        }
+        m_codes[static_cast<std::size_t>(i)] = code;
+    }
     const std::uint16_t* indices = mesh.Indices.GetData();
     const std::int32_t count = mesh.Indices.GetCount() / 3 * 3;
     for (std::int32_t i = 0; i < count; i += 3) {
-        DecalVertex corner[3] = {};
-        bool named = true;
-        for (std::int32_t k = 0; k < 3; ++k) {
-            const std::int32_t index = indices[i + k];
-            named = named && index < vertices;
-            if (named) {
-                std::memcpy(static_cast<void*>(&corner[k]), data + static_cast<std::ptrdiff_t>(index) * stride, CutBytes);
-            }
-        }
-        if (!named) {
+        const std::int32_t a = indices[i];
+        const std::int32_t b = indices[i + 1];
+        const std::int32_t c = indices[i + 2];
+        if (a >= vertices || b >= vertices || c >= vertices) {
             continue;
         }
-        // Most triangles of a patch lie wholly outside one side, or wholly inside all four:
-        // both are settled without clipping, with the clipper's own tolerance.
-        bool inside = true;
-        bool outside = false;
-        for (const Plane& plane : m_planes) {
-            std::int32_t below = 0;
-            for (const DecalVertex& v : corner) {
-                const float d = math::Dot(plane.Normal, v.Position - plane.Point);
-                below += d < -math::Epsilon ? 1 : 0;
-                inside = inside && d > math::Epsilon;
-            }
-            if (below == 3) {
-                outside = true;
-                break;
-            }
-        }
-        if (outside) {
+        const std::uint8_t ca = m_codes[static_cast<std::size_t>(a)];
+        const std::uint8_t cb = m_codes[static_cast<std::size_t>(b)];
+        const std::uint8_t cc = m_codes[static_cast<std::size_t>(c)];
+        if ((ca & cb & cc & 0x0F) != 0) {
             continue;
         }
         BeginPolygon();
-        for (const DecalVertex& v : corner) {
-            AddPoint(v);
+        for (const std::int32_t index : {a, b, c}) {
+            DecalVertex corner{};
+            std::memcpy(static_cast<void*>(&corner), data + static_cast<std::ptrdiff_t>(index) * stride, CutBytes);
+            AddPoint(corner);
         }
         bool left = true;
-        if (!inside) {
+        if (((ca | cb | cc) & 0xF0) != 0) {
             for (const Plane& plane : m_planes) {
                 if (!ClipPolygon(plane.Point, plane.Normal)) {
                     left = false;

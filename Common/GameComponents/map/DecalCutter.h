@@ -7,6 +7,8 @@
 // each spline mesh), finished once and dropped.
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "BaseComponents/VIBuffers/CutHelper.h"
 #include "BaseComponents/math/Vector.h"
@@ -53,6 +55,7 @@ private:
     float m_vCentre;
     math::vec2 m_centre;  // x and z of the decal's position
     std::array<Plane, 4> m_planes;
+    std::vector<std::uint8_t> m_codes;  // per vertex of the mesh being cut
 };
 
 }  // namespace map
