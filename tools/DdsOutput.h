@@ -13,19 +13,12 @@
 
 namespace tools {
 
-// `texel` gives the colour at each texel centre, u and v in 0 to 1, rows from the top.
-inline void WriteArgbDds(const std::filesystem::path& path, int width, int height,
-                         const std::function<Colour(float u, float v)>& texel) {
+// `texels` holds width x height colours, rows from the top.
+inline void WriteArgbDds(const std::filesystem::path& path, int width, int height, const std::vector<Colour>& texels) {
     d3d9::d3dx::Image image;
     if (!image.Allocate(d3d9::d3dx::ImageKind::Plain, d3d9::D3DFMT_A8R8G8B8, d3d9::UINT(width), d3d9::UINT(height),
                         1, 1)) {
         throw std::runtime_error("cannot lay out a texture");
-    }
-    std::vector<Colour> texels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            texels.push_back(texel((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height)));
-        }
     }
     d3d9::d3dx::ImageSurface& surface = image.Surface(0, 0);
     surface.bytes.clear();
@@ -36,6 +29,18 @@ inline void WriteArgbDds(const std::filesystem::path& path, int width, int heigh
         throw std::runtime_error("cannot encode " + path.string() + ": " + error);
     }
     WriteFile(path, bytes);
+}
+
+// `texel` gives the colour at each texel centre, u and v in 0 to 1, rows from the top.
+inline void WriteArgbDds(const std::filesystem::path& path, int width, int height,
+                         const std::function<Colour(float u, float v)>& texel) {
+    std::vector<Colour> texels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            texels.push_back(texel((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height)));
+        }
+    }
+    WriteArgbDds(path, width, height, texels);
 }
 
 }  // namespace tools

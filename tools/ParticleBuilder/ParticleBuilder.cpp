@@ -20,11 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "../ToolOutput.h"
+#include "../DdsOutput.h"
 
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/partsys/ParticleSystem.h"
-#include "Platform/d3d9/d3dx/DdsCodec.h"
 
 namespace {
 
@@ -87,23 +86,13 @@ public:
     }
 
     void WriteDds(const fs::path& path) const {
-        d3d9::d3dx::Image image;
-        const auto size = static_cast<d3d9::UINT>(Size());
-        if (!image.Allocate(d3d9::d3dx::ImageKind::Plain, d3d9::D3DFMT_A8R8G8B8, size, size, 1, 1)) {
-            throw std::runtime_error("cannot lay out the atlas");
-        }
         const auto channel = [](float c) { return static_cast<std::uint8_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
         std::vector<tools::Colour> texels;
         for (const Pixel& p : m_pixels) {
             texels.push_back({channel(p.r), channel(p.g), channel(p.b), channel(p.a)});
         }
-        std::vector<std::uint8_t>& bytes = image.Surface(0, 0).bytes;
-        bytes.clear();
-        tools::AppendBgra(bytes, texels);
-        std::vector<std::uint8_t> file;
-        d3d9::d3dx::WriteDds(image, file);
         fs::create_directories(path.parent_path());
-        tools::WriteFile(path, file);
+        tools::WriteArgbDds(path, Size(), Size(), texels);
     }
 
 private:
