@@ -18,6 +18,7 @@
 
 #include "BaseComponents/VIBuffers/Mesh.h"
 #include "Engine/ConsoleRenderer.h"
+#include "Engine/WaterDesc.h"
 #include "GameComponents/map/Decal.h"
 #include "GameComponents/map/DecalCutter.h"
 #include "GameComponents/map/DecalDesc.h"
@@ -62,7 +63,7 @@ geometry::Mesh Grid(int across, int along, float cell) {
 struct Scene {
     Scene() {
         render::g_renderer = &renderer;
-        cache = std::make_unique<map::MapRenderCache>(gameMap);
+        cache = std::make_unique<map::MapRenderCache>(gameMap, render::WaterDesc());
         for (int i = 0; i < 4; ++i) {
             textures.emplace_back(new render::Texture());
         }

@@ -26,7 +26,9 @@
 #include "GameComponents/map/DecalContainer.h"
 #include "GameComponents/map/DecalCutter.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapRenderCache.h"
 #include "GameComponents/map/Modifier.h"
+#include "GameComponents/MapDrawRecording.h"
 #include "Platform/win32/Time.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -214,8 +216,17 @@ TEST_F(DecalMap, VisibleDecalsAreFiledAtOnceAndTheRestBecomeNonUrgent) {
 }
 
 TEST_F(DecalMap, ABatchThatDrewADecalEndsAtTheFirstOneOutOfView) {
-    render::ConsoleRenderer renderer;
+    maptest::RecordingRenderer renderer;
     render::g_renderer = &renderer;
+    const auto drawnVertices = [&] {
+        renderer.draws.clear();
+        gameMap.RenderCache->Draw();
+        std::int32_t vertices = 0;
+        for (const maptest::QueuedDraw& draw : renderer.draws) {
+            vertices += draw.subset.VertexCount;
+        }
+        return vertices;
+    };
     gameMap.CreateRenderResources();
     ASSERT_TRUE(gameMap.RenderCache);
     const std::int32_t seen = LeafAt(64, 64);
@@ -235,6 +246,7 @@ TEST_F(DecalMap, ABatchThatDrewADecalEndsAtTheFirstOneOutOfView) {
     EXPECT_EQ(TimesFiled(c), 1u);
     EXPECT_EQ(decals.LeafDecals.at(unseen).Size(), 1u);
     EXPECT_EQ(d->GetVertexCount(), 0);
+    EXPECT_EQ(drawnVertices(), 12);  // a and b, the two in view
 
     // Without a decal drawn first, a decal out of view does not end the batch.
     Decal* e = Queue(330, 64, false);
@@ -245,6 +257,14 @@ TEST_F(DecalMap, ABatchThatDrewADecalEndsAtTheFirstOneOutOfView) {
     EXPECT_TRUE(decals.Pending.empty());
     EXPECT_EQ(TimesFiled(e), 1u);
     EXPECT_EQ(TimesFiled(f), 1u);
+    EXPECT_EQ(drawnVertices(), 18);
+
+    // A refill draws what the visible leaves hold.
+    gameMap.RenderCache->Reset();
+    decals.AppendLeafDecals(seen, *gameMap.RenderCache);
+    decals.AppendLeafDecals(LeafAt(460, 460), *gameMap.RenderCache);  // a leaf without decals
+    gameMap.RenderCache->Finish();
+    EXPECT_EQ(drawnVertices(), 18);
     gameMap.ReleaseRenderResources();
     render::g_renderer = nullptr;
 }

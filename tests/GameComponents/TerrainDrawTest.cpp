@@ -1,6 +1,7 @@
 // The ground on the headless Direct3D renderer: the shipped effect files compile at every
 // detail with the names their effects look up, a flat patch shows each of its layers where the
-// layer map holds the layer's code, and the blend noise builds its mip chain on the device.
+// layer map holds the layer's code, a decal cut into it draws over it through the render cache,
+// and the blend noise builds its mip chain on the device.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,15 @@
 #include "Engine/D3DRendererFixture.h"
 #include "Engine/DirLight.h"
 #include "Engine/TextureLock.h"
+#include "Engine/WaterDesc.h"
 #include "GameComponents/map/BumpDecalEffectInstance.h"
+#include "GameComponents/map/Decal.h"
+#include "GameComponents/map/DecalCutter.h"
+#include "GameComponents/map/DecalDesc.h"
 #include "GameComponents/map/DecalEffectInstance.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/LayerBlendEffectInstance.h"
+#include "GameComponents/map/MapRenderCache.h"
 #include "GameComponents/map/SplineEffectInstance.h"
 #include "GameComponents/map/TerrainBrushes.h"
 #include "GameComponents/map/TerrainMap.h"
@@ -238,6 +245,39 @@ TEST_F(TerrainDrawTest, AModelIsShadowedOnlyWhereACasterLiesBetweenItAndTheSun) 
     EXPECT_EQ(pixels[40 * 64 + 16], 0xFFFFFFFFu) << std::hex << pixels[40 * 64 + 16];
     EXPECT_TRUE(d3d9test::Near(pixels[40 * 64 + 48], 0xFF404040u)) << std::hex << pixels[40 * 64 + 48];
     EXPECT_EQ(pixels[8 * 64 + 16], 0xFFFFFFFFu) << std::hex << pixels[8 * 64 + 16];
+}
+
+TEST_F(TerrainDrawTest, ADecalCutIntoTheGroundDrawsItsImageThroughTheRenderCache) {
+    map::GameMap gameMap;
+    map::MapRenderCache cache(gameMap, render::WaterDesc());
+    // An 8 x 8 red mark in the middle of the patch, over ground drawn green.
+    map::DecalDesc desc;
+    desc.BaseTexture = Solid(0xFFFF0000u);
+    map::Decal decal(&desc);
+    decal.Position = math::vec3(8, 0, 8);
+    decal.Size = math::vec2(8, 8);
+    const render::Mesh ground = Quad(16, 16, 0);
+    map::DecalCutter cutter(decal);
+    cutter.CutMesh(ground);
+    cutter.Finish();
+    common::GrowArray<map::Decal> decals;
+    decals.PushBack(&decal);
+    cache.Reset();
+    cache.SortDecals(decals);
+    cache.Finish();
+
+    map::TerrainLayerContainer layers;
+    RedAndGreen(layers);
+    map::TerrainMap terrain(layers);
+    terrain.Reset(2);
+    renderer->QueueMesh(ground.GetRenderMesh(), &ground.Subset, terrain.GetPasses()[0].get());
+    cache.Draw();
+    const std::vector<std::uint32_t> pixels = DrawFrame();
+    // 4 pixels to a unit: the mark covers x 16 to 48 and rows 12 to 36.
+    EXPECT_EQ(pixels[24 * 64 + 32], 0xFFFF0000u) << std::hex << pixels[24 * 64 + 32];
+    EXPECT_EQ(pixels[14 * 64 + 18], 0xFFFF0000u) << std::hex << pixels[14 * 64 + 18];
+    EXPECT_EQ(pixels[24 * 64 + 8], 0xFF00FF00u) << std::hex << pixels[24 * 64 + 8];
+    EXPECT_EQ(pixels[40 * 64 + 32], 0xFF00FF00u) << std::hex << pixels[40 * 64 + 32];
 }
 
 TEST_F(TerrainDrawTest, TheBlendNoiseHasAFullChainOfTruncatedAverages) {

@@ -83,7 +83,7 @@ void GameMap::CreateRenderResources() {
     if (render::g_renderer != nullptr) {
         LayerBlend = std::make_unique<LayerBlendEffectInstance>();
         ShadowGen = std::make_unique<TerrainShadowGenInstance>();
-        RenderCache = std::make_unique<MapRenderCache>(*this);
+        RenderCache = std::make_unique<MapRenderCache>(*this, Water);
     }
     Visibility.CreateFogTexture();
 }

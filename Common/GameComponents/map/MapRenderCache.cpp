@@ -8,11 +8,16 @@
 #include "BaseComponents/SystemHelpers.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
 #include "Engine/Renderer.h"
+#include "Engine/WaterDesc.h"
+#include "Engine/WaterEffect.h"
+#include "GameComponents/map/BumpDecalEffectInstance.h"
 #include "GameComponents/map/Decal.h"
 #include "GameComponents/map/DecalDesc.h"
+#include "GameComponents/map/DecalEffectInstance.h"
 #include "GameComponents/map/DecalVertex.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/Modifier.h"
+#include "GameComponents/map/SplineEffectInstance.h"
 #include "GameComponents/map/TModifierContainer.h"
 
 namespace map {
@@ -94,8 +99,8 @@ struct MapRenderCache::OceanBuffer {
 struct MapRenderCache::ModifierBuffer {
     explicit ModifierBuffer(render::RenderMeshPtr mesh) : Mesh(std::move(mesh)) {}
 
-    bool Claimed = false;
-    render::TexturePtr Texture;
+    bool Claimed = false;  // by a texture in this refill; its instance carries the texture
+    SplineEffectInstance Effect;
     render::RenderMeshPtr Mesh;
     geometry::MeshSubset Subset;
     std::uint8_t* VertexLock = nullptr;
@@ -105,20 +110,22 @@ struct MapRenderCache::ModifierBuffer {
 struct MapRenderCache::DecalBuffer {
     explicit DecalBuffer(render::RenderMeshPtr mesh) : Mesh(std::move(mesh)) {}
 
-    bool Claimed = false;
-    render::TexturePtr Texture;
-    render::TexturePtr Bump;
+    // The instance of the textures that claimed the buffer; null while it is free.
+    BaseDecalEffectInstance* Current = nullptr;
+    DecalEffectInstance Plain;
+    BumpDecalEffectInstance Bumped;
     render::RenderMeshPtr Mesh;
     geometry::MeshSubset Subset;
     std::uint8_t* VertexLock = nullptr;
 };
 
-MapRenderCache::MapRenderCache(GameMap& map)
+MapRenderCache::MapRenderCache(GameMap& map, const render::WaterDesc& water)
     : m_patchProxy(std::make_unique<Proxy>(map, ModifierVertex::FVF, PatchStride, PatchVertices, PatchIndices)),
       m_oceanProxy(std::make_unique<Proxy>(map, WaterVertex::FVF, OceanStride, OceanVertices, OceanTriangles * 3)),
       m_modifierProxy(std::make_unique<Proxy>(map, ModifierVertex::FVF, ModifierStride, ModifierVertices,
                                               ModifierTriangles * 3)),
       m_decalProxy(std::make_unique<Proxy>(map, DecalVertex::FVF, DecalStride, DecalVertices, 0)) {
+    render::WaterEffect::GetShared()->SetTextures(water);
     m_blue.Color = math::color4(0.0f, 0.0f, 1.0f, 1.0f);
     m_white.Color = math::color4(1.0f, 1.0f, 1.0f, 1.0f);
     m_yellow.Color = math::color4(1.0f, 1.0f, 0.0f, 1.0f);
@@ -130,10 +137,10 @@ MapRenderCache::MapRenderCache(GameMap& map)
         m_oceanBuffers.push_back(OceanBuffer(MakeMesh(*m_oceanProxy)));
     }
     for (std::size_t i = 0; i < FirstModifierBuffers; ++i) {
-        m_modifierBuffers.push_back(ModifierBuffer(MakeMesh(*m_modifierProxy)));
+        m_modifierBuffers.emplace_back(MakeMesh(*m_modifierProxy));
     }
     for (std::size_t i = 0; i < FirstDecalBuffers; ++i) {
-        m_decalBuffers.push_back(DecalBuffer(MakeMesh(*m_decalProxy)));
+        m_decalBuffers.emplace_back(MakeMesh(*m_decalProxy));
     }
 }
 
@@ -182,7 +189,7 @@ void MapRenderCache::Reset() {
         buffer.VertexLock = nullptr;
         buffer.IndexLock = nullptr;
         buffer.Claimed = false;
-        buffer.Texture.reset();
+        buffer.Effect.BaseTexture.reset();
     }
     for (common::GrowArray<Decal>& bucket : m_buckets) {
         bucket.Clear();
@@ -217,9 +224,10 @@ void MapRenderCache::Finish() {
 
     for (DecalBuffer& buffer : m_decalBuffers) {
         buffer.Mesh->UnlockVertices();
-        buffer.Claimed = false;
-        buffer.Texture.reset();
-        buffer.Bump.reset();
+        buffer.Current = nullptr;
+        buffer.Plain.BaseTexture.reset();
+        buffer.Bumped.BaseTexture.reset();
+        buffer.Bumped.BumpTexture.reset();
         buffer.Subset = geometry::MeshSubset();
         buffer.VertexLock = nullptr;
     }
@@ -277,12 +285,15 @@ MapRenderCache::OceanBuffer& MapRenderCache::GetOceanBuffer(std::int32_t vertice
 
 MapRenderCache::ModifierBuffer& MapRenderCache::GetModifierBuffer(const render::TexturePtr& texture,
                                                                   std::int32_t vertices, std::int32_t triangles) {
+    const auto claim = [&texture](ModifierBuffer& buffer) {
+        buffer.Claimed = true;
+        buffer.Effect.BaseTexture = texture;
+    };
     ModifierBuffer* taken = nullptr;
     for (ModifierBuffer& buffer : m_modifierBuffers) {
         if (!buffer.Claimed) {
-            buffer.Claimed = true;
-            buffer.Texture = texture;
-        } else if (!render::IsSameEffectType(buffer.Texture, texture)) {
+            claim(buffer);
+        } else if (!render::IsSameEffectType(buffer.Effect.BaseTexture, texture)) {
             continue;
         }
         if (buffer.Subset.VertexCount + vertices <= ModifierVertices &&
@@ -292,10 +303,8 @@ MapRenderCache::ModifierBuffer& MapRenderCache::GetModifierBuffer(const render::
         }
     }
     if (taken == nullptr) {
-        m_modifierBuffers.push_back(ModifierBuffer(MakeMesh(*m_modifierProxy)));
-        taken = &m_modifierBuffers.back();
-        taken->Claimed = true;
-        taken->Texture = texture;
+        taken = &m_modifierBuffers.emplace_back(MakeMesh(*m_modifierProxy));
+        claim(*taken);
     }
     if (taken->VertexLock == nullptr) {
         taken->VertexLock = static_cast<std::uint8_t*>(taken->Mesh->LockVertices(0, 0).Data) +
@@ -311,15 +320,20 @@ MapRenderCache::DecalBuffer& MapRenderCache::GetDecalBuffer(const Decal& decal, 
     const render::TexturePtr& texture = decal.Desc->BaseTexture;
     const render::TexturePtr& bump = decal.Desc->BumpTexture;
     const auto claim = [&texture, &bump](DecalBuffer& buffer) {
-        buffer.Claimed = true;
-        buffer.Texture = texture;
-        buffer.Bump = bump;
+        if (bump) {
+            buffer.Bumped.BumpTexture = bump;
+            buffer.Current = &buffer.Bumped;
+        } else {
+            buffer.Current = &buffer.Plain;
+        }
+        buffer.Current->BaseTexture = texture;
     };
     DecalBuffer* taken = nullptr;
     for (DecalBuffer& buffer : m_decalBuffers) {
-        if (!buffer.Claimed) {
+        if (buffer.Current == nullptr) {
             claim(buffer);
-        } else if (!render::IsSameEffectType(buffer.Texture, texture) || !render::IsSameEffectType(buffer.Bump, bump)) {
+        } else if (!render::IsSameEffectType(buffer.Current->BaseTexture, texture) ||
+                   !render::IsSameEffectType(buffer.Current->BumpTexture, bump)) {
             continue;
         }
         if (buffer.Subset.VertexCount + vertices <= DecalVertices) {
@@ -328,8 +342,7 @@ MapRenderCache::DecalBuffer& MapRenderCache::GetDecalBuffer(const Decal& decal, 
         }
     }
     if (taken == nullptr) {
-        m_decalBuffers.push_back(DecalBuffer(MakeMesh(*m_decalProxy)));
-        taken = &m_decalBuffers.back();
+        taken = &m_decalBuffers.emplace_back(MakeMesh(*m_decalProxy));
         claim(*taken);
     }
     if (taken->VertexLock == nullptr) {
@@ -438,6 +451,28 @@ void MapRenderCache::AddOceanQuad(const std::array<WaterVertex, 4>& vertices) {
     buffer.VertexLock += sizeof(vertices);
     buffer.IndexLock += 6;
     AppendTriangles(buffer.Subset, 4, 2);
+}
+
+void MapRenderCache::Draw() {
+    render::Renderer* renderer = render::g_renderer;
+    for (OceanBuffer& buffer : m_oceanBuffers) {
+        if (buffer.Subset.PrimitiveCount == 0) {
+            break;
+        }
+        renderer->QueueMesh(buffer.Mesh, &buffer.Subset, &m_water);
+    }
+    for (ModifierBuffer& buffer : m_modifierBuffers) {
+        if (buffer.Subset.PrimitiveCount == 0) {
+            break;
+        }
+        renderer->QueueMesh(buffer.Mesh, &buffer.Subset, &buffer.Effect);
+    }
+    for (DecalBuffer& buffer : m_decalBuffers) {
+        if (buffer.Subset.PrimitiveCount == 0) {
+            break;
+        }
+        renderer->QueueMesh(buffer.Mesh, &buffer.Subset, buffer.Current);
+    }
 }
 
 // ---- Decals ------------------------------------------------------------------------------

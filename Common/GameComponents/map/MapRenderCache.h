@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -24,10 +25,14 @@
 #include "Engine/ColoringEffect.h"
 #include "Engine/RenderMesh.h"
 #include "Engine/Texture.h"
+#include "Engine/WaterEffectInstance.h"
 #include "GameComponents/map/WaterVertex.h"
 
 namespace geometry {
 class Mesh;
+}
+namespace render {
+struct WaterDesc;
 }
 
 namespace map {
@@ -61,8 +66,9 @@ public:
         std::size_t Decal = 0;
     };
 
-    // Makes 2 patch, 2 ocean, 4 spline and 5 decal buffers with their device buffers.
-    explicit MapRenderCache(GameMap& map);
+    // Makes 2 patch, 2 ocean, 4 spline and 5 decal buffers with their device buffers, and sets
+    // the water effect up from the map's water description.
+    MapRenderCache(GameMap& map, const render::WaterDesc& water);
     MapRenderCache(const MapRenderCache&) = delete;
     MapRenderCache& operator=(const MapRenderCache&) = delete;
     ~MapRenderCache();
@@ -121,12 +127,14 @@ private:
     std::array<common::GrowArray<Decal>, DecalLayers> m_buckets;
     std::vector<PatchBuffer> m_patchBuffers;
     std::vector<OceanBuffer> m_oceanBuffers;
-    std::vector<ModifierBuffer> m_modifierBuffers;
-    std::vector<DecalBuffer> m_decalBuffers;
+    // Lists: the renderer keeps pointers to their effect instances until the frame is drawn.
+    std::list<ModifierBuffer> m_modifierBuffers;
+    std::list<DecalBuffer> m_decalBuffers;
     std::unique_ptr<Proxy> m_patchProxy;
     std::unique_ptr<Proxy> m_oceanProxy;
     std::unique_ptr<Proxy> m_modifierProxy;
     std::unique_ptr<Proxy> m_decalProxy;
+    render::WaterEffectInstance m_water;
     render::ColoringEffectInstance m_blue;
     render::ColoringEffectInstance m_white;
     render::ColoringEffectInstance m_yellow;
