@@ -60,6 +60,51 @@ void AppendTriangles(geometry::MeshSubset& subset, std::int32_t vertices, std::i
     subset.PrimitiveCount += triangles;
 }
 
+// Locks what of an indexed buffer is not locked yet, the write pointers behind what it holds.
+template <class Buffer>
+void LockBehind(Buffer& buffer, std::int32_t stride) {
+    if (buffer.VertexLock == nullptr) {
+        buffer.VertexLock = static_cast<std::uint8_t*>(buffer.Mesh->LockVertices(0, 0).Data) +
+                            static_cast<std::ptrdiff_t>(buffer.Subset.VertexCount) * stride;
+    }
+    if (buffer.IndexLock == nullptr) {
+        buffer.IndexLock = buffer.Mesh->LockIndices(0, 0).Data + buffer.Subset.PrimitiveCount * 3;
+    }
+}
+
+// Copies the mesh's vertices and its first `triangles` triangles behind what the locked buffer
+// holds, the indices moved past the buffer's vertices.
+template <class Buffer>
+void AppendIndexed(Buffer& buffer, const geometry::Mesh& mesh, std::int32_t triangles, std::int32_t stride) {
+    const std::int32_t vertices = mesh.Vertices.GetCount();
+    std::memcpy(buffer.VertexLock, mesh.Vertices.GetData(), static_cast<std::size_t>(vertices) * stride);
+    common::AddSaturated16(buffer.IndexLock, mesh.Indices.GetData(), static_cast<std::uint16_t>(buffer.Subset.VertexCount),
+                           static_cast<std::size_t>(triangles) * 3);
+    buffer.VertexLock += static_cast<std::ptrdiff_t>(vertices) * stride;
+    buffer.IndexLock += triangles * 3;
+    AppendTriangles(buffer.Subset, vertices, triangles);
+}
+
+// The first buffer that holds geometry like this (`matches`; a free one is claimed for it) and
+// has room for it (`fits`); else a new one at the end, claimed.
+template <class Buffer, class Matches, class Claim, class Fits, class Make>
+Buffer& FindBuffer(std::list<Buffer>& buffers, const Matches& matches, const Claim& claim, const Fits& fits,
+                   const Make& make) {
+    for (Buffer& buffer : buffers) {
+        if (buffer.IsFree()) {
+            claim(buffer);
+        } else if (!matches(buffer)) {
+            continue;
+        }
+        if (fits(buffer)) {
+            return buffer;
+        }
+    }
+    Buffer& added = buffers.emplace_back(make());
+    claim(added);
+    return added;
+}
+
 }  // namespace
 
 // One description for every mesh of a family. A mesh made again after a device reset comes
@@ -99,6 +144,8 @@ struct MapRenderCache::OceanBuffer {
 struct MapRenderCache::ModifierBuffer {
     explicit ModifierBuffer(render::RenderMeshPtr mesh) : Mesh(std::move(mesh)) {}
 
+    bool IsFree() const { return !Claimed; }
+
     bool Claimed = false;  // by a texture in this refill; its instance carries the texture
     SplineEffectInstance Effect;
     render::RenderMeshPtr Mesh;
@@ -109,6 +156,8 @@ struct MapRenderCache::ModifierBuffer {
 
 struct MapRenderCache::DecalBuffer {
     explicit DecalBuffer(render::RenderMeshPtr mesh) : Mesh(std::move(mesh)) {}
+
+    bool IsFree() const { return Current == nullptr; }
 
     // The instance of the textures that claimed the buffer; null while it is free.
     BaseDecalEffectInstance* Current = nullptr;
@@ -272,90 +321,59 @@ MapRenderCache::OceanBuffer& MapRenderCache::GetOceanBuffer(std::int32_t vertice
         m_oceanBuffers.push_back(OceanBuffer(MakeMesh(*m_oceanProxy)));
         found = m_oceanBuffers.end() - 1;
     }
-    OceanBuffer& buffer = *found;
-    if (buffer.VertexLock == nullptr) {
-        buffer.VertexLock = static_cast<std::uint8_t*>(buffer.Mesh->LockVertices(0, 0).Data) +
-                            static_cast<std::ptrdiff_t>(buffer.Subset.VertexCount) * OceanStride;
-    }
-    if (buffer.IndexLock == nullptr) {
-        buffer.IndexLock = buffer.Mesh->LockIndices(0, 0).Data + buffer.Subset.PrimitiveCount * 3;
-    }
-    return buffer;
+    LockBehind(*found, OceanStride);
+    return *found;
 }
 
 MapRenderCache::ModifierBuffer& MapRenderCache::GetModifierBuffer(const render::TexturePtr& texture,
                                                                   std::int32_t vertices, std::int32_t triangles) {
-    const auto claim = [&texture](ModifierBuffer& buffer) {
-        buffer.Claimed = true;
-        buffer.Effect.BaseTexture = texture;
-    };
-    ModifierBuffer* taken = nullptr;
-    for (ModifierBuffer& buffer : m_modifierBuffers) {
-        if (!buffer.Claimed) {
-            claim(buffer);
-        } else if (!render::IsSameEffectType(buffer.Effect.BaseTexture, texture)) {
-            continue;
-        }
-        if (buffer.Subset.VertexCount + vertices <= ModifierVertices &&
-            buffer.Subset.PrimitiveCount + triangles <= ModifierTriangles) {
-            taken = &buffer;
-            break;
-        }
-    }
-    if (taken == nullptr) {
-        taken = &m_modifierBuffers.emplace_back(MakeMesh(*m_modifierProxy));
-        claim(*taken);
-    }
-    if (taken->VertexLock == nullptr) {
-        taken->VertexLock = static_cast<std::uint8_t*>(taken->Mesh->LockVertices(0, 0).Data) +
-                            static_cast<std::ptrdiff_t>(taken->Subset.VertexCount) * ModifierStride;
-    }
-    if (taken->IndexLock == nullptr) {
-        taken->IndexLock = taken->Mesh->LockIndices(0, 0).Data + taken->Subset.PrimitiveCount * 3;
-    }
-    return *taken;
+    ModifierBuffer& buffer = FindBuffer(
+        m_modifierBuffers,
+        [&texture](const ModifierBuffer& b) { return render::IsSameEffectType(b.Effect.BaseTexture, texture); },
+        [&texture](ModifierBuffer& b) {
+            b.Claimed = true;
+            b.Effect.BaseTexture = texture;
+        },
+        [vertices, triangles](const ModifierBuffer& b) {
+            return b.Subset.VertexCount + vertices <= ModifierVertices &&
+                   b.Subset.PrimitiveCount + triangles <= ModifierTriangles;
+        },
+        [this] { return MakeMesh(*m_modifierProxy); });
+    LockBehind(buffer, ModifierStride);
+    return buffer;
 }
 
 MapRenderCache::DecalBuffer& MapRenderCache::GetDecalBuffer(const Decal& decal, std::int32_t vertices, bool append) {
     const render::TexturePtr& texture = decal.Desc->BaseTexture;
     const render::TexturePtr& bump = decal.Desc->BumpTexture;
-    const auto claim = [&texture, &bump](DecalBuffer& buffer) {
-        if (bump) {
-            buffer.Bumped.BumpTexture = bump;
-            buffer.Current = &buffer.Bumped;
-        } else {
-            buffer.Current = &buffer.Plain;
-        }
-        buffer.Current->BaseTexture = texture;
-    };
-    DecalBuffer* taken = nullptr;
-    for (DecalBuffer& buffer : m_decalBuffers) {
-        if (buffer.Current == nullptr) {
-            claim(buffer);
-        } else if (!render::IsSameEffectType(buffer.Current->BaseTexture, texture) ||
-                   !render::IsSameEffectType(buffer.Current->BumpTexture, bump)) {
-            continue;
-        }
-        if (buffer.Subset.VertexCount + vertices <= DecalVertices) {
-            taken = &buffer;
-            break;
-        }
-    }
-    if (taken == nullptr) {
-        taken = &m_decalBuffers.emplace_back(MakeMesh(*m_decalProxy));
-        claim(*taken);
-    }
-    if (taken->VertexLock == nullptr) {
+    DecalBuffer& buffer = FindBuffer(
+        m_decalBuffers,
+        [&texture, &bump](const DecalBuffer& b) {
+            return render::IsSameEffectType(b.Current->BaseTexture, texture) &&
+                   render::IsSameEffectType(b.Current->BumpTexture, bump);
+        },
+        [&texture, &bump](DecalBuffer& b) {
+            if (bump) {
+                b.Bumped.BumpTexture = bump;
+                b.Current = &b.Bumped;
+            } else {
+                b.Current = &b.Plain;
+            }
+            b.Current->BaseTexture = texture;
+        },
+        [vertices](const DecalBuffer& b) { return b.Subset.VertexCount + vertices <= DecalVertices; },
+        [this] { return MakeMesh(*m_decalProxy); });
+    if (buffer.VertexLock == nullptr) {
         // Appending must not discard what the buffer already draws.
-        const std::int32_t held = taken->Subset.VertexCount;
+        const std::int32_t held = buffer.Subset.VertexCount;
         if (append && held > 0) {
-            taken->VertexLock = static_cast<std::uint8_t*>(taken->Mesh->LockVertices(held, DecalVertices - held).Data);
+            buffer.VertexLock = static_cast<std::uint8_t*>(buffer.Mesh->LockVertices(held, DecalVertices - held).Data);
         } else {
-            taken->VertexLock = static_cast<std::uint8_t*>(taken->Mesh->LockVertices(0, 0).Data) +
+            buffer.VertexLock = static_cast<std::uint8_t*>(buffer.Mesh->LockVertices(0, 0).Data) +
                                 static_cast<std::ptrdiff_t>(held) * DecalStride;
         }
     }
-    return *taken;
+    return buffer;
 }
 
 void MapRenderCache::CopyDecal(DecalBuffer& buffer, const Decal& decal) {
@@ -411,14 +429,7 @@ void MapRenderCache::AddModifiers(const TModifierContainer<Modifier>& modifiers)
         if (triangles == 0) {
             continue;
         }
-        ModifierBuffer& buffer = GetModifierBuffer(modifier->Texture, vertices, triangles);
-        std::memcpy(buffer.VertexLock, mesh.Vertices.GetData(), static_cast<std::size_t>(vertices) * ModifierStride);
-        common::AddSaturated16(buffer.IndexLock, mesh.Indices.GetData(),
-                               static_cast<std::uint16_t>(buffer.Subset.VertexCount),
-                               static_cast<std::size_t>(triangles) * 3);
-        buffer.VertexLock += static_cast<std::ptrdiff_t>(vertices) * ModifierStride;
-        buffer.IndexLock += triangles * 3;
-        AppendTriangles(buffer.Subset, vertices, triangles);
+        AppendIndexed(GetModifierBuffer(modifier->Texture, vertices, triangles), mesh, triangles, ModifierStride);
     }
 }
 
@@ -432,13 +443,7 @@ void MapRenderCache::AddOcean(const geometry::Mesh& geometry) {
     if (triangles == 0) {
         return;
     }
-    OceanBuffer& buffer = GetOceanBuffer(vertices, triangles);
-    std::memcpy(buffer.VertexLock, geometry.Vertices.GetData(), static_cast<std::size_t>(vertices) * OceanStride);
-    common::AddSaturated16(buffer.IndexLock, geometry.Indices.GetData(),
-                           static_cast<std::uint16_t>(buffer.Subset.VertexCount), static_cast<std::size_t>(triangles) * 3);
-    buffer.VertexLock += static_cast<std::ptrdiff_t>(vertices) * OceanStride;
-    buffer.IndexLock += triangles * 3;
-    AppendTriangles(buffer.Subset, vertices, triangles);
+    AppendIndexed(GetOceanBuffer(vertices, triangles), geometry, triangles, OceanStride);
 }
 
 void MapRenderCache::AddOceanQuad(const std::array<WaterVertex, 4>& vertices) {
