@@ -5,8 +5,22 @@
 #include "Engine/Renderer.h"
 #include "Engine/TLHelper.h"
 #include "GUI/Window.h"
+#include "GUI/WindowManager.h"
 
 namespace gui {
+
+void TakeOverChild(Window& parent, Window& member, Window& from) {
+    if (parent.FindChild(from.GetId()) != &from) {
+        return;
+    }
+    member.Assign(&from);
+    parent.ReplaceChild(from.GetId(), &member);
+}
+
+void TakeOverTopLevel(Window& member, Window& from) {
+    member.Assign(&from);
+    WindowManager::Instance().ReplaceHandle(&from, &member);
+}
 
 Size TextureSizeOf(const render::TexturePtr& texture) {
     if (!texture) {

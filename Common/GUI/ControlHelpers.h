@@ -27,6 +27,28 @@ enum TextAlignFlags : std::uint32_t {
     AlignBottom = 0x80000,
 };
 
+// Keyboard scan codes (the input layer's key codes) of the keys the text and list controls use.
+enum ScanCode : int {
+    KeyBackspace = 14,
+    KeyEnter = 28,
+    KeyA = 30,
+    KeyHome = 199,
+    KeyUp = 200,
+    KeyPageUp = 201,
+    KeyLeft = 203,
+    KeyRight = 205,
+    KeyEnd = 207,
+    KeyDown = 208,
+    KeyPageDown = 209,
+    KeyDelete = 211,
+};
+
+// A member control takes over the template's child `from` and its place among the parent's
+// children; nothing when `from` is not among them (a template that was never laid out).
+void TakeOverChild(Window& parent, Window& member, Window& from);
+// A top-level member (a popup) takes over the template's and its place in the window manager.
+void TakeOverTopLevel(Window& member, Window& from);
+
 // The texture's size in texels as the renderer describes it; 0 x 0 without an image.
 Size TextureSizeOf(const render::TexturePtr& texture);
 

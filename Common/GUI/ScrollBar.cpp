@@ -44,17 +44,8 @@ void ScrollBar::Assign(Window* source) {
     m_trackPos = bar->m_trackPos;
     m_thumbPos = bar->m_thumbPos;
     m_thumbVisible = bar->m_thumbVisible;
-    TakeOverArrow(m_back, bar->m_back);
-    TakeOverArrow(m_forward, bar->m_forward);
-}
-
-void ScrollBar::TakeOverArrow(RepeatButton& arrow, RepeatButton& from) {
-    // A template that was never laid out has no arrows among its children.
-    if (FindChild(from.GetId()) != &from) {
-        return;
-    }
-    arrow.Assign(&from);
-    ReplaceChild(from.GetId(), &arrow);
+    TakeOverChild(*this, m_back, bar->m_back);
+    TakeOverChild(*this, m_forward, bar->m_forward);
 }
 
 bool ScrollBar::OnThumb(const Point& p) const {

@@ -98,8 +98,6 @@ private:
     float& AlongOf(Point& p) const { return IsHorizontal() ? p.X : p.Y; }
     bool OnThumb(const Point& p) const;
     bool OnTrack(const Point& p) const;
-    // The arrow takes over the template's arrow and its place among the children.
-    void TakeOverArrow(RepeatButton& arrow, RepeatButton& from);
 
     Rect m_buttonRect;
     UVRect m_thumbCoords;

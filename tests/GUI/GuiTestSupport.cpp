@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "GUI/ListBox.h"
 #include "GUI/ScrollBar.h"
 #include "GUI/TextureEffect.h"
 #include "GUI/VertexColorEffect.h"
@@ -23,7 +24,8 @@ GUI_END_MESSAGE_MAP()
 GUI_BEGIN_MESSAGE_MAP(NotificationLog, gui::Window)
     GUITEST_NOTIFY(0), GUITEST_NOTIFY(1), GUITEST_NOTIFY(2), GUITEST_NOTIFY(3), GUITEST_NOTIFY(4),
     GUITEST_NOTIFY(5), GUITEST_NOTIFY(6), GUITEST_NOTIFY(10), GUITEST_NOTIFY(11), GUITEST_NOTIFY(12),
-    GUITEST_NOTIFY(13), GUITEST_BROADCAST(0), GUITEST_BROADCAST(1), GUITEST_BROADCAST(2), GUITEST_BROADCAST(3),
+    GUITEST_NOTIFY(13), GUITEST_NOTIFY(7), GUITEST_NOTIFY(8), GUITEST_NOTIFY(14), GUITEST_NOTIFY(16),
+    GUITEST_NOTIFY(18), GUITEST_NOTIFY(20), GUITEST_BROADCAST(0), GUITEST_BROADCAST(1), GUITEST_BROADCAST(2), GUITEST_BROADCAST(3),
     GUITEST_BROADCAST(7), GUITEST_BROADCAST(8), GUITEST_BROADCAST(9),
     GUI_ON_MESSAGE(NotificationLog, gui::MsgContextMenu, 0, 0, OnContextMenu),
 GUI_END_MESSAGE_MAP()
@@ -35,6 +37,9 @@ void NotificationLog::OnMessage(const gui::Message& m) {
     std::string entry = std::to_string(m.Type) + " " + std::to_string(m.Code);
     if (const auto* scroll = m.Get<gui::ScrollBar::ScrollData>()) {
         entry += " kind " + std::to_string(scroll->Kind);
+    }
+    if (const auto* item = m.Get<gui::ListBox::ListBoxData>()) {
+        entry += " item " + std::to_string(item->Index);
     }
     m_log.push_back(entry);
 }

@@ -140,7 +140,8 @@ private:
 };
 
 // A window that logs the notifications of its child with the id kChildId ("27 <code>", with
-// " kind <k>" for a scroll payload) and the broadcasts ("26 <code>") it receives, into `log`.
+// " kind <k>" for a scroll payload and " item <i>" for a list box's) and the broadcasts
+// ("26 <code>") it receives, into `log`.
 class NotificationLog : public gui::Window {
 public:
     static constexpr int kChildId = 1;

@@ -6,7 +6,10 @@
 //                      frame around a flat middle band, its corners cut round and transparent;
 //   Skin/controls.tga  the controls' flat-coloured areas (buttons, check looks, the scroll
 //                      bar's arrows, thumb and track, the slider, a progress bar), laid out in
-//                      ControlsSkin.h.
+//                      ControlsSkin.h;
+//   Skin/fields.tga    the text and list controls' flat-coloured areas (edit box frame, list box
+//                      background and bar, drop button, selector field and drop-down), laid out
+//                      in FieldsSkin.h.
 // Each image is a function of (x, y) written as uncompressed 32-bit texels.
 //
 // GuiSkinBuilder <GUI media folder>
@@ -22,6 +25,7 @@
 
 #include "../ToolOutput.h"
 #include "ControlsSkin.h"
+#include "FieldsSkin.h"
 
 namespace {
 
@@ -158,9 +162,10 @@ Image WindowSkin() { return Image(kSkinSize, kSkinSize, WindowTexel); }
 
 // ---- Controls -----------------------------------------------------------------------------------
 
-Image ControlsSkin() {
-    return Image(skin::kControlsSize, skin::kControlsSize, [](int x, int y) {
-        const std::uint32_t argb = skin::ControlsTexel(x, y);
+// A square image of `size` texels drawn from a table of 0xAARRGGBB texels.
+Image FlatSkin(int size, std::uint32_t (*texel)(int, int)) {
+    return Image(size, size, [texel](int x, int y) {
+        const std::uint32_t argb = texel(x, y);
         return Colour{std::uint8_t(argb >> 16), std::uint8_t(argb >> 8), std::uint8_t(argb), std::uint8_t(argb >> 24)};
     });
 }
@@ -176,7 +181,8 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = argv[1];
         LinePatterns().WriteDds(folder / "line_patterns.dds");
         WindowSkin().WriteTga(folder / "Skin" / "window.tga");
-        ControlsSkin().WriteTga(folder / "Skin" / "controls.tga");
+        FlatSkin(skin::kControlsSize, skin::ControlsTexel).WriteTga(folder / "Skin" / "controls.tga");
+        FlatSkin(skin::kFieldsSize, skin::FieldsTexel).WriteTga(folder / "Skin" / "fields.tga");
     } catch (const std::exception& e) {
         std::cerr << "GuiSkinBuilder: " << e.what() << "\n";
         return 1;
