@@ -49,14 +49,6 @@ protected:
         const float h = combo.GetList().GetItems()[0].Height;
         return int(44 + h * float(index) + h / 2);
     }
-    static void Key(int key) {
-        Frame({Event(GameAction::KeyPressed, std::uint16_t(key)), Event(GameAction::KeyReleased, std::uint16_t(key))});
-    }
-    static void Type(const std::wstring& text) {
-        for (const wchar_t c : text) {
-            Frame({Event(GameAction::Character, std::uint16_t(c))});
-        }
-    }
 };
 
 TEST_F(ComboBoxTest, TheListOpensUnderTheFieldAndTheButtonSitsAtItsRightEnd) {

@@ -8,59 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/GuiSkinBuilder/ControlsSkin.h"
-#include "D3D9Fixture.h"
-#include "Engine/D3DRendererFixture.h"
 #include "GUI/Button.h"
 #include "GUI/ControlHelpers.h"
 #include "GUI/MaskedProgressBar.h"
 #include "GUI/MultiStringLabel.h"
 #include "GUI/ScrollBar.h"
 #include "GuiTestSupport.h"
+#include "SkinPictureTest.h"
 
 namespace {
 
 using gui::Rect;
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
-
-Rect TexelsOf(const skin::Area& a) { return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom)); }
-
-// A top-level window that draws nothing itself.
-class Blank : public gui::Window {
-public:
-    void Draw(float) override {}
-};
-
-class ControlsPictureTest : public enginetest::D3DRendererTest {
+class ControlsPictureTest : public guitest::SkinPictureTest {
 protected:
-    void SetUp() override {
-        poly::GetVFS().Mount(L"GUI/", guitest::MediaFolder("GUI"));
-        Start(nullptr, enginetest::TestMode(42, kWidth, kHeight));
-        gui::WindowManager::Instance().GetQuadBatcher().Init();
-        skin = render::TexturePtr(new render::Texture(L"GUI/Skin/controls.tga"));
-        guitest::CreateTopLevel(screen, {0, 0, float(kWidth), float(kHeight)});
-    }
-    void TearDown() override {
-        gui::WindowManager::Instance().DestroyAll();
-        gui::WindowManager::Instance().GetQuadBatcher().Release();
-    }
-
-    std::vector<std::uint32_t> Picture() {
-        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
-                        1.0f, 0);
-        gui::WindowManager::Instance().Render();
-        renderer->RenderFrame();
-        return BackBufferPixels();
-    }
-
-    static std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) {
-        return pixels[std::size_t(y) * kWidth + std::size_t(x)];
-    }
-
-    Blank screen;
-    render::TexturePtr skin;
+    ControlsPictureTest() : SkinPictureTest(L"GUI/Skin/controls.tga") {}
 };
 
 TEST_F(ControlsPictureTest, EachButtonLookAHalfFilledMaskedBarAndAScrolledLabelShowAtTheirPixels) {

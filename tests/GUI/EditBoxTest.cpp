@@ -40,28 +40,10 @@ protected:
         Taken();
     }
 
-    static GameAction KeyEvent(std::uint16_t kind, int key, std::uint32_t flags) {
-        GameAction e = Event(kind, std::uint16_t(key));
-        e.Flags = flags;
-        return e;
-    }
-    // A key pressed and released in one frame.
-    static void Key(int key, std::uint32_t flags = 0) {
-        Frame({KeyEvent(GameAction::KeyPressed, key, flags), KeyEvent(GameAction::KeyReleased, key, flags)});
-    }
-    static void Type(int character) { Frame({Event(GameAction::Character, std::uint16_t(character))}); }
-    static void Type(const std::wstring& text) {
-        for (const wchar_t c : text) {
-            Type(int(c));
-        }
-    }
-
     // The screen x at which the boundary after `n` characters of the field's text is drawn.
     static float BoundaryX(const EditBox& edit, int n) {
         return edit.GetScreenRect().Left + edit.GetTextRect().Left + edit.TextWidth(n) - edit.TextWidth(edit.GetFirstVisible());
     }
-
-    std::vector<render::Font::QueuedText>& Texts() { return renderer.GetFontCache().GetFont(L"Default").Queue; }
 };
 
 TEST_F(EditBoxTest, TypingKeepsTheLimitOfTwentyCharactersAndReplacesTheSelection) {

@@ -9,54 +9,21 @@
 #include <vector>
 
 #include "../../tools/GuiSkinBuilder/FieldsSkin.h"
-#include "D3D9Fixture.h"
-#include "Engine/D3DRendererFixture.h"
 #include "GUI/ComboBox.h"
 #include "GUI/ControlHelpers.h"
 #include "GUI/EditBox.h"
 #include "GUI/ListBox.h"
 #include "GuiTestSupport.h"
+#include "SkinPictureTest.h"
 
 namespace {
 
 using gui::Rect;
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
-
-Rect TexelsOf(const skin::Area& a) { return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom)); }
-
-// A top-level window that draws nothing itself.
-class Blank : public gui::Window {
-public:
-    void Draw(float) override {}
-};
-
-class FieldsPictureTest : public enginetest::D3DRendererTest {
+class FieldsPictureTest : public guitest::SkinPictureTest {
 protected:
-    void SetUp() override {
-        poly::GetVFS().Mount(L"GUI/", guitest::MediaFolder("GUI"));
-        Start(nullptr, enginetest::TestMode(42, kWidth, kHeight));
-        gui::WindowManager::Instance().GetQuadBatcher().Init();
-        skin = render::TexturePtr(new render::Texture(L"GUI/Skin/fields.tga"));
-        guitest::CreateTopLevel(screen, {0, 0, float(kWidth), float(kHeight)});
-    }
-    void TearDown() override {
-        gui::WindowManager::Instance().DestroyAll();
-        gui::WindowManager::Instance().GetQuadBatcher().Release();
-    }
+    FieldsPictureTest() : SkinPictureTest(L"GUI/Skin/fields.tga") {}
 
-    std::vector<std::uint32_t> Picture() {
-        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
-                        1.0f, 0);
-        gui::WindowManager::Instance().Render();
-        renderer->RenderFrame();
-        return BackBufferPixels();
-    }
-
-    static std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) {
-        return pixels[std::size_t(y) * kWidth + std::size_t(x)];
-    }
     // Pixels of the colour in the rectangle [x0, x1) x [y0, y1).
     static int Count(const std::vector<std::uint32_t>& pixels, int x0, int y0, int x1, int y1, std::uint32_t colour) {
         int n = 0;
@@ -84,8 +51,6 @@ protected:
         list.SetMaxSize(gui::Size(r.Width(), r.Height()));
     }
 
-    Blank screen;
-    render::TexturePtr skin;
 };
 
 TEST_F(FieldsPictureTest, AnEditBoxShowsItsSelectionAndCaretAndAListBoxItsHighlightAndBar) {

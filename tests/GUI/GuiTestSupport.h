@@ -261,6 +261,26 @@ protected:
         return QuadsOf(renderer.queued);
     }
 
+    // Key events carrying the modifier flags; a key pressed and released in one frame; the
+    // characters of a text typed, one frame each.
+    static input::GameAction KeyEvent(std::uint16_t kind, int key, std::uint32_t flags = 0) {
+        input::GameAction e = Event(kind, static_cast<std::uint16_t>(key));
+        e.Flags = flags;
+        return e;
+    }
+    static void Key(int key, std::uint32_t flags = 0) {
+        Frame({KeyEvent(input::GameAction::KeyPressed, key, flags), KeyEvent(input::GameAction::KeyReleased, key, flags)});
+    }
+    static void Type(int character) { Frame({Event(input::GameAction::Character, static_cast<std::uint16_t>(character))}); }
+    static void Type(const std::wstring& text) {
+        for (const wchar_t c : text) {
+            Type(static_cast<int>(c));
+        }
+    }
+
+    // The texts queued in "Default" since the font was last cleared.
+    std::vector<render::Font::QueuedText>& Texts() { return renderer.GetFontCache().GetFont(L"Default").Queue; }
+
     // What the parent logged since the last call.
     std::vector<std::string> Taken() { return std::exchange(log, {}); }
 

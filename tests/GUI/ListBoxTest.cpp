@@ -82,16 +82,6 @@ protected:
     // The screen point in the middle of item `index` of a list of 20-pixel items from its top.
     static int ItemY(const ListBox& list, int index) { return 20 + 10 + 20 * (index - list.GetTopIndex()); }
 
-    static GameAction KeyEvent(std::uint16_t kind, int key, std::uint32_t flags = 0) {
-        GameAction e = Event(kind, std::uint16_t(key));
-        e.Flags = flags;
-        return e;
-    }
-    static void Key(int key, std::uint32_t flags = 0) {
-        Frame({KeyEvent(GameAction::KeyPressed, key, flags), KeyEvent(GameAction::KeyReleased, key, flags)});
-    }
-
-    std::vector<render::Font::QueuedText>& Texts() { return renderer.GetFontCache().GetFont(L"Default").Queue; }
 };
 
 TEST_F(ListBoxTest, ItemsGoInTextOrderWhenSortedAndTheCurrentItemFollowsItsItem) {

@@ -4,6 +4,7 @@
 // texel outside the areas is clear. The skin builder draws from this table and the interface's
 // drawing tests cut the same areas.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace skin {
@@ -58,6 +59,31 @@ constexpr int FrameOf(const Area& area, int count, int x) {
     return (x - area.Left) * count / (area.Right - area.Left);
 }
 
+// An area of one colour.
+struct FlatArea {
+    Area Where;
+    std::uint32_t Colour;
+};
+
+// The colour of the first area that holds (x, y); 0 (clear) when none does.
+template <std::size_t N>
+constexpr std::uint32_t FlatTexel(const FlatArea (&areas)[N], int x, int y) {
+    for (const FlatArea& a : areas) {
+        if (a.Where.Contains(x, y)) {
+            return a.Colour;
+        }
+    }
+    return 0;
+}
+
+// A scroll bar's arrow pair at column x of its area: the back arrow's five frames, then the
+// forward arrow's.
+constexpr std::uint32_t ArrowTexel(const Area& area, const std::uint32_t (&back)[5], const std::uint32_t (&forward)[5],
+                                   int x) {
+    const int frame = FrameOf(area, 10, x);
+    return frame < 5 ? back[frame] : forward[frame - 5];
+}
+
 // The texel (x, y) of the image; 0 (clear) outside the areas.
 constexpr std::uint32_t ControlsTexel(int x, int y) {
     if (kButton.Contains(x, y)) {
@@ -70,21 +96,12 @@ constexpr std::uint32_t ControlsTexel(int x, int y) {
         }
     }
     if (kScrollArrows.Contains(x, y)) {
-        const int frame = FrameOf(kScrollArrows, 10, x);
-        return frame < 5 ? kBackArrowColours[frame] : kForwardArrowColours[frame - 5];
+        return ArrowTexel(kScrollArrows, kBackArrowColours, kForwardArrowColours, x);
     }
-    const struct {
-        Area Where;
-        std::uint32_t Colour;
-    } plain[] = {{kScrollThumb, kScrollThumbColour}, {kScrollTrack, kScrollTrackColour},
-                 {kSliderLine, kSliderLineColour},   {kSliderThumb, kSliderThumbColour},
-                 {kProgressBack, kProgressBackColour}, {kProgressFill, kProgressFillColour}};
-    for (const auto& p : plain) {
-        if (p.Where.Contains(x, y)) {
-            return p.Colour;
-        }
-    }
-    return 0;
+    constexpr FlatArea plain[] = {{kScrollThumb, kScrollThumbColour},   {kScrollTrack, kScrollTrackColour},
+                                  {kSliderLine, kSliderLineColour},     {kSliderThumb, kSliderThumbColour},
+                                  {kProgressBack, kProgressBackColour}, {kProgressFill, kProgressFillColour}};
+    return FlatTexel(plain, x, y);
 }
 
 }  // namespace skin

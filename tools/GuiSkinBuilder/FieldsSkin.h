@@ -45,24 +45,15 @@ inline constexpr std::uint32_t kSelectorDropDownColour = 0xFF306060;
 // The texel (x, y) of the image; 0 (clear) outside the areas.
 constexpr std::uint32_t FieldsTexel(int x, int y) {
     if (kListArrows.Contains(x, y)) {
-        const int frame = FrameOf(kListArrows, 10, x);
-        return frame < 5 ? kListBackArrowColours[frame] : kListForwardArrowColours[frame - 5];
+        return ArrowTexel(kListArrows, kListBackArrowColours, kListForwardArrowColours, x);
     }
     if (kDropButton.Contains(x, y)) {
         return kDropButtonColours[FrameOf(kDropButton, 5, x)];
     }
-    const struct {
-        Area Where;
-        std::uint32_t Colour;
-    } plain[] = {{kEditFrame, kEditFrameColour},         {kListBack, kListBackColour},
-                 {kListThumb, kListThumbColour},         {kListTrack, kListTrackColour},
-                 {kSelectorField, kSelectorFieldColour}, {kSelectorDropDown, kSelectorDropDownColour}};
-    for (const auto& p : plain) {
-        if (p.Where.Contains(x, y)) {
-            return p.Colour;
-        }
-    }
-    return 0;
+    constexpr FlatArea plain[] = {{kEditFrame, kEditFrameColour},         {kListBack, kListBackColour},
+                                  {kListThumb, kListThumbColour},         {kListTrack, kListTrackColour},
+                                  {kSelectorField, kSelectorFieldColour}, {kSelectorDropDown, kSelectorDropDownColour}};
+    return FlatTexel(plain, x, y);
 }
 
 }  // namespace skin
