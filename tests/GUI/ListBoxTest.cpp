@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -381,6 +382,31 @@ TEST_F(ListBoxTest, AFrameHighlightsTheCurrentItemBehindItsTextInTheSelectedText
     // The highlight lies behind the item texts and in front of the list's background.
     EXPECT_GT(highlights[0].Z, Texts()[1].Z);
     EXPECT_LT(highlights[0].Z, backgrounds[0].Z);
+}
+
+TEST_F(ListBoxTest, AListTakesOverItsTemplatesBarsAndMeasuresItsMaximumFromItsClientArea) {
+    FixedHeightList tmpl(20);
+    Place(tmpl, ListBox::OwnerDrawn);
+    tmpl.SetMaxSize(gui::Size());
+    tmpl.SetColors({0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {1, 1, 1, 1});
+    FixedHeightList list(20);
+    list.Assign(&tmpl);
+    parent.ReplaceChild(kId, &list);
+    EXPECT_EQ(list.GetMaxSize(), gui::Size(120, 100));
+    EXPECT_EQ(list.GetVerticalBar().GetParent(), &list);
+    EXPECT_EQ(list.FindChild(ListBox::VerticalBarId), &list.GetVerticalBar());
+    EXPECT_EQ(list.GetVerticalBar().GetScreenRect(), Rect(140, 20, 150, 120));
+    Fill(list, 10);
+    EXPECT_EQ(list.GetVerticalBar().GetMaximum(), 100);
+    Frame(guitest::LeftClick(145, 115));
+    EXPECT_EQ(list.GetTopIndex(), 1);
+    // The template's colours: drawn by the list itself once it no longer leaves that to the hook.
+    list.ModifyFlags(ListBox::OwnerDrawn, 0);
+    list.RecalcItems();
+    list.SetCurSel(1);
+    std::vector<DrawnQuad> quads = Draw();
+    EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), [](const DrawnQuad& q) { return q.Color == 0xFFFF0000; }));
+    EXPECT_TRUE(Taken().empty());
 }
 
 }  // namespace

@@ -196,4 +196,22 @@ TEST_F(SelectorTest, ATextSelectorDrawsItsCurrentTextCentredInItsColour) {
     EXPECT_EQ(texts[0].Y, std::floor(20 + (20 - size.CY) / 2));
 }
 
+TEST_F(SelectorTest, ASelectorTakesOverItsTemplatesDropDownAndColours) {
+    ColorSelector tmpl;
+    Place(tmpl, 3);
+    ColorSelector selector;
+    selector.Assign(&tmpl);
+    parent.ReplaceChild(kId, &selector);
+    EXPECT_EQ(selector.GetColors().size(), 3u);
+    EXPECT_EQ(selector.GetDropDown().GetSelector(), &selector);
+    EXPECT_EQ(selector.GetDropDown().GetMaxHeight(), 200);
+    Frame(LeftClick(50, 30));
+    ASSERT_TRUE(selector.GetDropDown().IsVisible());
+    EXPECT_FALSE(tmpl.GetDropDown().IsVisible());
+    Frame(LeftClick(50, 95));
+    EXPECT_EQ(selector.GetCurrent(), 2);
+    EXPECT_EQ(Taken(), (Strings{"27 20"}));
+    EXPECT_EQ(Swatches(), (std::vector<std::uint32_t>{kColours[2]}));
+}
+
 }  // namespace
