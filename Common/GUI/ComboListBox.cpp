@@ -12,6 +12,8 @@ GUI_END_MESSAGE_MAP()
 void ComboListBox::OnActivate() { SetFocus(); }
 
 void ComboListBox::OnDeactivated() {
+    // The keys go elsewhere now, their releases too.
+    StopKeyRepeat();
     Show(false);
     if (m_combo && WindowManager::Instance().GetHoverWindow() != &m_combo->GetDropButton()) {
         m_combo->GetDropButton().Uncheck(false);

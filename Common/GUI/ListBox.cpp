@@ -588,7 +588,11 @@ void ListBox::OnTimer(const Message& message) {
     ResetTimer(m_repeatTimer, m_repeatInterval);
 }
 
-void ListBox::OnKeyUp(const Message& /*message*/) {
+void ListBox::OnKeyUp(const Message& /*message*/) { StopKeyRepeat(); }
+
+void ListBox::OnKillFocus() { StopKeyRepeat(); }
+
+void ListBox::StopKeyRepeat() {
     KillTimer(m_repeatTimer);
     m_repeatTimer = 0;
 }

@@ -77,6 +77,8 @@ public:
     void OnKeyDown(const Message& message) override;
     void OnTimer(const Message& message) override;
     void OnMouseMove(const Message& message) override;
+    // The release of a held key now goes elsewhere: its repeat ends here.
+    void OnKillFocus() override;
     // Items at n, the selection highlight behind them at n + 1, then the window from n + 2.
     int AssignZOrder(int next) override;
     virtual void ResetContent();
@@ -160,6 +162,7 @@ protected:
     // The vertical bar at the top item's offset.
     void BarFollowsTop();
     void HandleKey(const Message& message, bool firstPress);
+    void StopKeyRepeat();
     void ApplySelection(int modifiers);
     void SetSelected(int index, bool selected);
     void UpdateBar(ScrollBar& bar, bool show, float content, float client, int position);

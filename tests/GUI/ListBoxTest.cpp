@@ -238,6 +238,16 @@ TEST_F(ListBoxTest, NavigationKeysMoveTheCurrentItemAndAHeldKeyRepeats) {
     Run(1.0f, [](int) {});
     EXPECT_EQ(list.GetCurSel(), 3);
 
+    // Losing the focus ends a repeat whose release the list will not hear.
+    guitest::LoggingWindow other(log, "other");
+    CreateChild(other, parent, {200, 200, 240, 220}, 9);
+    Frame({KeyEvent(GameAction::KeyPressed, gui::KeyUp)});
+    other.SetFocus();
+    Run(1.0f, [](int) {});
+    EXPECT_EQ(list.GetCurSel(), 2);
+    list.SetFocus();
+    Taken();
+
     // End brings the last item into view; Home the first; Page Down keeps the current item.
     Key(gui::KeyEnd);
     EXPECT_EQ(list.GetCurSel(), 9);
