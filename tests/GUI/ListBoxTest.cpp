@@ -348,6 +348,71 @@ TEST_F(ListBoxTest, ImagesSetTheHeightsAndTheTextColumn) {
     EXPECT_EQ(list.GetTotalHeight(), 2 * (text + 4) + 44);
 }
 
+TEST_F(ListBoxTest, ItemsAreMeasuredAtTheirNaturalWidthOrWrappedToTheList) {
+    const std::wstring longText = L"a text far too long for one line of the list";
+    const gui::Size natural = gui::MeasureText(longText, L"Default");
+    ASSERT_GT(natural.CX, 120);
+
+    // Natural widths: a short item leaves the window alone, one wider than the maximum width
+    // widens it by the insets, keeping its place.
+    ListBox growing;
+    Place(growing, gui::WindowHorizontalResize);
+    growing.AddString(L"a");
+    EXPECT_EQ(growing.GetItems()[0].Width, gui::MeasureText(L"a", L"Default").CX + 2 + 2);
+    EXPECT_EQ(growing.GetScreenRect(), Rect(20, 20, 150, 130));
+    growing.AddString(longText);
+    EXPECT_EQ(growing.GetWidestItem(), natural.CX + 4);
+    EXPECT_EQ(growing.GetScreenRect(), Rect(20, 20, 20 + natural.CX + 4 + 10, 130));
+
+    // Wrapped to the room between the margins; the item is as high as its lines.
+    ListBox wrapped;
+    Place(wrapped, ListBox::WrapItemText | ListBox::VariableHeight);
+    wrapped.AddString(longText);
+    wrapped.AddString(L"a");
+    const ListBox::Item& item = wrapped.GetItems()[0];
+    EXPECT_EQ(item.DisplayText, gui::FitText(longText, L"Default", 116));
+    EXPECT_NE(item.DisplayText.find(L'\n'), std::wstring::npos);
+    EXPECT_EQ(item.Height, gui::MeasureText(item.DisplayText, L"Default").CY + 4);
+    EXPECT_GT(item.Height, wrapped.GetItems()[1].Height);
+    EXPECT_EQ(item.Width, 120);
+    EXPECT_EQ(wrapped.GetItems()[1].DisplayText, L"a");
+    // Unwrapped again, the item is one line.
+    wrapped.SetWrapItemText(false);
+    EXPECT_EQ(wrapped.GetItems()[0].DisplayText, longText);
+    EXPECT_EQ(wrapped.GetItems()[0].Height, wrapped.GetItems()[1].Height);
+}
+
+TEST_F(ListBoxTest, DraggingTheThumbShowsTheItemAtItsPixelAndThePageStepsOneItem) {
+    FixedHeightList list(20);
+    Place(list, ListBox::OwnerDrawn);
+    Fill(list, 10);
+    gui::ScrollBar& bar = list.GetVerticalBar();
+    ASSERT_TRUE(bar.IsThumbVisible());
+    const Rect barRect = bar.GetScreenRect();
+    const int thumbX = int(barRect.Left + bar.GetThumbPosition().X + bar.GetThumbSize().CX / 2);
+    const int thumbY = int(barRect.Top + bar.GetThumbPosition().Y + bar.GetThumbSize().CY / 2);
+    Press(thumbX, thumbY);
+    Frame({guitest::Pointer(thumbX, thumbY + 7, 0, 1)});
+    Release(thumbX, thumbY + 7);
+    // The bar stays where it was dragged; the top item is the first at or past that pixel.
+    const int dragged = bar.GetPos();
+    ASSERT_GT(dragged, 0);
+    ASSERT_LT(dragged, 100);
+    ASSERT_NE(dragged % 20, 0) << "a drag onto an item's pixel cannot tell whether the bar was moved";
+    EXPECT_EQ(list.GetTopIndex(), (dragged + 19) / 20);
+    EXPECT_EQ(bar.GetPos(), dragged);
+
+    // A press on the track below the thumb pages: one item, the bar on that item's pixel.
+    const int top = list.GetTopIndex();
+    const float thumbBottom = barRect.Top + bar.GetThumbPosition().Y + bar.GetThumbSize().CY;
+    const float trackBottom = barRect.Top + bar.GetTrackPosition().Y + bar.GetTrackSize().CY;
+    ASSERT_LT(thumbBottom + 2, trackBottom);
+    Frame(guitest::LeftClick(thumbX, int(trackBottom) - 1));
+    EXPECT_EQ(list.GetTopIndex(), top + 1);
+    EXPECT_EQ(bar.GetPos(), 20 * (top + 1));
+    EXPECT_TRUE(Taken().empty());
+}
+
 TEST_F(ListBoxTest, AGrowingListFollowsItsItemsUpToItsMaximumHeight) {
     FixedHeightList list(20);
     list.SetTexture(skin);

@@ -177,6 +177,42 @@ TEST_F(SelectorTest, WithButtonsTheListScrollsByOneItemAndEachButtonIsDisabledAt
     EXPECT_TRUE(Taken().empty());
 }
 
+TEST_F(SelectorTest, ADropDownOfFixedHeightKeepsItAndShowsWhatFitsBetweenItsButtons) {
+    // 80 high, six items of 20 with intervals of 2: three fit without buttons, two between them.
+    struct Case {
+        std::uint32_t Style;
+        int Shown;
+        Rect Area;
+        bool Buttons;
+    };
+    for (const Case& c : {Case{SelectorList::HasButtons, 2, Rect(0, 11, 60, 69), true},
+                          Case{0, 3, Rect(0, 1, 60, 79), false}}) {
+        SCOPED_TRACE(c.Style);
+        ColorSelector selector;
+        Place(selector, 6, c.Style);
+        SelectorList& list = selector.GetDropDown();
+        list.SetWindowPos(0, 0, 0, 60, 80, gui::PosKeepPosition);
+        Frame(LeftClick(50, 30));
+        ASSERT_TRUE(list.IsVisible());
+        EXPECT_EQ(list.GetScreenRect(), Rect(20, 40, 80, 120));
+        EXPECT_EQ(list.GetShownCount(), c.Shown);
+        EXPECT_EQ(list.GetItemArea(), c.Area);
+        EXPECT_EQ(list.GetUpButton().IsVisible(), c.Buttons);
+        EXPECT_EQ(list.GetDownButton().IsVisible(), c.Buttons);
+        if (c.Buttons) {
+            EXPECT_EQ(list.GetDownButton().GetScreenRect(), Rect(20, 110, 80, 120));
+        }
+        Frame({guitest::Pointer(50, 80, 0, 0, -120)});
+        EXPECT_EQ(list.GetFirstItem(), 1);
+        EXPECT_EQ(list.GetShownCount(), c.Shown);
+        EXPECT_EQ(list.GetScreenRect(), Rect(20, 40, 80, 120));
+        // The second shown item is item 2 now.
+        Frame(LeftClick(50, 40 + int(c.Area.Top) + 22 + 10));
+        EXPECT_EQ(selector.GetCurrent(), 2);
+        EXPECT_EQ(Taken(), (Strings{"27 20"}));
+    }
+}
+
 TEST_F(SelectorTest, ATextSelectorDrawsItsCurrentTextCentredInItsColour) {
     gui::TextSelector selector;
     selector.SetTexture(skin);
