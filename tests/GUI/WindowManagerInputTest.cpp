@@ -39,6 +39,8 @@ protected:
         CreateTopLevel(b, {200, 0, 300, 100});
         log.clear();
     }
+    // The manager outlives the test: a hook a test hands it must not stay behind.
+    ~InputTest() override { Manager().SetSpecialMouseMoveHandler(nullptr); }
 
     void Click(std::uint16_t button, int x, int y, int upX, int upY) {
         Frame({Event(GameAction::KeyPressed, button, x, y), Event(GameAction::KeyReleased, button, upX, upY)});
