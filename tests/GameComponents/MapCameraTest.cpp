@@ -7,47 +7,17 @@
 #include "BaseComponents/math/Constants.h"
 #include "Engine/ConsoleRenderer.h"
 #include "Engine/DirLight.h"
+#include "GameComponents/map/CameraMoveCommand.h"
 #include "GameComponents/map/MapCamera.h"
 #include "TestMapObject.h"
 
 namespace {
 
 using map::CameraCommand;
+using map::CameraMoveCommand;
+using map::CameraStopCommand;
 using map::MapCamera;
 using math::vec3;
-
-// A scroll start or stop as the camera's command family queues and runs it.
-class ScrollCommand : public CameraCommand {
-public:
-    ScrollCommand(std::uint32_t bits, bool start) : m_bits(bits), m_start(start) {}
-
-    void Add(MapCamera& camera, std::int32_t mode) override {
-        if (mode == AddCancelOthers) {
-            for (const map::CameraCommandPtr& queued : camera.Commands) {
-                queued->Status = StatusCancelRequested;
-            }
-        }
-        if (mode == AddFirst) {
-            camera.Commands.emplace_front(this);
-        } else if (mode == AddCancelOthers || mode == AddLast) {
-            camera.Commands.emplace_back(this);
-        }
-    }
-    void Finish(MapCamera& camera) override {
-        camera.Commands.remove(map::CameraCommandPtr(this));
-    }
-    void Execute(MapCamera& camera) override {
-        if (m_start) {
-            camera.StartMove(m_bits, *this);
-        } else {
-            camera.StopMove(m_bits, *this);
-        }
-    }
-
-private:
-    std::uint32_t m_bits;
-    bool m_start;
-};
 
 void ExpectNear(const vec3& actual, const vec3& expected, float tolerance = 1e-5f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -59,11 +29,11 @@ struct MapCameraTest : ::testing::Test {
     // 100 units up, looking ahead (+z) and 45 degrees down.
     void LookAhead() { camera.JumpTo(vec3(0, 100, 0), vec3(0, -1, 1), vec3(0, 1, 1)); }
     void Start(std::uint32_t bits) {
-        ScrollCommand command(bits, true);
+        CameraMoveCommand command(static_cast<std::int32_t>(bits));
         camera.StartMove(bits, command);
     }
     void Stop(std::uint32_t bits) {
-        ScrollCommand command(bits, false);
+        CameraStopCommand command(static_cast<std::int32_t>(bits));
         camera.StopMove(bits, command);
     }
 
@@ -107,8 +77,8 @@ TEST_F(MapCameraTest, ARestoredPoseWaitsForItsFrustum) {
 }
 
 TEST_F(MapCameraTest, QueuedCommandsRunTwiceAndLeaveOnTheThirdFrame) {
-    auto* move = new ScrollCommand(1, true);
-    auto* stop = new ScrollCommand(1, false);
+    auto* move = new CameraMoveCommand(1);
+    auto* stop = new CameraStopCommand(1);
     const map::CameraCommandPtr keepMove(move);
     move->Add(camera, CameraCommand::AddLast);
     stop->Add(camera, CameraCommand::AddLast);
@@ -126,17 +96,58 @@ TEST_F(MapCameraTest, QueuedCommandsRunTwiceAndLeaveOnTheThirdFrame) {
     EXPECT_EQ(camera.CoastMoves, 1u);
 
     // A cancelling Add asks every waiting command to stop; each runs once more, then leaves.
-    auto* first = new ScrollCommand(MapCamera::MoveLeft, true);
-    first->Add(camera, CameraCommand::AddLast);
-    auto* second = new ScrollCommand(MapCamera::MoveRight, true);
-    second->Add(camera, CameraCommand::AddLast);
-    auto* last = new ScrollCommand(MapCamera::MoveLeft, false);
+    const std::vector<map::CameraCommandPtr> waiting = {new CameraMoveCommand(MapCamera::MoveLeft),
+                                                        new CameraMoveCommand(MapCamera::MoveRight),
+                                                        new CameraMoveCommand(MapCamera::MoveAhead)};
+    for (const map::CameraCommandPtr& command : waiting) command->Add(camera, CameraCommand::AddLast);
+    const map::CameraCommandPtr last(new CameraStopCommand(MapCamera::MoveLeft | MapCamera::MoveRight));
     last->Add(camera, CameraCommand::AddCancelOthers);
-    EXPECT_EQ(first->Status, CameraCommand::StatusCancelRequested);
-    EXPECT_EQ(second->Status, CameraCommand::StatusCancelRequested);
+    for (const map::CameraCommandPtr& command : waiting) {
+        EXPECT_EQ(command->Status, CameraCommand::StatusCancelRequested);
+    }
+    EXPECT_EQ(last->Status, CameraCommand::StatusNew);
+    const std::vector<std::uint32_t> held = {MapCamera::MoveLeft, MapCamera::MoveLeft | MapCamera::MoveRight,
+                                             MapCamera::MoveLeft | MapCamera::MoveRight | MapCamera::MoveAhead};
+    for (std::size_t frame = 0; frame < held.size(); ++frame) {
+        camera.Update(0.0f);
+        EXPECT_EQ(camera.Commands.size(), 3u - frame) << frame;
+        EXPECT_EQ(camera.HeldMoves, held[frame]) << frame;
+    }
+    // The stop runs as a new command: twice, then it leaves; ahead is still held.
     camera.Update(0.0f);
-    EXPECT_EQ(camera.Commands.size(), 2u);
-    EXPECT_EQ(camera.HeldMoves, static_cast<std::uint32_t>(MapCamera::MoveLeft));
+    camera.Update(0.0f);
+    EXPECT_EQ(camera.HeldMoves, static_cast<std::uint32_t>(MapCamera::MoveAhead));
+    EXPECT_TRUE(camera.Moving);
+    camera.Update(0.0f);
+    EXPECT_TRUE(camera.Commands.empty());
+    EXPECT_EQ(last->RefCount(), 1);
+}
+
+TEST_F(MapCameraTest, AFrontCommandOvertakesTheRunningOneAndAnUnknownModeQueuesNothing) {
+    const map::CameraCommandPtr running(new CameraMoveCommand(MapCamera::MoveLeft));
+    running->Add(camera, CameraCommand::AddLast);
+    camera.Update(0.0f);
+    EXPECT_EQ(running->Status, CameraCommand::StatusStarted);
+
+    const map::CameraCommandPtr urgent(new CameraStopCommand(MapCamera::MoveLeft));
+    urgent->Add(camera, CameraCommand::AddFirst);
+    EXPECT_EQ(camera.Commands.front(), urgent);
+    camera.Update(0.0f);
+    camera.Update(0.0f);
+    EXPECT_FALSE(camera.Moving);
+    camera.Update(0.0f);  // the stop leaves
+    ASSERT_EQ(camera.Commands.size(), 1u);
+    EXPECT_EQ(running->Status, CameraCommand::StatusStarted);
+    camera.Update(0.0f);  // the move goes on where it stopped
+    EXPECT_TRUE(camera.Moving);
+    EXPECT_EQ(running->Status, CameraCommand::StatusDone);
+
+    for (const std::int32_t mode : {-1, 3}) {
+        const map::CameraCommandPtr ignored(new CameraMoveCommand(MapCamera::MoveRight));
+        ignored->Add(camera, mode);
+        EXPECT_EQ(camera.Commands.size(), 1u) << mode;
+        EXPECT_EQ(ignored->RefCount(), 1) << mode;
+    }
 }
 
 TEST_F(MapCameraTest, ReleasingOneOfTwoDirectionsKeepsTheOther) {
