@@ -36,7 +36,7 @@ struct EmitterRecord {
     std::int32_t MaxParticles = 300;
     float Life = 2.0f, EmitStart = 0.5f;
     bool Loop = false;
-    float EmitSpeed = 7.0f, EmitSpreadDegrees = 30.0f, EmitDeviationDegrees = 0.0f;
+    float EmitSpeed = 7.0f, EmitSpreadDegrees = 45.0f, EmitDeviationDegrees = 0.0f;
     float ParticleLife = 3.0f, ParticleSpeed = 4.0f, ParticleMass = 2.5f, ParticleSize = 1.5f;
     math::LinearFunc<float> SizeFunc{1.0f, 2.0f};
     math::LinearFunc<color4> ColorFunc{color4(1, 0.5f, 0.25f, 1), color4(0, 0, 0, 0)};
@@ -212,7 +212,7 @@ TEST_F(ParticleFileTest, EveryVersionLoadsWhatItHoldsAndKeepsTheDefaultsOfWhatIt
         EXPECT_EQ(e.MaxParticles, 300);
         EXPECT_EQ(e.EmitStart, 0.5f);
         EXPECT_FALSE(e.Loop);
-        EXPECT_EQ(e.EmitSpread, 0.52359879f);  // 30 degrees
+        EXPECT_EQ(e.EmitSpread, 0.78539819f);  // 45 degrees
         EXPECT_EQ(e.ParticleSpeed, 4.0f);
         EXPECT_EQ(e.ParticleMass, v == 1 ? 1.0f : 2.5f);
         EXPECT_EQ(e.ParticleSize, v < 3 ? 3.0f : 1.5f);
