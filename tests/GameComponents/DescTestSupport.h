@@ -4,10 +4,13 @@
 // it asks the registry for while it loads (how descs come to name each other) and a label that
 // its Lua table carries.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BaseComponents/LuaTestSupport.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/descs/BasicDesc.h"
 #include "GameComponents/descs/DescFiles.h"
@@ -77,5 +80,26 @@ std::string Fixture(const std::string& name);
 std::string Golden(const std::string& name, const std::string& written);
 // The same for a golden file anywhere in the source tree.
 std::string GoldenFile(const std::filesystem::path& path, const std::string& written);
+
+// A desc's Lua table as the global `t`; Read runs code on it and reads it back as the desc's
+// Save does, checking that the reading leaves the stack as it found it.
+class DescLua {
+public:
+    template <class Desc>
+    void Push(Desc& desc) {
+        ASSERT_EQ(desc.ToLua(state, L"unit.dsc"), 1);
+        state.SetGlobal("t");
+    }
+    template <class Desc>
+    void Read(Desc& desc, const std::string& code) {
+        state.Eval(code);
+        state.GetGlobal("t");
+        desc.FromLua(state);
+        EXPECT_EQ(state.GetTop(), 1);
+        state.SetTop(0);
+    }
+
+    luatest::AlertedState state;
+};
 
 }  // namespace desctest

@@ -339,24 +339,7 @@ TEST_F(GameObjectDescTest, TheListEntriesArePickedModuloTheirLength) {
 }
 
 // The Lua table: every key written is read back; values of other types change nothing.
-class GameObjectDescLua : public GameObjectDescTest {
-protected:
-    // The desc's table as the global `t`.
-    void Push(GameObjectDesc& desc) {
-        ASSERT_EQ(desc.ToLua(state, L"bridge.dsc"), 1);
-        state.SetGlobal("t");
-    }
-    // Runs `code` on `t` and reads `t` into the desc, as the desc's Save does.
-    void Read(GameObjectDesc& desc, const std::string& code) {
-        state.Eval(code);
-        state.GetGlobal("t");
-        desc.FromLua(state);
-        EXPECT_EQ(state.GetTop(), 1);
-        state.SetTop(0);
-    }
-
-    luatest::AlertedState state;
-};
+class GameObjectDescLua : public GameObjectDescTest, protected desctest::DescLua {};
 
 TEST_F(GameObjectDescLua, TheTableCarriesEveryKeyAndReadsBackIntoAnEqualDesc) {
     const auto bridge = FullBridge();

@@ -20,6 +20,7 @@
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/RuinDesc.h"
 #include "GameComponents/descs/ShellDesc.h"
+#include "GameComponents/descs/TankDesc.h"
 #include "GameComponents/models/ModelCache.h"
 #include "support/TempDir.h"
 
@@ -41,6 +42,154 @@ descs::DescPtr Effect(std::vector<std::wstring> particles, std::int32_t timeToLi
         effect.ParticleSystems = std::move(particles);
         effect.TimeToLive = timeToLive;
     });
+}
+
+// Degrees and radians, seconds and epochs differ by a rounding, so an angle or a rate may move by
+// a last digit each time a file is read: what is shipped is what the writer makes of the desc
+// once reading it back changes nothing.
+descs::DescPtr Settled(descs::DescPtr desc) {
+    const testsupport::TempDir dir;
+    const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(dir.Path().wstring()));
+    std::string written;
+    for (int pass = 0; pass < 8; ++pass) {
+        descs::WriteDescXml(desc, L"settled.dsc", folder);
+        const std::string again = testsupport::ReadFileBytes(dir / "settled.dsc");
+        if (again == written) {
+            return desc;
+        }
+        written = again;
+        desc = descs::ReadDescXml(L"settled.dsc", folder);
+    }
+    ADD_FAILURE() << "the desc does not settle";
+    return desc;
+}
+
+// The light tank: a turret carrying a main gun and a machine gun, two crew places, tracks that
+// raise dust on land and an exhaust.
+descs::DescPtr LightTank() {
+    return Settled(Make<objects::TankDesc>([](objects::TankDesc& tank) {
+        using objects::ArmamentDesc;
+        using objects::TargetType;
+        tank.ModelFile = L"units/tank_small.xmdl";
+        tank.Name = L"Light tank";
+        tank.TargetType = TargetType::Tank;
+        tank.TargetCost = 60;
+        tank.Score = 250;
+        tank.Fuel = 300;
+        tank.Health = 400.0f;
+        tank.BoundingRadius = 2.5f;
+        tank.HealthBarSize = 2;
+        tank.Sounds.IdleSound = L"Engine";
+        tank.Sounds.DeathSound = L"Explosion";
+        tank.UnitType = L"Light tank";
+        tank.FuelRate = 0.02f;
+        tank.CriticalSupplying = 30;
+        tank.SupplyRepairCost = 10;
+        tank.SupplyAmmo1Cost = 2;
+        tank.SupplyAmmo2Cost = 1;
+        tank.MaxTurnSpeed = 0.06f;
+        tank.TurnAcceleration = 0.05f;
+        tank.VisibleRange = 60.0f;
+        tank.AlarmRange = 120.0f;
+        tank.MaxPassability = 80;
+        tank.ExperiencePerWound = 0.5f;
+        tank.ExperiencePerAmmo1 = 0.25f;
+        tank.ExperiencePerAmmo2 = 0.01f;
+        tank.RockPower = 0.05f;
+        // Speeds per epoch on each terrain type: none on impassable ground and water.
+        const float speeds[objects::UnitDesc::TerrainCount] = {0.0f, 0.4f, 1.2f, 0.8f, 0.6f, 0.3f, 0.9f, 1.0f, 0.5f, 0.0f};
+        for (std::size_t t = 0; t < objects::UnitDesc::TerrainCount; ++t) {
+            tank.TerrainDescriptors[t].MaxSpeed = speeds[t];
+            tank.TerrainDescriptors[t].MaxAcceleration = speeds[t] / 8.0f;
+            tank.TerrainDescriptors[t].MaxSideSpeed = speeds[t] / 4.0f;
+            tank.TerrainDescriptors[t].MaxSideAcceleration = speeds[t] / 16.0f;
+        }
+
+        ArmamentDesc& armament = tank.ArmamentDesc;
+        ArmamentDesc::TurretDescriptor turret;
+        turret.Name = L"Turret";
+        turret.BaseLocator = 0;  // "turret"
+        turret.RotationSpeed = 0.5f;
+        turret.WaitingCommandTime = 20;
+        turret.TurnTurretSound = L"Tank_TurretTurn";
+        armament.TurretDescs = {turret};
+        ArmamentDesc::GunDescriptor main;
+        main.Name = L"Main gun";
+        main.TurretNumber = 0;
+        main.FireLocators = {1};  // "gun_muzzle"
+        main.ReloadTime = 40;
+        main.DelayTime = 2;
+        main.CanFireBallistic = true;
+        main.DirectMaxRadius = 250.0f;
+        main.BallisticMaxRadius = 400.0f;
+        main.UseAmmo = objects::AmmoSlot::Ammo1;
+        main.Caliber = 45.0f;
+        main.Damage = 80.0f;
+        main.Accuracy = 0.75f;
+        main.Speed = 45.0f;
+        main.RockPower = 0.05f;
+        main.Particles = {L"smoke.psy"};
+        main.DetonationDesc = L"Detonations/shell_small.dsc";
+        main.ShellDesc = L"Mobile/Shells/shell_small.dsc";
+        main.Sound = L"Tank_MainGun";
+        ArmamentDesc::GunDescriptor machineGun;
+        machineGun.Name = L"Machine gun";
+        machineGun.TurretNumber = 0;
+        machineGun.FireLocators = {1};
+        machineGun.ReloadTime = 1;
+        machineGun.BurstReloadTime = 20;
+        machineGun.BurstShots = 5;
+        machineGun.BurstDispersion = 2;
+        machineGun.DirectMaxRadius = 150.0f;
+        machineGun.UseAmmo = objects::AmmoSlot::Ammo2;
+        machineGun.Caliber = 7.5f;
+        machineGun.Damage = 5.0f;
+        machineGun.Accuracy = 0.5f;
+        machineGun.Speed = 60.0f;
+        machineGun.Sound = L"Tank_MachineGun";
+        armament.GunDescs = {main, machineGun};
+        // One row per target type, one value per gun: the main gun for armour and buildings,
+        // the machine gun for soft targets and men.
+        armament.PriorityTable.assign(ArmamentDesc::PriorityRows, {1.0f, 1.0f});
+        for (std::int32_t type : {TargetType::APC, TargetType::Tank, TargetType::Gun, TargetType::Fortification,
+                                  TargetType::Howitzer, TargetType::House}) {
+            armament.PriorityTable[type] = {2.0f, 0.5f};
+        }
+        for (std::int32_t type : {TargetType::Soft, TargetType::Man}) {
+            armament.PriorityTable[type] = {0.5f, 2.0f};
+        }
+        armament.TargetPriorities.assign(ArmamentDesc::PriorityRows, 1.0f);
+        armament.TargetPriorities[TargetType::Tank] = 3.0f;
+        armament.TargetPriorities[TargetType::Gun] = 2.0f;
+        armament.Ammo1 = 40;
+        armament.Ammo2 = 1500;
+
+        tank.Armor = {20.0f, 45.0f, 15.0f, 25.0f, 35.0f};
+        auto& ack = tank.AcknowledgeSound;
+        ack.UnitSelected = L"Tank_Selected";
+        ack.CommandAccepted = L"Tank_CommandAccepted";
+        ack.CommandFailed = L"Tank_CommandFailed";
+        ack.FireObjectAccepted = L"Tank_FireAccepted";
+        ack.FirePointAccepted = L"Tank_FireAccepted";
+        ack.TooClose = L"Tank_TargetOutOfReach";
+        ack.TooFar = L"Tank_TargetOutOfReach";
+        ack.InvalidTarget = L"Tank_TargetOutOfReach";
+        ack.OutOfAmmo = L"Tank_OutOfAmmo";
+        ack.Damage = L"Tank_Damaged";
+        ack.CriticalDamage = L"Tank_Damaged";
+        tank.UnitSound.Moving = L"Engine";
+        tank.Crew = 2;
+        tank.CrewDescName = L"Units/Infantry/tankman.dsc";
+        tank.CrewDescriptors = {{-1, objects::CargoAnimation::Sitting01}, {-1, objects::CargoAnimation::Sitting02}};
+
+        objects::UnitDesc::TraceDescriptor tracks;
+        tracks.Name = L"Tracks";
+        for (std::int32_t t = map::TerrainHeavyGoing; t < map::TerrainWater; ++t) {
+            tracks.ParticleSystems[t] = L"dust.psy";
+        }
+        tank.Traces = {tracks};
+        tank.Exhausts = {{L"Exhaust", 0, L"exhaust.psy"}};
+    }));
 }
 
 struct Shipped {
@@ -115,6 +264,7 @@ const Shipped kShipped[] = {
              shell.Speed = 50.0f;
          });
      }},
+    {L"Units/Tanks/tank_light.dsc", LightTank},
 };
 
 // A registry over the shipped descs, scripts and models, with a renderer to load models.
@@ -159,6 +309,21 @@ TEST_F(ShippedDescs, EachReadsAndWritesBackByteForByte) {
         ++count;
     }
     EXPECT_EQ(count, static_cast<int>(std::size(kShipped)));
+}
+
+// Descs must agree between lockstep peers whatever their display settings: the lowest graphics
+// detail keeps the tank's emitters, which the units skip there instead.
+TEST_F(ShippedDescs, TheTankKeepsItsTracesAndExhaustsAtTheLowestDetail) {
+    for (const int detail : {render::Renderer::DetailLow, render::Renderer::DetailHigh}) {
+        SCOPED_TRACE(detail);
+        renderer->SetGraphDetail(detail);
+        registry.ClearCaches();
+        const descs::DescPtr desc = registry.GetDesc(L"Units/Tanks/tank_light.dsc");
+        const auto& tank = dynamic_cast<const objects::TankDesc&>(*desc);
+        EXPECT_EQ(tank.Traces.size(), 1u);
+        EXPECT_EQ(tank.Exhausts.size(), 1u);
+        EXPECT_EQ(tank.ArmamentDesc.GunDescs.size(), 2u);
+    }
 }
 
 TEST_F(ShippedDescs, TheHouseKeepsItsReferencesAndBindsToItsModel) {

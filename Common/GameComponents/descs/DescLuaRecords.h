@@ -1,0 +1,60 @@
+#pragma once
+// Lua keys of desc tables beyond the scalars of DescLuaFields.h: booleans, and lists of records
+// as arrays of tables keyed from 0. Setters add one key to the table on the top of the stack;
+// readers look the key up in the table at the absolute stack index `table` and leave the stack
+// as they found it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/scripts/LuaState.h"
+
+namespace descs {
+
+void SetBoolField(scripts::LuaState& state, const char* key, bool value);
+// Takes a boolean only.
+bool ReadBoolField(scripts::LuaState& state, const char* key, bool& value, int table = 1);
+
+// An array of tables, one per item: `write(item)` adds the item's keys to the table on the top.
+template <class T, class Write>
+void SetRecordListField(scripts::LuaState& state, const char* key, const std::vector<T>& items,
+                        Write write) {
+    // Key 0 lives in the hash part; the others fit the array part.
+    state.CreateTable(items.empty() ? 0 : static_cast<int>(items.size() - 1), 1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        state.CreateTable(0, 0);
+        write(items[i]);
+        state.RawSetI(static_cast<int>(i), -2);
+    }
+    state.SetField(key, -2);
+}
+
+// A new list from the tables at keys 0, 1 ... up to the first value that is no table; each item
+// starts as T{} and `read(item, index)` takes its keys from the table at the absolute stack
+// index given. The new list replaces `items`, also when the key holds no table (then it is
+// empty).
+template <class T, class Read>
+void ReadRecordListField(scripts::LuaState& state, const char* key, std::vector<T>& items, Read read,
+                         int table = 1) {
+    const int top = state.GetTop();
+    std::vector<T> fresh;
+    state.GetField(key, table);
+    const int list = state.GetTop();
+    if (state.IsTable(list)) {
+        for (int i = 0;; ++i) {
+            state.RawGetI(i, list);
+            if (!state.IsTable(-1)) {
+                break;
+            }
+            T item{};
+            read(item, state.GetTop());
+            fresh.push_back(std::move(item));
+            state.SetTop(list);
+        }
+    }
+    state.SetTop(top);
+    items = std::move(fresh);
+}
+
+}  // namespace descs
