@@ -72,6 +72,8 @@ public:
     Window* GetFocusWindow() const { return m_focus; }
     Window* GetHoverWindow() const { return m_hover; }
     Window* GetCaptureWindow() const { return m_capture; }
+    // Forgets the capture window without telling it: a modal run starts.
+    void DropCapture() { m_capture = nullptr; }
     const Point& GetLastMousePosition() const { return m_lastMouse; }
 
     // ---- Top-level list ---------------------------------------------------------------------

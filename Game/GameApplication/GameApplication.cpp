@@ -230,9 +230,13 @@ void GameApplication::LoadGuiResources() {
     gui::InterfaceScale = large ? height * 0.0009765625f : height * 0.0013020834f;
     gui::ResourceManager& resources = gui::ResourceManager::Instance();
     resources.ResolutionSet = large ? 1 : 0;
-    const poly::PolyContext folder = poly::GetVFS()
-                                         .GetContext(poly::PolyPath(L"GUI/"), false)
-                                         .GetContext(poly::PolyPath(large ? L"mainMenu_1280" : L"mainMenu"), false);
+    const wchar_t* const set = large ? L"mainMenu_1280" : L"mainMenu";
+    const poly::PolyContext gui = poly::GetVFS().GetContext(poly::PolyPath(L"GUI/"), false);
+    const poly::PolyContext folder = gui ? gui.GetContext(poly::PolyPath(set), false) : poly::PolyContext();
+    if (!folder) {
+        throw common::failure(L"The interface resource folder GUI/%s/ is missing") % set;
+    }
+    // A file that cannot be read ends the start-up through Fail, naming the file.
     resources.Load(L"IDmap.xml", folder);
 
     m_startDialog = std::make_unique<StartDialog>();

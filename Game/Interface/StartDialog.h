@@ -1,6 +1,7 @@
 #pragma once
-// The root screen: the menus outside a mission and the owner of the mission's window. For now
-// it shows no menu and never starts a mission; the application's calls reach it in their order.
+// The root screen: the one top-level screen of the game, built from interface resource 1 and
+// shown by the application for the whole run. Its menu pages and the mission's window come
+// later; for now it shows the resource's controls, and its button 1002 leaves the program.
 
 #include <string>
 
@@ -8,12 +9,17 @@
 
 class StartDialog : public gui::Dialog {
 public:
-    // Built from interface resource 1, without owner.
+    static constexpr int kResource = 1;
+    static constexpr int kExitButton = 1002;
+
+    // Without owner.
     StartDialog();
+
+    GUI_DECLARE_MESSAGE_MAP();
 
     // Only when no profile was loaded at start-up: the profile choice.
     void ChooseProfile();
-    // After the window size or the fullscreen mode changed.
+    // After the window size or the fullscreen mode changed: centred in the client area.
     void OnResize();
     // Every frame: the mission window updates the mission's presentation.
     void UpdateGame();
@@ -26,6 +32,9 @@ public:
     void SetActionPlayback();
     // The mouse entered (true) or left (false) the main window.
     void SetEdgeScrolling(bool enabled);
+
+    // Logs "Mission terminated" and asks the application to quit.
+    virtual void OnExit(const gui::Message& message);
 
     // Offered by the join screen; from the configuration.
     std::wstring HostAddress;

@@ -102,10 +102,13 @@ protected:
     void SetUp() override {
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(dir.Path());
+        // The shipped interface resources of both sets (the skins are not needed).
         for (const char* set : {"mainMenu", "mainMenu_1280"}) {
-            dir.Write(std::string("Media/GUI/") + set + "/IDmap.xml",
-                      testsupport::ReadFileBytes(std::filesystem::path(VHT_SOURCE_DIR) /
-                                                 "Media/GUI/mainMenu/IDmap.xml"));
+            const std::filesystem::path shipped = std::filesystem::path(VHT_SOURCE_DIR) / "Media/GUI" / set;
+            for (const auto& file : std::filesystem::directory_iterator(shipped)) {
+                dir.Write(std::string("Media/GUI/") + set + "/" + file.path().filename().string(),
+                          testsupport::ReadFileBytes(file.path()));
+            }
         }
         GameApplication::SetRendererFactory([this] {
             m_renderer = new RecordingRenderer;

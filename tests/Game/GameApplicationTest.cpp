@@ -24,6 +24,15 @@
 
 namespace {
 
+// `text` with the first `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 namespace fs = std::filesystem;
 using apptest::Application;
 
@@ -119,7 +128,10 @@ TEST_F(ApplicationStart, StartsEveryPartFromTheConfigurationAndShutsThemDownAgai
     EXPECT_FLOAT_EQ(gui::InterfaceScale, 600.0f / 768.0f);
     EXPECT_EQ(gui::ResourceManager::Instance().ResolutionSet, 0);
     ASSERT_NE(app.GetStartDialog(), nullptr);
-    EXPECT_TRUE(app.GetStartDialog()->IsOpen());
+    // The root screen is built from resource 1 of the set and shown.
+    EXPECT_TRUE(app.GetStartDialog()->IsCreated());
+    EXPECT_TRUE(app.GetStartDialog()->IsVisible());
+    EXPECT_NE(app.GetStartDialog()->FindChild(StartDialog::kExitButton), nullptr);
     EXPECT_EQ(app.GetStartDialog()->HostAddress, L"10.0.0.7");
 
     // What the player changed is saved when the program ends.
@@ -185,8 +197,11 @@ TEST_F(ApplicationStart, TheViewportChoosesTheInterfaceSetAndScale) {
         const testsupport::ChildResult child = testsupport::RunInChild([&] {
             forcedViewport = render::Viewport::Full(c.width, c.height);
             Start();
+            // The set's root screen, in its own units (the larger set's are 4/3 as large).
+            const float width = (c.set == 1 ? 640.0f : 480.0f) * c.scale;
             const bool ok = gui::ResourceManager::Instance().ResolutionSet == c.set &&
-                            std::abs(gui::InterfaceScale - c.scale) < 1e-5f;
+                            std::abs(gui::InterfaceScale - c.scale) < 1e-5f &&
+                            std::abs(App().GetStartDialog()->GetLocalRect().Width() - width) < 1e-3f;
             Exit();
             return ok ? 0 : 1;
         });
@@ -277,10 +292,39 @@ TEST_F(ApplicationStart, SetsUpTheDescsAndEndsWithoutTheirFolders) {
     Exit();
     fs::create_directories(dir / "NoDescs");
     try {
-        Start("[Mounts]\nDescs=NoDescs\n");
+        // The fonts stay: the root screen lays out its texts before the descs are read.
+        Start("[Mounts]\nDescs=NoDescs\nFonts=!" + std::string(VHT_SOURCE_DIR) + "/Media/Fonts/\n");
         ADD_FAILURE() << "started";
     } catch (const common::path_not_found_error& e) {
         EXPECT_NE(e.GetPath().find(L"Detonations"), std::wstring::npos) << common::ToAnsi(e.GetPath());
+    }
+}
+
+TEST_F(ApplicationStart, AnInterfaceFileThatCannotBeReadEndsTheStartUpNamingIt) {
+    const struct {
+        const char* what;
+        const char* file;
+        std::string text;
+    } cases[] = {
+        {"malformed", "StartDialog.xml", "<?xml version=\"1.0\"?>\n<boost_serialization>"},
+        {"unknown class", "MessageBox.xml",
+         Replaced(testsupport::ReadFileBytes(fs::path(VHT_SOURCE_DIR) / "Media/GUI/mainMenu/MessageBox.xml"),
+                  "class_name=\"Dialog\"", "class_name=\"Dialogue\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = std::string("Media/GUI/mainMenu/") + c.file;
+        const std::string shipped = testsupport::ReadFileBytes(dir / path);
+        dir.Write(path, c.text);
+        try {
+            Start();
+            ADD_FAILURE() << "started";
+        } catch (const common::exception& e) {
+            // main hands it to Fail, which tells the player and exits with 1.
+            EXPECT_NE(common::ToAnsi(e.GetMessage()).find(c.file), std::string::npos) << common::ToAnsi(e.GetMessage());
+        }
+        Exit();
+        dir.Write(path, shipped);
     }
 }
 

@@ -104,7 +104,8 @@ public:
 
 using StringFieldDescriptor = ValueFieldDescriptor<std::wstring, FieldDescriptor::KindString>;
 
-// A read-only label (kind 4); the address is that of the wide string shown.
+// A read-only text (kind 4); the address is that of the wide string shown, unless a derived
+// kind makes the text of its member.
 class StaticFieldDescriptor : public FieldDescriptor {
 public:
     StaticFieldDescriptor(const std::wstring* label, std::wstring name);
@@ -112,9 +113,14 @@ public:
     static std::unique_ptr<StaticFieldDescriptor> Create(const std::wstring* label,
                                                          std::wstring name);
 
-    std::wstring GetText() const;
-    // A copy of the label text, kept until the next call.
+    virtual std::wstring GetText() const;
+    // A copy of the text, kept until the next call.
     const void* GetValue() override;
+
+protected:
+    // For the text kinds that show another member as text (interface resources, kinds 1000 up).
+    StaticFieldDescriptor(void* address, std::int32_t kind, std::wstring name)
+        : FieldDescriptor(address, kind, std::move(name)) {}
 
 private:
     std::wstring m_text;

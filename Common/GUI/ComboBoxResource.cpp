@@ -1,0 +1,27 @@
+#include "GUI/ComboBoxResource.h"
+
+#include "GUI/ResourceFields.h"
+#include "GUI/ResourceSerialization.h"
+
+namespace gui {
+
+std::unique_ptr<common::StructFieldDescriptor> ComboBoxResource::BuildFieldList(const std::wstring& name) {
+    auto fields = std::make_unique<common::StructFieldDescriptor>(this, TreeName(name, L"ComBox Control"));
+    fields->AddField(EditBoxResource::BuildFieldList(L"EditBox Control"));
+    fields->AddField(ListBox.BuildFieldList(L"ComboListBox"));
+    fields->AddField(Button.BuildFieldList(L"ComboButton"));
+    AddStyleChoice(*fields, this, L"ComboBoxStyle", ComboBoxStyles());
+    return fields;
+}
+
+// Version 0 and 1 hold the same items.
+template <class Archive>
+void ComboBoxResource::serialize(Archive& archive, unsigned int version) {
+    BeginRecord<EditBoxResource>(archive, version, *this, "EditBoxResource", L"ComboBox");
+    archive& boost::serialization::make_nvp("ListBox", ListBox);
+    archive& boost::serialization::make_nvp("Button", Button);
+}
+
+}  // namespace gui
+
+GUI_RESOURCE_ARCHIVE_BODIES(gui::ComboBoxResource)

@@ -1,0 +1,163 @@
+// Writes the interface resources of the two resource sets into the GUI media folder:
+//   <set>/IDmap.xml       the names of the ids: the resource files of 1 and 9, and the controls;
+//   <set>/StartDialog.xml resource 1, the root screen: a demo dialog with a title label, a scroll
+//                         bar and the button "OK" (1002, which leaves the program);
+//   <set>/MessageBox.xml  resource 9, the message box: its text label (10001), the label's scroll
+//                         bar (10002) and the six buttons 10003 to 10008 in a row.
+// The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
+// units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
+// are the built skins of GuiSkinBuilder, cut by the areas of ControlsSkin.h.
+//
+// GuiResourceWriter <GUI media folder>
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "../GuiSkinBuilder/ControlsSkin.h"
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "GUI/ButtonResource.h"
+#include "GUI/DialogResource.h"
+#include "GUI/LabelResource.h"
+#include "GUI/ResourceFile.h"
+#include "GUI/ResourceManager.h"
+#include "GUI/ScrollBarResource.h"
+#include "GUI/Window.h"
+
+namespace {
+
+using gui::Rect;
+
+constexpr const wchar_t* kWindowSkin = L"GUI/Skin/window.tga";
+constexpr const wchar_t* kControlsSkin = L"GUI/Skin/controls.tga";
+constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
+
+Rect Texels(const skin::Area& a) { return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom)); }
+
+// The layout of one set: rectangles given in units of the 1024 x 768 set, times the set's factor.
+class Layout {
+public:
+    explicit Layout(float factor) : m_factor(factor) {}
+
+    Rect operator()(float left, float top, float right, float bottom) const {
+        return Rect(Unit(left), Unit(top), Unit(right), Unit(bottom));
+    }
+
+private:
+    float Unit(float v) const { return std::round(v * m_factor); }
+
+    float m_factor;
+};
+
+// A dialog drawn with the window skin, with its 8-texel frame as the client insets.
+void Skin(gui::DialogResource& dialog, std::int32_t style, const Rect& r) {
+    dialog.Style = style;
+    dialog.Rectangle = r;
+    dialog.Texture = kWindowSkin;
+    dialog.TexCoords = Rect(0, 0, 64, 64);
+    dialog.ClientOffset = Rect(8, 8, 8, 8);
+}
+
+void Button(gui::DialogResource& dialog, unsigned int id, const Rect& r, const wchar_t* caption) {
+    gui::ButtonResource& button = dialog.AddControl<gui::ButtonResource>();
+    button.ControlId = id;
+    button.Style = kControl;
+    button.Rectangle = r;
+    button.Texture = kControlsSkin;
+    button.TexCoords = Texels(skin::kButton);
+    button.Caption = caption;
+    for (int state = 0; state < 4; ++state) {
+        button.TextColor[state] = render::ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    button.TextColor[4] = render::ColorValue{0.75f, 0.75f, 0.75f, 1.0f};
+}
+
+gui::ScrollBarResource& ScrollBar(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
+    gui::ScrollBarResource& bar = dialog.AddControl<gui::ScrollBarResource>();
+    bar.ControlId = id;
+    bar.Style = kControl;
+    bar.Rectangle = r;
+    bar.Texture = kControlsSkin;
+    bar.TextCoordsButton = Texels(skin::kScrollArrows);
+    bar.TextCoordsThumb = Texels(skin::kScrollThumb);
+    bar.TextCoordsTrack = Texels(skin::kScrollTrack);
+    return bar;
+}
+
+void StartDialog(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 1;
+    Skin(dialog, gui::WindowPopup | gui::WindowPlaceCenter, at(0, 0, 480, 360));
+
+    gui::LabelResource& title = dialog.AddControl<gui::LabelResource>();
+    title.ControlId = 1010;
+    title.Style = kControl;
+    title.Rectangle = at(16, 8, 448, 36);
+    title.Caption = L"Interface resources";
+    title.Color = render::ColorValue{1.0f, 0.92f, 0.7f, 1.0f};
+
+    ScrollBar(dialog, 1012, at(436, 48, 444, 248));
+    Button(dialog, 1002, at(364, 300, 444, 332), L"OK");
+}
+
+void MessageBox(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 9;
+    Skin(dialog, gui::WindowPopup | gui::WindowTopMost | gui::WindowPlaceCenter, at(0, 0, 400, 200));
+
+    gui::LabelResource& text = dialog.AddControl<gui::LabelResource>();
+    text.ControlId = gui::ResourceManager::IdMsgBoxText;
+    // Left and top aligned, its scroll bar hidden while the text fits.
+    text.Style = kControl | 0x10000 | 0x40000 | 0x100000;
+    text.Rectangle = at(8, 8, 364, 128);
+    text.Color = render::ColorValue{1.0f, 1.0f, 0.0f, 1.0f};
+    ScrollBar(dialog, gui::ResourceManager::IdMsgBoxScroll, at(368, 8, 376, 128));
+
+    const wchar_t* const captions[] = {L"OK", L"Cancel", L"Yes", L"No", L"Prev", L"Next"};
+    for (int i = 0; i < 6; ++i) {
+        const float left = 4.0f + 64.0f * float(i);
+        Button(dialog, gui::ResourceManager::IdMsgBoxOk + unsigned(i), at(left, 144, left + 56, 172), captions[i]);
+    }
+}
+
+void WriteSet(const std::filesystem::path& folder, float factor) {
+    std::filesystem::create_directories(folder);
+    const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
+    const Layout at(factor);
+
+    gui::detail::ResourceIDMap names;
+    names.IDs = {{1, L"StartDialog"},     {9, L"MessageBox"},      {1002, L"ID_EXIT"},
+                 {1010, L"ID_DEMO_TITLE"}, {1012, L"ID_DEMO_SCROLL"}};
+    gui::ResourceManager::RegisterMessageBoxIds(names);
+    gui::WriteIdMap(names, L"IDmap.xml", context);
+
+    gui::DialogResource start;
+    StartDialog(start, at);
+    gui::WriteResourceFile(start, L"StartDialog.xml", context);
+
+    gui::DialogResource box;
+    MessageBox(box, at);
+    gui::WriteResourceFile(box, L"MessageBox.xml", context);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: GuiResourceWriter <GUI media folder>\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
+        WriteSet(folder / "mainMenu", 1.0f);
+        WriteSet(folder / "mainMenu_1280", 4.0f / 3.0f);
+    } catch (const common::exception& e) {
+        std::wcerr << L"GuiResourceWriter: " << e.GetMessage() << L"\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "GuiResourceWriter: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
