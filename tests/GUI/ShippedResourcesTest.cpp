@@ -1,0 +1,71 @@
+// The interface resources the game ships: every file of both sets reads and writes back
+// identical, and each set holds the root screen and the message box with their controls.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "GUI/ControlResource.h"
+#include "GUI/DialogResource.h"
+#include "GUI/ResourceFile.h"
+#include "GUI/ResourceManager.h"
+#include "GuiTestSupport.h"
+#include "ResourceTestSupport.h"
+
+namespace {
+
+TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
+    for (const char* set : {"mainMenu", "mainMenu_1280"}) {
+        const std::filesystem::path folder = std::filesystem::path(VHT_SOURCE_DIR) / "Media/GUI" / set;
+        const poly::PolyContext shipped = guitest::MediaFolder((std::string("GUI/") + set).c_str());
+        guitest::ResourceFiles out;
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            SCOPED_TRACE(std::string(set) + "/" + name);
+            const std::wstring wide = guitest::ResourceFiles::Wide(name);
+            std::string written;
+            if (name == "IDmap.xml") {
+                gui::detail::ResourceIDMap map;
+                gui::ReadIdMap(map, wide, shipped);
+                gui::WriteIdMap(map, wide, out.Folder());
+                written = testsupport::ReadFileBytes(out.dir / name);
+            } else {
+                written = out.Write(*gui::ReadResourceFile(wide, shipped), name);
+            }
+            EXPECT_EQ(written, testsupport::ReadFileBytes(entry.path()));
+            ++files;
+        }
+        EXPECT_EQ(files, 3) << set;
+    }
+}
+
+TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
+    for (const char* set : {"mainMenu", "mainMenu_1280"}) {
+        SCOPED_TRACE(set);
+        gui::ResourceManager manager;
+        ASSERT_EQ(manager.Load(L"IDmap.xml", guitest::MediaFolder((std::string("GUI/") + set).c_str())), 1);
+        const auto* box = dynamic_cast<const gui::DialogResource*>(manager.Find(9));
+        ASSERT_NE(box, nullptr);
+        std::set<unsigned> ids;
+        for (const gui::ControlResource* control : box->Controls) {
+            ids.insert(control->ControlId);
+        }
+        EXPECT_EQ(ids, (std::set<unsigned>{10001, 10002, 10003, 10004, 10005, 10006, 10007, 10008}));
+
+        const auto* root = dynamic_cast<const gui::DialogResource*>(manager.Find(1));
+        ASSERT_NE(root, nullptr);
+        std::multiset<int> types;
+        for (const gui::ControlResource* control : root->Controls) {
+            types.insert(control->GetType());
+        }
+        // A button, a label and a scroll bar.
+        EXPECT_EQ(types.count(10), 1u);
+        EXPECT_EQ(types.count(7), 1u);
+        EXPECT_EQ(types.count(15), 1u);
+    }
+}
+
+}  // namespace
