@@ -1,5 +1,7 @@
 #include "GUI/ColorSelectorResource.h"
 
+#include "GUI/ColorSelector.h"
+
 #include "GUI/ResourceFields.h"
 #include "GUI/ResourceSerialization.h"
 
@@ -23,6 +25,15 @@ std::unique_ptr<common::StructFieldDescriptor> ColorSelectorResource::BuildField
     fields->AddField(SelectorBaseResource::BuildFieldList(L"SelectorBase Control"));
     fields->AddField(ItemArrayField(Items));
     return fields;
+}
+
+Window* ColorSelectorResource::CreateControl(Window* parent) {
+    auto selector = std::make_unique<ColorSelector>();
+    SetupSelector(*selector, parent);
+    for (const Item& item : Items) {
+        selector->AddColor(item.Value);
+    }
+    return selector.release();
 }
 
 template <class Archive>

@@ -22,6 +22,7 @@ public:
 
     int GetType() const override { return 24; }
     std::unique_ptr<common::StructFieldDescriptor> BuildFieldList(const std::wstring& name) override;
+    Window* CreateControl(Window* parent) override;
 
     std::vector<Item> Items;
 

@@ -1,5 +1,7 @@
 #include "GUI/ComboBoxResource.h"
 
+#include "GUI/ComboBox.h"
+
 #include "GUI/ResourceFields.h"
 #include "GUI/ResourceSerialization.h"
 
@@ -12,6 +14,20 @@ std::unique_ptr<common::StructFieldDescriptor> ComboBoxResource::BuildFieldList(
     fields->AddField(Button.BuildFieldList(L"ComboButton"));
     AddStyleChoice(*fields, this, L"ComboBoxStyle", ComboBoxStyles());
     return fields;
+}
+
+Window* ComboBoxResource::CreateControl(Window* parent) {
+    auto combo = std::make_unique<ComboBox>();
+    SetupEditBox(*combo, parent);
+    ListBox.SetupListBox(combo->GetList(), combo.get(), false);
+    Button.SetupButton(combo->GetDropButton(), combo.get(), false);
+    const Rect& field = combo->GetScreenRect();
+    const Rect& button = combo->GetDropButton().GetLocalRect();
+    const Rect& insets = combo->GetInsets();
+    combo->GetList().Move(0, 0.0f, field.Height(), 0);
+    combo->GetDropButton().Move(0, field.Width() - button.Width() - insets.Left,
+                                field.Height() / 2.0f - button.Height() / 2.0f - insets.Top, 0);
+    return combo.release();
 }
 
 // Version 0 and 1 hold the same items.

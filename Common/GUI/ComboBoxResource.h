@@ -12,6 +12,9 @@ class ComboBoxResource : public EditBoxResource {
 public:
     int GetType() const override { return 18; }
     std::unique_ptr<common::StructFieldDescriptor> BuildFieldList(const std::wstring& name) override;
+    // The edit box, then its list under the field and its drop button at the field's right end,
+    // centred vertically: laid out as a combo box takes them over from a template.
+    Window* CreateControl(Window* parent) override;
 
     ListBoxResource ListBox;
     ButtonResource Button;

@@ -1,5 +1,7 @@
 #include "GUI/EditBoxResource.h"
 
+#include "GUI/EditBox.h"
+
 #include "GUI/ResourceFields.h"
 #include "GUI/ResourceSerialization.h"
 
@@ -16,6 +18,18 @@ std::unique_ptr<common::StructFieldDescriptor> EditBoxResource::BuildFieldList(c
     AddStyleBit(*fields, this, L"ReadOnly", 0x200000);
     AddStyleBit(*fields, this, L"BlinkCaret", 0x100000);
     return fields;
+}
+
+Window* EditBoxResource::CreateControl(Window* parent) {
+    auto edit = std::make_unique<EditBox>();
+    SetupEditBox(*edit, parent);
+    return edit.release();
+}
+
+void EditBoxResource::SetupEditBox(EditBox& edit, Window* parent) const {
+    SetupWindow(edit, parent, true);
+    edit.SetColors(TextColor, SelTextColor, SelBkColor);
+    edit.SetFrameCoords(TexCoords);
 }
 
 template <class Archive>

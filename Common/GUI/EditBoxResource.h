@@ -7,10 +7,15 @@
 
 namespace gui {
 
+class EditBox;
+
 class EditBoxResource : public ControlResource {
 public:
     int GetType() const override { return 17; }
     std::unique_ptr<common::StructFieldDescriptor> BuildFieldList(const std::wstring& name) override;
+    Window* CreateControl(Window* parent) override;
+    // The window, the three colours and the frame from the texture rectangle.
+    void SetupEditBox(EditBox& edit, Window* parent) const;
 
     render::ColorValue SelTextColor;
     render::ColorValue TextColor;

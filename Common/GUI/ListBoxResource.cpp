@@ -1,5 +1,7 @@
 #include "GUI/ListBoxResource.h"
 
+#include "GUI/ListBox.h"
+
 #include "GUI/ResourceFields.h"
 #include "GUI/ResourceSerialization.h"
 
@@ -27,6 +29,23 @@ std::unique_ptr<common::StructFieldDescriptor> ListBoxResource::BuildFieldList(c
     fields->AddField(std::make_unique<GUIColorFieldDescriptor>(&FocusColor, L"FocusColor"));
     fields->AddField(std::make_unique<GUIColorFieldDescriptor>(&SelectTextColor, L"SelectTextColor"));
     return fields;
+}
+
+Window* ListBoxResource::CreateControl(Window* parent) {
+    auto list = std::make_unique<ListBox>();
+    SetupListBox(*list, parent, true);
+    list->SetItemInterval(ItemInterval);
+    return list.release();
+}
+
+void ListBoxResource::SetupListBox(ListBox& list, Window* parent, bool autoDelete) const {
+    SetupWindow(list, parent, autoDelete);
+    list.SetTexCoords(Coords);
+    list.SetMaxSize(MaxSize);
+    list.SetColors(TextColor, SelectionColor, FocusColor, SelectTextColor);
+    Scroll.SetupScrollBar(list.GetVerticalBar(), &list, false);
+    ScrollH.SetupScrollBar(list.GetHorizontalBar(), &list, false);
+    list.PlaceScrollBars();
 }
 
 template <class Archive>

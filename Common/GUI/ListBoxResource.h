@@ -12,10 +12,18 @@
 
 namespace gui {
 
+class ListBox;
+
 class ListBoxResource : public ControlResource {
 public:
     int GetType() const override { return 16; }
     std::unique_ptr<common::StructFieldDescriptor> BuildFieldList(const std::wstring& name) override;
+    // A list box set up by SetupListBox that takes the resource's item interval.
+    Window* CreateControl(Window* parent) override;
+    // Sets up a list box that exists (also the list of a combo box, which keeps its own item
+    // interval): the window with the list's texture rectangle, maximum size and colours, and its
+    // two bars, which are parts of the list, at the edges of its client area.
+    void SetupListBox(ListBox& list, Window* parent, bool autoDelete) const;
 
     ScrollBarResource Scroll;
     ScrollBarResource ScrollH;

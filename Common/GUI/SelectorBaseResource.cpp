@@ -1,5 +1,7 @@
 #include "GUI/SelectorBaseResource.h"
 
+#include "GUI/SelectorBase.h"
+
 #include "GUI/ResourceFields.h"
 #include "GUI/ResourceSerialization.h"
 
@@ -11,6 +13,18 @@ std::unique_ptr<common::StructFieldDescriptor> SelectorBaseResource::BuildFieldL
     fields->AddField(IntField(&ItemInterval, L"ItemInterval"));
     fields->AddField(SelectorList.BuildFieldList(L"Selector List"));
     return fields;
+}
+
+Window* SelectorBaseResource::CreateControl(Window* parent) {
+    auto selector = std::make_unique<SelectorBase>();
+    SetupSelector(*selector, parent);
+    return selector.release();
+}
+
+void SelectorBaseResource::SetupSelector(SelectorBase& selector, Window* parent) const {
+    SetupWindow(selector, parent, false);
+    selector.SetTexCoords(TexCoords);
+    SelectorList.SetupSelectorList(selector.GetDropDown(), &selector);
 }
 
 template <class Archive>

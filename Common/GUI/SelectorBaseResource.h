@@ -7,10 +7,16 @@
 
 namespace gui {
 
+class SelectorBase;
+
 class SelectorBaseResource : public ControlResource {
 public:
     int GetType() const override { return 23; }
     std::unique_ptr<common::StructFieldDescriptor> BuildFieldList(const std::wstring& name) override;
+    // Selectors are not deleted with their parent: a screen takes them over or deletes them.
+    Window* CreateControl(Window* parent) override;
+    // The window with its texture rectangle, and its own drop-down list set up for it.
+    void SetupSelector(SelectorBase& selector, Window* parent) const;
 
     std::int32_t ItemInterval = 0;
     SelectorListResource SelectorList;

@@ -1,5 +1,8 @@
 #include "GUI/SelectorListResource.h"
 
+#include "GUI/SelectorBase.h"
+#include "GUI/SelectorList.h"
+
 #include "GUI/ResourceFields.h"
 #include "GUI/ResourceSerialization.h"
 
@@ -14,6 +17,21 @@ std::unique_ptr<common::StructFieldDescriptor> SelectorListResource::BuildFieldL
     fields->AddField(UpButton.BuildFieldList(L"Up Button"));
     fields->AddField(DownButton.BuildFieldList(L"Down Button"));
     return fields;
+}
+
+Window* SelectorListResource::CreateControl(Window* parent) {
+    auto list = std::make_unique<SelectorList>();
+    SetupSelectorList(*list, parent);
+    return list.release();
+}
+
+void SelectorListResource::SetupSelectorList(SelectorList& list, Window* owner) const {
+    SetupWindow(list, nullptr, false);
+    list.SetSelector(dynamic_cast<SelectorBase*>(owner));
+    list.SetMaxHeight(MaxHeight);
+    list.SetTexCoords(TexCoords);
+    UpButton.SetupButton(list.GetUpButton(), &list, false);
+    DownButton.SetupButton(list.GetDownButton(), &list, false);
 }
 
 template <class Archive>

@@ -1,5 +1,7 @@
 #include "GUI/TextSelectorResource.h"
 
+#include "GUI/TextSelector.h"
+
 #include "GUI/ResourceFields.h"
 #include "GUI/ResourceSerialization.h"
 
@@ -24,6 +26,16 @@ std::unique_ptr<common::StructFieldDescriptor> TextSelectorResource::BuildFieldL
     fields->AddField(ItemArrayField(Items));
     fields->AddField(std::make_unique<GUIColorDWFieldDescriptor>(&TextColor, L"TextColor"));
     return fields;
+}
+
+Window* TextSelectorResource::CreateControl(Window* parent) {
+    auto selector = std::make_unique<TextSelector>();
+    SetupSelector(*selector, parent);
+    for (const Item& item : Items) {
+        selector->AddText(item.Text);
+    }
+    selector->SetTextColor(TextColor);
+    return selector.release();
 }
 
 template <class Archive>

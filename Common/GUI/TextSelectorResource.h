@@ -23,6 +23,7 @@ public:
 
     int GetType() const override { return 25; }
     std::unique_ptr<common::StructFieldDescriptor> BuildFieldList(const std::wstring& name) override;
+    Window* CreateControl(Window* parent) override;
 
     std::vector<Item> Items;
     std::uint32_t TextColor = 0;  // 0xAARRGGBB

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/fields/EnumFieldDescriptor.h"
@@ -15,6 +17,7 @@
 #include "GUI/LabelResource.h"
 #include "GUI/ResourceFields.h"
 #include "GUI/TextSelectorResource.h"
+#include "GuiTestSupport.h"
 
 namespace {
 
@@ -38,10 +41,19 @@ const StructFieldDescriptor& Struct(FieldDescriptor* field) {
 }
 
 
+// The "Font" field offers the fonts of "Fonts/": those of Media.
+class ResourceFieldsTest : public testing::Test {
+protected:
+    ResourceFieldsTest() {
+        poly::CreateVFS();
+        poly::GetVFS().Mount(L"Fonts/", guitest::MediaFolder("Fonts"));
+    }
+};
+
 void Set(FieldDescriptor* field, std::int32_t value) { field->SetValue(&value); }
 std::int32_t Get(FieldDescriptor* field) { return *static_cast<const std::int32_t*>(field->GetValue()); }
 
-TEST(ResourceFieldsTest, TheTextKindsShowRectanglesInsetsColoursSizesAndTooltips) {
+TEST_F(ResourceFieldsTest, TheTextKindsShowRectanglesInsetsColoursSizesAndTooltips) {
     Rect placement(10, 20, 110, 70);
     Rect insets(4, 6, 4, 8);
     render::ColorValue color{1, 0.5f, 0, 1};
@@ -74,7 +86,7 @@ TEST(ResourceFieldsTest, TheTextKindsShowRectanglesInsetsColoursSizesAndTooltips
     }
 }
 
-TEST(ResourceFieldsTest, StyleBitsAndChoicesReadAndWriteTheirBitsOfStyle) {
+TEST_F(ResourceFieldsTest, StyleBitsAndChoicesReadAndWriteTheirBitsOfStyle) {
     gui::LabelResource label;
     StructFieldDescriptor* fields = label.GetFields();
     const StructFieldDescriptor& base = Struct(Child(Struct(Child(*fields, L"Control")), L"BaseResource"));
@@ -114,7 +126,7 @@ TEST(ResourceFieldsTest, StyleBitsAndChoicesReadAndWriteTheirBitsOfStyle) {
     EXPECT_EQ(bit.NamesFirst()[1].Name, L"true");
 }
 
-TEST(ResourceFieldsTest, TreesAreNamedByClassAndNestTheirBasesAndParts) {
+TEST_F(ResourceFieldsTest, TreesAreNamedByClassAndNestTheirBasesAndParts) {
     gui::LabelResource label;
     StructFieldDescriptor* fields = label.GetFields();
     EXPECT_EQ(fields->GetName(), L"Label Control");
@@ -125,7 +137,13 @@ TEST(ResourceFieldsTest, TreesAreNamedByClassAndNestTheirBasesAndParts) {
     EXPECT_EQ(Child(*fields, L"Caption")->GetKind(), FieldDescriptor::KindString);
     const StructFieldDescriptor& base = Struct(control.GetFields()[0]);
     EXPECT_EQ(Child(base, L"TextureName")->GetKind(), FieldDescriptor::KindFile);
-    EXPECT_EQ(Child(base, L"Font")->GetKind(), FieldDescriptor::KindEnum);
+    auto* font = dynamic_cast<common::StringEnumFieldDescriptor*>(Child(base, L"Font"));
+    ASSERT_TRUE(font);
+    // The fonts of Media in listing order; the value is the index of the resource's font.
+    ASSERT_EQ(label.FontNames.size(), 5u);
+    const auto at = std::find(label.FontNames.begin(), label.FontNames.end(), L"Default");
+    ASSERT_NE(at, label.FontNames.end());
+    EXPECT_EQ(*static_cast<const std::int32_t*>(font->GetValue()), at - label.FontNames.begin());
 
     // Under another name a tree bears that name; a nested resource gives its whole tree.
     gui::ComboBoxResource combo;
@@ -148,7 +166,7 @@ TEST(ResourceFieldsTest, TreesAreNamedByClassAndNestTheirBasesAndParts) {
     EXPECT_EQ(Get(Child(*dialogFields, L"Style")), 0x20000);
 }
 
-TEST(ResourceFieldsTest, ItemArraysInsertAndEraseElements) {
+TEST_F(ResourceFieldsTest, ItemArraysInsertAndEraseElements) {
     gui::TextSelectorResource selector;
     selector.Items = {{L"one"}, {L"two"}};
     StructFieldDescriptor* fields = selector.GetFields();

@@ -14,6 +14,18 @@
 #include "GUI/ButtonResource.h"
 #include "GUI/CheckControl.h"
 #include "GUI/CheckControlResource.h"
+#include "GUI/ColorSelector.h"
+#include "GUI/ColorSelectorResource.h"
+#include "GUI/ComboBox.h"
+#include "GUI/ComboBoxResource.h"
+#include "GUI/EditBox.h"
+#include "GUI/EditBoxResource.h"
+#include "GUI/ListBox.h"
+#include "GUI/ListBoxResource.h"
+#include "GUI/SelectorList.h"
+#include "GUI/SelectorListResource.h"
+#include "GUI/TextSelector.h"
+#include "GUI/TextSelectorResource.h"
 #include "GUI/ColorProgressBar.h"
 #include "GUI/CompositePicture.h"
 #include "GUI/CompositePictureResource.h"
@@ -280,7 +292,97 @@ TEST_F(ControlFactoryTest, CompositePiecesTakeTheCompositesTextureAndCentredTexe
     EXPECT_EQ(empty->GetPieces()[1].Coords.V1, 0.0f);
 }
 
+TEST_F(ControlFactoryTest, ListsAndEditBoxesTakeTheirPartsColoursAndBars) {
+    auto list = Control<gui::ListBoxResource>(1, Rect(10, 10, 110, 90));
+    list.ClientOffset = Rect(2, 3, 8, 5);
+    list.MaxSize = gui::Size(100, 300);
+    list.ItemInterval = 6;
+    list.Scroll = Control<gui::ScrollBarResource>(0, Rect(0, 0, 8, 72));
+    list.ScrollH = Control<gui::ScrollBarResource>(0, Rect(0, 0, 90, 8));
+    auto* made = dynamic_cast<gui::ListBox*>(list.CreateControl(&parent));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->IsAutoDelete());
+    EXPECT_EQ(made->GetItemInterval(), 6);
+    EXPECT_EQ(made->GetMaxSize(), gui::Size(100, 300));
+    // The bars are parts of the list, at the edges of its client area.
+    for (gui::ScrollBar* bar : {&made->GetVerticalBar(), &made->GetHorizontalBar()}) {
+        EXPECT_EQ(bar->GetParent(), made);
+        EXPECT_FALSE(bar->IsAutoDelete());
+    }
+    EXPECT_EQ(made->GetVerticalBar().GetLocalRect(), Rect(90, 0, 98, 72));
+    EXPECT_EQ(made->GetHorizontalBar().GetLocalRect(), Rect(0, 72, 90, 80));
+
+    auto edit = Control<gui::EditBoxResource>(2, Rect(0, 100, 100, 124));
+    edit.Style |= gui::EditBox::ReadOnly;
+    auto* madeEdit = dynamic_cast<gui::EditBox*>(edit.CreateControl(&parent));
+    ASSERT_TRUE(madeEdit);
+    EXPECT_TRUE(madeEdit->IsReadOnly());
+    EXPECT_TRUE(madeEdit->IsAutoDelete());
+}
+
+TEST_F(ControlFactoryTest, AComboBoxPutsItsListUnderTheFieldAndItsButtonAtTheRightEnd) {
+    auto combo = Control<gui::ComboBoxResource>(1, Rect(20, 20, 220, 44));
+    combo.ListBox = Control<gui::ListBoxResource>(gui::ComboBox::ListId, Rect(0, 0, 200, 100));
+    combo.ListBox.ItemInterval = 9;
+    combo.Button = Control<gui::ButtonResource>(gui::ComboBox::ButtonId, Rect(0, 0, 20, 20));
+    combo.Button.Caption = L"v";
+    auto* made = dynamic_cast<gui::ComboBox*>(combo.CreateControl(&parent));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->IsAutoDelete());
+    EXPECT_EQ(made->GetList().GetLocalRect(), Rect(0, 24, 200, 124));
+    EXPECT_EQ(made->GetDropButton().GetLocalRect(), Rect(180, 2, 200, 22));
+    EXPECT_EQ(made->GetDropButton().GetText(), L"v");
+    EXPECT_FALSE(made->GetList().IsAutoDelete());
+    EXPECT_FALSE(made->GetDropButton().IsAutoDelete());
+    // The combo box's list keeps its own interval.
+    EXPECT_NE(made->GetList().GetItemInterval(), 9);
+
+    // A screen's member takes them over as the combo box's own parts.
+    gui::ComboBox member;
+    member.Assign(made);
+    EXPECT_EQ(member.GetList().GetComboBox(), &member);
+    EXPECT_FALSE(member.GetList().IsChild());
+}
+
+TEST_F(ControlFactoryTest, SelectorsAndTheirListsAreNotDeletedWithTheirParent) {
+    auto texts = Control<gui::TextSelectorResource>(1, Rect(0, 0, 100, 20));
+    texts.Items = {{L"one"}, {L"two"}};
+    texts.TextColor = 0xFFFF8000u;
+    texts.SelectorList = Control<gui::SelectorListResource>(0, Rect(0, 0, 100, 60));
+    texts.SelectorList.Style = gui::WindowPopup;
+    texts.SelectorList.MaxHeight = 55;
+    texts.SelectorList.UpButton = Control<gui::ButtonResource>(gui::SelectorList::UpButtonId, Rect(0, 0, 100, 8));
+    std::unique_ptr<gui::TextSelector> made(dynamic_cast<gui::TextSelector*>(texts.CreateControl(&parent)));
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(made->IsAutoDelete());
+    EXPECT_EQ(made->GetTexts(), (std::vector<std::wstring>{L"one", L"two"}));
+    EXPECT_EQ(made->GetTextColor(), 0xFFFF8000u);
+    gui::SelectorList& drop = made->GetDropDown();
+    EXPECT_EQ(drop.GetSelector(), made.get());
+    EXPECT_EQ(drop.GetMaxHeight(), 55);
+    EXPECT_EQ(drop.GetParent(), nullptr);
+    EXPECT_FALSE(drop.IsAutoDelete());
+    EXPECT_EQ(drop.GetUpButton().GetParent(), &drop);
+    EXPECT_FALSE(drop.GetUpButton().IsAutoDelete());
+
+    auto colors = Control<gui::ColorSelectorResource>(2, Rect(0, 30, 100, 50));
+    colors.Items = {{0xFF102030u}, {0xFFFFFFFFu}};
+    std::unique_ptr<gui::ColorSelector> madeColors(dynamic_cast<gui::ColorSelector*>(colors.CreateControl(&parent)));
+    ASSERT_TRUE(madeColors);
+    EXPECT_FALSE(madeColors->IsAutoDelete());
+    EXPECT_EQ(madeColors->GetColors(), (std::vector<std::uint32_t>{0xFF102030u, 0xFFFFFFFFu}));
+
+    // A list made on its own belongs to no selector.
+    std::unique_ptr<gui::Window> list(texts.SelectorList.CreateControl(&parent));
+    ASSERT_TRUE(dynamic_cast<gui::SelectorList*>(list.get()));
+    EXPECT_EQ(static_cast<gui::SelectorList&>(*list).GetSelector(), nullptr);
+    EXPECT_FALSE(list->IsAutoDelete());
+    EXPECT_EQ(list->GetParent(), nullptr);
+}
+
 TEST(ResourceModelTest, SizeIsOneImageOfTheTextureRectangleAndCopiesStartWithoutFields) {
+    poly::CreateVFS();
+    poly::GetVFS().Mount(L"Fonts/", guitest::MediaFolder("Fonts"));
     gui::ButtonResource button;
     button.TexCoords = Rect(0, 0, 100, 20);
     gui::LabelResource label;

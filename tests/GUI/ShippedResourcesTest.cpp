@@ -61,8 +61,10 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
         for (const gui::ControlResource* control : root->Controls) {
             types.insert(control->GetType());
         }
-        // A button, a label and a scroll bar.
+        // A button, a label, a list box, an edit box and a scroll bar.
         EXPECT_EQ(types.count(10), 1u);
+        EXPECT_EQ(types.count(16), 1u);
+        EXPECT_EQ(types.count(17), 1u);
         EXPECT_EQ(types.count(7), 1u);
         EXPECT_EQ(types.count(15), 1u);
     }

@@ -1,12 +1,13 @@
 // Writes the interface resources of the two resource sets into the GUI media folder:
 //   <set>/IDmap.xml       the names of the ids: the resource files of 1 and 9, and the controls;
-//   <set>/StartDialog.xml resource 1, the root screen: a demo dialog with a title label, a scroll
-//                         bar and the button "OK" (1002, which leaves the program);
+//   <set>/StartDialog.xml resource 1, the root screen: a demo dialog with a title label, a list
+//                         box, an edit box, a scroll bar and the button "OK" (1002, which leaves
+//                         the program);
 //   <set>/MessageBox.xml  resource 9, the message box: its text label (10001), the label's scroll
 //                         bar (10002) and the six buttons 10003 to 10008 in a row.
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
-// are the built skins of GuiSkinBuilder, cut by the areas of ControlsSkin.h.
+// are the built skins of GuiSkinBuilder, cut by the areas of ControlsSkin.h and FieldsSkin.h.
 //
 // GuiResourceWriter <GUI media folder>
 
@@ -17,11 +18,14 @@
 #include <string>
 
 #include "../GuiSkinBuilder/ControlsSkin.h"
+#include "../GuiSkinBuilder/FieldsSkin.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GUI/ButtonResource.h"
 #include "GUI/DialogResource.h"
+#include "GUI/EditBoxResource.h"
 #include "GUI/LabelResource.h"
+#include "GUI/ListBoxResource.h"
 #include "GUI/ResourceFile.h"
 #include "GUI/ResourceManager.h"
 #include "GUI/ScrollBarResource.h"
@@ -33,6 +37,7 @@ using gui::Rect;
 
 constexpr const wchar_t* kWindowSkin = L"GUI/Skin/window.tga";
 constexpr const wchar_t* kControlsSkin = L"GUI/Skin/controls.tga";
+constexpr const wchar_t* kFieldsSkin = L"GUI/Skin/fields.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
 Rect Texels(const skin::Area& a) { return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom)); }
@@ -87,6 +92,45 @@ gui::ScrollBarResource& ScrollBar(gui::DialogResource& dialog, unsigned int id, 
     return bar;
 }
 
+// A list box with its vertical bar in its right inset and no horizontal bar.
+void ListBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
+    gui::ListBoxResource& list = dialog.AddControl<gui::ListBoxResource>();
+    list.ControlId = id;
+    list.Style = kControl | 0x10000000;  // NoHScroll
+    list.Rectangle = r;
+    list.ClientOffset = Rect(0, 0, 8, 0);
+    list.Texture = kFieldsSkin;
+    list.Coords = Texels(skin::kListBack);
+    list.MaxSize = gui::Size(r.Width(), r.Height());
+    list.TextColor = render::ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
+    list.SelectionColor = render::ColorValue{0.1f, 0.2f, 0.6f, 1.0f};
+    list.FocusColor = render::ColorValue{1.0f, 1.0f, 0.0f, 1.0f};
+    list.SelectTextColor = render::ColorValue{1.0f, 1.0f, 0.6f, 1.0f};
+    for (gui::ScrollBarResource* bar : {&list.Scroll, &list.ScrollH}) {
+        bar->Texture = kFieldsSkin;
+        bar->TextCoordsButton = Texels(skin::kListArrows);
+        bar->TextCoordsThumb = Texels(skin::kListThumb);
+        bar->TextCoordsTrack = Texels(skin::kListTrack);
+    }
+    list.Scroll.Style = kControl;
+    list.Scroll.Rectangle = Rect(0, 0, 8, r.Height());
+    list.ScrollH.Style = gui::WindowChild;
+    list.ScrollH.Rectangle = Rect(0, 0, r.Width() - 8, 8);
+}
+
+void EditBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
+    gui::EditBoxResource& edit = dialog.AddControl<gui::EditBoxResource>();
+    edit.ControlId = id;
+    edit.Style = kControl | 0x10000 | 0x100000;  // left aligned, blinking caret
+    edit.Rectangle = r;
+    edit.ClientOffset = Rect(4, 4, 4, 4);
+    edit.Texture = kFieldsSkin;
+    edit.TexCoords = Texels(skin::kEditFrame);
+    edit.TextColor = render::ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
+    edit.SelTextColor = render::ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
+    edit.SelBkColor = render::ColorValue{1.0f, 1.0f, 0.0f, 1.0f};
+}
+
 void StartDialog(gui::DialogResource& dialog, const Layout& at) {
     dialog.ID = 1;
     Skin(dialog, gui::WindowPopup | gui::WindowPlaceCenter, at(0, 0, 480, 360));
@@ -98,6 +142,8 @@ void StartDialog(gui::DialogResource& dialog, const Layout& at) {
     title.Caption = L"Interface resources";
     title.Color = render::ColorValue{1.0f, 0.92f, 0.7f, 1.0f};
 
+    ListBox(dialog, 1011, at(16, 48, 232, 248));
+    EditBox(dialog, 1014, at(248, 48, 428, 72));
     ScrollBar(dialog, 1012, at(436, 48, 444, 248));
     Button(dialog, 1002, at(364, 300, 444, 332), L"OK");
 }
@@ -128,7 +174,8 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
 
     gui::detail::ResourceIDMap names;
     names.IDs = {{1, L"StartDialog"},     {9, L"MessageBox"},      {1002, L"ID_EXIT"},
-                 {1010, L"ID_DEMO_TITLE"}, {1012, L"ID_DEMO_SCROLL"}};
+                 {1010, L"ID_DEMO_TITLE"}, {1011, L"ID_DEMO_LIST"},
+                 {1012, L"ID_DEMO_SCROLL"}, {1014, L"ID_DEMO_EDIT"}};
     gui::ResourceManager::RegisterMessageBoxIds(names);
     gui::WriteIdMap(names, L"IDmap.xml", context);
 

@@ -59,9 +59,6 @@ void FontCache::Flush(TextDrawImpl* drawer) {
 
 void ListFontNames(std::vector<std::wstring>& names) {
     const poly::PolyContext fonts = poly::GetVFS().GetContext(L"Fonts/");
-    if (!fonts) {
-        return;
-    }
     for (auto it = fonts.EnumEntries(), end = poly::PolyContext::EnumEnd(); it != end; ++it) {
         if (it->isFolder) {
             continue;

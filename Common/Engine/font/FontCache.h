@@ -32,7 +32,7 @@ private:
 };
 
 // The names of the .fnt files of "Fonts/" (extension compared without case, folders skipped),
-// without their extension, in listing order; none without that folder.
+// without their extension, in listing order.
 void ListFontNames(std::vector<std::wstring>& names);
 
 }  // namespace render
