@@ -34,7 +34,12 @@ MessageBoxDialog::MessageBoxDialog(Window* owner, int style, const std::wstring&
 MessageBoxDialog::~MessageBoxDialog() = default;
 
 bool MessageBoxDialog::PreCreate(WindowCreateParams& params) {
+    // The placement is replaced, not OR-ed in: "AbsAlign" or "CenterMouse" with the centre bit
+    // added would not be centred.
     params.Flags = (params.Flags & ~WindowPlacement) | WindowPlaceCenter;
+    if (params.Flags & WindowChild) {
+        params.Flags &= ~WindowTopMost;
+    }
     return Dialog::PreCreate(params);
 }
 

@@ -317,6 +317,12 @@ TEST_F(DialogTest, AMessageBoxShowsTheButtonsOfItsStyleAndEndsWithTheirCodes) {
     script = Script();
     script.steps = {Key(kEnter)};
     EXPECT_EQ(gui::MessageBox(nullptr, L"Done.", 0x1), Dialog::ResultOk);
+
+    // Built as a child it is centred all the same and not topmost.
+    gui::MessageBoxDialog child(nullptr, 0x1, L"");
+    gui::WindowCreateParams params{gui::WindowChild | gui::WindowTopMost | gui::WindowPlaceAbsolute, Rect(), nullptr, 0};
+    EXPECT_TRUE(child.PreCreate(params));
+    EXPECT_EQ(params.Flags, std::uint32_t(gui::WindowChild | gui::WindowPlaceCenter));
 }
 
 TEST_F(DialogTest, AMessageLongerThanTheLabelEnablesItsScrollBar) {
