@@ -50,6 +50,13 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The dialog fixture with its third control replaced by the element `item` (left open).
+std::string ThirdControl(const std::string& dialog, const std::string& item) {
+    const std::size_t at = dialog.find("<item class_id_reference=\"6\" object_id=\"_9\">");
+    EXPECT_NE(at, std::string::npos);
+    return dialog.substr(0, at) + item + "</item>\n\t</Controls>\n</Resource>\n</boost_serialization>\n";
+}
+
 class ResourceFileTest : public testing::Test {
 protected:
     // The message of the failure that reading `text` ends with ("" when it reads).
@@ -146,11 +153,10 @@ TEST_F(ResourceFileTest, BadFilesAreRefusedNamingTheFile) {
         {"newer record", Replaced(dialog, "class_name=\"Dialog\" tracking_level=\"1\" version=\"0\"",
                                   "class_name=\"Dialog\" tracking_level=\"1\" version=\"1\"")},
         {"truncated", dialog.substr(0, dialog.size() / 2)},
-        // The third control is the first one again: one object in the list twice.
-        {"control stored twice",
-         dialog.substr(0, dialog.find("\t\t<item class_id=\"6\"", dialog.find("Press"))) +
-             "\t\t<item class_id_reference=\"6\" object_id_reference=\"_3\"></item>\n\t</Controls>\n</Resource>\n"
-             "</boost_serialization>\n"},
+        // The third control is the first one again, a part of the first, the dialog itself.
+        {"control stored twice", ThirdControl(dialog, "<item class_id_reference=\"6\" object_id_reference=\"_3\">")},
+        {"part of a control", ThirdControl(dialog, "<item class_id_reference=\"5\" object_id_reference=\"_4\">")},
+        {"the dialog as a control", ThirdControl(dialog, "<item class_id_reference=\"1\" object_id_reference=\"_0\">")},
         {"Latin-1 byte", Replaced(dialog, "<Caption>First</Caption>", "<Caption>Caf\xE9</Caption>")},
     };
     ASSERT_EQ(files.Read<gui::DialogResource>(dialog)->Controls.size(), 3u);
