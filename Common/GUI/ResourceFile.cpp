@@ -6,6 +6,7 @@
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
+#include "BaseComponents/poly/ArchiveExport.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "GUI/ButtonResource.h"
 #include "GUI/CheckControlResource.h"
@@ -30,28 +31,12 @@ namespace gui {
 
 namespace {
 
-template <class... T>
-struct ClassList {};
-
 using ResourceClasses =
-    ClassList<GUIBaseResource, GUIResource, DialogResource, IconResource, IconListResource, ControlResource,
-              PictureResource, CompositePictureResource, LabelResource, ButtonResource, SliderResource,
-              ScrollListResource, ScrollBarResource, ListBoxResource, EditBoxResource, ComboBoxResource,
-              ProgressBarResource, MultiButtonResource, CheckControlResource, SelectorListResource,
-              SelectorBaseResource, ColorSelectorResource, TextSelectorResource>;
-
-template <class T>
-void ExportClass() {
-    using boost::serialization::singleton;
-    namespace detail = boost::archive::detail;
-    singleton<detail::pointer_iserializer<boost::archive::xml_iarchive, T>>::get_const_instance();
-    singleton<detail::pointer_oserializer<boost::archive::xml_oarchive, T>>::get_const_instance();
-}
-
-template <class... T>
-void ExportClasses(ClassList<T...>) {
-    (ExportClass<T>(), ...);
-}
+    poly::ClassList<GUIBaseResource, GUIResource, DialogResource, IconResource, IconListResource, ControlResource,
+                    PictureResource, CompositePictureResource, LabelResource, ButtonResource, SliderResource,
+                    ScrollListResource, ScrollBarResource, ListBoxResource, EditBoxResource, ComboBoxResource,
+                    ProgressBarResource, MultiButtonResource, CheckControlResource, SelectorListResource,
+                    SelectorBaseResource, ColorSelectorResource, TextSelectorResource>;
 
 // The resources made through pointers while one file is read, and who may own them: the root,
 // and each control of a root dialog once. Unless the read succeeds and every one is owned, they
@@ -132,7 +117,7 @@ void NoteMadeResource(GUIBaseResource* resource) { MadeResources::Note(resource)
 
 void RegisterResourceArchiveKeys() {
     static const bool registered = [] {
-        ExportClasses(ResourceClasses());
+        poly::ExportPointerClasses<boost::archive::xml_iarchive, boost::archive::xml_oarchive>(ResourceClasses());
         return true;
     }();
     static_cast<void>(registered);

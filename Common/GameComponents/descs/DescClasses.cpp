@@ -1,5 +1,6 @@
 #include "GameComponents/descs/DescClasses.h"
 
+#include "BaseComponents/poly/ArchiveExport.h"
 #include "Engine/CountedSerialization.h"
 #include "GameComponents/descs/AirfieldDesc.h"
 #include "GameComponents/descs/AirplaneDesc.h"
@@ -61,35 +62,23 @@ RENDER_COUNTED_LOAD_CONSTRUCT(objects::WeaponDesc)
 namespace descs {
 namespace {
 
-template <class... T>
-struct ClassList {};
-
 using GameObjectDescs =
-    ClassList<objects::AirfieldDesc, objects::AirplaneDesc, objects::BridgeDesc, objects::CannonDesc,
-              objects::DetonationDesc, objects::EffectDesc, objects::HarborDesc, objects::HouseDesc,
-              objects::MineDesc, objects::ObstacleDesc, objects::RuinDesc, objects::ShellDesc,
-              objects::ShipDesc, objects::SoldierDesc, objects::StandDesc, objects::SubmarineDesc,
-              objects::TankDesc, objects::TorpedoDesc, objects::TracerDesc, objects::TrainDesc,
-              objects::TreeDesc, objects::TrenchDesc, objects::TriggerDesc, objects::VehicleDesc>;
-
-template <class T>
-void ExportClass() {
-    using boost::serialization::singleton;
-    namespace detail = boost::archive::detail;
-    singleton<detail::pointer_iserializer<boost::archive::xml_iarchive, T>>::get_const_instance();
-    singleton<detail::pointer_oserializer<boost::archive::xml_oarchive, T>>::get_const_instance();
-    singleton<detail::pointer_iserializer<poly::CheckedBinaryIArchive, T>>::get_const_instance();
-    singleton<detail::pointer_oserializer<boost::archive::binary_oarchive, T>>::get_const_instance();
-}
+    poly::ClassList<objects::AirfieldDesc, objects::AirplaneDesc, objects::BridgeDesc, objects::CannonDesc,
+                    objects::DetonationDesc, objects::EffectDesc, objects::HarborDesc, objects::HouseDesc,
+                    objects::MineDesc, objects::ObstacleDesc, objects::RuinDesc, objects::ShellDesc,
+                    objects::ShipDesc, objects::SoldierDesc, objects::StandDesc, objects::SubmarineDesc,
+                    objects::TankDesc, objects::TorpedoDesc, objects::TracerDesc, objects::TrainDesc,
+                    objects::TreeDesc, objects::TrenchDesc, objects::TriggerDesc, objects::VehicleDesc>;
 
 template <class... T>
-void ExportClasses(ClassList<T...>) {
-    (ExportClass<T>(), ...);
+void ExportClasses(poly::ClassList<T...> classes) {
+    poly::ExportPointerClasses<boost::archive::xml_iarchive, boost::archive::xml_oarchive>(classes);
+    poly::ExportPointerClasses<poly::CheckedBinaryIArchive, boost::archive::binary_oarchive>(classes);
 }
 
 // In type-id order: each class's type name is the entry of its id.
 template <class... T>
-void RegisterCreators(ClassList<T...>) {
+void RegisterCreators(poly::ClassList<T...>) {
     DescRegistry& registry = DescRegistry::Instance();
     std::int32_t id = objects::TypeAirfield;
     (registry.RegisterCreator(objects::ObjectTypeNames[id++], &CreateDesc<T>), ...);
@@ -105,7 +94,7 @@ void RegisterDescCreators() {
 void RegisterDescArchiveKeys() {
     static const bool registered = [] {
         ExportClasses(GameObjectDescs());
-        ExportClass<objects::WeaponDesc>();
+        ExportClasses(poly::ClassList<objects::WeaponDesc>());
         return true;
     }();
     static_cast<void>(registered);
