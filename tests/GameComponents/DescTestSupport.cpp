@@ -75,7 +75,8 @@ poly::PolyContext DescFolders::Descs() const {
 }
 
 models::ModelPtr CacheModel(const std::wstring& name, const std::vector<std::wstring>& locators,
-                            const std::vector<std::wstring>& groups, const std::vector<std::wstring>& zones) {
+                            const std::vector<std::wstring>& groups, const std::vector<std::wstring>& zones,
+                            const std::vector<std::wstring>& animations) {
     const models::ModelPtr model(new models::Model(name));
     for (const std::wstring& locator : locators) {
         model->Locators.emplace_back().Name = locator;
@@ -85,6 +86,9 @@ models::ModelPtr CacheModel(const std::wstring& name, const std::vector<std::wst
     }
     for (const std::wstring& zone : zones) {
         model->DamageZones.push_back(models::DamageZone{zone, math::box(), -1});
+    }
+    for (const std::wstring& animation : animations) {
+        model->Animation.Tracks.emplace_back().Name = animation;
     }
     models::ModelCache::Instance().Entries[name] = model;
     return model;

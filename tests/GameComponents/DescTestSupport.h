@@ -55,11 +55,12 @@ public:
     testsupport::TempDir dir;
 };
 
-// A model of the tests' own, with locators, frame groups and damage zones of the names given, in
-// that order, held by the model cache under its name.
+// A model of the tests' own, with locators, frame groups, damage zones and animation sets of the
+// names given, in that order, held by the model cache under its name.
 models::ModelPtr CacheModel(const std::wstring& name, const std::vector<std::wstring>& locators,
                             const std::vector<std::wstring>& groups = {},
-                            const std::vector<std::wstring>& zones = {});
+                            const std::vector<std::wstring>& zones = {},
+                            const std::vector<std::wstring>& animations = {});
 
 // Writes the desc in XML and checks that reading it back, in either form, and writing it again
 // gives the same text; returns that text.

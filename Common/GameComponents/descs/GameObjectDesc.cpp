@@ -1,7 +1,9 @@
 #include "GameComponents/descs/GameObjectDesc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
@@ -194,6 +196,29 @@ const std::wstring& GameObjectDesc::GetEffectDesc(unsigned int n) const { return
 
 std::int32_t GameObjectDesc::FindAnimationSet(const models::Model& model, const std::wstring& name) {
     return model.FindAnimationSet(name);
+}
+
+void GameObjectDesc::BindSupplyBoxes(const models::Model& model, bool shown, std::int32_t& count,
+                                     std::int32_t (&groups)[MaxBoxGroups]) const {
+    static const wchar_t* const names[MaxBoxGroups] = {L"boxes_01", L"boxes_02", L"boxes_03", L"boxes_04"};
+    count = 0;
+    std::fill(std::begin(groups), std::end(groups), -1);
+    if (!shown) {
+        return;
+    }
+    std::int32_t found = 0;
+    while (found < MaxBoxGroups) {
+        groups[found] = model.FindFrameGroup(names[found]);
+        if (groups[found] == -1) {
+            break;
+        }
+        ++found;
+    }
+    if (found == 1 || found == MaxBoxGroups) {
+        count = found;
+    } else {
+        debug::LogFormatLine(common::format(L"Incorrect boxes for model(%s)") % ModelFile);
+    }
 }
 
 void GameObjectDesc::CheckRuinDescs() {

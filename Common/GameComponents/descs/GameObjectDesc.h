@@ -46,6 +46,7 @@ public:
     };
 
     static constexpr std::int32_t MaxPivots = 4;
+    static constexpr std::int32_t MaxBoxGroups = 4;
 
     GameObjectDesc();
     ~GameObjectDesc() override;
@@ -68,6 +69,11 @@ public:
     const std::wstring& GetEffectDesc(unsigned int n) const;
 
     static std::int32_t FindAnimationSet(const models::Model& model, const std::wstring& name);
+    // The supply boxes a model shows a stock with: all groups -1 and count 0, then, when `shown`,
+    // the frame groups "boxes_01", "boxes_02" ... up to the first one missing. One or four give
+    // the count; any other number logs "Incorrect boxes for model(%s)" with ModelFile.
+    void BindSupplyBoxes(const models::Model& model, bool shown, std::int32_t& count,
+                         std::int32_t (&groups)[MaxBoxGroups]) const;
 
     // The reference checks after a record is read: drop empty names and names that are no
     // game-object desc (an effect that fails to load is logged), clear a script that is missing

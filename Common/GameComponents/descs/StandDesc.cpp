@@ -1,10 +1,5 @@
 #include "GameComponents/descs/StandDesc.h"
 
-#include <algorithm>
-#include <iterator>
-
-#include "BaseComponents/Format.h"
-#include "BaseComponents/Log.h"
 #include "GameComponents/descs/DescEnumerations.h"
 #include "GameComponents/descs/DescLuaFields.h"
 #include "GameComponents/descs/DescSerialization.h"
@@ -30,25 +25,8 @@ void StandDesc::BindModel(const models::Model& model) {
     if (AllFrameGroup == -1) {
         AllFrameGroup = model.FindFrameGroup(L"part_a");
     }
-    BoxCount = 0;
-    std::fill(std::begin(BoxFrameGroups), std::end(BoxFrameGroups), -1);
-    if (SupplyType != SupplyType::Refueller && SupplyType != SupplyType::Supplier) {
-        return;
-    }
-    const wchar_t* const names[MaxBoxGroups] = {L"boxes_01", L"boxes_02", L"boxes_03", L"boxes_04"};
-    std::int32_t found = 0;
-    while (found < MaxBoxGroups) {
-        BoxFrameGroups[found] = model.FindFrameGroup(names[found]);
-        if (BoxFrameGroups[found] == -1) {
-            break;
-        }
-        ++found;
-    }
-    if (found == 1 || found == MaxBoxGroups) {
-        BoxCount = found;
-    } else {
-        debug::LogFormatLine(common::format(L"Incorrect boxes for model(%s)") % ModelFile);
-    }
+    BindSupplyBoxes(model, SupplyType == SupplyType::Refueller || SupplyType == SupplyType::Supplier, BoxCount,
+                    BoxFrameGroups);
 }
 
 template <class Archive>

@@ -11,8 +11,6 @@ namespace objects {
 
 class StandDesc : public GameObjectDescLeaf<StandingObjectDesc, TypeStand> {
 public:
-    static constexpr std::int32_t MaxBoxGroups = 4;
-
     // The game-object keys, then "DieExplosionDesc".
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;

@@ -12,7 +12,8 @@
 //
 // Several members share their type's name (Armor, ArmamentDesc ...): outside the class the types
 // are named `struct UnitDesc::Armor`. The Lua form is described in UnitDesc.cpp, the record in
-// UnitDescRecord.cpp, the sound records in UnitDescSounds.cpp.
+// UnitDescRecord.cpp, the sound records in UnitDescSounds.cpp, the model binding in
+// UnitDescBinding.cpp.
 
 #include <cstddef>
 #include <cstdint>
@@ -98,7 +99,26 @@ public:
     };
 
     // Model indices of the parts that show damage, filled when the model is bound; -1 for none.
+    // Zone members index the model's damage zones, Group members its frame groups; the Unused
+    // members are never filled.
     struct DamageParts {
+        // The model names of one part: its damage zone "damagezone_" + part, its frame group
+        // (the part's name) and its destroyed group part + "_destroyed".
+        struct PartNames {
+            std::wstring Zone;
+            std::wstring Group;
+            std::wstring DestroyedGroup;
+        };
+
+        // Fills the record, every member from -1, from the model of a desc of type `typeId`.
+        void Bind(const models::Model& model, std::int32_t typeId);
+        // zone := the part's damage zone; only when the model has it, BindPartGroups.
+        static void BindPart(const models::Model& model, const PartNames& part, std::int32_t& zone,
+                             std::int32_t& group, std::int32_t& destroyedGroup);
+        // Both groups of the part; either missing logs "Incorrect damage part(%s): %s".
+        static void BindPartGroups(const models::Model& model, const PartNames& part, std::int32_t& group,
+                                   std::int32_t& destroyedGroup);
+
         std::int32_t TurretZone = -1;
         std::int32_t TurretGroup = -1;
         std::int32_t TurretDestroyedGroup = -1;
@@ -182,6 +202,11 @@ public:
 
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The game-object binding, the armament's priority check, the damage parts and, for a
+    // supplier, the supply boxes. Everything it fills starts again from its constructor value.
+    void BindModel(const models::Model& model) override;
+    // The damage parts and the engine locator; soldiers and airfields have none.
+    void BindDamageParts(const models::Model& model);
 
     float FuelRate = 0.0f;  // per epoch
     std::int32_t CriticalSupplying = 0;
@@ -252,7 +277,7 @@ public:
     std::wstring EngineEffectDesc;
     std::wstring CargoExplosionDesc;
     std::int32_t BoxCount = 0;  // supply boxes on the model: 0, 1 or 4
-    std::int32_t BoxFrameGroups[4] = {-1, -1, -1, -1};
+    std::int32_t BoxFrameGroups[MaxBoxGroups] = {-1, -1, -1, -1};
 
 private:
     friend class boost::serialization::access;
