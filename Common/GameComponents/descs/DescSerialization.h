@@ -156,6 +156,15 @@ void SerializeList(Archive& archive, const char* name, std::vector<T>& items) {
     }
 }
 
+// A list of an old record that no member holds any more: read, bounded as above, and dropped.
+template <class T, class Archive>
+void DropList(Archive& archive, const char* name) {
+    if constexpr (Archive::is_loading::value) {
+        std::vector<T> items;
+        SerializeList(archive, name, items);
+    }
+}
+
 // The clock's XML and binary forms of times and rates are the same float, under the item name.
 // A duration held in epochs, stored as float seconds (read back truncated toward zero).
 template <class Archive>

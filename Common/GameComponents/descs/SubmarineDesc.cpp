@@ -7,6 +7,8 @@ namespace objects {
 template <class Archive>
 void SubmarineDesc::serialize(Archive& archive, unsigned int version) {
     descs::BeginRecord<UnitDesc>(archive, version, *this, "BaseType", L"SubmarineDesc");
+    archive& boost::serialization::make_nvp("HeightSpeed", HeightSpeed);
+    archive& boost::serialization::make_nvp("HeightAcceleration", HeightAcceleration);
 }
 
 }  // namespace objects

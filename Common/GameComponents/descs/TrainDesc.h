@@ -1,5 +1,7 @@
 #pragma once
-// The desc of a train.
+// The desc of a locomotive or wagon type: a unit with couplings at both ends.
+
+#include <cstdint>
 
 #include "GameComponents/descs/GameObjectDescLeaf.h"
 #include "GameComponents/descs/UnitDesc.h"
@@ -7,6 +9,11 @@
 namespace objects {
 
 class TrainDesc : public GameObjectDescLeaf<UnitDesc, TypeTrain> {
+public:
+    // Model locators of the couplings; -1 for none. Not scripted.
+    std::int32_t ConnectorFront = -1;
+    std::int32_t ConnectorBack = -1;
+
 private:
     friend class boost::serialization::access;
     template <class Archive>
