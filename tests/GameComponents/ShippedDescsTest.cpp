@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/DescTestSupport.h"
 #include "GameComponents/ModelTestSupport.h"
+#include "GameComponents/descs/CannonDesc.h"
 #include "GameComponents/descs/DescClasses.h"
 #include "GameComponents/descs/DescEnumerations.h"
 #include "GameComponents/descs/DescFiles.h"
@@ -20,6 +22,7 @@
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/RuinDesc.h"
 #include "GameComponents/descs/ShellDesc.h"
+#include "GameComponents/descs/SoldierDesc.h"
 #include "GameComponents/descs/TankDesc.h"
 #include "GameComponents/models/ModelCache.h"
 #include "support/TempDir.h"
@@ -192,6 +195,128 @@ descs::DescPtr LightTank() {
     }));
 }
 
+// The armament's tables for a unit with one gun: every row the same but those given.
+void OneGunPriorities(objects::ArmamentDesc& armament, std::initializer_list<std::int32_t> preferred) {
+    armament.PriorityTable.assign(objects::ArmamentDesc::PriorityRows, {1.0f});
+    for (const std::int32_t type : preferred) {
+        armament.PriorityTable[type] = {2.0f};
+    }
+    armament.TargetPriorities.assign(objects::ArmamentDesc::PriorityRows, 1.0f);
+}
+
+// A foot soldier of the soldier model, who can crew guns and vehicles, with one gun on the
+// model's muzzle in every stance.
+descs::DescPtr FootSoldier(const wchar_t* name, const wchar_t* gunName, float range, std::int32_t reload) {
+    return Settled(Make<objects::SoldierDesc>([&](objects::SoldierDesc& man) {
+        using objects::TargetType;
+        man.ModelFile = L"units/soldier.mdl";
+        man.Name = name;
+        man.TargetType = TargetType::Man;
+        man.TargetCost = 5;
+        man.Score = 10;
+        man.BoundingRadius = 0.5f;
+        man.HealthBarSize = 1;
+        man.UnitType = L"Infantry";
+        man.VisibleRange = 40.0f;
+        man.AlarmRange = 60.0f;
+        man.MaxTurnSpeed = 0.3f;
+        man.TurnAcceleration = 0.2f;
+        man.DistanceToDestination = 1.0f;
+        man.ExperiencePerWound = 1.0f;
+        // Per epoch: none on impassable ground and water.
+        const float speeds[objects::UnitDesc::TerrainCount] = {0.0f, 0.3f, 0.5f, 0.4f, 0.35f, 0.3f, 0.4f, 0.45f, 0.3f, 0.0f};
+        for (std::size_t t = 0; t < objects::UnitDesc::TerrainCount; ++t) {
+            man.TerrainDescriptors[t].MaxSpeed = speeds[t];
+            man.TerrainDescriptors[t].MaxAcceleration = speeds[t] / 2.0f;
+            man.TerrainDescriptors[t].MaxSideSpeed = speeds[t] / 2.0f;
+            man.TerrainDescriptors[t].MaxSideAcceleration = speeds[t] / 4.0f;
+        }
+        objects::ArmamentDesc::GunDescriptor gun;
+        gun.Name = gunName;
+        gun.FireLocators = {0, 0, 0};  // standing, crouched, prone: "gun_muzzle"
+        gun.ReloadTime = reload;
+        gun.DirectDeadZone = 1.0f;
+        gun.DirectMaxRadius = range;
+        gun.UseAmmo = objects::AmmoSlot::Ammo2;
+        gun.Caliber = 7.5f;
+        gun.Damage = 20.0f;
+        gun.Accuracy = 0.6f;
+        gun.Speed = 60.0f;
+        gun.ShellDesc = L"Mobile/Shells/shell_small.dsc";
+        man.ArmamentDesc.GunDescs = {gun};
+        OneGunPriorities(man.ArmamentDesc, {TargetType::Soft, TargetType::Man});
+        man.ArmamentDesc.Ammo2 = 120;
+        man.SoldierType = objects::SoldierType::Infantry;
+        man.CanBeCrew = true;
+        man.FirePosition = objects::FirePosition::Sitting;
+        man.ChangePositionTime = 30;
+    }));
+}
+
+// The field gun: a gun on a turning mount, served by three riflemen, dragged by two of them.
+descs::DescPtr FieldGun() {
+    return Settled(Make<objects::CannonDesc>([](objects::CannonDesc& cannon) {
+        using objects::ArmamentDesc;
+        using objects::TargetType;
+        cannon.ModelFile = L"units/gun_field.mdl";
+        cannon.Name = L"Field gun";
+        cannon.TargetType = TargetType::Gun;
+        cannon.TargetCost = 30;
+        cannon.Score = 120;
+        cannon.Health = 250.0f;
+        cannon.BoundingRadius = 1.8f;
+        cannon.HealthBarSize = 1;
+        cannon.UnitType = L"Field gun";
+        cannon.VisibleRange = 50.0f;
+        cannon.AlarmRange = 150.0f;
+        cannon.MaxTurnSpeed = 0.02f;
+        cannon.TurnAcceleration = 0.01f;
+        // Moved by hand only, slowly, on firm ground.
+        for (std::size_t t = 1; t + 1 < objects::UnitDesc::TerrainCount; ++t) {
+            cannon.TerrainDescriptors[t].MaxSpeed = 0.05f;
+            cannon.TerrainDescriptors[t].MaxAcceleration = 0.01f;
+        }
+        ArmamentDesc& armament = cannon.ArmamentDesc;
+        ArmamentDesc::TurretDescriptor mount;
+        mount.Name = L"Mount";
+        mount.BaseLocator = 0;  // "turret"
+        mount.TurnLeftAngle = 30.0f * math::DegToRad;
+        mount.TurnRightAngle = 30.0f * math::DegToRad;
+        mount.RotationSpeed = 0.3f;
+        mount.WaitingCommandTime = 20;
+        armament.TurretDescs = {mount};
+        ArmamentDesc::GunDescriptor gun;
+        gun.Name = L"Field gun";
+        gun.TurretNumber = 0;
+        gun.FireLocators = {1};  // "gun_muzzle"
+        gun.ReloadTime = 50;
+        gun.DelayTime = 3;
+        gun.CanFireBallistic = true;
+        gun.DirectMaxRadius = 300.0f;
+        gun.BallisticMaxRadius = 600.0f;
+        gun.UseAmmo = objects::AmmoSlot::Ammo1;
+        gun.Caliber = 76.0f;
+        gun.Damage = 90.0f;
+        gun.Accuracy = 0.7f;
+        gun.Speed = 50.0f;
+        gun.RockPower = 0.1f;
+        gun.Particles = {L"smoke.psy"};
+        gun.DetonationDesc = L"Detonations/shell_small.dsc";
+        gun.ShellDesc = L"Mobile/Shells/shell_small.dsc";
+        armament.GunDescs = {gun};
+        OneGunPriorities(armament, {TargetType::APC, TargetType::Tank, TargetType::Gun, TargetType::Fortification});
+        armament.Ammo1 = 30;
+        cannon.Armor = {5.0f, 15.0f, 2.0f, 5.0f, 15.0f};
+        cannon.Crew = 3;
+        cannon.CrewDescName = L"Units/Infantry/rifleman.dsc";
+        // Locators "locator_crew_01" to "locator_crew_03".
+        cannon.CrewDescriptors = {{2, objects::CargoAnimation::Sitting01},
+                                  {3, objects::CargoAnimation::Sitting02},
+                                  {4, objects::CargoAnimation::Standing01}};
+        cannon.MinDragging = 2;
+    }));
+}
+
 struct Shipped {
     const wchar_t* name;  // below Media/Descs
     std::function<descs::DescPtr()> make;
@@ -265,6 +390,9 @@ const Shipped kShipped[] = {
          });
      }},
     {L"Units/Tanks/tank_light.dsc", LightTank},
+    {L"Units/Infantry/rifleman.dsc", [] { return FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25); }},
+    {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
+    {L"Units/Guns/gun_field.dsc", FieldGun},
 };
 
 // A registry over the shipped descs, scripts and models, with a renderer to load models.
@@ -345,6 +473,44 @@ TEST_F(ShippedDescs, TheHouseKeepsItsReferencesAndBindsToItsModel) {
     EXPECT_NE(house.DamageParts[0].FrameGroup, -1);
     EXPECT_EQ(house.DamageParts[1].Name, L"roof");
     EXPECT_NE(house.DamageParts[1].FrameGroup, -1);
+}
+
+TEST_F(ShippedDescs, TheUnitsCrewsAreSoldiersWhoCanCrewAndEachBindsItsModel) {
+    for (const wchar_t* unit : {L"Units/Tanks/tank_light.dsc", L"Units/Guns/gun_field.dsc"}) {
+        SCOPED_TRACE(fs::path(unit).string());
+        auto& desc = dynamic_cast<objects::UnitDesc&>(*registry.GetDesc(unit));
+        const descs::DescPtr crew = registry.GetDesc(desc.CrewDescName);
+        const auto* soldier = dynamic_cast<const objects::SoldierDesc*>(crew.get());
+        ASSERT_NE(soldier, nullptr);
+        EXPECT_TRUE(soldier->CanBeCrew);
+        EXPECT_EQ(desc.CrewDescriptors.size(), static_cast<std::size_t>(desc.Crew));
+    }
+
+    auto& gun = dynamic_cast<objects::CannonDesc&>(*registry.GetDesc(L"Units/Guns/gun_field.dsc"));
+    ASSERT_NE(gun.GetModel(), nullptr);
+    EXPECT_NE(gun.DamageParts.GunZone, -1);
+    EXPECT_NE(gun.DamageParts.GunDestroyedGroup, -1);
+    EXPECT_NE(gun.DamageParts.FrontZone, -1);
+    EXPECT_EQ(gun.DamageParts.BodyGroup, -1);
+    EXPECT_EQ(gun.MinDragging, 2);
+    for (const objects::CargoDescription& place : gun.CrewDescriptors) {
+        EXPECT_EQ(gun.GetModel()->Locators.at(static_cast<std::size_t>(place.Locator)).Name.rfind(L"locator_crew_", 0),
+                  0u);
+    }
+
+    auto& rifleman = dynamic_cast<objects::SoldierDesc&>(*registry.GetDesc(L"Units/Infantry/rifleman.dsc"));
+    EXPECT_EQ(rifleman.SoldierType, objects::SoldierType::Infantry);
+    ASSERT_EQ(rifleman.ArmamentDesc.GunDescs.size(), 1u);
+    EXPECT_NE(dynamic_cast<objects::ShellDesc*>(registry.GetDesc(rifleman.ArmamentDesc.GunDescs[0].ShellDesc).get()),
+              nullptr);
+    ASSERT_NE(rifleman.GetModel(), nullptr);
+    for (const std::int32_t zone : rifleman.DamageZones) {
+        EXPECT_NE(zone, -1);
+    }
+    EXPECT_EQ(rifleman.Animations.IdleAnimation[0].Count, 2);
+    EXPECT_EQ(rifleman.Animations.IdleAnimation[3].Count, 1);
+    EXPECT_NE(rifleman.Animations.FireSecondaryAnimations[2].SecondAnimation, -1);
+    EXPECT_NE(rifleman.CargoAnimations[2][2], -1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Builds the game's first models in code and writes them through the game's own model writer:
-// a small tank (XML), a soldier of boxes with the animation sets soldiers bind, a small house and
-// a billboard tree (binary), each with a small texture of its own written as DDS.
+// a small tank (XML), a field gun (in the tank's texture), a soldier of boxes with the animation
+// sets soldiers bind, a small house and a billboard tree (binary), each other with a small
+// texture of its own written as DDS.
 //
 // Usage: ModelBuilder <media folder>. Writes <media>/Models/... and <media>/Textures/Models/....
 
@@ -219,6 +220,35 @@ models::ModelPtr MakeTank() {
     tank.AddZone(L"damagezone_hull", vec3(0, 0.6f, 0), vec3(2.4f, 0.6f, 1.3f));
     tank.AddZone(L"damagezone_turret", vec3(-0.2f, 1.45f, 0), vec3(1.0f, 0.25f, 0.9f));
     return tank.Finish(L"tank_small.dds", false);
+}
+
+// ---- Field gun: a carriage on the root and a shielded gun that turns and rises on it ----
+
+models::ModelPtr MakeFieldGun() {
+    ModelMaker gun(L"gun_field.mdl");
+    const std::int32_t carriage = gun.AddBone(L"carriage", -1, vec3(0, 0, 0), false);
+    const std::int32_t mount = gun.AddBone(L"turret", carriage, vec3(0.3f, 0.7f, 0), false);
+    const std::int32_t barrel = gun.AddBone(L"gun", mount, vec3(0.2f, 0.1f, 0), false);
+    const std::int32_t trail =
+        gun.AddBox(L"carriage", carriage, vec3(-0.6f, 0.35f, 0), vec3(1.0f, 0.35f, 0.7f), kWholeTexture);
+    const std::int32_t shield = gun.AddBox(L"shield", mount, vec3(0.1f, 0.3f, 0), vec3(0.05f, 0.4f, 0.8f), kWholeTexture);
+    const std::int32_t tube = gun.AddBox(L"barrel", barrel, vec3(0.9f, 0, 0), vec3(0.9f, 0.06f, 0.06f), kWholeTexture);
+    const std::int32_t wreck =
+        gun.AddBox(L"carriage_destroyed", carriage, vec3(-0.6f, 0.25f, 0), vec3(1.0f, 0.25f, 0.7f), kWholeTexture, false);
+    const std::int32_t bent =
+        gun.AddBox(L"gun_destroyed", mount, vec3(0.6f, -0.2f, 0), vec3(0.8f, 0.06f, 0.06f), kWholeTexture, false);
+    gun.AddGroup(L"body", {trail});
+    gun.AddGroup(L"body_destroyed", {wreck});
+    gun.AddGroup(L"gun", {shield, tube});
+    gun.AddGroup(L"gun_destroyed", {bent});
+    gun.AddLocator(L"turret", mount, vec3(0, 0, 0));
+    gun.AddLocator(L"gun_muzzle", barrel, vec3(1.8f, 0, 0));
+    gun.AddLocator(L"locator_crew_01", -1, vec3(-0.4f, 0, 0.9f));
+    gun.AddLocator(L"locator_crew_02", -1, vec3(-0.4f, 0, -0.9f));
+    gun.AddLocator(L"locator_crew_03", -1, vec3(-1.4f, 0, 0.5f));
+    gun.AddZone(L"damagezone_gun", vec3(0.6f, 0.9f, 0), vec3(1.0f, 0.4f, 0.8f));
+    gun.AddZone(L"damagezone_front", vec3(-0.6f, 0.35f, 0), vec3(1.0f, 0.35f, 0.7f));
+    return gun.Finish(L"tank_small.dds", false);
 }
 
 // ---- Soldier: six animated bones, a pose per stance and the animation sets soldiers bind ----
@@ -527,6 +557,7 @@ int main(int argc, char** argv) {
         const poly::PolyContext context(new poly::PolyContext_Impl_CRT(models.wstring()));
         models::SaveModel(*MakeTank(), L"units/tank_small.xmdl", context);
         models::SaveModel(*MakeSoldier(), L"units/soldier.mdl", context);
+        models::SaveModel(*MakeFieldGun(), L"units/gun_field.mdl", context);
         models::SaveModel(*MakeHouse(), L"buildings/house_small.mdl", context);
         models::SaveModel(*MakeTree(), L"trees/tree_small.mdl", context);
         WriteTextures(media / "Textures" / "Models");
