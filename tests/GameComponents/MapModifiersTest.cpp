@@ -10,6 +10,7 @@
 #include "Engine/EngineTestSupport.h"
 #include "GameComponents/map/Modifier.h"
 #include "GameComponents/map/TModifierContainer.h"
+#include "ModifierTestSupport.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,25 +29,8 @@ private:
     int& m_deaths;
 };
 
-// A flat square at height y over [x0, x1] x [z0, z1], as two triangles: the first below the
-// diagonal from (x0, z0) to (x1, z1) (larger x), the second above it.
-void AddQuad(Modifier& m, float x0, float z0, float x1, float z1, float y) {
-    const auto base = static_cast<std::uint16_t>(m.Mesh.Vertices.GetCount());
-    for (const vec3& p : {vec3(x0, y, z0), vec3(x1, y, z0), vec3(x1, y, z1), vec3(x0, y, z1)}) {
-        const map::ModifierVertex v{p, vec3(0, 1, 0), math::vec2(0, 0)};
-        m.Mesh.Vertices.Append(&v);
-    }
-    m.Mesh.Indices.AddTriangle(base, base + 1, base + 2);
-    m.Mesh.Indices.AddTriangle(base, base + 2, base + 3);
-    m.Mesh.ResetSubset();
-}
-
-Modifier* Quad(float x0, float z0, float x1, float z1, float y, std::int32_t id) {
-    auto* m = new Modifier();
-    AddQuad(*m, x0, z0, x1, z1, y);
-    m->TerrainId = {{id, 1}};
-    return m;
-}
+using modifiertest::AddQuad;
+using modifiertest::Quad;
 
 std::size_t Occurrences(const std::string& text, const std::string& what) {
     std::size_t n = 0;

@@ -113,6 +113,7 @@ TEST(MapSettings, ParametersThatDivideByZeroFailTheLoad) {
         [](MapInfo& m) { m.TerrainDetail = 64.0f; },  // c = 2: no texel inside the patch
         [](MapInfo& m) { m.SeaLevel = std::numeric_limits<float>::quiet_NaN(); },
         [](MapInfo& m) { m.MapSize = std::numeric_limits<float>::infinity(); },
+        [](MapInfo& m) { m.PatchSize = 400.0f; },  // 101 x 101 relief vertices
     };
     int index = 0;
     for (const auto& spoil : spoilers) {
@@ -124,6 +125,9 @@ TEST(MapSettings, ParametersThatDivideByZeroFailTheLoad) {
         EXPECT_EQ(info.TexelsPerPatch, 128) << index;
         ++index;
     }
+    MapInfo largest;
+    largest.PatchSize = 396.0f;  // 100 x 100 relief vertices
+    EXPECT_NO_THROW(largest.Recompute());
     MapInfo info;
     info.TerrainDetail = 42.0f;  // c = 3 is the smallest usable texture
     EXPECT_NO_THROW(info.Recompute());

@@ -6,34 +6,15 @@
 #include <vector>
 
 #include "Platform/gpc/Gpc.h"
+#include "support/GpcPolygon.h"
 
 namespace {
 
-using Contour = std::vector<gpc::gpc_vertex>;
-
-// A polygon over contours the test owns; the clipper only reads it.
-class Polygon {
-public:
-    explicit Polygon(std::vector<Contour> contours) : m_contours(std::move(contours)) {
-        for (Contour& c : m_contours) {
-            m_lists.push_back({static_cast<int>(c.size()), c.data()});
-            m_holes.push_back(0);
-        }
-        m_polygon = {static_cast<int>(m_lists.size()), m_holes.data(), m_lists.data()};
-    }
-    Polygon(const Polygon&) = delete;
-    const gpc::gpc_polygon* get() const { return &m_polygon; }
-    const std::vector<Contour>& contours() const { return m_contours; }
-
-private:
-    std::vector<Contour> m_contours;
-    std::vector<gpc::gpc_vertex_list> m_lists;
-    std::vector<int> m_holes;
-    gpc::gpc_polygon m_polygon{};
-};
+using Contour = testsupport::GpcContour;
+using Polygon = testsupport::GpcPolygon;
 
 Contour Rect(double x0, double y0, double x1, double y1) {
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    return testsupport::GpcRect(x0, y0, x1, y1);
 }
 
 double Cross(const gpc::gpc_vertex& a, const gpc::gpc_vertex& b, const gpc::gpc_vertex& c) {

@@ -36,6 +36,12 @@ void MapInfo::Recompute() {
     if (texels <= 2) {
         Refuse(L"a patch must hold more than two terrain texels");
     }
+    // A relief mesh's vertices are counted in 16 bits, and the render cache takes at most
+    // 10000 of them from one patch.
+    const std::int64_t cells = math::TruncateToInt32(PatchSize / ReliefDetail);
+    if ((cells + 1) * (cells + 1) > 10000) {
+        Refuse(L"a relief patch would hold more than 10000 vertices");
+    }
 
     const float half = MapSize / 2.0f;
     MapBox.SetFromCorners(math::vec3(-half, MinHeight, -half), math::vec3(half, MaxHeight, half));
@@ -62,36 +68,11 @@ std::uint16_t MapInfo::HeightToCode(float height) const {
     if (height > MaxHeight) {
         return 65535;
     }
-    if (height < MinHeight) {
+    if (!(height >= MinHeight)) {  // NaN too
         return 0;
     }
     const double code = static_cast<double>(height - MinHeight) * HeightScale;
     return static_cast<std::uint16_t>(std::min(code, 65535.0));
-}
-
-float MapInfo::CodeToHeight(std::uint16_t code) const {
-    return static_cast<float>(static_cast<double>(MinHeight) + code * HeightStep);
-}
-
-void MapInfo::GetGridCorners(float x, float z, std::int32_t& i00, std::int32_t& i10,
-                             std::int32_t& i01, std::int32_t& i11, float& fx,
-                             float& fz) const {
-    const std::int64_t last = VerticesPerSide - 1;
-    const auto corner = [last](std::int64_t i) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(i, 0, last));
-    };
-    const std::int64_t xi = math::TruncateToInt32(x);
-    const std::int64_t zi = math::TruncateToInt32(z);
-    const std::int32_t x0 = corner(xi);
-    const std::int32_t x1 = corner(xi + 1);
-    const std::int32_t z0 = corner(zi);
-    const std::int32_t z1 = corner(zi + 1);
-    fx = x0 == x1 ? 0.0f : x - static_cast<float>(x0);
-    fz = z0 == z1 ? 0.0f : z - static_cast<float>(z0);
-    i00 = x0 + z0 * VerticesPerSide;
-    i10 = x1 + z0 * VerticesPerSide;
-    i01 = x0 + z1 * VerticesPerSide;
-    i11 = x1 + z1 * VerticesPerSide;
 }
 
 }  // namespace map

@@ -1,0 +1,50 @@
+#pragma once
+// The archive form of common::SimpleArray: "Size" (the element count), then "Data", the
+// elements' bytes as one binary object (raw in binary archives, base64 in XML archives), empty
+// for an empty array.
+
+#include <boost/serialization/binary_object.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_free.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "BaseComponents/CheckedVector.h"
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/SimpleArray.h"
+#include "BaseComponents/SimpleVectorSerialization.h"
+
+namespace boost::serialization {
+
+template <class Archive, class T>
+void save(Archive& archive, const common::SimpleArray<T>& a, const unsigned int /*version*/) {
+    const std::uint32_t Size = static_cast<std::uint32_t>(a.GetSize());
+    archive << BOOST_SERIALIZATION_NVP(Size);
+    archive << make_nvp("Data", make_binary_object(const_cast<T*>(a.GetData()), Size * sizeof(T)));
+}
+
+template <class Archive, class T>
+void load(Archive& archive, common::SimpleArray<T>& a, const unsigned int /*version*/) {
+    std::uint32_t Size = 0;
+    archive >> BOOST_SERIALIZATION_NVP(Size);
+    const std::uint64_t bytes = std::uint64_t(Size) * sizeof(T);
+    if (bytes > common::MaxSimpleVectorBytes) {
+        throw common::failure(COMMON_HERE, L"Stored array of %u bytes is larger than allowed") %
+            bytes;
+    }
+    const std::vector<std::uint8_t> data =
+        common::LoadArchiveBlock(archive, "Data", static_cast<std::size_t>(bytes));
+    a.Resize(Size);
+    if (bytes != 0) {
+        std::memcpy(a.GetData(), data.data(), data.size());
+    }
+}
+
+template <class Archive, class T>
+void serialize(Archive& archive, common::SimpleArray<T>& a, const unsigned int version) {
+    split_free(archive, a, version);
+}
+
+}  // namespace boost::serialization

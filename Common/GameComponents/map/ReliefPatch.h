@@ -1,0 +1,146 @@
+#pragma once
+// One square piece of land: quantised height samples with a border of one sample, the relief
+// and water meshes refined from them by triangle trees (see TriangleNode.h), the spline meshes
+// that lie over it, its terrain map and an optional grid of precomputed ground heights.
+//
+// Heights and the precomputed grid are the same on every peer, so the simulation reads
+// GetPrecomputedHeight (and the map's cell grid). GetBaseHeight, GetMeshHeight and the
+// intersections follow the current tessellation, which depends on which neighbours the local
+// camera loaded: they serve drawing, picking and editing. Missing heights never throw here:
+// queries log and fall back as documented, or answer 0 or false. Main thread only.
+
+#include <array>
+#include <cstdint>
+
+#include "BaseComponents/SimpleArray.h"
+#include "BaseComponents/VIBuffers/Mesh.h"
+#include "BaseComponents/VIBuffers/MeshSubset.h"
+#include "BaseComponents/math/Vector.h"
+#include "Engine/MeshInterface.h"
+#include "GameComponents/map/BasePatch.h"
+#include "GameComponents/map/HeightMap.h"
+#include "GameComponents/map/Modifier.h"
+#include "GameComponents/map/TModifierContainer.h"
+#include "GameComponents/map/TerrainMap.h"
+#include "GameComponents/map/TriangleNode.h"
+
+namespace map {
+
+class ReliefPatch : public BasePatch {
+public:
+    enum DirtyBit : std::uint32_t {
+        MeshDirty = 1,        // the relief mesh must be rebuilt
+        HeightsChanged = 2,
+        TerrainMapChanged = 4,
+    };
+    // GetData and SetData kinds.
+    enum DataKind : std::int32_t { HeightData = 0, LayerData = 1, ColorData = 2, ColorDataAlt = 3 };
+
+    // The archive's: no arrays, empty meshes.
+    ReliefPatch();
+    // A new patch (the map's factory passes 1): the arrays sized for the map's parameters.
+    explicit ReliefPatch(std::int32_t create);
+    ~ReliefPatch() override;
+
+    void SetBounds(const math::box& bounds) override;
+    std::int32_t GetPatchType() const override;
+    bool IsRelief() const override;
+    void InitFlat(float height, std::int32_t layerId) override;
+    std::uint32_t MarkDirty(std::uint32_t bits) override;
+    void ClearPrecomputedHeights() override;
+
+    // ---- Heights and queries (ReliefPatchQueries.cpp) ----------------------------------------
+    // The surface of the current tessellation under the point; without trees the relief mesh,
+    // with a log line.
+    bool GetBaseHeight(const math::vec3& position, float& height) const override;
+    // The same from the trees alone; 0 without them or outside the patch.
+    float GetMeshHeight(float x, float z) const override;
+    bool GetPrecomputedHeight(const math::vec3& position, float& height) const override;
+    bool GetGroundHeight(const math::vec3& position, float& height) const override;
+    bool GetSplineHeight(const math::vec3& position, float& height) const override;
+    // Over every sample, border included; the top is at least SeaLevel, plus 5. 0 and 0 for a
+    // patch without samples.
+    void GetHeightRange(float& minHeight, float& maxHeight) const override;
+    // Points whose ground height cannot be found are left out of the heights and the normal.
+    void GetCellInfo(float x, float z, float halfSize, float& minHeight, float& maxHeight,
+                     math::vec3& normal, float& waterDepth,
+                     std::int32_t& terrainType) const override;
+    bool IntersectRayInLeaf(const math::box& leaf, const math::ray& r, math::vec3& hit,
+                            std::int32_t mode) const override;
+    // With a precomputed grid, modes 0 and 2 walk its cells (the in-game picking path).
+    bool IntersectSegmentInLeaf(const math::box& leaf, const math::segment& s, math::vec3& hit,
+                                std::int32_t mode) const override;
+    bool IntersectRay(const math::ray& r, math::vec3& hit, std::int32_t mode) const override;
+    bool IntersectSegment(const math::segment& s, math::vec3& hit,
+                          std::int32_t mode) const override;
+
+    // ---- Height edits (ReliefPatch.cpp) ------------------------------------------------------
+    bool ApplyHeightBrush(const math::box& area, HeightBrush& brush) override;
+    bool CopyEdgeFrom(const BasePatch& other, std::int32_t edge) override;
+    void GetEdgeHeights(std::int32_t edge, std::vector<float>& heights) const override;
+    // Stores the heights along the edge as far as the list reaches; a change counts as a
+    // height edit (variance, dirty bit 2, Modified, no precomputed grid).
+    void SetEdgeHeights(std::int32_t edge, const std::vector<float>& heights) override;
+    // Re-samples the heights for new parameters (read from the current ones); the caller
+    // installs the parameters and tessellates anew.
+    void ResampleHeights(const MapInfo& newParameters) override;
+    // Kind 0 holds the height codes; a snapshot of another size throws common::failure and
+    // changes nothing.
+    void GetData(std::int32_t kind, std::string& bytes) const override;
+    void SetData(std::int32_t kind, const std::string& bytes) override;
+    // A point whose base height cannot be found repeats the previous point's value, the first
+    // point DefGroundLevel. Sets Modified.
+    bool ComputePrecomputedHeights(const HeightSource& source, math::vec2& range) override;
+    void RenderPrecomputedHeights() override;
+
+    // ---- Level of detail and meshes (ReliefPatchMesh.cpp) ------------------------------------
+    void ComputeVariance() override;
+    // `threshold` is read as a variance byte (clamped to 0..255); `waterStep` changes nothing.
+    void Tessellate(float threshold, float waterStep) override;
+    void RebuildMesh() override;
+    void RebuildWaterMesh();
+    void GetEdgeNodes(std::int32_t side, EdgePair& pair) override;
+    void UnlinkNeighbour(std::int32_t side) override;
+    void CollectTriangles(TriangleVisitor& visitor) const override;
+    void SetOverlayEffect(render::EffectInstance* instance) override;
+    bool HasTrees() const { return ReliefRoots[0] != nullptr; }
+
+    // ---- Cutting (ReliefPatchCut.cpp) --------------------------------------------------------
+    // Punches the polygon (x-z, clipped to the area) out of the relief mesh; the trees, the
+    // dirty bits and the render cache are left to the caller. A cut that would give the mesh
+    // more vertices than 16-bit indices reach throws common::failure and changes nothing.
+    void CutRelief(const math::box& area, const gpc::gpc_polygon& polygon) override;
+
+    TModifierContainer<Modifier>* GetSplineMeshes() override;
+
+    render::EffectInstance* OverlayEffect = nullptr;  // not owned
+    render::MeshPtr CacheChunk;
+    geometry::MeshSubset CacheSubset;
+    std::array<TriangleNode*, 2> ReliefRoots{};
+    std::array<TriangleNode*, 2> WaterRoots{};
+    map::TerrainMap TerrainMap;
+    HeightMap Heights;
+    geometry::Mesh Relief;
+    geometry::Mesh Water;
+    math::vec3 Origin;
+    std::uint32_t DirtyBits = 0;
+    bool HasOcean = false;
+    TModifierContainer<Modifier> Modifiers;
+    common::SimpleArray<float> PrecomputedHeights;
+    // Every node of this patch's trees; its limit bounds what tessellation may allocate.
+    TrianglePool NodePool;
+
+private:
+    // Heights changed by an edit: variance again, dirty bit 2, Modified, no precomputed grid.
+    void OnHeightsChanged();
+    void SetSample(std::int32_t index, std::uint16_t code);
+    // Clears the cross-patch links of one side, on both sides of it.
+    void ClearSideLinks(std::int32_t side, bool neighbourToo);
+    void FreeTrees();
+    // The height of the trees' triangle under world (x, z).
+    bool FindTreeHeight(float x, float z, float& height) const;
+    // The in-leaf segment test against the precomputed grid.
+    bool MarchGrid(const math::box& leaf, const math::segment& s, math::vec3& hit) const;
+};
+
+}  // namespace map
