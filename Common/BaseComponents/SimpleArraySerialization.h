@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "BaseComponents/CheckedVector.h"
-#include "BaseComponents/Exception.h"
 #include "BaseComponents/SimpleArray.h"
 #include "BaseComponents/SimpleVectorSerialization.h"
 
@@ -28,12 +27,7 @@ void save(Archive& archive, const common::SimpleArray<T>& a, const unsigned int 
 template <class Archive, class T>
 void load(Archive& archive, common::SimpleArray<T>& a, const unsigned int /*version*/) {
     std::uint32_t Size = 0;
-    archive >> BOOST_SERIALIZATION_NVP(Size);
-    const std::uint64_t bytes = std::uint64_t(Size) * sizeof(T);
-    if (bytes > common::MaxSimpleVectorBytes) {
-        throw common::failure(COMMON_HERE, L"Stored array of %u bytes is larger than allowed") %
-            bytes;
-    }
+    const std::uint64_t bytes = common::LoadStoredSize(archive, Size, sizeof(T));
     const std::vector<std::uint8_t> data =
         common::LoadArchiveBlock(archive, "Data", static_cast<std::size_t>(bytes));
     a.Resize(Size);

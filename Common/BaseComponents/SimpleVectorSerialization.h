@@ -21,6 +21,18 @@ namespace common {
 // No stored array may claim more than this.
 inline constexpr std::uint64_t MaxSimpleVectorBytes = 64u << 20;
 
+// Reads the "Size" of a stored array of `elementSize`-byte elements and gives the byte count of
+// its "Data", refusing more than MaxSimpleVectorBytes before anything is allocated.
+template <class Archive>
+std::uint64_t LoadStoredSize(Archive& archive, std::uint32_t& Size, std::size_t elementSize) {
+    archive >> BOOST_SERIALIZATION_NVP(Size);
+    const std::uint64_t bytes = std::uint64_t(Size) * elementSize;
+    if (bytes > MaxSimpleVectorBytes) {
+        throw failure(COMMON_HERE, L"Stored array of %u bytes is larger than allowed") % bytes;
+    }
+    return bytes;
+}
+
 }  // namespace common
 
 namespace boost::serialization {
@@ -37,12 +49,7 @@ void save(Archive& archive, const common::SimpleVector<T>& v, const unsigned int
 template <class Archive, class T>
 void load(Archive& archive, common::SimpleVector<T>& v, const unsigned int /*version*/) {
     std::uint32_t Size = 0;
-    archive >> BOOST_SERIALIZATION_NVP(Size);
-    const std::uint64_t bytes = std::uint64_t(Size) * sizeof(T);
-    if (bytes > common::MaxSimpleVectorBytes) {
-        throw common::failure(COMMON_HERE, L"Stored array of %u bytes is larger than allowed") %
-            bytes;
-    }
+    const std::uint64_t bytes = common::LoadStoredSize(archive, Size, sizeof(T));
     if constexpr (std::is_base_of_v<boost::archive::basic_xml_iarchive<Archive>, Archive>) {
         v.resize(Size);
         if (Size != 0) {

@@ -19,6 +19,17 @@ struct FreeStrips {
     void operator()(gpc::gpc_tristrip* s) const { gpc::gpc_free_tristrip(s); }
 };
 
+// A polygon of one contour over vertices its user keeps.
+struct OneContour {
+    OneContour(gpc::gpc_vertex* vertices, int count) : list{count, vertices}, polygon{1, &hole, &list} {}
+    OneContour(const OneContour&) = delete;
+    OneContour& operator=(const OneContour&) = delete;
+
+    int hole = 0;
+    gpc::gpc_vertex_list list;
+    gpc::gpc_polygon polygon;
+};
+
 struct Point {
     double x;
     double z;
@@ -127,11 +138,9 @@ void CutMesh(geometry::Mesh& mesh, const gpc::gpc_polygon& polygon, const geomet
             continue;
         }
         gpc::gpc_vertex outline[3] = {{pa.x, pa.z}, {pb.x, pb.z}, {pc.x, pc.z}};
-        gpc::gpc_vertex_list list{3, outline};
-        int hole = 0;
-        const gpc::gpc_polygon triangle{1, &hole, &list};
+        const OneContour triangle(outline, 3);
         gpc::gpc_tristrip strips{};
-        gpc::gpc_tristrip_clip(gpc::GPC_DIFF, &triangle, &polygon, &strips);
+        gpc::gpc_tristrip_clip(gpc::GPC_DIFF, &triangle.polygon, &polygon, &strips);
         const std::unique_ptr<gpc::gpc_tristrip, FreeStrips> owned(&strips);
         for (int s = 0; s < strips.num_strips; ++s) {
             const gpc::gpc_vertex_list& strip = strips.strip[s];
@@ -168,11 +177,9 @@ void ReliefPatch::CutRelief(const math::box& area, const gpc::gpc_polygon& polyg
     const math::vec3 low = area.Min();
     const math::vec3 high = area.Max();
     gpc::gpc_vertex rectangle[4] = {{low.x, low.z}, {high.x, low.z}, {high.x, high.z}, {low.x, high.z}};
-    gpc::gpc_vertex_list outline{4, rectangle};
-    int hole = 0;
-    const gpc::gpc_polygon bounds{1, &hole, &outline};
+    const OneContour bounds(rectangle, 4);
     gpc::gpc_polygon clip{};
-    gpc::gpc_polygon_clip(gpc::GPC_INT, &polygon, &bounds, &clip);
+    gpc::gpc_polygon_clip(gpc::GPC_INT, &polygon, &bounds.polygon, &clip);
     const std::unique_ptr<gpc::gpc_polygon, FreePolygon> owned(&clip);
     if (clip.num_contours == 0) {
         return;

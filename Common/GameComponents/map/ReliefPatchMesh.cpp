@@ -122,7 +122,6 @@ TriangleCorner Midpoint(const ReliefGrid& grid, const ReliefPatch& patch, const 
     return m;
 }
 
-// Builds a mesh from a tree's leaves; `emit` appends a corner's vertex and gives its index.
 template <class Leaf>
 void WalkLeaves(const ReliefGrid& grid, const ReliefPatch& patch, const TriangleNode* node,
                 TriangleCorner& s, TriangleCorner& a, TriangleCorner& e, Leaf& leaf) {
@@ -134,6 +133,35 @@ void WalkLeaves(const ReliefGrid& grid, const ReliefPatch& patch, const Triangle
     TriangleCorner m = Midpoint(grid, patch, s, e);
     WalkLeaves(grid, patch, node->LeftChild, a, m, s, leaf);
     WalkLeaves(grid, patch, node->RightChild, e, m, a, leaf);
+}
+
+// Appends the leaves of both trees that `keep` accepts to the mesh as triangles (start, apex,
+// end); `make` gives the vertex of a corner, emitted once per record.
+template <class MakeVertex, class Keep>
+void EmitLeaves(geometry::Mesh& mesh, const ReliefGrid& grid, const ReliefPatch& patch,
+                const std::array<TriangleNode*, 2>& roots, MakeVertex make, Keep keep) {
+    const auto index = [&](TriangleCorner& c) {
+        if (c.Index == TriangleCorner::NoIndex) {
+            const auto vertex = make(c);
+            c.Index = mesh.Vertices.Append(&vertex);
+        }
+        return c.Index;
+    };
+    auto leaf = [&](TriangleCorner& s, TriangleCorner& a, TriangleCorner& e) {
+        if (!keep(s, a, e)) {
+            return;
+        }
+        const std::uint16_t is = index(s);
+        const std::uint16_t ia = index(a);
+        const std::uint16_t ie = index(e);
+        mesh.Indices.AddTriangle(is, ia, ie);
+    };
+    Corners corners(grid, patch);
+    for (std::int32_t r = 0; r < 2; ++r) {
+        const auto& c = ReliefGrid::RootCorners[r];
+        WalkLeaves(grid, patch, roots[r], corners.records[c[0]], corners.records[c[1]],
+                   corners.records[c[2]], leaf);
+    }
 }
 
 // The normal at a sample from its eight neighbours, each pair's face normal in turn.
@@ -290,34 +318,21 @@ void ReliefPatch::RebuildMesh() {
         const std::size_t inner = static_cast<std::size_t>(grid.Cells + 1) * static_cast<std::size_t>(grid.Cells + 1);
         std::vector<vec3> normals(inner);
         std::vector<char> known(inner, 0);
-        const auto index = [&](TriangleCorner& c) {
-            if (c.Index == TriangleCorner::NoIndex) {
-                Modifier::Vertex v;
-                const vec3 local = grid.Local(c.X, grid.Height(data, c.X, c.Z), c.Z);
-                const auto at = static_cast<std::size_t>(grid.InnerIndex(c.X, c.Z));
-                if (known[at] == 0) {
-                    normals[at] = SampleNormal(grid, data, c.X, c.Z);
-                    known[at] = 1;
-                }
-                v.Normal = normals[at];
-                v.TexCoord = math::vec2(local.x * perUnit + texel, local.z * perUnit + texel);
-                v.Position = local + Origin;
-                c.Index = Relief.Vertices.Append(&v);
+        const auto make = [&](const TriangleCorner& c) {
+            Modifier::Vertex v;
+            const vec3 local = grid.Local(c.X, grid.Height(data, c.X, c.Z), c.Z);
+            const auto at = static_cast<std::size_t>(grid.InnerIndex(c.X, c.Z));
+            if (known[at] == 0) {
+                normals[at] = SampleNormal(grid, data, c.X, c.Z);
+                known[at] = 1;
             }
-            return c.Index;
+            v.Normal = normals[at];
+            v.TexCoord = math::vec2(local.x * perUnit + texel, local.z * perUnit + texel);
+            v.Position = local + Origin;
+            return v;
         };
-        auto leaf = [&](TriangleCorner& s, TriangleCorner& a, TriangleCorner& e) {
-            const std::uint16_t is = index(s);
-            const std::uint16_t ia = index(a);
-            const std::uint16_t ie = index(e);
-            Relief.Indices.AddTriangle(is, ia, ie);
-        };
-        Corners corners(grid, *this);
-        for (std::int32_t r = 0; r < 2; ++r) {
-            const auto& c = ReliefGrid::RootCorners[r];
-            WalkLeaves(grid, *this, ReliefRoots[r], corners.records[c[0]], corners.records[c[1]],
-                       corners.records[c[2]], leaf);
-        }
+        EmitLeaves(Relief, grid, *this, ReliefRoots, make,
+                   [](const TriangleCorner&, const TriangleCorner&, const TriangleCorner&) { return true; });
     }
     Relief.ResetSubset();
     DirtyBits &= ~static_cast<std::uint32_t>(MeshDirty);
@@ -331,31 +346,17 @@ void ReliefPatch::RebuildWaterMesh() {
         Water.Vertices.Reserve(128);
         Water.Indices.Reserve(256);
         const float sea = grid.Info.SeaLevel;
-        const auto index = [&](TriangleCorner& c) {
-            if (c.Index == TriangleCorner::NoIndex) {
-                WaterVertex v;
-                v.Position = vec3(Origin.x + static_cast<float>(c.X) * grid.Detail, Origin.y + sea,
-                                  Origin.z + static_cast<float>(c.Z) * grid.Detail);
-                v.Depth = sea - grid.Height(Heights.Data.GetData(), c.X, c.Z);
-                c.Index = Water.Vertices.Append(&v);
-            }
-            return c.Index;
+        const auto make = [&](const TriangleCorner& c) {
+            WaterVertex v;
+            v.Position = vec3(Origin.x + static_cast<float>(c.X) * grid.Detail, Origin.y + sea,
+                              Origin.z + static_cast<float>(c.Z) * grid.Detail);
+            v.Depth = sea - grid.Height(Heights.Data.GetData(), c.X, c.Z);
+            return v;
         };
-        auto leaf = [&](TriangleCorner& s, TriangleCorner& a, TriangleCorner& e) {
-            if (s.UnderWater == 0 && a.UnderWater == 0 && e.UnderWater == 0) {
-                return;
-            }
-            const std::uint16_t is = index(s);
-            const std::uint16_t ia = index(a);
-            const std::uint16_t ie = index(e);
-            Water.Indices.AddTriangle(is, ia, ie);
+        const auto wet = [](const TriangleCorner& s, const TriangleCorner& a, const TriangleCorner& e) {
+            return s.UnderWater != 0 || a.UnderWater != 0 || e.UnderWater != 0;
         };
-        Corners corners(grid, *this);
-        for (std::int32_t r = 0; r < 2; ++r) {
-            const auto& c = ReliefGrid::RootCorners[r];
-            WalkLeaves(grid, *this, WaterRoots[r], corners.records[c[0]], corners.records[c[1]],
-                       corners.records[c[2]], leaf);
-        }
+        EmitLeaves(Water, grid, *this, WaterRoots, make, wet);
     }
     Water.ResetSubset();
 }

@@ -55,11 +55,26 @@ bool TreeHeight(const ReliefGrid& grid, const std::uint16_t* data, const Triangl
     return VerticalHit(at(s), at(a), at(e), p, height);
 }
 
-// The candidate replaces the current hit unless it lies farther from `from` by more than the
-// tolerance.
-bool Replaces(const vec3& from, const vec3& candidate, const vec3& current) {
-    return !(math::DistanceSq(candidate, from) > math::DistanceSq(current, from) + math::Epsilon);
-}
+// The hits of one query in the order of preference (relief, spline meshes, sea): a later hit
+// replaces the one held unless it lies farther from the start by more than the tolerance.
+struct Nearest {
+    explicit Nearest(const vec3& from) : From(from) {}
+    void Offer(const vec3& p) {
+        if (!Found || !(math::DistanceSq(p, From) > math::DistanceSq(Hit, From) + math::Epsilon)) {
+            Hit = p;
+            Found = true;
+        }
+    }
+    bool Give(vec3& hit) const {
+        if (Found) {
+            hit = Hit;
+        }
+        return Found;
+    }
+    vec3 From;
+    vec3 Hit;
+    bool Found = false;
+};
 
 // Where the segment meets the grid's triangle, inside it.
 bool SegmentTriangle(const math::segment& s, const vec3& a, const vec3& b, const vec3& c, vec3& hit) {
@@ -186,66 +201,46 @@ bool ReliefPatch::IntersectRayInLeaf(const math::box& leaf, const math::ray& r, 
 
 bool ReliefPatch::IntersectSegmentInLeaf(const math::box& leaf, const math::segment& s, vec3& hit,
                                          std::int32_t mode) const {
-    bool land = false;
-    vec3 landHit;
-    if (mode != QuerySea) {
-        if (PrecomputedHeights.GetSize() != 0 && mode != QueryRelief) {
-            land = MarchGrid(leaf, s, landHit);
-        } else {
-            const vec3 d = s.End - s.Start;
-            const float lengthSq = math::Dot(d, d);
-            const math::ray r(s.Start, d);
-            // Spline meshes are held to the segment as the relief is: a hit past its end is
-            // no hit of the segment.
-            const auto within = [&](const vec3& p) {
-                return lengthSq > 0.0f && math::Dot(p - s.Start, d) / lengthSq <= 1.0f + math::Epsilon;
-            };
-            vec3 p;
-            if (math::IntersectRayMesh(p, Relief, r) && within(p)) {
-                land = true;
-                landHit = p;
-            }
-            if (mode != QueryRelief && Modifiers.IntersectRay(r, p) && within(p) &&
-                (!land || Replaces(s.Start, p, landHit))) {
-                land = true;
-                landHit = p;
-            }
+    Nearest nearest(s.Start);
+    vec3 p;
+    if (mode != QuerySea && PrecomputedHeights.GetSize() != 0 && mode != QueryRelief) {
+        if (MarchGrid(leaf, s, p)) {
+            nearest.Offer(p);
+        }
+    } else if (mode != QuerySea) {
+        const vec3 d = s.End - s.Start;
+        const float lengthSq = math::Dot(d, d);
+        const math::ray r(s.Start, d);
+        // Spline meshes are held to the segment as the relief is: a hit past its end is no hit
+        // of the segment.
+        const auto within = [&](const vec3& q) {
+            return lengthSq > 0.0f && math::Dot(q - s.Start, d) / lengthSq <= 1.0f + math::Epsilon;
+        };
+        if (math::IntersectRayMesh(p, Relief, r) && within(p)) {
+            nearest.Offer(p);
+        }
+        if (mode != QueryRelief && Modifiers.IntersectRay(r, p) && within(p)) {
+            nearest.Offer(p);
         }
     }
-    bool sea = false;
-    vec3 seaHit;
     if ((mode == QueryAll || mode == QuerySea) && HasOcean) {
         const math::plane plane(Origin + vec3(0.0f, MapInfo::Instance().SeaLevel, 0.0f), math::AxisY, math::AsGiven);
-        vec3 p;
-        if (plane.IntersectSegment(p, s) &&
-            std::abs(p.x - leaf.Origin.x) <= leaf.Size.x + math::Epsilon &&
+        if (plane.IntersectSegment(p, s) && std::abs(p.x - leaf.Origin.x) <= leaf.Size.x + math::Epsilon &&
             std::abs(p.z - leaf.Origin.z) <= leaf.Size.z + math::Epsilon) {
-            sea = true;
-            seaHit = p;
+            nearest.Offer(p);
         }
     }
-    if (sea && (!land || Replaces(s.Start, seaHit, landHit))) {
-        hit = seaHit;
-        return true;
-    }
-    if (land) {
-        hit = landHit;
-    }
-    return land;
+    return nearest.Give(hit);
 }
 
 bool ReliefPatch::IntersectRay(const math::ray& r, vec3& hit, std::int32_t mode) const {
-    bool land = false;
-    vec3 landHit;
+    Nearest nearest(r.Origin);
     vec3 p;
     if (mode != QuerySea && math::IntersectRayMesh(p, Relief, r)) {
-        land = true;
-        landHit = p;
+        nearest.Offer(p);
     }
-    if ((mode == QueryAll || mode == QueryLand) && Modifiers.IntersectRay(r, p) &&
-        (!land || Replaces(r.Origin, p, landHit))) {
-        land = true;
-        landHit = p;
+    if ((mode == QueryAll || mode == QueryLand) && Modifiers.IntersectRay(r, p)) {
+        nearest.Offer(p);
     }
     if ((mode == QueryAll || mode == QuerySea) && HasOcean) {
         const MapInfo& info = MapInfo::Instance();
@@ -253,16 +248,11 @@ bool ReliefPatch::IntersectRay(const math::ray& r, vec3& hit, std::int32_t mode)
         const auto inside = [&](float v, float origin) {
             return v >= origin - math::Epsilon && v <= origin + info.PatchSize + math::Epsilon;
         };
-        if (plane.IntersectRay(p, r) && inside(p.x, Origin.x) && inside(p.z, Origin.z) &&
-            (!land || Replaces(r.Origin, p, landHit))) {
-            hit = p;
-            return true;
+        if (plane.IntersectRay(p, r) && inside(p.x, Origin.x) && inside(p.z, Origin.z)) {
+            nearest.Offer(p);
         }
     }
-    if (land) {
-        hit = landHit;
-    }
-    return land;
+    return nearest.Give(hit);
 }
 
 bool ReliefPatch::IntersectSegment(const math::segment& s, vec3& hit, std::int32_t mode) const {

@@ -103,53 +103,42 @@ void TriangleNode::ForceSplit() {
 void TriangleNode::ReconcileEdge(std::int32_t code) {
     TriangleNode* node = this;
     while (node != nullptr) {
-        if (code == LeftLeg || code == RightLeg) {
-            TriangleNode*& link = node->Link(code);
-            while (TriangleNode* n = link) {
-                if (n->BaseNeighbour == node) {
-                    if (!n->IsLeaf()) {
-                        node->ForceSplit();
-                    }
-                    break;
-                }
-                TriangleNode* along = n->LeftNeighbour == node    ? n->LeftChild
-                                      : n->RightNeighbour == node ? n->RightChild
-                                                                  : nullptr;
-                if (along == nullptr) {
-                    break;
-                }
-                link = along;
-                along->BaseNeighbour = node;
-            }
-            node = code == LeftLeg ? node->LeftChild : node->RightChild;
-            code = Hypotenuse;
-            continue;
-        }
-        TriangleNode* base = node->BaseNeighbour;
-        TriangleNode* next = nullptr;
-        while (base != nullptr) {
-            if (base->BaseNeighbour == node) {
-                if (!base->IsLeaf()) {
+        // The triangle across the edge: while it is a larger one split along the shared edge,
+        // the link moves to its child there, which takes this node as its base. The one found
+        // shares the whole edge; when it is split, this node must split too.
+        TriangleNode*& link = node->Link(code);
+        while (TriangleNode* n = link) {
+            if (n->BaseNeighbour == node) {
+                if (!n->IsLeaf()) {
                     node->ForceSplit();
                 }
                 break;
             }
-            TriangleNode* along = base->LeftNeighbour == node    ? base->LeftChild
-                                  : base->RightNeighbour == node ? base->RightChild
-                                                                 : nullptr;
+            TriangleNode* along = n->LeftNeighbour == node    ? n->LeftChild
+                                  : n->RightNeighbour == node ? n->RightChild
+                                                              : nullptr;
             if (along == nullptr) {
                 break;
             }
+            link = along;
             along->BaseNeighbour = node;
-            node->BaseNeighbour = along;
-            base = along;
         }
-        if (!node->IsLeaf()) {
+        if (node->IsLeaf()) {
+            return;
+        }
+        // Down the edge: a leg lies on one child's hypotenuse, the hypotenuse on the legs of
+        // both children.
+        if (code == LeftLeg) {
+            node = node->LeftChild;
+        } else if (code == RightLeg) {
+            node = node->RightChild;
+        } else {
             node->LeftChild->ReconcileEdge(RightLeg);
-            next = node->RightChild;
+            node = node->RightChild;
+            code = LeftLeg;
+            continue;
         }
-        node = next;
-        code = LeftLeg;
+        code = Hypotenuse;
     }
 }
 
