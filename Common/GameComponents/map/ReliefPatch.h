@@ -16,7 +16,7 @@
 #include "BaseComponents/VIBuffers/Mesh.h"
 #include "BaseComponents/VIBuffers/MeshSubset.h"
 #include "BaseComponents/math/Vector.h"
-#include "Engine/MeshInterface.h"
+#include "Engine/RenderMesh.h"
 #include "GameComponents/map/BasePatch.h"
 #include "GameComponents/map/HeightMap.h"
 #include "GameComponents/map/Modifier.h"
@@ -114,7 +114,7 @@ public:
     TModifierContainer<Modifier>* GetSplineMeshes() override;
 
     render::EffectInstance* OverlayEffect = nullptr;  // not owned
-    render::MeshPtr CacheChunk;
+    render::RenderMeshPtr CacheChunk;  // the render cache's buffer holding the relief
     geometry::MeshSubset CacheSubset;
     std::array<TriangleNode*, 2> ReliefRoots{};
     std::array<TriangleNode*, 2> WaterRoots{};
