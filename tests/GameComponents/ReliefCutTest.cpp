@@ -12,6 +12,8 @@
 
 namespace {
 
+using ReliefCut = relieftest::ReliefFixture;
+
 using map::ReliefPatch;
 using math::box;
 using math::vec3;
@@ -66,7 +68,7 @@ std::unique_ptr<ReliefPatch> TwoTriangles() {
 
 const box kWholePatch = relieftest::PatchBox(0.0f, 0.0f);
 
-TEST(ReliefCut, PolygonsThatMissTheAreaOrTheMeshChangeNothing) {
+TEST_F(ReliefCut, PolygonsThatMissTheAreaOrTheMeshChangeNothing) {
     UseMap();
     struct Case {
         const char* name;
@@ -98,7 +100,7 @@ TEST(ReliefCut, PolygonsThatMissTheAreaOrTheMeshChangeNothing) {
     EXPECT_FLOAT_EQ(CheckedArea(patch->Relief), 128.0f * 128.0f);
 }
 
-TEST(ReliefCut, CoveringPolygonLeavesAnEmptyMesh) {
+TEST_F(ReliefCut, CoveringPolygonLeavesAnEmptyMesh) {
     UseMap();
     auto patch = MakePatch(0.0f, 0.0f, Slope);
     patch->Tessellate(0.0f, 64.0f);
@@ -110,7 +112,7 @@ TEST(ReliefCut, CoveringPolygonLeavesAnEmptyMesh) {
     EXPECT_EQ(patch->Relief.Vertices.GetFVF(), Vertex::FVF);
 }
 
-TEST(ReliefCut, HoleInsideOneTriangleGivesAHoledTriangulationOfNewVertices) {
+TEST_F(ReliefCut, HoleInsideOneTriangleGivesAHoledTriangulationOfNewVertices) {
     UseMap();
     auto patch = TwoTriangles();
     const Vertex corner = VertexAt(patch->Relief, 0);
@@ -150,7 +152,7 @@ TEST(ReliefCut, HoleInsideOneTriangleGivesAHoledTriangulationOfNewVertices) {
     EXPECT_TRUE(holeCorner);
 }
 
-TEST(ReliefCut, AreaBoxLimitsThePolygon) {
+TEST_F(ReliefCut, AreaBoxLimitsThePolygon) {
     UseMap();
     auto patch = MakePatch(0.0f, 0.0f, Slope);
     patch->Tessellate(20.0f, 64.0f);
@@ -162,7 +164,7 @@ TEST(ReliefCut, AreaBoxLimitsThePolygon) {
     }
 }
 
-TEST(ReliefCut, TrianglesWithoutAreaStayUnlessThePolygonReachesThem) {
+TEST_F(ReliefCut, TrianglesWithoutAreaStayUnlessThePolygonReachesThem) {
     UseMap();
     struct Case {
         const char* name;
@@ -198,7 +200,7 @@ TEST(ReliefCut, TrianglesWithoutAreaStayUnlessThePolygonReachesThem) {
     }
 }
 
-TEST(ReliefCut, CutNeedingMoreVerticesThanIndicesReachChangesNothing) {
+TEST_F(ReliefCut, CutNeedingMoreVerticesThanIndicesReachChangesNothing) {
     UseMap();
     ReliefPatch patch(1);
     geometry::Mesh& mesh = patch.Relief;
@@ -218,7 +220,7 @@ TEST(ReliefCut, CutNeedingMoreVerticesThanIndicesReachChangesNothing) {
     EXPECT_EQ(Bytes(mesh), before);
 }
 
-TEST(ReliefCut, CutHelperInterpolatesEveryComponent) {
+TEST_F(ReliefCut, CutHelperInterpolatesEveryComponent) {
     const map::ReliefCutHelper helper;
     const Vertex a{vec3(1, 2, 3), vec3(0, 1, 0), math::vec2(0.5f, 0.25f)};
     const Vertex b{vec3(5, 6, 7), vec3(1, 0, 0), math::vec2(1.0f, 0.0f)};

@@ -14,6 +14,8 @@
 
 namespace {
 
+using ReliefMesh = relieftest::ReliefFixture;
+
 using map::ReliefPatch;
 using map::TriangleNode;
 using math::vec3;
@@ -162,7 +164,7 @@ void ExpectSharedEdgesMatch(const std::vector<std::unique_ptr<ReliefPatch>>& blo
     }
 }
 
-TEST(ReliefMesh, FlatPatchKeepsTwoTrianglesForAnyThreshold) {
+TEST_F(ReliefMesh, FlatPatchKeepsTwoTrianglesForAnyThreshold) {
     const map::MapInfo& info = UseMap();
     for (const float threshold : {0.0f, 10.0f, 255.0f, -3.0f}) {
         SCOPED_TRACE(threshold);
@@ -194,7 +196,7 @@ TEST(ReliefMesh, FlatPatchKeepsTwoTrianglesForAnyThreshold) {
     }
 }
 
-TEST(ReliefMesh, RoughPatchRefinesBelowTheThresholdAndNeverAt255) {
+TEST_F(ReliefMesh, RoughPatchRefinesBelowTheThresholdAndNeverAt255) {
     UseMap();
     const RoughGround ground(7);
     std::size_t previous = 0;
@@ -222,7 +224,7 @@ TEST(ReliefMesh, RoughPatchRefinesBelowTheThresholdAndNeverAt255) {
     EXPECT_LE(previous, static_cast<std::size_t>(kCells * kCells));
 }
 
-TEST(ReliefMesh, WaterMeshCoversWhatLiesUnderTheSea) {
+TEST_F(ReliefMesh, WaterMeshCoversWhatLiesUnderTheSea) {
     UseMap(0.0f);
     // A lake in the middle of the patch.
     auto patch = MakePatch(0.0f, 0.0f, [](float x, float z) {
@@ -254,7 +256,7 @@ TEST(ReliefMesh, WaterMeshCoversWhatLiesUnderTheSea) {
     EXPECT_TRUE(deep);
 }
 
-TEST(ReliefMesh, BlockOfPatchesSharesEveryEdgeVertexAndUnloadsCleanly) {
+TEST_F(ReliefMesh, BlockOfPatchesSharesEveryEdgeVertexAndUnloadsCleanly) {
     UseMap();
     const RoughGround ground(2024);
     auto block = MakeBlock(ground);
@@ -306,7 +308,7 @@ TEST(ReliefMesh, BlockOfPatchesSharesEveryEdgeVertexAndUnloadsCleanly) {
     ExpectSharedEdgesMatch(block);
 }
 
-TEST(ReliefMesh, BorderSplitForcesAndDirtiesTheNeighbour) {
+TEST_F(ReliefMesh, BorderSplitForcesAndDirtiesTheNeighbour) {
     UseMap();
     auto a = MakePatch(0.0f, 0.0f, [](float, float) { return 2.0f; });
     auto b = MakePatch(0.0f, kPatchSize, [](float, float) { return 2.0f; });
@@ -334,7 +336,7 @@ TEST(ReliefMesh, BorderSplitForcesAndDirtiesTheNeighbour) {
     EXPECT_EQ(shared, EdgeVertices(*b, false, kPatchSize));
 }
 
-TEST(ReliefMesh, ExhaustedPoolAbandonsSplitsWithoutOpeningCracks) {
+TEST_F(ReliefMesh, ExhaustedPoolAbandonsSplitsWithoutOpeningCracks) {
     UseMap();
     const RoughGround ground(99);
     auto block = MakeBlock(ground);
@@ -386,7 +388,7 @@ private:
     float m_x0, m_z0, m_x1, m_z1;
 };
 
-TEST(ReliefMesh, CollectTrianglesPrunesWhatTheVisitorRejects) {
+TEST_F(ReliefMesh, CollectTrianglesPrunesWhatTheVisitorRejects) {
     UseMap();
     auto patch = MakePatch(128.0f, 0.0f, RoughGround(5));
     patch->Tessellate(15.0f, 64.0f);

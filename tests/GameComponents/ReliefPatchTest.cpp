@@ -15,6 +15,9 @@
 
 namespace {
 
+using ReliefHeights = relieftest::ReliefFixture;
+using ReliefIntersections = relieftest::ReliefFixture;
+
 using map::ReliefPatch;
 using math::box;
 using math::vec3;
@@ -56,7 +59,7 @@ private:
     float m_fromX;
 };
 
-TEST(ReliefHeights, EncodingClampsAndTheSeaLevelSampleIsUnderWater) {
+TEST_F(ReliefHeights, EncodingClampsAndTheSeaLevelSampleIsUnderWater) {
     const map::MapInfo& info = UseMap();
     struct Case {
         float height;
@@ -100,7 +103,7 @@ TEST(ReliefHeights, EncodingClampsAndTheSeaLevelSampleIsUnderWater) {
     EXPECT_EQ(empty.GetMeshHeight(1.0f, 1.0f), 0.0f);
 }
 
-TEST(ReliefHeights, PrecomputedGridIsBilinearAndFlatOnItsLastLine) {
+TEST_F(ReliefHeights, PrecomputedGridIsBilinearAndFlatOnItsLastLine) {
     UseMap();
     auto patch = MakePatch(-128.0f, 256.0f, [](float, float) { return 0.0f; });
     float h = 0.0f;
@@ -131,7 +134,7 @@ TEST(ReliefHeights, PrecomputedGridIsBilinearAndFlatOnItsLastLine) {
     }
 }
 
-TEST(ReliefHeights, BaseHeightFollowsTheTrianglesAndFallsBackToTheMeshWithALogLine) {
+TEST_F(ReliefHeights, BaseHeightFollowsTheTrianglesAndFallsBackToTheMeshWithALogLine) {
     UseMap();
     testsupport::TempDir dir;
     testsupport::LogCapture log(dir.Path() / "log.txt");
@@ -169,7 +172,7 @@ TEST(ReliefHeights, BaseHeightFollowsTheTrianglesAndFallsBackToTheMeshWithALogLi
     EXPECT_NE(text.find("ReleifPatch::GetBaseHeight Not found intersect with triangles"), std::string::npos);
 }
 
-TEST(ReliefHeights, CellInfoOnFlatGroundAndWherePointsHaveNoGround) {
+TEST_F(ReliefHeights, CellInfoOnFlatGroundAndWherePointsHaveNoGround) {
     UseMap(0.0f);
     struct Case {
         float height;
@@ -201,7 +204,7 @@ TEST(ReliefHeights, CellInfoOnFlatGroundAndWherePointsHaveNoGround) {
     }
 }
 
-TEST(ReliefHeights, BrushReachesTheBorderJustOutsideButNothingFarther) {
+TEST_F(ReliefHeights, BrushReachesTheBorderJustOutsideButNothingFarther) {
     UseMap();
     struct Case {
         const char* name;
@@ -254,7 +257,7 @@ TEST(ReliefHeights, BrushReachesTheBorderJustOutsideButNothingFarther) {
     EXPECT_NEAR(edge[5], 10.0f, 0.01f);
 }
 
-TEST(ReliefHeights, EdgesCopyFromTheFacingEdgeOfAReliefNeighbourOnly) {
+TEST_F(ReliefHeights, EdgesCopyFromTheFacingEdgeOfAReliefNeighbourOnly) {
     UseMap();
     auto a = MakePatch(0.0f, 0.0f, [](float x, float z) { return x * 0.1f + z * 0.01f; });
     auto b = MakePatch(0.0f, 128.0f, [](float x, float z) { return 50.0f - x * 0.2f - z * 0.01f; });
@@ -288,7 +291,7 @@ TEST(ReliefHeights, EdgesCopyFromTheFacingEdgeOfAReliefNeighbourOnly) {
     EXPECT_EQ(a->Heights.Water.WaterMap[static_cast<std::size_t>(35 + kCells + 1)], 1);  // (n, 0) is under water now
 }
 
-TEST(ReliefHeights, HeightSnapshotRoundTripsAndAForeignSizeChangesNothing) {
+TEST_F(ReliefHeights, HeightSnapshotRoundTripsAndAForeignSizeChangesNothing) {
     UseMap();
     auto patch = MakePatch(0.0f, 0.0f, [](float x, float z) { return x * 0.3f - z * 0.2f; });
     std::string bytes;
@@ -322,7 +325,7 @@ TEST(ReliefHeights, HeightSnapshotRoundTripsAndAForeignSizeChangesNothing) {
     EXPECT_ANY_THROW(small.SetData(ReliefPatch::HeightData, bytes.substr(0, bytes.size() / 2)));
 }
 
-TEST(ReliefHeights, ResamplingKeepsTheSurfaceAtTheNewSpacing) {
+TEST_F(ReliefHeights, ResamplingKeepsTheSurfaceAtTheNewSpacing) {
     UseMap();
     auto patch = MakePatch(0.0f, 0.0f, [](float x, float z) { return x * 0.25f + z * 0.125f - 10.0f; });
     map::MapInfo finer;
@@ -343,7 +346,7 @@ TEST(ReliefHeights, ResamplingKeepsTheSurfaceAtTheNewSpacing) {
     EXPECT_EQ(patch->DirtyBits & 3u, 3u);
 }
 
-TEST(ReliefHeights, PrecomputedGridTakesBaseSplineAndSourceHeights) {
+TEST_F(ReliefHeights, PrecomputedGridTakesBaseSplineAndSourceHeights) {
     UseMap();
     testsupport::TempDir dir;
     testsupport::LogCapture log(dir.Path() / "log.txt");
@@ -393,7 +396,7 @@ struct NoSource : map::HeightSource {
     bool GetHeight(float, float, float&) const override { return false; }
 };
 
-TEST(ReliefIntersections, RaysSegmentsAndTheGridMarchMeetTheSlopeWhereTheAnalyticPlaneDoes) {
+TEST_F(ReliefIntersections, RaysSegmentsAndTheGridMarchMeetTheSlopeWhereTheAnalyticPlaneDoes) {
     UseMap();
     auto patch = MakePatch(0.0f, 0.0f, Slope);
     patch->Tessellate(0.0f, 64.0f);
@@ -450,7 +453,7 @@ TEST(ReliefIntersections, RaysSegmentsAndTheGridMarchMeetTheSlopeWhereTheAnalyti
     EXPECT_FALSE(withGrid->IntersectRayInLeaf(leaf, up, hit, 0));
 }
 
-TEST(ReliefIntersections, SeaPlaneAndSplineMeshesCompeteByMode) {
+TEST_F(ReliefIntersections, SeaPlaneAndSplineMeshesCompeteByMode) {
     UseMap(0.0f);
     // Under water for x below 60; a spline deck at height 20 over x 80..100.
     auto patch = MakePatch(0.0f, 0.0f, [](float x, float) { return 0.2f * x - 12.0f; });

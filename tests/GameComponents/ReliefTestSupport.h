@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "BaseComponents/math/Box.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
 #include "GameComponents/map/ReliefPatch.h"
+#include "GroundTestSupport.h"
 
 namespace relieftest {
 
@@ -66,5 +68,23 @@ inline map::Modifier::Vertex VertexAt(const geometry::Mesh& mesh, std::int32_t i
 inline math::vec3 VertexPosition(const geometry::Mesh& mesh, std::int32_t i) {
     return VertexAt(mesh, i).Position;
 }
+
+// The device-less renderer of the ground tests (terrain maps make textures and draw passes)
+// and the map's layers 0 to 9, layer i of terrain type i + 1.
+class ReliefFixture : public maptest::GroundFixture {
+protected:
+    ReliefFixture() {
+        UseMap();
+        map::TerrainLayerContainer& mapLayers = map::GameMap::Instance().Layers;
+        mapLayers.Clear();
+        for (int id = 0; id < 10; ++id) {
+            map::TerrainLayer layer;
+            layer.LayerId = id;
+            layer.TerrainId = id + 1;
+            mapLayers.Layers.push_back(layer);
+        }
+        mapLayers.RebuildIndex();
+    }
+};
 
 }  // namespace relieftest

@@ -92,15 +92,20 @@ std::int32_t Modifier::GetFaceTerrainId(std::int32_t face) const {
 }
 
 void Modifier::RenderNormals() const {
+    RenderMeshNormals(Mesh);
+}
+
+void RenderMeshNormals(const geometry::Mesh& mesh) {
+    using Vertex = Modifier::Vertex;
     render::Renderer* renderer = render::g_renderer;
-    const std::uint8_t* data = Mesh.Vertices.GetData();
-    const std::int32_t stride = Mesh.Vertices.GetStride();
+    const std::uint8_t* data = mesh.Vertices.GetData();
+    const std::int32_t stride = mesh.Vertices.GetStride();
     if (renderer == nullptr || data == nullptr || stride < static_cast<std::int32_t>(sizeof(Vertex))) {
         return;
     }
     const math::color4 colour(0.0f, 0.0f, 1.0f, 1.0f);
     const math::mat4x4 identity;
-    for (std::int32_t i = 0; i < Mesh.Vertices.GetCount(); ++i) {
+    for (std::int32_t i = 0; i < mesh.Vertices.GetCount(); ++i) {
         Vertex v;
         std::memcpy(&v, data + static_cast<std::ptrdiff_t>(i) * stride, sizeof v);
         renderer->AuxDrawLine(v.Position, v.Position + v.Normal * 2.0f, colour, identity);

@@ -78,6 +78,9 @@ private:
     void ResetMesh();
 };
 
+// Debug lines from every vertex of a mesh of Modifier::Vertex along twice its normal.
+void RenderMeshNormals(const geometry::Mesh& mesh);
+
 // Deletes every non-null modifier of the list and leaves the list empty, without storage.
 void DeleteModifiers(std::vector<Modifier*>& modifiers);
 

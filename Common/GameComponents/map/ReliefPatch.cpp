@@ -15,6 +15,7 @@
 #include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "Engine/Renderer.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/HeightBrush.h"
 #include "GameComponents/map/HeightSource.h"
 #include "GameComponents/map/MapInfo.h"
@@ -58,7 +59,8 @@ void SampleRange(float low, float high, float origin, const ReliefGrid& grid, st
 }  // namespace
 
 ReliefPatch::ReliefPatch()
-    : Relief(geometry::FVF_XYZ, geometry::PrimitiveTriangleList, 0),
+    : TerrainMap(GameMap::Instance().Layers),
+      Relief(geometry::FVF_XYZ, geometry::PrimitiveTriangleList, 0),
       Water(geometry::FVF_XYZ, geometry::PrimitiveTriangleList, 0),
       NodePool(NodeLimit()) {}
 
@@ -92,7 +94,7 @@ bool ReliefPatch::GetSplineHeight(const math::vec3& position, float& height) con
     return Modifiers.GetSplineHeight(position, height);
 }
 
-void ReliefPatch::InitFlat(float height, std::int32_t /*layerId*/) {
+void ReliefPatch::InitFlat(float height, std::int32_t layerId) {
     const ReliefGrid grid;
     // Sized whatever the arrays held, so that every later index stays inside them.
     Heights.Resize(grid.Info);
@@ -100,6 +102,7 @@ void ReliefPatch::InitFlat(float height, std::int32_t /*layerId*/) {
     std::fill(Heights.Data.begin(), Heights.Data.end(), code);
     std::fill(Heights.Water.WaterMap.begin(), Heights.Water.WaterMap.end(),
               grid.UnderWater(code) ? 1 : 0);
+    TerrainMap.Reset(layerId);
     ComputeVariance();
     ClearPrecomputedHeights();
     MarkDirty(MeshDirty);
@@ -232,6 +235,14 @@ void ReliefPatch::ResampleHeights(const MapInfo& newParameters) {
 
 void ReliefPatch::GetData(std::int32_t kind, std::string& bytes) const {
     bytes.clear();
+    if (kind == LayerData) {
+        TerrainMap.SaveLayerData(bytes);
+        return;
+    }
+    if (kind == ColorData || kind == ColorDataAlt) {
+        TerrainMap.SaveColorData(bytes);
+        return;
+    }
     if (kind != HeightData) {
         return;
     }
@@ -244,6 +255,16 @@ void ReliefPatch::GetData(std::int32_t kind, std::string& bytes) const {
 }
 
 void ReliefPatch::SetData(std::int32_t kind, const std::string& bytes) {
+    if (kind == LayerData || kind == ColorData || kind == ColorDataAlt) {
+        if (kind == LayerData) {
+            TerrainMap.LoadLayerData(bytes);
+        } else {
+            TerrainMap.LoadColorData(bytes);
+        }
+        MarkDirty(TerrainMapChanged);
+        Modified = true;
+        return;
+    }
     if (kind != HeightData) {
         return;
     }
@@ -326,6 +347,75 @@ void ReliefPatch::RenderPrecomputedHeights() {
                                   colour, identity);
         }
     }
+}
+
+bool ReliefPatch::PaintLayerMap(const math::box& area, LayerBrush& brush) {
+    if (!TerrainMap.PaintLayerMap(Origin, area, brush)) {
+        return false;
+    }
+    MarkDirty(TerrainMapChanged);
+    Modified = true;
+    ClearPrecomputedHeights();
+    return true;
+}
+
+bool ReliefPatch::PaintColorBlend(const math::box& area, ColorBrush& brush,
+                                  map::TerrainMap::ColorArray* stroke) {
+    if (!TerrainMap.PaintColorBlend(Origin, area, brush, stroke)) {
+        return false;
+    }
+    MarkDirty(TerrainMapChanged);
+    Modified = true;
+    return true;
+}
+
+void ReliefPatch::CopyLayerTable(LayerTable& target) const {
+    TerrainMap.CopyLayerTable(target);
+}
+
+void ReliefPatch::ClearTerrainMap() {
+    TerrainMap.Clear();
+}
+
+void ReliefPatch::ValidateLayers() {
+    TerrainMap.ValidateLayers();
+}
+
+bool ReliefPatch::GetLayerCode(std::int32_t layerId, unsigned char& code) {
+    return TerrainMap.GetLayerCode(layerId, code);
+}
+
+void ReliefPatch::RebuildLayerInstances() {
+    TerrainMap.RebuildLayerInstances();
+}
+
+bool ReliefPatch::RemapLayers(const std::map<std::int32_t, std::int32_t>& layerIds) {
+    TerrainMap.RemapLayers(layerIds);
+    Modified = true;
+    return true;
+}
+
+bool ReliefPatch::UsesLayer(std::int32_t layerId) {
+    const bool uses = TerrainMap.UsesLayer(layerId);
+    if (uses) {
+        Modified = true;
+    }
+    return uses;
+}
+
+std::int32_t ReliefPatch::GetLayerCount() const {
+    return TerrainMap.GetLayerCount();
+}
+
+void ReliefPatch::GetLayerNames(std::vector<std::wstring>& names) const {
+    TerrainMap.GetLayerNames(names);
+}
+
+std::unique_ptr<map::TerrainMap::ColorArray> ReliefPatch::CreateColorImage(std::int32_t kind) const {
+    if (kind != ColorData && kind != ColorDataAlt) {
+        return nullptr;
+    }
+    return TerrainMap.CreateColorImage();
 }
 
 }  // namespace map

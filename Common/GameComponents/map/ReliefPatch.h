@@ -45,6 +45,7 @@ public:
     void SetBounds(const math::box& bounds) override;
     std::int32_t GetPatchType() const override;
     bool IsRelief() const override;
+    // Also resets the terrain map to the one layer.
     void InitFlat(float height, std::int32_t layerId) override;
     std::uint32_t MarkDirty(std::uint32_t bits) override;
     void ClearPrecomputedHeights() override;
@@ -65,6 +66,12 @@ public:
     void GetCellInfo(float x, float z, float halfSize, float& minHeight, float& maxHeight,
                      math::vec3& normal, float& waterDepth,
                      std::int32_t& terrainType) const override;
+    // 0 without samples or ground; 9 (water) below the sea; the topmost spline mesh's id where
+    // one lies above the relief; else the terrain type of the map's layer under the point (0
+    // for a layer the map does not know).
+    std::int32_t GetTerrainType(const math::vec3& position) const override;
+    // -1 below the sea.
+    std::int32_t GetLayerIdAt(const math::vec3& position) const override;
     bool IntersectRayInLeaf(const math::box& leaf, const math::ray& r, math::vec3& hit,
                             std::int32_t mode) const override;
     // With a precomputed grid, modes 0 and 2 walk its cells (the in-game picking path).
@@ -84,14 +91,32 @@ public:
     // Re-samples the heights for new parameters (read from the current ones); the caller
     // installs the parameters and tessellates anew.
     void ResampleHeights(const MapInfo& newParameters) override;
-    // Kind 0 holds the height codes; a snapshot of another size throws common::failure and
-    // changes nothing.
+    // Kind 0 holds the height codes, 1 the layer map, 2 and 3 the colour map; a snapshot that
+    // does not fit throws and changes nothing.
     void GetData(std::int32_t kind, std::string& bytes) const override;
     void SetData(std::int32_t kind, const std::string& bytes) override;
     // A point whose base height cannot be found repeats the previous point's value, the first
     // point DefGroundLevel. Sets Modified.
     bool ComputePrecomputedHeights(const HeightSource& source, math::vec2& range) override;
     void RenderPrecomputedHeights() override;
+
+    // ---- Terrain map (ReliefPatch.cpp) --------------------------------------------------------
+    bool PaintLayerMap(const math::box& area, LayerBrush& brush) override;
+    bool PaintColorBlend(const math::box& area, ColorBrush& brush,
+                         map::TerrainMap::ColorArray* stroke) override;
+    void CopyLayerTable(LayerTable& target) const override;
+    void ClearTerrainMap() override;
+    void ValidateLayers() override;
+    bool GetLayerCode(std::int32_t layerId, unsigned char& code) override;
+    void RebuildLayerInstances() override;
+    // Always true; sets Modified.
+    bool RemapLayers(const std::map<std::int32_t, std::int32_t>& layerIds) override;
+    // Sets Modified when true.
+    bool UsesLayer(std::int32_t layerId) override;
+    std::int32_t GetLayerCount() const override;
+    void GetLayerNames(std::vector<std::wstring>& names) const override;
+    // Kinds 2 and 3.
+    std::unique_ptr<map::TerrainMap::ColorArray> CreateColorImage(std::int32_t kind) const override;
 
     // ---- Level of detail and meshes (ReliefPatchMesh.cpp) ------------------------------------
     void ComputeVariance() override;
@@ -103,6 +128,11 @@ public:
     void UnlinkNeighbour(std::int32_t side) override;
     void CollectTriangles(TriangleVisitor& visitor) const override;
     void SetOverlayEffect(render::EffectInstance* instance) override;
+    // The cached relief once per layer-blend pass of the terrain map.
+    void Render() override;
+    // 0x11 the layer passes, 0x21 the overlay effect, 0x41 debug normals of the relief and
+    // spline meshes.
+    void RenderPasses(std::uint32_t flags) override;
     bool HasTrees() const { return ReliefRoots[0] != nullptr; }
 
     // ---- Cutting (ReliefPatchCut.cpp) --------------------------------------------------------

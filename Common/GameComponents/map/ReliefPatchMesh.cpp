@@ -5,6 +5,8 @@
 
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "BaseComponents/math/Constants.h"
+#include "Engine/Renderer.h"
+#include "GameComponents/map/LayerBlendEffectInstance.h"
 #include "GameComponents/map/MapInfo.h"
 #include "GameComponents/map/ReliefGrid.h"
 #include "GameComponents/map/ReliefPatch.h"
@@ -409,6 +411,35 @@ void ReliefPatch::CollectTriangles(TriangleVisitor& visitor) const {
 
 void ReliefPatch::SetOverlayEffect(render::EffectInstance* instance) {
     OverlayEffect = instance;
+}
+
+void ReliefPatch::Render() {
+    render::Renderer* renderer = render::g_renderer;
+    if (renderer == nullptr || !CacheChunk) {
+        return;
+    }
+    for (const auto& pass : TerrainMap.GetPasses()) {
+        renderer->QueueMesh(CacheChunk, &CacheSubset, pass.get());
+    }
+}
+
+void ReliefPatch::RenderPasses(std::uint32_t flags) {
+    const auto has = [flags](std::uint32_t pass) { return (flags & (pass | 0x01u)) == (pass | 0x01u); };
+    if (has(0x10)) {
+        Render();
+    }
+    render::Renderer* renderer = render::g_renderer;
+    if (has(0x20) && OverlayEffect != nullptr && CacheChunk && renderer != nullptr) {
+        renderer->QueueMesh(CacheChunk, &CacheSubset, OverlayEffect);
+    }
+    if (has(0x40)) {
+        RenderMeshNormals(Relief);
+        for (const Modifier* modifier : Modifiers.Modifiers) {
+            if (modifier != nullptr) {
+                modifier->RenderNormals();
+            }
+        }
+    }
 }
 
 }  // namespace map

@@ -8,9 +8,12 @@
 #include "BaseComponents/math/Plane.h"
 #include "BaseComponents/math/Polygon2D.h"
 #include "BaseComponents/math/Triangle.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
 #include "GameComponents/map/ReliefGrid.h"
 #include "GameComponents/map/ReliefPatch.h"
+#include "GameComponents/map/TerrainLayer.h"
+#include "GameComponents/map/TerrainType.h"
 
 namespace map {
 
@@ -190,6 +193,35 @@ void ReliefPatch::GetCellInfo(float x, float z, float halfSize, float& minHeight
     normal = any ? math::Normalize(sum) : math::AxisY;
     waterDepth = std::max(0.0f, MapInfo::Instance().SeaLevel - (minHeight + maxHeight) / 2.0f);
     terrainType = GetTerrainType(vec3(x, 0.0f, z));
+}
+
+std::int32_t ReliefPatch::GetTerrainType(const vec3& position) const {
+    float base = 0.0f;
+    if (Heights.Data.GetSize() == 0 || !GetBaseHeight(position, base)) {
+        return TerrainNoPasaran;
+    }
+    float spline = -math::MaxFloat;
+    GetSplineHeight(position, spline);
+    if (MapInfo::Instance().SeaLevel > std::max(base, spline)) {
+        return TerrainWater;
+    }
+    if (spline > base) {
+        return Modifiers.GetTerrainId(position);
+    }
+    const TerrainLayer* layer = GameMap::Instance().Layers.FindLayer(TerrainMap.GetLayerIdAt(position - Origin));
+    return layer != nullptr ? layer->TerrainId : TerrainNoPasaran;
+}
+
+std::int32_t ReliefPatch::GetLayerIdAt(const vec3& position) const {
+    const ReliefGrid grid;
+    if (!grid.Fits(Heights)) {
+        return -1;
+    }
+    const vec3 local = position - Origin;
+    if (grid.Bilinear(Heights.Data.GetData(), local.x, local.z) < grid.Info.SeaLevel) {
+        return -1;
+    }
+    return TerrainMap.GetLayerIdAt(local);
 }
 
 bool ReliefPatch::IntersectRayInLeaf(const math::box& leaf, const math::ray& r, vec3& hit,
