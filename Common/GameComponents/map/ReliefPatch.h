@@ -11,6 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "BaseComponents/SimpleArray.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
@@ -36,7 +40,7 @@ public:
     // GetData and SetData kinds.
     enum DataKind : std::int32_t { HeightData = 0, LayerData = 1, ColorData = 2, ColorDataAlt = 3 };
 
-    // The archive's: no arrays, empty meshes.
+    // The archive's: no arrays, empty meshes. The terrain map refers to the map's layers.
     ReliefPatch();
     // A new patch (the map's factory passes 1): the arrays sized for the map's parameters.
     explicit ReliefPatch(std::int32_t create);
