@@ -132,6 +132,10 @@ public:
     void UnlinkNeighbour(std::int32_t side) override;
     void CollectTriangles(TriangleVisitor& visitor) const override;
     void SetOverlayEffect(render::EffectInstance* instance) override;
+    // The water mesh when the patch has sea, the relief (whose chunk and range replace
+    // CacheChunk and CacheSubset; a relief the cache refuses leaves no chunk) and the spline
+    // meshes.
+    void FillRenderCache(MapRenderCache& cache) override;
     // The cached relief once per layer-blend pass of the terrain map.
     void Render() override;
     // 0x11 the layer passes, 0x21 the overlay effect, 0x41 debug normals of the relief and
@@ -144,6 +148,8 @@ public:
     // dirty bits and the render cache are left to the caller. A cut that would give the mesh
     // more vertices than 16-bit indices reach throws common::failure and changes nothing.
     void CutRelief(const math::box& area, const gpc::gpc_polygon& polygon) override;
+    // The relief mesh, then every spline mesh in list order.
+    void CutDecal(DecalCutter& cutter) override;
 
     TModifierContainer<Modifier>* GetSplineMeshes() override;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BaseComponents/Exception.h"
+#include "GameComponents/map/DecalCutter.h"
 #include "GameComponents/map/ReliefCutHelper.h"
 #include "GameComponents/map/ReliefPatch.h"
 #include "Platform/gpc/Gpc.h"
@@ -185,6 +186,15 @@ void ReliefPatch::CutRelief(const math::box& area, const gpc::gpc_polygon& polyg
         return;
     }
     CutMesh(Relief, clip, ReliefCutHelper());
+}
+
+void ReliefPatch::CutDecal(DecalCutter& cutter) {
+    cutter.CutMesh(Relief);
+    for (const Modifier* modifier : Modifiers.Modifiers) {
+        if (modifier != nullptr) {
+            cutter.CutMesh(modifier->Mesh);
+        }
+    }
 }
 
 }  // namespace map

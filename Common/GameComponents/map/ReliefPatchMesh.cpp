@@ -8,6 +8,7 @@
 #include "Engine/Renderer.h"
 #include "GameComponents/map/LayerBlendEffectInstance.h"
 #include "GameComponents/map/MapInfo.h"
+#include "GameComponents/map/MapRenderCache.h"
 #include "GameComponents/map/ReliefGrid.h"
 #include "GameComponents/map/ReliefPatch.h"
 #include "GameComponents/map/TriangleVisitor.h"
@@ -411,6 +412,14 @@ void ReliefPatch::CollectTriangles(TriangleVisitor& visitor) const {
 
 void ReliefPatch::SetOverlayEffect(render::EffectInstance* instance) {
     OverlayEffect = instance;
+}
+
+void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
+    if (HasOcean) {
+        cache.AddOcean(Water);
+    }
+    CacheChunk = cache.AddPatch(Relief, CacheSubset);
+    cache.AddModifiers(Modifiers);
 }
 
 void ReliefPatch::Render() {
