@@ -3,7 +3,9 @@
 //   mesh of the same samples (a vertex per sample, two triangles per cell); "per_op" is the
 //   time per patch.
 // - GetPrecomputedHeight through the patch interface, 1 M queries, against a plain bilinear
-//   loop over the same grid and points; the ratio query / baseline is the figure.
+//   loop over the same grid and points; the ratio query / baseline is the figure. Both store
+//   each height in an array: summing them would chain every query through the stack slot the
+//   call makes the sum live in, and time that chain instead of the queries.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,14 +138,13 @@ BENCHMARK(BM_BaselineFullGridMesh)->Unit(benchmark::kMicrosecond);
 void BM_GetPrecomputedHeight(benchmark::State& state) {
     const Scene& scene = Ground();
     const map::BasePatch& patch = *scene.patch;
+    std::vector<float> heights(scene.points.size());
     for (auto _ : state) {
-        float sum = 0.0f;
-        for (const vec3& p : scene.points) {
-            float h = 0.0f;
-            patch.GetPrecomputedHeight(p, h);
-            sum += h;
+        for (std::size_t i = 0; i < scene.points.size(); ++i) {
+            patch.GetPrecomputedHeight(scene.points[i], heights[i]);
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(heights.data());
+        benchmark::ClobberMemory();
     }
     PerOperation(state, kQueries);
 }
@@ -153,9 +154,10 @@ void BM_BaselineBilinear(benchmark::State& state) {
     const Scene& scene = Ground();
     const float* grid = scene.patch->PrecomputedHeights.GetData();
     const std::int32_t width = static_cast<std::int32_t>(kPatchSize) + 1;
+    std::vector<float> heights(scene.points.size());
     for (auto _ : state) {
-        float sum = 0.0f;
-        for (const vec3& p : scene.points) {
+        for (std::size_t i = 0; i < scene.points.size(); ++i) {
+            const vec3& p = scene.points[i];
             const std::int32_t x0 = static_cast<std::int32_t>(p.x);
             const std::int32_t z0 = static_cast<std::int32_t>(p.z);
             const std::int32_t x1 = std::min(x0 + 1, width - 1);
@@ -164,9 +166,10 @@ void BM_BaselineBilinear(benchmark::State& state) {
             const float fz = p.z - static_cast<float>(z0);
             const float a = grid[x0 + z0 * width] + (grid[x1 + z0 * width] - grid[x0 + z0 * width]) * fx;
             const float b = grid[x0 + z1 * width] + (grid[x1 + z1 * width] - grid[x0 + z1 * width]) * fx;
-            sum += a + (b - a) * fz;
+            heights[i] = a + (b - a) * fz;
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(heights.data());
+        benchmark::ClobberMemory();
     }
     PerOperation(state, kQueries);
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "BaseComponents/Exception.h"
-#include "BaseComponents/Singleton.h"
 #include "BaseComponents/math/Truncate.h"
 
 namespace map {
@@ -16,8 +15,6 @@ void Refuse(const wchar_t* what) {
 }
 
 }  // namespace
-
-MapInfo& MapInfo::Instance() { return common::Singleton<MapInfo>::Instance(); }
 
 void MapInfo::Recompute() {
     const float values[] = {MinHeight, MaxHeight,    MapSize,       PatchSize,

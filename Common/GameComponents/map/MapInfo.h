@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "BaseComponents/Singleton.h"
 #include "BaseComponents/math/Box.h"
 
 namespace map {
@@ -26,8 +27,8 @@ struct MapInfoData {
 class MapInfo : public MapInfoData {
 public:
     // Process-wide instance with the default parameters, created on first use; "Dead Reference
-    // Detected" after exit.
-    static MapInfo& Instance();
+    // Detected" after exit. Inline: every height query of the simulation asks for it.
+    static MapInfo& Instance() { return common::Singleton<MapInfo>::Instance(); }
 
     // Derives every value below from the parameters. Throws common::failure, changing nothing,
     // for parameters that leave no height range, no patch, no relief or terrain detail, no

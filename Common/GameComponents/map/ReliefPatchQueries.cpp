@@ -127,15 +127,29 @@ float ReliefPatch::GetMeshHeight(float x, float z) const {
 
 bool ReliefPatch::GetPrecomputedHeight(const vec3& position, float& height) const {
     const MapInfo& info = MapInfo::Instance();
-    if (PrecomputedHeights.GetSize() != info.VerticesPerSide * info.VerticesPerSide ||
-        PrecomputedHeights.GetSize() == 0) {
+    const std::int32_t width = info.VerticesPerSide;
+    const std::uint32_t size = PrecomputedHeights.GetSize();
+    if (size == 0 || size != static_cast<std::uint32_t>(width * width)) {
         return false;
+    }
+    const float* grid = PrecomputedHeights.GetData();
+    const float x = position.x - Origin.x;
+    const float z = position.z - Origin.z;
+    // Short of the last grid line on both axes no index needs clamping: the plain lookup, with
+    // the same values the clamped one gives there. Units ask here every step.
+    const auto last = static_cast<float>(width - 1);
+    if (x >= 0.0f && x < last && z >= 0.0f && z < last) {
+        const auto x0 = static_cast<std::int32_t>(x);
+        const auto z0 = static_cast<std::int32_t>(z);
+        const float* cell = grid + x0 + z0 * width;
+        height = Bilinear(cell[0], cell[1], cell[width], cell[width + 1], x - static_cast<float>(x0),
+                          z - static_cast<float>(z0));
+        return true;
     }
     std::int32_t i00 = 0, i10 = 0, i01 = 0, i11 = 0;
     float fx = 0.0f;
     float fz = 0.0f;
-    info.GetGridCorners(position.x - Origin.x, position.z - Origin.z, i00, i10, i01, i11, fx, fz);
-    const float* grid = PrecomputedHeights.GetData();
+    info.GetGridCorners(x, z, i00, i10, i01, i11, fx, fz);
     height = Bilinear(grid[i00], grid[i10], grid[i01], grid[i11], fx, fz);
     return true;
 }
