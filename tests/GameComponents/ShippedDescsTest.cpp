@@ -24,6 +24,7 @@
 #include "GameComponents/descs/ShellDesc.h"
 #include "GameComponents/descs/SoldierDesc.h"
 #include "GameComponents/descs/TankDesc.h"
+#include "GameComponents/descs/WeaponDesc.h"
 #include "GameComponents/models/ModelCache.h"
 #include "support/TempDir.h"
 
@@ -393,6 +394,23 @@ const Shipped kShipped[] = {
     {L"Units/Infantry/rifleman.dsc", [] { return FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25); }},
     {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
     {L"Units/Guns/gun_field.dsc", FieldGun},
+    {L"Weapons/rifle.dsc",
+     [] {
+         return Make<objects::WeaponDesc>([](objects::WeaponDesc& rifle) {
+             rifle.Type = 1;
+             rifle.Caliber = 7.62f;
+             rifle.Damage = 10.0f;
+             rifle.Distance = 400.0f;
+             rifle.Dispersion = 2.0f;
+             rifle.Speed = 80.0f;
+             rifle.Particles = {L"smoke.psy"};
+             rifle.DetonationDescName = L"Detonations/shell_small.dsc";
+             rifle.ShellDesc = L"Mobile/Shells/shell_small.dsc";
+             rifle.FirstSoundScheme = L"Rifle_ShotFirst";
+             rifle.MiddleSoundScheme = L"Rifle_Shot";
+             rifle.LastSoundScheme = L"Rifle_ShotLast";
+         });
+     }},
 };
 
 // A registry over the shipped descs, scripts and models, with a renderer to load models.
