@@ -154,8 +154,12 @@ TEST(FieldDescriptor, StringEnumerationChoosesFromItsList) {
         d->SetValue(&outside);
         EXPECT_EQ(scheme, L"Truck");
     }
+    // A text outside the list shows the first entry; an empty list has none.
     scheme = L"Unknown";
-    EXPECT_EQ(*static_cast<const std::int32_t*>(d->GetValue()), -1);
+    EXPECT_EQ(*static_cast<const std::int32_t*>(d->GetValue()), 0);
+    EXPECT_EQ(scheme, L"Unknown");
+    const auto none = common::StringEnumFieldDescriptor::Create(&scheme, L"Sound", {});
+    EXPECT_EQ(none->CurrentIndex(), -1);
 }
 
 struct Inner {

@@ -73,7 +73,8 @@ std::unique_ptr<StringEnumFieldDescriptor> StringEnumFieldDescriptor::Create(
 
 void StringEnumFieldDescriptor::FindCurrent() {
     const std::wstring& text = *static_cast<const std::wstring*>(m_address);
-    m_current = -1;
+    // A text outside the list shows the first entry, so that the index always names one.
+    m_current = m_entries.empty() ? -1 : 0;
     for (const EnumEntry& entry : m_entries) {
         if (entry.Name == text) {
             m_current = entry.Value;

@@ -58,7 +58,8 @@ private:
 };
 
 // A wide-string field whose allowed values are the strings of a list; the shown value is the
-// position of the string's text in the list (the last of equal entries; -1 when absent).
+// position of the string's text in the list (the last of equal entries; 0 when absent, -1 for an
+// empty list).
 class StringEnumFieldDescriptor : public EnumFieldDescriptor {
 public:
     StringEnumFieldDescriptor(std::wstring* target, std::wstring name,

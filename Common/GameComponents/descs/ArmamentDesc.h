@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@
 
 namespace boost::serialization {
 class access;
+}
+
+namespace common {
+class StructFieldDescriptor;
 }
 
 namespace scripts {
@@ -52,6 +57,9 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            TurretDescriptor& record, const std::wstring& name);
     };
 
     struct GunDescriptor {
@@ -98,6 +106,9 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            GunDescriptor& record, const std::wstring& name);
     };
 
     // Adds "Armament" to the table on the top of the stack.
@@ -109,6 +120,10 @@ public:
     // padded with 1.0 or cut; either logs "Incorrect PriorityArray in %s" once. More than 16
     // rows pass: the unit objects refuse them.
     void CheckPriorityTable(const std::wstring& modelFile);
+    // The ammunition, the guns and turrets, and the firing constants; the priorities are not
+    // shown.
+    static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+        ArmamentDesc& record, const std::wstring& name);
 
     std::vector<TurretDescriptor> TurretDescs;
     std::vector<GunDescriptor> GunDescs;

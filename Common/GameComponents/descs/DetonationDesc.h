@@ -3,6 +3,7 @@
 // makes on each terrain type up to "AntiAir" (and on anything else, the object entries). Its
 // record and Lua form hold the basic part only of the game-object desc, so it has no model.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        // The particle and decal lists; the sound is not shown.
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            TerrainDescriptor& record, const std::wstring& name);
     };
 
     static constexpr std::int32_t TerrainCount = map::TerrainAntiAir + 1;
@@ -34,6 +39,8 @@ public:
     // The basic keys, then the detonation's.
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The basic root with the detonation entries, without game-object entries.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
 
     float Damage = 0.0f;
     float Radius = 0.0f;

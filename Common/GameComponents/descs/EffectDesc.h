@@ -15,6 +15,8 @@ public:
     // The game-object keys, then "Particles" and "TimeToLive" (seconds).
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The basic root with the sounds, the particle systems and the time to live.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
 
     std::vector<std::wstring> ParticleSystems;
     std::int32_t TimeToLive = 0;  // epochs

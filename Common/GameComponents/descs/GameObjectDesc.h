@@ -11,6 +11,7 @@
 // in GameObjectDesc.cpp.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
         // "SoundsSchemes", a list whose first two names are the idle and the death sound.
         template <class Archive>
         void SerializeItem(Archive& archive, unsigned int recordVersion);
+
+        // "IdleSound" and "DeathSound", chosen from the sound schemes.
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            GameObjectSound& record, const std::wstring& name);
     };
 
     // A model part that spins continuously.
@@ -43,6 +48,9 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            RotationDescriptor& record, const std::wstring& name);
     };
 
     static constexpr std::int32_t MaxPivots = 4;
@@ -53,6 +61,8 @@ public:
 
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The game-object table; see GameObjectDescFieldDescriptor.h.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
     // The object type id of the class.
     virtual std::int32_t GetTypeId() const = 0;
     // Fills the model indices from the model.

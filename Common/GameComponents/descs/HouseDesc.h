@@ -28,6 +28,8 @@ public:
     // The game-object keys, then the house's.
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The game-object table, then the house entries.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
     // The game-object binding, the fire positions, the entrance and the damage parts.
     void BindModel(const models::Model& model) override;
 

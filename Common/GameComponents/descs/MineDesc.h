@@ -10,6 +10,9 @@ namespace objects {
 
 class MineDesc : public GameObjectDescLeaf<SpecialObjectDesc, TypeMine> {
 public:
+    // The game-object table, then the detonation and the mine type.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
+
     std::wstring DetonationDescName;  // below "Detonations"
     std::int32_t Type = 0;            // objects::MineType
 

@@ -10,6 +10,10 @@ namespace objects {
 
 class RuinDesc : public GameObjectDescLeaf<StandingObjectDesc, TypeRuin> {
 public:
+    // The basic root with the time to live, the lasting looks and the leftover lists of the
+    // game-object table.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
+
     std::int32_t TimeToLive = 0;  // epochs
 
 private:

@@ -2,6 +2,7 @@
 // The desc part shared by the projectiles: shells, torpedoes and tracer rounds, with their speed
 // and the particle trails they draw.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        // The locator and the particle system; the name is the element's label.
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            TraceDescriptor& record, const std::wstring& name);
     };
 
     // The game-object keys, then "Speed" (per second) and "Traces" (tables at keys from 0).
@@ -32,6 +37,8 @@ public:
     // "Traces" other than a table empties the list; the list read stops at its first entry that
     // is no table.
     void FromLua(scripts::LuaState& state) override;
+    // The game-object table, then "Speed" and "Traces".
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
 
     float Speed = 15.0f;  // per epoch
     std::vector<TraceDescriptor> Traces;

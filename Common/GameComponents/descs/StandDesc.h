@@ -14,6 +14,8 @@ public:
     // The game-object keys, then "DieExplosionDesc".
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The game-object table, then "DieExplosionDesc".
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
     // The game-object binding; "part_a" stands in for a missing "all"; a refueller or supplier
     // takes the box groups "boxes_01" ... in a row, which must be one or four (else it is
     // logged and has none).

@@ -14,6 +14,8 @@ public:
     // The game-object keys, then "CrownLevel" and the three effects.
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The game-object table, then "CrownLevel" and the three effects.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
     // The game-object binding, the trunk's and crown's groups and zones, then the wave effect's
     // desc is loaded into the registry, so that the first touched tree finds it; a wave effect
     // that cannot be read fails the binding.

@@ -8,6 +8,10 @@
 namespace objects {
 
 class TriggerDesc : public GameObjectDescLeaf<GameObjectDesc, TypeTrigger> {
+public:
+    // The basic root with "LuaScriptName" only.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
+
 private:
     friend class boost::serialization::access;
     template <class Archive>

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct CargoDescription {
 
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
+
+    static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+        CargoDescription& record, const std::wstring& name);
 };
 
 class UnitDesc : public GameObjectDesc {
@@ -48,6 +52,9 @@ public:
         float Back = 0.0f;
         float Side = 0.0f;
         float Turret = 0.0f;
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            Armor& record, const std::wstring& name);
 
         // Adds "Armor" to the table on the top of the stack; reads it from the table at index 1,
         // each number that is present replacing its member.
@@ -67,6 +74,10 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        // The speed and the acceleration only.
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            TerrainDescriptor& record, const std::wstring& name);
     };
 
     // A trail emitter at a model locator, with a particle system per terrain type (empty: none).
@@ -77,6 +88,9 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            TraceDescriptor& record, const std::wstring& name);
     };
 
     struct ExhaustDescriptor {
@@ -86,6 +100,9 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            ExhaustDescriptor& record, const std::wstring& name);
     };
 
     // Tracer spawners of old records, read only to be dropped.
@@ -96,6 +113,9 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            TracerSpawnDescriptor& record, const std::wstring& name);
     };
 
     // Model indices of the parts that show damage, filled when the model is bound; -1 for none.
@@ -179,6 +199,10 @@ public:
         std::wstring Idle;
         std::wstring EnemySighted;
 
+        // The 29 schemes in member order.
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            AcknowledgeSound& record, const std::wstring& name);
+
         // "Acknowledges" in the table "Sounds" that the game-object part made (on the top of the
         // stack), and back from "Sounds" of the table at index 1: each string replaces its member.
         void ToLua(scripts::LuaState& state) const;
@@ -191,6 +215,9 @@ public:
     struct UnitSound {
         std::wstring Moving;
 
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            UnitSound& record, const std::wstring& name);
+
         // "Moving" of "Sounds" of the table at index 1, when a string.
         void FromLua(scripts::LuaState& state);
         template <class Archive>
@@ -199,6 +226,9 @@ public:
 
     UnitDesc();
     ~UnitDesc() override;
+
+    // The game-object table, then the unit entries.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
 
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "BaseComponents/scripts/LuaState.h"
+#include "GameComponents/descs/DescFieldTables.h"
 #include "GameComponents/descs/DescLuaFields.h"
 #include "GameComponents/descs/DescSerialization.h"
 #include "GameComponents/descs/UnitDesc.h"
@@ -191,6 +192,23 @@ void UnitDesc::UnitSound::serialize(Archive& archive, unsigned int version) {
                              "LargeShot", "GunShot", "MGShot", "MGEndBurst"}) {
         Empty(archive, name);
     }
+}
+
+std::unique_ptr<common::StructFieldDescriptor> UnitDesc::AcknowledgeSound::CreateDescriptor(
+    AcknowledgeSound& record, const std::wstring& name) {
+    return descriptors::RecordDescriptor(record, name, [&](descriptors::FieldTable& table) {
+        for (const AcknowledgeKey& entry : kAcknowledgeKeys) {
+            const std::string key(entry.key);
+            table.Scheme(record.*entry.member, std::wstring(key.begin(), key.end()).c_str());
+        }
+    });
+}
+
+std::unique_ptr<common::StructFieldDescriptor> UnitDesc::UnitSound::CreateDescriptor(
+    UnitSound& record, const std::wstring& name) {
+    return descriptors::RecordDescriptor(record, name, [&](descriptors::FieldTable& table) {
+        table.Scheme(record.Moving, L"Moving");
+    });
 }
 
 }  // namespace objects
