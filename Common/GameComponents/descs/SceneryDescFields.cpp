@@ -25,11 +25,10 @@ using descriptors::FloatMax;
 using descriptors::IntMax;
 using descriptors::IntMin;
 
-// The root of the classes whose tables hold no game-object entries; the presets and the schemes
-// are made ready as for a game-object table.
+// The root of the classes whose tables hold no game-object entries. Their sound fields load the
+// schemes when they are made.
 std::unique_ptr<common::StructFieldDescriptor> BareRoot(descs::BasicDesc& desc) {
     descriptors::InitFilePresets();
-    descriptors::LoadSoundSchemeNames();
     return std::make_unique<descs::BasicDescDescriptor>(desc);
 }
 

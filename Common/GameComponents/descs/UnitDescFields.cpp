@@ -29,6 +29,24 @@ std::wstring NameLabel(const Record& record, std::size_t) {
     return record.Name;
 }
 
+// The name and the model locator of an emitter record.
+template <class Record>
+void AddEmitterEntries(FieldTable& table, Record& record) {
+    table.Text(record.Name, L"Name");
+    table.Integer(record.Locator, L"Locator", 1, 0, IntMax);
+}
+
+// An emitter whose only other entry names one file of the preset.
+template <class Record>
+std::unique_ptr<common::StructFieldDescriptor> EmitterDescriptor(
+    Record& record, const std::wstring& name, std::wstring& file, const wchar_t* label,
+    const FileItemDescriptor& preset) {
+    return descriptors::RecordDescriptor(record, name, [&](FieldTable& table) {
+        AddEmitterEntries(table, record);
+        table.File(file, label, preset);
+    });
+}
+
 template <class Record>
 std::wstring TerrainLabel(const Record&, std::size_t terrain) {
     return map::TerrainType[terrain];
@@ -66,8 +84,7 @@ std::unique_ptr<common::StructFieldDescriptor> UnitDesc::TerrainDescriptor::Crea
 std::unique_ptr<common::StructFieldDescriptor> UnitDesc::TraceDescriptor::CreateDescriptor(
     TraceDescriptor& record, const std::wstring& name) {
     return descriptors::RecordDescriptor(record, name, [&](FieldTable& table) {
-        table.Text(record.Name, L"Name");
-        table.Integer(record.Locator, L"Locator", 1, 0, IntMax);
+        AddEmitterEntries(table, record);
         auto particles =
             std::make_unique<common::StructFieldDescriptor>(&record.ParticleSystems, L"Particles");
         FieldTable perTerrain(*particles);
@@ -81,20 +98,13 @@ std::unique_ptr<common::StructFieldDescriptor> UnitDesc::TraceDescriptor::Create
 
 std::unique_ptr<common::StructFieldDescriptor> UnitDesc::ExhaustDescriptor::CreateDescriptor(
     ExhaustDescriptor& record, const std::wstring& name) {
-    return descriptors::RecordDescriptor(record, name, [&](FieldTable& table) {
-        table.Text(record.Name, L"Name");
-        table.Integer(record.Locator, L"Locator", 1, 0, IntMax);
-        table.File(record.ParticleSystem, L"ParticleSystem", FileItemDescriptor::Particles());
-    });
+    return EmitterDescriptor(record, name, record.ParticleSystem, L"ParticleSystem",
+                             FileItemDescriptor::Particles());
 }
 
 std::unique_ptr<common::StructFieldDescriptor> UnitDesc::TracerSpawnDescriptor::CreateDescriptor(
     TracerSpawnDescriptor& record, const std::wstring& name) {
-    return descriptors::RecordDescriptor(record, name, [&](FieldTable& table) {
-        table.Text(record.Name, L"Name");
-        table.Integer(record.Locator, L"Locator", 1, 0, IntMax);
-        table.File(record.Desc, L"TracerDesc", FileItemDescriptor::Descs());
-    });
+    return EmitterDescriptor(record, name, record.Desc, L"TracerDesc", FileItemDescriptor::Descs());
 }
 
 std::unique_ptr<common::StructFieldDescriptor> ArmamentDesc::TurretDescriptor::CreateDescriptor(
