@@ -17,6 +17,7 @@
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/DescTestSupport.h"
 #include "GameComponents/FieldTreeSupport.h"
+#include "GameComponents/descs/AirfieldDesc.h"
 #include "GameComponents/descs/BridgeDesc.h"
 #include "GameComponents/descs/DescClasses.h"
 #include "GameComponents/descs/DescEnumerations.h"
@@ -24,12 +25,14 @@
 #include "GameComponents/descs/DescFiles.h"
 #include "GameComponents/descs/DetonationDesc.h"
 #include "GameComponents/descs/EffectDesc.h"
+#include "GameComponents/descs/HarborDesc.h"
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/MineDesc.h"
 #include "GameComponents/descs/ObstacleDesc.h"
 #include "GameComponents/descs/RuinDesc.h"
 #include "GameComponents/descs/ShellDesc.h"
 #include "GameComponents/descs/StandDesc.h"
+#include "GameComponents/descs/SubmarineDesc.h"
 #include "GameComponents/descs/TankDesc.h"
 #include "GameComponents/descs/TorpedoDesc.h"
 #include "GameComponents/descs/TracerDesc.h"
@@ -37,6 +40,7 @@
 #include "GameComponents/descs/TrenchDesc.h"
 #include "GameComponents/descs/TriggerDesc.h"
 #include "GameComponents/descs/UnitDesc.h"
+#include "GameComponents/descs/VehicleDesc.h"
 #include "GameComponents/map/TerrainType.h"
 
 namespace {
@@ -171,6 +175,10 @@ TEST(DescFieldTables, EachClassShowsItsBaseTableThenItsOwnEntries) {
         Strings lines;
     } cases[] = {
         {"TankDesc", Make<objects::TankDesc>, Joined({kGameObjectLines, kUnitLines})},
+        {"AirfieldDesc", Make<objects::AirfieldDesc>, Joined({kGameObjectLines, kUnitLines})},
+        {"HarborDesc", Make<objects::HarborDesc>, Joined({kGameObjectLines, kUnitLines})},
+        {"SubmarineDesc", Make<objects::SubmarineDesc>, Joined({kGameObjectLines, kUnitLines})},
+        {"VehicleDesc", Make<objects::VehicleDesc>, Joined({kGameObjectLines, kUnitLines})},
         {"BridgeDesc", Make<objects::BridgeDesc>, kGameObjectLines},
         {"ObstacleDesc", Make<objects::ObstacleDesc>, kGameObjectLines},
         {"TrenchDesc", Make<objects::TrenchDesc>, kGameObjectLines},
