@@ -15,10 +15,13 @@
 #include "BaseComponents/fields/EnumFieldDescriptor.h"
 #include "BaseComponents/fields/ItemDescriptors.h"
 #include "BaseComponents/math/Constants.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/DescTestSupport.h"
 #include "GameComponents/FieldTreeSupport.h"
 #include "GameComponents/descs/AirfieldDesc.h"
+#include "GameComponents/descs/AirplaneDesc.h"
 #include "GameComponents/descs/BridgeDesc.h"
+#include "GameComponents/descs/CannonDesc.h"
 #include "GameComponents/descs/DescClasses.h"
 #include "GameComponents/descs/DescEnumerations.h"
 #include "GameComponents/descs/DescFieldTables.h"
@@ -31,11 +34,14 @@
 #include "GameComponents/descs/ObstacleDesc.h"
 #include "GameComponents/descs/RuinDesc.h"
 #include "GameComponents/descs/ShellDesc.h"
+#include "GameComponents/descs/ShipDesc.h"
+#include "GameComponents/descs/SoldierDesc.h"
 #include "GameComponents/descs/StandDesc.h"
 #include "GameComponents/descs/SubmarineDesc.h"
 #include "GameComponents/descs/TankDesc.h"
 #include "GameComponents/descs/TorpedoDesc.h"
 #include "GameComponents/descs/TracerDesc.h"
+#include "GameComponents/descs/TrainDesc.h"
 #include "GameComponents/descs/TreeDesc.h"
 #include "GameComponents/descs/TrenchDesc.h"
 #include "GameComponents/descs/TriggerDesc.h"
@@ -176,6 +182,23 @@ TEST(DescFieldTables, EachClassShowsItsBaseTableThenItsOwnEntries) {
     } cases[] = {
         {"TankDesc", Make<objects::TankDesc>, Joined({kGameObjectLines, kUnitLines})},
         {"AirfieldDesc", Make<objects::AirfieldDesc>, Joined({kGameObjectLines, kUnitLines})},
+        {"AirplaneDesc", Make<objects::AirplaneDesc>,
+         Joined({kGameObjectLines, kUnitLines,
+                 {"ExplosionDescName file(Descs/,Detonations)", "FallSmokeDescriptor record(3)", "AccelerationSound text",
+                  "SlowdownSound text", "FlyingHeight real(1,1,max)", "AssaultAngle angle",
+                  "AssaultMinHeight real(1,1,max)", "HeightSpeed speed", "HeightAcceleration speed",
+                  "AirplaneType enum(AirplaneType)"}})},
+        {"CannonDesc", Make<objects::CannonDesc>,
+         Joined({kGameObjectLines, kUnitLines, {"DeadAnimation int(1,-1,max)", "MinDragging int(1,-1,max)"}})},
+        {"ShipDesc", Make<objects::ShipDesc>,
+         Joined({kGameObjectLines, kUnitLines, {"ShipTurrets list(2,ShipTurret,0)", "UnloadType enum(UnloadType)"}})},
+        {"SoldierDesc", Make<objects::SoldierDesc>,
+         Joined({kGameObjectLines, kUnitLines,
+                 {"Experience real(0.1,0,max)", "SoldierType enum(SoldierType)", "CanBeCrew bool", "CanBePilot bool",
+                  "SapperDesc record(7)", "FirePosition enum(FirePosition)", "ChangePositionTime time",
+                  "BinocularDistance real(1,0,max)", "BinocularSector angle"}})},
+        {"TrainDesc", Make<objects::TrainDesc>,
+         Joined({kGameObjectLines, kUnitLines, {"ConnectorFront int(1,min,max)", "ConnectorBack int(1,min,max)"}})},
         {"HarborDesc", Make<objects::HarborDesc>, Joined({kGameObjectLines, kUnitLines})},
         {"SubmarineDesc", Make<objects::SubmarineDesc>, Joined({kGameObjectLines, kUnitLines})},
         {"VehicleDesc", Make<objects::VehicleDesc>, Joined({kGameObjectLines, kUnitLines})},
@@ -232,6 +255,13 @@ TEST(DescFieldTables, RecordTablesHoldTheirEntriesInOrder) {
     objects::ShellDesc shell;
     shell.Traces.resize(1);
     objects::UnitDesc::TracerSpawnDescriptor spawn;
+    objects::SoldierDesc sapper;
+    objects::AirplaneDesc plane;
+    objects::ShipDesc ship;
+    ship.ShipTurrets = {{L"Units/Guns/gun_field.dsc"}, {L"Units/Guns/aa.dsc"}};
+    const auto sapperRoot = sapper.CreateDescriptor();
+    const auto planeRoot = plane.CreateDescriptor();
+    const auto shipRoot = ship.CreateDescriptor();
     const auto tankRoot = tank.CreateDescriptor();
     const auto blastRoot = blast.CreateDescriptor();
     const auto shellRoot = shell.CreateDescriptor();
@@ -280,12 +310,24 @@ TEST(DescFieldTables, RecordTablesHoldTheirEntriesInOrder) {
          {"Particles list(0,Particle,0)", "DecalDescs list(0,DecalDesc,0)"}},
         {"shell trace", Children(*Child(*shellRoot, L"Traces"))[0],
          {"Locator int(1,min,max)", "ParticleSystem file(Particles/,)"}},
+        {"sapper", Child(*sapperRoot, L"SapperDesc"),
+         {"MineScanTime time", "SetMineTime time", "MineScanRadius real(1,-max,max)", "MineAmmoIndex enum(MineAmmoSlot)",
+          "MineAmmoAmount int(1,0,max)", "MineDescName file(Descs/,Objects/Fortifications/mines)",
+          "MineDisarmChance record(2)"}},
+        {"mine disarm chances", Child(*Child(*sapperRoot, L"SapperDesc"), L"MineDisarmChance"),
+         {"TankDisarmChance real(0.05,0,1)", "PersonalDisarmChance real(0.05,0,1)"}},
+        {"fall smoke", Child(*planeRoot, L"FallSmokeDescriptor"),
+         {"Name text", "Locator int(1,0,max)", "ParticleSystem file(Particles/,)"}},
+        {"ship turret", Children(*Child(*shipRoot, L"ShipTurrets"))[1], {"DescName file(Descs/,Units)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.record, nullptr);
         EXPECT_EQ(Lines(*c.record), c.lines);
     }
+    EXPECT_EQ(Labels(*Child(*shipRoot, L"ShipTurrets")), (WStrings{L"Units/Guns/gun_field.dsc", L"Units/Guns/aa.dsc"}));
+    EXPECT_EQ(Children(*Child(*shipRoot, L"ShipTurrets"))[1]->GetAddress(), &ship.ShipTurrets[1]);
+    EXPECT_EQ(Child(*planeRoot, L"FallSmokeDescriptor")->GetAddress(), &plane.FallSmokeDesc);
     const auto spawnTable = objects::UnitDesc::TracerSpawnDescriptor::CreateDescriptor(spawn, L"Spawn");
     EXPECT_EQ(spawnTable->GetAddress(), &spawn);
     EXPECT_EQ(Lines(*spawnTable), (Strings{"Name text", "Locator int(1,0,max)", "TracerDesc file(Descs/,)"}));
@@ -401,6 +443,11 @@ TEST(DescFieldTables, SchemeFieldsChooseFromTheSectionsOfTheSchemeFile) {
 }
 
 TEST(DescFieldTables, ATankShowsItsSchemesByTheirPositionInTheList) {
+    // The list is read once per process: from this file when no table was built before.
+    const desctest::DescFolders folders;
+    folders.dir.Write("Media/Sounds/schemes.ini", desctest::Fixture("schemes.ini"));
+    poly::GetVFS().Mount(L"Media/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
+                                        (folders.dir / "Media").wstring() + L"/")));
     const WStrings& names = od::SoundSchemeNames();
     objects::TankDesc tank;
     tank.Sounds.DeathSound = names.back();

@@ -20,6 +20,8 @@ public:
     // "SlowdownSound". SlowdownDistance is not scripted.
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The unit table, then the flight entries.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
     // The unit binding, the frame groups "propeller_started", "propeller_stopped" and "wheels",
     // and BombGunIndex: the first gun whose name holds "bomb" (case counts), else -1.
     void BindModel(const models::Model& model) override;

@@ -13,6 +13,8 @@ public:
     // The unit keys, then "MinDragging".
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The unit table, then "DeadAnimation" and "MinDragging".
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
     // The unit binding, then the deployment animations "march_to_battle" and "battle_to_march".
     void BindModel(const models::Model& model) override;
 

@@ -10,8 +10,6 @@ namespace descriptors {
 
 namespace {
 
-using common::FieldDescriptorHelper::FileItemDescriptor;
-
 // The size of the buffer the scheme names were once read into, terminators included.
 constexpr std::size_t kSchemeNameChars = 65356;
 

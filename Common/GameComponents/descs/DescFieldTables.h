@@ -24,6 +24,9 @@ class EnumTable;
 
 namespace descriptors {
 
+// The file item descriptors, whose presets the tables' file fields use.
+using common::FieldDescriptorHelper::FileItemDescriptor;
+
 inline constexpr std::int32_t IntMax = std::numeric_limits<std::int32_t>::max();
 inline constexpr std::int32_t IntMin = std::numeric_limits<std::int32_t>::min();
 inline constexpr float FloatMax = math::MaxFloat;

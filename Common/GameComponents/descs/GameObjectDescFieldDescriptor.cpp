@@ -10,8 +10,6 @@ namespace descriptors {
 
 namespace {
 
-using common::FieldDescriptorHelper::FileItemDescriptor;
-
 const common::ItemDescriptor& RotationItems() {
     // A new rotation spins locator 0, not the record's "none".
     static const PrototypeItemDescriptor<GameObjectDesc::RotationDescriptor> items(

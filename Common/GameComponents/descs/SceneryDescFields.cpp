@@ -19,11 +19,7 @@ namespace objects {
 
 namespace {
 
-using common::FieldDescriptorHelper::FileItemDescriptor;
-using descriptors::FieldTable;
-using descriptors::FloatMax;
-using descriptors::IntMax;
-using descriptors::IntMin;
+using namespace descriptors;
 
 // The root of the classes whose tables hold no game-object entries. Their sound fields load the
 // schemes when they are made.

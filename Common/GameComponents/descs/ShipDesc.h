@@ -19,12 +19,17 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            ShipTurretDescriptor& record, const std::wstring& name);
     };
 
     // The unit keys, then "UnloadType" and "ShipTurrets" (an array from key 0 of tables with
     // "DescName"). Reading replaces the turrets, and empties them when the key holds no table.
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The unit table, then the turrets and the unload type.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
     // The unit binding, then turret n's locator "locator_turret_main_%02d" for n = 1, 2 ...:
     // one the model lacks throws common::failure "%s is absent in %s" (the locator, ModelFile).
     // Then the ramp's frame groups "trap_01" and "trap_02".

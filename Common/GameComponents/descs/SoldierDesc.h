@@ -72,6 +72,9 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            MineDisarmChance& record, const std::wstring& name);
     };
 
     struct SapperDescription {
@@ -85,6 +88,9 @@ public:
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);
+
+        static std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor(
+            SapperDescription& record, const std::wstring& name);
     };
 
     // The unit keys, then "CanBeCrew", "CanBePilot", "Experience", "FirePosition",
@@ -92,6 +98,8 @@ public:
     // for a negative sector both ways).
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
     void FromLua(scripts::LuaState& state) override;
+    // The unit table, then the soldier entries.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
     // The unit binding, the stances' damage zones (one missing logs "Incorrect
     // damagezone(%s) for Model(%s)"), the idle groups, then BindAnimations.
     void BindModel(const models::Model& model) override;

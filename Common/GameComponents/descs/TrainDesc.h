@@ -10,6 +10,9 @@ namespace objects {
 
 class TrainDesc : public GameObjectDescLeaf<UnitDesc, TypeTrain> {
 public:
+    // The unit table, then the couplings.
+    std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
+
     // Model locators of the couplings; -1 for none. Not scripted.
     std::int32_t ConnectorFront = -1;
     std::int32_t ConnectorBack = -1;

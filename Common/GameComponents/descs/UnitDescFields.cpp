@@ -11,16 +11,10 @@ namespace objects {
 
 namespace {
 
-using common::FieldDescriptorHelper::FileItemDescriptor;
-using descriptors::FieldTable;
-using descriptors::FloatMax;
-using descriptors::IntMax;
-using descriptors::IntMin;
-using descriptors::ListOfRecords;
-using descriptors::SharedVectorItems;
+using namespace descriptors;
 
 template <class Record>
-std::wstring LocatorLabel(const Record& record, std::size_t) {
+std::wstring EmitterLabel(const Record& record, std::size_t) {
     return descriptors::LocatorLabel(record.Locator, record.Name);
 }
 
@@ -224,10 +218,10 @@ std::unique_ptr<common::StructFieldDescriptor> UnitDesc::CreateDescriptor() {
     table.Integer(SmoothingFactor, L"SmoothingFactor", 1, 0, IntMax);
     table.RecordList<TraceDescriptor>(Traces, L"Traces", L"Trace", ListOfRecords,
                                       SharedVectorItems<TraceDescriptor>(),
-                                      LocatorLabel<TraceDescriptor>);
+                                      EmitterLabel<TraceDescriptor>);
     table.RecordList<ExhaustDescriptor>(Exhausts, L"Exhausts", L"Exhaust", ListOfRecords,
                                         SharedVectorItems<ExhaustDescriptor>(),
-                                        LocatorLabel<ExhaustDescriptor>);
+                                        EmitterLabel<ExhaustDescriptor>);
     table.Real(MinRadarRadius, L"MinRadarRadius", 0.5f, 0.0f, FloatMax);
     table.Real(MaxRadarRadius, L"MaxRadarRadius", 0.5f, 0.0f, FloatMax);
     table.Enum(UnitBattleState, L"UnitBattleState", objects::UnitBattleState::Names());

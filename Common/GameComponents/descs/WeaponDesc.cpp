@@ -63,7 +63,6 @@ void WeaponDesc::FromLua(scripts::LuaState& state) {
 
 std::unique_ptr<common::StructFieldDescriptor> WeaponDesc::CreateDescriptor() {
     using namespace descriptors;
-    using common::FieldDescriptorHelper::FileItemDescriptor;
     InitFilePresets();
     std::unique_ptr<common::StructFieldDescriptor> root = descs::BasicDesc::CreateDescriptor();
     FieldTable table(*root);
