@@ -105,16 +105,14 @@ public:
     void Bool(bool& field, const wchar_t* name);
     void File(std::wstring& field, const wchar_t* name, const FilePreset& preset);
     // A file of a list preset's root and filter, starting in the sub-folder given.
-    void File(std::wstring& field, const wchar_t* name,
-              const common::FieldDescriptorHelper::FileItemDescriptor& preset,
+    void File(std::wstring& field, const wchar_t* name, const FileItemDescriptor& preset,
               const wchar_t* start = L"");
     void Scheme(std::wstring& field, const wchar_t* name);
     void Add(std::unique_ptr<common::FieldDescriptor> entry);
 
     // A list of file names of the preset, each existing one starting in `start`.
     void FileList(std::vector<std::wstring>& list, const wchar_t* name, const wchar_t* element,
-                  const common::FieldDescriptorHelper::FileItemDescriptor& preset,
-                  const wchar_t* start = L"");
+                  const FileItemDescriptor& preset, const wchar_t* start = L"");
 
     // A list of records (a vector or a plain array), each shown by T::CreateDescriptor under
     // label(record, index); `element` is the list's element name.
@@ -129,8 +127,6 @@ public:
         }
         Add(std::move(entry));
     }
-
-    common::StructFieldDescriptor& Record() { return m_record; }
 
 private:
     common::StructFieldDescriptor& m_record;
