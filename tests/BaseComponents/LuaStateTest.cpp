@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "LuaTestSupport.h"
 
@@ -317,6 +318,23 @@ TEST(LuaState, StackOperationsKeepTextWhole) {
     state.Pop(2);
     EXPECT_EQ(state.GetTop(), 1);
 
+    // ASCII text, text past any small buffer, and bytes that are no UTF-8 (refused as before,
+    // leaving the target as it was).
+    const std::wstring longText(1000, L'x');
+    for (const std::wstring& text : {std::wstring(L"a\0b", 3), longText, longText + L"\u00e9"}) {
+        state.PushWString(text);
+        std::wstring read = L"old contents";
+        state.ToWString(-1, read);
+        EXPECT_EQ(read, text);
+        state.Pop(1);
+    }
+    lua_pushstring(state.GetState(), "bad \xff byte");
+    std::wstring kept = L"kept";
+    EXPECT_THROW(state.ToWString(-1, kept), common::bad_cast);
+    EXPECT_EQ(kept, L"kept");
+    EXPECT_THROW(state.ToWString(-1), common::bad_cast);
+    state.Pop(1);
+
     state.PushWString(L"value");
     state.SetGlobalW(L"g\u00fcltig");
     state.GetGlobalS("g\xc3\xbcltig");
@@ -325,6 +343,65 @@ TEST(LuaState, StackOperationsKeepTextWhole) {
     state.SetRegistryFieldW(L"key");
     state.GetRegistryFieldW(L"key");
     EXPECT_EQ(state.ToString(-1), "r");
+}
+
+// Field operations on a table without a metatable skip the protected call; a metatable set at
+// any time, or a value that is no table, still goes through it.
+TEST(LuaState, FieldOperationsHonourMetamethodsAndCatchTheirErrors) {
+    AlertedState state;
+    state.SetInstructionBudget(100'000);
+    state.Eval("t = {}");
+    state.GetGlobal("t");
+    const int t = state.GetTop();
+    state.PushNumber(5);
+    state.SetField("plain", t);
+    state.GetField("plain", t);
+    EXPECT_EQ(state.ToNumber(-1), 5);
+    state.GetField("missing", t);
+    EXPECT_TRUE(state.IsNil(-1));
+    state.SetTop(t);
+
+    state.Eval("setmetatable(t, {__index = function(_, k) return k .. '!' end,"
+               "                 __newindex = function(self, k, v) rawset(self, k .. '_set', v) end})");
+    state.GetField("key", t);
+    EXPECT_EQ(state.ToString(-1), "key!");
+    state.GetField("plain", t);  // a present key needs no metamethod
+    EXPECT_EQ(state.ToNumber(-1), 5);
+    state.PushNumber(7);
+    state.SetField("fresh", -4);
+    state.SetTop(t);
+    EXPECT_EQ(state.Eval("result = rawget(t, 'fresh_set')"), "7");
+    EXPECT_EQ(state.Eval("result = rawget(t, 'fresh')"), "nil");
+
+    for (const char* metatable : {"{__index = function(_, k) error('no field ' .. k) end,"
+                                  " __newindex = function(_, k) error('no field ' .. k) end}",
+                                  "{__index = function() while true do end end,"
+                                  " __newindex = function() while true do end end}"}) {
+        SCOPED_TRACE(metatable);
+        state.Eval(std::string("setmetatable(t, ") + metatable + ")");
+        const bool spins = std::string(metatable).find("while") != std::string::npos;
+        const std::wstring expected = spins ? L"instruction limit" : L"no field read";
+        try {
+            state.GetField("read", t);
+            ADD_FAILURE() << "read";
+        } catch (const common::failure& e) {
+            EXPECT_NE(e.GetMessage().find(expected), std::wstring::npos) << e.GetMessage();
+        }
+        state.PushNumber(1);
+        EXPECT_THROW(state.SetField("read", t), common::failure);
+        EXPECT_EQ(state.GetTop(), t);
+    }
+
+    // Values that are no table: a string reaches its library, nil fails as before.
+    state.PushWString(L"text");
+    state.GetField("upper", -1);
+    EXPECT_TRUE(state.IsFunction(-1));
+    state.PushNil();
+    EXPECT_THROW(state.GetField("x", -1), common::failure);
+    state.PushNumber(1);
+    EXPECT_THROW(state.SetField("x", -2), common::failure);
+    state.SetTop(t);
+    EXPECT_EQ(state.Eval("result = 'still running'"), "still running");
 }
 
 }  // namespace

@@ -201,6 +201,40 @@ int AbsoluteIndex(lua_State* L, int index) {
     return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
 }
 
+// Reading or writing a string key of a table without a metatable runs no script code and steps
+// no collection: the game's own work, done without a protected call like every other push.
+bool IsPlainTable(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TTABLE) {
+        return false;
+    }
+    if (lua_getmetatable(L, index)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+// The ANSI code page is UTF-8 here, so ASCII text, which names and keys nearly always are,
+// converts byte for byte; anything else takes the general conversion and its checks.
+bool IsAscii(const char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NarrowAscii(const std::wstring& text, char* out) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<std::uint32_t>(text[i]) >= 0x80) {
+            return false;
+        }
+        out[i] = static_cast<char>(text[i]);
+    }
+    return true;
+}
+
 // Runs `function` on the `arguments` values on the top of the stack, leaving `results` values in
 // their place. A Lua error is thrown as common::failure with the script's message.
 void RunProtected(lua_State* L, lua_CFunction function, int arguments, int results) {
@@ -537,6 +571,10 @@ void LuaState::SetGlobalW(const std::wstring& name) { SetGlobal(common::ToAnsi(n
 int LuaState::GetField(const char* name, int index) {
     const int table = AbsoluteIndex(m_state, index);
     lua_checkstack(m_state, 3);
+    if (IsPlainTable(m_state, table)) {
+        lua_getfield(m_state, table, name);
+        return 1;
+    }
     lua_pushvalue(m_state, table);
     lua_pushlightuserdata(m_state, const_cast<char*>(name));
     RunProtected(m_state, GetFieldProtected, 2, 1);
@@ -550,6 +588,10 @@ int LuaState::GetFieldW(const std::wstring& name, int index) {
 void LuaState::SetField(const char* name, int index) {
     const int table = AbsoluteIndex(m_state, index);
     lua_checkstack(m_state, 3);
+    if (IsPlainTable(m_state, table)) {
+        lua_setfield(m_state, table, name);
+        return;
+    }
     lua_pushvalue(m_state, table);
     lua_pushlightuserdata(m_state, const_cast<char*>(name));
     RunProtected(m_state, SetFieldProtected, 3, 0);
@@ -629,6 +671,11 @@ int LuaState::PushLightUserData(void* p) {
 }
 
 int LuaState::PushWString(const std::wstring& text) {
+    char buffer[256];
+    if (text.size() <= sizeof buffer && NarrowAscii(text, buffer)) {
+        lua_pushlstring(m_state, buffer, text.size());
+        return 1;
+    }
     const std::string narrow = common::ToAnsi(text);
     lua_pushlstring(m_state, narrow.data(), narrow.size());
     return 1;
@@ -643,9 +690,19 @@ bool LuaState::ToBoolean(int index) { return lua_toboolean(m_state, index) != 0;
 void* LuaState::ToUserData(int index) { return lua_touserdata(m_state, index); }
 
 std::wstring LuaState::ToWString(int index) {
+    std::wstring text;
+    ToWString(index, text);
+    return text;
+}
+
+void LuaState::ToWString(int index, std::wstring& out) {
     size_t length = 0;
     const char* text = lua_tolstring(m_state, index, &length);
-    return common::FromAnsi(text, length);
+    if (text != nullptr && IsAscii(text, length)) {
+        out.assign(text, text + length);
+    } else {
+        out = common::FromAnsi(text, length);
+    }
 }
 
 std::string LuaState::ToString(int index) {

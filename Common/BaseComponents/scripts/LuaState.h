@@ -10,7 +10,7 @@
 // applies to the game's own work on the stack, which therefore never meets a Lua error outside a
 // protected call: the operations that can run script code (the field operations, whose
 // metamethods may be script functions) run protected and throw common::failure with the script's
-// message.
+// message. On a table without a metatable they run no script code and skip that protection.
 
 #include <cstdint>
 #include <cstdio>
@@ -136,6 +136,8 @@ public:
     bool ToBoolean(int index);
     void* ToUserData(int index);
     std::wstring ToWString(int index);
+    // The same into `out`, whose storage is reused.
+    void ToWString(int index, std::wstring& out);
     std::string ToString(int index);
     int GetTop();
     bool IsNil(int index);

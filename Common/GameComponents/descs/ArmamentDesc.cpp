@@ -74,6 +74,11 @@ void SerializeRows(Archive& archive, const char* name, std::vector<std::vector<T
     }
 }
 
+// The keys that each table of the Lua form gets, so that it is made at its size at once.
+constexpr int TurretLuaKeys = 7;
+constexpr int GunLuaKeys = 40;
+constexpr int ArmamentLuaKeys = 11;
+
 void TurretToLua(scripts::LuaState& state, const ArmamentDesc::TurretDescriptor& turret) {
     using namespace descs;
     SetStringField(state, "Name", turret.Name);
@@ -202,10 +207,11 @@ void GunFromLua(scripts::LuaState& state, ArmamentDesc::GunDescriptor& gun, int 
 
 void ArmamentDesc::ToLua(scripts::LuaState& state) const {
     using namespace descs;
-    state.CreateTable(0, 0);
+    state.CreateTable(0, ArmamentLuaKeys);
     SetRecordListField(state, "Turrets", TurretDescs,
-                       [&state](const TurretDescriptor& turret) { TurretToLua(state, turret); });
-    SetRecordListField(state, "Guns", GunDescs, [&state](const GunDescriptor& gun) { GunToLua(state, gun); });
+                       [&state](const TurretDescriptor& turret) { TurretToLua(state, turret); }, TurretLuaKeys);
+    SetRecordListField(
+        state, "Guns", GunDescs, [&state](const GunDescriptor& gun) { GunToLua(state, gun); }, GunLuaKeys);
     state.CreateTable(PriorityTable.empty() ? 0 : static_cast<int>(PriorityTable.size() - 1), 1);
     for (std::size_t row = 0; row < PriorityTable.size(); ++row) {
         scripts::PushFloatArray(state, PriorityTable[row]);

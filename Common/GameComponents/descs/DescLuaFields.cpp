@@ -84,7 +84,7 @@ bool ReadStringField(scripts::LuaState& state, const char* key, std::wstring& va
     if (!state.IsString(-1)) {
         return false;
     }
-    value = state.ToWString(-1);
+    state.ToWString(-1, value);
     return true;
 }
 

@@ -16,14 +16,15 @@ void SetBoolField(scripts::LuaState& state, const char* key, bool value);
 // Takes a boolean only.
 bool ReadBoolField(scripts::LuaState& state, const char* key, bool& value, int table = 1);
 
-// An array of tables, one per item: `write(item)` adds the item's keys to the table on the top.
+// An array of tables, one per item: `write(item)` adds the item's keys to the table on the top,
+// which is made with room for `fields` keys.
 template <class T, class Write>
 void SetRecordListField(scripts::LuaState& state, const char* key, const std::vector<T>& items,
-                        Write write) {
+                        Write write, int fields = 0) {
     // Key 0 lives in the hash part; the others fit the array part.
     state.CreateTable(items.empty() ? 0 : static_cast<int>(items.size() - 1), 1);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        state.CreateTable(0, 0);
+        state.CreateTable(0, fields);
         write(items[i]);
         state.RawSetI(static_cast<int>(i), -2);
     }
