@@ -43,6 +43,8 @@ void ReadRecordListField(scripts::LuaState& state, const char* key, std::vector<
     state.GetField(key, table);
     const int list = state.GetTop();
     if (state.IsTable(list)) {
+        // A list read back mostly has the length it had.
+        fresh.reserve(items.size());
         for (int i = 0;; ++i) {
             state.RawGetI(i, list);
             if (!state.IsTable(-1)) {
