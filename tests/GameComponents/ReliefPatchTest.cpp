@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,55 @@ TEST_F(ReliefHeights, PrecomputedGridIsBilinearAndFlatOnItsLastLine) {
         ASSERT_TRUE(patch->GetPrecomputedHeight(vec3(c.x - 128.0f, 50.0f, c.z + 256.0f), h));
         EXPECT_NEAR(h, c.expected, 1e-4f) << c.x << ", " << c.z;
     }
+}
+
+// The fast query reads a grid the patch made or adopted; one written from outside without
+// AdoptPrecomputedHeights goes the clamped way. Both must answer alike, and no writer may
+// leave the fast one reading a grid that is gone or of another size.
+TEST_F(ReliefHeights, PrecomputedQueriesFollowEveryWriterOfTheGrid) {
+    UseMap();
+    const auto fill = [](ReliefPatch& patch, std::int32_t width, float scale) {
+        patch.PrecomputedHeights.Resize(static_cast<std::uint32_t>(width * width));
+        for (std::int32_t i = 0; i < width * width; ++i) {
+            patch.PrecomputedHeights[static_cast<std::size_t>(i)] =
+                scale * std::sin(static_cast<float>(i) * 0.37f) + static_cast<float>(i % 7);
+        }
+    };
+    auto adopted = MakePatch(0.0f, 0.0f, [](float, float) { return 0.0f; });
+    auto written = MakePatch(0.0f, 0.0f, [](float, float) { return 0.0f; });
+    fill(*adopted, 129, 3.0f);
+    adopted->AdoptPrecomputedHeights();
+    fill(*written, 129, 3.0f);
+    const float points[][2] = {{10.25f, 20.75f}, {0.0f, 0.0f},     {-0.0f, 5.5f},   {5.5f, -0.0f},
+                               {-0.5f, 7.25f},   {127.99f, 3.5f},  {128.0f, 3.5f},  {3.5f, 127.99f},
+                               {127.5f, 127.5f}, {128.0f, 128.0f}, {300.0f, -40.0f}, {std::nanf(""), 2.0f}};
+    for (const auto& [x, z] : points) {
+        float fast = -1.0f;
+        float clamped = -2.0f;
+        ASSERT_TRUE(adopted->GetPrecomputedHeight(vec3(x, 0, z), fast)) << x << ", " << z;
+        ASSERT_TRUE(written->GetPrecomputedHeight(vec3(x, 0, z), clamped)) << x << ", " << z;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(fast), std::bit_cast<std::uint32_t>(clamped)) << x << ", " << z;
+    }
+
+    const vec3 inside(10.5f, 0.0f, 20.5f);
+    float h = 0.0f;
+    adopted->ClearPrecomputedHeights();
+    EXPECT_FALSE(adopted->GetPrecomputedHeight(inside, h));
+    // A grid of another map's size, loaded after one of the right size: no answer, adopted or not.
+    math::vec2 range(0.0f, 0.0f);
+    adopted->Tessellate(0.0f, 64.0f);
+    adopted->ComputePrecomputedHeights(ConstantSource(0, 1e9f), range);
+    fill(*adopted, 65, 1.0f);
+    EXPECT_FALSE(adopted->GetPrecomputedHeight(inside, h));
+    adopted->AdoptPrecomputedHeights();
+    EXPECT_FALSE(adopted->GetPrecomputedHeight(inside, h));
+    // Heights edited (the grid dropped) and computed again: the new ground, not the old grid.
+    adopted->InitFlat(40.0f, 0);
+    EXPECT_FALSE(adopted->GetPrecomputedHeight(inside, h));
+    adopted->Tessellate(0.0f, 64.0f);
+    adopted->ComputePrecomputedHeights(ConstantSource(0, 1e9f), range);
+    ASSERT_TRUE(adopted->GetPrecomputedHeight(inside, h));
+    EXPECT_NEAR(h, 40.0f, 0.01f);
 }
 
 TEST_F(ReliefHeights, BaseHeightFollowsTheTrianglesAndFallsBackToTheMeshWithALogLine) {

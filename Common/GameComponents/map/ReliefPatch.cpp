@@ -4,6 +4,7 @@
 #include <boost/serialization/nvp.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <sstream>
 
 #include "BaseComponents/Exception.h"
@@ -115,7 +116,22 @@ std::uint32_t ReliefPatch::MarkDirty(std::uint32_t bits) {
 
 void ReliefPatch::ClearPrecomputedHeights() {
     PrecomputedHeights.Free();
+    AdoptPrecomputedHeights();
     Modified = true;
+}
+
+void ReliefPatch::AdoptPrecomputedHeights() {
+    const std::int32_t width = MapInfo::Instance().VerticesPerSide;
+    const auto count = static_cast<std::uint32_t>(width * width);
+    if (width < 1 || static_cast<std::uint32_t>(PrecomputedHeights.GetSize()) != count) {
+        GridCount = kNoGrid;
+        GridSide = 0;
+        GridLastBits = 0;
+        return;
+    }
+    GridCount = count;
+    GridSide = width;
+    GridLastBits = std::bit_cast<std::uint32_t>(static_cast<float>(width - 1));
 }
 
 void ReliefPatch::SetSample(std::int32_t index, std::uint16_t code) {
@@ -326,6 +342,7 @@ bool ReliefPatch::ComputePrecomputedHeights(const HeightSource& source, math::ve
             }
         }
     }
+    AdoptPrecomputedHeights();
     Modified = true;
     return widened;
 }

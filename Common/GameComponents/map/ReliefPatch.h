@@ -53,6 +53,9 @@ public:
     void InitFlat(float height, std::int32_t layerId) override;
     std::uint32_t MarkDirty(std::uint32_t bits) override;
     void ClearPrecomputedHeights() override;
+    // Takes the side of a PrecomputedHeights written from outside (a loaded map) for the fast
+    // height query when it fits this map's grid; the query stays right without it, only slower.
+    void AdoptPrecomputedHeights();
 
     // ---- Heights and queries (ReliefPatchQueries.cpp) ----------------------------------------
     // The surface of the current tessellation under the point; without trees the relief mesh,
@@ -171,6 +174,15 @@ public:
     TrianglePool NodePool;
 
 private:
+    // The grid the fast height query reads, fixed where this patch makes or drops it: its
+    // element count (kNoGrid without one, so that one compare with the array's size checks
+    // both), its side, and the bits of the float of its last line, under which the bits of a
+    // coordinate lie exactly when 0 <= coordinate < last line (negative zero and NaN above).
+    static constexpr std::uint32_t kNoGrid = 0xFFFFFFFFu;
+    std::uint32_t GridCount = kNoGrid;
+    std::int32_t GridSide = 0;
+    std::uint32_t GridLastBits = 0;
+
     // Heights changed by an edit: variance again, dirty bit 2, Modified, no precomputed grid.
     void OnHeightsChanged();
     void SetSample(std::int32_t index, std::uint16_t code);

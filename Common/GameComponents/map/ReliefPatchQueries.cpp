@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -126,26 +127,26 @@ float ReliefPatch::GetMeshHeight(float x, float z) const {
 }
 
 bool ReliefPatch::GetPrecomputedHeight(const vec3& position, float& height) const {
+    const float x = position.x - Origin.x;
+    const float z = position.z - Origin.z;
+    // A grid this patch made, and the point short of its last lines on both axes: no index
+    // needs clamping and no map parameter is read. Units ask here every step.
+    const auto size = static_cast<std::uint32_t>(PrecomputedHeights.GetSize());
+    if (size == GridCount && std::bit_cast<std::uint32_t>(x) < GridLastBits &&
+        std::bit_cast<std::uint32_t>(z) < GridLastBits) {
+        const auto x0 = static_cast<std::int32_t>(x);
+        const auto z0 = static_cast<std::int32_t>(z);
+        const float* cell = PrecomputedHeights.GetData() + x0 + z0 * GridSide;
+        height = Bilinear(cell[0], cell[1], cell[GridSide], cell[GridSide + 1], x - static_cast<float>(x0),
+                          z - static_cast<float>(z0));
+        return true;
+    }
     const MapInfo& info = MapInfo::Instance();
     const std::int32_t width = info.VerticesPerSide;
-    const std::uint32_t size = PrecomputedHeights.GetSize();
     if (size == 0 || size != static_cast<std::uint32_t>(width * width)) {
         return false;
     }
     const float* grid = PrecomputedHeights.GetData();
-    const float x = position.x - Origin.x;
-    const float z = position.z - Origin.z;
-    // Short of the last grid line on both axes no index needs clamping: the plain lookup, with
-    // the same values the clamped one gives there. Units ask here every step.
-    const auto last = static_cast<float>(width - 1);
-    if (x >= 0.0f && x < last && z >= 0.0f && z < last) {
-        const auto x0 = static_cast<std::int32_t>(x);
-        const auto z0 = static_cast<std::int32_t>(z);
-        const float* cell = grid + x0 + z0 * width;
-        height = Bilinear(cell[0], cell[1], cell[width], cell[width + 1], x - static_cast<float>(x0),
-                          z - static_cast<float>(z0));
-        return true;
-    }
     std::int32_t i00 = 0, i10 = 0, i01 = 0, i11 = 0;
     float fx = 0.0f;
     float fz = 0.0f;
