@@ -37,6 +37,25 @@ bool VerticalHit(const vec3& a, const vec3& b, const vec3& c, const vec2& p, flo
     return true;
 }
 
+// The precomputed grid's height anywhere, indices clamped to it, for a grid of this map's
+// size. Kept out of line so that the query's fast path saves no registers for it.
+[[gnu::noinline]] bool ClampedGridHeight(const common::SimpleArray<float>& heights, float x, float z,
+                                         float& height) {
+    const MapInfo& info = MapInfo::Instance();
+    const std::int32_t width = info.VerticesPerSide;
+    const auto size = static_cast<std::uint32_t>(heights.GetSize());
+    if (size == 0 || size != static_cast<std::uint32_t>(width * width)) {
+        return false;
+    }
+    const float* grid = heights.GetData();
+    std::int32_t i00 = 0, i10 = 0, i01 = 0, i11 = 0;
+    float fx = 0.0f;
+    float fz = 0.0f;
+    info.GetGridCorners(x, z, i00, i10, i01, i11, fx, fz);
+    height = Bilinear(grid[i00], grid[i10], grid[i01], grid[i11], fx, fz);
+    return true;
+}
+
 // The descent of GetBaseHeight: the first leaf (left before right) whose triangle holds the
 // point, or the node itself when its children both miss.
 bool TreeHeight(const ReliefGrid& grid, const std::uint16_t* data, const TriangleNode* node,
@@ -141,18 +160,7 @@ bool ReliefPatch::GetPrecomputedHeight(const vec3& position, float& height) cons
                           z - static_cast<float>(z0));
         return true;
     }
-    const MapInfo& info = MapInfo::Instance();
-    const std::int32_t width = info.VerticesPerSide;
-    if (size == 0 || size != static_cast<std::uint32_t>(width * width)) {
-        return false;
-    }
-    const float* grid = PrecomputedHeights.GetData();
-    std::int32_t i00 = 0, i10 = 0, i01 = 0, i11 = 0;
-    float fx = 0.0f;
-    float fz = 0.0f;
-    info.GetGridCorners(x, z, i00, i10, i01, i11, fx, fz);
-    height = Bilinear(grid[i00], grid[i10], grid[i01], grid[i11], fx, fz);
-    return true;
+    return ClampedGridHeight(PrecomputedHeights, x, z, height);
 }
 
 bool ReliefPatch::GetGroundHeight(const vec3& position, float& height) const {
