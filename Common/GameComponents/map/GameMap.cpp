@@ -67,6 +67,8 @@ void GameMap::Clear() {
     PendingAdds.clear();
     std::vector<std::uint8_t>().swap(PatchTypes);
     Decals.Clear();
+    Distance.Data.Free();
+    Splines.GameSplines.clear();
     Zones.Clear();
     Water = render::WaterDesc();
     Paths.Clear();

@@ -23,6 +23,8 @@
 #include "Engine/Texture.h"
 #include "Engine/WaterDesc.h"
 #include "GameComponents/map/DecalContainer.h"
+#include "GameComponents/map/DistanceModifier.h"
+#include "GameComponents/map/GameSplineContainer.h"
 #include "GameComponents/map/GridMap.h"
 #include "GameComponents/map/LayerBlendEffectInstance.h"
 #include "GameComponents/map/MapLeaf.h"
@@ -39,6 +41,7 @@
 namespace map {
 
 class MapRenderCache;
+class BasePatch;
 
 class GameMap {
 public:
@@ -79,6 +82,42 @@ public:
     render::TexturePtr LoadMinimapTexture();
     // The visibility tracker's; null while there is none.
     render::TexturePtr GetWarFogTexture() const;
+
+    // ---- Map folder and patches (GameMapPatches.cpp) --------------------------------------------
+    // Clears the map and loads the one in `folder` ("map.dat"), which becomes both the read and
+    // the write folder. Throws on any failure; the map is then not marked loaded.
+    void Load(const poly::PolyContext& folder);
+    // A flat patch over the leaf of the kind InitialPatchType names, at DefGroundLevel with the
+    // first terrain layer; owned by the caller. CreateDefaultPatch is the same.
+    std::unique_ptr<BasePatch> CreatePatch(const MapLeaf& leaf);
+    std::unique_ptr<BasePatch> CreateDefaultPatch(const MapLeaf& leaf);
+    // Location 3 the work folder "edit/temp/", 4 the map's "patches/" (heights "edit/heights/");
+    // the empty name for any other location.
+    std::wstring GetPatchFileName(const MapLeaf& leaf, std::int32_t location) const;
+    std::wstring GetHeightFileName(const MapLeaf& leaf, std::int32_t location) const;
+    static std::wstring GetPatchFileName(std::int32_t index, std::int32_t location);
+    static std::wstring GetHeightFileName(std::int32_t index, std::int32_t location);
+    // The full load for display: a load that fails is reported (log and message box "Error
+    // loading patch") and replaced by a default patch, so the leaf always has one.
+    void LoadPatch(MapLeaf& leaf);
+    // The load for decal cutting: the record without heights, meshes or neighbours, marked
+    // Temporary; false, loading nothing, for a leaf in use, released or already temporary.
+    // Failures propagate.
+    bool LoadPatchData(MapLeaf& leaf);
+    // The game's full load: records with their stored meshes, no heights from the map folder and
+    // no tessellation. Failures throw "Error Loading Patch %i (%s)".
+    void LoadPatchSimple(MapLeaf& leaf);
+    // Writes the leaf's patch to the location, which becomes its LoadFrom and State; false,
+    // changing nothing on the leaf, when that fails (logged once per leaf).
+    bool SavePatch(MapLeaf& leaf, std::int32_t location);
+    // The writing step of SavePatch: both files, or for a patch that is not relief, the removal
+    // of a stale record. Throws on failure.
+    void WritePatchFiles(MapLeaf& leaf, std::int32_t location);
+    void ReleaseLeafPatch(MapLeaf& leaf);
+    // Releases a Temporary leaf's patch and takes the leaf out of TemporaryPatches.
+    void DropDataOnlyPatch(MapLeaf& leaf);
+    // The clock's time in seconds.
+    float Now() const { return Clock.ScaledSeconds; }
 
     // ---- Objects on the map ------------------------------------------------------------------
     // Both only queue; the flushes apply them. RemoveObject marks the object ObjectRemoved.
@@ -170,8 +209,9 @@ public:
     ObjectSet Selection;
     TerrainMap::BlendParams BlendParameters;
     GridMap Paths;
-    std::uint8_t TerrainLOD = 0;
+    std::uint8_t TerrainLOD = 0;  // the low byte of the stored level of detail
     bool Prepared = false;
+    DistanceModifier Distance;
     float ReleaseDelay = 60.0f;  // seconds a patch stays after its last view left it
     common::Timer Clock{true};
     std::unique_ptr<LayerBlendEffectInstance> LayerBlend;
@@ -182,11 +222,23 @@ public:
     DecalContainer Decals;
     VisibilityTracker Visibility;
     ZoneContainer Zones;
+    GameSplineContainer Splines;
     // One byte per patch, by leaf index: 0 relief, 1 ocean, 3 left to the editor loader.
     std::vector<std::uint8_t> PatchTypes;
     std::uint32_t Flags = NoPathGrid;
 
 private:
+    std::int32_t GetPatchType(const MapLeaf& leaf) const;
+    // The patch read from a location's record (and, when `heights`, its height file), placed on
+    // the leaf.
+    std::unique_ptr<BasePatch> ReadPatch(const MapLeaf& leaf, std::int32_t location, bool heights);
+    // A new ocean patch placed on the leaf.
+    std::unique_ptr<BasePatch> CreateOceanPatch(const MapLeaf& leaf);
+    // Where the type is not yet known, the loaded patch's type becomes the leaf's.
+    void LearnPatchType(const MapLeaf& leaf, const BasePatch& patch);
+    // The full loaders' last step: the overlay effect, the patch in the leaf, the objects on it.
+    void AttachPatch(MapLeaf& leaf, std::unique_ptr<BasePatch> patch);
+
     void InsertPendingObject(const MapObjectPtr& object);
     // Files the object in the sectors under its world box (and shapes the path grid).
     void InsertIntoTree(const MapObjectPtr& object, const math::box& worldBox);

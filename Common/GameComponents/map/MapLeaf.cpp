@@ -15,4 +15,8 @@ MapLeaf::MapLeaf(const MapLeaf& other)
 
 MapLeaf::~MapLeaf() = default;
 
+void MapLeaf::DeletePatch() {
+    Patch.reset();
+}
+
 }  // namespace map

@@ -32,6 +32,9 @@ public:
     // Deletes the patch.
     ~MapLeaf();
 
+    // Deletes the patch, if any.
+    void DeletePatch();
+
     math::box Box;
     std::uint8_t ViewCount = 0;  // views whose visible set holds the leaf
     std::uint8_t State = 0;
@@ -40,6 +43,7 @@ public:
     float ReleaseTime = 0.0f;  // map clock when State became Released
     float TemporaryTime = 0.0f;
     std::unique_ptr<BasePatch> Patch;  // null while not in memory
+    bool SaveFailureLogged = false;    // a failed save of this leaf is logged once
 };
 
 }  // namespace map

@@ -46,6 +46,12 @@ public:
     explicit ReliefPatch(std::int32_t create);
     ~ReliefPatch() override;
 
+    // The height file (PatchArchive.cpp). Loading first removes the invalid spline meshes and
+    // reads nothing when the patch already holds heights; any failure is a common::failure
+    // "Missing heights (...). Load map unavailable", leaving the heights as they were.
+    void LoadHeights(poly::PolyContext context, const std::wstring& name) override;
+    void SaveHeights(poly::PolyContext context, const std::wstring& name) override;
+
     void SetBounds(const math::box& bounds) override;
     std::int32_t GetPatchType() const override;
     bool IsRelief() const override;
