@@ -70,15 +70,16 @@ protected:
         win32::SetMessageBoxHeadless(true);
         win32::SetMessageBoxObserver([this](const win32::MessageBoxRecord& r) { shown.push_back(r); });
         WriteMap(dir.Path());
-        gameMap.Load(Folder(dir.Path()));
+        gameMap.Load(Folder(dir.Path()), Folder(work.Path()));
     }
     ~MapLoad() override { win32::SetMessageBoxObserver(nullptr); }
 
     MapLeaf& Leaf(std::int32_t i) { return gameMap.PatchTree.GetLeaf(i); }
     ReliefPatch& Relief(std::int32_t i) { return dynamic_cast<ReliefPatch&>(*Leaf(i).Patch); }
-    bool Exists(const std::string& relative) const { return fs::exists(fs::symlink_status(dir / relative)); }
+    bool Exists(const std::string& relative) const { return fs::exists(fs::symlink_status(work / relative)); }
 
-    testsupport::TempDir dir;
+    testsupport::TempDir dir;   // the map's folder
+    testsupport::TempDir work;  // the player's work folder
     GameMap& gameMap = GameMap::Instance();
     std::vector<win32::MessageBoxRecord> shown;
 };
@@ -86,7 +87,8 @@ protected:
 TEST_F(MapLoad, TheMapLoadsAndItsPatchesAnswerHeights) {
     EXPECT_NE(gameMap.Flags & GameMap::Loaded, 0u);
     EXPECT_EQ(gameMap.PatchTree.LeafCount(), 4);
-    EXPECT_TRUE(fs::is_directory(dir / "edit" / "temp"));
+    EXPECT_TRUE(fs::is_directory(work / "edit" / "temp"));
+    EXPECT_FALSE(fs::exists(dir / "edit" / "temp"));  // nothing is made in the map's folder
     for (std::int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(Leaf(i).State, MapLeaf::LoadPatches);
         gameMap.LoadPatch(Leaf(i));
@@ -243,7 +245,7 @@ TEST_F(MapLoad, ChangedPatchesAreSavedToTheWorkFolderAndReadBackFromIt) {
 
     // The ocean writes nothing and takes a stale record away.
     gameMap.LoadPatch(Leaf(3));
-    dir.Write("edit/temp/patch0003.dat", "stale");
+    work.Write("edit/temp/patch0003.dat", "stale");
     ASSERT_TRUE(gameMap.SavePatch(Leaf(3), 3));
     EXPECT_FALSE(Exists("edit/temp/patch0003.dat"));
     EXPECT_FALSE(Exists("edit/temp/hm0003.dat"));
@@ -251,14 +253,15 @@ TEST_F(MapLoad, ChangedPatchesAreSavedToTheWorkFolderAndReadBackFromIt) {
 
     // A second map load clears the work folder.
     WriteMap(dir / "second");
-    gameMap.Load(Folder(dir / "second"));
-    EXPECT_TRUE(fs::is_empty(dir / "edit" / "temp"));
+    fs::create_directories(work / "second");
+    gameMap.Load(Folder(dir / "second"), Folder(work / "second"));
+    EXPECT_TRUE(fs::is_empty(work / "edit" / "temp"));
 }
 
 TEST_F(MapLoad, AFailedSaveChangesNothingOnTheLeaf) {
     gameMap.LoadPatch(Leaf(0));
-    fs::remove_all(dir / "edit" / "temp");
-    dir.Write("edit/temp", "a file where the folder was");
+    fs::remove_all(work / "edit" / "temp");
+    work.Write("edit/temp", "a file where the folder was");
     EXPECT_FALSE(gameMap.SavePatch(Leaf(0), 3));
     EXPECT_FALSE(gameMap.SavePatch(Leaf(0), 3));
     EXPECT_EQ(Leaf(0).LoadFrom, MapLeaf::LoadPatches);
@@ -266,23 +269,26 @@ TEST_F(MapLoad, AFailedSaveChangesNothingOnTheLeaf) {
     EXPECT_TRUE(Leaf(0).SaveFailureLogged);
 }
 
+// A link in the work folder that leads out of it is refused, never written through; clearing
+// the map removes the link alone.
 TEST_F(MapLoad, LinksInTheWorkFolderAreNeverFollowed) {
     dir.Write("outside.dat", "keep");
-    fs::create_symlink(dir / "outside.dat", dir / "edit" / "temp" / "patch0000.dat");
-    fs::create_symlink(dir / "outside.dat", dir / "edit" / "temp" / "hm0007.dat");
+    fs::create_symlink(dir / "outside.dat", work / "edit" / "temp" / "patch0000.dat");
+    fs::create_symlink(dir / "outside.dat", work / "edit" / "temp" / "hm0007.dat");
     gameMap.LoadPatch(Leaf(0));
     Relief(0).Modified = true;
-    ASSERT_TRUE(gameMap.SavePatch(Leaf(0), 3));
-    EXPECT_FALSE(fs::is_symlink(dir / "edit" / "temp" / "patch0000.dat"));
+    EXPECT_FALSE(gameMap.SavePatch(Leaf(0), 3));
+    EXPECT_EQ(Leaf(0).LoadFrom, MapLeaf::LoadPatches);
+    EXPECT_TRUE(fs::is_symlink(work / "edit" / "temp" / "patch0000.dat"));
     EXPECT_EQ(testsupport::ReadFileBytes(dir / "outside.dat"), "keep");
     gameMap.Clear();
-    EXPECT_TRUE(fs::is_empty(dir / "edit" / "temp"));
+    EXPECT_TRUE(fs::is_empty(work / "edit" / "temp"));
     EXPECT_EQ(testsupport::ReadFileBytes(dir / "outside.dat"), "keep");
 }
 
 TEST_F(MapLoad, MapsWithoutPatchTypesLearnThemFromTheRecords) {
     WriteMap(dir / "old", true);
-    gameMap.Load(Folder(dir / "old"));
+    gameMap.Load(Folder(dir / "old"), Folder(work.Path()));
     EXPECT_EQ(gameMap.PatchTypes, (std::vector<std::uint8_t>{3, 3, 3, 3}));
     EXPECT_THROW(gameMap.LoadPatchSimple(Leaf(0)), common::failure);
     gameMap.LoadPatch(Leaf(3));
@@ -294,9 +300,9 @@ TEST_F(MapLoad, MapsWithoutPatchTypesLearnThemFromTheRecords) {
 TEST_F(MapLoad, ABrokenMapFileFailsTheLoad) {
     testsupport::TempDir broken;
     broken.Write("map.dat", "not an archive");
-    EXPECT_THROW(gameMap.Load(Folder(broken.Path())), common::exception);
+    EXPECT_THROW(gameMap.Load(Folder(broken.Path()), Folder(work.Path())), common::exception);
     EXPECT_EQ(gameMap.Flags & GameMap::Loaded, 0u);
-    EXPECT_THROW(gameMap.Load(Folder(dir / "missing")), common::exception);
+    EXPECT_THROW(gameMap.Load(Folder(dir / "missing"), Folder(work.Path())), common::exception);
 }
 
 TEST_F(MapLoad, NewPatchesFollowTheInitialPatchType) {
@@ -312,7 +318,7 @@ TEST_F(MapLoad, NewPatchesFollowTheInitialPatchType) {
 
 // The demo map the map builder writes into Media/Maps/Demo.
 TEST_F(MapLoad, TheDemoMapLoadsAndEveryPatchAnswersHeights) {
-    gameMap.Load(Folder(fs::path(VHT_SOURCE_DIR) / "Media" / "Maps" / "Demo"));
+    gameMap.Load(Folder(fs::path(VHT_SOURCE_DIR) / "Media" / "Maps" / "Demo"), Folder(work.Path()));
     const map::MapInfo& info = map::MapInfo::Instance();
     EXPECT_EQ(info.MapSize, 1024.0f);
     EXPECT_EQ(info.PatchSize, 256.0f);

@@ -56,10 +56,10 @@ common::failure InvalidLoadFrom(std::int32_t index) {
 
 }  // namespace
 
-void GameMap::Load(const poly::PolyContext& folder) {
+void GameMap::Load(const poly::PolyContext& folder, const poly::PolyContext& workFolder) {
     Clear();
     MapContext = folder;
-    PatchContext = folder;
+    PatchContext = workFolder;
     for (const wchar_t* sub : {kPatchFolder, kTempFolder, kHeightFolder}) {
         PatchContext.GetContext(poly::PolyPath(sub), true);
     }

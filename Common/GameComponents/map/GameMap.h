@@ -84,9 +84,11 @@ public:
     render::TexturePtr GetWarFogTexture() const;
 
     // ---- Map folder and patches (GameMapPatches.cpp) --------------------------------------------
-    // Clears the map and loads the one in `folder` ("map.dat"), which becomes both the read and
-    // the write folder. Throws on any failure; the map is then not marked loaded.
-    void Load(const poly::PolyContext& folder);
+    // Clears the map and loads the one in `folder` ("map.dat"), which becomes the read folder.
+    // Changed patches go to `workFolder` (its "edit/temp/"), a folder of the player's own that
+    // trusted code opens: nothing is ever created in a mission folder. Throws on any failure;
+    // the map is then not marked loaded.
+    void Load(const poly::PolyContext& folder, const poly::PolyContext& workFolder);
     // A flat patch over the leaf of the kind InitialPatchType names, at DefGroundLevel with the
     // first terrain layer; owned by the caller. CreateDefaultPatch is the same.
     std::unique_ptr<BasePatch> CreatePatch(const MapLeaf& leaf);
