@@ -3,8 +3,6 @@
 // GameMap::Load of the whole map folder, against reading its map file with plain read().
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +17,7 @@
 #include "Engine/ConsoleRenderer.h"
 #include "GameComponents/map/BasePatch.h"
 #include "GameComponents/map/GameMap.h"
+#include "ReadWholeFile.h"
 
 namespace {
 
@@ -58,17 +57,6 @@ std::int64_t PatchBytes() {
     return std::int64_t(fs::file_size(kDemo / "patches/patch0005.dat") + fs::file_size(kDemo / "edit/heights/hm0005.dat"));
 }
 
-void ReadWhole(const fs::path& path) {
-    const std::string name = path.string();
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    ::fstat(fd, &st);
-    std::unique_ptr<char[]> buffer(new char[std::size_t(st.st_size)]);
-    benchmark::DoNotOptimize(::read(fd, buffer.get(), std::size_t(st.st_size)));
-    ::close(fd);
-    benchmark::DoNotOptimize(buffer.get());
-}
-
 void BM_LoadReliefPatch(benchmark::State& state) {
     const DemoMap demo;
     map::GameMap& gameMap = map::GameMap::Instance();
@@ -85,8 +73,8 @@ BENCHMARK(BM_LoadReliefPatch)->Unit(benchmark::kMicrosecond);
 // Baseline: the patch's record and height file read whole.
 void BM_Baseline_ReadPatchFiles(benchmark::State& state) {
     for (auto _ : state) {
-        ReadWhole(kDemo / "patches/patch0005.dat");
-        ReadWhole(kDemo / "edit/heights/hm0005.dat");
+        ReadWholeFile((kDemo / "patches/patch0005.dat").string());
+        ReadWholeFile((kDemo / "edit/heights/hm0005.dat").string());
     }
     state.SetBytesProcessed(state.iterations() * PatchBytes());
 }
@@ -104,7 +92,7 @@ BENCHMARK(BM_LoadDemoMap)->Unit(benchmark::kMicrosecond);
 // Baseline: the map file read whole.
 void BM_Baseline_ReadMapFile(benchmark::State& state) {
     for (auto _ : state) {
-        ReadWhole(kDemo / "map.dat");
+        ReadWholeFile((kDemo / "map.dat").string());
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(fs::file_size(kDemo / "map.dat")));
 }

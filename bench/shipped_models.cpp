@@ -4,9 +4,6 @@
 // file's bytes with plain read().
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -22,6 +19,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/models/ModelCache.h"
 #include "GameComponents/models/ModelInstance.h"
+#include "ReadWholeFile.h"
 
 namespace {
 
@@ -163,13 +161,7 @@ BENCHMARK(BM_LoadTankThroughClearedCache)->Unit(benchmark::kMicrosecond);
 void BM_Baseline_ReadTankFile(benchmark::State& state) {
     const std::string name = kTank.string();
     for (auto _ : state) {
-        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st;
-        ::fstat(fd, &st);
-        std::unique_ptr<char[]> buffer(new char[std::size_t(st.st_size)]);
-        benchmark::DoNotOptimize(::read(fd, buffer.get(), std::size_t(st.st_size)));
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.get());
+        ReadWholeFile(name);
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(std::filesystem::file_size(kTank)));
 }

@@ -1,15 +1,11 @@
 #pragma once
-// Archive helpers of the map file tests: records written to and read from XML and binary text,
-// and older records made from a current one by editing its XML (the class version of an
+// Archive helpers of the map file tests: the round trips of the math tests, and older records
+// made from a current one by editing its XML (the class version of an
 // element, elements cut out, nesting-aware, removed or replaced), as a writer of that version
 // would have laid them out.
 
 #include <gtest/gtest.h>
 
-#include <boost/archive/binary_oarchive.hpp>
-#include <boost/archive/xml_iarchive.hpp>
-#include <boost/archive/xml_oarchive.hpp>
-#include <boost/serialization/nvp.hpp>
 #include <boost/serialization/vector.hpp>
 
 #include <regex>
@@ -17,44 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "../BaseComponents/MathArchiveSupport.h"
 
 namespace mapfiles {
 
-
-template <class T>
-std::string WriteXml(const char* name, const T& value) {
-    std::ostringstream text;
-    {
-        boost::archive::xml_oarchive archive(text);
-        archive << boost::serialization::make_nvp(name, value);
-    }
-    return text.str();
-}
-
-template <class T>
-void ReadXml(const std::string& text, const char* name, T& value) {
-    std::istringstream in(text);
-    boost::archive::xml_iarchive archive(in);
-    archive >> boost::serialization::make_nvp(name, value);
-}
-
-template <class T>
-std::string WriteBinary(const char* name, const T& value) {
-    std::ostringstream bytes;
-    {
-        boost::archive::binary_oarchive archive(bytes);
-        archive << boost::serialization::make_nvp(name, value);
-    }
-    return bytes.str();
-}
-
-template <class T>
-void ReadBinary(const std::string& bytes, const char* name, T& value) {
-    std::istringstream in(bytes);
-    poly::CheckedBinaryIArchive archive(in);
-    archive >> boost::serialization::make_nvp(name, value);
-}
+using mathtest::ReadBinary;
+using mathtest::ReadXml;
+using mathtest::WriteBinary;
+using mathtest::WriteXml;
 
 // The first <element ... version="..."> gets the version.
 inline std::string WithVersion(std::string xml, const std::string& element, int version) {

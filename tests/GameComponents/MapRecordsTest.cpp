@@ -77,7 +77,7 @@ TEST(MapCellRecords, CurrentCellsRoundTripInBothForms) {
     ReadXml(WriteXml("Cell", cell), "Cell", fromXml);
     ExpectSameCell(fromXml, cell);
     Cell fromBinary;
-    ReadBinary(WriteBinary("Cell", cell), "Cell", fromBinary);
+    ReadBinary(WriteBinary(cell), fromBinary);
     ExpectSameCell(fromBinary, cell);
     const std::string xml = WriteXml("Cell", cell);
     EXPECT_LT(xml.find("<Normal>"), xml.find("<WaterDepth>"));
@@ -136,7 +136,7 @@ TEST(MapGridRecords, GridsKeepTheirLayoutAndRefuseCellCountsThatDoNotFit) {
     grid.CellSize = 4;
     grid.Cells = {std::vector<Cell>(4, SampleCell())};
     map::GridCells read;
-    ReadBinary(WriteBinary("Grid", grid), "Grid", read);
+    ReadBinary(WriteBinary(grid), read);
     EXPECT_EQ(read.PatchSize, 2);
     ASSERT_EQ(read.Cells.size(), 1u);
     ExpectSameCell(read.Cells[0][3], SampleCell());
@@ -157,7 +157,7 @@ TEST(MapGridRecords, GridsKeepTheirLayoutAndRefuseCellCountsThatDoNotFit) {
         bad.CellSize = 4;
         bad.Cells = {std::vector<Cell>(cells)};
         map::GridCells refused;
-        EXPECT_THROW(ReadBinary(WriteBinary("Grid", bad), "Grid", refused), common::failure) << cells;
+        EXPECT_THROW(ReadBinary(WriteBinary(bad), refused), common::failure) << cells;
         EXPECT_TRUE(refused.Cells.empty());
     }
     map::GridCells wrongCellSize;
@@ -166,7 +166,7 @@ TEST(MapGridRecords, GridsKeepTheirLayoutAndRefuseCellCountsThatDoNotFit) {
     wrongCellSize.CellSize = 3;  // does not divide the sight map's cells
     wrongCellSize.Cells = {std::vector<Cell>(1)};
     map::GridCells refused;
-    EXPECT_THROW(ReadBinary(WriteBinary("Grid", wrongCellSize), "Grid", refused), common::failure);
+    EXPECT_THROW(ReadBinary(WriteBinary(wrongCellSize), refused), common::failure);
 }
 
 TEST(MapGridRecords, TheSightMapMustBeSquareAndOldGridsBuildIt) {
@@ -174,13 +174,13 @@ TEST(MapGridRecords, TheSightMapMustBeSquareAndOldGridsBuildIt) {
     sight.Size = 2;
     sight.Data = {{1.0f, 0.5f}, {2.0f, 0.0f}, {3.0f, 1.0f}, {4.0f, 0.25f}};
     map::SightMap read;
-    ReadBinary(WriteBinary("VMData", sight), "VMData", read);
+    ReadBinary(WriteBinary(sight), read);
     EXPECT_EQ(read.Size, 2);
     ASSERT_EQ(read.Data.size(), 4u);
     EXPECT_EQ(read.Data[3].Height, 4.0f);
     EXPECT_EQ(read.Data[3].Opacity, 0.25f);
     sight.Size = 3;
-    EXPECT_THROW(ReadBinary(WriteBinary("VMData", sight), "VMData", read), common::failure);
+    EXPECT_THROW(ReadBinary(WriteBinary(sight), read), common::failure);
 
     map::MapInfo& info = map::MapInfo::Instance();
     info.SeaLevel = 0.0f;
@@ -210,7 +210,7 @@ TEST(MapPlainArrays, AnEmptyArrayHasAnEmptyBlock) {
     common::SimpleArray<float> read(3);
     ReadXml(xml, "Array", read);
     EXPECT_EQ(read.GetSize(), 0);
-    ReadBinary(WriteBinary("Array", empty), "Array", read);
+    ReadBinary(WriteBinary(empty), read);
     EXPECT_EQ(read.GetSize(), 0);
 }
 
@@ -224,8 +224,8 @@ TEST(MapParameters, ReadingDerivesTheGeometryAndRefusesUnknownPatchKinds) {
     data.InitialPatchType = 1;
     map::MapInfo stored;
     static_cast<map::MapInfoData&>(stored) = data;
-    const std::string bytes = WriteBinary("Parameters", stored);
-    ReadBinary(bytes, "Parameters", info);
+    const std::string bytes = WriteBinary(stored);
+    ReadBinary(bytes, info);
     EXPECT_EQ(info.MapSize, 512.0f);
     EXPECT_EQ(info.InitialPatchType, 1);
     EXPECT_EQ(info.VerticesPerSide, 65);
@@ -233,12 +233,12 @@ TEST(MapParameters, ReadingDerivesTheGeometryAndRefusesUnknownPatchKinds) {
 
     for (const std::int32_t kind : {2, 3, -1}) {
         static_cast<map::MapInfoData&>(stored).InitialPatchType = kind;
-        EXPECT_THROW(ReadBinary(WriteBinary("Parameters", stored), "Parameters", info), common::failure) << kind;
+        EXPECT_THROW(ReadBinary(WriteBinary(stored), info), common::failure) << kind;
         EXPECT_EQ(info.InitialPatchType, 1);
     }
     static_cast<map::MapInfoData&>(stored).InitialPatchType = 0;
     static_cast<map::MapInfoData&>(stored).PatchSize = 0.0f;
-    EXPECT_THROW(ReadBinary(WriteBinary("Parameters", stored), "Parameters", info), common::failure);
+    EXPECT_THROW(ReadBinary(WriteBinary(stored), info), common::failure);
     EXPECT_EQ(info.PatchSize, 64.0f);  // the refused parameters are not kept
 }
 
@@ -295,7 +295,7 @@ struct MapRecord : ::testing::Test {
         if (xml) {
             ReadXml(text, "Map", gameMap);
         } else {
-            ReadBinary(text, "Map", gameMap);
+            ReadBinary(text, gameMap);
         }
     }
 
@@ -304,7 +304,7 @@ struct MapRecord : ::testing::Test {
 
 TEST_F(MapRecord, TheMapRecordRoundTripsInBothForms) {
     for (const bool xml : {false, true}) {
-        const std::string text = xml ? WriteXml("Map", gameMap) : WriteBinary("Map", gameMap);
+        const std::string text = xml ? WriteXml("Map", gameMap) : WriteBinary(gameMap);
         ReadBack(text, xml);
         EXPECT_EQ(gameMap.BlendParameters.Radius, 2.5f);
         EXPECT_EQ(gameMap.BlendParameters.Width, 64);
@@ -369,7 +369,7 @@ TEST_F(MapRecord, AShortBoxListSetsOnlyTheFirstLeaves) {
     quadtree::QuadTree<map::MapLeaf> large;
     large.Build(math::box(math::vec3(), math::vec3(16.0f, 1.0f, 16.0f)), 8.0f, map::MapLeaf(map::MapLeaf::LoadPatches));
     ASSERT_EQ(large.LeafCount(), 16);
-    ReadBinary(WriteBinary("QuadTree", small), "QuadTree", large);
+    ReadBinary(WriteBinary(small), large);
     EXPECT_EQ(large.GetLeaf(3).Box.Origin.y, 53.0f);
     EXPECT_EQ(large.GetLeaf(4).Box.Origin.y, 0.0f);
     EXPECT_EQ(large.GetLeaf(15).Box.Size.y, 1.0f);
@@ -443,7 +443,7 @@ TEST(MapSplineRecords, SplinesStayInIdOrderAndKeepEmptyOnes) {
     map::GameSpline stale;
     stale.Id = 99;
     read.GameSplines.insert(stale);
-    ReadBinary(WriteBinary("Splines", splines), "Splines", read);
+    ReadBinary(WriteBinary(splines), read);
     ASSERT_EQ(read.GameSplines.size(), 4u);
     auto it = read.GameSplines.begin();
     EXPECT_EQ(it->Id, -3);

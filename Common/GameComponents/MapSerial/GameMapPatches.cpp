@@ -50,10 +50,6 @@ std::wstring IndexedName(const wchar_t* folder, const wchar_t* pattern, std::int
     return folder + (common::format(pattern) % index).str();
 }
 
-common::failure InvalidLoadFrom(std::int32_t index) {
-    return common::failure(COMMON_HERE, L"Invalid patch LoadFrom value for patch %i") % index;
-}
-
 }  // namespace
 
 void GameMap::Load(const poly::PolyContext& folder, const poly::PolyContext& workFolder) {
@@ -181,33 +177,45 @@ void GameMap::AttachPatch(MapLeaf& leaf, std::unique_ptr<BasePatch> patch) {
     FixPlacementAround(leaf);
 }
 
-void GameMap::LoadPatch(MapLeaf& leaf) {
-    DropDataOnlyPatch(leaf);
+std::unique_ptr<BasePatch> GameMap::MakeLeafPatch(const MapLeaf& leaf, bool full) {
     const std::int32_t index = PatchTree.LeafIndex(&leaf);
     const std::int32_t type = GetPatchType(leaf);
+    if (type == BasePatch::OceanType) {
+        return CreateOceanPatch(leaf);
+    }
+    if (type != BasePatch::ReliefType && type != BasePatch::BaseType) {
+        throw common::failure(COMMON_HERE, L"Invalid patch type %d for patch %i") % type % index;
+    }
+    std::unique_ptr<BasePatch> patch;
+    switch (leaf.LoadFrom) {
+        case MapLeaf::LoadCreate:
+            patch = CreateDefaultPatch(leaf);
+            break;
+        case kWorkFolder:
+        case kMapFolder: {
+            const FullLoadScope scope(full);
+            patch = ReadPatch(leaf, leaf.LoadFrom, full);
+            break;
+        }
+        default:
+            throw common::failure(COMMON_HERE, L"Invalid patch LoadFrom value for patch %i") % index;
+    }
+    LearnPatchType(leaf, *patch);
+    return patch;
+}
+
+void GameMap::LoadPatch(MapLeaf& leaf) {
+    DropDataOnlyPatch(leaf);
     std::unique_ptr<BasePatch> patch;
     try {
-        if (type == BasePatch::ReliefType || type == BasePatch::BaseType) {
-            FullLoadScope full(true);
-            switch (leaf.LoadFrom) {
-                case MapLeaf::LoadCreate: patch = CreateDefaultPatch(leaf); break;
-                case kWorkFolder:
-                case kMapFolder: patch = ReadPatch(leaf, leaf.LoadFrom, true); break;
-                default: throw InvalidLoadFrom(index);
-            }
-            LearnPatchType(leaf, *patch);
-        } else if (type == BasePatch::OceanType) {
-            patch = CreateOceanPatch(leaf);
-        } else {
-            throw common::failure(COMMON_HERE, L"Invalid patch type %d for patch %i") % type % index;
-        }
+        patch = MakeLeafPatch(leaf, true);
     } catch (const common::exception& e) {
         debug::WriteLogLine(e.GetMessage());
         common::msgbox(e, L"Error loading patch", kErrorIcon);
         patch = CreateDefaultPatch(leaf);
         // Made in place of what could not be read: it must never be saved over the original.
         patch->Modified = false;
-        patch->Tessellate(static_cast<float>(TerrainLOD), MapInfo::Instance().ReliefDetail * 16.0f);
+        Tessellate(*patch);
     }
     common::GrowArray<MapLeaf> neighbours;
     PatchTree.GetNeighbours(&leaf, neighbours);
@@ -217,7 +225,7 @@ void GameMap::LoadPatch(MapLeaf& leaf) {
             patch->SetNeighbour(BasePatch::SideFromTreeOrder(static_cast<std::int32_t>(i)), neighbour->Patch.get());
         }
     }
-    patch->Tessellate(static_cast<float>(TerrainLOD), MapInfo::Instance().ReliefDetail * 16.0f);
+    Tessellate(*patch);
     AttachPatch(leaf, std::move(patch));
 }
 
@@ -225,33 +233,18 @@ bool GameMap::LoadPatchData(MapLeaf& leaf) {
     if (leaf.State == MapLeaf::InUse || leaf.State == MapLeaf::Released || leaf.Temporary) {
         return false;
     }
-    const std::int32_t index = PatchTree.LeafIndex(&leaf);
-    const std::int32_t type = GetPatchType(leaf);
-    std::unique_ptr<BasePatch> patch;
-    if (type == BasePatch::ReliefType || type == BasePatch::BaseType) {
-        switch (leaf.LoadFrom) {
-            case MapLeaf::LoadCreate:
-                patch = CreateDefaultPatch(leaf);
-                patch->Tessellate(static_cast<float>(TerrainLOD), MapInfo::Instance().ReliefDetail * 16.0f);
-                break;
-            case kWorkFolder:
-            case kMapFolder: {
-                FullLoadScope dataOnly(false);
-                patch = ReadPatch(leaf, leaf.LoadFrom, false);
-                break;
-            }
-            default: throw InvalidLoadFrom(index);
-        }
-        LearnPatchType(leaf, *patch);
-    } else if (type == BasePatch::OceanType) {
-        patch = CreateOceanPatch(leaf);
-    } else {
-        throw common::failure(COMMON_HERE, L"Invalid patch type %d for patch %i") % type % index;
+    std::unique_ptr<BasePatch> patch = MakeLeafPatch(leaf, false);
+    if (leaf.LoadFrom == MapLeaf::LoadCreate) {
+        Tessellate(*patch);
     }
     leaf.Patch = std::move(patch);
     leaf.Temporary = true;
     leaf.TemporaryTime = Now();
     return true;
+}
+
+void GameMap::Tessellate(BasePatch& patch) const {
+    patch.Tessellate(static_cast<float>(TerrainLOD), MapInfo::Instance().ReliefDetail * 16.0f);
 }
 
 void GameMap::LoadPatchSimple(MapLeaf& leaf) {

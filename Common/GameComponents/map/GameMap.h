@@ -234,6 +234,11 @@ private:
     // The patch read from a location's record (and, when `heights`, its height file), placed on
     // the leaf.
     std::unique_ptr<BasePatch> ReadPatch(const MapLeaf& leaf, std::int32_t location, bool heights);
+    // The leaf's patch by its type and LoadFrom: read from its files (`full`: with its heights
+    // and the whole record), made anew, or the sea.
+    std::unique_ptr<BasePatch> MakeLeafPatch(const MapLeaf& leaf, bool full);
+    // At the map's level of detail.
+    void Tessellate(BasePatch& patch) const;
     // A new ocean patch placed on the leaf.
     std::unique_ptr<BasePatch> CreateOceanPatch(const MapLeaf& leaf);
     // Where the type is not yet known, the loaded patch's type becomes the leaf's.
