@@ -35,7 +35,7 @@ struct DemoMap {
     DemoMap() : work(fs::temp_directory_path() / ("vht-bench-map-" + std::to_string(::getpid()))) {
         poly::CreateVFS();
         for (const poly::FolderMount& row : poly::StandardFolderTable())
-            if (row.name == L"Effects/" || row.name == L"MapTextures/")
+            if (row.name == L"Effects/" || row.name == L"MapTextures/" || row.name == L"Decals/")
                 poly::MountFolderTable(fs::path(VHT_SOURCE_DIR).wstring(), {row});
         renderer = std::make_unique<render::ConsoleRenderer>();
         render::g_renderer = renderer.get();

@@ -560,9 +560,11 @@ TEST_F(DecalMap, ADecalWhereTheViewIsGoesAheadOfThoseOutOfIt) {
 }
 
 TEST_F(DecalMap, CuttingReadsThePatchesInMemoryUnderTheDecal) {
-    // A turned decal over the corner of four leaves, one of them without a patch.
+    // A turned decal over the corner of four leaves, one of them in view without a patch.
     Decal* decal = decals.CreateDecal(L"mark.dcd", vec3(128, 1, 128), 4, 0.7f);
-    gameMap.PatchTree.FindLeafCached(120, 120)->Patch.reset();
+    map::MapLeaf* bare = gameMap.PatchTree.FindLeafCached(120, 120);
+    bare->Patch.reset();
+    bare->State = map::MapLeaf::InUse;
     gameMap.CutDecal(*decal);
     float area = 0;
     const auto* v = reinterpret_cast<const map::DecalVertex*>(decal->Mesh.Vertices.GetData());

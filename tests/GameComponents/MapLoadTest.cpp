@@ -13,6 +13,7 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/MapSerial/PatchArchive.h"
+#include "GameComponents/map/Decal.h"
 #include "GameComponents/map/OceanPatch.h"
 #include "PatchFileSupport.h"
 #include "Platform/win32/MessageBox.h"
@@ -67,6 +68,7 @@ void WriteMap(const fs::path& path, bool unknownTypes = false) {
 class MapLoad : public PatchFileFixture {
 protected:
     MapLoad() {
+        testsupport::MountShippedFolders({L"Decals/"});
         win32::SetMessageBoxHeadless(true);
         win32::SetMessageBoxObserver([this](const win32::MessageBoxRecord& r) { shown.push_back(r); });
         WriteMap(dir.Path());
@@ -212,6 +214,24 @@ TEST_F(MapLoad, DataOnlyLoadsReadTheMeshesOfPatchesAtRest) {
     gameMap.DropDataOnlyPatch(Leaf(3));
     EXPECT_FALSE(Leaf(3).Patch);
     EXPECT_TRUE(gameMap.TemporaryPatches.Empty());
+}
+
+TEST_F(MapLoad, CuttingADecalLoadsTheLeavesAtRestForTheCutAlone) {
+    // Over the corner of leaves 0 and 1 (along x); leaf 1 is in view with its patch.
+    gameMap.LoadPatch(Leaf(1));
+    Leaf(1).State = MapLeaf::InUse;
+    const math::vec3 corner(0.0f, 0.0f, Leaf(0).Box.Origin.z);
+    map::Decal* decal = gameMap.Decals.CreateDecal(L"crater.dcd", corner, 4.0f, 0.0f);
+    BasePatch* shown = Leaf(1).Patch.get();
+    gameMap.CutDecal(*decal);
+    EXPECT_GT(decal->GetVertexCount(), 0);
+    ASSERT_TRUE(Leaf(0).Patch);
+    EXPECT_TRUE(Leaf(0).Temporary);
+    EXPECT_EQ(Relief(0).Heights.Data.GetSize(), 0);  // read without its heights
+    EXPECT_EQ(Leaf(1).Patch.get(), shown);
+    ASSERT_EQ(gameMap.TemporaryPatches.Size(), 1u);
+    EXPECT_EQ(gameMap.TemporaryPatches[0], &Leaf(0));
+    EXPECT_FALSE(Leaf(2).Patch);
 }
 
 TEST_F(MapLoad, TheGameLoaderReadsStoredMeshesWithoutHeightsOrTessellation) {

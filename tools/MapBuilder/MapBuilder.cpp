@@ -15,14 +15,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "../ToolOutput.h"
+#include "../DdsOutput.h"
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/ArchiveFile.h"
@@ -35,7 +34,6 @@
 #include "GameComponents/map/MapInfo.h"
 #include "GameComponents/map/ReliefPatch.h"
 #include "GameComponents/map/TerrainBrushes.h"
-#include "Platform/d3d9/d3dx/ImageCodecs.h"
 
 namespace {
 
@@ -218,29 +216,6 @@ public:
     bool GetHeight(float, float, float&) const override { return false; }
 };
 
-void WriteArgbDds(const std::filesystem::path& path, int size, const std::function<tools::Colour(int x, int y)>& texel) {
-    using namespace d3d9;
-    d3dx::Image image;
-    if (!image.Allocate(d3dx::ImageKind::Plain, D3DFMT_A8R8G8B8, UINT(size), UINT(size), 1, 1)) {
-        throw std::runtime_error("cannot lay out a texture");
-    }
-    std::vector<tools::Colour> texels;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            texels.push_back(texel(x, y));
-        }
-    }
-    d3dx::ImageSurface& surface = image.Surface(0, 0);
-    surface.bytes.clear();
-    tools::AppendBgra(surface.bytes, texels);
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!d3dx::EncodeImageFile(D3DXIFF_DDS, image, bytes, error)) {
-        throw std::runtime_error("cannot encode " + path.string() + ": " + error);
-    }
-    tools::WriteFile(path, bytes);
-}
-
 std::uint8_t Shade(int base, int x, int y) {
     // A fixed dither, so the detail textures are not flat colour.
     const int noise = ((x * 37 + y * 91 + (x * y) % 13) % 23) - 11;
@@ -249,20 +224,23 @@ std::uint8_t Shade(int base, int x, int y) {
 
 void WriteDetailTextures(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    WriteArgbDds(folder / "grass.dds", kDetailSize, [](int x, int y) {
+    const auto texel = [](float t) { return static_cast<int>(t * kDetailSize); };
+    tools::WriteArgbDds(folder / "grass.dds", kDetailSize, kDetailSize, [&](float u, float v) {
+        const int x = texel(u), y = texel(v);
         return tools::Colour{Shade(70, x, y), Shade(120, y, x), Shade(50, x + y, y), 255};
     });
-    WriteArgbDds(folder / "sand.dds", kDetailSize, [](int x, int y) {
+    tools::WriteArgbDds(folder / "sand.dds", kDetailSize, kDetailSize, [&](float u, float v) {
+        const int x = texel(u), y = texel(v);
         return tools::Colour{Shade(200, x, y), Shade(180, x, y), Shade(130, y, x), 255};
     });
 }
 
 void WriteMinimap(const Description& d, const std::filesystem::path& path) {
     const float half = d.Parameters.MapSize / 2.0f;
-    WriteArgbDds(path, kMinimapSize, [&](int x, int y) {
+    tools::WriteArgbDds(path, kMinimapSize, kMinimapSize, [&](float u, float v) {
         // Rows from the top: the top row is the map's maximum z.
-        const float wx = -half + (static_cast<float>(x) + 0.5f) * d.Parameters.MapSize / kMinimapSize;
-        const float wz = half - (static_cast<float>(y) + 0.5f) * d.Parameters.MapSize / kMinimapSize;
+        const float wx = -half + u * d.Parameters.MapSize;
+        const float wz = half - v * d.Parameters.MapSize;
         const float h = GroundHeight(d, wx, wz);
         if (h <= d.Parameters.SeaLevel) {
             return tools::Colour{40, 80, 150, 255};

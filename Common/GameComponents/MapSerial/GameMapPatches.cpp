@@ -21,6 +21,7 @@
 #include "GameComponents/MapSerial/PatchArchive.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
+#include "GameComponents/map/MapRenderCache.h"
 
 namespace map {
 
@@ -84,6 +85,8 @@ void GameMap::Load(const poly::PolyContext& folder, const poly::PolyContext& wor
         throw common::failure(COMMON_HERE, L"Map file %s has %d patch types for %d patches") % file %
             PatchTypes.size() % leaves;
     }
+    Decals.LoadDescs();
+    Decals.LoadMapDecals(*this, L"decals.dat", MapContext);
     if (PatchTree.InnerCount() > 0) {
         float low = 0.0f;
         float high = 0.0f;
@@ -160,6 +163,9 @@ void GameMap::LearnPatchType(const MapLeaf& leaf, const BasePatch& patch) {
 std::unique_ptr<BasePatch> GameMap::ReadPatch(const MapLeaf& leaf, std::int32_t location, bool heights) {
     // The work folder's copies lie in the write folder, the map's own files in the read folder.
     const poly::PolyContext& folder = location == kWorkFolder ? PatchContext : MapContext;
+    if (!folder) {
+        throw common::failure(COMMON_HERE, L"No map folder holds patch %i") % PatchTree.LeafIndex(&leaf);
+    }
     std::unique_ptr<BasePatch> patch;
     ReadPatchArchive(patch, kPatchItem, GetPatchFileName(leaf, location), folder);
     if (heights) {
@@ -173,6 +179,7 @@ std::unique_ptr<BasePatch> GameMap::ReadPatch(const MapLeaf& leaf, std::int32_t 
 }
 
 void GameMap::AttachPatch(MapLeaf& leaf, std::unique_ptr<BasePatch> patch) {
+    patch->SetOverlayEffect(RenderCache ? RenderCache->GetWhiteColouring() : nullptr);
     leaf.Patch = std::move(patch);
     FixPlacementAround(leaf);
 }
@@ -230,7 +237,8 @@ void GameMap::LoadPatch(MapLeaf& leaf) {
 }
 
 bool GameMap::LoadPatchData(MapLeaf& leaf) {
-    if (leaf.State == MapLeaf::InUse || leaf.State == MapLeaf::Released || leaf.Temporary) {
+    // A patch already in memory is never replaced: it may hold changes not yet saved.
+    if (leaf.State == MapLeaf::InUse || leaf.State == MapLeaf::Released || leaf.Temporary || leaf.Patch) {
         return false;
     }
     std::unique_ptr<BasePatch> patch = MakeLeafPatch(leaf, false);
@@ -278,6 +286,9 @@ void GameMap::WritePatchFiles(MapLeaf& leaf, std::int32_t location) {
     const std::wstring record = GetPatchFileName(leaf, location);
     if (record.empty()) {
         throw common::failure(COMMON_HERE, L"Invalid patch location %d") % location;
+    }
+    if (!PatchContext) {
+        throw common::failure(COMMON_HERE, L"No work folder to save %s in") % record;
     }
     if (patch.GetPatchType() != BasePatch::ReliefType) {
         RemoveFileIfExists(PatchContext, record);

@@ -40,8 +40,8 @@
 
 namespace map {
 
-class MapRenderCache;
 class BasePatch;
+class MapRenderCache;
 
 class GameMap {
 public:
@@ -103,8 +103,8 @@ public:
     // loading patch") and replaced by a default patch, so the leaf always has one.
     void LoadPatch(MapLeaf& leaf);
     // The load for decal cutting: the record without heights, meshes or neighbours, marked
-    // Temporary; false, loading nothing, for a leaf in use, released or already temporary.
-    // Failures propagate.
+    // Temporary; false, loading nothing, for a leaf in use, released, already temporary or
+    // holding a patch. Failures propagate.
     bool LoadPatchData(MapLeaf& leaf);
     // The game's full load: records with their stored meshes, no heights from the map folder and
     // no tessellation. Failures throw "Error Loading Patch %i (%s)".
@@ -189,7 +189,8 @@ public:
     // ground is too steep (normal y not above 0.8), the cell is full or no leaf lies there; a
     // description that does not load passes its failure out, after the count.
     void AddTerrainDecal(const std::wstring& name, const math::vec3& position, float size, float rotation);
-    // Cuts the decal's triangle list from the patches in memory under its rectangle.
+    // Cuts the decal's triangle list from the patches under its rectangle; a leaf at rest is
+    // loaded for the cut (LoadPatchData) and joins TemporaryPatches. Load failures propagate.
     void CutDecal(Decal& decal);
     // Files the decal on the leaf under its position, if any.
     void FileDecal(Decal& decal);

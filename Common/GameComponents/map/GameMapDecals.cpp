@@ -43,6 +43,10 @@ void GameMap::CutDecal(Decal& decal) {
     common::GrowArray<MapLeaf> leaves;
     PatchTree.CollectLeavesInOrientedBox(decal.GetLocalBounds(), decal.GetWorldMatrix(), leaves);
     for (MapLeaf* leaf : leaves) {
+        // A leaf out of every view is loaded for the cut alone, and let go a while later.
+        if (LoadPatchData(*leaf)) {
+            TemporaryPatches.PushBack(leaf);
+        }
         if (leaf->Patch) {
             leaf->Patch->CutDecal(cutter);
         }
