@@ -234,6 +234,11 @@ TEST_F(PatchRecords, OlderRecordsReadInTheirOwnLayouts) {
 
     ReliefPatch newer;
     EXPECT_THROW(ReadPatchXml(WithVersion(xml, "Patch", 8), newer), common::failure);
+
+    // A terrain map must have its colour map.
+    const std::string noColours = Replace(xml, "ColorMap", "<ColorMap><intrusive_ptr class_id=\"-1\"></intrusive_ptr></ColorMap>");
+    ReliefPatch refused;
+    EXPECT_THROW(ReadPatchXml(noColours, refused), common::failure);
 }
 
 TEST_F(PatchRecords, OldModifierListsKeepTheirMeshesAsModifiers) {

@@ -488,6 +488,10 @@ void serialize(Archive& archive, TerrainMap& terrainMap, unsigned int version) {
         if (version >= 1) {
             archive >> make_nvp("ColorMap", colorMap);
         }
+        // Painting and drawing reach the colour map without asking whether there is one.
+        if (version >= 1 && !colorMap) {
+            throw common::failure(COMMON_HERE, L"Terrain map without a colour map");
+        }
         TerrainMap::LayerTable layers;
         if (version >= 4) {
             archive >> make_nvp("Layers", layers);
