@@ -325,6 +325,42 @@ TEST_F(MapLoad, ABrokenMapFileFailsTheLoad) {
     EXPECT_THROW(gameMap.Load(Folder(dir / "missing"), Folder(work.Path())), common::exception);
 }
 
+// Every cut of the map file fails the load, and every cut of a patch record or height file
+// gives the leaf a default patch, each through the game's own failures.
+TEST_F(MapLoad, CutAndDamagedFilesFailAsTheGamesOwnFailures) {
+    const std::string map = testsupport::ReadFileBytes(dir / "map.dat");
+    testsupport::TempDir cut;
+    for (std::size_t n = 0; n < map.size(); n += 1 + map.size() / 97) {
+        cut.Write("map.dat", map.substr(0, n));
+        EXPECT_THROW(gameMap.Load(Folder(cut.Path()), Folder(work.Path())), common::exception) << n;
+        EXPECT_EQ(gameMap.Flags & GameMap::Loaded, 0u);
+    }
+    gameMap.Load(Folder(dir.Path()), Folder(work.Path()));
+    for (const char* file : {"patches/patch0000.dat", "edit/heights/hm0000.dat"}) {
+        const std::string bytes = testsupport::ReadFileBytes(dir / file);
+        for (std::size_t n = 0; n < bytes.size(); n += 1 + bytes.size() / 41) {
+            dir.Write(file, bytes.substr(0, n));
+            shown.clear();
+            Leaf(0).DeletePatch();
+            gameMap.LoadPatch(Leaf(0));
+            EXPECT_EQ(shown.size(), 1u) << file << " " << n;
+            ASSERT_TRUE(Leaf(0).Patch);
+        }
+        // Damaged bytes load or fail, once, but never take more than the file gives.
+        for (std::size_t n = 0; n < bytes.size(); n += 1 + bytes.size() / 211) {
+            std::string damaged = bytes;
+            damaged[n] = static_cast<char>(0xFF);
+            dir.Write(file, damaged);
+            shown.clear();
+            Leaf(0).DeletePatch();
+            gameMap.LoadPatch(Leaf(0));
+            EXPECT_LE(shown.size(), 1u) << file << " " << n;
+            ASSERT_TRUE(Leaf(0).Patch);
+        }
+        dir.Write(file, bytes);
+    }
+}
+
 TEST_F(MapLoad, NewPatchesFollowTheInitialPatchType) {
     std::unique_ptr<BasePatch> relief = gameMap.CreatePatch(Leaf(2));
     ASSERT_EQ(relief->GetPatchType(), 0);
