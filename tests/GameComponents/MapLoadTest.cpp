@@ -323,6 +323,7 @@ TEST_F(MapLoad, ABrokenMapFileFailsTheLoad) {
     EXPECT_THROW(gameMap.Load(Folder(broken.Path()), Folder(work.Path())), common::exception);
     EXPECT_EQ(gameMap.Flags & GameMap::Loaded, 0u);
     EXPECT_THROW(gameMap.Load(Folder(dir / "missing"), Folder(work.Path())), common::exception);
+    EXPECT_THROW(gameMap.Load(Folder(dir.Path()), poly::PolyContext()), common::failure);
 }
 
 // Every cut of the map file fails the load, and every cut of a patch record or height file

@@ -55,6 +55,9 @@ std::wstring IndexedName(const wchar_t* folder, const wchar_t* pattern, std::int
 
 void GameMap::Load(const poly::PolyContext& folder, const poly::PolyContext& workFolder) {
     Clear();
+    if (!folder || !workFolder) {
+        throw common::failure(COMMON_HERE, L"A map needs its folder and a work folder");
+    }
     MapContext = folder;
     PatchContext = workFolder;
     for (const wchar_t* sub : {kPatchFolder, kTempFolder, kHeightFolder}) {
