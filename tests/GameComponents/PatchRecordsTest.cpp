@@ -89,6 +89,9 @@ void ExpectSameMesh(const geometry::Mesh& a, const geometry::Mesh& b) {
     ASSERT_EQ(a.Vertices.GetCount(), b.Vertices.GetCount());
     ASSERT_EQ(a.Indices.GetCount(), b.Indices.GetCount());
     EXPECT_EQ(a.Vertices.GetFVF(), b.Vertices.GetFVF());
+    if (a.Vertices.GetCount() == 0) {
+        return;
+    }
     EXPECT_EQ(0, std::memcmp(a.Vertices.GetData(), b.Vertices.GetData(),
                              static_cast<std::size_t>(a.Vertices.GetCount() * a.Vertices.GetStride())));
 }
