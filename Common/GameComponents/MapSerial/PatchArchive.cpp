@@ -122,6 +122,7 @@ void LoadPrecomputed(Archive& archive, ReliefPatch& patch, unsigned int version)
         patch.PrecomputedHeights.Free();
         debug::WriteLogLine(L"Precomputed info cleared");
     }
+    patch.AdoptPrecomputedHeights();
 }
 
 template <class Archive>
