@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/scripts/LuaKeyCache.h"
 #include "LuaTestSupport.h"
 
 namespace {
@@ -402,6 +406,83 @@ TEST(LuaState, FieldOperationsHonourMetamethodsAndCatchTheirErrors) {
     EXPECT_THROW(state.SetField("x", -2), common::failure);
     state.SetTop(t);
     EXPECT_EQ(state.Eval("result = 'still running'"), "still running");
+}
+
+// Field names are remembered by address: a buffer that names other fields in turn, more names
+// than the state remembers, and a state made anew all reach the right keys, and the remembered
+// names take a bounded part of the registry.
+TEST(LuaState, FieldNamesAtReusedAddressesReachTheirOwnKeys) {
+    scripts::LuaState state(true);
+    lua_State* L = state.GetState();
+    const int registryBefore = static_cast<int>(lua_objlen(L, LUA_REGISTRYINDEX));
+    state.CreateTable(0, 0);
+    const int t = state.GetTop();
+    const int count = 3 * static_cast<int>(scripts::LuaKeyCache::MaxNames);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back("key" + std::to_string(i));
+    }
+    char buffer[32];
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < count; ++i) {
+            state.PushInteger(i + round);
+            if (round == 0) {
+                state.SetField(names[i].c_str(), t);
+            } else {
+                std::snprintf(buffer, sizeof buffer, "key%d", i);
+                state.SetField(buffer, t);
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        state.GetField(names[i].c_str(), t);
+        ASSERT_EQ(state.ToInteger(-1), i + 1) << names[i];
+        lua_getfield(L, t, names[i].c_str());
+        ASSERT_EQ(lua_tointeger(L, -1), i + 1) << names[i];
+        state.Pop(2);
+    }
+    // A literal, and a buffer that held it and then another name.
+    std::snprintf(buffer, sizeof buffer, "Alpha");
+    state.GetField(buffer, t);
+    state.GetField("Alpha", t);
+    std::snprintf(buffer, sizeof buffer, "key7");
+    state.GetField(buffer, t);
+    EXPECT_TRUE(state.IsNil(-3));
+    EXPECT_TRUE(state.IsNil(-2));
+    EXPECT_EQ(state.ToInteger(-1), 8);
+    state.SetTop(0);
+    EXPECT_LE(static_cast<int>(lua_objlen(L, LUA_REGISTRYINDEX)),
+              registryBefore + static_cast<int>(scripts::LuaKeyCache::MaxNames));
+
+    state.Create();
+    state.CreateTable(0, 0);
+    state.PushInteger(5);
+    state.SetField("Alpha", -2);
+    lua_getfield(state.GetState(), -1, "Alpha");
+    EXPECT_EQ(lua_tointeger(state.GetState(), -1), 5);
+}
+
+// Objects of one class share their metatable; each class has its own, and objects still tell
+// their class and are released by the collector.
+TEST(LuaState, ObjectsOfOneClassShareTheirMetatable) {
+    scripts::LuaState state(true);
+    lua_State* L = state.GetState();
+    state.PushObject(common::counted_ptr<GameObject>(new GameObject), L"Unit");
+    state.PushObject(common::counted_ptr<GameObject>(new GameObject), L"Unit");
+    state.PushObject(common::counted_ptr<GameObject>(new GameObject), L"Desc");
+    EXPECT_EQ(g_objects, 3);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(lua_getmetatable(L, i));
+    }
+    EXPECT_TRUE(lua_rawequal(L, -3, -2));
+    EXPECT_FALSE(lua_rawequal(L, -2, -1));
+    state.Pop(3);
+    EXPECT_EQ(state.GetClassName(1), L"Unit");
+    EXPECT_EQ(state.GetClassName(2), L"Unit");
+    EXPECT_EQ(state.GetClassName(3), L"Desc");
+    state.SetTop(0);
+    state.CollectGarbage();
+    EXPECT_EQ(g_objects, 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <lua5.1/lua.hpp>
 
-#include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 
@@ -10,6 +10,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/scripts/LuaBridge.h"
+#include "BaseComponents/scripts/LuaKeyCache.h"
 #include "BaseComponents/scripts/LuaLoaders.h"
 #include "BaseComponents/scripts/LuaProfiler.h"
 #include "Platform/win32/Time.h"
@@ -23,6 +24,8 @@ namespace {
 
 // Its address keys the wrapper in every registry.
 const char StateKey = 0;
+// Its address keys the registry table of object metatables, one per class under its name.
+const char ObjectMetatablesKey = 0;
 
 
 // The field operations, under a protected call: a metamethod may be script code. Upvalue-free
@@ -71,6 +74,9 @@ int SetUpState(lua_State* L) {
     InstallProfilerFunctions(L);
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, ClassRegistryName);
+    lua_pushlightuserdata(L, const_cast<char*>(&ObjectMetatablesKey));
+    lua_newtable(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     for (lua_CFunction operation : ProtectedOperations) {
         lua_pushlightuserdata(L, KeyOf(operation));
         lua_pushcfunction(L, operation);
@@ -197,6 +203,33 @@ void PushStaticTable(lua_State* L) {
     }
 }
 
+// Objects of one class share a metatable, made on the class's first object. Scripts cannot
+// reach it (see PushObject), so sharing it shows nowhere.
+void PushObjectMetatable(lua_State* L, const std::string& className) {
+    lua_pushlightuserdata(L, const_cast<char*>(&ObjectMetatablesKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_pushlstring(L, className.data(), className.size());
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 4);
+        lua_pushcfunction(L, ReleaseObjectUserData);
+        lua_setfield(L, -2, "__gc");
+        lua_pushlstring(L, className.data(), className.size());
+        lua_setfield(L, -2, UserDataClassField);
+        lua_pushboolean(L, 1);
+        lua_setfield(L, -2, IntrusivePtrMarker);
+        // Scripts must not reach the metatable: a changed "_Class" would let a binding take the
+        // object for another class, a called "__gc" would leave it dangling.
+        lua_pushboolean(L, 0);
+        lua_setfield(L, -2, "__metatable");
+        lua_pushlstring(L, className.data(), className.size());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
+}
+
 int AbsoluteIndex(lua_State* L, int index) {
     return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
 }
@@ -273,7 +306,7 @@ void* LuaStateAccess::Allocate(void* data, void* block, std::size_t oldSize, std
     LuaState& state = *static_cast<LuaState*>(data);
     const std::size_t old = block != nullptr ? oldSize : 0;
     if (newSize == 0) {
-        std::free(block);
+        state.m_blocks.Release(block, old);
         state.m_memoryUsed -= old;
         return nullptr;
     }
@@ -281,7 +314,7 @@ void* LuaStateAccess::Allocate(void* data, void* block, std::size_t oldSize, std
     if (state.m_limitArmed && newSize > old && state.m_memoryUsed - old + newSize > state.m_memoryLimit) {
         return nullptr;
     }
-    void* grown = std::realloc(block, newSize);
+    void* grown = state.m_blocks.Resize(block, old, newSize);
     if (grown != nullptr) {
         state.m_memoryUsed = state.m_memoryUsed - old + newSize;
     }
@@ -476,6 +509,7 @@ void LuaState::Create() {
         m_state = nullptr;
         m_owned = false;
     }
+    m_keys.reset();
     InitialiseProfilerClock();
     win32::LARGE_INTEGER counter;
     win32::QueryPerformanceCounter(&counter);
@@ -494,6 +528,7 @@ void LuaState::Create() {
     }
     m_state = state;
     m_owned = true;
+    m_keys = std::make_unique<LuaKeyCache>();
     InstallHook(m_state, m_hookActive, HookInterval);
 }
 
@@ -502,7 +537,9 @@ void LuaState::Close() {
     CloseProfilingLog();
     if (m_owned && m_state != nullptr) {
         lua_close(m_state);
+        m_blocks.Clear();
     }
+    m_keys.reset();
     m_state = nullptr;
     m_owned = false;
     m_callDepth = 0;
@@ -568,17 +605,28 @@ void LuaState::SetGlobal(const char* name) { SetField(name, LUA_GLOBALSINDEX); }
 
 void LuaState::SetGlobalW(const std::wstring& name) { SetGlobal(common::ToAnsi(name).c_str()); }
 
+// On a plain table the name comes from the key cache and the access is raw, which is what the
+// field operations do on a table without a metatable.
 int LuaState::GetField(const char* name, int index) {
     const int table = AbsoluteIndex(m_state, index);
-    lua_checkstack(m_state, 3);
     if (IsPlainTable(m_state, table)) {
-        lua_getfield(m_state, table, name);
+        PushKey(name);
+        lua_rawget(m_state, table);
         return 1;
     }
+    lua_checkstack(m_state, 3);
     lua_pushvalue(m_state, table);
     lua_pushlightuserdata(m_state, const_cast<char*>(name));
     RunProtected(m_state, GetFieldProtected, 2, 1);
     return 1;
+}
+
+void LuaState::PushKey(const char* name) {
+    if (m_keys != nullptr) {
+        m_keys->Push(m_state, name);
+    } else {
+        lua_pushstring(m_state, name);
+    }
 }
 
 int LuaState::GetFieldW(const std::wstring& name, int index) {
@@ -587,11 +635,13 @@ int LuaState::GetFieldW(const std::wstring& name, int index) {
 
 void LuaState::SetField(const char* name, int index) {
     const int table = AbsoluteIndex(m_state, index);
-    lua_checkstack(m_state, 3);
     if (IsPlainTable(m_state, table)) {
-        lua_setfield(m_state, table, name);
+        PushKey(name);
+        lua_insert(m_state, -2);
+        lua_rawset(m_state, table);
         return;
     }
+    lua_checkstack(m_state, 3);
     lua_pushvalue(m_state, table);
     lua_pushlightuserdata(m_state, const_cast<char*>(name));
     RunProtected(m_state, SetFieldProtected, 3, 0);
@@ -796,17 +846,7 @@ int LuaState::PushObject(common::counted_ptr<common::basic_counted> object,
     auto** slot =
         static_cast<common::basic_counted**>(lua_newuserdata(m_state, sizeof(object.get())));
     *slot = nullptr;
-    lua_createtable(m_state, 0, 4);
-    lua_pushcfunction(m_state, ReleaseObjectUserData);
-    lua_setfield(m_state, -2, "__gc");
-    lua_pushlstring(m_state, name.data(), name.size());
-    lua_setfield(m_state, -2, UserDataClassField);
-    lua_pushboolean(m_state, 1);
-    lua_setfield(m_state, -2, IntrusivePtrMarker);
-    // Scripts must not reach the metatable: a changed "_Class" would let a binding take the
-    // object for another class, a called "__gc" would leave it dangling.
-    lua_pushboolean(m_state, 0);
-    lua_setfield(m_state, -2, "__metatable");
+    PushObjectMetatable(m_state, name);
     lua_setmetatable(m_state, -2);
     *slot = object.detach();
     return 1;

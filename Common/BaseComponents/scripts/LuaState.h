@@ -14,10 +14,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "BaseComponents/Counted.h"
 #include "BaseComponents/SimpleVector.h"
+#include "BaseComponents/scripts/LuaBlockPool.h"
 
 struct lua_State;
 
@@ -65,6 +67,8 @@ using StateFunction = int (*)(LuaState&);
 // raise the Lua error, so that no destructor is skipped. Not derived from std::exception:
 // handlers of game errors never see it.
 struct LuaRaise {};
+
+class LuaKeyCache;
 
 class LuaState {
 public:
@@ -195,6 +199,8 @@ private:
     // Installs the count hook, with the profiler's events while it runs.
     void InstallHook(lua_State* thread, bool profiling, int count);
     void RemoveHook();
+    // Pushes a field name, from the key cache while the state is owned.
+    void PushKey(const char* name);
     void CloseProfilingLog();
 
     friend struct LuaStateAccess;
@@ -208,6 +214,8 @@ private:
     std::size_t m_memoryUsed = 0;
     std::size_t m_memoryLimit = DefaultMemoryLimit;
     bool m_limitArmed = false;  // script code runs: the memory limit applies
+    LuaBlockPool m_blocks;
+    std::unique_ptr<LuaKeyCache> m_keys;  // of the owned state
     std::int64_t m_instructionBudget = DefaultInstructionBudget;
     std::int64_t m_instructionsLeft = 0;
     bool m_budgetSpent = false;
