@@ -145,8 +145,10 @@ int Save(scripts::LuaState& state) {
 
 }  // namespace
 
+int BasicDesc::LuaKeyCount() const { return 3; }
+
 int BasicDesc::ToLua(scripts::LuaState& state, const std::wstring& fileName) {
-    state.CreateTable(0, 0);
+    state.CreateTable(0, LuaKeyCount());
     state.PushWString(fileName);
     state.SetField("DescFileName", -2);
     state.PushWString(GetClassName());

@@ -39,6 +39,9 @@ public:
     // Pushes a new table with "DescFileName" (the name given, the desc keeps none), "Class" and
     // "Pointer" (a counted userdata of Lua class "Desc") and returns 1.
     virtual int ToLua(scripts::LuaState& state, const std::wstring& fileName);
+    // The keys ToLua adds to the desc table, so that it is made at its size (a wrong count costs
+    // only time). Overrides add their own keys to their base's count.
+    virtual int LuaKeyCount() const;
     // ToLua, then the desc metatable with the methods Release and Save; returns 1.
     virtual int PushLua(scripts::LuaState& state, const std::wstring& fileName);
     virtual std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor();

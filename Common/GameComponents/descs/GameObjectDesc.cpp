@@ -56,6 +56,8 @@ GameObjectDesc::GameObjectDesc() = default;
 
 GameObjectDesc::~GameObjectDesc() = default;
 
+int GameObjectDesc::LuaKeyCount() const { return BasicDesc::LuaKeyCount() + 27; }
+
 int GameObjectDesc::ToLua(scripts::LuaState& state, const std::wstring& fileName) {
     const int result = BasicDesc::ToLua(state, fileName);
     if (result != 1) {
@@ -83,7 +85,8 @@ int GameObjectDesc::ToLua(scripts::LuaState& state, const std::wstring& fileName
     SetStringListField(state, "DecalDescs", DecalDescs);
     SetStringListField(state, "EffectDescs", EffectDescs);
     SetIntField(state, "EffectLocator", EffectLocator);
-    state.CreateTable(0, 2);
+    // Units add their moving sound and acknowledges.
+    state.CreateTable(0, 4);
     SetStringField(state, "Idle", Sounds.IdleSound);
     SetStringField(state, "Death", Sounds.DeathSound);
     state.SetField("Sounds", -2);

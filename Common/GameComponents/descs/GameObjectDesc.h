@@ -60,6 +60,7 @@ public:
     ~GameObjectDesc() override;
 
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
+    int LuaKeyCount() const override;
     void FromLua(scripts::LuaState& state) override;
     // The game-object table; see GameObjectDescFieldDescriptor.h.
     std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;

@@ -44,6 +44,8 @@ void UnitDesc::Armor::FromLua(scripts::LuaState& state) {
     ReadNumberField(state, "Turret", Turret, armor);
 }
 
+int UnitDesc::LuaKeyCount() const { return GameObjectDesc::LuaKeyCount() + 43; }
+
 int UnitDesc::ToLua(scripts::LuaState& state, const std::wstring& fileName) {
     const int result = GameObjectDesc::ToLua(state, fileName);
     if (result != 1) {
@@ -202,7 +204,7 @@ void UnitDesc::TracesToLua(scripts::LuaState& state) const {
             state.RawSetI(static_cast<int>(t), -2);
         }
         state.SetField("PartSysNames", -2);
-    });
+    }, 3);
 }
 
 void UnitDesc::TracesFromLua(scripts::LuaState& state) {
@@ -230,7 +232,7 @@ void UnitDesc::ExhaustsToLua(scripts::LuaState& state) const {
         descs::SetStringField(state, "Name", exhaust.Name);
         descs::SetIntField(state, "Locator", exhaust.Locator);
         descs::SetStringField(state, "PartSysName", exhaust.ParticleSystem);
-    });
+    }, 3);
 }
 
 void UnitDesc::ExhaustsFromLua(scripts::LuaState& state) {
@@ -252,7 +254,7 @@ void UnitDesc::CargoDescriptorsToLua(scripts::LuaState& state, const std::vector
     descs::SetRecordListField(state, CargoKey(crew), places, [&state](const CargoDescription& place) {
         descs::SetIntField(state, "Locator", place.Locator);
         descs::SetIntField(state, "Animation", place.Animation);
-    });
+    }, 2);
 }
 
 void UnitDesc::CargoDescriptorsFromLua(scripts::LuaState& state, bool crew) {

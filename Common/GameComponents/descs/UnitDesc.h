@@ -231,6 +231,7 @@ public:
     std::unique_ptr<common::StructFieldDescriptor> CreateDescriptor() override;
 
     int ToLua(scripts::LuaState& state, const std::wstring& fileName) override;
+    int LuaKeyCount() const override;
     void FromLua(scripts::LuaState& state) override;
     // The game-object binding, the armament's priority check, the damage parts and, for a
     // supplier, the supply boxes. Everything it fills starts again from its constructor value.
