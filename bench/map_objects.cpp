@@ -74,6 +74,14 @@ public:
         point = math::TransformCoord(entry, m_state.Transformation.World);
         return true;
     }
+    const models::ModelInstance* GetModelInstance() const override { return nullptr; }
+    void Render() override {}
+    void RenderShadow() override {}
+    void RenderDebug(render::LineBatch&) override {}
+    void RenderDebugModel() override {}
+    void RenderInto(managers::InstancingManager&) override {}
+    void AddViewer() override {}
+    void RemoveViewer() override {}
 
 private:
     std::int32_t m_id;

@@ -56,6 +56,19 @@ public:
     }
 
     void PopBack() { --m_size; }
+    // Drops the entries `remove` holds for, keeping the others in order; it is asked once per
+    // entry, front to back, so it may act on what it is asked about.
+    template <class Predicate>
+    void RemoveIf(Predicate remove) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_size; ++i) {
+            T* p = m_slots[i];
+            if (!remove(p)) {
+                m_slots[kept++] = p;
+            }
+        }
+        m_size = kept;
+    }
     // Empties the array and keeps its storage.
     void Clear() { m_size = 0; }
     // Empties the array and frees its storage.

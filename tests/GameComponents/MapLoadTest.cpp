@@ -31,40 +31,6 @@ using map::ReliefPatch;
 
 namespace fs = std::filesystem;
 
-poly::PolyContext Folder(const fs::path& path) {
-    return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring()));
-}
-
-// A map of 2 x 2 patches written into a folder through the game's records: leaves 0 to 2 relief
-// patches of the slope, leaf 3 open sea. With `unknownTypes` the map stores no patch types (as
-// maps before version 4 did) and the sea has a record of its own.
-void WriteMap(const fs::path& path, bool unknownTypes = false) {
-    GameMap& gameMap = GameMap::Instance();
-    const map::MapInfo& info = map::MapInfo::Instance();
-    gameMap.Clear();
-    gameMap.PatchTree.Build(info.MapBox, info.PatchSize, MapLeaf(MapLeaf::LoadPatches));
-    gameMap.TerrainLOD = 2;
-    gameMap.PatchTypes = {0, 0, 0, 1};
-    fs::create_directories(path / "patches");
-    fs::create_directories(path / "edit" / "heights");
-    const poly::PolyContext folder = Folder(path);
-    for (std::int32_t i = 0; i < 3; ++i) {
-        MapLeaf& leaf = gameMap.PatchTree.GetLeaf(i);
-        const auto patch = MakeStoredPatch(leaf.Box);
-        map::WritePatchArchive(*patch, "Patch", GameMap::GetPatchFileName(i, 4), folder);
-        patch->SaveHeights(folder, GameMap::GetHeightFileName(i, 4));
-    }
-    if (unknownTypes) {
-        gameMap.PatchTypes.clear();
-        map::WritePatchArchive(map::OceanPatch(), "Patch", GameMap::GetPatchFileName(3, 4), folder);
-    }
-    poly::BinaryOArchiveFile file(L"map.dat", folder);
-    file.archive << boost::serialization::make_nvp("Parameters", static_cast<const map::MapInfo&>(info));
-    file.archive << boost::serialization::make_nvp("Map", static_cast<const GameMap&>(gameMap));
-    file.Close();
-    gameMap.Clear();
-}
-
 class MapLoad : public PatchFileFixture {
 protected:
     MapLoad() {

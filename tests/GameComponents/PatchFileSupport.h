@@ -3,13 +3,21 @@
 // 1 and small parameters (patches of 16 units, 4 cells and 16 terrain texels a side), patches
 // filled from a height function of world position.
 
+#include <boost/serialization/nvp.hpp>
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "GameComponents/MapSerial/MapRecords.h"
+#include "GameComponents/MapSerial/PatchArchive.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/OceanPatch.h"
 #include "GameComponents/map/HeightSource.h"
 #include "GameComponents/map/MapInfo.h"
 #include "GameComponents/map/ReliefPatch.h"
@@ -92,5 +100,39 @@ protected:
     }
     ~PatchFileFixture() override { map::GameMap::Instance().Clear(); }
 };
+
+inline poly::PolyContext Folder(const std::filesystem::path& path) {
+    return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring()));
+}
+
+// A map of 2 x 2 patches written into a folder through the game's records: leaves 0 to 2 relief
+// patches of the slope, leaf 3 open sea. With `unknownTypes` the map stores no patch types (as
+// maps before version 4 did) and the sea has a record of its own.
+inline void WriteMap(const std::filesystem::path& path, bool unknownTypes = false) {
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const map::MapInfo& info = map::MapInfo::Instance();
+    gameMap.Clear();
+    gameMap.PatchTree.Build(info.MapBox, info.PatchSize, map::MapLeaf(map::MapLeaf::LoadPatches));
+    gameMap.TerrainLOD = 2;
+    gameMap.PatchTypes = {0, 0, 0, 1};
+    std::filesystem::create_directories(path / "patches");
+    std::filesystem::create_directories(path / "edit" / "heights");
+    const poly::PolyContext folder = Folder(path);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        map::MapLeaf& leaf = gameMap.PatchTree.GetLeaf(i);
+        const auto patch = MakeStoredPatch(leaf.Box);
+        map::WritePatchArchive(*patch, "Patch", map::GameMap::GetPatchFileName(i, 4), folder);
+        patch->SaveHeights(folder, map::GameMap::GetHeightFileName(i, 4));
+    }
+    if (unknownTypes) {
+        gameMap.PatchTypes.clear();
+        map::WritePatchArchive(map::OceanPatch(), "Patch", map::GameMap::GetPatchFileName(3, 4), folder);
+    }
+    poly::BinaryOArchiveFile file(L"map.dat", folder);
+    file.archive << boost::serialization::make_nvp("Parameters", static_cast<const map::MapInfo&>(info));
+    file.archive << boost::serialization::make_nvp("Map", static_cast<const map::GameMap&>(gameMap));
+    file.Close();
+    gameMap.Clear();
+}
 
 }  // namespace patchfiles

@@ -48,6 +48,16 @@ public:
     // The local bounds stand in for the model: the point where the segment enters them.
     bool IntersectModel(const math::segment& segment, std::int32_t& part,
                         math::vec3& point) override;
+    const models::ModelInstance* GetModelInstance() const override { return Instance; }
+    // The drawing calls are recorded as "Render", "RenderShadow", "RenderDebug",
+    // "RenderDebugModel" and "RenderInto"; the viewers are counted.
+    void Render() override { Calls.push_back("Render"); }
+    void RenderShadow() override { Calls.push_back("RenderShadow"); }
+    void RenderDebug(render::LineBatch&) override { Calls.push_back("RenderDebug"); }
+    void RenderDebugModel() override { Calls.push_back("RenderDebugModel"); }
+    void RenderInto(managers::InstancingManager&) override { Calls.push_back("RenderInto"); }
+    void AddViewer() override { ++Viewers; }
+    void RemoveViewer() override { --Viewers; }
 
     // Places both states at `position`, unrotated.
     void MoveTo(const math::vec3& position);
@@ -66,9 +76,12 @@ public:
     std::int32_t HumanPassability = 0;
     bool HasModel = true;
     std::int32_t ModelPart = -1;
+    const models::ModelInstance* Instance = nullptr;  // not owned
     map::GameMap* Map = nullptr;
-    // "FixPlacement", "ForceFixPlacement", "UpdateAnimationNow", "ApplyChanges".
+    // "FixPlacement", "ForceFixPlacement", "UpdateAnimationNow", "ApplyChanges" and the
+    // drawing calls.
     std::vector<std::string> Calls;
+    std::int32_t Viewers = 0;
 
 private:
     std::int32_t m_id;

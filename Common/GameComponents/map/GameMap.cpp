@@ -45,6 +45,7 @@ GameMap::~GameMap() {
 void GameMap::Clear() {
     Prepared = false;
     Flags &= ~Loaded;
+    ClearViews();
     Visibility.Clear();
     ReleasingPatches.Free();
     for (MapLeaf* leaf : TemporaryPatches) {
@@ -68,6 +69,7 @@ void GameMap::Clear() {
     std::vector<std::uint8_t>().swap(PatchTypes);
     Decals.Clear();
     Distance.Data.Free();
+    Grounds.Clear();
     Splines.GameSplines.clear();
     Zones.Clear();
     Water = render::WaterDesc();

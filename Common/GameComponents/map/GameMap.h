@@ -10,6 +10,7 @@
 // answer the null object, an empty set or false. Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "GameComponents/map/DistanceModifier.h"
 #include "GameComponents/map/GameSplineContainer.h"
 #include "GameComponents/map/GridMap.h"
+#include "GameComponents/map/GroundStore.h"
 #include "GameComponents/map/LayerBlendEffectInstance.h"
 #include "GameComponents/map/MapLeaf.h"
 #include "GameComponents/map/MapObject.h"
@@ -35,13 +37,16 @@
 #include "GameComponents/map/TerrainLayerContainer.h"
 #include "GameComponents/map/TerrainMap.h"
 #include "GameComponents/map/TerrainShadowGenInstance.h"
+#include "GameComponents/map/ViewCache.h"
 #include "GameComponents/map/VisibilityTracker.h"
 #include "GameComponents/map/ZoneContainer.h"
 
 namespace map {
 
 class BasePatch;
+class MapCamera;
 class MapRenderCache;
+struct Zone;
 
 class GameMap {
 public:
@@ -120,6 +125,92 @@ public:
     void DropDataOnlyPatch(MapLeaf& leaf);
     // The clock's time in seconds.
     float Now() const { return Clock.ScaledSeconds; }
+
+    // ---- Terrain queries (GameMapQueries.cpp) ------------------------------------------------
+    // Of a point only x and z count. None throws; out values are left alone where no answer is
+    // given. The simulation's queries (cell, ground, surface, composite, object-surface heights,
+    // normals and terrain types) read only the path grid, the ground store and the objects, so
+    // every peer answers alike; IntersectTerrain and UpdateCameraTarget follow the patches in
+    // memory and serve drawing and picking.
+
+    // On the map's x-z square, edges included.
+    bool IsInside(const math::vec3& point) const;
+    // The mean height of the path-grid cell; false without a grid.
+    bool GetCellHeight(const math::vec3& point, float& height);
+    // The cell's normal, left alone without a grid; always true (asked after GetCellHeight).
+    bool GetCellNormal(const math::vec3& point, math::vec3& normal);
+    // The stored ground (true), else the path grid's height (false); off the map or without a
+    // grid SeaLevel (true).
+    bool GetGroundHeight(const math::vec3& point, float& height);
+    // As GetGroundHeight, never below SeaLevel: a grid answer is true when it lies under water.
+    bool GetSurfaceHeight(const math::vec3& point, float& height);
+    // The highest of the sources the flags ask for: 1 the stored ground, 2 the stored spline
+    // meshes, 4 SeaLevel, 8 the surface objects. A source asked alone must answer; flag 1
+    // without a stored ground logs "Base Height not found for x, z" and fails.
+    bool GetHeight(const math::vec3& point, float& height, std::int32_t flags);
+    // The path surface of the highest bridge over the point.
+    bool GetObjectSurfaceHeight(const math::vec3& point, float& height);
+    // The path grid's terrain type (0..15); 0 off the map or without a grid.
+    std::int32_t GetTerrainType(const math::vec3& point);
+    // The nearest hit on the patches in memory (mode `flags` of the patch intersections); false
+    // when none is hit or the hit lies off the map (`hit` is written all the same: (0, 0, 0)
+    // when nothing was hit).
+    bool IntersectTerrain(const math::ray& ray, math::vec3& hit, std::int32_t flags);
+    bool IntersectSeaLevel(const math::ray& ray, math::vec3& hit) const;
+    // The view's Target: where its camera's line of sight meets the terrain, else the plane at
+    // DefGroundLevel, else what IntersectTerrain wrote.
+    void UpdateCameraTarget(ViewCache& view);
+    // The object-tree leaf (sector) index under (x, z); -1 off the map.
+    std::int32_t GetSectorIndex(float x, float z);
+    // Sectors per side.
+    std::int32_t GetSectorCount() const;
+    // `index` must be a sector index of this map.
+    ObjectLeaf& GetObjectLeaf(std::int32_t index);
+    std::int32_t GetPatchIndex(const MapLeaf& leaf) const;
+    const Zone* GetZoneAt(float x, float z);
+    const Zone* FindZone(const std::wstring& name) const;
+    // The ground store's entry of the leaf's patch, taken from the leaf's patch when it holds a
+    // full one, else read once from the patch's record (read failures are logged and leave the
+    // path grid to answer).
+    const GroundStore::Ground& GetGround(const MapLeaf& leaf);
+
+    // ---- Views and drawing (GameMapViews.cpp) -------------------------------------------------
+    // The camera's view id (its Id, given the next free id when it has none); a camera
+    // registered again keeps its id and its cache, and is marked changed. NextViewId moves on
+    // in both cases.
+    std::int32_t RegisterView(MapCamera* camera);
+    // Throws common::failure "Cache[%d] not found" for an id never registered.
+    ViewCache& GetView(std::int32_t id);
+    // Releases every cache's patch counts and object references (without telling the
+    // objects) and drops the caches; NextViewId is kept.
+    void ClearViews();
+    // Once per drawn frame for each view. When the camera moved: the visible patch leaves
+    // (loading those not in memory), the visible sectors, decals filed for new patches; true.
+    // When it did not: only the decal queue is worked; false. Then the render cache and the
+    // object sets are rebuilt where the map's flags ask. A patch that fails to load passes its
+    // failure out, the leaf already counted in the view.
+    bool PrepareView(ViewCache& view);
+    // As PrepareView with the editor's loader, rebuilding the visible patches' meshes after a
+    // load so that their edges meet the new neighbours.
+    bool PrepareViewEditor(ViewCache& view);
+    void RebuildRenderCache();
+    // Queues the visible patches' layer passes and draws the render cache.
+    void Render(ViewCache& view);
+    // The path grid's cells in the view, when there is a grid.
+    void RenderGridDebug(ViewCache& view);
+
+    // ---- Patch streaming (GameMapStreaming.cpp) ----------------------------------------------
+    // Once per drawn frame, after the views were prepared: ticks the clock, releases the
+    // patches no view has held for ReleaseDelay seconds (the game drops their changes, the
+    // editor saves changed ones into the work folder first and keeps a patch whose save failed
+    // until a later update manages), drops the temporary patches and refits a few sectors.
+    void Update();
+    void UpdateEditor();
+    // One leaf of ReleasingPatches in the editor: true when it no longer needs watching.
+    bool ReleaseCheckEditor(MapLeaf& leaf);
+    // Releases the temporary patches loaded 10 s or more before `now`; leaves a view took over
+    // leave the list with their patch.
+    void UnloadTemporaryPatches(float now);
 
     // ---- Objects on the map ------------------------------------------------------------------
     // Both only queue; the flushes apply them. RemoveObject marks the object ObjectRemoved.
@@ -215,12 +306,14 @@ public:
     std::uint8_t TerrainLOD = 0;  // the low byte of the stored level of detail
     bool Prepared = false;
     DistanceModifier Distance;
+    GroundStore Grounds;  // the simulation's ground per patch, kept until Clear
     float ReleaseDelay = 60.0f;  // seconds a patch stays after its last view left it
     common::Timer Clock{true};
     std::unique_ptr<LayerBlendEffectInstance> LayerBlend;
     std::unique_ptr<TerrainShadowGenInstance> ShadowGen;
     render::WaterDesc Water;
     std::unique_ptr<MapRenderCache> RenderCache;  // null until the render resources are made
+    std::map<std::int32_t, ViewCache> Views;  // by view id
     std::int32_t NextViewId = 0;
     DecalContainer Decals;
     VisibilityTracker Visibility;
@@ -231,6 +324,12 @@ public:
     std::uint32_t Flags = NoPathGrid;
 
 private:
+    // GetGround's first visit of a patch.
+    const GroundStore::Ground& FillGround(const MapLeaf& leaf);
+    bool Prepare(ViewCache& view, bool editor);
+    // The map's and the view's visible sectors; map flags 0x1 and 0x2 when the set changed.
+    void CollectVisibleSectors(ViewCache& view);
+    bool ReleaseCheck(MapLeaf& leaf, float now, bool save);
     std::int32_t GetPatchType(const MapLeaf& leaf) const;
     // The patch read from a location's record (and, when `heights`, its height file), placed on
     // the leaf.

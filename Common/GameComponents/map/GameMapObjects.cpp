@@ -45,15 +45,6 @@ bool ShapesGrid(const MapObject& object) {
     return (object.GetFlags() & ObjectUnit) == 0 || object.GetLeafId() == ShapingUnitLeafId;
 }
 
-// The objects of kinds first..last of an index, in its order.
-template <class Visit>
-void ForKinds(const ObjectBuckets& objects, std::int32_t first, std::int32_t last,
-              const Visit& visit) {
-    for (std::int32_t i = objects.KindStart[first]; i < objects.KindStart[last + 1]; ++i) {
-        visit(objects.ByKind[static_cast<std::size_t>(i)]);
-    }
-}
-
 // "x, z" of a corner, as the removal log writes it.
 std::wstring CornerText(const math::vec3& corner) {
     return std::to_wstring(math::TruncateToInt32(corner.x)) + L", " +
@@ -337,9 +328,9 @@ MapObjectPtr GameMap::PickObject(const math::ray& ray) {
     LeafArray leaves;
     ObjectTree.CollectLeavesOnRay(ray, leaves);
     for (const ObjectLeaf* leaf : leaves) {
-        ForKinds(leaf->Objects, 0, 5, test);
+        leaf->Objects.ForKinds(0, 5, test);
     }
-    ForKinds(GlobalObjects, 0, 5, test);
+    GlobalObjects.ForKinds(0, 5, test);
     return best;
 }
 
@@ -349,7 +340,7 @@ MapObjectPtr GameMap::PickSurfaceObject(const math::ray& ray) {
     LeafArray leaves;
     ObjectTree.CollectLeavesOnRay(ray, leaves);
     for (const ObjectLeaf* leaf : leaves) {
-        ForKinds(leaf->Objects, kBridgeKind, kBridgeKind, [&](MapObject* object) {
+        leaf->Objects.ForKinds(kBridgeKind, kBridgeKind, [&](MapObject* object) {
             math::vec3 position;
             if (object->IntersectSegment(ray, position)) {
                 KeepNearer(object, position, ray.Origin, best, bestDistance);
@@ -479,7 +470,7 @@ std::vector<MapObjectPtr> GameMap::CollectObjectsAround(const MapLeaf& leaf) {
     LeafArray leaves;
     ObjectTree.CollectLeavesInBox(ColumnBox(leaf.Box), leaves);
     for (const ObjectLeaf* sector : leaves) {
-        ForKinds(sector->Objects, 0, 2,
+        sector->Objects.ForKinds(0, 2,
                  [&objects](MapObject* object) { objects.emplace_back(object); });
     }
     return objects;

@@ -154,6 +154,11 @@ std::int32_t GridMap::GetTerrainType(const math::vec3& point) {
     return cell ? cell->GetTerrainType() : 0;
 }
 
+float GridMap::GetHeight(const math::vec3& point) {
+    const CellPtr cell = GetCell(point);
+    return cell ? MeanHeight(*cell) : MapInfo::Instance().SeaLevel;
+}
+
 math::vec3 GridMap::GetCellPosition(const Cell& cell) const {
     return math::vec3(static_cast<float>(cell.X - HalfSize),
                       static_cast<float>(cell.MaxHeight + cell.WaterDepth) / 100.0f,

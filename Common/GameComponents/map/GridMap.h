@@ -151,6 +151,12 @@ public:
     }
     // The terrain type of the cell under the point; 0 without a grid.
     std::int32_t GetTerrainType(const math::vec3& point);
+    // The mean of the heights of the cell under the point; SeaLevel without a grid.
+    float GetHeight(const math::vec3& point);
+    // The mean of the cell's two heights, in map units (the cell keeps centimetres).
+    static float MeanHeight(const Cell& cell) {
+        return static_cast<float>(cell.MinHeight + cell.MaxHeight) * 0.005f;
+    }
 
     void InitVMData();
     // Reallocates only when the count changes; the cells are then unset until built or read.

@@ -18,6 +18,16 @@
 #include "BaseComponents/math/Segment.h"
 #include "GameComponents/map/ObjectState.h"
 
+namespace managers {
+class InstancingManager;
+}
+namespace models {
+class ModelInstance;
+}
+namespace render {
+class LineBatch;
+}
+
 namespace map {
 
 // The bits of an object's flags that the map reads or writes.
@@ -91,6 +101,20 @@ public:
     // and the world point where it is hit. False for a transient object or one without a model.
     virtual bool IntersectModel(const math::segment& segment, std::int32_t& part,
                                 math::vec3& point) = 0;
+    // The object's model, whose path surface (in model space) the height queries stand on;
+    // null for an object without a model.
+    virtual const models::ModelInstance* GetModelInstance() const = 0;
+
+    // Drawing, from the passes of the map's views.
+    virtual void Render() = 0;
+    virtual void RenderShadow() = 0;
+    virtual void RenderDebug(render::LineBatch& lines) = 0;
+    virtual void RenderDebugModel() = 0;
+    // Hands the object's instanced subsets to a view's manager.
+    virtual void RenderInto(managers::InstancingManager& instancing) = 0;
+    // One more, or one fewer, view holds the object in its sets.
+    virtual void AddViewer() = 0;
+    virtual void RemoveViewer() = 0;
 };
 
 using MapObjectPtr = common::counted_ptr<MapObject>;

@@ -31,6 +31,13 @@ public:
     void Clear();
 
     std::size_t Size() const { return ById.size(); }
+    // Visits the objects of kinds first..last in the index's order.
+    template <class Visit>
+    void ForKinds(std::int32_t first, std::int32_t last, const Visit& visit) const {
+        for (std::int32_t i = KindStart[first]; i < KindStart[last + 1]; ++i) {
+            visit(ByKind[static_cast<std::size_t>(i)]);
+        }
+    }
 
     std::vector<MapObject*> ByKind;  // runs by kind, each ascending by id
     std::vector<MapObjectPtr> ById;  // ascending by id

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "BaseComponents/SimpleArray.h"
 #include "BaseComponents/math/Vector.h"
 #include "GameComponents/map/HeightMap.h"
 #include "GameComponents/map/MapInfo.h"
@@ -53,6 +54,36 @@ inline float Bilinear(float h00, float h10, float h01, float h11, float fx, floa
     const float a = h00 + (h10 - h00) * fx;
     const float b = h01 + (h11 - h01) * fx;
     return a + (b - a) * fz;
+}
+
+// The height of a precomputed grid (VerticesPerSide squared heights, one unit apart) at
+// patch-local (x, z), clamped to the grid; false for a grid of any other size. The relief patch
+// and the map's ground store both read their grids through this, so they agree to the bit.
+inline bool PrecomputedHeightAt(const common::SimpleArray<float>& heights, float x, float z, float& height,
+                                const MapInfo& info = MapInfo::Instance()) {
+    const std::int32_t width = info.VerticesPerSide;
+    const std::int32_t size = heights.GetSize();
+    if (size == 0 || size != width * width) {
+        return false;
+    }
+    const float* grid = heights.GetData();
+    // Short of the last grid line on both axes no index needs clamping: the plain lookup, with
+    // the same values the clamped one gives there. Units ask here every step.
+    const auto last = static_cast<float>(width - 1);
+    if (x >= 0.0f && x < last && z >= 0.0f && z < last) {
+        const auto x0 = static_cast<std::int32_t>(x);
+        const auto z0 = static_cast<std::int32_t>(z);
+        const float* cell = grid + x0 + z0 * width;
+        height = Bilinear(cell[0], cell[1], cell[width], cell[width + 1], x - static_cast<float>(x0),
+                          z - static_cast<float>(z0));
+        return true;
+    }
+    std::int32_t i00 = 0, i10 = 0, i01 = 0, i11 = 0;
+    float fx = 0.0f;
+    float fz = 0.0f;
+    info.GetGridCorners(x, z, i00, i10, i01, i11, fx, fz);
+    height = Bilinear(grid[i00], grid[i10], grid[i01], grid[i11], fx, fz);
+    return true;
 }
 
 }  // namespace map

@@ -1,0 +1,236 @@
+// The game map's terrain queries: inside tests, heights, normals and terrain types, terrain and
+// sea rays, the camera target, sectors and zones.
+
+#include <algorithm>
+#include <cmath>
+
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/MeshPicking.h"
+#include "BaseComponents/math/Plane.h"
+#include "BaseComponents/math/Truncate.h"
+#include "GameComponents/map/BasePatch.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapCamera.h"
+#include "GameComponents/map/MapInfo.h"
+#include "GameComponents/models/ModelInstance.h"
+
+namespace map {
+
+namespace {
+
+enum HeightFlag : std::int32_t { HeightBase = 1, HeightSplines = 2, HeightSea = 4, HeightObjects = 8 };
+
+constexpr float kObjectProbeHeight = 1000.0f;
+
+}  // namespace
+
+bool GameMap::IsInside(const math::vec3& point) const {
+    if (PatchTree.LeafCount() == 0) {
+        return false;
+    }
+    // box::ContainsPoint at the box's own height, spelled out: every height query starts here.
+    const math::box& root = PatchTree.RootBox();
+    return std::fabs(point.x - root.Origin.x) <= root.Size.x + math::Epsilon &&
+           std::fabs(point.z - root.Origin.z) <= root.Size.z + math::Epsilon;
+}
+
+const GroundStore::Ground& GameMap::GetGround(const MapLeaf& leaf) {
+    const GroundStore::Ground* ground = Grounds.Find(PatchTree.LeafIndex(&leaf));
+    return ground != nullptr && ground->Source != GroundStore::Ground::Unread ? *ground : FillGround(leaf);
+}
+
+bool GameMap::GetCellHeight(const math::vec3& point, float& height) {
+    const CellPtr cell = Paths.GetCell(point);
+    if (!cell) {
+        return false;
+    }
+    height = GridMap::MeanHeight(*cell);
+    return true;
+}
+
+bool GameMap::GetCellNormal(const math::vec3& point, math::vec3& normal) {
+    if (const CellPtr cell = Paths.GetCell(point)) {
+        normal = cell->Normal;
+    }
+    return true;
+}
+
+bool GameMap::GetGroundHeight(const math::vec3& point, float& height) {
+    const MapInfo& info = MapInfo::Instance();
+    const float sea = info.SeaLevel;
+    if (!IsInside(point)) {
+        height = sea;
+        return true;
+    }
+    if (const MapLeaf* leaf = PatchTree.FindLeafCached(point.x, point.z)) {
+        if (GetGround(*leaf).GetBaseHeight(point, height, info)) {
+            return true;
+        }
+    }
+    if (Paths.MapSize > 0) {
+        height = Paths.GetHeight(point);
+        return false;
+    }
+    height = sea;
+    return true;
+}
+
+bool GameMap::GetSurfaceHeight(const math::vec3& point, float& height) {
+    const MapInfo& info = MapInfo::Instance();
+    const float sea = info.SeaLevel;
+    if (!IsInside(point)) {
+        height = sea;
+        return true;
+    }
+    if (const MapLeaf* leaf = PatchTree.FindLeafCached(point.x, point.z)) {
+        float ground = 0.0f;
+        if (GetGround(*leaf).GetBaseHeight(point, ground, info)) {
+            height = std::max(ground, sea);
+            return true;
+        }
+    }
+    if (Paths.MapSize > 0) {
+        const float cell = Paths.GetHeight(point);
+        height = std::max(cell, sea);
+        return sea > cell;
+    }
+    height = sea;
+    return true;
+}
+
+bool GameMap::GetHeight(const math::vec3& point, float& height, std::int32_t flags) {
+    if (!IsInside(point)) {
+        return false;
+    }
+    const MapLeaf* leaf = PatchTree.FindLeafCached(point.x, point.z);
+    if (leaf == nullptr) {
+        return false;
+    }
+    const GroundStore::Ground& ground = GetGround(*leaf);
+    // A source asked for alone must answer; beside others it only raises what they give.
+    const auto alone = [flags](std::int32_t flag) { return (flags & ~flag & (HeightBase | HeightSplines | HeightSea | HeightObjects)) == 0; };
+    float h = -math::MaxFloat;
+    if ((flags & HeightBase) != 0) {
+        if (!ground.GetBaseHeight(point, h)) {
+            debug::WriteLogLine((common::format(L"Base Height not found for %g, %g") % point.x % point.z).str());
+            return false;
+        }
+    }
+    if ((flags & HeightSplines) != 0) {
+        float m = -math::MaxFloat;
+        if (!ground.GetSplineHeight(point, m) && alone(HeightSplines)) {
+            return false;
+        }
+        h = std::max(h, m);
+    }
+    if ((flags & HeightObjects) != 0) {
+        float o = -math::MaxFloat;
+        if (!GetObjectSurfaceHeight(point, o) && alone(HeightObjects)) {
+            return false;
+        }
+        h = std::max(h, o);
+    }
+    if ((flags & HeightSea) != 0) {
+        h = std::max(h, MapInfo::Instance().SeaLevel);
+    }
+    height = h;
+    return h > -math::MaxFloat;
+}
+
+bool GameMap::GetObjectSurfaceHeight(const math::vec3& point, float& height) {
+    const math::ray down(math::vec3(point.x, kObjectProbeHeight, point.z), math::vec3(0.0f, -1.0f, 0.0f));
+    const MapObjectPtr object = PickSurfaceObject(down);
+    if (!object || object == GetNullObject()) {
+        return false;
+    }
+    const models::ModelInstance* model = object->GetModelInstance();
+    if (model == nullptr || !model->Model) {
+        return false;
+    }
+    const ObjectTransform& placement = object->CurrentState().Transformation;
+    const math::ray local(math::TransformCoord(down.Origin, placement.Inverse),
+                          math::TransformNormal(down.Direction, placement.Inverse));
+    math::vec3 hit;
+    if (!math::IntersectRayMesh(hit, model->GetPathSurface(), local)) {
+        return false;
+    }
+    height = math::TransformCoord(hit, placement.World).y;
+    return true;
+}
+
+std::int32_t GameMap::GetTerrainType(const math::vec3& point) {
+    return IsInside(point) && Paths.MapSize > 0 ? Paths.GetTerrainType(point) : 0;
+}
+
+bool GameMap::IntersectTerrain(const math::ray& ray, math::vec3& hit, std::int32_t flags) {
+    common::GrowArray<MapLeaf> leaves;
+    PatchTree.CollectLeavesOnRay(ray, leaves);
+    hit = math::vec3(0.0f, 0.0f, 0.0f);
+    float best = math::MaxFloat;
+    bool found = false;
+    for (const MapLeaf* leaf : leaves) {
+        // Only what is in memory for a view: a temporary patch lacks its full record.
+        if (leaf->Temporary || leaf->State == leaf->LoadFrom || !leaf->Patch) {
+            continue;
+        }
+        math::vec3 point;
+        if (leaf->Patch->IntersectRayInLeaf(leaf->Box, ray, point, flags)) {
+            found = true;
+            const float d = math::DistanceSq(point, ray.Origin);
+            if (d < best) {
+                hit = point;
+                best = d;
+            }
+        }
+    }
+    return found && IsInside(hit);
+}
+
+bool GameMap::IntersectSeaLevel(const math::ray& ray, math::vec3& hit) const {
+    const math::plane sea(math::vec3(0.0f, MapInfo::Instance().SeaLevel, 0.0f), math::AxisY, math::AsGiven);
+    return sea.IntersectRay(hit, ray);
+}
+
+void GameMap::UpdateCameraTarget(ViewCache& view) {
+    if (view.Camera == nullptr) {
+        return;
+    }
+    const math::ray sight(view.Camera->Eye, view.Camera->Dir);
+    math::vec3 point;
+    if (!IntersectTerrain(sight, point, 0)) {
+        const math::plane ground(math::vec3(0.0f, MapInfo::Instance().DefGroundLevel, 0.0f), math::AxisY,
+                                 math::AsGiven);
+        math::vec3 onPlane;
+        if (ground.IntersectRay(onPlane, sight)) {
+            point = onPlane;
+        }
+    }
+    view.Target = point;
+}
+
+std::int32_t GameMap::GetSectorIndex(float x, float z) {
+    const ObjectLeaf* leaf = ObjectTree.LeafCount() > 0 ? ObjectTree.FindLeafCached(x, z) : nullptr;
+    return leaf != nullptr ? ObjectTree.LeafIndex(leaf) : -1;
+}
+
+std::int32_t GameMap::GetSectorCount() const {
+    return math::TruncateToInt32(MapInfo::Instance().MapSize * 0.03125f);
+}
+
+ObjectLeaf& GameMap::GetObjectLeaf(std::int32_t index) { return ObjectTree.GetLeaf(index); }
+
+std::int32_t GameMap::GetPatchIndex(const MapLeaf& leaf) const { return PatchTree.LeafIndex(&leaf); }
+
+const Zone* GameMap::GetZoneAt(float x, float z) {
+    const std::int32_t sector = GetSectorIndex(x, z);
+    return sector < 0 ? nullptr : Zones.ZoneAtLeaf(sector);
+}
+
+const Zone* GameMap::FindZone(const std::wstring& name) const {
+    const std::int32_t id = Zones.GetZoneId(name);
+    return id < 0 ? nullptr : Zones.FindZone(id);
+}
+
+}  // namespace map

@@ -1,0 +1,51 @@
+#include "GameComponents/map/GroundStore.h"
+
+#include "GameComponents/map/MapInfo.h"
+#include "GameComponents/map/ReliefPatch.h"
+
+namespace map {
+
+void GroundStore::Ground::TakeFrom(const BasePatch& patch) {
+    Source = Cells;
+    if (patch.GetPatchType() == BasePatch::OceanType) {
+        Source = Sea;
+        return;
+    }
+    const auto* relief = dynamic_cast<const ReliefPatch*>(&patch);
+    if (relief == nullptr) {
+        return;
+    }
+    Origin = relief->Origin;
+    Heights = relief->PrecomputedHeights;
+    for (const Modifier* modifier : relief->Modifiers.Modifiers) {
+        if (modifier != nullptr) {
+            Splines.Modifiers.push_back(new Modifier(*modifier));
+        }
+    }
+    const std::int32_t width = MapInfo::Instance().VerticesPerSide;
+    if (width > 0 && Heights.GetSize() == width * width) {
+        Source = Relief;
+    }
+}
+
+bool GroundStore::Ground::GetSplineHeight(const math::vec3& position, float& height) const {
+    return Splines.GetSplineHeight(position, height);
+}
+
+GroundStore::Ground& GroundStore::At(std::int32_t index, std::int32_t count) {
+    if (m_grounds.size() != static_cast<std::size_t>(count)) {
+        Clear();
+        m_grounds.resize(static_cast<std::size_t>(count));
+    }
+    std::unique_ptr<Ground>& ground = m_grounds[static_cast<std::size_t>(index)];
+    if (!ground) {
+        ground = std::make_unique<Ground>();
+    }
+    return *ground;
+}
+
+void GroundStore::Clear() {
+    std::vector<std::unique_ptr<Ground>>().swap(m_grounds);
+}
+
+}  // namespace map
