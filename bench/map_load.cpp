@@ -3,7 +3,6 @@
 // GameMap::Load of the whole map folder, against reading its map file with plain read().
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "BaseComponents/poly/Mounts.h"
-#include "BaseComponents/poly/PolyContext.h"
-#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
-#include "Engine/ConsoleRenderer.h"
+#include "DemoMap.h"
 #include "GameComponents/map/BasePatch.h"
 #include "GameComponents/map/GameMap.h"
 #include "ReadWholeFile.h"
@@ -22,36 +18,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using benchmap::DemoMap;
+using benchmap::kDemo;
 
-const fs::path kDemo = fs::path(VHT_SOURCE_DIR) / "Media/Maps/Demo";
 constexpr std::int32_t kPatch = 5;  // a relief patch inland
-
-poly::PolyContext Folder(const fs::path& path) {
-    return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring()));
-}
-
-// The demo map loaded on the device-less renderer, with a work folder of the benchmark's own.
-struct DemoMap {
-    DemoMap() : work(fs::temp_directory_path() / ("vht-bench-map-" + std::to_string(::getpid()))) {
-        poly::CreateVFS();
-        for (const poly::FolderMount& row : poly::StandardFolderTable())
-            if (row.name == L"Effects/" || row.name == L"MapTextures/" || row.name == L"Decals/")
-                poly::MountFolderTable(fs::path(VHT_SOURCE_DIR).wstring(), {row});
-        renderer = std::make_unique<render::ConsoleRenderer>();
-        render::g_renderer = renderer.get();
-        fs::create_directories(work);
-        Load();
-    }
-    ~DemoMap() {
-        map::GameMap::Instance().Clear();
-        render::g_renderer = nullptr;
-        fs::remove_all(work);
-    }
-    void Load() { map::GameMap::Instance().Load(Folder(kDemo), Folder(work)); }
-
-    fs::path work;
-    std::unique_ptr<render::ConsoleRenderer> renderer;
-};
 
 std::int64_t PatchBytes() {
     return std::int64_t(fs::file_size(kDemo / "patches/patch0005.dat") + fs::file_size(kDemo / "edit/heights/hm0005.dat"));
