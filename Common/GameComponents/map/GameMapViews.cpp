@@ -11,6 +11,7 @@
 #include "GameComponents/map/BasePatch.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapCamera.h"
+#include "GameComponents/map/MapInfo.h"
 #include "GameComponents/map/MapRenderCache.h"
 
 namespace map {
@@ -59,7 +60,12 @@ bool GameMap::Prepare(ViewCache& view, bool editor) {
         PatchTree.CollectLeavesInFrustum(*view.Camera, leaves);
         VisiblePatches.Free();
         bool loaded = false;
+        const float sea = MapInfo::Instance().SeaLevel;
+        view.LowestPatchY = leaves.Empty() ? sea : math::MaxFloat;
+        view.HighestPatchY = leaves.Empty() ? sea : -math::MaxFloat;
         for (MapLeaf* leaf : leaves) {
+            view.LowestPatchY = std::min(view.LowestPatchY, leaf->Box.Origin.y - leaf->Box.Size.y);
+            view.HighestPatchY = std::max(view.HighestPatchY, leaf->Box.Origin.y + leaf->Box.Size.y);
             // Counted and listed before the load, so that a failing load leaves the counts as
             // the next release expects them.
             ++leaf->ViewCount;
@@ -96,6 +102,8 @@ bool GameMap::Prepare(ViewCache& view, bool editor) {
         } else {
             Decals.ProcessQueue(*this, RenderCache.get());
         }
+        // On the patches just loaded.
+        view.Area.Update(*this, *view.Camera);
     }
     if ((Flags & RenderCacheDirty) != 0) {
         RebuildRenderCache();

@@ -130,4 +130,8 @@ void ViewCache::Forget() {
     Instancing.Clear();
 }
 
+void FitShadowToVisibleArea(render::DirLight& light, const ViewCache& view) {
+    view.Area.FitLight(light, view.LowestPatchY, view.HighestPatchY);
+}
+
 }  // namespace map

@@ -13,6 +13,11 @@
 #include "GameComponents/managers/InstancingManager.h"
 #include "GameComponents/map/LayerViewData.h"
 #include "GameComponents/map/MapObject.h"
+#include "GameComponents/map/VisibleArea.h"
+
+namespace render {
+class DirLight;
+}
 
 namespace map {
 
@@ -61,6 +66,15 @@ public:
     managers::InstancingManager Instancing;
     render::LineBatch Lines;
     common::GrowArray<ObjectLeaf> ChangedSectors;  // entered or left at the last preparation
+    // The camera's ground footprint and the vertical range of the visible patch leaves (both
+    // SeaLevel when none is visible), from the last preparation that recomputed.
+    VisibleArea Area;
+    float LowestPatchY = 0.0f;
+    float HighestPatchY = 0.0f;
 };
+
+// The sun's shadow box around the view's footprint, from its lowest to its highest visible
+// patch; for the mission, after a preparation that recomputed the view.
+void FitShadowToVisibleArea(render::DirLight& light, const ViewCache& view);
 
 }  // namespace map
