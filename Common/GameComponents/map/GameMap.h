@@ -324,11 +324,16 @@ public:
     std::uint32_t Flags = NoPathGrid;
 
 private:
+    // The ground height under the point, and whether the path grid gave it (false: the stored
+    // ground, or SeaLevel off the map or without a grid).
+    bool GroundFromCells(const math::vec3& point, float& height);
     // GetGround's first visit of a patch.
     const GroundStore::Ground& FillGround(const MapLeaf& leaf);
     bool Prepare(ViewCache& view, bool editor);
     // The map's and the view's visible sectors; map flags 0x1 and 0x2 when the set changed.
     void CollectVisibleSectors(ViewCache& view);
+    // Update's steps; `save` the editor's.
+    void UpdateStreaming(bool save);
     bool ReleaseCheck(MapLeaf& leaf, float now, bool save);
     std::int32_t GetPatchType(const MapLeaf& leaf) const;
     // The patch read from a location's record (and, when `heights`, its height file), placed on

@@ -57,47 +57,34 @@ bool GameMap::GetCellNormal(const math::vec3& point, math::vec3& normal) {
     return true;
 }
 
-bool GameMap::GetGroundHeight(const math::vec3& point, float& height) {
+bool GameMap::GroundFromCells(const math::vec3& point, float& height) {
     const MapInfo& info = MapInfo::Instance();
-    const float sea = info.SeaLevel;
     if (!IsInside(point)) {
-        height = sea;
-        return true;
+        height = info.SeaLevel;
+        return false;
     }
     if (const MapLeaf* leaf = PatchTree.FindLeafCached(point.x, point.z)) {
         if (GetGround(*leaf).GetBaseHeight(point, height, info)) {
-            return true;
+            return false;
         }
     }
     if (Paths.MapSize > 0) {
         height = Paths.GetHeight(point);
-        return false;
-    }
-    height = sea;
-    return true;
-}
-
-bool GameMap::GetSurfaceHeight(const math::vec3& point, float& height) {
-    const MapInfo& info = MapInfo::Instance();
-    const float sea = info.SeaLevel;
-    if (!IsInside(point)) {
-        height = sea;
         return true;
     }
-    if (const MapLeaf* leaf = PatchTree.FindLeafCached(point.x, point.z)) {
-        float ground = 0.0f;
-        if (GetGround(*leaf).GetBaseHeight(point, ground, info)) {
-            height = std::max(ground, sea);
-            return true;
-        }
-    }
-    if (Paths.MapSize > 0) {
-        const float cell = Paths.GetHeight(point);
-        height = std::max(cell, sea);
-        return sea > cell;
-    }
-    height = sea;
-    return true;
+    height = info.SeaLevel;
+    return false;
+}
+
+bool GameMap::GetGroundHeight(const math::vec3& point, float& height) { return !GroundFromCells(point, height); }
+
+bool GameMap::GetSurfaceHeight(const math::vec3& point, float& height) {
+    float ground = 0.0f;
+    const bool cells = GroundFromCells(point, ground);
+    const float sea = MapInfo::Instance().SeaLevel;
+    height = std::max(ground, sea);
+    // A cell's answer is exact where it lies under water.
+    return !cells || sea > ground;
 }
 
 bool GameMap::GetHeight(const math::vec3& point, float& height, std::int32_t flags) {

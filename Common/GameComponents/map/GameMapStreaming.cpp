@@ -13,18 +13,14 @@ constexpr float kTemporaryLife = 10.0f;
 
 }  // namespace
 
-void GameMap::Update() {
-    Clock.Update();
-    const float now = Now();
-    ReleasingPatches.RemoveIf([&](MapLeaf* leaf) { return ReleaseCheck(*leaf, now, false); });
-    UnloadTemporaryPatches(now);
-    RefreshObjectLeaves();
-}
+void GameMap::Update() { UpdateStreaming(false); }
 
-void GameMap::UpdateEditor() {
+void GameMap::UpdateEditor() { UpdateStreaming(true); }
+
+void GameMap::UpdateStreaming(bool save) {
     Clock.Update();
     const float now = Now();
-    ReleasingPatches.RemoveIf([&](MapLeaf* leaf) { return ReleaseCheck(*leaf, now, true); });
+    ReleasingPatches.RemoveIf([&](MapLeaf* leaf) { return ReleaseCheck(*leaf, now, save); });
     UnloadTemporaryPatches(now);
     RefreshObjectLeaves();
 }

@@ -43,23 +43,17 @@ ViewCache::~ViewCache() {
     ReleaseUnitSet();
 }
 
-void ViewCache::Render() {
-    for (const MapObjectPtr& object : StaticObjects) {
-        object->Render();
-    }
-    Instancing.Render();
-    for (const MapObjectPtr& object : Units) {
-        object->Render();
-    }
-}
+void ViewCache::Render() { Draw(&MapObject::Render); }
 
-void ViewCache::RenderShadow() {
+void ViewCache::RenderShadow() { Draw(&MapObject::RenderShadow); }
+
+void ViewCache::Draw(void (MapObject::*draw)()) {
     for (const MapObjectPtr& object : StaticObjects) {
-        object->RenderShadow();
+        ((*object).*draw)();
     }
     Instancing.Render();
     for (const MapObjectPtr& object : Units) {
-        object->RenderShadow();
+        ((*object).*draw)();
     }
 }
 

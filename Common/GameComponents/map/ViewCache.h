@@ -54,6 +54,11 @@ public:
     // Empties every list and set without telling the objects, and the instanced meshes.
     void Forget();
 
+private:
+    // The static objects, the instanced meshes, then the units.
+    void Draw(void (MapObject::*draw)());
+
+public:
     MapCamera* Camera;  // not owned
     LayerViewData LayerView;
     math::vec3 Target{0.0f, 0.0f, 0.0f};
