@@ -101,6 +101,8 @@ TEST_F(MapViews, TheFirstPreparationRecomputesAndAStillCameraChangesNothing) {
     EXPECT_EQ(soldier->Viewers, 1);
     EXPECT_EQ(plane->Viewers, 1);
     EXPECT_LE(view.LowestY, view.HighestY);
+    // The render cache was refilled from the patch that came into view.
+    EXPECT_TRUE(dynamic_cast<map::ReliefPatch&>(*Leaf(0).Patch).CacheChunk);
 
     EXPECT_FALSE(gameMap.PrepareView(view));
     EXPECT_EQ(Leaf(0).ViewCount, 1);
