@@ -239,7 +239,12 @@ TEST_F(MapViews, TheEditorSavesAChangedPatchBeforeReleasingIt) {
     ViewCache& view = Register(camera);
     gameMap.PrepareViewEditor(view);
     ASSERT_TRUE(Leaf(0).Patch);
-    Leaf(0).Patch->Modified = true;
+    const vec3 point = Leaf(0).Box.Origin + vec3(3.0f, 0.0f, 3.0f);
+    float height = 0.0f;
+    gameMap.GetGroundHeight(point, height);  // the store takes the patch's grid
+    auto& relief = dynamic_cast<map::ReliefPatch&>(*Leaf(0).Patch);
+    std::fill(relief.PrecomputedHeights.begin(), relief.PrecomputedHeights.end(), 99.0f);
+    relief.Modified = true;
     AimAway(camera);
     gameMap.PrepareViewEditor(view);
     gameMap.UpdateEditor();
@@ -263,6 +268,9 @@ TEST_F(MapViews, TheEditorSavesAChangedPatchBeforeReleasingIt) {
     EXPECT_EQ(Leaf(0).State, MapLeaf::LoadWorking);
     EXPECT_TRUE(fs::exists(work / "edit" / "temp" / "patch0000.dat"));
     EXPECT_TRUE(gameMap.ReleasingPatches.Empty());
+    // The ground now comes from the saved record.
+    EXPECT_TRUE(gameMap.GetGroundHeight(point, height));
+    EXPECT_EQ(height, 99.0f);
 
     // An unchanged patch is released without a save.
     AimAtLeaf(camera, 1);

@@ -327,6 +327,8 @@ bool GameMap::SavePatch(MapLeaf& leaf, std::int32_t location) {
     leaf.State = static_cast<std::uint8_t>(location);
     leaf.Temporary = false;
     leaf.SaveFailureLogged = false;
+    // The stored ground follows the record now in use.
+    Grounds.Forget(PatchTree.LeafIndex(&leaf));
     return true;
 }
 

@@ -44,6 +44,12 @@ GroundStore::Ground& GroundStore::At(std::int32_t index, std::int32_t count) {
     return *ground;
 }
 
+void GroundStore::Forget(std::int32_t index) {
+    if (static_cast<std::size_t>(index) < m_grounds.size()) {
+        m_grounds[static_cast<std::size_t>(index)].reset();
+    }
+}
+
 void GroundStore::Clear() {
     std::vector<std::unique_ptr<Ground>>().swap(m_grounds);
 }

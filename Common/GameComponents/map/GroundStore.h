@@ -57,6 +57,8 @@ public:
     Ground* Find(std::int32_t index) {
         return static_cast<std::size_t>(index) < m_grounds.size() ? m_grounds[static_cast<std::size_t>(index)].get() : nullptr;
     }
+    // The patch's entry is read again at its next use (its record was rewritten).
+    void Forget(std::int32_t index);
     void Clear();
 
 private:
