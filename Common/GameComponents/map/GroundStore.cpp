@@ -1,6 +1,5 @@
 #include "GameComponents/map/GroundStore.h"
 
-#include "GameComponents/map/MapInfo.h"
 #include "GameComponents/map/ReliefPatch.h"
 
 namespace map {
@@ -22,8 +21,8 @@ void GroundStore::Ground::TakeFrom(const BasePatch& patch) {
             Splines.Modifiers.push_back(new Modifier(*modifier));
         }
     }
-    const std::int32_t width = MapInfo::Instance().VerticesPerSide;
-    if (width > 0 && Heights.GetSize() == width * width) {
+    Lookup.Adopt(Heights);
+    if (Lookup.HasGrid()) {
         Source = Relief;
     }
 }

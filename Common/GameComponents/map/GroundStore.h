@@ -38,7 +38,7 @@ public:
                            const MapInfo& info = MapInfo::Instance()) const {
             switch (Source) {
                 case Sea: height = info.SeaLevel - OceanPatch::Depth; return true;
-                case Relief: return PrecomputedHeightAt(Heights, position.x - Origin.x, position.z - Origin.z, height, info);
+                case Relief: return Lookup.HeightAt(Heights, position.x - Origin.x, position.z - Origin.z, height);
                 default: return false;
             }
         }
@@ -48,6 +48,7 @@ public:
         Kind Source = Unread;
         math::vec3 Origin;  // the patch's low corner
         common::SimpleArray<float> Heights;
+        GridLookup Lookup;
         TModifierContainer<Modifier> Splines;
     };
 

@@ -37,4 +37,33 @@ float ReliefGrid::Bilinear(const std::uint16_t* data, float x, float z) const {
                          Height(data, i + 1, j + 1), fx, fz);
 }
 
+[[gnu::noinline]] bool ClampedGridHeight(const common::SimpleArray<float>& heights, float x, float z,
+                                         float& height) {
+    const MapInfo& info = MapInfo::Instance();
+    const std::int32_t width = info.VerticesPerSide;
+    const auto size = static_cast<std::uint32_t>(heights.GetSize());
+    if (size == 0 || size != static_cast<std::uint32_t>(width * width)) {
+        return false;
+    }
+    const float* grid = heights.GetData();
+    std::int32_t i00 = 0, i10 = 0, i01 = 0, i11 = 0;
+    float fx = 0.0f;
+    float fz = 0.0f;
+    info.GetGridCorners(x, z, i00, i10, i01, i11, fx, fz);
+    height = Bilinear(grid[i00], grid[i10], grid[i01], grid[i11], fx, fz);
+    return true;
+}
+
+void GridLookup::Adopt(const common::SimpleArray<float>& heights) {
+    const std::int32_t width = MapInfo::Instance().VerticesPerSide;
+    const auto count = static_cast<std::uint32_t>(width * width);
+    if (width < 1 || static_cast<std::uint32_t>(heights.GetSize()) != count) {
+        *this = GridLookup();
+        return;
+    }
+    Count = count;
+    Side = width;
+    LastBits = std::bit_cast<std::uint32_t>(static_cast<float>(width - 1));
+}
+
 }  // namespace map

@@ -3,6 +3,7 @@
 // of w = n + 3 samples with a border of one, ReliefDetail units apart. Taken afresh by every
 // patch operation, since the parameters change when a map loads.
 
+#include <bit>
 #include <cstdint>
 
 #include "BaseComponents/SimpleArray.h"
@@ -56,34 +57,44 @@ inline float Bilinear(float h00, float h10, float h01, float h11, float fx, floa
     return a + (b - a) * fz;
 }
 
-// The height of a precomputed grid (VerticesPerSide squared heights, one unit apart) at
-// patch-local (x, z), clamped to the grid; false for a grid of any other size. The relief patch
-// and the map's ground store both read their grids through this, so they agree to the bit.
-inline bool PrecomputedHeightAt(const common::SimpleArray<float>& heights, float x, float z, float& height,
-                                const MapInfo& info = MapInfo::Instance()) {
-    const std::int32_t width = info.VerticesPerSide;
-    const std::int32_t size = heights.GetSize();
-    if (size == 0 || size != width * width) {
-        return false;
+// The precomputed grid's height anywhere, indices clamped to it, for a grid of this map's
+// size; false for one of any other. Out of line, so that the fast query saves no registers
+// for it.
+bool ClampedGridHeight(const common::SimpleArray<float>& heights, float x, float z, float& height);
+
+// What the fast height query knows of a precomputed grid (VerticesPerSide squared heights, one
+// unit apart), fixed where the grid is made, loaded or dropped: its element count (NoGrid
+// without one, so that one compare with the array's size checks both), its side, and the bits
+// of the float of its last line, under which the bits of a coordinate lie exactly when
+// 0 <= coordinate < last line (negative zero and NaN above). The relief patch and the map's
+// ground store both read their grids through it, so they agree to the bit.
+class GridLookup {
+public:
+    static constexpr std::uint32_t NoGrid = 0xFFFFFFFFu;
+
+    // Describes `heights` when it fits this map's grid, else no grid.
+    void Adopt(const common::SimpleArray<float>& heights);
+    bool HasGrid() const { return Count != NoGrid; }
+    // The height at grid-local (x, z). A grid this lookup adopted and a point short of its last
+    // lines on both axes: no index needs clamping and no map parameter is read (units ask every
+    // step); anything else goes the clamped way, which answers alike.
+    bool HeightAt(const common::SimpleArray<float>& heights, float x, float z, float& height) const {
+        const auto size = static_cast<std::uint32_t>(heights.GetSize());
+        if (size == Count && std::bit_cast<std::uint32_t>(x) < LastBits && std::bit_cast<std::uint32_t>(z) < LastBits) {
+            const auto x0 = static_cast<std::int32_t>(x);
+            const auto z0 = static_cast<std::int32_t>(z);
+            const float* cell = heights.GetData() + x0 + z0 * Side;
+            height = Bilinear(cell[0], cell[1], cell[Side], cell[Side + 1], x - static_cast<float>(x0),
+                              z - static_cast<float>(z0));
+            return true;
+        }
+        return ClampedGridHeight(heights, x, z, height);
     }
-    const float* grid = heights.GetData();
-    // Short of the last grid line on both axes no index needs clamping: the plain lookup, with
-    // the same values the clamped one gives there. Units ask here every step.
-    const auto last = static_cast<float>(width - 1);
-    if (x >= 0.0f && x < last && z >= 0.0f && z < last) {
-        const auto x0 = static_cast<std::int32_t>(x);
-        const auto z0 = static_cast<std::int32_t>(z);
-        const float* cell = grid + x0 + z0 * width;
-        height = Bilinear(cell[0], cell[1], cell[width], cell[width + 1], x - static_cast<float>(x0),
-                          z - static_cast<float>(z0));
-        return true;
-    }
-    std::int32_t i00 = 0, i10 = 0, i01 = 0, i11 = 0;
-    float fx = 0.0f;
-    float fz = 0.0f;
-    info.GetGridCorners(x, z, i00, i10, i01, i11, fx, fz);
-    height = Bilinear(grid[i00], grid[i10], grid[i01], grid[i11], fx, fz);
-    return true;
-}
+
+private:
+    std::uint32_t Count = NoGrid;
+    std::int32_t Side = 0;
+    std::uint32_t LastBits = 0;
+};
 
 }  // namespace map

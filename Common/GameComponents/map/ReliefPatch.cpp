@@ -4,7 +4,6 @@
 #include <boost/serialization/nvp.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <sstream>
 
 #include "BaseComponents/Exception.h"
@@ -120,19 +119,7 @@ void ReliefPatch::ClearPrecomputedHeights() {
     Modified = true;
 }
 
-void ReliefPatch::AdoptPrecomputedHeights() {
-    const std::int32_t width = MapInfo::Instance().VerticesPerSide;
-    const auto count = static_cast<std::uint32_t>(width * width);
-    if (width < 1 || static_cast<std::uint32_t>(PrecomputedHeights.GetSize()) != count) {
-        GridCount = kNoGrid;
-        GridSide = 0;
-        GridLastBits = 0;
-        return;
-    }
-    GridCount = count;
-    GridSide = width;
-    GridLastBits = std::bit_cast<std::uint32_t>(static_cast<float>(width - 1));
-}
+void ReliefPatch::AdoptPrecomputedHeights() { PrecomputedLookup.Adopt(PrecomputedHeights); }
 
 void ReliefPatch::SetSample(std::int32_t index, std::uint16_t code) {
     Heights.Data[static_cast<std::size_t>(index)] = code;

@@ -24,6 +24,7 @@
 #include "GameComponents/map/BasePatch.h"
 #include "GameComponents/map/HeightMap.h"
 #include "GameComponents/map/Modifier.h"
+#include "GameComponents/map/ReliefGrid.h"
 #include "GameComponents/map/TModifierContainer.h"
 #include "GameComponents/map/TerrainMap.h"
 #include "GameComponents/map/TriangleNode.h"
@@ -180,14 +181,9 @@ public:
     TrianglePool NodePool;
 
 private:
-    // The grid the fast height query reads, fixed where this patch makes or drops it: its
-    // element count (kNoGrid without one, so that one compare with the array's size checks
-    // both), its side, and the bits of the float of its last line, under which the bits of a
-    // coordinate lie exactly when 0 <= coordinate < last line (negative zero and NaN above).
-    static constexpr std::uint32_t kNoGrid = 0xFFFFFFFFu;
-    std::uint32_t GridCount = kNoGrid;
-    std::int32_t GridSide = 0;
-    std::uint32_t GridLastBits = 0;
+    // The fast height query's view of PrecomputedHeights, fixed where this patch makes, adopts
+    // or drops the grid.
+    GridLookup PrecomputedLookup;
 
     // Heights changed by an edit: variance again, dirty bit 2, Modified, no precomputed grid.
     void OnHeightsChanged();

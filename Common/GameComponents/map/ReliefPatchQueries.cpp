@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -34,25 +33,6 @@ bool VerticalHit(const vec3& a, const vec3& b, const vec3& c, const vec2& p, flo
         return false;
     }
     height = hit.y;
-    return true;
-}
-
-// The precomputed grid's height anywhere, indices clamped to it, for a grid of this map's
-// size. Kept out of line so that the query's fast path saves no registers for it.
-[[gnu::noinline]] bool ClampedGridHeight(const common::SimpleArray<float>& heights, float x, float z,
-                                         float& height) {
-    const MapInfo& info = MapInfo::Instance();
-    const std::int32_t width = info.VerticesPerSide;
-    const auto size = static_cast<std::uint32_t>(heights.GetSize());
-    if (size == 0 || size != static_cast<std::uint32_t>(width * width)) {
-        return false;
-    }
-    const float* grid = heights.GetData();
-    std::int32_t i00 = 0, i10 = 0, i01 = 0, i11 = 0;
-    float fx = 0.0f;
-    float fz = 0.0f;
-    info.GetGridCorners(x, z, i00, i10, i01, i11, fx, fz);
-    height = Bilinear(grid[i00], grid[i10], grid[i01], grid[i11], fx, fz);
     return true;
 }
 
@@ -146,21 +126,7 @@ float ReliefPatch::GetMeshHeight(float x, float z) const {
 }
 
 bool ReliefPatch::GetPrecomputedHeight(const vec3& position, float& height) const {
-    const float x = position.x - Origin.x;
-    const float z = position.z - Origin.z;
-    // A grid this patch made, and the point short of its last lines on both axes: no index
-    // needs clamping and no map parameter is read. Units ask here every step.
-    const auto size = static_cast<std::uint32_t>(PrecomputedHeights.GetSize());
-    if (size == GridCount && std::bit_cast<std::uint32_t>(x) < GridLastBits &&
-        std::bit_cast<std::uint32_t>(z) < GridLastBits) {
-        const auto x0 = static_cast<std::int32_t>(x);
-        const auto z0 = static_cast<std::int32_t>(z);
-        const float* cell = PrecomputedHeights.GetData() + x0 + z0 * GridSide;
-        height = Bilinear(cell[0], cell[1], cell[GridSide], cell[GridSide + 1], x - static_cast<float>(x0),
-                          z - static_cast<float>(z0));
-        return true;
-    }
-    return ClampedGridHeight(PrecomputedHeights, x, z, height);
+    return PrecomputedLookup.HeightAt(PrecomputedHeights, position.x - Origin.x, position.z - Origin.z, height);
 }
 
 bool ReliefPatch::GetGroundHeight(const vec3& position, float& height) const {
