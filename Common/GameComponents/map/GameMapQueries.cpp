@@ -59,14 +59,14 @@ bool GameMap::GetCellNormal(const math::vec3& point, math::vec3& normal) {
 
 bool GameMap::GroundFromCells(const math::vec3& point, float& height) {
     const MapInfo& info = MapInfo::Instance();
-    if (!IsInside(point)) {
+    // A point in a leaf lies on the map: the inside test is needed only where none holds it.
+    const MapLeaf* leaf = PatchTree.FindLeafCached(point.x, point.z);
+    if (leaf == nullptr && !IsInside(point)) {
         height = info.SeaLevel;
         return false;
     }
-    if (const MapLeaf* leaf = PatchTree.FindLeafCached(point.x, point.z)) {
-        if (GetGround(*leaf).GetBaseHeight(point, height, info)) {
-            return false;
-        }
+    if (leaf != nullptr && GetGround(*leaf).GetBaseHeight(point, height, info)) {
+        return false;
     }
     if (Paths.MapSize > 0) {
         height = Paths.GetHeight(point);
