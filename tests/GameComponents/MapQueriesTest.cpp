@@ -10,7 +10,6 @@
 #include "GameComponents/models/ModelInstance.h"
 #include "PatchFileSupport.h"
 #include "support/LogCapture.h"
-#include "support/ShippedMedia.h"
 #include "support/TempDir.h"
 #include "support/TestGameMap.h"
 #include "support/TestMapObject.h"
@@ -24,22 +23,12 @@ using math::vec3;
 
 // The written map of 2 x 2 patches (three of the slope with a road over each centre, the sea in
 // leaf 3), loaded with every patch at rest.
-class MapQueries : public PatchFileFixture {
+class MapQueries : public WrittenMapFixture {
 protected:
-    MapQueries() {
-        testsupport::MountShippedFolders({L"Decals/"});
-        WriteMap(dir.Path());
-        Load();
-    }
-    void Load() { gameMap.Load(Folder(dir.Path()), Folder(work.Path())); }
-    MapLeaf& Leaf(std::int32_t i) { return gameMap.PatchTree.GetLeaf(i); }
     // A point of the leaf off its road, and the road's centre.
     vec3 OffRoad(std::int32_t i) { return Leaf(i).Box.Origin + vec3(4.5f, 0.0f, -5.25f); }
     vec3 OnRoad(std::int32_t i) { return Leaf(i).Box.Origin + vec3(0.5f, 0.0f, 0.25f); }
 
-    testsupport::TempDir dir;
-    testsupport::TempDir work;
-    GameMap& gameMap = GameMap::Instance();
     const float sea = map::MapInfo::Instance().SeaLevel;
 };
 

@@ -10,8 +10,6 @@
 #include "GameComponents/map/MapCamera.h"
 #include "GameComponents/map/ViewCache.h"
 #include "PatchFileSupport.h"
-#include "Platform/win32/MessageBox.h"
-#include "support/ShippedMedia.h"
 #include "support/TempDir.h"
 #include "support/TestMapObject.h"
 
@@ -30,14 +28,10 @@ namespace fs = std::filesystem;
 
 // The written map of 2 x 2 patches on a fixed clock, with cameras that look straight down
 // through a narrow cone at one patch's centre, or at nothing.
-class MapViews : public PatchFileFixture {
+class MapViews : public WrittenMapFixture {
 protected:
     MapViews() {
-        testsupport::MountShippedFolders({L"Decals/"});
-        win32::SetMessageBoxHeadless(true);
         map::SetNullObject(nullObject);
-        WriteMap(dir.Path());
-        gameMap.Load(Folder(dir.Path()), Folder(work.Path()));
         gameMap.Clock.SetFixedMode(true);
     }
     ~MapViews() override {
@@ -45,7 +39,6 @@ protected:
         map::SetNullObject(nullptr);
     }
 
-    MapLeaf& Leaf(std::int32_t i) { return gameMap.PatchTree.GetLeaf(i); }
     static void Aim(MapCamera& camera, const vec3& at) {
         // Above every leaf box's top, so that the cone alone decides what is seen.
         camera.SetPerspective(0.02f, 1.0f, 1000.0f);
@@ -64,9 +57,6 @@ protected:
         return object;
     }
 
-    testsupport::TempDir dir;
-    testsupport::TempDir work;
-    GameMap& gameMap = GameMap::Instance();
     TestMapObjectPtr nullObject{new TestMapObject(0, 7)};
 };
 

@@ -24,6 +24,9 @@
 #include "GroundTestSupport.h"
 #include "MapFileSupport.h"
 #include "ModifierTestSupport.h"
+#include "Platform/win32/MessageBox.h"
+#include "support/ShippedMedia.h"
+#include "support/TempDir.h"
 
 namespace patchfiles {
 
@@ -134,5 +137,23 @@ inline void WriteMap(const std::filesystem::path& path, bool unknownTypes = fals
     file.Close();
     gameMap.Clear();
 }
+
+// The map WriteMap makes, written into a folder of the test's own and loaded with a work folder
+// of its own, every patch at rest; message boxes only logged.
+class WrittenMapFixture : public PatchFileFixture {
+protected:
+    WrittenMapFixture() {
+        testsupport::MountShippedFolders({L"Decals/"});
+        win32::SetMessageBoxHeadless(true);
+        WriteMap(dir.Path());
+        Load();
+    }
+    void Load() { gameMap.Load(Folder(dir.Path()), Folder(work.Path())); }
+    map::MapLeaf& Leaf(std::int32_t i) { return gameMap.PatchTree.GetLeaf(i); }
+
+    testsupport::TempDir dir;   // the map's folder
+    testsupport::TempDir work;  // the player's work folder
+    map::GameMap& gameMap = map::GameMap::Instance();
+};
 
 }  // namespace patchfiles
