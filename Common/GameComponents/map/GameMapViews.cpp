@@ -8,6 +8,7 @@
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/Constants.h"
+#include "Engine/Renderer.h"
 #include "GameComponents/map/BasePatch.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapCamera.h"
@@ -25,7 +26,10 @@ std::int32_t GameMap::RegisterView(MapCamera* camera) {
     if (!made) {
         camera->Changed = true;
     }
-    it->second.Lines.Init();
+    // Its effect lives on the renderer; without one nothing is drawn.
+    if (render::g_renderer != nullptr) {
+        it->second.Lines.Init();
+    }
     ++NextViewId;
     return camera->Id;
 }
