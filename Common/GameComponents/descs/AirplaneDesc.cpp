@@ -6,6 +6,7 @@
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/descs/DescAngles.h"
 #include "GameComponents/descs/DescLuaFields.h"
+#include "GameComponents/descs/DescLuaRecords.h"
 #include "GameComponents/descs/DescSerialization.h"
 #include "GameComponents/descs/UnitDescSerialization.h"
 
@@ -50,14 +51,11 @@ void AirplaneDesc::FromLua(scripts::LuaState& state) {
     ReadDegreesField(state, "AssaultAngle", AssaultAngle);
     ReadNumberField(state, "AssaultMinHeight", AssaultMinHeight);
     ReadNumberField(state, "FlyingHeight", FlyingHeight);
-    state.GetField("FallSmoke", 1);
-    if (state.IsTable(-1)) {
-        const int smoke = state.GetTop();
+    ReadTableField(state, "FallSmoke", [&](int smoke) {
         ReadStringField(state, "Name", FallSmokeDesc.Name, smoke);
         ReadIntField(state, "Locator", FallSmokeDesc.Locator, smoke);
         ReadStringField(state, "PartSysName", FallSmokeDesc.ParticleSystem, smoke);
-    }
-    state.Pop(1);
+    });
     ReadIntField(state, "AirplaneType", AirplaneType);
     ReadStringField(state, "ExplosionDescName", ExplosionDescName);
     ReadStringField(state, "AccelerationSound", AccelerationSound);

@@ -31,6 +31,20 @@ void SetRecordListField(scripts::LuaState& state, const char* key, const std::ve
     state.SetField(key, -2);
 }
 
+// Runs `read(index)` with the absolute stack index of the table at `key` when the key holds a
+// table, and returns whether it did; the stack is left as found.
+template <class Read>
+bool ReadTableField(scripts::LuaState& state, const char* key, Read read, int table = 1) {
+    const int top = state.GetTop();
+    state.GetField(key, table);
+    const bool found = state.IsTable(-1);
+    if (found) {
+        read(state.GetTop());
+    }
+    state.SetTop(top);
+    return found;
+}
+
 // A new list from the tables at keys 0, 1 ... up to the first value that is no table; each item
 // starts as T{} and `read(item, index)` takes its keys from the table at the absolute stack
 // index given. The new list replaces `items`, also when the key holds no table (then it is
@@ -38,25 +52,24 @@ void SetRecordListField(scripts::LuaState& state, const char* key, const std::ve
 template <class T, class Read>
 void ReadRecordListField(scripts::LuaState& state, const char* key, std::vector<T>& items, Read read,
                          int table = 1) {
-    const int top = state.GetTop();
     std::vector<T> fresh;
-    state.GetField(key, table);
-    const int list = state.GetTop();
-    if (state.IsTable(list)) {
-        // A list read back mostly has the length it had.
-        fresh.reserve(items.size());
-        for (int i = 0;; ++i) {
-            state.RawGetI(i, list);
-            if (!state.IsTable(-1)) {
-                break;
+    ReadTableField(
+        state, key,
+        [&](int list) {
+            // A list read back mostly has the length it had.
+            fresh.reserve(items.size());
+            for (int i = 0;; ++i) {
+                state.RawGetI(i, list);
+                if (!state.IsTable(-1)) {
+                    break;
+                }
+                T item{};
+                read(item, state.GetTop());
+                fresh.push_back(std::move(item));
+                state.SetTop(list);
             }
-            T item{};
-            read(item, state.GetTop());
-            fresh.push_back(std::move(item));
-            state.SetTop(list);
-        }
-    }
-    state.SetTop(top);
+        },
+        table);
     items = std::move(fresh);
 }
 

@@ -10,6 +10,7 @@
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/descs/DescLuaFields.h"
+#include "GameComponents/descs/DescLuaRecords.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/DescSerialization.h"
 #include "GameComponents/models/ModelCache.h"
@@ -125,13 +126,10 @@ void GameObjectDesc::FromLua(scripts::LuaState& state) {
     ReadNumberField(state, "Transparency", Transparency);
     ReadIntField(state, "VehiclePassability", VehiclePassability);
     ReadIntField(state, "HumanPassability", HumanPassability);
-    state.GetField("Sounds", 1);
-    if (state.IsTable(-1)) {
-        const int sounds = state.GetTop();
+    ReadTableField(state, "Sounds", [&](int sounds) {
         ReadStringField(state, "Idle", Sounds.IdleSound, sounds);
         ReadStringField(state, "Death", Sounds.DeathSound, sounds);
-    }
-    state.Pop(1);
+    });
     ReadStringListField(state, "RuinDescs", RuinDescs);
     ReadStringListField(state, "DecalDescs", DecalDescs);
     ReadStringListField(state, "EffectDescs", EffectDescs);

@@ -2,27 +2,21 @@
 
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/descs/DescLuaFields.h"
+#include "GameComponents/descs/DescLuaRecords.h"
 #include "GameComponents/descs/DescSerialization.h"
 
 namespace objects {
 
-int ShellObjectDesc::TraceDescriptor::ToLua(scripts::LuaState& state) const {
-    state.CreateTable(0, 3);
+void ShellObjectDesc::TraceDescriptor::ToLua(scripts::LuaState& state) const {
     descs::SetStringField(state, "Name", Name);
     descs::SetStringField(state, "Particles", ParticleSystem);
     descs::SetIntField(state, "Locator", Locator);
-    return 1;
 }
 
-bool ShellObjectDesc::TraceDescriptor::FromLua(scripts::LuaState& state) {
-    const int table = state.GetTop();
-    if (!state.IsTable(table)) {
-        return false;
-    }
+void ShellObjectDesc::TraceDescriptor::FromLua(scripts::LuaState& state, int table) {
     descs::ReadStringField(state, "Name", Name, table);
     descs::ReadStringField(state, "Particles", ParticleSystem, table);
     descs::ReadIntField(state, "Locator", Locator, table);
-    return true;
 }
 
 int ShellObjectDesc::ToLua(scripts::LuaState& state, const std::wstring& fileName) {
@@ -31,12 +25,8 @@ int ShellObjectDesc::ToLua(scripts::LuaState& state, const std::wstring& fileNam
         return result;
     }
     descs::SetPerSecondField(state, "Speed", Speed);
-    state.CreateTable(0, static_cast<int>(Traces.size()));
-    for (std::size_t i = 0; i < Traces.size(); ++i) {
-        Traces[i].ToLua(state);
-        state.RawSetI(static_cast<int>(i), -2);
-    }
-    state.SetField("Traces", -2);
+    descs::SetRecordListField(
+        state, "Traces", Traces, [&state](const TraceDescriptor& trace) { trace.ToLua(state); }, 3);
     return 1;
 }
 
@@ -44,22 +34,8 @@ void ShellObjectDesc::FromLua(scripts::LuaState& state) {
     const descs::LuaStackGuard guard(state);
     GameObjectDesc::FromLua(state);
     descs::ReadPerSecondField(state, "Speed", Speed);
-    std::vector<TraceDescriptor> traces;
-    state.GetField("Traces", 1);
-    if (state.IsTable(-1)) {
-        const int table = state.GetTop();
-        for (int key = 0;; ++key) {
-            state.RawGetI(key, table);
-            TraceDescriptor trace;
-            const bool read = trace.FromLua(state);
-            state.Pop(1);
-            if (!read) {
-                break;
-            }
-            traces.push_back(std::move(trace));
-        }
-    }
-    Traces = std::move(traces);
+    descs::ReadRecordListField(state, "Traces", Traces,
+                               [&state](TraceDescriptor& trace, int table) { trace.FromLua(state, table); });
 }
 
 template <class Archive>

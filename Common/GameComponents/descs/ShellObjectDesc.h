@@ -18,11 +18,11 @@ public:
         std::wstring ParticleSystem;
         std::wstring Name;  // a label only the Lua form carries
 
-        // Pushes {"Name", "Particles", "Locator"}; returns 1.
-        int ToLua(scripts::LuaState& state) const;
-        // Reads the keys of the table on the top of the stack, each only when of its type;
-        // false when the value there is no table. The stack is left as found.
-        bool FromLua(scripts::LuaState& state);
+        // Adds "Name", "Particles" and "Locator" to the table on the top of the stack.
+        void ToLua(scripts::LuaState& state) const;
+        // Reads those keys of the table at the absolute stack index `table`, each only when of
+        // its type; the stack is left as found.
+        void FromLua(scripts::LuaState& state, int table);
 
         template <class Archive>
         void serialize(Archive& archive, unsigned int version);

@@ -186,12 +186,13 @@ void UnitDesc::TerrainSpeedsFromLua(scripts::LuaState& state) {
         }
         state.SetTop(speeds);
     }
-    state.GetField("Turn", speeds);
-    if (state.IsTable(-1)) {
-        const int turn = state.GetTop();
-        ReadPerSecondField(state, "Speed", MaxTurnSpeed, turn);
-        ReadPerSecondField(state, "Acceleration", TurnAcceleration, turn);
-    }
+    ReadTableField(
+        state, "Turn",
+        [&](int turn) {
+            ReadPerSecondField(state, "Speed", MaxTurnSpeed, turn);
+            ReadPerSecondField(state, "Acceleration", TurnAcceleration, turn);
+        },
+        speeds);
 }
 
 void UnitDesc::TracesToLua(scripts::LuaState& state) const {

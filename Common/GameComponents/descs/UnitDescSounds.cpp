@@ -6,6 +6,7 @@
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/descs/DescFieldTables.h"
 #include "GameComponents/descs/DescLuaFields.h"
+#include "GameComponents/descs/DescLuaRecords.h"
 #include "GameComponents/descs/DescSerialization.h"
 #include "GameComponents/descs/UnitDesc.h"
 #include "GameComponents/descs/UnitDescSerialization.h"
@@ -94,11 +95,8 @@ void UnitDesc::AcknowledgeSound::FromLua(scripts::LuaState& state) {
 }
 
 void UnitDesc::UnitSound::FromLua(scripts::LuaState& state) {
-    const descs::LuaStackGuard guard(state);
-    state.GetField("Sounds", 1);
-    if (state.IsTable(-1)) {
-        descs::ReadStringField(state, "Moving", Moving, state.GetTop());
-    }
+    descs::ReadTableField(state, "Sounds",
+                          [&](int sounds) { descs::ReadStringField(state, "Moving", Moving, sounds); });
 }
 
 // Items by the version read (0 to 10), in an order of their own; items of schemes no longer
