@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/GuiSkinBuilder/ControlsSkin.h"
+#include "GUI/ControlsSkin.h"
 #include "GUI/Button.h"
 #include "GUI/CheckControl.h"
 #include "GUI/ControlHelpers.h"
@@ -31,12 +31,12 @@ using Strings = std::vector<std::string>;
 
 constexpr int kId = guitest::NotificationLog::kChildId;
 
-Rect TexelsOf(const skin::Area& a) {
+Rect TexelsOf(const gui::skin::Area& a) {
     return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom));
 }
 
 // The frames the five-frame rule cuts from a texel rectangle of the 128 x 128 skin.
-UVRect SkinFrame(const skin::Area& a, int count, int i) {
+UVRect SkinFrame(const gui::skin::Area& a, int count, int i) {
     const float w = float(a.Right - a.Left) / float(count);
     const float half = 0.5f / 128;
     return UVRect{(float(a.Left) + float(i) * w) / 128 + half, float(a.Top) / 128 + half,
@@ -50,7 +50,7 @@ protected:
     void Place(B& b, const Rect& r = {10, 10, 50, 30}) {
         b.SetTexture(skin);
         CreateChild(b, parent, r, kId);
-        b.SetStateCoords(TexelsOf(skin::kButton));
+        b.SetStateCoords(TexelsOf(gui::skin::kButton));
     }
 
     // The textured quads of a frame (the parent draws a plain coloured look).
@@ -78,7 +78,7 @@ TEST_F(ButtonTest, APlainButtonClicksOnlyWhenReleasedOverItAndLooksNormalAfterAR
     Press(20, 20);
     EXPECT_EQ(button.GetStateBits(), 3);
     EXPECT_EQ(Manager().GetCaptureWindow(), &button);
-    EXPECT_EQ(DrawnCoords(), SkinFrame(skin::kButton, 5, 3));
+    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 3));
 
     // Dragged out while held: the capture keeps the hover, the look stays pressed and hovered.
     Frame({Pointer(200, 150, 1, 0)});
@@ -87,12 +87,12 @@ TEST_F(ButtonTest, APlainButtonClicksOnlyWhenReleasedOverItAndLooksNormalAfterAR
     EXPECT_TRUE(Taken().empty());
     EXPECT_EQ(button.GetStateBits(), 0);
     EXPECT_EQ(Manager().GetCaptureWindow(), nullptr);
-    EXPECT_EQ(DrawnCoords(), SkinFrame(skin::kButton, 5, 0));
+    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 0));
 
     Frame(LeftClick(30, 20));
     EXPECT_EQ(Taken(), (Strings{"27 0"}));
     EXPECT_EQ(button.GetStateBits(), 1);
-    EXPECT_EQ(DrawnCoords(), SkinFrame(skin::kButton, 5, 1));
+    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 1));
     // The press activated the parent and made the button its focus child, not the focus window.
     EXPECT_EQ(Manager().GetActiveWindow(), &parent);
     EXPECT_EQ(parent.GetFocusChild(), &button);
@@ -119,11 +119,11 @@ TEST_F(ButtonTest, DisablingDrawsTheDisabledFrameAndDropsThePressedBitWhileEnabl
     button.Enable(false);
     EXPECT_TRUE(button.IsDisabled());
     EXPECT_EQ(button.GetStateBits(), 1);  // only the hover comes back
-    EXPECT_EQ(DrawnCoords(), SkinFrame(skin::kButton, 5, 4));
+    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 4));
     button.Enable(true);
     EXPECT_FALSE(button.IsDisabled());
     EXPECT_EQ(button.GetStateBits(), 1);
-    EXPECT_EQ(DrawnCoords(), SkinFrame(skin::kButton, 5, 1));
+    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 1));
 
     // SetState forces a look; its hover bit is the manager's to give.
     Frame({Pointer(200, 150, 1, 0)});
@@ -143,7 +143,7 @@ TEST_F(ButtonTest, AFixedButtonTogglesOnClicksAndADownButtonPressedAndReleasedOu
     Release(200, 150);
     EXPECT_TRUE(Taken().empty());
     EXPECT_TRUE(button.IsPressed());
-    EXPECT_EQ(DrawnCoords(), SkinFrame(skin::kButton, 5, 2));
+    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 2));
 
     Frame(LeftClick(20, 20));
     EXPECT_EQ(Taken(), (Strings{"27 4", "27 3"}));
@@ -243,16 +243,16 @@ TEST_F(ButtonTest, ACheckControlCyclesItsLooksForwardsWithTheLeftButtonAndBackwa
 
     check.SetLookCount(3);
     for (int i = 0; i < 3; ++i) {
-        check.SetLookCoords(i, TexelsOf(skin::kCheckLooks[i]));
+        check.SetLookCoords(i, TexelsOf(gui::skin::kCheckLooks[i]));
     }
-    check.SetLookCoords(-1, TexelsOf(skin::kCheckMixed));
-    check.SetLookCoords(3, TexelsOf(skin::kButton));  // beyond the looks: ignored
-    EXPECT_EQ(check.GetLook(2).Frames[1], SkinFrame(skin::kCheckLooks[2], 3, 1));
+    check.SetLookCoords(-1, TexelsOf(gui::skin::kCheckMixed));
+    check.SetLookCoords(3, TexelsOf(gui::skin::kButton));  // beyond the looks: ignored
+    EXPECT_EQ(check.GetLook(2).Frames[1], SkinFrame(gui::skin::kCheckLooks[2], 3, 1));
 
     Frame({Pointer(250, 150, 1, 0)});
     std::vector<DrawnQuad> quads = Textured();
     ASSERT_EQ(quads.size(), 1u);
-    EXPECT_EQ(quads[0].UV, SkinFrame(skin::kCheckMixed, 3, 0));
+    EXPECT_EQ(quads[0].UV, SkinFrame(gui::skin::kCheckMixed, 3, 0));
 
     struct Case {
         std::uint16_t button;
@@ -270,9 +270,9 @@ TEST_F(ButtonTest, ACheckControlCyclesItsLooksForwardsWithTheLeftButtonAndBackwa
         EXPECT_EQ(Taken(), expected);
     }
     // Hovered, then disabled.
-    EXPECT_EQ(Textured()[0].UV, SkinFrame(skin::kCheckLooks[0], 3, 1));
+    EXPECT_EQ(Textured()[0].UV, SkinFrame(gui::skin::kCheckLooks[0], 3, 1));
     check.SetEnabled(false);
-    EXPECT_EQ(Textured()[0].UV, SkinFrame(skin::kCheckLooks[0], 3, 2));
+    EXPECT_EQ(Textured()[0].UV, SkinFrame(gui::skin::kCheckLooks[0], 3, 2));
 
     // A release off the control only gives the capture back.
     check.SetEnabled(true);
@@ -304,7 +304,7 @@ TEST_F(ButtonTest, FramesAreCutWithHalfTexelOffsetsAndATextureWithoutAnImageKeep
     EXPECT_FLOAT_EQ(button.GetStateRecord(4).Coords.U0, (2 + 24 + 0.5f) / 128);
 
     button.SetTexture(render::TexturePtr(new render::Texture()));
-    button.SetStateCoords(TexelsOf(skin::kButton));
+    button.SetStateCoords(TexelsOf(gui::skin::kButton));
     EXPECT_FLOAT_EQ(button.GetStateRecord(4).Coords.U0, (2 + 24 + 0.5f) / 128);
 
     gui::CheckControl check;

@@ -31,7 +31,7 @@ TEST_F(ControlsPictureTest, EachButtonLookAHalfFilledMaskedBarAndAScrolledLabelS
     for (int i = 0; i < 5; ++i) {
         buttons[i].SetTexture(skin);
         guitest::CreateChild(buttons[i], screen, Rect(float(4 + 20 * i), 4, float(20 + 20 * i), 20), i + 1);
-        buttons[i].SetStateCoords(TexelsOf(skin::kButton));
+        buttons[i].SetStateCoords(TexelsOf(gui::skin::kButton));
     }
     buttons[1].SetHover(true);
     buttons[2].SetState(gui::ButtonBase::BitPressed);
@@ -42,7 +42,7 @@ TEST_F(ControlsPictureTest, EachButtonLookAHalfFilledMaskedBarAndAScrolledLabelS
     gui::MaskedProgressBar bar;
     bar.SetTexture(skin);
     guitest::CreateChild(bar, screen, {4, 30, 68, 38}, 10);
-    bar.SetCoords(TexelsOf(skin::kProgressFill), TexelsOf(skin::kProgressBack));
+    bar.SetCoords(TexelsOf(gui::skin::kProgressFill), TexelsOf(gui::skin::kProgressBack));
     bar.SetOffset(0, 0);
     bar.SetColor(render::ColorValue{0, 1, 0, 1});
     bar.SetValue(50);
@@ -58,7 +58,7 @@ TEST_F(ControlsPictureTest, EachButtonLookAHalfFilledMaskedBarAndAScrolledLabelS
     gui::ScrollBar scroll;
     scroll.SetTexture(skin);
     guitest::CreateChild(scroll, screen, Rect(140, 30, 150, float(30 + 3 * lh + lh / 2)), 12);
-    scroll.SetCoords(TexelsOf(skin::kScrollArrows), TexelsOf(skin::kScrollThumb), TexelsOf(skin::kScrollTrack));
+    scroll.SetCoords(TexelsOf(gui::skin::kScrollArrows), TexelsOf(gui::skin::kScrollThumb), TexelsOf(gui::skin::kScrollTrack));
     scroll.Layout();
     label.AttachScrollBar(&scroll);
     ASSERT_EQ(label.GetLines().size(), 5u);
@@ -79,7 +79,7 @@ TEST_F(ControlsPictureTest, EachButtonLookAHalfFilledMaskedBarAndAScrolledLabelS
 
     std::vector<std::uint32_t> pixels = Picture();
     for (int i = 0; i < 5; ++i) {
-        EXPECT_TRUE(d3d9test::Near(At(pixels, 12 + 20 * i, 12), skin::kButtonColours[i], 3))
+        EXPECT_TRUE(d3d9test::Near(At(pixels, 12 + 20 * i, 12), gui::skin::kButtonColours[i], 3))
             << "button " << i << ": " << std::hex << At(pixels, 12 + 20 * i, 12);
     }
     EXPECT_TRUE(d3d9test::Near(At(pixels, 10, 34), 0xFF00FF00, 3)) << std::hex << At(pixels, 10, 34);
@@ -89,8 +89,8 @@ TEST_F(ControlsPictureTest, EachButtonLookAHalfFilledMaskedBarAndAScrolledLabelS
     EXPECT_EQ(inked(pixels, 1), 0);
     EXPECT_GT(inked(pixels, 2), 0);
     // The label's bar: its back arrow, and its thumb at the track's start.
-    EXPECT_TRUE(d3d9test::Near(At(pixels, 145, 35), skin::kBackArrowColours[0], 3)) << std::hex << At(pixels, 145, 35);
-    EXPECT_TRUE(d3d9test::Near(At(pixels, 143, 45), skin::kScrollThumbColour, 3)) << std::hex << At(pixels, 143, 45);
+    EXPECT_TRUE(d3d9test::Near(At(pixels, 145, 35), gui::skin::kBackArrowColours[0], 3)) << std::hex << At(pixels, 145, 35);
+    EXPECT_TRUE(d3d9test::Near(At(pixels, 143, 45), gui::skin::kScrollThumbColour, 3)) << std::hex << At(pixels, 143, 45);
 
     scroll.LineForward();
     pixels = Picture();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/GuiSkinBuilder/ControlsSkin.h"
+#include "GUI/ControlsSkin.h"
 #include "D3D9Fixture.h"
 #include "Engine/D3DRendererFixture.h"
 #include "GuiTestSupport.h"
@@ -54,7 +54,7 @@ protected:
         return pixels[std::size_t(y) * kWidth + std::size_t(x)];
     }
 
-    static gui::Rect TexelsOf(const skin::Area& a) {
+    static gui::Rect TexelsOf(const gui::skin::Area& a) {
         return gui::Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom));
     }
 

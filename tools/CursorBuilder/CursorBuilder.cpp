@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "../ToolOutput.h"
+#include "ToolSupport/ToolOutput.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "../DdsOutput.h"
+#include "ToolSupport/DdsOutput.h"
 
 namespace {
 

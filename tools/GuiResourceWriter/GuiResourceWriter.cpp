@@ -17,13 +17,13 @@
 #include <iostream>
 #include <string>
 
-#include "../GuiSkinBuilder/ControlsSkin.h"
-#include "../GuiSkinBuilder/FieldsSkin.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GUI/ButtonResource.h"
+#include "GUI/ControlsSkin.h"
 #include "GUI/DialogResource.h"
 #include "GUI/EditBoxResource.h"
+#include "GUI/FieldsSkin.h"
 #include "GUI/LabelResource.h"
 #include "GUI/ListBoxResource.h"
 #include "GUI/ResourceFile.h"
@@ -40,7 +40,7 @@ constexpr const wchar_t* kControlsSkin = L"GUI/Skin/controls.tga";
 constexpr const wchar_t* kFieldsSkin = L"GUI/Skin/fields.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
-Rect Texels(const skin::Area& a) { return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom)); }
+Rect Texels(const gui::skin::Area& a) { return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom)); }
 
 // The layout of one set: rectangles given in units of the 1024 x 768 set, times the set's factor.
 class Layout {
@@ -72,7 +72,7 @@ void Button(gui::DialogResource& dialog, unsigned int id, const Rect& r, const w
     button.Style = kControl;
     button.Rectangle = r;
     button.Texture = kControlsSkin;
-    button.TexCoords = Texels(skin::kButton);
+    button.TexCoords = Texels(gui::skin::kButton);
     button.Caption = caption;
     for (int state = 0; state < 4; ++state) {
         button.TextColor[state] = render::ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
@@ -86,9 +86,9 @@ gui::ScrollBarResource& ScrollBar(gui::DialogResource& dialog, unsigned int id, 
     bar.Style = kControl;
     bar.Rectangle = r;
     bar.Texture = kControlsSkin;
-    bar.TextCoordsButton = Texels(skin::kScrollArrows);
-    bar.TextCoordsThumb = Texels(skin::kScrollThumb);
-    bar.TextCoordsTrack = Texels(skin::kScrollTrack);
+    bar.TextCoordsButton = Texels(gui::skin::kScrollArrows);
+    bar.TextCoordsThumb = Texels(gui::skin::kScrollThumb);
+    bar.TextCoordsTrack = Texels(gui::skin::kScrollTrack);
     return bar;
 }
 
@@ -100,7 +100,7 @@ void ListBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
     list.Rectangle = r;
     list.ClientOffset = Rect(0, 0, 8, 0);
     list.Texture = kFieldsSkin;
-    list.Coords = Texels(skin::kListBack);
+    list.Coords = Texels(gui::skin::kListBack);
     list.MaxSize = gui::Size(r.Width(), r.Height());
     list.TextColor = render::ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
     list.SelectionColor = render::ColorValue{0.1f, 0.2f, 0.6f, 1.0f};
@@ -108,9 +108,9 @@ void ListBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
     list.SelectTextColor = render::ColorValue{1.0f, 1.0f, 0.6f, 1.0f};
     for (gui::ScrollBarResource* bar : {&list.Scroll, &list.ScrollH}) {
         bar->Texture = kFieldsSkin;
-        bar->TextCoordsButton = Texels(skin::kListArrows);
-        bar->TextCoordsThumb = Texels(skin::kListThumb);
-        bar->TextCoordsTrack = Texels(skin::kListTrack);
+        bar->TextCoordsButton = Texels(gui::skin::kListArrows);
+        bar->TextCoordsThumb = Texels(gui::skin::kListThumb);
+        bar->TextCoordsTrack = Texels(gui::skin::kListTrack);
     }
     list.Scroll.Style = kControl;
     list.Scroll.Rectangle = Rect(0, 0, 8, r.Height());
@@ -125,7 +125,7 @@ void EditBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
     edit.Rectangle = r;
     edit.ClientOffset = Rect(4, 4, 4, 4);
     edit.Texture = kFieldsSkin;
-    edit.TexCoords = Texels(skin::kEditFrame);
+    edit.TexCoords = Texels(gui::skin::kEditFrame);
     edit.TextColor = render::ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
     edit.SelTextColor = render::ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
     edit.SelBkColor = render::ColorValue{1.0f, 1.0f, 0.0f, 1.0f};

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "../ToolOutput.h"
-#include "ControlsSkin.h"
-#include "FieldsSkin.h"
+#include "GUI/ControlsSkin.h"
+#include "GUI/FieldsSkin.h"
+#include "ToolSupport/ToolOutput.h"
 
 namespace {
 
@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = argv[1];
         LinePatterns().WriteDds(folder / "line_patterns.dds");
         WindowSkin().WriteTga(folder / "Skin" / "window.tga");
-        FlatSkin(skin::kControlsSize, skin::ControlsTexel).WriteTga(folder / "Skin" / "controls.tga");
-        FlatSkin(skin::kFieldsSize, skin::FieldsTexel).WriteTga(folder / "Skin" / "fields.tga");
+        FlatSkin(gui::skin::kControlsSize, gui::skin::ControlsTexel).WriteTga(folder / "Skin" / "controls.tga");
+        FlatSkin(gui::skin::kFieldsSize, gui::skin::FieldsTexel).WriteTga(folder / "Skin" / "fields.tga");
     } catch (const std::exception& e) {
         std::cerr << "GuiSkinBuilder: " << e.what() << "\n";
         return 1;

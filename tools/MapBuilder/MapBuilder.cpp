@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "../DdsOutput.h"
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/ArchiveFile.h"
@@ -34,6 +33,7 @@
 #include "GameComponents/map/MapInfo.h"
 #include "GameComponents/map/ReliefPatch.h"
 #include "GameComponents/map/TerrainBrushes.h"
+#include "ToolSupport/DdsOutput.h"
 
 namespace {
 

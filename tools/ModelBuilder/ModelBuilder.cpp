@@ -25,7 +25,7 @@
 #include "GameComponents/models/ModelCheck.h"
 #include "GameComponents/models/ModelSerial.h"
 #include "GameComponents/models/ModelVertices.h"
-#include "../DdsOutput.h"
+#include "ToolSupport/DdsOutput.h"
 
 namespace {
 

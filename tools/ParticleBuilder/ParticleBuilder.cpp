@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "../DdsOutput.h"
+#include "ToolSupport/DdsOutput.h"
 
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/partsys/ParticleSystem.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../ToolOutput.h"
+#include "ToolSupport/ToolOutput.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "../ToolOutput.h"
 #include "Platform/d3d9/d3dx/ImageCodecs.h"
+#include "ToolSupport/ToolOutput.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "ControlsSkin.h"
+#include "GUI/ControlsSkin.h"
 
-namespace skin {
+namespace gui::skin {
 
 inline constexpr int kFieldsSize = 128;
 
@@ -56,4 +56,4 @@ constexpr std::uint32_t FieldsTexel(int x, int y) {
     return FlatTexel(plain, x, y);
 }
 
-}  // namespace skin
+}  // namespace gui::skin

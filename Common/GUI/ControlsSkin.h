@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace skin {
+namespace gui::skin {
 
 struct Area {
     int Left, Top, Right, Bottom;
@@ -104,4 +104,4 @@ constexpr std::uint32_t ControlsTexel(int x, int y) {
     return FlatTexel(plain, x, y);
 }
 
-}  // namespace skin
+}  // namespace gui::skin

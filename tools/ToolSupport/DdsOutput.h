@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Platform/d3d9/d3dx/ImageCodecs.h"
-#include "ToolOutput.h"
+#include "ToolSupport/ToolOutput.h"
 
 namespace tools {
 
