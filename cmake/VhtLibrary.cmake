@@ -35,12 +35,8 @@ function(vht_tests folder)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE -Wall -Wextra)
   target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${exe} PRIVATE
-    VHT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
-    VHT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VHT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   # The shared fixtures first: those implementing a library's role interfaces call into it.
-  target_link_libraries(${exe} PRIVATE vht_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${exe} PRIVATE vht_testmain vht_testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 120)
 endfunction()
