@@ -1,3 +1,33 @@
+# Every public header compiles on its own: one translation unit per header, all of them built by
+# `vht_headers` (part of the default build, so the test command compiles them).
+add_custom_target(vht_headers)
+
+# vht_header_check(<target> <folder> [EXCLUDE <subfolder>...])
+#
+# Compiles each header below <folder> alone (twice over, so that a missing guard shows too),
+# with the include folders, definitions and options that <target> gives its users.
+function(vht_header_check target folder)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${folder}/*.h)
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER headers EXCLUDE REGEX "^${folder}/${sub}/")
+  endforeach()
+  if(NOT headers)
+    return()
+  endif()
+  set(units)
+  foreach(header ${headers})
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${header})
+    set(unit ${PROJECT_BINARY_DIR}/header_check/${name}.cpp)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n#include \"${header}\"\n" @ONLY)
+    list(APPEND units ${unit})
+  endforeach()
+  add_library(${target}_headers OBJECT ${units})
+  target_compile_options(${target}_headers PRIVATE -Wall -Wextra)
+  target_link_libraries(${target}_headers PRIVATE ${target})
+  add_dependencies(vht_headers ${target}_headers)
+endfunction()
+
 # vht_library(<target> [EXCLUDE <subfolder>...] [DEPS <target>...])
 #
 # One static library per source folder: every .cpp below the calling folder belongs to it,
@@ -20,6 +50,7 @@ function(vht_library target)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/Common)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
+  vht_header_check(${target} ${CMAKE_CURRENT_SOURCE_DIR} EXCLUDE ${ARG_EXCLUDE})
 endfunction()
 
 # vht_tests(<folder> DEPS <target>...)
