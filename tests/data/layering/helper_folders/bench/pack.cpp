@@ -1,0 +1,2 @@
+#include "support/TempDir.h"
+#include "Engine/EngineTestSupport.h"

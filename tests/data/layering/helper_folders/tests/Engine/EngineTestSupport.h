@@ -1,0 +1,3 @@
+#pragma once
+#include "support/TempDir.h"
+#include "GUI/GuiTestSupport.h"

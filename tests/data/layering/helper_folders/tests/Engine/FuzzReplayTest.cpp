@@ -1,0 +1,2 @@
+#include "EngineTestSupport.h"
+#include "fuzz/Readers.h"

@@ -1,0 +1,3 @@
+#include "ToolSupport/DdsOutput.h"
+#include "../GuiSkinBuilder/Skin.h"
+#include "Common/GameComponents/map/GameMap.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "Platform/d3d9/d3dx/ImageCodecs.h"

@@ -1,0 +1,2 @@
+#include "GameComponents/map/GameMap.h"
+#include "Engine/Texture.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "BaseComponents/Buffer.h"
+#include "Platform/d3d9/d3d9.h"

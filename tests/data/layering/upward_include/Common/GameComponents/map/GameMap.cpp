@@ -1,0 +1,3 @@
+#include "GameMap.h"
+#include "../../Network/Session.h"
+#include "GameComponents/GameObjects/Unit.h"
