@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/scripts/LuaErrors.h"
 #include "BaseComponents/scripts/LuaState.h"
 
 namespace luatest {

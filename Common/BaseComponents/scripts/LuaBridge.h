@@ -56,15 +56,7 @@ LuaState* FindWrapper(lua_State* state);
 // Pushes a state closure: upvalue 1 the name, upvalue 2 the function.
 void PushStateClosure(lua_State* state, const char* name, StateFunction function);
 
-// Sets up the state-side loaders: "dofile", "loadfile", "loadstring", "load" and the one
-// searcher of `require`; removes native module loading.
-void InstallScriptLoaders(lua_State* state);
-
 // Registers the five profiler functions as globals.
 void InstallProfilerFunctions(lua_State* state);
-
-// Describes the exception being handled: the message of a common::exception, the `what` text
-// of another standard exception; false for anything else. Never throws.
-bool DescribeCurrentException(std::string& text);
 
 }  // namespace scripts

@@ -2,14 +2,10 @@
 
 #include <lua5.1/lua.hpp>
 
-#include <new>
-
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
-#include "BaseComponents/Log.h"
 #include "BaseComponents/poly/PolyContext.h"
-#include "BaseComponents/scripts/LuaBridge.h"
-#include "BaseComponents/scripts/LuaChunkCheck.h"
+#include "BaseComponents/scripts/LuaErrors.h"
 
 namespace scripts {
 namespace {
@@ -45,20 +41,21 @@ private:
 
 class ChunkLoader : public BasicLoader {
 public:
-    ChunkLoader(const ByteArray& bytes, const std::wstring& chunkName)
-        : BasicLoader(common::ToAnsi(chunkName), true), m_bytes(bytes), m_done(bytes.empty()) {}
+    ChunkLoader(const unsigned char* bytes, std::size_t size, const std::wstring& chunkName)
+        : BasicLoader(common::ToAnsi(chunkName), true), m_bytes(bytes), m_size(size), m_done(size == 0) {}
 
     const char* NextBlock(std::size_t& size) override {
         if (m_done) {
             return nullptr;
         }
         m_done = true;
-        size = m_bytes.size();
-        return reinterpret_cast<const char*>(m_bytes.data());
+        size = m_size;
+        return reinterpret_cast<const char*>(m_bytes);
     }
 
 private:
-    const ByteArray& m_bytes;
+    const unsigned char* m_bytes;
+    std::size_t m_size;
     bool m_done;
 };
 
@@ -87,31 +84,6 @@ LoaderPtr OpenFileLoader(const std::wstring& fileName, std::string chunkName) {
     return std::make_unique<FileLoader>(
         std::move(chunkName), vfs.OpenStream(poly::PolyPath(fileName), poly::PolyStream::OpenRead));
 }
-
-// Turns a live function back into bytes: lua_dump calls the saver's writer with the saver as
-// its data, and the writer appends every block to the array.
-class ChunkSaver {
-public:
-    explicit ChunkSaver(ByteArray& bytes) : m_bytes(bytes) {}
-
-    virtual lua_Writer Writer() const { return &ChunkSaver::Write; }
-
-private:
-    // Blocks of size 0 are skipped; a failed allocation stops the dump.
-    static int Write(lua_State* /*state*/, const void* block, std::size_t size, void* saver) {
-        if (size == 0) {
-            return 0;
-        }
-        try {
-            static_cast<ChunkSaver*>(saver)->m_bytes.append(static_cast<const unsigned char*>(block), size);
-            return 0;
-        } catch (const std::bad_alloc&) {
-            return 1;
-        }
-    }
-
-    ByteArray& m_bytes;
-};
 
 // Raises the refusal of a compiled chunk; no C++ object lives here.
 int RaiseRefusal(lua_State* L, const char* chunkName) {
@@ -176,9 +148,9 @@ int Finish(lua_State* L, Next next, int results) {
             return lua_error(L);
         case Next::ReportArgument:
             lua_pushstring(L, ArgumentErrorText);
-            return LuaState::ReportError(L);
+            return ReportToAlert(L);
         case Next::ReportMessage:
-            return LuaState::ReportError(L);
+            return ReportToAlert(L);
         case Next::Return:
             break;
     }
@@ -242,7 +214,7 @@ int ScriptDoFile(lua_State* L) {
         return lua_error(L);
     }
     if (next == Next::ReportMessage) {
-        LuaState::ReportError(L);
+        ReportToAlert(L);
     }
     return lua_gettop(L) - height;
 }
@@ -396,8 +368,9 @@ LoaderPtr CreateStringLoader(lua_State* L, const std::wstring& text,
     return Create(L, [&] { return std::make_unique<StringLoader>(text, chunkName); });
 }
 
-LoaderPtr CreateChunkLoader(lua_State* L, const ByteArray& bytes, const std::wstring& chunkName) {
-    return Create(L, [&] { return std::make_unique<ChunkLoader>(bytes, chunkName); });
+LoaderPtr CreateChunkLoader(lua_State* L, const unsigned char* bytes, std::size_t size,
+                            const std::wstring& chunkName) {
+    return Create(L, [&] { return std::make_unique<ChunkLoader>(bytes, size, chunkName); });
 }
 
 LoaderPtr CreateFileLoader(lua_State* L, const char* fileName, std::size_t length) {
@@ -430,36 +403,7 @@ RunStatus RunLoader(lua_State* L, LoaderPtr loader) {
     return lua_pcall(L, 0, LUA_MULTRET, 0) == 0 ? RunStatus::Ran : RunStatus::Failed;
 }
 
-void ReportFromGame(lua_State* L) {
-    const int top = lua_gettop(L);
-    // Raw: outside a protected call no metamethod of the globals may run.
-    lua_pushstring(L, AlertFunctionName);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    if (!lua_isfunction(L, -1)) {
-        lua_settop(L, top);
-        return;
-    }
-    lua_pushvalue(L, top);
-    int status = 0;
-    {
-        ScriptEntry entry(L);
-        status = lua_pcall(L, 1, 0, 0);
-    }
-    if (status != 0) {
-        std::size_t length = 0;
-        const char* text = lua_tolstring(L, -1, &length);
-        try {
-            debug::WriteLogLine(L"_ALERT failed: " + common::FromAnsi(text, length));
-        } catch (const std::exception&) {
-            debug::WriteLogLine(L"_ALERT failed");
-        }
-    }
-    lua_settop(L, top);
-    lua_pushnil(L);
-    lua_replace(L, top);
-}
-
-void InstallScriptLoaders(lua_State* L) {
+void InstallScriptLoaders(lua_State* L, const char* modulePath) {
     SetGlobalFunction(L, "dofile", ScriptDoFile);
     SetGlobalFunction(L, "loadfile", ScriptLoadFile);
     SetGlobalFunction(L, "loadstring", ScriptLoadString);
@@ -471,7 +415,7 @@ void InstallScriptLoaders(lua_State* L) {
     lua_setfield(L, package, "loadlib");
     lua_pushnil(L);
     lua_setfield(L, package, "cpath");
-    lua_pushstring(L, ScriptModulePath);
+    lua_pushstring(L, modulePath);
     lua_setfield(L, package, "path");
     lua_createtable(L, 1, 0);
     lua_pushvalue(L, package);
@@ -479,64 +423,6 @@ void InstallScriptLoaders(lua_State* L) {
     lua_rawseti(L, -2, 1);
     lua_setfield(L, package, "loaders");
     lua_pop(L, 1);
-}
-
-// Game-side entry points. A Lua error that a game function let through skips the thread scope
-// of its trampoline: these entries restore the wrapper's thread.
-
-namespace {
-
-template <class MakeLoader>
-void RunFromGame(lua_State* L, MakeLoader makeLoader) {
-    RunStatus status = RunStatus::Failed;
-    {
-        ScriptEntry entry(L);
-        status = RunLoader(L, makeLoader());
-    }
-    if (status != RunStatus::Ran) {
-        ReportFromGame(L);
-    }
-}
-
-}  // namespace
-
-void LuaState::DoString(const std::wstring& code, const std::wstring& chunkName) {
-    lua_State* const thread = m_state;
-    RunFromGame(thread, [&] { return CreateStringLoader(thread, code, chunkName); });
-    m_state = thread;
-}
-
-void LuaState::DoFile(const std::wstring& fileName) {
-    lua_State* const thread = m_state;
-    RunFromGame(thread, [&] { return CreateFileLoaderW(thread, fileName); });
-    m_state = thread;
-}
-
-// A stored chunk is checked against its own size first: Lua would allocate and fill whatever
-// counts it declares before finding that the bytes run out. It loads under the memory limit.
-void LuaState::LoadChunk(const ByteArray& bytes, const std::wstring& chunkName) {
-    std::string problem;
-    if (!CheckChunk(bytes.data(), bytes.size(), problem)) {
-        const std::string message = common::ToAnsi(chunkName) + ": " + problem;
-        lua_pushlstring(m_state, message.data(), message.size());
-        return;
-    }
-    LoaderPtr loader = CreateChunkLoader(m_state, bytes, chunkName);
-    if (loader != nullptr) {
-        ScriptEntry entry(m_state);
-        LoadWithLoader(m_state, std::move(loader));
-    }
-}
-
-void LuaState::DumpFunction(ByteArray& out, int index) {
-    ByteArray bytes;
-    if (lua_isfunction(m_state, index) && !lua_iscfunction(m_state, index)) {
-        ChunkSaver saver(bytes);
-        if (lua_dump(m_state, saver.Writer(), &saver) != 0) {
-            throw std::bad_alloc();
-        }
-    }
-    out.swap(bytes);
 }
 
 }  // namespace scripts

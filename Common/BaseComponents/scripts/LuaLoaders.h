@@ -1,6 +1,7 @@
 #pragma once
 // The loaders that feed lua_load (text held by the game, dumped chunks, script files of the
-// virtual file system) and the runner that loads and runs one of them. Private to the bridge.
+// virtual file system), the runner that loads and runs one of them, and the loading functions
+// of the script side, which the state installs. Private to the bridge.
 //
 // Lua raises errors with longjmp: the functions here never raise. They leave the message on
 // the stack and return, and the Lua C functions that call them raise or report only once every
@@ -10,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "BaseComponents/scripts/LuaState.h"
+struct lua_State;
 
 namespace scripts {
 
@@ -55,7 +56,8 @@ using LoaderPtr = std::unique_ptr<BasicLoader>;
 LoaderPtr CreateStringLoader(lua_State* state, const char* text, std::size_t length);
 LoaderPtr CreateStringLoader(lua_State* state, const std::wstring& text,
                              const std::wstring& chunkName);
-LoaderPtr CreateChunkLoader(lua_State* state, const ByteArray& bytes,
+// A compiled chunk of the game's own saved data; the bytes must outlive the loader.
+LoaderPtr CreateChunkLoader(lua_State* state, const unsigned char* bytes, std::size_t size,
                             const std::wstring& chunkName);
 // Script files of the global virtual file system, named "@" and the file name.
 LoaderPtr CreateFileLoader(lua_State* state, const char* fileName, std::size_t length);
@@ -79,8 +81,9 @@ enum class RunStatus {
 // Loads and runs (no loader: the factory's message is on the top). Nothing is reported yet.
 RunStatus RunLoader(lua_State* state, LoaderPtr loader);
 
-// Reports the message on the top from the game's side: `_ALERT` runs in a protected call, and
-// an `_ALERT` that fails itself is written to the program log instead of ending the process.
-void ReportFromGame(lua_State* state);
+// Sets up the state-side loaders: "dofile", "loadfile", "loadstring", "load" and the one
+// searcher of `require`, whose `package.path` starts as `modulePath`; removes native module
+// loading.
+void InstallScriptLoaders(lua_State* state, const char* modulePath);
 
 }  // namespace scripts

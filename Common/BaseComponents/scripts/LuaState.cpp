@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/scripts/LuaBridge.h"
+#include "BaseComponents/scripts/LuaChunkCheck.h"
+#include "BaseComponents/scripts/LuaErrors.h"
 #include "BaseComponents/scripts/LuaKeyCache.h"
 #include "BaseComponents/scripts/LuaLoaders.h"
 #include "BaseComponents/scripts/LuaProfiler.h"
@@ -70,7 +73,7 @@ int SetUpState(lua_State* L) {
     // would do so in whatever allocation of the game's own happens to collect it.
     lua_pushnil(L);
     lua_setfield(L, LUA_GLOBALSINDEX, "newproxy");
-    InstallScriptLoaders(L);
+    InstallScriptLoaders(L, ScriptModulePath);
     InstallProfilerFunctions(L);
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, ClassRegistryName);
@@ -179,7 +182,7 @@ int Trampoline(lua_State* L, Invocation invocation) {
         case Outcome::Raise:
             return lua_error(L);
         case Outcome::Report:
-            return LuaState::ReportError(L);
+            return ReportToAlert(L);
         case Outcome::Returned:
             break;
     }
@@ -387,40 +390,6 @@ void PushStateClosure(lua_State* L, const char* name, StateFunction function) {
     lua_pushcclosure(L, LuaStateFunctionTrampoline, 2);
 }
 
-bool DescribeCurrentException(std::string& text) {
-    // The outer handler also takes a failed copy of the text, which would otherwise leave.
-    try {
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            // A common::exception's what() is its message in the ANSI code page.
-            text = e.what();
-            return true;
-        }
-    } catch (...) {
-    }
-    return false;
-}
-
-void PushPositionedError(lua_State* L, int level, const char* text) {
-    luaL_where(L, level);
-    lua_pushstring(L, text);
-    lua_concat(L, 2);
-}
-
-void PushPositionedError(lua_State* L, int level) {
-    std::string text;
-    if (!DescribeCurrentException(text)) {
-        text = "Unknown exception";
-    }
-    PushPositionedError(L, level, text.c_str());
-}
-
-int RaisePositionedError(lua_State* L, int level, const char* text) {
-    PushPositionedError(L, level, text);
-    return lua_error(L);
-}
-
 int LuaStateFunctionTrampoline(lua_State* L) { return Trampoline(L, InvokeStateFunction); }
 
 int LuaCFunctionTrampoline(lua_State* L) { return Trampoline(L, InvokeBoundFunction); }
@@ -495,6 +464,82 @@ int ReleaseObjectUserData(lua_State* L) {
 
 // Life cycle.
 
+// The game's side of reporting and of the loaders.
+namespace {
+
+// Turns a live function back into bytes: lua_dump calls the saver's writer with the saver as
+// its data, and the writer appends every block to the array.
+class ChunkSaver {
+public:
+    explicit ChunkSaver(ByteArray& bytes) : m_bytes(bytes) {}
+
+    virtual lua_Writer Writer() const { return &ChunkSaver::Write; }
+
+private:
+    // Blocks of size 0 are skipped; a failed allocation stops the dump.
+    static int Write(lua_State* /*state*/, const void* block, std::size_t size, void* saver) {
+        if (size == 0) {
+            return 0;
+        }
+        try {
+            static_cast<ChunkSaver*>(saver)->m_bytes.append(static_cast<const unsigned char*>(block), size);
+            return 0;
+        } catch (const std::bad_alloc&) {
+            return 1;
+        }
+    }
+
+    ByteArray& m_bytes;
+};
+
+// Reports the message on the top from the game's side: `_ALERT` runs in a protected call, and
+// an `_ALERT` that fails itself is written to the program log instead of ending the process.
+void ReportFromGame(lua_State* L) {
+    const int top = lua_gettop(L);
+    // Raw: outside a protected call no metamethod of the globals may run.
+    lua_pushstring(L, AlertFunctionName);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        return;
+    }
+    lua_pushvalue(L, top);
+    int status = 0;
+    {
+        ScriptEntry entry(L);
+        status = lua_pcall(L, 1, 0, 0);
+    }
+    if (status != 0) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        try {
+            debug::WriteLogLine(L"_ALERT failed: " + common::FromAnsi(text, length));
+        } catch (const std::exception&) {
+            debug::WriteLogLine(L"_ALERT failed");
+        }
+    }
+    lua_settop(L, top);
+    lua_pushnil(L);
+    lua_replace(L, top);
+}
+
+// Runs what the factory's loader holds; a failure is reported from the game's side. A Lua error
+// that a game function let through skips the thread scope of its trampoline: the callers
+// restore the wrapper's thread.
+template <class MakeLoader>
+void RunFromGame(lua_State* L, MakeLoader makeLoader) {
+    RunStatus status = RunStatus::Failed;
+    {
+        ScriptEntry entry(L);
+        status = RunLoader(L, makeLoader());
+    }
+    if (status != RunStatus::Ran) {
+        ReportFromGame(L);
+    }
+}
+
+}  // namespace
+
 LuaState::LuaState(bool create) {
     if (create) {
         Create();
@@ -564,16 +609,7 @@ void LuaState::Call(int argumentCount, int resultCount) {
     m_state = thread;
 }
 
-int LuaState::ReportError(lua_State* L) {
-    const int top = lua_gettop(L);
-    lua_getfield(L, LUA_GLOBALSINDEX, AlertFunctionName);
-    if (lua_isfunction(L, -1)) {
-        lua_insert(L, -2);
-        lua_call(L, 1, 0);
-    }
-    lua_settop(L, top);
-    return 0;
-}
+int LuaState::ReportError(lua_State* L) { return ReportToAlert(L); }
 
 void LuaState::Error(const char* text, int level) {
     PushPositionedError(m_state, level, text);
@@ -871,6 +907,47 @@ std::wstring LuaState::GetClassName(int index) {
 common::counted_ptr<common::basic_counted> LuaState::ToObject(int index) {
     auto** slot = static_cast<common::basic_counted**>(lua_touserdata(m_state, index));
     return common::counted_ptr<common::basic_counted>(slot != nullptr ? *slot : nullptr);
+}
+
+// Loading and running script code.
+
+void LuaState::DoString(const std::wstring& code, const std::wstring& chunkName) {
+    lua_State* const thread = m_state;
+    RunFromGame(thread, [&] { return CreateStringLoader(thread, code, chunkName); });
+    m_state = thread;
+}
+
+void LuaState::DoFile(const std::wstring& fileName) {
+    lua_State* const thread = m_state;
+    RunFromGame(thread, [&] { return CreateFileLoaderW(thread, fileName); });
+    m_state = thread;
+}
+
+// A stored chunk is checked against its own size first: Lua would allocate and fill whatever
+// counts it declares before finding that the bytes run out. It loads under the memory limit.
+void LuaState::LoadChunk(const ByteArray& bytes, const std::wstring& chunkName) {
+    std::string problem;
+    if (!CheckChunk(bytes.data(), bytes.size(), problem)) {
+        const std::string message = common::ToAnsi(chunkName) + ": " + problem;
+        lua_pushlstring(m_state, message.data(), message.size());
+        return;
+    }
+    LoaderPtr loader = CreateChunkLoader(m_state, bytes.data(), bytes.size(), chunkName);
+    if (loader != nullptr) {
+        ScriptEntry entry(m_state);
+        LoadWithLoader(m_state, std::move(loader));
+    }
+}
+
+void LuaState::DumpFunction(ByteArray& out, int index) {
+    ByteArray bytes;
+    if (lua_isfunction(m_state, index) && !lua_iscfunction(m_state, index)) {
+        ChunkSaver saver(bytes);
+        if (lua_dump(m_state, saver.Writer(), &saver) != 0) {
+            throw std::bad_alloc();
+        }
+    }
+    out.swap(bytes);
 }
 
 }  // namespace scripts

@@ -26,7 +26,6 @@ struct lua_State;
 namespace scripts {
 
 // Names shared by the bridge and its users.
-inline constexpr char AlertFunctionName[] = "_ALERT";
 inline constexpr char StaticTableName[] = "Static";
 inline constexpr char ObjectPointerField[] = "__Pointer";
 inline constexpr char PropertyGetterName[] = "__GetValue";
@@ -36,7 +35,6 @@ inline constexpr char HookPreSave[] = "PreSave";
 inline constexpr char HookPostLoad[] = "PostLoad";
 inline constexpr char HookPreGame[] = "PreGame";
 inline constexpr char HookMain[] = "Main";
-inline constexpr char ArgumentErrorText[] = "Incorrect argument";
 inline constexpr char ClassRegistryName[] = "_Classes";
 inline constexpr char IntrusivePtrMarker[] = "_IntrusivePtr";
 inline constexpr char UserDataClassField[] = "_Class";
@@ -221,18 +219,6 @@ private:
     bool m_budgetSpent = false;
     int m_entryDepth = 0;  // calls from the game into the script, nested ones included
 };
-
-// Positioned messages from exceptions: the position at `level` followed by the text, the `what`
-// text of a standard exception or the message of a common::exception ("Unknown exception" for
-// anything else). Call from inside the handler of the exception.
-void PushPositionedError(lua_State* state, int level, const char* text);
-void PushPositionedError(lua_State* state, int level);
-// Raises the position at `level` followed by the text as a Lua error; never returns. Lua raises
-// with longjmp, which runs no destructor and cannot leave an exception handler: call it only
-// outside every handler (describe an exception inside its handler, raise after it), from a frame
-// that holds no C++ object with a destructor, with no such frame between it and the protected
-// call that receives the error (a Lua C function, or a reader that lua_load calls).
-int RaisePositionedError(lua_State* state, int level, const char* text);
 
 // The state trampoline and the bound trampoline (Lua C functions).
 int LuaStateFunctionTrampoline(lua_State* state);
