@@ -5,11 +5,9 @@
 #include "BaseComponents/VIBuffers/MeshSubset.h"
 #include "Engine/Camera.h"
 #include "Engine/ColoringEffect.h"
-#include "Engine/ConsoleRenderer.h"
 #include "Engine/EffectInstance.h"
 #include "Engine/Light.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
-#include "Engine/d3dRenderer/d3dRenderer.h"
+#include "Engine/RegisteredEffect.h"
 
 namespace render {
 
@@ -263,11 +261,11 @@ void Renderer::ProjectToScreen(math::vec3& point) {
 }
 
 common::counted_ptr<ColoringEffect> Renderer::GetColoringEffect() {
-    return d3dRender::GetRegisteredEffect<ColoringEffect>(*this);
+    return GetRegisteredEffect<ColoringEffect>(*this);
 }
 
 common::counted_ptr<VertexColoringEffect> Renderer::GetVertexColoringEffect() {
-    return d3dRender::GetRegisteredEffect<VertexColoringEffect>(*this);
+    return GetRegisteredEffect<VertexColoringEffect>(*this);
 }
 
 void Renderer::UnlockARGB(LockedLevel& record) {
@@ -298,19 +296,6 @@ ARGBPixels::~ARGBPixels() {
 
 void Renderer::DrawCurrentSoftwareCursor(float x, float y, float time) {
     DrawSoftwareCursor(m_systemCursor.GetCurrentId(), x, y, time);
-}
-
-Renderer* CreateRenderer(int kind) {
-    switch (kind) {
-    case 0:
-        g_renderer = new (std::nothrow) ConsoleRenderer();
-        return g_renderer;
-    case 1:
-        g_renderer = new (std::nothrow) d3dRender::d3dRenderer();
-        return g_renderer;
-    default:
-        return g_renderer;
-    }
 }
 
 void LeaveFullscreen() {

@@ -409,8 +409,9 @@ protected:
 // The process-wide renderer: null before CreateRenderer and after the application released it.
 extern Renderer* g_renderer;
 
-// Kind 0 makes the device-less renderer. It becomes g_renderer and is returned; the earlier
-// renderer is not destroyed. Kinds without a renderer return g_renderer unchanged.
+// Kind 0 makes the device-less renderer, kind 1 the Direct3D 9 one (in RendererFactory.cpp). It
+// becomes g_renderer and is returned; the earlier renderer is not destroyed. Kinds without a
+// renderer return g_renderer unchanged.
 Renderer* CreateRenderer(int kind);
 
 // Toggles the renderer back to windowed when it runs full screen.

@@ -4,11 +4,11 @@
 #include "BaseComponents/Log.h"
 #include "Engine/Camera.h"
 #include "Engine/DirLight.h"
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
 #include "Engine/SceneInputs.h"
 #include "Engine/ShadowState.h"
 #include "Engine/TextureLock.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace render {
 namespace {
@@ -20,7 +20,7 @@ math::vec4 Vector(const math::color4& c) {
 }  // namespace
 
 common::counted_ptr<WaterEffect> WaterEffect::GetShared() {
-    return d3dRender::GetRegisteredEffect<WaterEffect>(*g_renderer);
+    return GetRegisteredEffect<WaterEffect>(*g_renderer);
 }
 
 WaterEffect::WaterEffect(EffectImplPtr impl) : RegistryEffect(std::move(impl)) {

@@ -1,12 +1,12 @@
 #include "GUI/PatternLineEffect.h"
 
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace gui {
 
 PatternLineEffectInstance::PatternLineEffectInstance(const std::wstring& patternFile)
-    : EffectInstance(render::d3dRender::GetRegisteredEffect<PatternLineEffect>(*render::g_renderer)),
+    : EffectInstance(render::GetRegisteredEffect<PatternLineEffect>(*render::g_renderer)),
       Pattern(new render::Texture(patternFile)) {
     const render::TextureImplPtr impl = Pattern->GetImpl();
     const render::TextureDesc desc = impl ? impl->GetDescription() : render::TextureDesc();

@@ -2,7 +2,7 @@
 // The base of the interface's effects: a program effect over a compiled effect file that draws
 // screen-space geometry in pixels with a depth, set up by the renderer's screen parameters
 // ("TLParameters"). Each effect class exists once per renderer, filed in its resource registry
-// under its resource name (render::d3dRender::GetRegisteredEffect makes or finds it).
+// under its resource name (render::GetRegisteredEffect makes or finds it).
 
 #include "Engine/BasicEffect.h"
 #include "Engine/ResourceRegistry.h"

@@ -1,11 +1,11 @@
 #include "GUI/TextureEffect.h"
 
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace gui {
 
-using render::d3dRender::GetRegisteredEffect;
+using render::GetRegisteredEffect;
 
 TextureEffectBase::TextureEffectBase(render::EffectImplPtr impl)
     : ScreenEffect(std::move(impl)), m_texture(m_impl->GetParameterIndex(L"tTexture")) {}

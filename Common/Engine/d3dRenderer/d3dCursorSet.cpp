@@ -4,9 +4,9 @@
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
+#include "Engine/RegisteredEffect.h"
 #include "Engine/d3dRenderer/d3dAnimatedCursor.h"
 #include "Engine/d3dRenderer/d3dCursor.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
 
 namespace render::d3dRender {

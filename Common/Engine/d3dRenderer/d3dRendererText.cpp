@@ -1,6 +1,6 @@
 // Text drawing and the cursor set of the Direct3D renderer.
 
-#include "Engine/d3dRenderer/RegisteredEffect.h"
+#include "Engine/RegisteredEffect.h"
 #include "Engine/d3dRenderer/d3dCursorSet.h"
 #include "Engine/d3dRenderer/d3dFontEffect.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"

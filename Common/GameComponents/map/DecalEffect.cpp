@@ -1,14 +1,14 @@
 #include "GameComponents/map/DecalEffect.h"
 
 #include "Engine/Camera.h"
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
 #include "Engine/SceneInputs.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace map {
 
 common::counted_ptr<DecalEffect> DecalEffect::GetShared() {
-    return render::d3dRender::GetRegisteredEffect<DecalEffect>(*render::g_renderer);
+    return render::GetRegisteredEffect<DecalEffect>(*render::g_renderer);
 }
 
 DecalEffect::DecalEffect(render::EffectImplPtr impl) : GroundEffect(std::move(impl)) {
@@ -45,7 +45,7 @@ void DecalEffect::SetBumpTexture(render::TexturePtr texture) {
 }
 
 common::counted_ptr<BumpDecalEffect> BumpDecalEffect::GetShared() {
-    return render::d3dRender::GetRegisteredEffect<BumpDecalEffect>(*render::g_renderer);
+    return render::GetRegisteredEffect<BumpDecalEffect>(*render::g_renderer);
 }
 
 BumpDecalEffect::BumpDecalEffect(render::EffectImplPtr impl) : DecalEffect(std::move(impl)) {

@@ -1,15 +1,15 @@
 #include "GameComponents/map/LayerBlendEffect.h"
 
 #include "Engine/DirLight.h"
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
 #include "Engine/SceneInputs.h"
 #include "Engine/ShadowState.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace map {
 
 common::counted_ptr<LayerBlendEffect> LayerBlendEffect::GetShared() {
-    return render::d3dRender::GetRegisteredEffect<LayerBlendEffect>(*render::g_renderer);
+    return render::GetRegisteredEffect<LayerBlendEffect>(*render::g_renderer);
 }
 
 LayerBlendEffect::LayerBlendEffect(render::EffectImplPtr impl) : GroundEffect(std::move(impl)) {

@@ -1,12 +1,12 @@
 #include "GameComponents/map/SplineEffect.h"
 
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace map {
 
 common::counted_ptr<SplineEffect> SplineEffect::GetShared() {
-    return render::d3dRender::GetRegisteredEffect<SplineEffect>(*render::g_renderer);
+    return render::GetRegisteredEffect<SplineEffect>(*render::g_renderer);
 }
 
 SplineEffect::SplineEffect(render::EffectImplPtr impl) : GroundEffect(std::move(impl)) {

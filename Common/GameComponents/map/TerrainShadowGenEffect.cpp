@@ -1,13 +1,13 @@
 #include "GameComponents/map/TerrainShadowGenEffect.h"
 
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
 #include "Engine/ShadowState.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace map {
 
 common::counted_ptr<TerrainShadowGenEffect> TerrainShadowGenEffect::GetShared() {
-    return render::d3dRender::GetRegisteredEffect<TerrainShadowGenEffect>(*render::g_renderer);
+    return render::GetRegisteredEffect<TerrainShadowGenEffect>(*render::g_renderer);
 }
 
 TerrainShadowGenEffect::TerrainShadowGenEffect(render::EffectImplPtr impl)

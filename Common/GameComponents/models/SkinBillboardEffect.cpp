@@ -1,7 +1,7 @@
 #include "GameComponents/models/SkinBillboardEffect.h"
 
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace models {
 namespace {
@@ -21,7 +21,7 @@ std::vector<render::VertexElement> Elements() {
 }  // namespace
 
 common::counted_ptr<SkinBillboardEffect> SkinBillboardEffect::GetEffect() {
-    return render::d3dRender::GetRegisteredEffect<SkinBillboardEffect>(*render::g_renderer);
+    return render::GetRegisteredEffect<SkinBillboardEffect>(*render::g_renderer);
 }
 
 SkinBillboardEffect::SkinBillboardEffect(render::EffectImplPtr impl)

@@ -1,7 +1,7 @@
 #include "GameComponents/models/SkinMeshEffect.h"
 
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 
 namespace models {
 namespace {
@@ -19,7 +19,7 @@ std::vector<render::VertexElement> Elements() {
 }  // namespace
 
 common::counted_ptr<SkinMeshEffect> SkinMeshEffect::GetEffect() {
-    return render::d3dRender::GetRegisteredEffect<SkinMeshEffect>(*render::g_renderer);
+    return render::GetRegisteredEffect<SkinMeshEffect>(*render::g_renderer);
 }
 
 SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl)

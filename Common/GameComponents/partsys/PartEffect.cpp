@@ -1,8 +1,8 @@
 #include "GameComponents/partsys/PartEffect.h"
 
 #include "Engine/Camera.h"
+#include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
-#include "Engine/d3dRenderer/RegisteredEffect.h"
 #include "GameComponents/partsys/Emitter.h"
 #include "GameComponents/partsys/PartEffectInstance.h"
 #include "GameComponents/partsys/PartTechnique.h"
@@ -10,7 +10,7 @@
 namespace partsys {
 
 common::counted_ptr<PartEffect> PartEffect::GetEffect() {
-    return render::d3dRender::GetRegisteredEffect<PartEffect>(*render::g_renderer);
+    return render::GetRegisteredEffect<PartEffect>(*render::g_renderer);
 }
 
 PartEffect::PartEffect(render::EffectImplPtr impl)

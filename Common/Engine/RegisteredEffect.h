@@ -5,7 +5,7 @@
 #include "BaseComponents/Counted.h"
 #include "Engine/Renderer.h"
 
-namespace render::d3dRender {
+namespace render {
 
 template <class E>
 common::counted_ptr<E> GetRegisteredEffect(Renderer& renderer) {
@@ -17,4 +17,4 @@ common::counted_ptr<E> GetRegisteredEffect(Renderer& renderer) {
     return effect;
 }
 
-}  // namespace render::d3dRender
+}  // namespace render
