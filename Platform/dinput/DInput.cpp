@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/dinput/InputFeed.h"
+#include "Platform/win32/InputHook.h"
 #include "Platform/win32/Time.h"
 
 namespace dinput {
@@ -619,6 +620,13 @@ InputFeed& InputFeed::Instance() {
     static InputFeed feed;
     return feed;
 }
+
+namespace {
+
+// The window layer hands its input to the feed from start-up on, before it pumps any event.
+[[maybe_unused]] const bool g_feedInstalled = (win32::SetInputSink(&InputFeed::Instance()), true);
+
+}  // namespace
 
 void InputFeed::Key(BYTE scanCode, bool down) {
     Core& core = TheCore();

@@ -1,7 +1,8 @@
 #pragma once
-// Where DirectInput's devices get their input: the window layer hands the SDL input events it
-// pumps on the main thread to InputFeed::HandleSdlEvent, and the program's activation to
-// SetFocus; tests (and anything without SDL) call the device-level entries directly. Events reach
+// Where DirectInput's devices get their input: the feed is the window layer's input sink from
+// start-up on (win32::SetInputSink), which hands it the SDL input events it pumps on the main
+// thread and the program's activation; tests (and anything without SDL) call the device-level
+// entries directly. Events reach
 // the devices that are acquired at that moment, each into its own buffer, under one lock that the
 // devices' reads take as well.
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Platform/dinput/DInput.h"
+#include "Platform/win32/InputHook.h"
 
 union SDL_Event;
 
@@ -24,14 +26,14 @@ struct JoystickInfo {
     int hats = 0;     // at most 4
 };
 
-class InputFeed {
+class InputFeed final : public win32::InputSink {
 public:
     static InputFeed& Instance();
 
     // Translates keyboard, mouse, joystick and game-controller events; others are ignored. Game
     // controllers are opened when SDL reports them (the window layer initialises SDL's joystick and
     // game-controller subsystems).
-    void HandleSdlEvent(const SDL_Event& event);
+    void HandleSdlEvent(const SDL_Event& event) override;
 
     // A keyboard scan code went down or up. Repeats of a key already down are dropped.
     void Key(BYTE scanCode, bool down);
@@ -52,7 +54,7 @@ public:
 
     // The application window gained or lost the input focus. Losing it unacquires every
     // foreground device; while it is away they cannot be acquired.
-    void SetFocus(bool focused);
+    void SetFocus(bool focused) override;
     bool HasFocus() const;
 
     // While false, DirectInput8Create fails as if DirectInput were not installed.
@@ -62,8 +64,5 @@ public:
 private:
     InputFeed() = default;
 };
-
-// The DirectInput scan code of an SDL scancode, 0 for keys DirectInput has no code for.
-BYTE ScancodeToDik(int sdlScancode);
 
 }  // namespace dinput

@@ -6,10 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/dinput/InputFeed.h"
 #include "Platform/win32/Icons.h"
+#include "Platform/win32/InputHook.h"
 #include "Platform/win32/MessageQueue.h"
 #include "Platform/win32/Messages.h"
+#include "Platform/win32/ScanCodes.h"
 #include "Platform/win32/Time.h"
 #include "Platform/win32/Utf8.h"
 #include "Platform/win32/VirtualKeys.h"
@@ -177,7 +178,7 @@ void OnKey(const SDL_KeyboardEvent& event) {
         return;
     }
     // DirectInput numbers keys by their scan code, extended keys + 0x80.
-    BYTE code = dinput::ScancodeToDik(event.keysym.scancode);
+    BYTE code = PcScanCode(event.keysym.scancode);
     if (event.keysym.scancode == SDL_SCANCODE_PAUSE) {
         code = 0x45;  // Pause shares NumLock's scan code, without the extended flag
     } else if (event.keysym.scancode == SDL_SCANCODE_NUMLOCKCLEAR) {
@@ -482,10 +483,11 @@ bool IsWarpMotion(SDL_Event& event) {
 }
 
 void Translate(SDL_Event& event) {
-    // DirectInput's foreground state follows the program's activation (SdlWindowSystem::Activate),
-    // not the focus events of single SDL windows.
-    if (!IsWarpMotion(event) && event.type != SDL_WINDOWEVENT) {
-        dinput::InputFeed::Instance().HandleSdlEvent(event);
+    // The sink's focus follows the program's activation (SdlWindowSystem::Activate), not the
+    // focus events of single SDL windows.
+    InputSink* const sink = GetInputSink();
+    if (sink && !IsWarpMotion(event) && event.type != SDL_WINDOWEVENT) {
+        sink->HandleSdlEvent(event);
     }
     switch (event.type) {
     case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Platform/dinput/InputFeed.h"
 #include "Platform/win32/CaseFold.h"
 #include "Platform/win32/Utf8.h"
 #include "Platform/win32/Icons.h"
+#include "Platform/win32/InputHook.h"
 #include "Platform/win32/MessageQueue.h"
 #include "Platform/win32/Messages.h"
 #include "Platform/win32/WindowTesting.h"
@@ -465,7 +465,9 @@ void SdlWindowSystem::Activate(HWND handle, WORD how, bool raise) {
                 SendMessageW(window, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
             }
         }
-        dinput::InputFeed::Instance().SetFocus(active);
+        if (InputSink* const sink = GetInputSink()) {
+            sink->SetFocus(active);
+        }
     }
     if (!handle) {
         Focus(nullptr);

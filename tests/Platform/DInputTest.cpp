@@ -4,6 +4,7 @@
 
 #include "Platform/dinput/DInput.h"
 #include "Platform/dinput/InputFeed.h"
+#include "Platform/win32/ScanCodes.h"
 
 using namespace dinput;
 
@@ -287,6 +288,6 @@ TEST(DInputScancodes, MapToDirectInputScanCodes) {
         {0, 0},       // unknown
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ScancodeToDik(c.sdl), c.dik) << "scancode " << c.sdl;
+        EXPECT_EQ(win32::PcScanCode(c.sdl), c.dik) << "scancode " << c.sdl;
     }
 }
