@@ -8,6 +8,17 @@
 // Objects enter, move in and leave the map only at the epoch step's flushes and at their own
 // ApplyChanges, so every peer holds the same map at the same epoch. Queries never throw: they
 // answer the null object, an empty set or false. Main thread only.
+//
+// Its operations come in groups, declared below in this order, each defined in a file of its own:
+//   lifetime and render resources   map/GameMap.cpp
+//   objects on the map              map/GameMapObjects.cpp (index, flushes, picking, cells)
+//   loading and saving              MapSerial/GameMapPatches.cpp (the map folder, patch files)
+//   streaming and views             map/GameMapStreaming.cpp, map/GameMapViews.cpp
+//   terrain queries                 map/GameMapQueries.cpp, MapSerial/GameMapGround.cpp (the
+//                                   ground store's first read of a patch)
+//   decals                          map/GameMapDecals.cpp
+//   selection                       map/GameMapSelection.cpp
+// The private helpers follow in the same groups, after the members.
 
 #include <cstdint>
 #include <map>
@@ -61,6 +72,7 @@ public:
         Loaded = 0x80000000,
     };
 
+    // ---- Lifetime and render resources (map/GameMap.cpp) ----------------------------------------
     // Created in static storage on first use and destroyed at exit; every call after that
     // throws std::logic_error "Dead Reference Detected".
     static GameMap& Instance();
@@ -88,7 +100,53 @@ public:
     // The visibility tracker's; null while there is none.
     render::TexturePtr GetWarFogTexture() const;
 
-    // ---- Map folder and patches (GameMapPatches.cpp) --------------------------------------------
+    // ---- Objects on the map (map/GameMapObjects.cpp) --------------------------------------------
+    // Both only queue; the flushes apply them. RemoveObject marks the object ObjectRemoved.
+    void AddObject(const MapObjectPtr& object);
+    void RemoveObject(const MapObjectPtr& object);
+    // Early in the epoch step, before its events run.
+    void FlushRemovedObjects();
+    // Near its end, after every object applied its changes and lived the epoch.
+    void FlushAddedObjects();
+    // From the object's ApplyChanges, before its next state becomes the current one.
+    void UpdateObject(const MapObjectPtr& object);
+    // Rebuilds the index from a loaded mission or saved game; sets no map flag and leaves the
+    // path grid alone.
+    void PlaceAllObjects(const std::vector<MapObjectPtr>& objects);
+    // Once per map update: fits the vertical extent of the next few sectors to their objects.
+    void RefreshObjectLeaves();
+    // The transparency and passabilities of the path-grid cells under the box (and a margin of
+    // one cell) from the static objects standing on them.
+    void RecomputeCells(const math::box& box);
+    // The objects that shape the cell of that box (its height unbounded).
+    ObjectSet CollectCellObjects(const math::box& cellBox);
+
+    // The null object for ids below 1 and unknown ones.
+    MapObjectPtr GetObject(std::int32_t id) const;
+    // The nearest object of kinds 0-5 the ray hits (IntersectRay); the null object for none.
+    MapObjectPtr PickObject(const math::ray& ray);
+    // The nearest bridge the ray hits (IntersectSegment).
+    MapObjectPtr PickSurfaceObject(const math::ray& ray);
+    // The nearest pickable, drawable object whose model the segment hits, and where; the null
+    // object, leaving `hit` alone, for none.
+    MapObjectPtr PickObjectOnSegment(const math::vec3& start, const math::vec3& end,
+                                     math::vec3& hit);
+    // A shot from start toward end: `object` names the shooter on entry and receives the object
+    // hit (the null object for none), `part` the model part (-1), `end` the point where the
+    // shot stops (ground, water or an object). Objects allied to the shooter (the same non-zero
+    // alliance) are passed through. True when anything was hit.
+    bool TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& object,
+                  std::int32_t& part);
+    // The objects of kinds first..last (9 at either end: from the first or to the last kind)
+    // whose bounds the sphere (centre, radius w) meets; empty for kinds outside 0..6 and 9.
+    void CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, std::int32_t first,
+                                std::int32_t last);
+    // For the patch loader: the objects of kinds 0-2 over the leaf re-place themselves;
+    // RefreshObjectsAround also applies their changes.
+    void FixPlacementAround(const MapLeaf& leaf);
+    void RefreshObjectsAround(const MapLeaf& leaf);
+
+    // ---- Loading and saving: the map folder and its patches (MapSerial/GameMapPatches.cpp) ------
     // Clears the map and loads the one in `folder` ("map.dat"), which becomes the read folder.
     // Changed patches go to `workFolder` (its "edit/temp/"), a folder of the player's own that
     // trusted code opens: nothing is ever created in a mission folder. Throws on any failure;
@@ -123,10 +181,48 @@ public:
     void ReleaseLeafPatch(MapLeaf& leaf);
     // Releases a Temporary leaf's patch and takes the leaf out of TemporaryPatches.
     void DropDataOnlyPatch(MapLeaf& leaf);
+
+    // ---- Patch streaming (map/GameMapStreaming.cpp) ---------------------------------------------
+    // Once per drawn frame, after the views were prepared: ticks the clock, releases the
+    // patches no view has held for ReleaseDelay seconds (the game drops their changes, the
+    // editor saves changed ones into the work folder first and keeps a patch whose save failed
+    // until a later update manages), drops the temporary patches and refits a few sectors.
+    void Update();
+    void UpdateEditor();
+    // One leaf of ReleasingPatches in the editor: true when it no longer needs watching.
+    bool ReleaseCheckEditor(MapLeaf& leaf);
+    // Releases the temporary patches loaded 10 s or more before `now`; leaves a view took over
+    // leave the list with their patch.
+    void UnloadTemporaryPatches(float now);
     // The clock's time in seconds.
     float Now() const { return Clock.ScaledSeconds; }
 
-    // ---- Terrain queries (GameMapQueries.cpp) ------------------------------------------------
+    // ---- Views and drawing (map/GameMapViews.cpp) -----------------------------------------------
+    // The camera's view id (its Id, given the next free id when it has none); a camera
+    // registered again keeps its id and its cache, and is marked changed. NextViewId moves on
+    // in both cases.
+    std::int32_t RegisterView(MapCamera* camera);
+    // Throws common::failure "Cache[%d] not found" for an id never registered.
+    ViewCache& GetView(std::int32_t id);
+    // Releases every cache's patch counts and object references (without telling the
+    // objects) and drops the caches; NextViewId is kept.
+    void ClearViews();
+    // Once per drawn frame for each view. When the camera moved: the visible patch leaves
+    // (loading those not in memory), the visible sectors, decals filed for new patches; true.
+    // When it did not: only the decal queue is worked; false. Then the render cache and the
+    // object sets are rebuilt where the map's flags ask. A patch that fails to load passes its
+    // failure out, the leaf already counted in the view.
+    bool PrepareView(ViewCache& view);
+    // As PrepareView with the editor's loader, rebuilding the visible patches' meshes after a
+    // load so that their edges meet the new neighbours.
+    bool PrepareViewEditor(ViewCache& view);
+    void RebuildRenderCache();
+    // Queues the visible patches' layer passes and draws the render cache.
+    void Render(ViewCache& view);
+    // The path grid's cells in the view, when there is a grid.
+    void RenderGridDebug(ViewCache& view);
+
+    // ---- Terrain queries (map/GameMapQueries.cpp) -----------------------------------------------
     // Of a point only x and z count. None throws; out values are left alone where no answer is
     // given. The simulation's queries (cell, ground, surface, composite, object-surface heights,
     // normals and terrain types) read only the path grid, the ground store and the objects, so
@@ -174,91 +270,20 @@ public:
     // path grid to answer).
     const GroundStore::Ground& GetGround(const MapLeaf& leaf);
 
-    // ---- Views and drawing (GameMapViews.cpp) -------------------------------------------------
-    // The camera's view id (its Id, given the next free id when it has none); a camera
-    // registered again keeps its id and its cache, and is marked changed. NextViewId moves on
-    // in both cases.
-    std::int32_t RegisterView(MapCamera* camera);
-    // Throws common::failure "Cache[%d] not found" for an id never registered.
-    ViewCache& GetView(std::int32_t id);
-    // Releases every cache's patch counts and object references (without telling the
-    // objects) and drops the caches; NextViewId is kept.
-    void ClearViews();
-    // Once per drawn frame for each view. When the camera moved: the visible patch leaves
-    // (loading those not in memory), the visible sectors, decals filed for new patches; true.
-    // When it did not: only the decal queue is worked; false. Then the render cache and the
-    // object sets are rebuilt where the map's flags ask. A patch that fails to load passes its
-    // failure out, the leaf already counted in the view.
-    bool PrepareView(ViewCache& view);
-    // As PrepareView with the editor's loader, rebuilding the visible patches' meshes after a
-    // load so that their edges meet the new neighbours.
-    bool PrepareViewEditor(ViewCache& view);
-    void RebuildRenderCache();
-    // Queues the visible patches' layer passes and draws the render cache.
-    void Render(ViewCache& view);
-    // The path grid's cells in the view, when there is a grid.
-    void RenderGridDebug(ViewCache& view);
+    // ---- Ground decals (map/GameMapDecals.cpp) --------------------------------------------------
+    // A mark on the ground for objects, shells and scripts: counted into the path-grid cell
+    // under the position (at most four per cell), then made and queued for cutting, ahead of
+    // others when its leaf is in view. Dropped without a word where there is no cell, the
+    // ground is too steep (normal y not above 0.8), the cell is full or no leaf lies there; a
+    // description that does not load passes its failure out, after the count.
+    void AddTerrainDecal(const std::wstring& name, const math::vec3& position, float size, float rotation);
+    // Cuts the decal's triangle list from the patches under its rectangle; a leaf at rest is
+    // loaded for the cut (LoadPatchData) and joins TemporaryPatches. Load failures propagate.
+    void CutDecal(Decal& decal);
+    // Files the decal on the leaf under its position, if any.
+    void FileDecal(Decal& decal);
 
-    // ---- Patch streaming (GameMapStreaming.cpp) ----------------------------------------------
-    // Once per drawn frame, after the views were prepared: ticks the clock, releases the
-    // patches no view has held for ReleaseDelay seconds (the game drops their changes, the
-    // editor saves changed ones into the work folder first and keeps a patch whose save failed
-    // until a later update manages), drops the temporary patches and refits a few sectors.
-    void Update();
-    void UpdateEditor();
-    // One leaf of ReleasingPatches in the editor: true when it no longer needs watching.
-    bool ReleaseCheckEditor(MapLeaf& leaf);
-    // Releases the temporary patches loaded 10 s or more before `now`; leaves a view took over
-    // leave the list with their patch.
-    void UnloadTemporaryPatches(float now);
-
-    // ---- Objects on the map ------------------------------------------------------------------
-    // Both only queue; the flushes apply them. RemoveObject marks the object ObjectRemoved.
-    void AddObject(const MapObjectPtr& object);
-    void RemoveObject(const MapObjectPtr& object);
-    // Early in the epoch step, before its events run.
-    void FlushRemovedObjects();
-    // Near its end, after every object applied its changes and lived the epoch.
-    void FlushAddedObjects();
-    // From the object's ApplyChanges, before its next state becomes the current one.
-    void UpdateObject(const MapObjectPtr& object);
-    // Rebuilds the index from a loaded mission or saved game; sets no map flag and leaves the
-    // path grid alone.
-    void PlaceAllObjects(const std::vector<MapObjectPtr>& objects);
-    // Once per map update: fits the vertical extent of the next few sectors to their objects.
-    void RefreshObjectLeaves();
-    // The transparency and passabilities of the path-grid cells under the box (and a margin of
-    // one cell) from the static objects standing on them.
-    void RecomputeCells(const math::box& box);
-    // The objects that shape the cell of that box (its height unbounded).
-    ObjectSet CollectCellObjects(const math::box& cellBox);
-
-    // The null object for ids below 1 and unknown ones.
-    MapObjectPtr GetObject(std::int32_t id) const;
-    // The nearest object of kinds 0-5 the ray hits (IntersectRay); the null object for none.
-    MapObjectPtr PickObject(const math::ray& ray);
-    // The nearest bridge the ray hits (IntersectSegment).
-    MapObjectPtr PickSurfaceObject(const math::ray& ray);
-    // The nearest pickable, drawable object whose model the segment hits, and where; the null
-    // object, leaving `hit` alone, for none.
-    MapObjectPtr PickObjectOnSegment(const math::vec3& start, const math::vec3& end,
-                                     math::vec3& hit);
-    // A shot from start toward end: `object` names the shooter on entry and receives the object
-    // hit (the null object for none), `part` the model part (-1), `end` the point where the
-    // shot stops (ground, water or an object). Objects allied to the shooter (the same non-zero
-    // alliance) are passed through. True when anything was hit.
-    bool TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& object,
-                  std::int32_t& part);
-    // The objects of kinds first..last (9 at either end: from the first or to the last kind)
-    // whose bounds the sphere (centre, radius w) meets; empty for kinds outside 0..6 and 9.
-    void CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, std::int32_t first,
-                                std::int32_t last);
-    // For the patch loader: the objects of kinds 0-2 over the leaf re-place themselves;
-    // RefreshObjectsAround also applies their changes.
-    void FixPlacementAround(const MapLeaf& leaf);
-    void RefreshObjectsAround(const MapLeaf& leaf);
-
-    // ---- Selection ---------------------------------------------------------------------------
+    // ---- Selection (map/GameMapSelection.cpp) ---------------------------------------------------
     // Every object in the selection carries ObjectSelected; those that leave it through these
     // operations lose it.
     const ObjectSet& GetSelection() const { return Selection; }
@@ -272,19 +297,6 @@ public:
     void AddToSelection(const std::vector<MapObjectPtr>& objects);
     void SetSelection(const std::vector<MapObjectPtr>& objects);
     void SetSelectedFlags(bool on);
-
-    // ---- Ground decals ----------------------------------------------------------------------
-    // A mark on the ground for objects, shells and scripts: counted into the path-grid cell
-    // under the position (at most four per cell), then made and queued for cutting, ahead of
-    // others when its leaf is in view. Dropped without a word where there is no cell, the
-    // ground is too steep (normal y not above 0.8), the cell is full or no leaf lies there; a
-    // description that does not load passes its failure out, after the count.
-    void AddTerrainDecal(const std::wstring& name, const math::vec3& position, float size, float rotation);
-    // Cuts the decal's triangle list from the patches under its rectangle; a leaf at rest is
-    // loaded for the cut (LoadPatchData) and joins TemporaryPatches. Load failures propagate.
-    void CutDecal(Decal& decal);
-    // Files the decal on the leaf under its position, if any.
-    void FileDecal(Decal& decal);
 
     // ---- Members, in order -------------------------------------------------------------------
     ObjectLeaf* LeafCursor = nullptr;  // the next sector RefreshObjectLeaves fits
@@ -324,17 +336,17 @@ public:
     std::uint32_t Flags = NoPathGrid;
 
 private:
-    // The ground height under the point, and whether the path grid gave it (false: the stored
-    // ground, or SeaLevel off the map or without a grid).
-    bool GroundFromCells(const math::vec3& point, float& height);
-    // GetGround's first visit of a patch.
-    const GroundStore::Ground& FillGround(const MapLeaf& leaf);
-    bool Prepare(ViewCache& view, bool editor);
-    // The map's and the view's visible sectors; map flags 0x1 and 0x2 when the set changed.
-    void CollectVisibleSectors(ViewCache& view);
-    // Update's steps; `save` the editor's.
-    void UpdateStreaming(bool save);
-    bool ReleaseCheck(MapLeaf& leaf, float now, bool save);
+    // Objects on the map.
+    void InsertPendingObject(const MapObjectPtr& object);
+    // Files the object in the sectors under its world box (and shapes the path grid).
+    void InsertIntoTree(const MapObjectPtr& object, const math::box& worldBox);
+    void PlaceInTree(const MapObjectPtr& object, const math::box& worldBox);
+    void RemoveFromTree(const MapObjectPtr& object);
+    void NoteChanged(const MapObject& object);
+    // The objects of kinds 0-2 in the sectors over the leaf, repeats included.
+    std::vector<MapObjectPtr> CollectObjectsAround(const MapLeaf& leaf);
+
+    // Loading and saving.
     std::int32_t GetPatchType(const MapLeaf& leaf) const;
     // The patch read from a location's record (and, when `heights`, its height file), placed on
     // the leaf.
@@ -351,14 +363,22 @@ private:
     // The full loaders' last step: the overlay effect, the patch in the leaf, the objects on it.
     void AttachPatch(MapLeaf& leaf, std::unique_ptr<BasePatch> patch);
 
-    void InsertPendingObject(const MapObjectPtr& object);
-    // Files the object in the sectors under its world box (and shapes the path grid).
-    void InsertIntoTree(const MapObjectPtr& object, const math::box& worldBox);
-    void PlaceInTree(const MapObjectPtr& object, const math::box& worldBox);
-    void RemoveFromTree(const MapObjectPtr& object);
-    void NoteChanged(const MapObject& object);
-    // The objects of kinds 0-2 in the sectors over the leaf, repeats included.
-    std::vector<MapObjectPtr> CollectObjectsAround(const MapLeaf& leaf);
+    // Patch streaming.
+    // Update's steps; `save` the editor's.
+    void UpdateStreaming(bool save);
+    bool ReleaseCheck(MapLeaf& leaf, float now, bool save);
+
+    // Views.
+    bool Prepare(ViewCache& view, bool editor);
+    // The map's and the view's visible sectors; map flags 0x1 and 0x2 when the set changed.
+    void CollectVisibleSectors(ViewCache& view);
+
+    // Terrain queries; FillGround in MapSerial/GameMapGround.cpp.
+    // The ground height under the point, and whether the path grid gave it (false: the stored
+    // ground, or SeaLevel off the map or without a grid).
+    bool GroundFromCells(const math::vec3& point, float& height);
+    // GetGround's first visit of a patch.
+    const GroundStore::Ground& FillGround(const MapLeaf& leaf);
 };
 
 // Fills the renderer's war-fog hook from the game map (creating it) and the map settings;

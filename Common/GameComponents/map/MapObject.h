@@ -6,7 +6,8 @@
 // getters.
 //
 // Counted through a virtual common::basic_counted, so that an object implementing other roles
-// as well keeps one count. None of the operations throws.
+// as well keeps one count. None of the operations throws. They are grouped below by the part of
+// the map that calls them.
 
 #include <cstdint>
 #include <string>
@@ -51,6 +52,7 @@ inline constexpr std::int32_t ShapingUnitLeafId = 11;
 
 class MapObject : public virtual common::basic_counted {
 public:
+    // ---- Identity and flags: the object index and its flushes, and the selection, call these.
     // Unique among the objects in play, 0 for the null object; fixed while the object is
     // indexed.
     virtual std::int32_t GetId() const = 0;
@@ -67,21 +69,13 @@ public:
     virtual void SetFlags(std::uint32_t mask, bool on) = 0;
     virtual std::uint32_t GetFlags2() const = 0;
 
+    // ---- Epoch state: the flushes, the sectors and the patch loader's re-placing call these.
     // The state of the epoch last applied; its placement is where the object is drawn.
     virtual const ObjectState& CurrentState() const = 0;
     // The state the running epoch writes; ApplyChanges makes it the current one.
     virtual const ObjectState& NextState() const = 0;
     // In object space.
     virtual math::box GetLocalBounds() const = 0;
-    // The owner's alliance; 0 for none.
-    virtual std::int32_t GetAllianceId() const = 0;
-
-    // What the object's description makes of the path-grid cells it covers: the sight it lets
-    // through (0..1) and how much it hinders vehicles and infantry (0..100).
-    virtual float GetTransparency() const = 0;
-    virtual std::int32_t GetVehiclePassability() const = 0;
-    virtual std::int32_t GetHumanPassability() const = 0;
-
     // Re-places the object on the ground at its position.
     virtual void FixPlacement() = 0;
     // Marks the placement pending, then FixPlacement.
@@ -92,6 +86,14 @@ public:
     // (GameMap::UpdateObject).
     virtual void ApplyChanges() = 0;
 
+    // ---- Path grid: RecomputeCells calls these for the cells the object covers.
+    // What the object's description makes of the path-grid cells it covers: the sight it lets
+    // through (0..1) and how much it hinders vehicles and infantry (0..100).
+    virtual float GetTransparency() const = 0;
+    virtual std::int32_t GetVehiclePassability() const = 0;
+    virtual std::int32_t GetHumanPassability() const = 0;
+
+    // ---- Picking: the picks, TraceRay and the object-surface height queries call these.
     // The ray against a drawable object that is not transient nor removed; `position` receives
     // the object's position.
     virtual bool IntersectRay(const math::ray& ray, math::vec3& position) = 0;
@@ -104,8 +106,10 @@ public:
     // The object's model, whose path surface (in model space) the height queries stand on;
     // null for an object without a model.
     virtual const models::ModelInstance* GetModelInstance() const = 0;
+    // The owner's alliance; 0 for none.
+    virtual std::int32_t GetAllianceId() const = 0;
 
-    // Drawing, from the passes of the map's views.
+    // ---- Drawing: the views and their caches call these from their passes.
     virtual void Render() = 0;
     virtual void RenderShadow() = 0;
     virtual void RenderDebug(render::LineBatch& lines) = 0;
