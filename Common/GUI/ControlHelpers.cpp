@@ -64,17 +64,17 @@ int CutSampledSpans(float begin, float end, float from, float to, float extent, 
     if (!(extent > 0.0f) || !(length > 0.0f) || !(texels > 0.0f)) {
         return 1;
     }
-    // In texels: the centres of the area's first and last texels. Pixel centres sit at whole
-    // screen coordinates; the last one the quad covers samples `reached`.
-    const float first = from * extent;
-    const float last = first + texels - 1.0f;
-    const float reached = first + (std::ceil(end) - 1.0f - begin) / length * texels;
-    if (reached <= last + 1.0f / 1024.0f) {
+    // `from` is the centre of the area's first texel, `last` that of its last one. Pixel centres
+    // sit at whole screen coordinates; the last one the quad covers samples `reached`.
+    const float texel = 1.0f / extent;
+    const float last = to - texel;
+    const float reached = from + (std::ceil(end) - 1.0f - begin) / length * (to - from);
+    if (reached <= last + texel / 1024.0f) {
         return 1;
     }
-    if (last < first) {
+    if (last < from) {
         // Less than a texel: its middle everywhere.
-        const float middle = (first + last) * 0.5f / extent;
+        const float middle = (from + last) * 0.5f;
         spans[0] = SampledSpan{begin, end, middle, middle};
         return 1;
     }
@@ -82,17 +82,15 @@ int CutSampledSpans(float begin, float end, float from, float to, float extent, 
     // Where the even spread reaches the first texel's centre, and the last one's.
     const float inner0 = std::clamp(begin + (scale - 1.0f) * 0.5f, begin, end);
     const float inner1 = std::clamp(end - (scale + 1.0f) * 0.5f, inner0, end);
-    const auto spread = [&](float x) { return (first - 0.5f + (x - begin + 0.5f) / scale) / extent; };
+    const float spreadFrom = inner0 > begin ? from : from + (0.5f / scale - 0.5f) * texel;
     int count = 0;
     if (inner0 > begin) {
-        spans[count++] = SampledSpan{begin, inner0, first / extent, first / extent};
+        spans[count++] = SampledSpan{begin, inner0, from, from};
     }
     if (inner1 > inner0) {
-        spans[count++] = SampledSpan{inner0, inner1, spread(inner0), spread(inner1)};
+        spans[count++] = SampledSpan{inner0, inner1, spreadFrom, last};
     }
-    if (end > inner1) {
-        spans[count++] = SampledSpan{inner1, end, last / extent, last / extent};
-    }
+    spans[count++] = SampledSpan{inner1, end, last, last};
     return count;
 }
 
