@@ -48,6 +48,15 @@ InstanceLock::Outcome InstanceLock::Take(const std::wstring& path) {
         m_error = ENOENT;
         return Unavailable;
     }
+    // The release removes the file by its name: it must not depend on the folder current then.
+    if (m_path.empty() || m_path[0] != '/') {
+        char folder[4096];
+        if (::getcwd(folder, sizeof folder) == nullptr) {
+            m_error = errno;
+            return Unavailable;
+        }
+        m_path = std::string(folder) + "/" + m_path;
+    }
     for (;;) {
         // Not inherited: a program the game starts must not keep the folder locked after it.
         const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);

@@ -24,8 +24,9 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // `path` is a host file name, created (mode 0666 less the umask) when missing. A lock this
-    // object holds already is released first.
+    // `path` is a host file name (a relative one is taken from the current folder now),
+    // created (mode 0666 less the umask) when missing. A lock this object holds already is
+    // released first.
     Outcome Take(const std::wstring& path);
     // Removes the file and drops the lock; nothing when none is held.
     void Release();

@@ -106,23 +106,26 @@ std::string ArrangeRunAsNobody(const TempDir& dir, Options& options) {
     if (!DropsToNobody(options)) {
         return {};
     }
+    const auto readable = [](const fs::path& path, bool enterable) {
+        fs::permissions(path, enterable ? fs::perms(0755) : fs::perms(0644));
+    };
+    readable(dir.Path(), true);
+    if (std::string unreachable = UnreachableForNobody({{dir.Path(), X_OK}}); !unreachable.empty()) {
+        return unreachable;  // a private temporary folder: nothing to copy for
+    }
     const fs::path program = dir / "vht";
     fs::copy_file(options.program, program);
     fs::create_directory(dir / "Media");
     for (const char* folder : {"Fonts", "GUI", "Effects", "Descs"}) {
         fs::copy(kMedia + folder, dir / "Media" / folder, fs::copy_options::recursive);
     }
-    const auto readable = [](const fs::path& path, bool enterable) {
-        fs::permissions(path, enterable ? fs::perms(0755) : fs::perms(0644));
-    };
-    readable(dir.Path(), true);
     readable(program, true);
     for (const auto& entry : fs::recursive_directory_iterator(dir / "Media")) {
         readable(entry.path(), entry.is_directory());
     }
     readable(dir / "Media", true);
     options.program = program.string();
-    return UnreachableForNobody({{dir.Path(), X_OK}, {program, R_OK | X_OK}, {dir / "Media/Fonts/Default.fnt", R_OK}});
+    return UnreachableForNobody({{program, R_OK | X_OK}, {dir / "Media/Fonts/Default.fnt", R_OK}});
 }
 
 struct Ended {
