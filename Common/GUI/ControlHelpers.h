@@ -61,6 +61,21 @@ bool CutTexels(const render::TexturePtr& texture, const Rect& texels, UVRect& uv
 // when the texture has no image.
 bool CutFrames(const render::TexturePtr& texture, const Rect& texels, float fraction, int count, UVRect* frames);
 
+// One axis of a textured quad as it is to be drawn under bilinear filtering: a screen span and
+// the texture coordinates at its two ends.
+struct SampledSpan {
+    float Begin, End;
+    float From, To;
+};
+
+// The coordinates `from`..`to` of a texture `extent` texels long, drawn over the pixels `begin`..
+// `end`, cut so that no pixel samples a texel beside the area. Drawn as large as its texels or
+// smaller, a quad's pixels all sample inside it (the near edge samples the first texel's centre,
+// CutTexels): one span, as given. Drawn larger, its texels spread evenly over its pixels and the
+// outer half texels, whose samples would blend in the neighbours that skins pack edge to edge,
+// become spans held at the edge texels' centres: up to three spans, written to `spans`.
+int CutSampledSpans(float begin, float end, float from, float to, float extent, SampledSpan spans[3]);
+
 // The offset of a box of the free size (box minus content) by the alignment bits of `flags`.
 Point AlignOffset(std::uint32_t flags, float freeWidth, float freeHeight);
 

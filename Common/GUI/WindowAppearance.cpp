@@ -83,7 +83,7 @@ void Window::RecomputeTexInsets() {
 }
 
 void Window::DrawTexture(const Rect& r, float depth, float u0, float v0, float u1, float v1) const {
-    WindowManager::Instance().GetQuadBatcher().AddTexturedRect(r, depth, m_texture, Point(u0, v0), Point(u1, v1));
+    DrawTexture(m_texture, r, depth, UVRect{u0, v0, u1, v1});
 }
 
 void Window::DrawTexture(const Rect& r, float depth, const UVRect& uv) const {
@@ -91,8 +91,18 @@ void Window::DrawTexture(const Rect& r, float depth, const UVRect& uv) const {
 }
 
 void Window::DrawTexture(const render::TexturePtr& texture, const Rect& r, float depth, const UVRect& uv) {
-    WindowManager::Instance().GetQuadBatcher().AddTexturedRect(r, depth, texture, Point(uv.U0, uv.V0),
-                                                               Point(uv.U1, uv.V1));
+    const Size size = TextureSizeOf(texture);
+    SampledSpan columns[3];
+    SampledSpan rows[3];
+    const int across = CutSampledSpans(r.Left, r.Right, uv.U0, uv.U1, size.CX, columns);
+    const int down = CutSampledSpans(r.Top, r.Bottom, uv.V0, uv.V1, size.CY, rows);
+    QuadBatcher& batcher = WindowManager::Instance().GetQuadBatcher();
+    for (int y = 0; y < down; ++y) {
+        for (int x = 0; x < across; ++x) {
+            batcher.AddTexturedRect(Rect(columns[x].Begin, rows[y].Begin, columns[x].End, rows[y].End), depth, texture,
+                                    Point(columns[x].From, rows[y].From), Point(columns[x].To, rows[y].To));
+        }
+    }
 }
 
 void Window::DrawBackground(float step) {

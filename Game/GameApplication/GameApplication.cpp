@@ -31,11 +31,13 @@
 #include "Platform/win32/Error.h"
 #include "Platform/win32/Fiber.h"
 #include "Platform/win32/Float.h"
+#include "Platform/win32/InstanceLock.h"
 #include "Platform/win32/MessageBox.h"
 #include "Platform/win32/MessageQueue.h"
 #include "Platform/win32/Messages.h"
 #include "Platform/win32/Resources.h"
 #include "Platform/win32/Window.h"
+#include "Platform/win32/WindowDisplay.h"
 
 namespace {
 
@@ -100,7 +102,18 @@ GameApplication::~GameApplication() = default;
 
 void GameApplication::Init(win32::HINSTANCE instance, int showCommand) {
     Initialize(instance, showCommand);
-    LoadSettings();
+    try {
+        LoadSettings();
+    } catch (const common::exception& failure) {
+        // Started from another folder, the game finds none of its media: the user is told
+        // where it looked.
+        if (!GetWorkingFolder().DirExists(poly::PolyPath(L"Media/"))) {
+            throw common::failure(L"%s\nthe game reads Media/ from its working folder %s and the [Mounts] of its "
+                                  L"VHT.ini; start it from the folder that holds Media/, as scripts/run does") %
+                failure.GetMessage() % m_workingDirectory;
+        }
+        throw;
+    }
     debug::WriteLogLine(L"Start-up done");
 }
 
@@ -143,20 +156,75 @@ void GameApplication::Setup() {
     m_workingDirectory = common::GetCurrentDirectory();
     std::replace(m_workingDirectory.begin(), m_workingDirectory.end(), L'\\', L'/');
     poly::MountStandardFolders(m_workingDirectory);
+    LockWorkingFolder();
+    RequireVisibleWindow();
     poly::MountFolderTable(m_workingDirectory, ApplicationFolderTable());
     poly::ReadMounts(m_workingDirectory, L"VHT.ini");
+    const poly::PolyContext root = GetWorkingFolder();
+    const bool playersFolderWasThere = root.DirExists(poly::PolyPath(L"Players/"));
     try {
-        poly::GetVFS().GetContext(poly::PolyPath(L"."), false).GetContext(poly::PolyPath(L"Players/"), true);
+        root.GetContext(poly::PolyPath(L"Players/"), true);
     } catch (const common::io_error& e) {
         throw common::failure(L"Can't create the folder %s: %s") %
             (m_workingDirectory + L"/Players/") %
             (e.GetCode() != 0 ? win32::SystemErrorText(e.GetCode()) : e.GetKindText());
     }
+    m_madePlayersFolder = !playersFolderWasThere;
 
     common::IniFile ini(GetIniPath());
     ini.section = L"PlayerProfile";
     ini.GetValue(L"Name", m_profileName, std::wstring());
     m_profile.LoadAtStartup(m_profileName);
+}
+
+poly::PolyContext GameApplication::GetWorkingFolder() const {
+    return poly::GetVFS().GetContext(poly::PolyPath(L"."), false);
+}
+
+void GameApplication::LockWorkingFolder() {
+    // Two copies in one folder would write one log and each other's profiles.
+    const std::wstring lockFile = GetWorkingFolder().GetFilePath(poly::PolyPath(L"VHT.lock"));
+    switch (m_folderLock.Take(lockFile)) {
+    case win32::InstanceLock::Taken:
+        return;
+    case win32::InstanceLock::HeldByOther:
+        if (m_folderLock.GetHolder() == 0) {
+            throw common::failure(L"The game already runs in %s") % m_workingDirectory;
+        }
+        throw common::failure(L"The game already runs in %s (process %u)") % m_workingDirectory %
+            m_folderLock.GetHolder();
+    case win32::InstanceLock::Unavailable:
+        // Mostly a folder the game cannot write to, which stops it at Players/ anyway; where it
+        // can go on, it runs unlocked.
+        debug::ReportProblem(L"Can't lock " + m_workingDirectory + L"/VHT.lock: " +
+                             win32::SystemErrorText(m_folderLock.GetError()) +
+                             L"; a second copy started in this folder would not be stopped");
+        return;
+    }
+}
+
+void GameApplication::RequireVisibleWindow() {
+    const char* headless = std::getenv("VHT_HEADLESS");
+    if (headless && *headless) {
+        return;
+    }
+    // SDL falls back to a driver that draws nowhere: the game would run unseen until killed.
+    const win32::WindowDisplay display = win32::CheckWindowDisplay();
+    if (!display.visible) {
+        throw common::failure(L"Can't open a window on display \"%s\": %s") % display.name % display.reason;
+    }
+}
+
+void GameApplication::RemoveMadePlayersFolder() {
+    if (!m_madePlayersFolder) {
+        return;
+    }
+    m_madePlayersFolder = false;
+    const poly::PolyContext root = GetWorkingFolder();
+    const poly::PolyContext players = root.GetContext(poly::PolyPath(L"Players/"), false);
+    if (players && players.EnumEntries() == poly::PolyContext::EnumEnd()) {
+        root.RemoveDir(poly::PolyPath(L"Players/"));
+    }
 }
 
 void GameApplication::LoadSettings() {
@@ -271,6 +339,11 @@ int GameApplication::Fail(const common::exception& failure) {
         debug::ReportProblem(L"Error while shutting down: " + e.GetMessage());
     }
     UnregisterWindowClass();
+    try {
+        RemoveMadePlayersFolder();
+    } catch (const common::exception& e) {
+        debug::ReportProblem(L"Error while shutting down: " + e.GetMessage());
+    }
     return 1;
 }
 

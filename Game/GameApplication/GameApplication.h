@@ -18,6 +18,7 @@
 #include "Game/GameApplication/GameProfile.h"
 #include "Game/GameApplication/GameReplayer.h"
 #include "BaseComponents/input/GameAction.h"
+#include "Platform/win32/InstanceLock.h"
 #include "Platform/win32/Types.h"
 
 namespace common {
@@ -146,6 +147,14 @@ private:
     // Start-up.
     void Initialize(win32::HINSTANCE instance, int showCommand);
     void Setup();
+    // The "./" context: the working folder.
+    poly::PolyContext GetWorkingFolder() const;
+    // One copy per working folder: a second one stops here, before it opens the log.
+    void LockWorkingFolder();
+    // Unless VHT_HEADLESS asks for no window, one that nobody would see stops the start-up.
+    void RequireVisibleWindow();
+    // After a failure: a Players/ folder this start-up made is removed when it is still empty.
+    void RemoveMadePlayersFolder();
     void LoadSettings();
     void LoadVideoSettings(common::IniFile& ini);
     void LoadScreenLogSettings(common::IniFile& ini);
@@ -240,6 +249,8 @@ private:
     std::wstring m_title;
     std::wstring m_profileName;
     GameProfile m_profile;
+    win32::InstanceLock m_folderLock;
+    bool m_madePlayersFolder = false;
 
     // Set from the current time on first use: the last action steps of the normal and the
     // recording frame, the start of the FPS count.

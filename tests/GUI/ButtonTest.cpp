@@ -64,12 +64,14 @@ protected:
         return quads;
     }
 
-    // The texture coordinates of the one textured quad drawn.
+    // The texture coordinates that the frame drawn over the button reaches: the button is larger
+    // than a frame, so from the frame's first texel centre to its last one's.
     UVRect DrawnCoords() {
         const std::vector<DrawnQuad> quads = Textured();
-        EXPECT_EQ(quads.size(), 1u);
-        return quads.empty() ? UVRect{} : quads[0].UV;
+        EXPECT_EQ(guitest::CoveredBy(quads), Rect(10, 10, 50, 30));
+        return guitest::ReachedBy(quads);
     }
+    static UVRect DrawnFrame(int i) { return guitest::MagnifiedReach(SkinFrame(gui::skin::kButton, 5, i), 128, 128); }
 };
 
 TEST_F(ButtonTest, APlainButtonClicksOnlyWhenReleasedOverItAndLooksNormalAfterAReleaseOutside) {
@@ -78,7 +80,7 @@ TEST_F(ButtonTest, APlainButtonClicksOnlyWhenReleasedOverItAndLooksNormalAfterAR
     Press(20, 20);
     EXPECT_EQ(button.GetStateBits(), 3);
     EXPECT_EQ(Manager().GetCaptureWindow(), &button);
-    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 3));
+    EXPECT_EQ(DrawnCoords(), DrawnFrame(3));
 
     // Dragged out while held: the capture keeps the hover, the look stays pressed and hovered.
     Frame({Pointer(200, 150, 1, 0)});
@@ -87,12 +89,12 @@ TEST_F(ButtonTest, APlainButtonClicksOnlyWhenReleasedOverItAndLooksNormalAfterAR
     EXPECT_TRUE(Taken().empty());
     EXPECT_EQ(button.GetStateBits(), 0);
     EXPECT_EQ(Manager().GetCaptureWindow(), nullptr);
-    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 0));
+    EXPECT_EQ(DrawnCoords(), DrawnFrame(0));
 
     Frame(LeftClick(30, 20));
     EXPECT_EQ(Taken(), (Strings{"27 0"}));
     EXPECT_EQ(button.GetStateBits(), 1);
-    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 1));
+    EXPECT_EQ(DrawnCoords(), DrawnFrame(1));
     // The press activated the parent and made the button its focus child, not the focus window.
     EXPECT_EQ(Manager().GetActiveWindow(), &parent);
     EXPECT_EQ(parent.GetFocusChild(), &button);
@@ -119,11 +121,11 @@ TEST_F(ButtonTest, DisablingDrawsTheDisabledFrameAndDropsThePressedBitWhileEnabl
     button.Enable(false);
     EXPECT_TRUE(button.IsDisabled());
     EXPECT_EQ(button.GetStateBits(), 1);  // only the hover comes back
-    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 4));
+    EXPECT_EQ(DrawnCoords(), DrawnFrame(4));
     button.Enable(true);
     EXPECT_FALSE(button.IsDisabled());
     EXPECT_EQ(button.GetStateBits(), 1);
-    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 1));
+    EXPECT_EQ(DrawnCoords(), DrawnFrame(1));
 
     // SetState forces a look; its hover bit is the manager's to give.
     Frame({Pointer(200, 150, 1, 0)});
@@ -143,7 +145,7 @@ TEST_F(ButtonTest, AFixedButtonTogglesOnClicksAndADownButtonPressedAndReleasedOu
     Release(200, 150);
     EXPECT_TRUE(Taken().empty());
     EXPECT_TRUE(button.IsPressed());
-    EXPECT_EQ(DrawnCoords(), SkinFrame(gui::skin::kButton, 5, 2));
+    EXPECT_EQ(DrawnCoords(), DrawnFrame(2));
 
     Frame(LeftClick(20, 20));
     EXPECT_EQ(Taken(), (Strings{"27 4", "27 3"}));

@@ -281,9 +281,13 @@ TEST_F(EditBoxTest, AFrameDrawsTheFrameTheSelectionBothTextsAndTheCaretWhileFocu
         }
         return found;
     };
-    ASSERT_FALSE(quads.empty());
-    EXPECT_EQ(quads[0].What, DrawnQuad::Textured);
-    EXPECT_EQ(quads[0].R, Rect(10, 10, 310, 34));
+    // The frame first, larger than its texels and so in pieces.
+    std::vector<DrawnQuad> frame;
+    for (std::size_t i = 0; i < quads.size() && quads[i].What == DrawnQuad::Textured; ++i) {
+        frame.push_back(quads[i]);
+    }
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(guitest::CoveredBy(frame), Rect(10, 10, 310, 34));
     const float left = 10 + 4;
     const std::vector<Rect> selection = coloured(0xFFFFFF00);
     ASSERT_EQ(selection.size(), 1u);

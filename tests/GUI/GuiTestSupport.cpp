@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include <algorithm>
+
 #include "GUI/ListBox.h"
 #include "GUI/ScrollBar.h"
 #include "GUI/TextureEffect.h"
@@ -71,6 +73,28 @@ std::vector<DrawnQuad> QuadsOf(const std::vector<QueuedDraw>& queued) {
         }
     }
     return quads;
+}
+
+gui::Rect CoveredBy(const std::vector<DrawnQuad>& quads) {
+    gui::Rect covered = quads.empty() ? gui::Rect() : quads[0].R;
+    for (const DrawnQuad& q : quads) {
+        covered = gui::Rect(std::min(covered.Left, q.R.Left), std::min(covered.Top, q.R.Top),
+                            std::max(covered.Right, q.R.Right), std::max(covered.Bottom, q.R.Bottom));
+    }
+    return covered;
+}
+
+gui::UVRect ReachedBy(const std::vector<DrawnQuad>& quads) {
+    gui::UVRect reached = quads.empty() ? gui::UVRect{} : quads[0].UV;
+    for (const DrawnQuad& q : quads) {
+        reached = gui::UVRect{std::min(reached.U0, q.UV.U0), std::min(reached.V0, q.UV.V0),
+                              std::max(reached.U1, q.UV.U1), std::max(reached.V1, q.UV.V1)};
+    }
+    return reached;
+}
+
+gui::UVRect MagnifiedReach(const gui::UVRect& uv, float textureWidth, float textureHeight) {
+    return gui::UVRect{uv.U0, uv.V0, uv.U1 - 1.0f / textureWidth, uv.V1 - 1.0f / textureHeight};
 }
 
 }  // namespace guitest

@@ -173,6 +173,14 @@ struct DrawnQuad {
 // The quads of the queued triangle runs, in queue order (lines and pattern runs are left out).
 std::vector<DrawnQuad> QuadsOf(const std::vector<QueuedDraw>& queued);
 
+// The rectangle that `quads` cover together and the texture coordinates they reach: a quad drawn
+// larger than its texels comes in pieces (gui::CutSampledSpans).
+gui::Rect CoveredBy(const std::vector<DrawnQuad>& quads);
+gui::UVRect ReachedBy(const std::vector<DrawnQuad>& quads);
+// What a quad with `uv` drawn larger than its texels on both axes reaches: its far corner one
+// texel in, the centre of the area's last texel.
+gui::UVRect MagnifiedReach(const gui::UVRect& uv, float textureWidth, float textureHeight);
+
 // A top-level window at `r` with the given extra flags, visible.
 inline void CreateTopLevel(gui::Window& w, const gui::Rect& r, std::uint32_t flags = 0) {
     w.Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible | flags, r, nullptr, 0});

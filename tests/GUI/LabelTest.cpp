@@ -284,9 +284,14 @@ TEST_F(LabelTest, APictureDrawsItsBackgroundAndACompositePictureItsPiecesWhichAT
         }
         return found;
     };
-    ASSERT_EQ(textured().size(), 1u);
-    EXPECT_EQ(textured()[0].R, Rect(10, 10, 74, 26));
-    EXPECT_FLOAT_EQ(textured()[0].UV.V0, 112.5f / 128);
+    // Twice as high as its texels: the outer half texels, held at the edge rows, come apart.
+    const std::vector<DrawnQuad> background = textured();
+    ASSERT_EQ(background.size(), 3u);
+    EXPECT_EQ(background[0].R, Rect(10, 10, 74, 10.5f));
+    EXPECT_EQ(background[2].R, Rect(10, 24.5f, 74, 26));
+    EXPECT_FLOAT_EQ(background[0].UV.V0, 112.5f / 128);
+    EXPECT_FLOAT_EQ(background[1].UV.V0, 112.5f / 128);
+    EXPECT_FLOAT_EQ(background[2].UV.V0, 119.5f / 128);
     picture.Destroy();
 
     gui::CompositePicture source;
@@ -300,11 +305,18 @@ TEST_F(LabelTest, APictureDrawsItsBackgroundAndACompositePictureItsPiecesWhichAT
     CreateChild(composite, parent, {100, 50, 140, 70}, 4);
     quads = Draw();
     const auto pieces = textured();
-    ASSERT_EQ(pieces.size(), 2u);  // the window's own texture is not drawn
+    // The window's own texture is not drawn; the second piece, two texels drawn over ten pixels,
+    // comes apart as the background above did, on both axes.
+    ASSERT_EQ(pieces.size(), 10u);
     EXPECT_EQ(pieces[0].R, Rect(100, 50, 110, 55));
     EXPECT_EQ(pieces[0].Texture, skin);
-    EXPECT_EQ(pieces[1].R, Rect(110, 55, 120, 60));
-    EXPECT_EQ(pieces[1].Texture, other);
+    EXPECT_EQ(pieces[1].R.Left, 110);
+    EXPECT_EQ(pieces[1].R.Top, 55);
+    EXPECT_EQ(pieces[9].R.Right, 120);
+    EXPECT_EQ(pieces[9].R.Bottom, 60);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        EXPECT_EQ(pieces[i].Texture, other);
+    }
 }
 
 }  // namespace

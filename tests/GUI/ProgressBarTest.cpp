@@ -118,14 +118,17 @@ TEST_F(ProgressBarTest, ABottomToTopBarFillsItsLowestPartAndStretchesTheUpperPar
     Place(bar, gui::BaseProgressBar::BottomToTop);
     bar.SetValue(25);
     const std::vector<DrawnQuad> quads = DrawnOf(DrawnQuad::Textured);
-    ASSERT_EQ(quads.size(), 2u);
-    // The background first, then the fill over the lowest quarter.
-    EXPECT_EQ(quads[0].R, Rect(20, 30, 220, 50));
-    EXPECT_FLOAT_EQ(quads[0].UV.V0, 112.5f / 128);
-    EXPECT_EQ(quads[1].R, Rect(20, 45, 220, 50));
-    EXPECT_FLOAT_EQ(quads[1].UV.V0, 120.5f / 128);
-    EXPECT_FLOAT_EQ(quads[1].UV.V1, 120.5f / 128 + 8.0f / 128 * 0.25f);
-    EXPECT_FLOAT_EQ(quads[1].UV.U1, 64.5f / 128);
+    // The background first, then the fill over the lowest quarter; both are larger than their
+    // texels and come in nine pieces, which reach the centres of their last texels.
+    ASSERT_EQ(quads.size(), 18u);
+    const std::vector<DrawnQuad> back(quads.begin(), quads.begin() + 9);
+    const std::vector<DrawnQuad> fill(quads.begin() + 9, quads.end());
+    EXPECT_EQ(guitest::CoveredBy(back), Rect(20, 30, 220, 50));
+    EXPECT_FLOAT_EQ(guitest::ReachedBy(back).V0, 112.5f / 128);
+    EXPECT_EQ(guitest::CoveredBy(fill), Rect(20, 45, 220, 50));
+    EXPECT_FLOAT_EQ(guitest::ReachedBy(fill).V0, 120.5f / 128);
+    EXPECT_FLOAT_EQ(guitest::ReachedBy(fill).V1, 120.5f / 128 + 8.0f / 128 * 0.25f - 1.0f / 128);
+    EXPECT_FLOAT_EQ(guitest::ReachedBy(fill).U1, 64.5f / 128 - 1.0f / 128);
 }
 
 TEST_F(ProgressBarTest, AMaskedBarIsOneQuadOfItsTextureModulatedByItsColour) {

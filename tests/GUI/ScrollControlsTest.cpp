@@ -112,8 +112,8 @@ TEST_F(ScrollControlsTest, AnEmptyRangeHidesTheThumbAndAPressOnTheTrackMovesNoth
     EXPECT_FALSE(bar.IsThumbVisible());
     bar.SetPos(3);
     std::vector<DrawnQuad> quads = Draw();
-    // The track and the two arrows; no thumb.
-    EXPECT_EQ(std::count_if(quads.begin(), quads.end(), [](const DrawnQuad& q) { return q.What == DrawnQuad::Textured; }), 3);
+    // The track and the two arrows, each larger than its texels and so in nine pieces; no thumb.
+    EXPECT_EQ(std::count_if(quads.begin(), quads.end(), [](const DrawnQuad& q) { return q.What == DrawnQuad::Textured; }), 27);
     Press(25, 150);
     Release(25, 150);
     EXPECT_EQ(bar.GetPos(), 3);

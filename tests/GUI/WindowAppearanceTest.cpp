@@ -117,16 +117,19 @@ struct StyleCase {
     std::size_t quads;
 };
 
+// As wide as its image: once drawn, the image is stretched down the window's height, which
+// draws it in three pieces (the outer half rows held at the edge rows); the slices and tiles are
+// as high as their texels, one quad each.
 TEST_F(AppearanceTest, TheResizeStylesDrawTheImageOnceInSlicesOrNotAtAll) {
-    const StyleCase cases[] = {{0, 1},
-                               {gui::WindowNoResize, 1},
-                               {gui::WindowNoResize | gui::WindowHorizontalResize, 1},
+    const StyleCase cases[] = {{0, 3},
+                               {gui::WindowNoResize, 3},
+                               {gui::WindowNoResize | gui::WindowHorizontalResize, 3},
                                {gui::WindowHorizontalResize, 0},
                                {gui::WindowFullResize, 0},
                                {gui::WindowVerticalResize, 4}};
     for (const StyleCase& c : cases) {
         Skinned w;
-        CreateTopLevel(w, {10, 20, 110, 132}, c.style);
+        CreateTopLevel(w, {10, 20, 74, 132}, c.style);
         w.SetTexture(MakeTexture(64, 64));
         w.SetInsets({8, 8, 8, 8});
         w.SetTexCoords({0, 0, 64, 64});
@@ -137,7 +140,8 @@ TEST_F(AppearanceTest, TheResizeStylesDrawTheImageOnceInSlicesOrNotAtAll) {
 
 TEST_F(AppearanceTest, AVerticallyResizingWindowTilesItsMiddleBandAndCutsTheLastTileFromTheBandsTop) {
     Skinned w;
-    CreateTopLevel(w, {10, 20, 110, 132}, gui::WindowVerticalResize);  // insets 16 + two tiles of 48
+    // As wide as its image, so that every slice is one quad: insets 16 + two tiles of 48.
+    CreateTopLevel(w, {10, 20, 74, 132}, gui::WindowVerticalResize);
     w.SetTexture(MakeTexture(64, 64));
     w.SetInsets({8, 8, 8, 8});
     w.SetTexCoords({0, 0, 64, 64});
@@ -149,21 +153,21 @@ TEST_F(AppearanceTest, AVerticallyResizingWindowTilesItsMiddleBandAndCutsTheLast
     w.DrawBackground(0.01f);
     auto quads = TexturedQuads();
     ASSERT_EQ(quads.size(), 4u);
-    EXPECT_EQ(quads[0].screen, Rect(10, 20, 110, 28));
+    EXPECT_EQ(quads[0].screen, Rect(10, 20, 74, 28));
     EXPECT_FLOAT_EQ(quads[0].v1, bandTop);
-    EXPECT_EQ(quads[1].screen, Rect(10, 124, 110, 132));
+    EXPECT_EQ(quads[1].screen, Rect(10, 124, 74, 132));
     EXPECT_FLOAT_EQ(quads[1].v0, bandBottom);
     EXPECT_FLOAT_EQ(quads[1].v1, v1);
-    EXPECT_EQ(quads[2].screen, Rect(10, 28, 110, 76));
-    EXPECT_EQ(quads[3].screen, Rect(10, 76, 110, 124));
+    EXPECT_EQ(quads[2].screen, Rect(10, 28, 74, 76));
+    EXPECT_EQ(quads[3].screen, Rect(10, 76, 74, 124));
     EXPECT_FLOAT_EQ(quads[3].v0, bandTop);
     EXPECT_FLOAT_EQ(quads[3].v1, bandBottom);
 
-    w.SetWindowPos(0, 0, 0, 100, 113, gui::PosKeepPosition);  // one pixel more
+    w.SetWindowPos(0, 0, 0, 64, 113, gui::PosKeepPosition);  // one pixel more
     w.DrawBackground(0.01f);
     quads = TexturedQuads();
     ASSERT_EQ(quads.size(), 5u);
-    EXPECT_EQ(quads[4].screen, Rect(10, 124, 110, 125));
+    EXPECT_EQ(quads[4].screen, Rect(10, 124, 74, 125));
     EXPECT_FLOAT_EQ(quads[4].v0, bandTop);
     EXPECT_FLOAT_EQ(quads[4].v1, bandTop + (bandBottom - bandTop) / 48);
     EXPECT_FLOAT_EQ(quads[4].z, w.GetZ() * 0.01f);

@@ -5,7 +5,7 @@
 // tessellating), "splines.dat" and "minimap.dds" beside the text; and the layers' detail
 // textures in "Textures/Map/". The same build always writes the same bytes.
 //
-// MapBuilder <media folder>
+// MapBuilder <media folder>   (reads <media folder>/Maps/Demo/map.txt)
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -396,7 +396,7 @@ void BuildMap(const Description& d, const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::cerr << "usage: MapBuilder <media folder>\n";
+        std::cerr << "usage: MapBuilder <media folder>   (reads <media folder>/Maps/Demo/map.txt)\n";
         return 2;
     }
     render::ConsoleRenderer renderer;
