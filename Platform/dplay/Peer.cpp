@@ -354,9 +354,9 @@ struct Peer::Impl {
     void Shutdown() {
         for (std::size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer& peer = host->peers[i];
-            if (peer.state == ENET_PEER_STATE_CONNECTED ||
-                peer.state == ENET_PEER_STATE_DISCONNECT_LATER) {
-                enet_peer_disconnect(&peer, 0);
+            // Later: after what is queued, such as the end of the session.
+            if (peer.state == ENET_PEER_STATE_CONNECTED) {
+                enet_peer_disconnect_later(&peer, 0);
             }
         }
         const auto busy = [this] {
