@@ -318,8 +318,10 @@ struct Peer::Impl {
 
     void Run() {
         t_current = this;
+        bool active = false;
         while (!stop) {
-            WaitForWork();
+            WaitForWork(active);
+            active = false;
             if (stop) {
                 break;
             }
@@ -327,26 +329,43 @@ struct Peer::Impl {
                 continue;
             }
             TakeRequests();
+            // What the callers queued goes out first; what the handler sends in answer to a
+            // message goes out right after it ran, not a turn later.
+            SendQueued();
             ENetEvent event;
             while (enet_host_service(host, &event, 0) > 0) {
                 HandleEvent(event);
+                active = true;
             }
             RunTimers();
-            FlushSends();
-            enet_host_flush(host);
+            SendQueued();
             Sweep();
+            active = active || !out.empty();
             Deliver();
+            SendQueued();
         }
         Shutdown();
         t_current = nullptr;
     }
 
-    void WaitForWork() {
+    // Right after traffic the answer usually follows within microseconds: the thread looks
+    // for it a little while before it sleeps, which saves a wake-up on each exchange.
+    void WaitForWork(bool afterTraffic) {
         pollfd fds[2] = {{wakeFd, POLLIN, 0}, {host->socket, POLLIN, 0}};
-        ::poll(fds, suspended ? 1 : 2, 10);
+        const nfds_t count = suspended ? 1 : 2;
+        bool ready = false;
+        if (afterTraffic) {
+            const auto until = Clock::now() + std::chrono::microseconds(200);
+            while (!ready && Clock::now() < until) {
+                ready = ::poll(fds, count, 0) > 0;
+            }
+        }
+        if (!ready) {
+            ::poll(fds, count, 10);
+        }
         wakePending = false;
-        std::uint64_t count;
-        [[maybe_unused]] const auto n = ::read(wakeFd, &count, sizeof count);
+        std::uint64_t wakes;
+        [[maybe_unused]] const auto n = ::read(wakeFd, &wakes, sizeof wakes);
     }
 
     // Says goodbye on every link, so that the others see this player leave at once, not when
@@ -404,6 +423,11 @@ struct Peer::Impl {
             requestsDone = requestsTaken;
             done.notify_all();
         }
+    }
+
+    void SendQueued() {
+        FlushSends();
+        enet_host_flush(host);
     }
 
     void FlushSends() {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "BaseComponents/Exception.h"
@@ -25,25 +26,18 @@ std::atomic<int> g_becameHost{0};
 void CountPeersChanged() { ++g_peersChanged; }
 void CountBecameHost() { ++g_becameHost; }
 
-std::vector<std::int32_t> Ids(const Network& n) {
+template <class Field>
+auto Each(const Network& n, Field field) {
     std::vector<NetPeer> peers;
     n.GetPeers(peers);
-    std::vector<std::int32_t> ids;
+    std::vector<std::remove_cvref_t<decltype(peers[0].*field)>> values;
     for (const NetPeer& p : peers) {
-        ids.push_back(p.Id);
+        values.push_back(p.*field);
     }
-    return ids;
+    return values;
 }
-
-std::vector<std::wstring> Names(const Network& n) {
-    std::vector<NetPeer> peers;
-    n.GetPeers(peers);
-    std::vector<std::wstring> names;
-    for (const NetPeer& p : peers) {
-        names.push_back(p.Name);
-    }
-    return names;
-}
+std::vector<std::int32_t> Ids(const Network& n) { return Each(n, &NetPeer::Id); }
+std::vector<std::wstring> Names(const Network& n) { return Each(n, &NetPeer::Name); }
 
 class NetworkTest : public ::testing::Test {
 protected:

@@ -282,6 +282,16 @@ std::vector<std::uint8_t> JoinBytes(const std::wstring& name, const GUID& applic
     return w.Bytes();
 }
 
+// A bare connection says `bytes` and is cut within `limit`.
+void SendAndExpectDrop(std::uint16_t port, enet_uint8 channel,
+                       const std::vector<std::uint8_t>& bytes, milliseconds limit) {
+    RawClient raw;
+    ENetPeer* peer = raw.Connect(port);
+    ASSERT_NE(peer, nullptr);
+    raw.Send(peer, channel, bytes);
+    EXPECT_TRUE(raw.WaitFor(peer, ENET_EVENT_TYPE_DISCONNECT, limit));
+}
+
 std::vector<std::uint8_t> Query(const GUID& application = kApp) {
     std::vector<std::uint8_t> q(wire::kQueryMagic, wire::kQueryMagic + 4);
     q.push_back(wire::kVersion & 0xFF);
@@ -607,56 +617,36 @@ TEST_F(DPlayTest, HostileTrafficCostsOnlyItsOwnLink) {
          }},
         {"a 1 MB name",
          [&] {
-             RawClient raw;
-             ENetPeer* peer = raw.Connect(host.Port());
-             ASSERT_NE(peer, nullptr);
              std::vector<std::uint8_t> join = JoinBytes(L"");
              join.resize(join.size() - 2);
              join.push_back(0xFF);
              join.push_back(0xFF);
              join.resize(join.size() + 1024 * 1024, 'A');
-             raw.Send(peer, 0, join);
-             EXPECT_TRUE(raw.WaitFor(peer, ENET_EVENT_TYPE_DISCONNECT, dropped));
+             SendAndExpectDrop(host.Port(), 0, join, dropped);
          }},
         {"a join one byte too long",
          [&] {
-             RawClient raw;
-             ENetPeer* peer = raw.Connect(host.Port());
-             ASSERT_NE(peer, nullptr);
              std::vector<std::uint8_t> join = JoinBytes(L"Eve");
              join.push_back(0);
-             raw.Send(peer, 0, join);
-             EXPECT_TRUE(raw.WaitFor(peer, ENET_EVENT_TYPE_DISCONNECT, milliseconds(400)));
+             SendAndExpectDrop(host.Port(), 0, join, milliseconds(400));
          }},
         {"a join one byte short",
          [&] {
-             RawClient raw;
-             ENetPeer* peer = raw.Connect(host.Port());
-             ASSERT_NE(peer, nullptr);
              std::vector<std::uint8_t> join = JoinBytes(L"Eve");
              join.pop_back();
-             raw.Send(peer, 0, join);
-             EXPECT_TRUE(raw.WaitFor(peer, ENET_EVENT_TYPE_DISCONNECT, milliseconds(400)));
+             SendAndExpectDrop(host.Port(), 0, join, milliseconds(400));
          }},
         {"a link with a wrong token",
          [&] {
-             RawClient raw;
-             ENetPeer* peer = raw.Connect(ann.Port());
-             ASSERT_NE(peer, nullptr);
              wire::Writer link;
              link.U8(wire::MsgLink);
              link.U32(host.LocalId() + 10);
              link.Guid(kApp);
-             raw.Send(peer, 0, link.Bytes());
-             EXPECT_TRUE(raw.WaitFor(peer, ENET_EVENT_TYPE_DISCONNECT, dropped));
+             SendAndExpectDrop(ann.Port(), 0, link.Bytes(), dropped);
          }},
         {"a 70 KB message",
          [&] {
-             RawClient raw;
-             ENetPeer* peer = raw.Connect(host.Port());
-             ASSERT_NE(peer, nullptr);
-             raw.Send(peer, 1, std::vector<std::uint8_t>(70 * 1024, 1));
-             EXPECT_TRUE(raw.WaitFor(peer, ENET_EVENT_TYPE_DISCONNECT, dropped));
+             SendAndExpectDrop(host.Port(), 1, std::vector<std::uint8_t>(70 * 1024, 1), dropped);
          }},
     };
     for (const Case& c : cases) {
