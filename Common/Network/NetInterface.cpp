@@ -40,8 +40,7 @@ std::wstring MissionOf(const dplay::ApplicationDesc& desc) {
 }
 
 std::wstring Cut(const std::wstring& text) {
-    const std::vector<std::uint8_t> bytes = MissionData(text);
-    return win32::Utf16LeToWide(bytes.data(), bytes.size() / 2);
+    return win32::CutToUtf16Units(text, dplay::kMaxNameUnits);
 }
 
 }  // namespace

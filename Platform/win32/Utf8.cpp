@@ -67,6 +67,20 @@ std::u16string WideToUtf16(std::wstring_view text, std::size_t maxUnits) {
     return out;
 }
 
+std::wstring CutToUtf16Units(std::wstring_view text, std::size_t maxUnits) {
+    const std::u16string units = WideToUtf16(text, maxUnits);
+    std::wstring out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size()) {
+            out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[++i] - 0xDC00)));
+        } else {
+            out.push_back(static_cast<wchar_t>(u));
+        }
+    }
+    return out;
+}
+
 std::wstring Utf16LeToWide(const unsigned char* bytes, std::size_t count) {
     std::wstring out;
     const auto unitAt = [bytes](std::size_t i) {

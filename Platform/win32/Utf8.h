@@ -23,6 +23,8 @@ int EncodeUtf16(char32_t c, char16_t* out);
 // Wide text as UTF-16, cut to at most `maxUnits` units without splitting a surrogate pair;
 // characters that have no UTF-16 form become U+FFFD.
 std::u16string WideToUtf16(std::wstring_view text, std::size_t maxUnits);
+// The text as it reads back from that UTF-16 form.
+std::wstring CutToUtf16Units(std::wstring_view text, std::size_t maxUnits);
 
 // Reads `count` UTF-16LE units at `bytes` (2 * count bytes) up to the first 0 unit, if any.
 // Unpaired surrogates become U+FFFD. Text received from other machines is read through it.

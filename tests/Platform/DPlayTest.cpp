@@ -379,6 +379,34 @@ TEST_F(DPlayTest, NamesAreCutAtACharacterBoundary) {
     EXPECT_EQ(std::wstring(desc->pwszSessionName), std::wstring(kMaxNameUnits, L's'));
 }
 
+TEST(DPlayWireTest, ReceivedTextIsBoundedByItsBytesAndBadUnitsAreReplaced) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool ok;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"a pair", {2, 0, 0x3D, 0xD8, 0x00, 0xDE}, true, L"\U0001F600"},
+        {"a lone high unit", {2, 0, 0x3D, 0xD8, 'a', 0}, true, L"\uFFFDa"},
+        {"a lone low unit", {1, 0, 0x00, 0xDE}, true, L"\uFFFD"},
+        {"a 0 unit ends it", {3, 0, 'a', 0, 0, 0, 'b', 0}, true, L"a"},
+        {"more units than bytes", {3, 0, 'a', 0}, false, L""},
+        {"a count of 260", {4, 1}, false, L""},
+        {"no count", {1}, false, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wire::Reader r(c.bytes.data(), c.bytes.size());
+        std::wstring text;
+        EXPECT_EQ(r.Text(text), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(text, c.text);
+            EXPECT_TRUE(r.AtEnd());
+        }
+    }
+}
+
 TEST_F(DPlayTest, HostRefusesWhatItMustNotAdmit) {
     struct Case {
         const char* what;
