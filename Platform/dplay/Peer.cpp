@@ -632,7 +632,10 @@ HRESULT Peer::SendTo(DPNID to, const void* data, std::size_t size, DWORD flags) 
     item.loopback = toSelf && (flags & DPNSEND_NOLOOPBACK) == 0;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     item.data.assign(bytes, bytes + size);
-    m.Wake();
+    // The layer's own thread (a handler answering) sends it after the handler returns.
+    if (t_current != &m) {
+        m.Wake();
+    }
     return DPN_OK;
 }
 
