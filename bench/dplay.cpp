@@ -110,6 +110,10 @@ void BM_LayerStream1K(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerStream1K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+ENetPacket* Packet(const std::vector<std::uint8_t>& bytes) {
+    return enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+}
+
 // ---- raw ENet ---------------------------------------------------------------------------------
 
 struct RawPair {
@@ -129,9 +133,8 @@ struct RawPair {
         serverThread = std::thread([this] { Serve(); });
         ENetEvent event;
         for (int i = 0; i < 500 && !connected; ++i) {
-            if (enet_host_service(client, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) {
-                connected = true;
-            }
+            connected = enet_host_service(client, &event, 10) > 0 &&
+                        event.type == ENET_EVENT_TYPE_CONNECT;
         }
     }
     ~RawPair() {
@@ -189,8 +192,7 @@ void BM_RawEnetRoundTrip64(benchmark::State& state) {
     }
     std::vector<std::uint8_t> message(kSmall, 1);
     for (auto _ : state) {
-        enet_peer_send(pair.link, 1,
-                       enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_peer_send(pair.link, 1, Packet(message));
         enet_host_flush(pair.client);
         pair.ReceiveOnClient(1);
     }
@@ -209,8 +211,7 @@ void BM_RawEnetStream1K(benchmark::State& state) {
     for (auto _ : state) {
         const std::uint64_t before = pair.received;
         for (int i = 0; i < kBurst; ++i) {
-            enet_peer_send(pair.link, 1,
-                           enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE));
+            enet_peer_send(pair.link, 1, Packet(message));
         }
         enet_host_flush(pair.client);
         while (pair.received.load(std::memory_order_acquire) < before + kBurst) {

@@ -15,7 +15,8 @@
 namespace dplay {
 
 const GUID CLSID_DP8SP_TCPIP = {
-    {0x5c, 0x1d, 0x42, 0x7e, 0x93, 0x0b, 0x4a, 0x61, 0x8e, 0x27, 0xd4, 0x16, 0x3f, 0xa9, 0x50, 0xc2}};
+    {0x5c, 0x1d, 0x42, 0x7e, 0x93, 0x0b, 0x4a, 0x61,
+     0x8e, 0x27, 0xd4, 0x16, 0x3f, 0xa9, 0x50, 0xc2}};
 
 Tuning& GetTuning() {
     static Tuning tuning;
@@ -505,7 +506,8 @@ HRESULT Peer::Host(const ApplicationDesc& description, std::uint16_t port, DWORD
         }
     }
     if (description.dwApplicationReservedDataSize > kMaxReservedData ||
-        (description.dwApplicationReservedDataSize != 0 && !description.pvApplicationReservedData)) {
+        (description.dwApplicationReservedDataSize != 0 &&
+         !description.pvApplicationReservedData)) {
         return DPNERR_INVALIDPARAM;
     }
     // A running enumeration's host sits on a free port; the session needs its own.
@@ -528,7 +530,8 @@ HRESULT Peer::Host(const ApplicationDesc& description, std::uint16_t port, DWORD
         m.session.application = description.guidApplication;
         m.session.maxPlayers = description.dwMaxPlayers;
         m.session.name = CutName(description.pwszSessionName ? description.pwszSessionName : L"");
-        const auto* reserved = static_cast<const std::uint8_t*>(description.pvApplicationReservedData);
+        const auto* reserved =
+            static_cast<const std::uint8_t*>(description.pvApplicationReservedData);
         m.session.reserved.assign(reserved, reserved + description.dwApplicationReservedDataSize);
         m.role = Role::Host;
         m.localId = m.hostId = 1;

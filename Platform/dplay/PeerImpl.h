@@ -156,7 +156,7 @@ struct Peer::Impl {
     int wakeFd = -1;
     ENetHost* host = nullptr;
 
-    // ---- the thread's own ------------------------------------------------------------------------
+    // ---- the thread's own -----------------------------------------------------------------------
     std::list<Link> links;
     std::vector<Outgoing> out;
     std::map<DPNID, Expectation> expectations;

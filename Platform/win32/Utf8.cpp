@@ -50,6 +50,15 @@ int EncodeUtf16(char32_t c, char16_t* out) {
     return 2;
 }
 
+namespace {
+
+// The character of a surrogate pair.
+wchar_t Combine(char32_t high, char32_t low) {
+    return static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+}
+
+}  // namespace
+
 std::u16string WideToUtf16(std::wstring_view text, std::size_t maxUnits) {
     std::u16string out;
     for (const wchar_t c : text) {
@@ -73,7 +82,7 @@ std::wstring CutToUtf16Units(std::wstring_view text, std::size_t maxUnits) {
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char16_t u = units[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size()) {
-            out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[++i] - 0xDC00)));
+            out.push_back(Combine(u, units[++i]));
         } else {
             out.push_back(static_cast<wchar_t>(u));
         }
@@ -94,7 +103,7 @@ std::wstring Utf16LeToWide(const unsigned char* bytes, std::size_t count) {
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
             const char32_t low = unitAt(i + 1);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                out.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
+                out.push_back(Combine(unit, low));
                 ++i;
                 continue;
             }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -38,6 +39,38 @@ auto Each(const Network& n, Field field) {
 }
 std::vector<std::int32_t> Ids(const Network& n) { return Each(n, &NetPeer::Id); }
 std::vector<std::wstring> Names(const Network& n) { return Each(n, &NetPeer::Name); }
+
+// The reserved data of the sessions answering on `port`, as the peer layer hands them over.
+std::vector<std::vector<std::uint8_t>> ReservedDataOn(std::uint16_t port) {
+    struct Seen {
+        std::mutex mutex;
+        std::vector<std::vector<std::uint8_t>> data;
+        std::atomic<bool> done{false};
+    } seen;
+    const auto handle = [](void* context, dplay::DWORD type, void* message) -> dplay::HRESULT {
+        auto& s = *static_cast<Seen*>(context);
+        if (type == dplay::DPN_MSGID_ENUM_HOSTS_RESPONSE) {
+            const auto* answer = static_cast<dplay::MsgEnumHostsResponse*>(message);
+            const dplay::ApplicationDesc& d = *answer->pApplicationDescription;
+            const auto* p = static_cast<const std::uint8_t*>(d.pvApplicationReservedData);
+            std::lock_guard lock(s.mutex);
+            s.data.emplace_back(p, p + d.dwApplicationReservedDataSize);
+        } else if (type == dplay::DPN_MSGID_ASYNC_OP_COMPLETE) {
+            s.done = true;
+        }
+        return dplay::DPN_OK;
+    };
+    {
+        dplay::Peer seeker;
+        seeker.Initialize(&seen, handle, 0);
+        dplay::ApplicationDesc desc;
+        desc.guidApplication = network::kApplicationGuid;
+        dplay::DPNHANDLE h = 0;
+        seeker.EnumHosts(desc, port, 1, 100, 200, &h);
+        WaitFor([&] { return seen.done.load(); });
+    }
+    return seen.data;
+}
 
 class NetworkTest : public ::testing::Test {
 protected:
@@ -82,6 +115,10 @@ TEST_F(NetworkTest, PlayersShareTheListAndTheMissionArrivesWhole) {
     auto host = Host(mission);
     EXPECT_TRUE(host->IsNetworkGame);
     ASSERT_TRUE(WaitFor([&] { return host->LocalId != -1; }));
+    // The name and its terminating 0 as UTF-16.
+    const auto reserved = ReservedDataOn(host->Interface().GetLocalPort());
+    ASSERT_EQ(reserved.size(), 1u);
+    EXPECT_EQ(reserved[0].size(), 42u);
 
     // Found by enumeration, joined by its listed name.
     auto ann = Make(L"Ann");
@@ -232,7 +269,9 @@ TEST_F(NetworkTest, HostLeavingMigratesAndTheSessionGoesOn) {
     bob->OnBecameHost = &CountBecameHost;
     host->Close();
     EXPECT_FALSE(host->IsNetworkGame);
-    ASSERT_TRUE(WaitFor([&] { return ann->HostId == ann->LocalId && bob->HostId == ann->LocalId; }));
+    ASSERT_TRUE(WaitFor([&] {
+        return ann->HostId == ann->LocalId && bob->HostId == ann->LocalId;
+    }));
     EXPECT_EQ(Ids(*ann), (std::vector<std::int32_t>{ann->LocalId, bob->LocalId}));
     EXPECT_EQ(Ids(*bob), Ids(*ann));
     bob->DeliverEvents();
@@ -263,7 +302,7 @@ TEST_F(NetworkTest, TerminatedSessionEmptiesTheListOnceAndResetHostsAgain) {
     ann->Interface().Host(2);
     EXPECT_TRUE(ann->IsNetworkGame);
     auto bob = Join(*ann, L"Bob");
-    EXPECT_TRUE(WaitFor([&] { return Ids(*ann).size() == 2; })) << Ids(*ann).size() << " " << Ids(*bob).size();
+    EXPECT_TRUE(WaitFor([&] { return Ids(*ann).size() == 2 && Ids(*bob).size() == 2; }));
 }
 
 TEST_F(NetworkTest, RemovedPlayerIsGoneEverywhereAndFailuresStayInTheHandler) {
