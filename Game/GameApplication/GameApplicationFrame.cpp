@@ -64,6 +64,8 @@ void GameApplication::FrameUpdate::operator()() {
 
 void GameApplication::Frame() {
     const win32::DWORD start = win32::timeGetTime();
+    // Modal loops run this frame too, so session news reaches the screens behind a dialog.
+    network::Network::Instance().DeliverEvents();
     CountHeadlessFrame();
     UpdateActivity();
     sound::SoundManager::Instance().SetActive(!m_inactive);

@@ -50,6 +50,69 @@ int EncodeUtf16(char32_t c, char16_t* out) {
     return 2;
 }
 
+namespace {
+
+// The character of a surrogate pair.
+wchar_t Combine(char32_t high, char32_t low) {
+    return static_cast<wchar_t>(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+}
+
+}  // namespace
+
+std::u16string WideToUtf16(std::wstring_view text, std::size_t maxUnits) {
+    std::u16string out;
+    for (const wchar_t c : text) {
+        char16_t units[2];
+        int n = EncodeUtf16(static_cast<char32_t>(c), units);
+        if (n == 0) {
+            units[0] = u'\uFFFD';
+            n = 1;
+        }
+        if (out.size() + static_cast<std::size_t>(n) > maxUnits) {
+            break;
+        }
+        out.append(units, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+std::wstring CutToUtf16Units(std::wstring_view text, std::size_t maxUnits) {
+    const std::u16string units = WideToUtf16(text, maxUnits);
+    std::wstring out;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size()) {
+            out.push_back(Combine(u, units[++i]));
+        } else {
+            out.push_back(static_cast<wchar_t>(u));
+        }
+    }
+    return out;
+}
+
+std::wstring Utf16LeToWide(const unsigned char* bytes, std::size_t count) {
+    std::wstring out;
+    const auto unitAt = [bytes](std::size_t i) {
+        return static_cast<char32_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const char32_t unit = unitAt(i);
+        if (unit == 0) {
+            break;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count) {
+            const char32_t low = unitAt(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                out.push_back(Combine(unit, low));
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(unit >= 0xD800 && unit <= 0xDFFF ? L'\uFFFD' : static_cast<wchar_t>(unit));
+    }
+    return out;
+}
+
 int EncodeUtf8(char32_t c, unsigned char* out) {
     if (c < 0x80) {
         out[0] = static_cast<unsigned char>(c);
