@@ -16,6 +16,8 @@
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/managers/EventManager.h"
+#include "GameComponents/partsys/PartSysManager.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -106,6 +108,21 @@ TEST_F(EventStore, TheEmptyNameIsStoredSavedAndLeftAloneByEveryReaderButClearAll
     EXPECT_EQ(events.GetEvents().at(L"")->Data, LuaValue(L"hidden"));
     events.ClearAll();
     EXPECT_TRUE(events.GetEvents().empty());
+}
+
+TEST_F(EventStore, TheParticleCreationLogRunsWhileItsEventIsStored) {
+    testsupport::LogCapture log(dir / "game.log");
+    const auto create = [](const wchar_t* name) {
+        // No such file: the system fails after its log line.
+        EXPECT_THROW(partsys::PartSysManager::Instance().Create(name), std::exception);
+    };
+    create(L"before.psy");
+    events.SetEvent(L"log.particles.Create", nullptr);
+    create(L"during.psy");
+    events.ClearEvent(L"log.particles.Create");
+    create(L"after.psy");
+    debug::LogFile::Instance().Close();
+    EXPECT_EQ(log.Contents(), " Create PartSys(during.psy)\n");
 }
 
 TEST_F(EventStore, NamesAreOrderedByUtf16CodeUnits) {

@@ -12,6 +12,7 @@
 #include "BaseComponents/Singleton.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "GameComponents/managers/EventSerialization.h"
+#include "GameComponents/partsys/PartSysManager.h"
 
 namespace managers {
 namespace {
@@ -19,9 +20,27 @@ namespace {
 // Far above what a mission stores; the bytes left bound a binary file long before.
 constexpr std::size_t MaxEvents = std::size_t(1) << 24;
 
+// The particle manager's view of the one store.
+struct Presence final : partsys::EventPresence {
+    bool IsEventPresent(const std::wstring& name) const override {
+        return store != nullptr && store->IsEventPresent(name);
+    }
+    const EventManager* store = nullptr;
+};
+constinit Presence g_presence;
+
 }  // namespace
 
 EventManager& EventManager::Instance() { return common::Singleton<EventManager>::Instance(); }
+
+EventManager::EventManager() {
+    g_presence.store = this;
+    partsys::PartSysManager::Instance().SetEventPresence(&g_presence);
+}
+
+// The registration stays, answering that no event is present: at exit the particle manager
+// may be gone already.
+EventManager::~EventManager() { g_presence.store = nullptr; }
 
 void EventManager::SetEvent(const std::wstring& name, EventPtr event) {
     if (event == nullptr) {

@@ -12,6 +12,8 @@
 
 namespace managers {
 
+// It also stands behind the particle manager's creation log, which the event
+// "log.particles.Create" switches on.
 class EventManager {
 public:
     using EventPtr = common::counted_ptr<scripts::Event>;
@@ -22,7 +24,8 @@ public:
     // exit, then a fresh one.
     static EventManager& Instance();
 
-    EventManager() = default;
+    EventManager();
+    ~EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
 
