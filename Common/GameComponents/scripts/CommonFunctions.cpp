@@ -152,7 +152,8 @@ int SaveToXml(LuaState& state) {
     LuaValue value;
     value.ReadFromStack(state, 1);
     // The mount's folder and those below it are made on the first save.
-    poly::PolyContext folder = poly::GetVFS().GetContext(poly::PolyPath(ScriptDataFolder)).GetContext(poly::PolyPath(), true);
+    poly::PolyContext folder =
+        poly::GetVFS().GetContext(poly::PolyPath(ScriptDataFolder)).GetContext(poly::PolyPath(), true);
     const poly::PolyPath below = target.Head().Tail();
     if (!below.Empty()) {
         folder = folder.GetContext(below, true);
