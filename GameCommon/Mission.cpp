@@ -4,6 +4,7 @@
 #include "BaseComponents/StringTable.h"
 #include "GameCommon/MessageTable.h"
 #include "GameComponents/descs/DescSetup.h"
+#include "GameComponents/managers/EventManager.h"
 #include "GameComponents/managers/TimeManager.h"
 
 Mission& Mission::Instance() { return common::Singleton<Mission>::Instance(); }
@@ -14,6 +15,7 @@ void Mission::Initialize() {
     // Before the clocks start: loading the descs is start-up time.
     descs::InitializeDescs();
     MessageTable::Instance().Initialize(common::StringTable::Instance().language);
+    managers::EventManager::Instance().ConnectParticleLog();
     managers::TimeManager::Instance().Resync();
     MissionTimer.Resync();
 }

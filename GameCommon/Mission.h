@@ -21,8 +21,9 @@ public:
     Mission& operator=(const Mission&) = delete;
 
     // Once at start-up, after the settings are read: the desc set-up (its failures pass out),
-    // the message table in the string table's language, then both clocks start afresh from
-    // now, so that the start-up time is not counted.
+    // the message table in the string table's language, the named events as the switch of the
+    // particle creation log, then both clocks start afresh from now, so that the start-up time
+    // is not counted.
     void Initialize();
     // Ends the mission: no mission is loaded afterwards.
     void Clear();

@@ -112,6 +112,7 @@ TEST_F(EventStore, TheEmptyNameIsStoredSavedAndLeftAloneByEveryReaderButClearAll
 
 TEST_F(EventStore, TheParticleCreationLogRunsWhileItsEventIsStored) {
     testsupport::LogCapture log(dir / "game.log");
+    events.ConnectParticleLog();
     const auto create = [](const wchar_t* name) {
         // No such file: the system fails after its log line.
         EXPECT_THROW(partsys::PartSysManager::Instance().Create(name), std::exception);

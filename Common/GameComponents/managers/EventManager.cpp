@@ -33,14 +33,20 @@ constinit Presence g_presence;
 
 EventManager& EventManager::Instance() { return common::Singleton<EventManager>::Instance(); }
 
-EventManager::EventManager() {
-    g_presence.store = this;
-    partsys::PartSysManager::Instance().SetEventPresence(&g_presence);
-}
+EventManager::EventManager() = default;
 
 // The registration stays, answering that no event is present: at exit the particle manager
 // may be gone already.
-EventManager::~EventManager() { g_presence.store = nullptr; }
+EventManager::~EventManager() {
+    if (g_presence.store == this) {
+        g_presence.store = nullptr;
+    }
+}
+
+void EventManager::ConnectParticleLog() {
+    g_presence.store = this;
+    partsys::PartSysManager::Instance().SetEventPresence(&g_presence);
+}
 
 void EventManager::SetEvent(const std::wstring& name, EventPtr event) {
     if (event == nullptr) {

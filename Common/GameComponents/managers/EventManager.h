@@ -12,8 +12,6 @@
 
 namespace managers {
 
-// It also stands behind the particle manager's creation log, which the event
-// "log.particles.Create" switches on.
 class EventManager {
 public:
     using EventPtr = common::counted_ptr<scripts::Event>;
@@ -37,6 +35,10 @@ public:
     void ClearEvent(const std::wstring& name);
     bool IsEventPresent(const std::wstring& name) const;
     void ClearAll();
+
+    // Makes the event "log.particles.Create" the switch of the particle manager's creation log
+    // (at start-up, once the particle manager may be made).
+    void ConnectParticleLog();
 
     const EventMap& GetEvents() const { return m_events; }
 
