@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "BaseComponents/Exception.h"
@@ -24,6 +23,12 @@
 namespace {
 
 using common::LocaleId;
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
 
 poly::PolyContext Folder(const std::filesystem::path& path) {
     return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
@@ -116,14 +121,17 @@ TEST_F(Messages, RecordsOfEveryVersionAreReadAndANewerOneIsRefused) {
     records[0].MissionName = L"Demo";
     const std::string v2 = Written(records);
     ASSERT_NE(v2.find("class_id=\"1\" tracking_level=\"0\" version=\"2\""), std::string::npos) << v2;
-    // A file of an older version names it in the class's first record and in the vector's item version.
-    const auto older = [](const std::string& text, int from, const char* dropped) {
+    // A file of an older version names it in the class's first record and in the vector's item
+    // version, and lacks the fields added since.
+    const auto older = [](std::string text, int from, const std::string& dropped) {
         const std::string to = std::to_string(from - 1);
-        std::string out = std::regex_replace(text, std::regex("version=\"" + std::to_string(from) + "\""),
-                                             "version=\"" + to + "\"");
-        out = std::regex_replace(out, std::regex("<item_version>" + std::to_string(from) + "</item_version>"),
-                                 "<item_version>" + to + "</item_version>");
-        return std::regex_replace(out, std::regex(std::string("<") + dropped + ">.*</" + dropped + ">\\s*"), "");
+        Replace(text, "version=\"" + std::to_string(from) + "\"", "version=\"" + to + "\"");
+        Replace(text, "<item_version>" + std::to_string(from) + "<", "<item_version>" + to + "<");
+        for (std::size_t at; (at = text.find("<" + dropped + ">")) != std::string::npos;) {
+            const std::size_t end = text.find_first_not_of("\t\n", text.find("</" + dropped + ">", at) + dropped.size() + 3);
+            text.erase(at, end - at);
+        }
+        return text;
     };
     const std::string v1 = older(v2, 2, "MissionName");
     const std::string v0 = older(v1, 1, "Share");
@@ -147,7 +155,9 @@ TEST_F(Messages, RecordsOfEveryVersionAreReadAndANewerOneIsRefused) {
     }
     table.Records = records;
     try {
-        LoadText(std::regex_replace(v2, std::regex("version=\"2\""), "version=\"3\""));
+        std::string v3 = v2;
+        Replace(v3, "version=\"2\"", "version=\"3\"");
+        LoadText(v3);
         FAIL() << "a newer record was read";
     } catch (const common::failure& e) {
         EXPECT_NE(e.GetMessage().find(L"Unsupported version 3 of the MessageData record"), std::wstring::npos);
