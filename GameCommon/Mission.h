@@ -3,6 +3,8 @@
 // every frame is here (the game clock and the mission's own clock, the player's camera), the
 // rest comes with mission loading.
 
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include "BaseComponents/Timer.h"
@@ -19,7 +21,9 @@ public:
     Mission& operator=(const Mission&) = delete;
 
     // Once at start-up, after the settings are read: the desc set-up (its failures pass out),
-    // then both clocks start afresh from now, so that the start-up time is not counted.
+    // the message table in the string table's language, the named events as the switch of the
+    // particle creation log, then both clocks start afresh from now, so that the start-up time
+    // is not counted.
     void Initialize();
     // Ends the mission: no mission is loaded afterwards.
     void Clear();
@@ -32,6 +36,10 @@ public:
     // Switches both clocks in or out of fixed-step mode.
     void SetFixedStep(bool on);
 
+    // After a new mission is loaded: ids the message table no longer holds are dropped, those
+    // of the messages shared by every mission added.
+    void RefreshMessageIds();
+
     // The point the player's camera looks at.
     math::vec3 GetCameraTargetPoint();
     void SetCameraTargetPoint(const math::vec3& point);
@@ -42,6 +50,8 @@ public:
     map::MapCamera MainCamera;
     // True while a turn of the other players is missing.
     bool WaitingForTurn = false;
+    // The messages of the running mission.
+    std::set<std::int32_t> MessageIDs;
 
 private:
     math::vec3 m_targetPoint;

@@ -1,5 +1,8 @@
 #include "BaseComponents/StringUtils.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Platform/win32/CaseFold.h"
 
 namespace common {
@@ -23,6 +26,21 @@ std::wstring AbbreviateForMessage(const std::wstring& text, std::size_t limit) {
         return text;
     }
     return text.substr(0, limit) + L"... (" + std::to_wstring(text.size()) + L" characters)";
+}
+
+namespace {
+
+std::uint32_t Utf16SortKey(wchar_t c) {
+    const auto code = static_cast<std::uint32_t>(c);
+    return code >= 0xE000 && code <= 0xFFFF ? code + 0x200000 : code;
+}
+
+}  // namespace
+
+bool Utf16Less::operator()(const std::wstring& a, const std::wstring& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+        return Utf16SortKey(x) < Utf16SortKey(y);
+    });
 }
 
 }  // namespace common

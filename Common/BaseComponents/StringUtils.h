@@ -25,4 +25,11 @@ inline bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
 // "... (N characters)": a message quotes what a user wrote, which may be megabytes.
 std::wstring AbbreviateForMessage(const std::wstring& text, std::size_t limit = 120);
 
+// The order of the texts' UTF-16 code units, which names that every machine must list alike are
+// kept in. A wide character here is a whole code point: compared as they are, U+E000 to U+FFFF
+// would sort below the supplementary planes, whose UTF-16 units (surrogates) are smaller.
+struct Utf16Less {
+    bool operator()(const std::wstring& a, const std::wstring& b) const;
+};
+
 }  // namespace common

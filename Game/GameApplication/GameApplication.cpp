@@ -48,6 +48,8 @@ const std::vector<poly::FolderMount>& ApplicationFolderTable() {
         {L"Replays/", L"Media/Replays/"},
         {L"Cursors/", L"Media/Cursors/"},
         {L"Players/", L"Players/"},
+        // Where scripts save their data ("SaveToXml"); made on the first save.
+        {L"ScriptData/", L"ScriptData/"},
     };
     return rows;
 }

@@ -1,0 +1,74 @@
+#include "GameComponents/scripts/ScriptEnvironment.h"
+
+#include "BaseComponents/scripts/LuaState.h"
+#include "GameComponents/scripts/CommonFunctions.h"
+
+namespace scripts {
+namespace {
+
+// Their addresses key the owner entries, one per holder class.
+const char OwnerKeys[4] = {};
+
+void* OwnerKey(HolderClass holderClass) {
+    return const_cast<char*>(&OwnerKeys[static_cast<int>(holderClass)]);
+}
+
+int ReleaseLua(ScriptHolder* holder) {
+    holder->RequestRelease();
+    return 0;
+}
+
+// Restores the stack top when the holder's face fails part way.
+class StackTop {
+public:
+    explicit StackTop(LuaState& state) : m_state(state), m_top(state.GetTop()) {}
+    ~StackTop() {
+        if (m_state.GetState() != nullptr) {
+            m_state.SetTop(m_top);
+        }
+    }
+    StackTop(const StackTop&) = delete;
+    StackTop& operator=(const StackTop&) = delete;
+
+private:
+    LuaState& m_state;
+    int m_top;
+};
+
+}  // namespace
+
+void BuildEnvironment(LuaState& state, bool create, const std::function<void(LuaState&)>& addFace) {
+    if (create) {
+        state.Create();
+    }
+    StackTop top(state);
+    RegisterCommonFunctions(state);
+    addFace(state);
+}
+
+void SetOwner(LuaState& state, HolderClass holderClass, void* holder) {
+    state.PushLightUserData(OwnerKey(holderClass));
+    state.PushLightUserData(holder);
+    state.SetRegistry();
+}
+
+void* FindOwner(LuaState& state, HolderClass holderClass) {
+    state.PushLightUserData(OwnerKey(holderClass));
+    state.GetRegistry();
+    void* holder = state.ToUserData(-1);
+    state.Pop(1);
+    return holder;
+}
+
+void RegisterReleaseLua(LuaState& state, ScriptHolder& holder) {
+    state.RegisterObjectFunction(L"ReleaseLua", &ReleaseLua, &holder);
+}
+
+void InstallHolderTable(LuaState& state, const char* globalName, HolderClass holderClass,
+                        void* owner, ScriptHolder& holder) {
+    state.SetGlobal(globalName);
+    SetOwner(state, holderClass, owner);
+    RegisterReleaseLua(state, holder);
+}
+
+}  // namespace scripts

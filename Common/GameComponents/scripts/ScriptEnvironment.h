@@ -1,0 +1,60 @@
+#pragma once
+// How every scripted holder (the mission, a player, an objective, a group, a scripted object)
+// builds its Lua state: a fresh state, the common functions, the holder's own face, and the stack
+// as it was. Players, objectives, groups and objects also leave an owner entry in the state's
+// registry, through which their functions find them, and every holder but an object registers
+// "ReleaseLua", with which a script asks its holder to close the state once the running call
+// has returned.
+
+#include <functional>
+
+namespace scripts {
+
+class LuaState;
+
+// The classes of holders whose functions find them through the owner entry: one registry key
+// each.
+enum class HolderClass { Player, Objective, Group, Object };
+
+class ScriptHolder {
+public:
+    bool IsReleaseRequested() const { return m_releaseRequested; }
+    void RequestRelease() { m_releaseRequested = true; }
+    void ClearReleaseRequest() { m_releaseRequested = false; }
+
+protected:
+    ScriptHolder() = default;
+    ~ScriptHolder() = default;
+
+private:
+    bool m_releaseRequested = false;
+};
+
+// (Re)creates the state, unless `create` is false (a scripted object's state was made when its
+// description script was loaded), registers the common functions, lets `addFace` add the
+// holder's own functions and tables, and restores the stack top found before the registration.
+// A failure of `addFace` passes out with the stack restored.
+void BuildEnvironment(LuaState& state, bool create, const std::function<void(LuaState&)>& addFace);
+
+// The owner entry: maps the class's key to the holder's address; null when the state has none.
+void SetOwner(LuaState& state, HolderClass holderClass, void* holder);
+void* FindOwner(LuaState& state, HolderClass holderClass);
+template <class T>
+T* FindOwner(LuaState& state, HolderClass holderClass) {
+    return static_cast<T*>(FindOwner(state, holderClass));
+}
+
+// The global "ReleaseLua", bound to the holder.
+void RegisterReleaseLua(LuaState& state, ScriptHolder& holder);
+
+// The face of a player, an objective or a group, whose table is on the top of the stack: it
+// becomes the global `globalName` (and leaves the stack), then the owner entry (`owner`, the
+// holder's own address) and "ReleaseLua".
+void InstallHolderTable(LuaState& state, const char* globalName, HolderClass holderClass,
+                        void* owner, ScriptHolder& holder);
+template <class T>
+void InstallHolderTable(LuaState& state, const char* globalName, HolderClass holderClass, T& holder) {
+    InstallHolderTable(state, globalName, holderClass, static_cast<void*>(&holder), holder);
+}
+
+}  // namespace scripts
