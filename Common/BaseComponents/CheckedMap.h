@@ -5,6 +5,7 @@
 // are inserted at the end in file order; an item whose key is already in the map is dropped.
 // Saving uses boost's own form.
 
+#include <boost/archive/basic_archive.hpp>
 #include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/level.hpp>

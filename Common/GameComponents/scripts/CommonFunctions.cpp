@@ -15,6 +15,7 @@
 #include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/poly/PolyContext_Impl_VFS.h"
+#include "BaseComponents/scripts/LuaErrors.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "BaseComponents/scripts/LuaValue.h"
 #include "GameComponents/map/TerrainType.h"
