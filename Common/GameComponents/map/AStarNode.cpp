@@ -11,12 +11,4 @@ std::int32_t AddCosts(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, limits::min(), limits::max()));
 }
 
-void Node::Reach(Node* parent, std::int32_t g, std::int32_t h) {
-    Parent = parent;
-    G = g;
-    H = h;
-    F = AddCosts(g, h);
-    Closed = false;
-}
-
 }  // namespace map::astar

@@ -14,10 +14,6 @@
 
 namespace map {
 
-namespace detail {
-class PathHelper;
-}
-
 class Cell;
 using CellPtr = boost::intrusive_ptr<Cell>;
 // Live dynamic cells by their key (CellKey).
@@ -45,10 +41,6 @@ public:
     }
     std::int32_t GetTerrainType() const { return TerrainTypeDecalCount & 0x0F; }
     std::int32_t GetDecalCount() const { return TerrainTypeDecalCount >> 4; }
-
-    // The next neighbour, from `direction` (0 before the first call) on, that the helper lets
-    // the search step to; null when none is left. Neighbours beyond the grid are deep water.
-    CellPtr NextNeighbour(std::int32_t& direction, detail::PathHelper& helper);
 
     // Forgets the registry: the cell keeps its data but is no longer shared.
     void LeaveRegistry() { m_registry = nullptr; }
