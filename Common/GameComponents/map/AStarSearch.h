@@ -3,11 +3,11 @@
 // heap's tie-breaks are part of the result: a pushed entry rises above parents with an equal key,
 // and a sifted-down entry sinks below children with an equal key.
 //
-// The search keeps its node state in records of its own, one per cell it touches, found through
-// an index by cell that is never cleared: an entry counts only when the record it names points
-// back at it. Cells outside the index (beyond the grid, or cells handed in that no lookup gives)
-// are found by address. Nothing is allocated per node once the search's arrays have grown to the
-// size of its searches.
+// The search keeps its node state in records of its own, one per grid cell, stamped with the
+// search's generation so that nothing is cleared between searches, and finds stored cells in
+// their patches by shifts when the patch size is a power of two. Cells outside the grid's
+// patches (or handed in without any lookup giving them) get records found by address. Nothing
+// is allocated per node once the search's arrays have grown to the size of its searches.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +35,8 @@ public:
         m_entries.push_back(Entry{key, slot});
         SiftUp(m_entries.size() - 1);
     }
+    // The least key; the heap must not be empty.
+    std::int32_t TopKey() const { return m_entries.front().Key; }
     // The slot of least key; the heap must not be empty.
     std::int32_t Pop() {
         const std::int32_t top = m_entries.front().Slot;
@@ -123,54 +125,72 @@ public:
     void Reserve(std::size_t n) { m_open.Reserve(n); }
     std::size_t OpenCount() const { return m_open.Size(); }
     std::size_t OpenCapacity() const { return m_open.Capacity(); }
-    // Cells the search holds records for; none between searches.
-    std::size_t ClosedCount() const { return m_records.size(); }
+    // Cells the search holds handles of (the dynamic ones and those found by address); none
+    // between searches.
+    std::size_t ClosedCount() const { return m_held.size() + m_foreign.size(); }
 
 private:
+    // The state of one cell in one search, kept small since a search reads the records of every
+    // neighbour: it counts only when Stamp is the search's generation. Records past the grid's
+    // own are those of cells found by address. The estimate and the cell of a record live in
+    // arrays of their own (H, the cells of dynamic and found records), read less often.
     struct Record {
-        CellPtr Cell;
+        std::uint32_t Stamp = 0;
         std::int32_t G = 0;
-        std::int32_t H = 0;
-        std::int32_t F = 0;        // G + H, the key of the record's heap entry
-        std::int32_t Parent = -1;  // the record reached from; -1 untouched, itself for the start
-        std::int32_t HeapIndex = -1;
-        std::int32_t Key = -1;     // in the index by cell, -1 for a cell found by address
-        // The grid indices the cell's neighbours are found from, when its centre is where the
-        // grid puts it; else Canonical is false and they are worked out from X and Y.
-        std::int32_t CX = 0;
-        std::int32_t CY = 0;
-        bool Canonical = false;
-        bool Closed = false;
+        std::int32_t Parent = -1;     // the record reached from; -1 untouched, itself for the start
+        std::int32_t HeapIndex = -1;  // while open; Closed once popped
     };
+    static constexpr std::int32_t Closed = -2;
+
     struct HeapPosition {
-        std::vector<Record>* records;
-        std::int32_t& operator()(std::int32_t slot) const {
-            return (*records)[static_cast<std::size_t>(slot)].HeapIndex;
-        }
+        Search* search;
+        std::int32_t& operator()(std::int32_t slot) const { return search->At(slot).HeapIndex; }
     };
 
-    // Sizes the index for the grid and notes its layout.
+    Record& At(std::int32_t slot) {
+        return slot < m_count ? m_records[static_cast<std::size_t>(slot)]
+                              : m_foreign[static_cast<std::size_t>(slot - m_count)];
+    }
+    std::int32_t& HOf(std::int32_t slot) {
+        return slot < m_count ? m_h[static_cast<std::size_t>(slot)]
+                              : m_foreignH[static_cast<std::size_t>(slot - m_count)];
+    }
+    // The cell of a touched record: a stored cell is found in its patch, any other was noted
+    // when the record was touched.
+    Cell* CellOf(std::int32_t slot) const;
+    // Sizes the records for the grid, notes its layout and starts a generation.
     void Prepare(GridMap& grid);
-    // The record of the cell at grid indices (cx, cy) of the index, made on first use.
+    // The record of the cell at grid indices (cx, cy) of the records, touched on first use.
     std::int32_t RecordAt(std::int32_t cx, std::int32_t cy);
     // The record of a cell found by address, made on first use.
     std::int32_t RecordOf(const CellPtr& cell);
     // The record of the cell handed in as start or goal.
     std::int32_t RecordOfGiven(Cell& cell);
-    // The record of the neighbour in direction d of the record's cell; -1 without a grid.
-    std::int32_t Neighbour(const Record& from, std::int32_t d);
+    // The record of the neighbour in direction d of the record `from` of `cell`; -1 without a
+    // grid. `canonical`: the cell's centre is where the grid puts it, so its neighbours follow
+    // from its index; else they are worked out from X and Y.
+    std::int32_t Neighbour(std::int32_t from, const Cell& cell, bool canonical, std::int32_t d);
     void Reach(std::int32_t slot, std::int32_t parent, std::int32_t g, std::int32_t h);
-    void Finish();
+    // Asks the memory for the records and cells around a record of the grid.
+    void Prefetch(std::int32_t slot) const;
 
     GridMap* m_grid = nullptr;
-    bool m_hasGrid = false;       // a grid whose lookups give cells
-    std::int32_t m_side = 0;      // index cells per side: the grid's patches
-    std::int32_t m_fastSide = 0;  // indices below this have a centre that fits the cells' fields
+    bool m_hasGrid = false;        // a grid whose lookups give cells
+    std::int32_t m_side = 0;       // records per side: the grid's patches
+    std::int32_t m_fastSide = 0;   // indices below this have a centre that fits the cells' fields
+    std::int32_t m_count = 0;      // m_side squared
     std::int32_t m_cellSize = 0;
-    std::vector<Record> m_records;
-    std::vector<std::int32_t> m_index;  // record by cell, valid when the record names the cell
+    std::int32_t m_patchShift = -1;  // log2 of the patch size when it is a power of two
+    std::uint32_t m_generation = 0;
+    std::vector<Record> m_records;  // by cell index, row-major
+    std::vector<std::int32_t> m_h;
+    std::vector<Cell*> m_cells;     // the cells of touched records outside stored patches
+    std::vector<Record> m_foreign;
+    std::vector<std::int32_t> m_foreignH;
+    std::vector<Cell*> m_foreignCells;
     std::unordered_map<const Cell*, std::int32_t> m_byAddress;
-    OpenHeap<HeapPosition> m_open{HeapPosition{&m_records}};
+    std::vector<CellPtr> m_held;  // the dynamic cells the records point at
+    OpenHeap<HeapPosition> m_open{HeapPosition{this}};
 };
 
 }  // namespace astar

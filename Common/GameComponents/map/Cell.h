@@ -19,7 +19,9 @@ using CellPtr = boost::intrusive_ptr<Cell>;
 // Live dynamic cells by their key (CellKey).
 using CellRegistry = std::map<std::int32_t, Cell*>;
 
-class Cell : public astar::Node {
+// A cell fills one cache line, so that the search's reads of a neighbour (its count, heights,
+// slope and passability) touch one line, not two.
+class alignas(64) Cell : public astar::Node {
 public:
     // Static, at (-1, -1), flat dry ground that hinders nothing and blocks no sight.
     Cell();

@@ -53,7 +53,7 @@ public:
 
         // The cell with indices (cx, cy); never null. Outside full patches it is the shared
         // dynamic copy of the patch's template (or of the default cell), made when first asked
-        // for and gone with its last handle. Inline: the search asks for eight cells per step.
+        // for and gone with its last handle.
         CellPtr GetCell(std::int32_t cx, std::int32_t cy) {
             bool stored = false;
             const Cell& cell = Lookup(cx, cy, stored);
