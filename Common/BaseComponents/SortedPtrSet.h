@@ -69,29 +69,36 @@ public:
     template <class Range>
     void Assign(const Range& found) {
         using KeyType = decltype(Key(std::declval<const T&>()));
-        static thread_local std::vector<std::pair<KeyType, T*>> keyed;
+        // The position of the first appearance orders equal keys, never an address.
+        struct Found {
+            KeyType key;
+            std::uint32_t order;
+            T* p;
+        };
+        static thread_local std::vector<Found> keyed;
         keyed.clear();
         for (T* p : found) {
             if (p != nullptr) {
-                keyed.emplace_back(Key(*p), p);
+                keyed.push_back(Found{Key(*p), static_cast<std::uint32_t>(keyed.size()), p});
             }
         }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(keyed.begin(), keyed.end(), [](const Found& a, const Found& b) {
+            return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
+        });
         m_items.clear();
         for (std::size_t run = 0; run < keyed.size();) {
             std::size_t end = run + 1;
-            while (end < keyed.size() && !(keyed[run].first < keyed[end].first)) {
+            while (end < keyed.size() && !(keyed[run].key < keyed[end].key)) {
                 ++end;
             }
             const std::size_t first = m_items.size();
             for (std::size_t i = run; i < end; ++i) {
                 bool repeat = false;
                 for (std::size_t j = first; j < m_items.size() && !repeat; ++j) {
-                    repeat = m_items[j].get() == keyed[i].second;
+                    repeat = m_items[j].get() == keyed[i].p;
                 }
                 if (!repeat) {
-                    m_items.emplace_back(keyed[i].second);
+                    m_items.emplace_back(keyed[i].p);
                 }
             }
             std::reverse(m_items.begin() + static_cast<std::ptrdiff_t>(first), m_items.end());
