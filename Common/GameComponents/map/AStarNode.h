@@ -6,7 +6,9 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace map::astar {
 
@@ -62,6 +64,10 @@ public:
 };
 
 // a + b held within the int32 range instead of wrapping.
-std::int32_t AddCosts(std::int32_t a, std::int32_t b);
+inline std::int32_t AddCosts(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 }  // namespace map::astar

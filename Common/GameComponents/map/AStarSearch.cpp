@@ -28,10 +28,9 @@ void Search::Prepare(GridMap& grid) {
                  ? cells.PatchCount * cells.PatchSize
                  : 0;
     // An index whose centre would be clamped shares its dynamic cell with others: such cells
-    // are found by address.
-    m_fastSide = m_side;
-    if (m_fastSide > 0 && (m_fastSide - 1) * m_cellSize + m_cellSize / 2 >= kLargestCentre) {
-        m_fastSide = (kLargestCentre - 1 - m_cellSize / 2) / m_cellSize + 1;
+    // get no record of the grid's and are found by address.
+    if (m_side > 0 && (m_side - 1) * m_cellSize + m_cellSize / 2 >= kLargestCentre) {
+        m_side = (kLargestCentre - 1 - m_cellSize / 2) / m_cellSize + 1;
     }
     m_patchShift = -1;
     for (std::int32_t shift = 0; shift < 31 && m_side > 0; ++shift) {
@@ -54,42 +53,46 @@ void Search::Prepare(GridMap& grid) {
     }
 }
 
+Cell* Search::StoredCell(std::int32_t cx, std::int32_t cy) const {
+    if (m_patchShift < 0) {
+        return nullptr;
+    }
+    const class GridMap::Grid& grid = m_grid->Grid;
+    const std::vector<Cell>& patch = grid.Cells[static_cast<std::size_t>(
+        (cx >> m_patchShift) + (cy >> m_patchShift) * grid.PatchCount)];
+    if (patch.size() != static_cast<std::size_t>(grid.PatchSize) * grid.PatchSize) {
+        return nullptr;
+    }
+    const std::int32_t mask = grid.PatchSize - 1;
+    return const_cast<Cell*>(&patch[static_cast<std::size_t>(((cy & mask) << m_patchShift) + (cx & mask))]);
+}
+
 Cell* Search::CellOf(std::int32_t slot) const {
     if (slot >= m_count) {
         return m_foreignCells[static_cast<std::size_t>(slot - m_count)];
     }
-    if (m_patchShift >= 0) {
-        const class GridMap::Grid& grid = m_grid->Grid;
-        const std::int32_t cx = slot % m_side;
-        const std::int32_t cy = slot / m_side;
-        const std::vector<Cell>& patch = grid.Cells[static_cast<std::size_t>(
-            (cx >> m_patchShift) + (cy >> m_patchShift) * grid.PatchCount)];
-        if (patch.size() == static_cast<std::size_t>(grid.PatchSize) * grid.PatchSize) {
-            const std::int32_t mask = grid.PatchSize - 1;
-            return const_cast<Cell*>(&patch[static_cast<std::size_t>(((cy & mask) << m_patchShift) + (cx & mask))]);
-        }
-    }
-    return m_cells[static_cast<std::size_t>(slot)];
+    Cell* stored = StoredCell(slot % m_side, slot / m_side);
+    return stored != nullptr ? stored : m_cells[static_cast<std::size_t>(slot)];
 }
 
-std::int32_t Search::RecordAt(std::int32_t cx, std::int32_t cy) {
+std::int32_t Search::RecordAt(std::int32_t cx, std::int32_t cy, Cell*& cell) {
     const std::int32_t slot = cy * m_side + cx;
     Record& record = m_records[static_cast<std::size_t>(slot)];
+    cell = StoredCell(cx, cy);
     if (record.Stamp == m_generation) {
+        if (cell == nullptr) {
+            cell = m_cells[static_cast<std::size_t>(slot)];
+        }
         return slot;
     }
     record.Stamp = m_generation;
     record.Parent = -1;
-    const class GridMap::Grid& grid = m_grid->Grid;
-    const bool stored =
-        m_patchShift >= 0 &&
-        grid.Cells[static_cast<std::size_t>((cx >> m_patchShift) + (cy >> m_patchShift) * grid.PatchCount)].size() ==
-            static_cast<std::size_t>(grid.PatchSize) * grid.PatchSize;
-    if (!stored) {
-        CellPtr cell = m_grid->Grid.GetCell(cx, cy);
-        m_cells[static_cast<std::size_t>(slot)] = cell.get();
+    if (cell == nullptr) {
+        CellPtr made = m_grid->Grid.GetCell(cx, cy);
+        cell = made.get();
+        m_cells[static_cast<std::size_t>(slot)] = cell;
         if (cell->RefCount() >= 0) {
-            m_held.push_back(std::move(cell));
+            m_held.push_back(std::move(made));
         }
     }
     return slot;
@@ -114,14 +117,15 @@ std::int32_t Search::RecordOf(const CellPtr& cell) {
 std::int32_t Search::RecordOfGiven(Cell& cell) {
     std::int32_t cx = 0;
     std::int32_t cy = 0;
-    if (m_side > 0 && m_grid->Grid.FindIndices(cell, cx, cy) && cx < m_fastSide && cy < m_fastSide) {
-        return RecordAt(cx, cy);
+    Cell* found = nullptr;
+    if (m_side > 0 && m_grid->Grid.FindIndices(cell, cx, cy) && cx < m_side && cy < m_side) {
+        return RecordAt(cx, cy, found);
     }
     return RecordOf(CellPtr(&cell));
 }
 
-std::int32_t Search::Neighbour(std::int32_t from, const Cell& cell, bool canonical,
-                               std::int32_t d) {
+std::int32_t Search::Neighbour(std::int32_t cx, std::int32_t cy, const Cell& cell, bool canonical,
+                               std::int32_t d, Cell*& next) {
     const std::int32_t dx = kNeighbourSteps[d][0];
     const std::int32_t dy = kNeighbourSteps[d][1];
     std::int32_t nx = 0;
@@ -129,8 +133,8 @@ std::int32_t Search::Neighbour(std::int32_t from, const Cell& cell, bool canonic
     if (canonical) {
         // The map coordinate of a step left of the first column lies within (-size, 0), which
         // truncates to the first column again, unless a cell is one unit wide.
-        nx = from % m_side + dx;
-        ny = from / m_side + dy;
+        nx = cx + dx;
+        ny = cy + dy;
         if (m_cellSize > 1) {
             nx = std::max(nx, 0);
             ny = std::max(ny, 0);
@@ -139,25 +143,25 @@ std::int32_t Search::Neighbour(std::int32_t from, const Cell& cell, bool canonic
         nx = (cell.X + dx * m_cellSize) / m_cellSize;
         ny = (cell.Y + dy * m_cellSize) / m_cellSize;
     }
-    if (nx >= 0 && ny >= 0 && nx < m_fastSide && ny < m_fastSide) {
-        return RecordAt(nx, ny);
+    if (nx >= 0 && ny >= 0 && nx < m_side && ny < m_side) {
+        return RecordAt(nx, ny, next);
     }
-    return RecordOf(m_grid->Grid.GetCell(nx, ny));
+    const std::int32_t slot = RecordOf(m_grid->Grid.GetCell(nx, ny));
+    next = slot >= 0 ? CellOf(slot) : nullptr;
+    return slot;
 }
 
-void Search::Prefetch(std::int32_t slot) const {
+void Search::Prefetch(std::int32_t cx, std::int32_t cy) const {
     // The neighbours' records and cells are read one after another below, each a likely cache
     // miss on a large grid: asking for them all first lets the misses overlap.
-    const std::int32_t cx = slot % m_side;
-    const std::int32_t cy = slot / m_side;
     for (std::int32_t y = std::max(cy - 1, 0); y <= std::min(cy + 1, m_side - 1); ++y) {
         for (std::int32_t x = std::max(cx - 1, 0); x <= std::min(cx + 1, m_side - 1); ++x) {
             const std::int32_t at = y * m_side + x;
             if (x != cx) {
                 __builtin_prefetch(&m_records[static_cast<std::size_t>(at)]);
             }
-            if (m_patchShift >= 0) {
-                __builtin_prefetch(CellOf(at));
+            if (const Cell* cell = StoredCell(x, y)) {
+                __builtin_prefetch(cell);
             }
         }
     }
@@ -210,18 +214,20 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
         }
         const CellPtr from(cell);
         const std::int32_t fromG = At(current).G;
-        const bool canonical = current < m_count &&
-                               cell->X == current % m_side * m_cellSize + m_cellSize / 2 &&
-                               cell->Y == current / m_side * m_cellSize + m_cellSize / 2;
+        const std::int32_t cx = current < m_count ? current % m_side : -1;
+        const std::int32_t cy = current < m_count ? current / m_side : -1;
+        const bool canonical = current < m_count && cell->X == cx * m_cellSize + m_cellSize / 2 &&
+                               cell->Y == cy * m_cellSize + m_cellSize / 2;
         if (canonical) {
-            Prefetch(current);
+            Prefetch(cx, cy);
         }
         for (std::int32_t d = 0; d < 8; ++d) {
-            const std::int32_t slot = Neighbour(current, *cell, canonical, d);
+            Cell* neighbour = nullptr;
+            const std::int32_t slot = Neighbour(cx, cy, *cell, canonical, d, neighbour);
             if (slot < 0) {
                 continue;
             }
-            const CellPtr next(CellOf(slot));
+            const CellPtr next(neighbour);
             if (!helper.CanStep(from, next)) {
                 continue;
             }

@@ -158,26 +158,31 @@ private:
     // The cell of a touched record: a stored cell is found in its patch, any other was noted
     // when the record was touched.
     Cell* CellOf(std::int32_t slot) const;
+    // The stored cell at grid indices (cx, cy) of the records, found by shifts; null outside
+    // full patches or when the patch size is no power of two.
+    Cell* StoredCell(std::int32_t cx, std::int32_t cy) const;
     // Sizes the records for the grid, notes its layout and starts a generation.
     void Prepare(GridMap& grid);
-    // The record of the cell at grid indices (cx, cy) of the records, touched on first use.
-    std::int32_t RecordAt(std::int32_t cx, std::int32_t cy);
+    // The record of the cell at grid indices (cx, cy) of the records, touched on first use,
+    // and its cell.
+    std::int32_t RecordAt(std::int32_t cx, std::int32_t cy, Cell*& cell);
     // The record of a cell found by address, made on first use.
     std::int32_t RecordOf(const CellPtr& cell);
     // The record of the cell handed in as start or goal.
     std::int32_t RecordOfGiven(Cell& cell);
-    // The record of the neighbour in direction d of the record `from` of `cell`; -1 without a
-    // grid. `canonical`: the cell's centre is where the grid puts it, so its neighbours follow
-    // from its index; else they are worked out from X and Y.
-    std::int32_t Neighbour(std::int32_t from, const Cell& cell, bool canonical, std::int32_t d);
+    // The record of the neighbour in direction d of `cell` (at grid indices (cx, cy) when
+    // `canonical`: its centre is where the grid puts it, so its neighbours follow from its
+    // indices; else they are worked out from X and Y), and the neighbour.
+    std::int32_t Neighbour(std::int32_t cx, std::int32_t cy, const Cell& cell, bool canonical,
+                           std::int32_t d, Cell*& next);
     void Reach(std::int32_t slot, std::int32_t parent, std::int32_t g, std::int32_t h);
-    // Asks the memory for the records and cells around a record of the grid.
-    void Prefetch(std::int32_t slot) const;
+    // Asks the memory for the records and cells around grid indices (cx, cy).
+    void Prefetch(std::int32_t cx, std::int32_t cy) const;
 
     GridMap* m_grid = nullptr;
     bool m_hasGrid = false;        // a grid whose lookups give cells
-    std::int32_t m_side = 0;       // records per side: the grid's patches
-    std::int32_t m_fastSide = 0;   // indices below this have a centre that fits the cells' fields
+    // Records per side: the grid's patches, as far as a cell's centre fits the cells' fields.
+    std::int32_t m_side = 0;
     std::int32_t m_count = 0;      // m_side squared
     std::int32_t m_cellSize = 0;
     std::int32_t m_patchShift = -1;  // log2 of the patch size when it is a power of two
