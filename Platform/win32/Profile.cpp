@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,6 +53,8 @@ struct LineInfo {
 struct Range {
     size_t header;
     size_t end;
+    // The section's keys, when the range came from a profile's index.
+    const std::unordered_map<std::wstring, size_t>* keys = nullptr;
 };
 
 struct Profile {
@@ -278,7 +279,7 @@ private:
     };
 
     std::mutex m_mutex;
-    std::map<std::string, Entry> m_entries;
+    std::unordered_map<std::string, Entry> m_entries;
 };
 
 // Never destroyed: settings may be read by the exit routines of other statics.
@@ -299,7 +300,12 @@ std::shared_ptr<const Profile> Read(const wchar_t* fileName) {
 std::optional<Range> FindSection(const Profile& profile, std::wstring_view name) {
     if (profile.indexed) {
         const auto found = profile.index.find(Folded(name));
-        return found == profile.index.end() ? std::nullopt : std::optional<Range>(found->second.range);
+        if (found == profile.index.end()) {
+            return std::nullopt;
+        }
+        Range range = found->second.range;
+        range.keys = &found->second.keys;
+        return range;
     }
     for (size_t i = 0; i < profile.info.size(); ++i) {
         const LineInfo& info = profile.info[i];
@@ -315,10 +321,9 @@ std::optional<Range> FindSection(const Profile& profile, std::wstring_view name)
 }
 
 std::optional<size_t> FindKey(const Profile& profile, const Range& range, std::wstring_view key) {
-    if (profile.indexed) {
-        const auto section = profile.index.find(Folded(profile.info[range.header].name));
-        const auto found = section->second.keys.find(Folded(key));
-        return found == section->second.keys.end() ? std::nullopt : std::optional<size_t>(found->second);
+    if (range.keys != nullptr) {
+        const auto found = range.keys->find(Folded(key));
+        return found == range.keys->end() ? std::nullopt : std::optional<size_t>(found->second);
     }
     for (size_t i = range.header + 1; i < range.end; ++i) {
         const LineInfo& info = profile.info[i];
