@@ -26,7 +26,8 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 auto& [sum, count] = m_cpu[run.run_name.str()];
-                sum += run.GetAdjustedCPUTime();
+                // In seconds, whatever unit the table shows the run in.
+                sum += run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
                 ++count;
             }
         }
