@@ -1,4 +1,5 @@
-// The desc registry: a cached GetDesc against a bare ordered-map lookup of the same names, and
+// The desc registry: a cached GetDesc against a bare std::unordered_map lookup of the same names,
+// and
 // preloading a folder of 500 small XML descs against reading their bytes through the file
 // system.
 
@@ -7,7 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "GameComponents/descs/DescFiles.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/EffectDesc.h"
+#include "Ratios.h"
 
 namespace {
 
@@ -55,8 +57,8 @@ Data& TheData() {
     return data;
 }
 
-void BM_CachedLookup_Map(benchmark::State& state) {
-    std::map<std::wstring, descs::DescPtr> map;
+void BM_CachedLookup_UnorderedMap(benchmark::State& state) {
+    std::unordered_map<std::wstring, descs::DescPtr> map;
     for (const std::wstring& name : TheData().names) {
         map.emplace(name, descs::CreateDesc<objects::EffectDesc>());
     }
@@ -105,11 +107,16 @@ void BM_Folder_LoadFolder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * TheData().names.size());
 }
 
-BENCHMARK(BM_CachedLookup_Map)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CachedLookup_UnorderedMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CachedLookup_GetDesc)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Folder_ReadBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Folder_LoadFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchratios::Main(argc, argv, {
+        {"BM_CachedLookup_GetDesc", "BM_CachedLookup_UnorderedMap", 0},
+        {"BM_Folder_LoadFolder", "BM_Folder_ReadBytes", 0},
+    });
+}

@@ -1,9 +1,13 @@
 // Decoding a whole Ogg Vorbis file through the sound streams against a bare ov_read loop,
-// opening a wave file against reading it through the virtual file system, and the sound
+// opening a wave file and reading its PCM data against open() and read() of the file's bytes,
+// and the sound
 // manager's updates on OpenAL Soft's loopback device: a plain update with 16 sounds playing
 // and an epoch update that admits 50 requests.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include "Engine/sound/WaveStream.h"
 #include "tests/support/LoopbackAudio.h"
 #include "tests/support/TestSoundObject.h"
+#include "Ratios.h"
 
 namespace {
 
@@ -125,19 +130,43 @@ void OpenWhole(benchmark::State& state, const wchar_t* name) {
 
 void BM_OggWhole_OggStream(benchmark::State& state) { OpenWhole<sound::OggStream>(state, L"music/brief01.ogg"); }
 
-void BM_WaveOpen_VfsRead(benchmark::State& state) {
+// The strongest way to the same bytes: one open() and read() of the whole file into a buffer.
+void BM_WaveOpen_PosixRead(benchmark::State& state) {
     TheData();
+    const std::string path = (kShipped / "explosion.wav").string();
+    std::vector<std::uint8_t> bytes;
     std::int64_t total = 0;
     for (auto _ : state) {
-        const poly::PolyStream file = poly::GetVFS().GetContext(poly::PolyPath(L"Sounds/")).OpenStream(L"explosion.wav");
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetSize()));
-        total += std::int64_t(file.Read(bytes.data(), bytes.size()));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || ::fstat(fd, &info) != 0) {
+            state.SkipWithError("cannot read explosion.wav");
+            break;
+        }
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+        ::close(fd);
         benchmark::DoNotOptimize(bytes.data());
+        total += got;
     }
     state.SetBytesProcessed(total);
 }
 
-void BM_WaveOpen_WaveStream(benchmark::State& state) { OpenWhole<sound::WaveStream>(state, L"explosion.wav"); }
+// Opening the file and reading all of its PCM data.
+void BM_WaveOpen_WaveStream(benchmark::State& state) {
+    TheData();
+    std::vector<std::uint8_t> pcm;
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        sound::WaveStream stream;
+        stream.Open(L"explosion.wav", false);
+        pcm.resize(static_cast<std::size_t>(stream.GetSize()));
+        total += stream.Read(pcm.data(), stream.GetSize());
+        benchmark::DoNotOptimize(pcm.data());
+    }
+    state.SetBytesProcessed(total);
+}
+
 
 void BM_Update_SixteenPlaying(benchmark::State& state) {
     Data& data = TheData();
@@ -189,11 +218,16 @@ void BM_EpochUpdate_FiftyRequests(benchmark::State& state) {
 
 BENCHMARK(BM_OggWhole_BareOvRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OggWhole_OggStream)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WaveOpen_VfsRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaveOpen_PosixRead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WaveOpen_WaveStream)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Update_SixteenPlaying)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_EpochUpdate_FiftyRequests)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchratios::Main(argc, argv, {
+        {"BM_OggWhole_OggStream", "BM_OggWhole_BareOvRead", 0},
+        {"BM_WaveOpen_WaveStream", "BM_WaveOpen_PosixRead", 1.5},  // target: at most 1.5
+    });
+}

@@ -43,6 +43,13 @@ void ParseNumber(const std::wstring& text, T& out) {
     out = value;
 }
 
+// The buffer the profile calls answer into, made once per thread: a fresh one of this size per
+// call would cost more than the lookup it serves.
+std::vector<wchar_t>& ProfileBuffer() {
+    static thread_local std::vector<wchar_t> buffer(kBufferSize);
+    return buffer;
+}
+
 // Splits at every ',', ';' and ' ', dropping empty pieces.
 std::vector<std::wstring> SplitList(const std::wstring& text) {
     std::vector<std::wstring> pieces;
@@ -120,14 +127,14 @@ IniFile::IniFile(const std::wstring& fileName, const std::wstring& section)
     : section(section), m_fileName(fileName) {}
 
 void IniFile::GetSectionNames(std::vector<std::wstring>& names) const {
-    std::vector<wchar_t> buffer(kBufferSize);
+    std::vector<wchar_t>& buffer = ProfileBuffer();
     const win32::DWORD n =
         win32::GetPrivateProfileSectionNamesW(buffer.data(), kBufferSize, m_fileName.c_str());
     Unpack(buffer, n, names);
 }
 
 void IniFile::GetSectionLines(std::vector<std::wstring>& lines) const {
-    std::vector<wchar_t> buffer(kBufferSize);
+    std::vector<wchar_t>& buffer = ProfileBuffer();
     const win32::DWORD n = win32::GetPrivateProfileSectionW(section.c_str(), buffer.data(),
                                                             kBufferSize, m_fileName.c_str());
     Unpack(buffer, n, lines);
@@ -145,7 +152,7 @@ void IniFile::GetKeyNames(std::vector<std::wstring>& names) const {
 
 void IniFile::GetString(std::wstring& out, const std::wstring& key,
                         const std::wstring& defaultValue) const {
-    std::vector<wchar_t> buffer(kBufferSize);
+    std::vector<wchar_t>& buffer = ProfileBuffer();
     const win32::DWORD n =
         win32::GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue.c_str(),
                                         buffer.data(), kBufferSize, m_fileName.c_str());

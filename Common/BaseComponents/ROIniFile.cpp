@@ -84,6 +84,18 @@ void ROIniFile::Parse(const std::wstring& path, const std::function<std::wstring
     } catch (const std::exception&) {
         debug::LogFormatLine(format(L"Error while parsing ini-file \"%s\"") % path);
     }
+    BuildIndex();
+}
+
+void ROIniFile::BuildIndex() {
+    m_keyIndex.resize(m_sections.size());
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        m_sectionIndex.emplace(ToLowerNoCase(m_sections[i].name), i);
+        const std::vector<Pair>& pairs = m_sections[i].pairs;
+        for (std::size_t j = 0; j < pairs.size(); ++j) {
+            m_keyIndex[i].emplace(ToLowerNoCase(pairs[j].key), j);
+        }
+    }
 }
 
 void ROIniFile::GetSectionNames(std::vector<std::wstring>& names) const {
@@ -96,17 +108,14 @@ void ROIniFile::GetSectionNames(std::vector<std::wstring>& names) const {
 void ROIniFile::GetString(std::wstring& out, const std::wstring& key,
                           const std::wstring& defaultValue) const {
     out = defaultValue;
-    for (const Section& s : m_sections) {
-        if (CompareNoCase(s.name, section) != 0) {
-            continue;
-        }
-        for (const Pair& pair : s.pairs) {
-            if (CompareNoCase(pair.key, key) == 0) {
-                out = pair.value;
-                return;
-            }
-        }
+    const auto found = m_sectionIndex.find(ToLowerNoCase(section));
+    if (found == m_sectionIndex.end()) {
         return;
+    }
+    const auto& keys = m_keyIndex[found->second];
+    const auto pair = keys.find(ToLowerNoCase(key));
+    if (pair != keys.end()) {
+        out = m_sections[found->second].pairs[pair->second].value;
     }
 }
 

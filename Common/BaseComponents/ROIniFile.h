@@ -1,10 +1,14 @@
 #pragma once
 // A read-only ini file of the virtual file system, parsed once in memory, so that it also works
 // inside packs. Lookups match sections and keys without regard to case; the first of two
-// duplicates wins. The other IniFile operations still work on the name as a disk path.
+// duplicates wins. They are answered from an index of the folded names built by the parse, so
+// reading a whole file costs time in proportion to its size. The other IniFile operations
+// still work on the name as a disk path.
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BaseComponents/IniFile.h"
@@ -37,8 +41,13 @@ public:
 private:
     // `read` gives the whole text; whatever it throws ends the parse with a log line.
     void Parse(const std::wstring& path, const std::function<std::wstring()>& read);
+    void BuildIndex();
 
     std::vector<Section> m_sections;
+    // By folded name: the first section of that name, and in each section the first pair of
+    // each key.
+    std::unordered_map<std::wstring, std::size_t> m_sectionIndex;
+    std::vector<std::unordered_map<std::wstring, std::size_t>> m_keyIndex;
 };
 
 }  // namespace common

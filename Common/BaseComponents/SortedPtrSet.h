@@ -3,8 +3,10 @@
 // carries (for game objects their identifier), so that iteration order never depends on
 // addresses. Distinct objects with equal keys are all kept.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/Counted.h"
@@ -58,6 +60,50 @@ public:
         }
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
         return {at, true};
+    }
+
+    // Makes the set hold exactly the objects a query found, given in any order and with
+    // repeats (nulls are skipped): one key read per object, one sort, and the set's storage
+    // kept. The result is the set that inserting them one by one would give, so distinct
+    // objects of one key lie in reverse order of their first appearance.
+    template <class Range>
+    void Assign(const Range& found) {
+        using KeyType = decltype(Key(std::declval<const T&>()));
+        // The position of the first appearance orders equal keys, never an address.
+        struct Found {
+            KeyType key;
+            std::uint32_t order;
+            T* p;
+        };
+        static thread_local std::vector<Found> keyed;
+        keyed.clear();
+        for (T* p : found) {
+            if (p != nullptr) {
+                keyed.push_back(Found{Key(*p), static_cast<std::uint32_t>(keyed.size()), p});
+            }
+        }
+        std::sort(keyed.begin(), keyed.end(), [](const Found& a, const Found& b) {
+            return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
+        });
+        m_items.clear();
+        for (std::size_t run = 0; run < keyed.size();) {
+            std::size_t end = run + 1;
+            while (end < keyed.size() && !(keyed[run].key < keyed[end].key)) {
+                ++end;
+            }
+            const std::size_t first = m_items.size();
+            for (std::size_t i = run; i < end; ++i) {
+                bool repeat = false;
+                for (std::size_t j = first; j < m_items.size() && !repeat; ++j) {
+                    repeat = m_items[j].get() == keyed[i].p;
+                }
+                if (!repeat) {
+                    m_items.emplace_back(keyed[i].p);
+                }
+            }
+            std::reverse(m_items.begin() + static_cast<std::ptrdiff_t>(first), m_items.end());
+            run = end;
+        }
     }
 
     bool Contains(const T* p) const {

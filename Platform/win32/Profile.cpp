@@ -8,9 +8,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/win32/CaseFold.h"
@@ -47,12 +50,27 @@ struct LineInfo {
     bool hasValue = false;
 };
 
+struct Range {
+    size_t header;
+    size_t end;
+    // The section's keys, when the range came from a profile's index.
+    const std::unordered_map<std::wstring, size_t>* keys = nullptr;
+};
+
 struct Profile {
     bool exists = false;
     bool bom = false;
     mode_t mode = 0;
     std::vector<RawLine> lines;
     std::vector<LineInfo> info;
+    // By folded name: the first section of each name, and the first entry of each key in it.
+    // Built for the profiles the readers keep; a profile being changed goes without.
+    struct IndexedSection {
+        Range range;
+        std::unordered_map<std::wstring, size_t> keys;
+    };
+    std::unordered_map<std::wstring, IndexedSection> index;
+    bool indexed = false;
 
     // The line end used for new lines: the file's own, CR LF for a new file.
     std::string Eol() const {
@@ -63,11 +81,6 @@ struct Profile {
         }
         return "\r\n";
     }
-};
-
-struct Range {
-    size_t header;
-    size_t end;
 };
 
 LineInfo Classify(const std::string& raw) {
@@ -115,7 +128,7 @@ bool HostName(const wchar_t* fileName, std::string& out) {
 
 // A missing file (or folder) loads as an empty profile; any other failure returns false with
 // the last error set.
-bool Load(const std::string& host, Profile& profile) {
+bool Load(const std::string& host, Profile& profile, struct stat* stamp = nullptr) {
     const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
@@ -154,6 +167,9 @@ bool Load(const std::string& host, Profile& profile) {
     }
     profile.exists = true;
     profile.mode = st.st_mode & 07777;
+    if (stamp != nullptr) {
+        *stamp = st;
+    }
     std::string_view rest(bytes);
     if (rest.substr(0, kBom.size()) == kBom) {
         profile.bom = true;
@@ -182,7 +198,115 @@ bool Load(const std::string& host, Profile& profile) {
     return true;
 }
 
+std::wstring Folded(std::wstring_view text) {
+    std::wstring folded(text);
+    for (wchar_t& c : folded) {
+        c = FoldCase(c);
+    }
+    return folded;
+}
+
+void BuildIndex(Profile& profile) {
+    Profile::IndexedSection* current = nullptr;
+    for (size_t i = 0; i < profile.info.size(); ++i) {
+        const LineInfo& info = profile.info[i];
+        if (info.kind == LineKind::Section) {
+            const auto [entry, made] = profile.index.try_emplace(Folded(info.name));
+            current = made ? &entry->second : nullptr;
+            if (current != nullptr) {
+                current->range = Range{i, i + 1};
+            }
+        } else if (current != nullptr) {
+            current->range.end = i + 1;
+            if (info.kind == LineKind::Entry) {
+                current->keys.try_emplace(Folded(info.name), i);
+            }
+        }
+    }
+    profile.indexed = true;
+}
+
+// What tells two states of a file apart: its identity, size and times.
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The parsed profiles of the files read lately, so that reading every key of a file parses it
+// once. An entry serves while a stat of the file matches the one taken when it was read;
+// writes through this service drop it. A few files at a time are kept.
+class ProfileCache {
+public:
+    // The profile of `host` as it is on disk now (empty for a missing file); null with the last
+    // error set when it cannot be read.
+    std::shared_ptr<const Profile> Get(const std::string& host) {
+        struct stat now {};
+        if (stat(host.c_str(), &now) == 0) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            const auto entry = m_entries.find(host);
+            if (entry != m_entries.end() && SameFile(entry->second.stamp, now)) {
+                return entry->second.profile;
+            }
+        }
+        auto profile = std::make_shared<Profile>();
+        struct stat loaded {};
+        if (!Load(host, *profile, &loaded)) {
+            return nullptr;
+        }
+        BuildIndex(*profile);
+        if (profile->exists) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_entries.size() >= kFiles && m_entries.count(host) == 0) {
+                m_entries.erase(m_entries.begin());
+            }
+            m_entries[host] = Entry{loaded, profile};
+        }
+        return profile;
+    }
+
+    void Forget(const std::string& host) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.erase(host);
+    }
+
+private:
+    static constexpr size_t kFiles = 16;
+
+    struct Entry {
+        struct stat stamp;
+        std::shared_ptr<const Profile> profile;
+    };
+
+    std::mutex m_mutex;
+    std::unordered_map<std::string, Entry> m_entries;
+};
+
+// Never destroyed: settings may be read by the exit routines of other statics.
+ProfileCache& Cache() {
+    static auto* cache = new ProfileCache;
+    return *cache;
+}
+
+// The profile a reader answers from; null with the last error set.
+std::shared_ptr<const Profile> Read(const wchar_t* fileName) {
+    std::string host;
+    if (!HostName(fileName, host)) {
+        return nullptr;
+    }
+    return Cache().Get(host);
+}
+
 std::optional<Range> FindSection(const Profile& profile, std::wstring_view name) {
+    if (profile.indexed) {
+        const auto found = profile.index.find(Folded(name));
+        if (found == profile.index.end()) {
+            return std::nullopt;
+        }
+        Range range = found->second.range;
+        range.keys = &found->second.keys;
+        return range;
+    }
     for (size_t i = 0; i < profile.info.size(); ++i) {
         const LineInfo& info = profile.info[i];
         if (info.kind == LineKind::Section && CompareFolded(info.name, name) == 0) {
@@ -197,6 +321,10 @@ std::optional<Range> FindSection(const Profile& profile, std::wstring_view name)
 }
 
 std::optional<size_t> FindKey(const Profile& profile, const Range& range, std::wstring_view key) {
+    if (range.keys != nullptr) {
+        const auto found = range.keys->find(Folded(key));
+        return found == range.keys->end() ? std::nullopt : std::optional<size_t>(found->second);
+    }
     for (size_t i = range.header + 1; i < range.end; ++i) {
         const LineInfo& info = profile.info[i];
         if (info.kind == LineKind::Entry && CompareFolded(info.name, key) == 0) {
@@ -332,12 +460,12 @@ DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* key,
     }
     std::wstring result;
     bool found = false;
-    std::string host;
-    Profile profile;
-    if (section != nullptr && key != nullptr && HostName(fileName, host) && Load(host, profile)) {
-        if (const auto range = FindSection(profile, section)) {
-            if (const auto line = FindKey(profile, *range, key)) {
-                const LineInfo& info = profile.info[*line];
+    const std::shared_ptr<const Profile> profile =
+        section != nullptr && key != nullptr ? Read(fileName) : nullptr;
+    if (profile) {
+        if (const auto range = FindSection(*profile, section)) {
+            if (const auto line = FindKey(*profile, *range, key)) {
+                const LineInfo& info = profile->info[*line];
                 if (info.hasValue) {
                     result = StripQuotes(info.value);
                     found = true;
@@ -366,7 +494,12 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
     }
     std::string host;
     Profile profile;
-    if (!HostName(fileName, host) || !Load(host, profile)) {
+    if (!HostName(fileName, host)) {
+        return FALSE;
+    }
+    // Whatever becomes of the write, the next read parses the file again.
+    Cache().Forget(host);
+    if (!Load(host, profile)) {
         return FALSE;
     }
     const auto range = FindSection(profile, section);
@@ -407,11 +540,9 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
 }
 
 DWORD GetPrivateProfileSectionNamesW(wchar_t* buffer, DWORD size, const wchar_t* fileName) {
-    std::string host;
-    Profile profile;
     std::vector<std::wstring> names;
-    if (HostName(fileName, host) && Load(host, profile)) {
-        for (const LineInfo& info : profile.info) {
+    if (const std::shared_ptr<const Profile> profile = Read(fileName)) {
+        for (const LineInfo& info : profile->info) {
             if (info.kind == LineKind::Section) {
                 names.push_back(info.name);
             }
@@ -422,13 +553,12 @@ DWORD GetPrivateProfileSectionNamesW(wchar_t* buffer, DWORD size, const wchar_t*
 
 DWORD GetPrivateProfileSectionW(const wchar_t* section, wchar_t* buffer, DWORD size,
                                 const wchar_t* fileName) {
-    std::string host;
-    Profile profile;
     std::vector<std::wstring> lines;
-    if (section != nullptr && HostName(fileName, host) && Load(host, profile)) {
-        if (const auto range = FindSection(profile, section)) {
+    const std::shared_ptr<const Profile> profile = section != nullptr ? Read(fileName) : nullptr;
+    if (profile) {
+        if (const auto range = FindSection(*profile, section)) {
             for (size_t i = range->header + 1; i < range->end; ++i) {
-                const LineInfo& info = profile.info[i];
+                const LineInfo& info = profile->info[i];
                 if (info.kind == LineKind::Entry) {
                     lines.push_back(info.hasValue ? info.name + L"=" + info.value : info.name);
                 }

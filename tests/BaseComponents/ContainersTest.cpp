@@ -134,6 +134,37 @@ TEST_F(Counting, SortedPtrSetFindsEachObjectAmongEqualKeys) {
     EXPECT_EQ(Tracked::destroyed, 2);
 }
 
+// A query's set made at once from what it found (any order, repeats, nulls) is the set that
+// inserting them one by one gives, equal keys included, and holds one reference per member.
+TEST_F(Counting, SortedPtrSetAssignIsOneInsertAfterAnother) {
+    std::vector<common::counted_ptr<Tracked>> objects;
+    for (const std::int32_t id : {5, 3, 9, 3, 1, 3, 7}) {
+        objects.emplace_back(new Tracked(id));
+    }
+    std::vector<Tracked*> found;
+    for (const std::size_t i : {2u, 0u, 1u, 2u, 3u, 6u, 1u, 4u, 5u, 0u, 3u}) {
+        found.push_back(objects[i].get());
+    }
+    found.insert(found.begin() + 3, nullptr);
+    common::SortedPtrSet<Tracked> inserted;
+    for (Tracked* p : found) {
+        inserted.Insert(common::counted_ptr<Tracked>(p));
+    }
+    common::SortedPtrSet<Tracked> assigned;
+    assigned.Insert(new Tracked(4));  // replaced
+    assigned.Assign(found);
+    ASSERT_EQ(assigned.Size(), objects.size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_EQ(assigned[i], inserted[i]) << i;
+    }
+    EXPECT_EQ(Tracked::destroyed, 1);
+    EXPECT_EQ(objects[1]->RefCount(), 3);  // the vector and each set once
+
+    assigned.Assign(std::vector<Tracked*>());
+    EXPECT_TRUE(assigned.Empty());
+    EXPECT_EQ(objects[1]->RefCount(), 2);
+}
+
 TEST(GrowArray, StartsAtEightAndDoubles) {
     common::GrowArray<int> array;
     EXPECT_EQ(array.Capacity(), 0u);

@@ -491,6 +491,49 @@ TEST_F(MapObjects, RadiusSearchesTakeTheirRunOfKinds) {
     }
 }
 
+// 500 objects across sector edges (most in several sectors), of every kind, with ids that do
+// not follow their placement: each query's set lists what it found by ascending id, once each,
+// and a set filled by one query holds nothing of the one before.
+TEST_F(MapObjects, RadiusSearchesOfNoneOneAndManyObjectsAreInIdOrderOnce) {
+    std::vector<MapObjectPtr> objects;
+    for (std::int32_t i = 0; i < 500; ++i) {
+        const std::int32_t id = 1 + (i * 263) % 500;
+        const vec3 at(static_cast<float>(i % 25) * 3.0f - 36.0f, 0,
+                      static_cast<float>(i / 25) * 3.0f - 30.0f);
+        objects.push_back(Make(id, id % 7, at, vec3(1.2f, 0.5f, 1.2f)));
+    }
+    gameMap.PlaceAllObjects(objects);
+
+    const auto ids = [](const map::ObjectSet& set) {
+        std::vector<std::int32_t> out;
+        for (const MapObjectPtr& object : set) {
+            out.push_back(object->GetId());
+        }
+        return out;
+    };
+    std::vector<std::int32_t> all;
+    for (std::int32_t id = 1; id <= 500; ++id) {
+        all.push_back(id);
+    }
+    map::ObjectSet found;
+    gameMap.CollectObjectsInRadius(math::vec4(0, 0, 0, 200), found, 9, 9);
+    EXPECT_EQ(ids(found), all);
+    gameMap.CollectObjectsInRadius(math::vec4(-36, 0, -30, 0.5f), found, 9, 9);
+    EXPECT_EQ(ids(found), (std::vector<std::int32_t>{1}));
+    gameMap.CollectObjectsInRadius(math::vec4(300, 0, 300, 10), found, 9, 9);
+    EXPECT_TRUE(found.Empty());
+
+    // The cell query fills its set the same way (bridges never shape cells).
+    std::vector<std::int32_t> shaping;
+    for (const std::int32_t id : all) {
+        if (id % 7 != 3) {
+            shaping.push_back(id);
+        }
+    }
+    const map::ObjectSet cell = gameMap.CollectCellObjects(math::box(vec3(0, 0, 0), vec3(40, 5, 40)));
+    EXPECT_EQ(ids(cell), shaping);
+}
+
 TEST_F(MapObjects, PatchLoadsRePlaceTheObjectsOverThePatch) {
     const TestMapObjectPtr unit = Make(1, 0, vec3(10, 0, 10));
     const TestMapObjectPtr mine = Make(2, 2, vec3(40, 0, 10));

@@ -259,54 +259,59 @@ TEST_F(PathSearch, DynamicCellsLiveAsLongAsTheirPath) {
 
 // ---- The open heap ----------------------------------------------------------------------------
 
+// The heap's positions in a plain array by slot.
+struct SlotPositions {
+    std::vector<std::int32_t>* positions;
+    std::int32_t& operator()(std::int32_t slot) const {
+        return (*positions)[static_cast<std::size_t>(slot)];
+    }
+};
+using TestHeap = map::astar::OpenHeap<SlotPositions>;
+
 TEST(OpenHeap, EqualKeysPushedLaterPopFirst) {
-    map::astar::Search heap;
-    map::astar::Node a, b, c;
-    a.F = 5;
-    b.F = 5;
-    heap.PushOpen(a);
-    heap.PushOpen(b);
-    EXPECT_EQ(heap.PopOpen().get(), &b);
-    EXPECT_EQ(heap.PopOpen().get(), &a);
+    std::vector<std::int32_t> positions(3, -1);
+    TestHeap heap(SlotPositions{&positions});
+    heap.Push(5, 0);
+    heap.Push(5, 1);
+    EXPECT_EQ(heap.Pop(), 1);
+    EXPECT_EQ(heap.Pop(), 0);
 
     // A sifted-down entry sinks below a child of equal key.
-    c.F = 3;
-    heap.PushOpen(c);
-    heap.PushOpen(a);
-    heap.PushOpen(b);
-    EXPECT_EQ(heap.PopOpen().get(), &c);
-    EXPECT_EQ(heap.PopOpen().get(), &a);
-    EXPECT_EQ(heap.PopOpen().get(), &b);
-    EXPECT_EQ(heap.OpenCount(), 0u);
+    heap.Push(3, 2);
+    heap.Push(5, 0);
+    heap.Push(5, 1);
+    EXPECT_EQ(heap.Pop(), 2);
+    EXPECT_EQ(heap.Pop(), 0);
+    EXPECT_EQ(heap.Pop(), 1);
+    EXPECT_TRUE(heap.Empty());
 }
 
-TEST(OpenHeap, RemovalsFindTheirEntryByHeapIndex) {
-    map::astar::Search heap;
-    std::vector<map::astar::Node> nodes(200);
+TEST(OpenHeap, RemovalsFindTheirEntryByPosition) {
+    constexpr std::int32_t kCount = 200;
+    std::vector<std::int32_t> positions(kCount, -1);
+    std::vector<std::int32_t> keys(kCount);
+    TestHeap heap(SlotPositions{&positions});
     std::uint32_t state = 12345;
-    const auto next = [&state] {
+    for (std::int32_t slot = 0; slot < kCount; ++slot) {
         state = state * 1103515245u + 12345u;
-        return static_cast<std::int32_t>((state >> 16) % 50);
-    };
-    for (map::astar::Node& node : nodes) {
-        node.F = next();
-        heap.PushOpen(node);
+        keys[static_cast<std::size_t>(slot)] = static_cast<std::int32_t>((state >> 16) % 50);
+        heap.Push(keys[static_cast<std::size_t>(slot)], slot);
     }
-    std::set<const map::astar::Node*> removed;
-    for (std::size_t i = 0; i < nodes.size(); i += 3) {
-        heap.RemoveOpen(nodes[i].HeapIndex);
-        removed.insert(&nodes[i]);
+    std::set<std::int32_t> removed;
+    for (std::int32_t slot = 0; slot < kCount; slot += 3) {
+        heap.Remove(positions[static_cast<std::size_t>(slot)]);
+        removed.insert(slot);
     }
     std::int32_t last = -1;
     std::size_t popped = 0;
-    while (heap.OpenCount() > 0) {
-        const map::astar::NodePtr node = heap.PopOpen();
-        EXPECT_EQ(removed.count(node.get()), 0u);
-        EXPECT_GE(node->F, last);
-        last = node->F;
+    while (!heap.Empty()) {
+        const std::int32_t slot = heap.Pop();
+        EXPECT_EQ(removed.count(slot), 0u);
+        EXPECT_GE(keys[static_cast<std::size_t>(slot)], last);
+        last = keys[static_cast<std::size_t>(slot)];
         ++popped;
     }
-    EXPECT_EQ(popped, nodes.size() - removed.size());
+    EXPECT_EQ(popped, kCount - removed.size());
 }
 
 // ---- Paths ------------------------------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +199,71 @@ TEST(Profile, RelativeNamesResolveAgainstTheWorkingDirectory) {
     ASSERT_TRUE(win32::WritePrivateProfileStringW(L"s", L"k", L"\u00e9t\u00e9", L"rel.ini"));
     EXPECT_EQ(ReadFileBytes(dir / "rel.ini"), "[s]\r\nk=\xC3\xA9t\xC3\xA9\r\n");
     EXPECT_EQ(Get(L"rel.ini", L"S", L"K"), L"\u00e9t\u00e9");
+}
+
+// Reads answer from the file parsed once, yet see every change on disk: a new size, a new
+// modification time, another file renamed over it, and writes through the service itself.
+TEST(Profile, ReadsSeeEveryChangeOnDisk) {
+    TempDir dir;
+    const std::filesystem::path path = dir / "live.ini";
+    const std::wstring file = Wide(path);
+    EXPECT_EQ(Get(file, L"s", L"k"), L"<none>");  // missing, then made
+
+    dir.Write("live.ini", "[s]\nk=one\n");
+    EXPECT_EQ(Get(file, L"s", L"k"), L"one");
+    EXPECT_EQ(Get(file, L"S", L"K"), L"one");
+
+    dir.Write("live.ini", "[s]\nk=three\n");  // in place, longer
+    EXPECT_EQ(Get(file, L"s", L"k"), L"three");
+
+    // In place and as long: only the modification time tells, set apart here so that a coarse
+    // clock cannot hide it.
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    dir.Write("live.ini", "[s]\nk=eight\n");
+    const timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + 7, before.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(Get(file, L"s", L"k"), L"eight");
+
+    // Another file of the same size and times renamed over it.
+    struct stat now {};
+    ASSERT_EQ(stat(path.c_str(), &now), 0);
+    const std::filesystem::path other = dir.Write("other.ini", "[s]\nk=seven\n");
+    const timespec same[2] = {now.st_atim, now.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), same, 0), 0);
+    std::filesystem::rename(other, path);
+    EXPECT_EQ(Get(file, L"s", L"k"), L"seven");
+
+    ASSERT_TRUE(win32::WritePrivateProfileStringW(L"s", L"k", L"written", file.c_str()));
+    EXPECT_EQ(Get(file, L"s", L"k"), L"written");
+    ASSERT_TRUE(win32::WritePrivateProfileStringW(L"t", L"n", L"1", file.c_str()));
+    wchar_t buffer[64];
+    const win32::DWORD n = win32::GetPrivateProfileSectionNamesW(buffer, 64, file.c_str());
+    EXPECT_EQ(Unpack(buffer, n), (std::vector<std::wstring>{L"s", L"t"}));
+
+    std::filesystem::remove(path);
+    EXPECT_EQ(Get(file, L"s", L"k"), L"<none>");
+}
+
+// Every key of a file of many sections, read one call at a time, as the settings readers do.
+TEST(Profile, EveryKeyOfALargeFile) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+        text += "[Section" + std::to_string(i) + "]\nA=" + std::to_string(i) + "\nB=x" +
+                std::to_string(i) + "\n";
+    }
+    text += "[section7]\nA=duplicate\n";
+    const std::wstring file = Wide(dir.Write("large.ini", text));
+    bool all = true;
+    for (int i = 0; i < 2000; ++i) {
+        const std::wstring section = L"SECTION" + std::to_wstring(i);
+        all = all && Get(file, section.c_str(), L"a") == std::to_wstring(i) &&
+              Get(file, section.c_str(), L"B") == L"x" + std::to_wstring(i) &&
+              Get(file, section.c_str(), L"C") == L"<none>";
+    }
+    EXPECT_TRUE(all);
+    EXPECT_EQ(Get(file, L"Section7", L"A"), L"7");
 }
 
 TEST(CaseFold, FoldsLettersOfTheSupportedScripts) {

@@ -30,8 +30,9 @@ void WaveStream::Open(const std::wstring& fileName, bool /*streaming*/) {
         if (size < 0 || size > INT_MAX) {
             throw common::read_write_error(fileName, 0);
         }
-        m_file.resize(static_cast<std::size_t>(size));
-        if (file.Read(m_file.data(), m_file.size()) != m_file.size()) {
+        m_fileSize = static_cast<std::size_t>(size);
+        m_file = std::make_unique_for_overwrite<std::uint8_t[]>(m_fileSize);
+        if (file.Read(m_file.get(), m_fileSize) != m_fileSize) {
             throw common::read_write_error(fileName, 0);
         }
         ParseHeader(fileName);
@@ -44,8 +45,8 @@ void WaveStream::Open(const std::wstring& fileName, bool /*streaming*/) {
 }
 
 void WaveStream::Close() {
-    m_file.clear();
-    m_file.shrink_to_fit();
+    m_file.reset();
+    m_fileSize = 0;
     m_position = 0;
     m_dataSize = 0;
     m_dataOffset = 0;
@@ -56,12 +57,14 @@ int WaveStream::Read(void* destination, int bytes) {
     if (bytes <= 0) {
         return 0;
     }
-    std::memset(destination, 0, static_cast<std::size_t>(bytes));
-    const int count = std::min(bytes, m_dataSize - m_position);
-    if (count <= 0) {
+    // What the data does not fill is silence.
+    const int count = std::max(0, std::min(bytes, m_dataSize - m_position));
+    auto* out = static_cast<std::uint8_t*>(destination);
+    std::memset(out + count, 0, static_cast<std::size_t>(bytes - count));
+    if (count == 0) {
         return 0;
     }
-    std::memcpy(destination, m_file.data() + m_dataOffset + m_position, static_cast<std::size_t>(count));
+    std::memcpy(out, m_file.get() + m_dataOffset + m_position, static_cast<std::size_t>(count));
     m_position += count;
     return count;
 }
@@ -73,8 +76,8 @@ void WaveStream::ParseHeader(const std::wstring& fileName) {
     };
 
     Chunk riff{};
-    if (!FindChunk("RIFF", 0, riff) || m_file.size() < riff.header + kChunkHeader + 4 ||
-        std::memcmp(m_file.data() + riff.header + kChunkHeader, "WAVE", 4) != 0) {
+    if (!FindChunk("RIFF", 0, riff) || m_fileSize < riff.header + kChunkHeader + 4 ||
+        std::memcmp(m_file.get() + riff.header + kChunkHeader, "WAVE", 4) != 0) {
         fail(L"RIFF signature not found");
     }
     const std::size_t body = riff.header + kChunkHeader + 4;
@@ -86,8 +89,8 @@ void WaveStream::ParseHeader(const std::wstring& fileName) {
     // A short chunk, or one at the very end of the file, leaves the rest of the record zero.
     std::uint8_t record[kFormatBytes] = {};
     const std::size_t fmtData = fmt.header + kChunkHeader;
-    const std::size_t copied = std::min({std::size_t(fmt.size), kFormatBytes, m_file.size() - fmtData});
-    std::memcpy(record, m_file.data() + fmtData, copied);
+    const std::size_t copied = std::min({std::size_t(fmt.size), kFormatBytes, m_fileSize - fmtData});
+    std::memcpy(record, m_file.get() + fmtData, copied);
     m_format.FormatTag = ReadU16(record);
     m_format.Channels = ReadU16(record + 2);
     m_format.SamplesPerSec = ReadU32(record + 4);
@@ -104,14 +107,14 @@ void WaveStream::ParseHeader(const std::wstring& fileName) {
         fail(L"data chunk not found");
     }
     m_dataOffset = data.header + kChunkHeader;
-    m_dataSize = static_cast<int>(std::min<std::size_t>(data.size, m_file.size() - m_dataOffset));
+    m_dataSize = static_cast<int>(std::min<std::size_t>(data.size, m_fileSize - m_dataOffset));
 }
 
 bool WaveStream::FindChunk(const char* tag, std::size_t from, Chunk& found) const {
     std::size_t at = from;
-    while (at <= m_file.size() && m_file.size() - at >= kChunkHeader) {
-        const std::uint32_t size = ReadU32(m_file.data() + at + 4);
-        if (std::memcmp(m_file.data() + at, tag, 4) == 0) {
+    while (at <= m_fileSize && m_fileSize - at >= kChunkHeader) {
+        const std::uint32_t size = ReadU32(m_file.get() + at + 4);
+        if (std::memcmp(m_file.get() + at, tag, 4) == 0) {
             found = Chunk{at, size};
             return true;
         }

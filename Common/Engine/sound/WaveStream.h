@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "Engine/sound/SoundStream.h"
 
@@ -36,7 +36,9 @@ private:
     // The first chunk with `tag` whose header lies inside the data, scanning from `from`.
     bool FindChunk(const char* tag, std::size_t from, Chunk& found) const;
 
-    std::vector<std::uint8_t> m_file;
+    // The file's bytes, read straight into storage that is never filled beforehand.
+    std::unique_ptr<std::uint8_t[]> m_file;
+    std::size_t m_fileSize = 0;
     int m_position = 0;
     int m_dataSize = 0;
     std::size_t m_dataOffset = 0;

@@ -1,12 +1,14 @@
 #pragma once
-// The search state every cell of the path grid carries, and the counting that lets one cell type
-// be both static (stored in the grid, never counted) and dynamic (made on demand and freed with
-// its last handle). A count of -1 marks a static node: handles to it cost nothing and releasing
-// them never deletes it.
+// The node part of the cells of the path grid, and the counting that lets one cell type be both
+// static (stored in the grid, never counted) and dynamic (made on demand and freed with its last
+// handle). A count of -1 marks a static node: handles to it cost nothing and releasing them
+// never deletes it.
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace map::astar {
 
@@ -45,40 +47,27 @@ inline void ReleaseNode(const node_counted* node) {
 
 inline void intrusive_ptr_release(const node_counted* node) { ReleaseNode(node); }
 
-// What the open heap knows of a node.
-class BasicNode : public node_counted {
-public:
-    BasicNode() = default;
-    BasicNode(const BasicNode& other) : node_counted(other) {}
-    BasicNode& operator=(const BasicNode&) { return *this; }
-
-    std::int32_t F = 0;           // G + H, the key of the node's heap entry
-    std::int32_t HeapIndex = -1;  // -1 until the node first enters the heap
-};
-
 class Node;
 using NodePtr = boost::intrusive_ptr<Node>;
 
-// A node with a null Parent is untouched by the running search; the start node is its own
-// Parent. Every search leaves all Parents null again, so the state never outlives a search.
-class Node : public BasicNode {
+// The search keeps its state in records of its own (astar::Search); a cell shows only whether
+// it is the start of the running search: the start is its own Parent, every other cell has a
+// null Parent, and no Parent outlives a search.
+class Node : public node_counted {
 public:
     Node() = default;
     // The search state is not copied.
-    Node(const Node& other) : BasicNode(other) {}
+    Node(const Node& other) : node_counted(other) {}
     Node& operator=(const Node&) { return *this; }
 
-    // G and F saturate at the largest int32, the cost of an impossible step.
-    void Reach(Node* parent, std::int32_t g, std::int32_t h);
-    void ClearParent() { Parent.reset(); }
-
     NodePtr Parent;
-    std::int32_t G = 0;
-    std::int32_t H = 0;
-    bool Closed = false;
 };
 
 // a + b held within the int32 range instead of wrapping.
-std::int32_t AddCosts(std::int32_t a, std::int32_t b);
+inline std::int32_t AddCosts(std::int32_t a, std::int32_t b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 }  // namespace map::astar

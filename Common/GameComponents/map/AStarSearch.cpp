@@ -1,11 +1,179 @@
 #include "GameComponents/map/AStarSearch.h"
 
 #include <algorithm>
-#include <utility>
 
+#include "GameComponents/map/GridMap.h"
 #include "GameComponents/map/PathHelper.h"
 
 namespace map::astar {
+
+namespace {
+
+// The eight neighbours in the order the search visits them; the order is part of the result.
+constexpr std::int32_t kNeighbourSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+
+// Cell centres are kept in int16.
+constexpr std::int32_t kLargestCentre = 32767;
+
+}  // namespace
+
+void Search::Prepare(GridMap& grid) {
+    m_grid = &grid;
+    const class GridMap::Grid& cells = grid.Grid;
+    m_hasGrid = grid.MapSize > 0 && cells.CellSize > 0;
+    m_cellSize = cells.CellSize;
+    m_side = m_hasGrid && cells.PatchSize > 0 &&
+                     cells.Cells.size() == static_cast<std::size_t>(cells.PatchCount) * cells.PatchCount
+                 ? cells.PatchCount * cells.PatchSize
+                 : 0;
+    // An index whose centre would be clamped shares its dynamic cell with others: such cells
+    // get no record of the grid's and are found by address.
+    if (m_side > 0 && (m_side - 1) * m_cellSize + m_cellSize / 2 >= kLargestCentre) {
+        m_side = (kLargestCentre - 1 - m_cellSize / 2) / m_cellSize + 1;
+    }
+    m_patchShift = -1;
+    for (std::int32_t shift = 0; shift < 31 && m_side > 0; ++shift) {
+        if (std::int32_t(1) << shift == cells.PatchSize) {
+            m_patchShift = shift;
+        }
+    }
+    m_count = m_side * m_side;
+    if (m_records.size() != static_cast<std::size_t>(m_count)) {
+        m_records.assign(static_cast<std::size_t>(m_count), Record());
+        m_h.assign(static_cast<std::size_t>(m_count), 0);
+        m_cells.assign(static_cast<std::size_t>(m_count), nullptr);
+        m_generation = 0;
+    }
+    if (++m_generation == 0) {
+        for (Record& record : m_records) {
+            record.Stamp = 0;
+        }
+        m_generation = 1;
+    }
+}
+
+Cell* Search::StoredCell(std::int32_t cx, std::int32_t cy) const {
+    if (m_patchShift < 0) {
+        return nullptr;
+    }
+    const class GridMap::Grid& grid = m_grid->Grid;
+    const std::vector<Cell>& patch = grid.Cells[static_cast<std::size_t>(
+        (cx >> m_patchShift) + (cy >> m_patchShift) * grid.PatchCount)];
+    if (patch.size() != static_cast<std::size_t>(grid.PatchSize) * grid.PatchSize) {
+        return nullptr;
+    }
+    const std::int32_t mask = grid.PatchSize - 1;
+    return const_cast<Cell*>(&patch[static_cast<std::size_t>(((cy & mask) << m_patchShift) + (cx & mask))]);
+}
+
+Cell* Search::CellOf(std::int32_t slot) const {
+    if (slot >= m_count) {
+        return m_foreignCells[static_cast<std::size_t>(slot - m_count)];
+    }
+    Cell* stored = StoredCell(slot % m_side, slot / m_side);
+    return stored != nullptr ? stored : m_cells[static_cast<std::size_t>(slot)];
+}
+
+std::int32_t Search::RecordAt(std::int32_t cx, std::int32_t cy, Cell*& cell) {
+    const std::int32_t slot = cy * m_side + cx;
+    Record& record = m_records[static_cast<std::size_t>(slot)];
+    cell = StoredCell(cx, cy);
+    if (record.Stamp == m_generation) {
+        if (cell == nullptr) {
+            cell = m_cells[static_cast<std::size_t>(slot)];
+        }
+        return slot;
+    }
+    record.Stamp = m_generation;
+    record.Parent = -1;
+    if (cell == nullptr) {
+        CellPtr made = m_grid->Grid.GetCell(cx, cy);
+        cell = made.get();
+        m_cells[static_cast<std::size_t>(slot)] = cell;
+        if (cell->RefCount() >= 0) {
+            m_held.push_back(std::move(made));
+        }
+    }
+    return slot;
+}
+
+std::int32_t Search::RecordOf(const CellPtr& cell) {
+    if (!cell) {
+        return -1;
+    }
+    const auto [entry, made] =
+        m_byAddress.emplace(cell.get(), m_count + static_cast<std::int32_t>(m_foreign.size()));
+    if (made) {
+        Record& record = m_foreign.emplace_back();
+        record.Stamp = m_generation;
+        m_foreignH.push_back(0);
+        m_foreignCells.push_back(cell.get());
+        m_held.push_back(cell);
+    }
+    return entry->second;
+}
+
+std::int32_t Search::RecordOfGiven(Cell& cell) {
+    std::int32_t cx = 0;
+    std::int32_t cy = 0;
+    Cell* found = nullptr;
+    if (m_side > 0 && m_grid->Grid.FindIndices(cell, cx, cy) && cx < m_side && cy < m_side) {
+        return RecordAt(cx, cy, found);
+    }
+    return RecordOf(CellPtr(&cell));
+}
+
+std::int32_t Search::Neighbour(std::int32_t cx, std::int32_t cy, const Cell& cell, bool canonical,
+                               std::int32_t d, Cell*& next) {
+    const std::int32_t dx = kNeighbourSteps[d][0];
+    const std::int32_t dy = kNeighbourSteps[d][1];
+    std::int32_t nx = 0;
+    std::int32_t ny = 0;
+    if (canonical) {
+        // The map coordinate of a step left of the first column lies within (-size, 0), which
+        // truncates to the first column again, unless a cell is one unit wide.
+        nx = cx + dx;
+        ny = cy + dy;
+        if (m_cellSize > 1) {
+            nx = std::max(nx, 0);
+            ny = std::max(ny, 0);
+        }
+    } else {
+        nx = (cell.X + dx * m_cellSize) / m_cellSize;
+        ny = (cell.Y + dy * m_cellSize) / m_cellSize;
+    }
+    if (nx >= 0 && ny >= 0 && nx < m_side && ny < m_side) {
+        return RecordAt(nx, ny, next);
+    }
+    const std::int32_t slot = RecordOf(m_grid->Grid.GetCell(nx, ny));
+    next = slot >= 0 ? CellOf(slot) : nullptr;
+    return slot;
+}
+
+void Search::Prefetch(std::int32_t cx, std::int32_t cy) const {
+    // The neighbours' records and cells are read one after another below, each a likely cache
+    // miss on a large grid: asking for them all first lets the misses overlap.
+    for (std::int32_t y = std::max(cy - 1, 0); y <= std::min(cy + 1, m_side - 1); ++y) {
+        for (std::int32_t x = std::max(cx - 1, 0); x <= std::min(cx + 1, m_side - 1); ++x) {
+            const std::int32_t at = y * m_side + x;
+            if (x != cx) {
+                __builtin_prefetch(&m_records[static_cast<std::size_t>(at)]);
+            }
+            if (const Cell* cell = StoredCell(x, y)) {
+                __builtin_prefetch(cell);
+            }
+        }
+    }
+}
+
+void Search::Reach(std::int32_t slot, std::int32_t parent, std::int32_t g, std::int32_t h) {
+    Record& record = At(slot);
+    record.Parent = parent;
+    record.G = g;
+    HOf(slot) = h;
+    m_open.Push(AddCosts(g, h), slot);
+}
 
 void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
                  detail::PathHelper& helper) {
@@ -13,23 +181,26 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
     if (&start == &goal) {
         return;
     }
-    const CellPtr startRef(&start);
+    Prepare(helper.Grid);
     const CellPtr goalRef(&goal);
-    start.Reach(&start, 0, helper.Estimate(startRef, goalRef));
-    Cell* best = &start;
-    std::int32_t bestF = start.F;
-    PushOpen(start);
+    const std::int32_t first = RecordOfGiven(start);
+    const std::int32_t estimate = helper.Estimate(CellPtr(CellOf(first)), goalRef);
+    start.Parent = &start;
+    Reach(first, first, 0, estimate);
+    std::int32_t best = first;
+    std::int32_t bestF = AddCosts(0, estimate);
 
-    while (!m_open.empty()) {
-        const CellPtr node(static_cast<Cell*>(PopOpen().get()));
-        node->Closed = true;
-        m_closed.push_back(node);
-        if (node->F < bestF) {
-            best = node.get();
-            bestF = node->F;
+    while (!m_open.Empty()) {
+        const std::int32_t f = m_open.TopKey();
+        const std::int32_t current = m_open.Pop();
+        At(current).HeapIndex = Closed;
+        if (f < bestF) {
+            best = current;
+            bestF = f;
         }
-        if (node == goalRef) {
-            best = &goal;
+        Cell* const cell = CellOf(current);
+        if (cell == &goal) {
+            best = current;
             break;
         }
         // The pop that finds a limit spent counts too: it is not expanded.
@@ -38,100 +209,51 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
         if (helper.Limit < 0 || *helper.Budget < 0) {
             break;
         }
-        std::int32_t direction = 0;
-        while (const CellPtr next = node->NextNeighbour(direction, helper)) {
-            const std::int32_t g = AddCosts(node->G, helper.StepCost(node, next));
-            if (!next->Parent) {
-                next->Reach(node.get(), g, helper.Estimate(next, goalRef));
-                PushOpen(*next);
-            } else if (next->G > g && !next->Closed) {
-                RemoveOpen(next->HeapIndex);
-                next->Reach(node.get(), g, next->H);
-                PushOpen(*next);
+        if (!m_hasGrid) {
+            continue;
+        }
+        const CellPtr from(cell);
+        const std::int32_t fromG = At(current).G;
+        const std::int32_t cx = current < m_count ? current % m_side : -1;
+        const std::int32_t cy = current < m_count ? current / m_side : -1;
+        const bool canonical = current < m_count && cell->X == cx * m_cellSize + m_cellSize / 2 &&
+                               cell->Y == cy * m_cellSize + m_cellSize / 2;
+        if (canonical) {
+            Prefetch(cx, cy);
+        }
+        for (std::int32_t d = 0; d < 8; ++d) {
+            Cell* neighbour = nullptr;
+            const std::int32_t slot = Neighbour(cx, cy, *cell, canonical, d, neighbour);
+            if (slot < 0) {
+                continue;
+            }
+            const CellPtr next(neighbour);
+            if (!helper.CanStep(from, next)) {
+                continue;
+            }
+            const std::int32_t g = AddCosts(fromG, helper.StepCost(from, next));
+            Record& reached = At(slot);
+            if (reached.Parent < 0) {
+                Reach(slot, current, g, helper.Estimate(next, goalRef));
+            } else if (reached.G > g && reached.HeapIndex != Closed) {
+                m_open.Remove(reached.HeapIndex);
+                Reach(slot, current, g, HOf(slot));
             }
         }
     }
 
-    for (Node* n = best; n->Parent.get() != n; n = n->Parent.get()) {
-        result.emplace_back(static_cast<Cell*>(n));
+    for (std::int32_t at = best; At(at).Parent != at; at = At(at).Parent) {
+        result.emplace_back(CellOf(at));
     }
     std::reverse(result.begin(), result.end());
 
-    ClearOpen();
-    for (NodePtr& node : m_closed) {
-        node->ClearParent();
-    }
-    m_closed.clear();
-}
-
-void Search::Place(std::size_t i, Entry&& entry) {
-    entry.Item->HeapIndex = static_cast<std::int32_t>(i);
-    m_open[i] = std::move(entry);
-}
-
-void Search::PushOpen(Node& node) {
-    m_open.push_back(Entry{node.F, NodePtr(&node)});
-    node.HeapIndex = static_cast<std::int32_t>(m_open.size() - 1);
-    SiftUp(m_open.size() - 1);
-}
-
-void Search::SiftUp(std::size_t i) {
-    Entry entry = std::move(m_open[i]);
-    while (i > 0) {
-        const std::size_t parent = (i - 1) / 2;
-        if (m_open[parent].Key < entry.Key) {
-            break;
-        }
-        Place(i, std::move(m_open[parent]));
-        i = parent;
-    }
-    Place(i, std::move(entry));
-}
-
-bool Search::SiftDown(std::size_t i) {
-    const std::size_t start = i;
-    const std::size_t size = m_open.size();
-    Entry entry = std::move(m_open[i]);
-    for (std::size_t child = 2 * i + 1; child < size; child = 2 * i + 1) {
-        if (child + 1 < size && m_open[child + 1].Key < m_open[child].Key) {
-            ++child;
-        }
-        if (entry.Key < m_open[child].Key) {
-            break;
-        }
-        Place(i, std::move(m_open[child]));
-        i = child;
-    }
-    Place(i, std::move(entry));
-    return i != start;
-}
-
-NodePtr Search::PopOpen() {
-    NodePtr top = m_open.front().Item;
-    RemoveOpen(0);
-    return top;
-}
-
-void Search::RemoveOpen(std::int32_t index) {
-    const auto i = static_cast<std::size_t>(index);
-    const std::size_t last = m_open.size() - 1;
-    if (i == last) {
-        m_open.pop_back();
-        return;
-    }
-    Entry moved = std::move(m_open[last]);
-    m_open.pop_back();
-    Place(i, std::move(moved));
-    if (!SiftDown(i) && i > 0 && m_open[i].Key < m_open[(i - 1) / 2].Key) {
-        SiftUp(i);
-    }
-}
-
-void Search::ClearOpen() {
-    for (Entry& entry : m_open) {
-        entry.Item->ClearParent();
-    }
-    m_open.clear();
+    start.Parent.reset();
+    m_open.Clear();
+    m_foreign.clear();
+    m_foreignH.clear();
+    m_foreignCells.clear();
+    m_byAddress.clear();
+    m_held.clear();
 }
 
 }  // namespace map::astar

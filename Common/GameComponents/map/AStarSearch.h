@@ -1,55 +1,201 @@
 #pragma once
-// The best-first search over the path grid. It keeps its node state in the cells themselves and
-// only the open heap, the closed list and the result allocate. Lockstep peers must get the same
-// path, so the heap's tie-breaks are part of the result: a pushed entry rises above parents with
-// an equal key, and a sifted-down entry sinks below children with an equal key.
+// The best-first search over the path grid. Lockstep peers must get the same path, so the open
+// heap's tie-breaks are part of the result: a pushed entry rises above parents with an equal key,
+// and a sifted-down entry sinks below children with an equal key.
+//
+// The search keeps its node state in records of its own, one per grid cell, stamped with the
+// search's generation so that nothing is cleared between searches, and finds stored cells in
+// their patches by shifts when the patch size is a power of two. Cells outside the grid's
+// patches (or handed in without any lookup giving them) get records found by address. Nothing
+// is allocated per node once the search's arrays have grown to the size of its searches.
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "GameComponents/map/Cell.h"
 
 namespace map {
+class GridMap;
 namespace detail {
 class PathHelper;
 }
 
 namespace astar {
 
-class Search {
+// A binary heap of (key, slot) entries; `Position(slot)` is the int32 where an entry's place in
+// the heap is kept, so that an entry can be removed by it.
+template <class Position>
+class OpenHeap {
 public:
-    // Fills `result` with the cells after the start up to the goal, or up to the popped cell of
-    // least F when the goal was not reached (heap exhausted or limits spent); empty when the
-    // search found no first step. Every touched cell has a null Parent again afterwards.
-    void Run(Cell& start, Cell& goal, std::vector<CellPtr>& result, detail::PathHelper& helper);
+    explicit OpenHeap(Position position = Position()) : m_position(position) {}
 
-    void PushOpen(Node& node);
-    // The open node of least key; the heap must not be empty.
-    NodePtr PopOpen();
-    void RemoveOpen(std::int32_t index);
-    // Empties the heap, clearing the Parent of every node still in it.
-    void ClearOpen();
-
-    // Room for n open entries, so that searches of that size do not allocate.
-    void Reserve(std::size_t n) { m_open.reserve(n); }
-    std::size_t OpenCount() const { return m_open.size(); }
-    std::size_t OpenCapacity() const { return m_open.capacity(); }
-    std::size_t ClosedCount() const { return m_closed.size(); }
+    void Push(std::int32_t key, std::int32_t slot) {
+        m_entries.push_back(Entry{key, slot});
+        SiftUp(m_entries.size() - 1);
+    }
+    // The least key; the heap must not be empty.
+    std::int32_t TopKey() const { return m_entries.front().Key; }
+    // The slot of least key; the heap must not be empty.
+    std::int32_t Pop() {
+        const std::int32_t top = m_entries.front().Slot;
+        Remove(0);
+        return top;
+    }
+    void Remove(std::int32_t index) {
+        const auto i = static_cast<std::size_t>(index);
+        const std::size_t last = m_entries.size() - 1;
+        if (i == last) {
+            m_entries.pop_back();
+            return;
+        }
+        const Entry moved = m_entries[last];
+        m_entries.pop_back();
+        Place(i, moved);
+        if (!SiftDown(i) && i > 0 && m_entries[i].Key < m_entries[(i - 1) / 2].Key) {
+            SiftUp(i);
+        }
+    }
+    void Clear() { m_entries.clear(); }
+    void Reserve(std::size_t n) { m_entries.reserve(n); }
+    bool Empty() const { return m_entries.empty(); }
+    std::size_t Size() const { return m_entries.size(); }
+    std::size_t Capacity() const { return m_entries.capacity(); }
 
 private:
     struct Entry {
         std::int32_t Key;
-        NodePtr Item;
+        std::int32_t Slot;
     };
 
-    void Place(std::size_t i, Entry&& entry);
-    void SiftUp(std::size_t i);
+    void Place(std::size_t i, const Entry& entry) {
+        m_position(entry.Slot) = static_cast<std::int32_t>(i);
+        m_entries[i] = entry;
+    }
+    void SiftUp(std::size_t i) {
+        const Entry entry = m_entries[i];
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 2;
+            if (m_entries[parent].Key < entry.Key) {
+                break;
+            }
+            Place(i, m_entries[parent]);
+            i = parent;
+        }
+        Place(i, entry);
+    }
     // True when the entry moved.
-    bool SiftDown(std::size_t i);
+    bool SiftDown(std::size_t i) {
+        const std::size_t start = i;
+        const std::size_t size = m_entries.size();
+        const Entry entry = m_entries[i];
+        for (std::size_t child = 2 * i + 1; child < size; child = 2 * i + 1) {
+            if (child + 1 < size && m_entries[child + 1].Key < m_entries[child].Key) {
+                ++child;
+            }
+            if (entry.Key < m_entries[child].Key) {
+                break;
+            }
+            Place(i, m_entries[child]);
+            i = child;
+        }
+        Place(i, entry);
+        return i != start;
+    }
 
-    std::vector<Entry> m_open;
-    std::vector<NodePtr> m_closed;
+    Position m_position;
+    std::vector<Entry> m_entries;
+};
+
+class Search {
+public:
+    Search() = default;
+    // The heap refers to the records of its own search.
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    // Fills `result` with the cells after the start up to the goal, or up to the popped cell of
+    // least F when the goal was not reached (heap exhausted or limits spent); empty when the
+    // search found no first step. While it runs the start cell is its own Parent (the units tell
+    // the first step by it); afterwards no cell has a Parent and the search holds no cell.
+    void Run(Cell& start, Cell& goal, std::vector<CellPtr>& result, detail::PathHelper& helper);
+
+    // Room for n open entries, so that searches of that size do not allocate.
+    void Reserve(std::size_t n) { m_open.Reserve(n); }
+    std::size_t OpenCount() const { return m_open.Size(); }
+    std::size_t OpenCapacity() const { return m_open.Capacity(); }
+    // Cells the search holds handles of (the dynamic ones and those found by address); none
+    // between searches.
+    std::size_t ClosedCount() const { return m_held.size() + m_foreign.size(); }
+
+private:
+    // The state of one cell in one search, kept small since a search reads the records of every
+    // neighbour: it counts only when Stamp is the search's generation. Records past the grid's
+    // own are those of cells found by address. The estimate and the cell of a record live in
+    // arrays of their own (H, the cells of dynamic and found records), read less often.
+    struct Record {
+        std::uint32_t Stamp = 0;
+        std::int32_t G = 0;
+        std::int32_t Parent = -1;     // the record reached from; -1 untouched, itself for the start
+        std::int32_t HeapIndex = -1;  // while open; Closed once popped
+    };
+    static constexpr std::int32_t Closed = -2;
+
+    struct HeapPosition {
+        Search* search;
+        std::int32_t& operator()(std::int32_t slot) const { return search->At(slot).HeapIndex; }
+    };
+
+    Record& At(std::int32_t slot) {
+        return slot < m_count ? m_records[static_cast<std::size_t>(slot)]
+                              : m_foreign[static_cast<std::size_t>(slot - m_count)];
+    }
+    std::int32_t& HOf(std::int32_t slot) {
+        return slot < m_count ? m_h[static_cast<std::size_t>(slot)]
+                              : m_foreignH[static_cast<std::size_t>(slot - m_count)];
+    }
+    // The cell of a touched record: a stored cell is found in its patch, any other was noted
+    // when the record was touched.
+    Cell* CellOf(std::int32_t slot) const;
+    // The stored cell at grid indices (cx, cy) of the records, found by shifts; null outside
+    // full patches or when the patch size is no power of two.
+    Cell* StoredCell(std::int32_t cx, std::int32_t cy) const;
+    // Sizes the records for the grid, notes its layout and starts a generation.
+    void Prepare(GridMap& grid);
+    // The record of the cell at grid indices (cx, cy) of the records, touched on first use,
+    // and its cell.
+    std::int32_t RecordAt(std::int32_t cx, std::int32_t cy, Cell*& cell);
+    // The record of a cell found by address, made on first use.
+    std::int32_t RecordOf(const CellPtr& cell);
+    // The record of the cell handed in as start or goal.
+    std::int32_t RecordOfGiven(Cell& cell);
+    // The record of the neighbour in direction d of `cell` (at grid indices (cx, cy) when
+    // `canonical`: its centre is where the grid puts it, so its neighbours follow from its
+    // indices; else they are worked out from X and Y), and the neighbour.
+    std::int32_t Neighbour(std::int32_t cx, std::int32_t cy, const Cell& cell, bool canonical,
+                           std::int32_t d, Cell*& next);
+    void Reach(std::int32_t slot, std::int32_t parent, std::int32_t g, std::int32_t h);
+    // Asks the memory for the records and cells around grid indices (cx, cy).
+    void Prefetch(std::int32_t cx, std::int32_t cy) const;
+
+    GridMap* m_grid = nullptr;
+    bool m_hasGrid = false;        // a grid whose lookups give cells
+    // Records per side: the grid's patches, as far as a cell's centre fits the cells' fields.
+    std::int32_t m_side = 0;
+    std::int32_t m_count = 0;      // m_side squared
+    std::int32_t m_cellSize = 0;
+    std::int32_t m_patchShift = -1;  // log2 of the patch size when it is a power of two
+    std::uint32_t m_generation = 0;
+    std::vector<Record> m_records;  // by cell index, row-major
+    std::vector<std::int32_t> m_h;
+    std::vector<Cell*> m_cells;     // the cells of touched records outside stored patches
+    std::vector<Record> m_foreign;
+    std::vector<std::int32_t> m_foreignH;
+    std::vector<Cell*> m_foreignCells;
+    std::unordered_map<const Cell*, std::int32_t> m_byAddress;
+    std::vector<CellPtr> m_held;  // the dynamic cells the records point at
+    OpenHeap<HeapPosition> m_open{HeapPosition{this}};
 };
 
 }  // namespace astar

@@ -1,17 +1,6 @@
 #include "GameComponents/map/Cell.h"
 
-#include "GameComponents/map/GridMap.h"
-#include "GameComponents/map/PathHelper.h"
-
 namespace map {
-
-namespace {
-
-// The eight neighbours in the order the search visits them; the order is part of the result.
-constexpr std::int32_t kNeighbourSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                                {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-
-}  // namespace
 
 Cell::Cell() = default;
 
@@ -62,19 +51,6 @@ void Cell::CopyData(const Cell& other) {
     VehiclePassability = other.VehiclePassability;
     HumanPassability = other.HumanPassability;
     TerrainTypeDecalCount = other.TerrainTypeDecalCount;
-}
-
-CellPtr Cell::NextNeighbour(std::int32_t& direction, detail::PathHelper& helper) {
-    const CellPtr self(this);
-    const std::int32_t size = helper.Grid.Grid.CellSize;
-    while (direction >= 0 && direction < 8) {
-        const std::int32_t* step = kNeighbourSteps[direction++];
-        CellPtr next = helper.Grid.GetCellAt(X + step[0] * size, Y + step[1] * size);
-        if (next && helper.CanStep(self, next)) {
-            return next;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace map

@@ -14,16 +14,14 @@
 
 namespace map {
 
-namespace detail {
-class PathHelper;
-}
-
 class Cell;
 using CellPtr = boost::intrusive_ptr<Cell>;
 // Live dynamic cells by their key (CellKey).
 using CellRegistry = std::map<std::int32_t, Cell*>;
 
-class Cell : public astar::Node {
+// A cell fills one cache line, so that the search's reads of a neighbour (its count, heights,
+// slope and passability) touch one line, not two.
+class alignas(64) Cell : public astar::Node {
 public:
     // Static, at (-1, -1), flat dry ground that hinders nothing and blocks no sight.
     Cell();
@@ -45,10 +43,6 @@ public:
     }
     std::int32_t GetTerrainType() const { return TerrainTypeDecalCount & 0x0F; }
     std::int32_t GetDecalCount() const { return TerrainTypeDecalCount >> 4; }
-
-    // The next neighbour, from `direction` (0 before the first call) on, that the helper lets
-    // the search step to; null when none is left. Neighbours beyond the grid are deep water.
-    CellPtr NextNeighbour(std::int32_t& direction, detail::PathHelper& helper);
 
     // Forgets the registry: the cell keeps its data but is no longer shared.
     void LeaveRegistry() { m_registry = nullptr; }

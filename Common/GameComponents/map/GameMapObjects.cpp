@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
@@ -30,6 +31,14 @@ constexpr std::int32_t kTreeKind = 6;
 constexpr std::int32_t kAllKinds = 9;
 
 using LeafArray = common::GrowArray<ObjectLeaf>;
+
+// What a query that fills an object set found, repeats included, before the set is made from
+// it once (ObjectSet::Assign); kept between queries so that a query does not allocate.
+std::vector<MapObject*>& FoundObjects() {
+    static thread_local std::vector<MapObject*> found;
+    found.clear();
+    return found;
+}
 
 math::box WorldBox(const MapObject& object, const ObjectState& state) {
     return math::box::Transform(object.GetLocalBounds(), state.Transformation.World);
@@ -296,11 +305,10 @@ void GameMap::RecomputeCells(const math::box& box) {
 }
 
 ObjectSet GameMap::CollectCellObjects(const math::box& cellBox) {
-    ObjectSet objects;
-    objects.Reserve(16);
-    const auto collect = [&objects, &cellBox](MapObject* object) {
+    std::vector<MapObject*>& found = FoundObjects();
+    const auto collect = [&found, &cellBox](MapObject* object) {
         if (ShapesCell(*object, cellBox)) {
-            objects.Insert(MapObjectPtr(object));
+            found.push_back(object);
         }
     };
     LeafArray leaves;
@@ -309,6 +317,8 @@ ObjectSet GameMap::CollectCellObjects(const math::box& cellBox) {
         std::for_each(leaf->Objects.ByKind.begin(), leaf->Objects.ByKind.end(), collect);
     }
     std::for_each(GlobalObjects.ByKind.begin(), GlobalObjects.ByKind.end(), collect);
+    ObjectSet objects;
+    objects.Assign(found);
     return objects;
 }
 
@@ -431,19 +441,19 @@ bool GameMap::TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& o
 
 void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, std::int32_t first,
                                      std::int32_t last) {
-    out.Clear();
-    out.Reserve(16);
+    std::vector<MapObject*>& found = FoundObjects();
     const auto valid = [](std::int32_t kind) {
         return (kind >= 0 && kind < ObjectBuckets::KindCount) || kind == kAllKinds;
     };
     if (!valid(first) || !valid(last)) {
+        out.Assign(found);
         return;
     }
-    const auto collect = [&out, &sphere](MapObject* object) {
+    const auto collect = [&found, &sphere](MapObject* object) {
         const ObjectTransform& placement = object->CurrentState().Transformation;
         const math::vec4 local(math::TransformCoord(sphere.xyz(), placement.Inverse), sphere.w);
         if (object->GetLocalBounds().IntersectsSphere(local)) {
-            out.Insert(MapObjectPtr(object));
+            found.push_back(object);
         }
     };
     const auto run = [first, last, &collect](const ObjectBuckets& objects) {
@@ -460,6 +470,7 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
         run(leaf->Objects);
     }
     run(GlobalObjects);
+    out.Assign(found);
 }
 
 // ---- For the patch loader ---------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/Box.h"
@@ -56,6 +57,52 @@ CellPtr GridMap::Grid::GetDynamicCell(const Cell& pattern, std::int32_t cx, std:
         return CellPtr(live->second);
     }
     return CellPtr(new Cell(pattern, &DynamicCells, x, y));
+}
+
+bool GridMap::Grid::Gives(const Cell& cell, std::int32_t cx, std::int32_t cy) const {
+    bool stored = false;
+    const Cell& found = Lookup(cx, cy, stored);
+    if (stored) {
+        return &found == &cell;
+    }
+    const auto live = DynamicCells.find(Cell::CellKey(CentreOf(cx), CentreOf(cy)));
+    return live != DynamicCells.end() && live->second == &cell;
+}
+
+bool GridMap::Grid::FindIndices(const Cell& cell, std::int32_t& cx, std::int32_t& cy) const {
+    if (CellSize <= 0 || PatchSize <= 0) {
+        return false;
+    }
+    // Where its centre lies, as for every cell the grid placed itself.
+    if (cell.X >= 0 && cell.Y >= 0 && Gives(cell, cell.X / CellSize, cell.Y / CellSize)) {
+        cx = cell.X / CellSize;
+        cy = cell.Y / CellSize;
+        return true;
+    }
+    // A stored cell whose centre the map file gave otherwise: where it lies in its patch.
+    const std::less<const Cell*> before;
+    const std::size_t full = static_cast<std::size_t>(PatchSize) * PatchSize;
+    for (std::size_t p = 0; p < Cells.size(); ++p) {
+        const std::vector<Cell>& patch = Cells[p];
+        if (patch.size() == full && !before(&cell, patch.data()) &&
+            before(&cell, patch.data() + full)) {
+            const auto i = static_cast<std::size_t>(&cell - patch.data());
+            cx = static_cast<std::int32_t>(p % PatchCount * PatchSize + i % PatchSize);
+            cy = static_cast<std::int32_t>(p / PatchCount * PatchSize + i / PatchSize);
+            return true;
+        }
+    }
+    // A live dynamic cell whose centre was moved: by the centre it was filed under.
+    for (const auto& [key, live] : DynamicCells) {
+        if (live == &cell) {
+            const auto x = static_cast<std::int16_t>(static_cast<std::uint32_t>(key) >> 16);
+            const auto y = static_cast<std::int16_t>(key & 0xFFFF);
+            cx = (x - CellSize / 2) / CellSize;
+            cy = (y - CellSize / 2) / CellSize;
+            return Gives(cell, cx, cy);
+        }
+    }
+    return false;
 }
 
 Cell* GridMap::Grid::GetCellForWrite(std::int32_t cx, std::int32_t cy) {

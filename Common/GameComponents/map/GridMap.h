@@ -53,7 +53,7 @@ public:
 
         // The cell with indices (cx, cy); never null. Outside full patches it is the shared
         // dynamic copy of the patch's template (or of the default cell), made when first asked
-        // for and gone with its last handle. Inline: the search asks for eight cells per step.
+        // for and gone with its last handle.
         CellPtr GetCell(std::int32_t cx, std::int32_t cy) {
             bool stored = false;
             const Cell& cell = Lookup(cx, cy, stored);
@@ -65,6 +65,9 @@ public:
         // empty patch becomes a full one first, so the write is kept; its live dynamic cells
         // leave the registry with their data.
         Cell* GetCellForWrite(std::int32_t cx, std::int32_t cy);
+        // The indices at which a lookup gives this very cell (stored, or the live dynamic copy),
+        // found without making a cell; false for a cell that no lookup gives.
+        bool FindIndices(const Cell& cell, std::int32_t& cx, std::int32_t& cy) const;
         // MaxHeight in metres and Transparency as a fraction, without making a cell.
         void GetHeightAndTransparency(std::int32_t cx, std::int32_t cy, float& height,
                                       float& transparency) const;
@@ -104,6 +107,8 @@ public:
             }
             return patch != nullptr && patch->size() == 1 ? patch->front() : Default;
         }
+        // Whether a lookup at (cx, cy) gives this very cell.
+        bool Gives(const Cell& cell, std::int32_t cx, std::int32_t cy) const;
         // The shared dynamic copy of `pattern` at (cx, cy).
         CellPtr GetDynamicCell(const Cell& pattern, std::int32_t cx, std::int32_t cy);
         std::int16_t CentreOf(std::int32_t index) const;

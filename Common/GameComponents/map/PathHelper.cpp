@@ -12,14 +12,6 @@ bool PathHelper::CanStep(const CellPtr& from, const CellPtr& to) {
     return Unit.CanStep(from, to, Map, Grid);
 }
 
-std::int32_t PathHelper::Estimate(const CellPtr& from, const CellPtr& to) {
-    return Unit.GetStepCost(from, to, Grid);
-}
-
-std::int32_t PathHelper::StepCost(const CellPtr& from, const CellPtr& to) {
-    return Unit.GetDetourStepCost(from, to, Grid);
-}
-
 bool DetourPathHelper::CanStep(const CellPtr& from, const CellPtr& to) {
     return Unit.CanStepAvoidingUnits(from, to, Map, Grid);
 }

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "GameComponents/map/Cell.h"
+#include "GameComponents/map/PathUnit.h"
 
 namespace map {
 
 class GameMap;
 class GridMap;
-class PathUnit;
 
 namespace detail {
 
@@ -26,8 +26,13 @@ public:
     // The unit's plain step test.
     virtual bool CanStep(const CellPtr& from, const CellPtr& to);
 
-    std::int32_t Estimate(const CellPtr& from, const CellPtr& to);
-    std::int32_t StepCost(const CellPtr& from, const CellPtr& to);
+    // Inline: the search asks these for every neighbour.
+    std::int32_t Estimate(const CellPtr& from, const CellPtr& to) {
+        return Unit.GetStepCost(from, to, Grid);
+    }
+    std::int32_t StepCost(const CellPtr& from, const CellPtr& to) {
+        return Unit.GetDetourStepCost(from, to, Grid);
+    }
 
     PathUnit& Unit;
     GameMap* Map;
