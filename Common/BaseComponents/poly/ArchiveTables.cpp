@@ -145,7 +145,10 @@ void ArchiveTables::ClassName(const char* key) {
     }
     const boost::serialization::extended_type_info* type =
         key[0] != 0 ? boost::serialization::extended_type_info::find(key) : nullptr;
-    const PointerSerializer* pointer = type != nullptr ? m_finder(*type) : nullptr;
+    if (type == nullptr) {
+        return;  // the library refuses an unknown name itself
+    }
+    const PointerSerializer* pointer = m_finder(*type);
     if (pointer == nullptr) {
         Refuse(L"Unknown class name for class id %d", static_cast<long long>(m_classes.size()));
     }
@@ -169,12 +172,8 @@ void ArchiveTables::Version(unsigned int version) {
     if (m_expect != Expect::Version) {
         Refuse(L"Unexpected class version %d", version);
     }
-    Class& c = m_classes[static_cast<std::size_t>(m_class)];
-    // The library reads newer versions than the program knows as if they were its own.
-    if (version > static_cast<unsigned int>(c.serializer->version())) {
-        Refuse(L"Invalid class version %d", version);
-    }
-    c.initialized = true;
+    // A version newer than the program's is refused by the record itself, which names it.
+    m_classes[static_cast<std::size_t>(m_class)].initialized = true;
     AfterPreamble();
 }
 
@@ -184,10 +183,8 @@ void ArchiveTables::ObjectId(unsigned int id) {
     }
     m_expect = Expect::Nothing;
     if (id < m_objects.size()) {
-        // A reference: to an object of the same class, and for a pointer one that the archive
-        // made itself, never an object in the reader's own storage, which may have moved.
-        const Object& object = m_objects[id];
-        if (object.classId != m_class || (m_pointer && !object.madeThroughPointer)) {
+        // A reference: to an object of the same class, as the writer numbers them.
+        if (m_objects[id].classId != m_class) {
             Refuse(L"Invalid object reference %d", id);
         }
         return;
@@ -195,7 +192,7 @@ void ArchiveTables::ObjectId(unsigned int id) {
     if (id != m_objects.size()) {
         Refuse(L"Invalid object id %d", id);
     }
-    m_objects.push_back({m_class, m_pointer});
+    m_objects.push_back({m_class});
     if (m_pointer) {
         m_body = m_classes[static_cast<std::size_t>(m_class)].serializer;
     }

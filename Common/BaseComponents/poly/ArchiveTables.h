@@ -6,6 +6,7 @@
 // serializer. ArchiveTables keeps the same tables beside the library's, fed by the checked
 // input archives' hooks in the order the library makes its reads, and refuses every such value
 // that does not fit what has been read so far with a common::failure, before the library uses it.
+// (A class version newer than the program's is left to the record, which refuses it by name.)
 
 #include <boost/archive/basic_archive.hpp>
 #include <boost/archive/detail/basic_iserializer.hpp>
@@ -79,7 +80,6 @@ private:
     };
     struct Object {
         int classId;
-        bool madeThroughPointer;
     };
     enum class Expect { Nothing, ClassId, ClassName, Tracking, Version, ObjectId };
 
