@@ -6,6 +6,7 @@
 #include <boost/serialization/string.hpp>
 
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 
 namespace render {
 
@@ -29,6 +30,7 @@ void CursorDesc::serialize(Archive& archive, unsigned int /*version*/) {
 
 template void CursorDesc::serialize(boost::archive::xml_oarchive&, unsigned int);
 template void CursorDesc::serialize(boost::archive::xml_iarchive&, unsigned int);
+template void CursorDesc::serialize(poly::CheckedXmlIArchive&, unsigned int);
 
 void LoadCursorDesc(CursorDesc& description, const std::wstring& path) {
     poly::XmlIArchiveFile file(path, poly::GetVFS());

@@ -6,6 +6,7 @@
 #include <boost/serialization/nvp.hpp>
 
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/DummyRenderMesh.h"
 
 namespace render {
@@ -18,6 +19,7 @@ void serialize(Archive& archive, DummyRenderMesh& mesh, unsigned int /*version*/
 
 template void serialize(boost::archive::xml_oarchive&, DummyRenderMesh&, unsigned int);
 template void serialize(boost::archive::xml_iarchive&, DummyRenderMesh&, unsigned int);
+template void serialize(poly::CheckedXmlIArchive&, DummyRenderMesh&, unsigned int);
 template void serialize(boost::archive::binary_oarchive&, DummyRenderMesh&, unsigned int);
 template void serialize(poly::CheckedBinaryIArchive&, DummyRenderMesh&, unsigned int);
 

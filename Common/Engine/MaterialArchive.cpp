@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 
 #include "Engine/MaterialSerialization.h"
 #include "Engine/TextureSerialization.h"
@@ -73,9 +74,11 @@ void LoadInlineMaterial(Archive& archive, Material& material) {
 
 RENDER_MATERIAL_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 RENDER_MATERIAL_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
+RENDER_MATERIAL_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 RENDER_MATERIAL_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
 RENDER_MATERIAL_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 template void LoadInlineMaterial<boost::archive::xml_iarchive>(boost::archive::xml_iarchive&, Material&);
+template void LoadInlineMaterial<poly::CheckedXmlIArchive>(poly::CheckedXmlIArchive&, Material&);
 template void LoadInlineMaterial<poly::CheckedBinaryIArchive>(poly::CheckedBinaryIArchive&, Material&);
 
 #undef RENDER_MATERIAL_ARCHIVE_INSTANCES

@@ -16,6 +16,7 @@
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/TextureSerialization.h"
 
 BOOST_CLASS_EXPORT_IMPLEMENT(render::_StaticTextureData)
@@ -160,6 +161,7 @@ void Texture::serialize(Archive& archive, unsigned int /*version*/) {
 
 RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
+RENDER_TEXTURE_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
 RENDER_TEXTURE_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 

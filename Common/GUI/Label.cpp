@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "BaseComponents/math/Truncate.h"
 #include "GUI/ControlHelpers.h"
 
 namespace gui {
@@ -50,7 +51,7 @@ void Label::Layout() {
 }
 
 void Label::UpdateText() {
-    m_displayText = HasFlag(WrapText) ? FitText(m_text, m_fontName, static_cast<int>(ClientSize().CX)) : m_text;
+    m_displayText = HasFlag(WrapText) ? FitText(m_text, m_fontName, math::TruncateToInt32(ClientSize().CX)) : m_text;
 }
 
 void Label::SetBackground(bool background) {

@@ -26,6 +26,7 @@
 #include "GUI/SelectorListResource.h"
 #include "GUI/SliderResource.h"
 #include "GUI/TextSelectorResource.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 
 namespace gui {
 
@@ -118,6 +119,7 @@ void NoteMadeResource(GUIBaseResource* resource) { MadeResources::Note(resource)
 void RegisterResourceArchiveKeys() {
     static const bool registered = [] {
         poly::ExportPointerClasses<boost::archive::xml_iarchive, boost::archive::xml_oarchive>(ResourceClasses());
+        poly::ExportPointerClasses<poly::CheckedXmlIArchive, boost::archive::xml_oarchive>(ResourceClasses());
         return true;
     }();
     static_cast<void>(registered);

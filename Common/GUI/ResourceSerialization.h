@@ -29,6 +29,7 @@
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/RecordVersion.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/RenderTypes.h"
 #include "Engine/RenderTypesSerialization.h"
 #include "GUI/RectArchive.h"
@@ -221,5 +222,7 @@ GUI_NOTED_RESOURCE_CONSTRUCT(gui::TextSelectorResource)
 #define GUI_RESOURCE_ARCHIVE_BODIES(T)                                                           \
     template void T::serialize<boost::archive::xml_iarchive>(boost::archive::xml_iarchive&,       \
                                                              unsigned int);                       \
+    template void T::serialize<poly::CheckedXmlIArchive>(poly::CheckedXmlIArchive&,               \
+                                                         unsigned int);                           \
     template void T::serialize<boost::archive::xml_oarchive>(boost::archive::xml_oarchive&,       \
                                                              unsigned int);

@@ -11,6 +11,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/StringUtils.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "GUI/PointArchive.h"
 
 BOOST_CLASS_VERSION(GameProfile, GameProfile::Version)
@@ -83,6 +84,10 @@ void GameProfile::WriteTo(boost::archive::xml_oarchive& archive) const {
 }
 
 void GameProfile::ReadFrom(boost::archive::xml_iarchive& archive) {
+    archive >> boost::serialization::make_nvp("GameProfile", *this);
+}
+
+void GameProfile::ReadFrom(poly::CheckedXmlIArchive& archive) {
     archive >> boost::serialization::make_nvp("GameProfile", *this);
 }
 

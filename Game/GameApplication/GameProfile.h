@@ -16,6 +16,10 @@ class xml_oarchive;
 class xml_iarchive;
 }  // namespace boost::archive
 
+namespace poly {
+class CheckedXmlIArchive;
+}
+
 class GameProfile {
 public:
     // The class version the profile is written with.
@@ -30,6 +34,7 @@ public:
     // they were.
     void WriteTo(boost::archive::xml_oarchive& archive) const;
     void ReadFrom(boost::archive::xml_iarchive& archive);
+    void ReadFrom(poly::CheckedXmlIArchive& archive);
 
     // A name that can be the profile's folder: not empty, no path separator, not "." or "..".
     static bool IsUsableName(const std::wstring& name);

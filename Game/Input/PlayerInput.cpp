@@ -8,6 +8,7 @@
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 
 namespace {
 
@@ -95,5 +96,6 @@ void PlayerInput::serialize(Archive& archive, unsigned int /*version*/) {
 
 template void PlayerInput::serialize(boost::archive::xml_oarchive&, unsigned int);
 template void PlayerInput::serialize(boost::archive::xml_iarchive&, unsigned int);
+template void PlayerInput::serialize(poly::CheckedXmlIArchive&, unsigned int);
 template void PlayerInput::serialize(boost::archive::binary_oarchive&, unsigned int);
 template void PlayerInput::serialize(poly::CheckedBinaryIArchive&, unsigned int);

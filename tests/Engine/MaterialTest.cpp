@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BaseComponents/VIBuffers/Mesh.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/D3DRendererFixture.h"
@@ -26,6 +28,11 @@ TEST(MaterialTest, ChannelsPackTruncatedAndUnclampedInArgbOrder) {
     EXPECT_EQ(material.AmbientARGB, 0x3F7FFF00u);
     EXPECT_EQ(material.DiffuseARGB, 0x00FE0000u);
     EXPECT_EQ(material.SpecularARGB, 0x000001FEu);
+
+    // Read from a file: NaN is 0 and what an int cannot hold saturates, spilling as above.
+    material.Ambient = {std::numeric_limits<float>::quiet_NaN(), 4294967295.0f, -4294967295.0f, 0.0f};
+    material.UpdatePackedColors();
+    EXPECT_EQ(material.AmbientARGB, 0x7FFFFFFFu << 8 | 0x80000000u);
 
     render::Material copy = material;  // shares the texture
     EXPECT_EQ(copy.Texture, material.Texture);

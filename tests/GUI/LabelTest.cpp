@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,20 @@ TEST_F(LabelTest, TheTextIsPlacedByTheAlignmentBitsInTheClientAreaAndWrappedToIt
     EXPECT_EQ(Texts()[0].Color, 0x7F00FF00u);
     EXPECT_EQ(Texts()[0].Clip.Right, width);
     EXPECT_EQ(std::count_if(quads.begin(), quads.end(), [](const DrawnQuad& q) { return q.What == DrawnQuad::Textured; }), 1);
+}
+
+// Rectangles come from resource files: one past what an int holds wraps the text to the widest
+// width there is, and one of NaN to none, rather than converting it undefined.
+TEST_F(LabelTest, AWrappedLabelWiderThanAnIntOrOfNoWidthKeepsItsText) {
+    const std::wstring words = L"alpha beta gamma delta";
+    for (const float right : {2147483647.0f, 4294967295.0f, std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        Label label;
+        label.SetText(words);
+        label.Create({gui::WindowChild | gui::WindowVisible | Label::WrapText, {0, 0, right, 100}, &parent, kId});
+        const bool wide = right > 0;
+        EXPECT_EQ(label.GetDisplayText(), wide ? words : gui::FitText(words, L"Default", 0)) << right;
+    }
 }
 
 TEST_F(LabelTest, SetBackgroundLaysTheLabelOutAgainOnlyWhenTheBitChanges) {

@@ -47,8 +47,8 @@ TEST(BasicDesc, OlderRecordsLoadAndDropTheirScriptData) {
     folders.WriteDesc("cut.xml", v0.substr(0, v0.find("<first>b</first>")));
     EXPECT_ANY_THROW(descs::ReadDescXml(L"cut.xml", folders.Descs()));
     EXPECT_EQ(ProbeDesc::live, 1);
-    // Script data stored as a reference to an object read before (here the desc itself) is
-    // dropped without touching that object.
+    // Script data stored as a reference to an object of another class read before (here the desc
+    // itself) is damage: the archive refuses it, and no desc is left.
     const std::string empty = Fixture("probe_v0_empty.xml");
     const std::string null = "<LuaData class_id=\"-1\"></LuaData>";
     folders.WriteDesc("reference.xml",
@@ -56,11 +56,7 @@ TEST(BasicDesc, OlderRecordsLoadAndDropTheirScriptData) {
                           "<LuaData class_id=\"2\" tracking_level=\"1\" version=\"0\" "
                           "object_id_reference=\"_0\"></LuaData>" +
                           empty.substr(empty.find(null) + null.size()));
-    {
-        const descs::DescPtr referring = descs::ReadDescXml(L"reference.xml", folders.Descs());
-        EXPECT_EQ(typeid(*referring), typeid(ProbeDesc));
-        EXPECT_EQ(ProbeDesc::live, 2);
-    }
+    EXPECT_THROW(descs::ReadDescXml(L"reference.xml", folders.Descs()), common::failure);
     EXPECT_EQ(ProbeDesc::live, 1);
 }
 

@@ -1,12 +1,17 @@
 #include "DamageSweep.h"
 
+#include <boost/archive/archive_exception.hpp>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/IoError.h"
 
 namespace testsupport {
 
@@ -49,6 +54,18 @@ bool FullSweeps() {
 #endif
 }
 
+DamagedCopy ByteSet(const std::string& bytes, std::size_t at, char value) {
+    DamagedCopy c{"byte " + std::to_string(at) + " set to " + Hex(static_cast<unsigned char>(value)), bytes};
+    c.bytes.at(at) = value;
+    return c;
+}
+
+DamagedCopy WordSet(const std::string& bytes, std::size_t word, std::uint32_t value) {
+    DamagedCopy c{"word " + std::to_string(word) + " set to " + Hex(value), bytes};
+    std::memcpy(&c.bytes.at(word * 4 + 3) - 3, &value, 4);
+    return c;
+}
+
 std::vector<DamagedCopy> Truncations(const std::string& bytes, std::size_t denseLimit) {
     std::vector<DamagedCopy> cases;
     for (std::size_t length : Positions(bytes.size(), denseLimit)) {
@@ -72,9 +89,7 @@ std::vector<DamagedCopy> HugeWords(const std::string& bytes, std::size_t denseLi
     std::vector<DamagedCopy> cases;
     for (std::size_t word : Positions(bytes.size() / 4, denseLimit)) {
         for (std::uint32_t value : values) {
-            DamagedCopy c{"word " + std::to_string(word) + " set to " + Hex(value), bytes};
-            std::memcpy(&c.bytes[word * 4], &value, 4);
-            cases.push_back(std::move(c));
+            cases.push_back(WordSet(bytes, word, value));
         }
     }
     return cases;
@@ -129,25 +144,45 @@ std::vector<DamagedCopy> Sample(std::vector<DamagedCopy> cases) {
     return sample;
 }
 
-std::vector<DamagedCopy> BinarySweep(const std::string& bytes) {
+std::vector<DamagedCopy> BinarySweep(const std::string& bytes, std::size_t denseLimit) {
     std::vector<DamagedCopy> cases;
-    Append(cases, Sample(Truncations(bytes)));
-    Append(cases, Sample(ChangedBytes(bytes)));
-    Append(cases, Sample(HugeWords(bytes)));
+    Append(cases, Sample(Truncations(bytes, denseLimit)));
+    Append(cases, Sample(ChangedBytes(bytes, denseLimit)));
+    Append(cases, Sample(HugeWords(bytes, denseLimit)));
     return cases;
 }
 
-std::vector<DamagedCopy> XmlSweep(const std::string& text) {
+std::vector<DamagedCopy> XmlSweep(const std::string& text, std::size_t denseLimit) {
     std::vector<DamagedCopy> cases;
-    Append(cases, Sample(Truncations(text)));
-    Append(cases, Sample(ChangedBytes(text)));
+    Append(cases, Sample(Truncations(text, denseLimit)));
+    Append(cases, Sample(ChangedBytes(text, denseLimit)));
     Append(cases, Sample(XmlDamage(text)));
     return cases;
+}
+
+bool ReadsOrFails(const std::function<void()>& read) {
+    try {
+        read();
+        return true;
+    } catch (const common::failure&) {
+        return false;
+    } catch (const common::io_error&) {
+        return false;
+    } catch (const boost::archive::archive_exception&) {
+        return false;
+    }
+}
+
+std::size_t PeakResidentBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;  // Linux counts it in KiB
 }
 
 void RunSweep(const std::vector<DamagedCopy>& cases, const std::function<void(const std::string&)>& load,
               SweepLimits limits) {
     for (const DamagedCopy& c : cases) {
+        const std::size_t peak = PeakResidentBytes();
         const auto start = std::chrono::steady_clock::now();
         try {
             load(c.bytes);
@@ -160,6 +195,8 @@ void RunSweep(const std::vector<DamagedCopy>& cases, const std::function<void(co
         EXPECT_LE(took, limits.perCase) << c.what << ": took "
                                         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                                         << " ms";
+        const std::size_t growth = PeakResidentBytes() - peak;
+        EXPECT_LE(growth, limits.peakGrowth) << c.what << ": raised the peak memory by " << (growth >> 20) << " MiB";
     }
 }
 

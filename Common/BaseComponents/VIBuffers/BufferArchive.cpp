@@ -19,6 +19,7 @@
 #include "BaseComponents/VIBuffers/FVFTable.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 
 namespace geometry {
 namespace {
@@ -175,6 +176,7 @@ void Mesh::load(Archive& archive, unsigned int version) {
 
 GEOMETRY_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 GEOMETRY_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
+GEOMETRY_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 GEOMETRY_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
 GEOMETRY_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 

@@ -25,6 +25,7 @@
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Platform/win32/ThreadLocale.h"
 #include "Platform/win32/Utf8.h"
 
@@ -267,7 +268,7 @@ void CheckXmlTags(std::string_view bytes) {
     }
 }
 
-// The reader below leaves out the library's check of the closing tag (see XmlInputArchive): a
+// The reader leaves out the library's check of the closing tag (see CheckedXmlIArchive): a
 // file that does not end with it is refused here instead, as the reader refuses a file cut
 // short. Items after the last one read (a newer writer's) are no damage.
 void CheckXmlEnd(std::string_view bytes) {
@@ -290,21 +291,12 @@ std::unique_ptr<ArchiveInputBuffer> ReadArchive(const std::wstring& path, const 
     return std::make_unique<ArchiveInputBuffer>(std::move(bytes), !std::is_same_v<Archive, CheckedBinaryIArchive>);
 }
 
-// The library's XML reader checks the closing tag in its destructor and throws from there when
-// it is missing or other text follows the last item read, which ends the process. This one reads
-// the header as the library does and leaves that check out: the ending is checked when the file
-// is read (CheckXmlEnd).
-class XmlInputArchive : public boost::archive::xml_iarchive {
-public:
-    explicit XmlInputArchive(std::istream& in) : xml_iarchive(in, boost::archive::no_header) {
-        init();
-    }
-};
-
 template <class Archive>
 std::unique_ptr<Archive> OpenInputArchive(std::istream& in) {
-    if constexpr (std::is_same_v<Archive, boost::archive::xml_iarchive>) {
-        return std::make_unique<XmlInputArchive>(in);
+    if constexpr (std::is_same_v<Archive, CheckedXmlIArchive>) {
+        auto archive = std::make_unique<CheckedXmlIArchive>(in);
+        archive->init();
+        return archive;
     } else {
         return std::make_unique<Archive>(in);
     }
@@ -329,7 +321,7 @@ IArchiveFile<Archive>::~IArchiveFile() = default;
 
 template class OArchiveFile<boost::archive::xml_oarchive>;
 template class OArchiveFile<boost::archive::binary_oarchive>;
-template class IArchiveFile<boost::archive::xml_iarchive>;
+template class IArchiveFile<CheckedXmlIArchive>;
 template class IArchiveFile<CheckedBinaryIArchive>;
 
 }  // namespace poly

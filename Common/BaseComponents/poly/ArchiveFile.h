@@ -1,7 +1,8 @@
 #pragma once
 // Archives bound to a file named by a path and a context: declare one, then read or write
-// through its `archive` member (include the archive's own header to do so: boost's, or
-// CheckedBinaryIArchive.h for binary input).
+// through its `archive` member (include the archive's own header to do so: boost's for output,
+// CheckedBinaryIArchive.h for binary input; the XML input archive comes with this header, since
+// readers written for the library's own XML archive include only that one's header).
 //
 // Output archive files write a temporary file beside the target and put it in the target's
 // place only when the archive is complete, so a failed save leaves the previous file alone;
@@ -13,11 +14,11 @@
 #include <memory>
 #include <string>
 
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/poly/PolyContext.h"
 
 namespace boost::archive {
 class xml_oarchive;
-class xml_iarchive;
 class binary_oarchive;
 }  // namespace boost::archive
 
@@ -71,7 +72,7 @@ public:
 
 using XmlOArchiveFile = OArchiveFile<boost::archive::xml_oarchive>;
 using BinaryOArchiveFile = OArchiveFile<boost::archive::binary_oarchive>;
-using XmlIArchiveFile = IArchiveFile<boost::archive::xml_iarchive>;
+using XmlIArchiveFile = IArchiveFile<CheckedXmlIArchive>;
 using BinaryIArchiveFile = IArchiveFile<CheckedBinaryIArchive>;
 
 }  // namespace poly

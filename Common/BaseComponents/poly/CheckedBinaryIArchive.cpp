@@ -4,6 +4,8 @@
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
 
+#include <cstdint>
+
 #include "BaseComponents/Exception.h"
 
 // The library compiles its archive bodies for its own archive types only.
@@ -17,40 +19,23 @@ template class binary_iarchive_impl<poly::CheckedBinaryIArchive, std::istream::c
 }  // namespace boost::archive
 
 namespace poly {
-namespace {
 
-const std::streampos kNoPosition(std::streamoff(-1));
-
-std::streamoff EndOf(std::streambuf& buffer) {
-    const std::streampos here = buffer.pubseekoff(0, std::ios::cur, std::ios::in);
-    if (here == kNoPosition) {
-        return -1;
+std::streamsize detail::StrictInputBuffer::xsgetn(char* to, std::streamsize count) {
+    const std::streamsize read = m_source.sgetn(to, count);
+    if (read < count) {
+        throw common::failure(COMMON_HERE, L"Binary archive cut off %d bytes short") % static_cast<long long>(count - read);
     }
-    const std::streampos end = buffer.pubseekoff(0, std::ios::end, std::ios::in);
-    buffer.pubseekpos(here, std::ios::in);
-    return end == kNoPosition ? -1 : std::streamoff(end);
+    return read;
 }
 
-}  // namespace
-
 CheckedBinaryIArchive::CheckedBinaryIArchive(std::istream& in, unsigned int flags)
-    : binary_iarchive_impl(in, flags), m_end(EndOf(m_sb)) {
+    : StrictInput(in), binary_iarchive_impl(strictInput, flags), m_tables(flags), m_remainder(m_sb) {
     m_readingHeader = true;
     init(flags);  // reads the signature, a string too
     m_readingHeader = false;
 }
 
-std::size_t CheckedBinaryIArchive::BytesLeft() {
-    if (m_end >= 0) {
-        const std::streampos here = m_sb.pubseekoff(0, std::ios::cur, std::ios::in);
-        if (here != kNoPosition) {
-            return std::streamoff(here) < m_end ? static_cast<std::size_t>(m_end - std::streamoff(here)) : 0;
-        }
-    }
-    // Only a lower bound: a string it cannot promise is refused rather than trusted.
-    const std::streamsize avail = m_sb.in_avail();
-    return avail > 0 ? static_cast<std::size_t>(avail) : 0;
-}
+std::size_t CheckedBinaryIArchive::BytesLeft() { return m_remainder.BytesLeft(); }
 
 std::size_t CheckedBinaryIArchive::LoadLength(std::size_t characterSize) {
     std::size_t length = 0;
@@ -63,10 +48,62 @@ std::size_t CheckedBinaryIArchive::LoadLength(std::size_t characterSize) {
     return length;
 }
 
+void CheckedBinaryIArchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer) {
+    m_tables.Register(serializer);
+    binary_iarchive_impl::register_basic_serializer(serializer);
+}
+
+void CheckedBinaryIArchive::load_object(void* object, const boost::archive::detail::basic_iserializer& serializer) {
+    m_tables.LoadObject(serializer);
+    binary_iarchive_impl::load_object(object, serializer);
+}
+
+const boost::archive::detail::basic_pointer_iserializer* CheckedBinaryIArchive::load_pointer(
+    void*& object, const boost::archive::detail::basic_pointer_iserializer* serializer,
+    ArchiveTables::Finder finder) {
+    const ArchiveTables::PointerScope scope(m_tables, serializer, finder);
+    return binary_iarchive_impl::load_pointer(object, serializer, finder);
+}
+
 void CheckedBinaryIArchive::load_override(boost::archive::class_id_type& id) {
     binary_iarchive_impl::load_override(id);
-    if (id < boost::archive::class_id_type(-1)) {  // -1 is the null pointer
-        throw common::failure(COMMON_HERE, L"Invalid class id %d in a binary archive") % static_cast<int>(id);
+    m_tables.ClassId(static_cast<int>(id));
+}
+
+void CheckedBinaryIArchive::load_override(boost::archive::class_name_type& name) {
+    binary_iarchive_impl::load_override(name);
+    m_tables.ClassName(name);
+}
+
+void CheckedBinaryIArchive::load_override(boost::archive::tracking_type& tracking) {
+    // One byte in every library version, which the library would take into a bool unchecked.
+    unsigned char byte = 0;
+    load_binary(&byte, 1);
+    if (byte > 1) {
+        throw common::failure(COMMON_HERE, L"Invalid tracking flag %d in a binary archive") % static_cast<int>(byte);
+    }
+    tracking = boost::archive::tracking_type(byte != 0);
+    m_tables.Tracking(byte != 0);
+}
+
+void CheckedBinaryIArchive::load_override(boost::archive::version_type& version) {
+    binary_iarchive_impl::load_override(version);
+    m_tables.Version(static_cast<unsigned int>(version));
+}
+
+void CheckedBinaryIArchive::load_override(boost::archive::object_id_type& id) {
+    binary_iarchive_impl::load_override(id);
+    m_tables.ObjectId(static_cast<unsigned int>(id));
+}
+
+void CheckedBinaryIArchive::load_override(boost::serialization::collection_size_type& count) {
+    binary_iarchive_impl::load_override(count);
+    // Every item takes at least a byte: a larger count is damage, and the library would make
+    // that many items before it found the data missing.
+    const std::size_t left = BytesLeft();
+    if (static_cast<std::size_t>(count) > left) {
+        throw common::failure(COMMON_HERE, L"Invalid container of %d items in a binary archive with %d bytes left") %
+            static_cast<unsigned long long>(count) % static_cast<unsigned long long>(left);
     }
 }
 
@@ -97,6 +134,15 @@ void CheckedBinaryIArchive::load(std::wstring& text) {
     text.resize(length);
     if (length > 0) {
         load_binary(text.data(), length * sizeof(wchar_t));
+    }
+    // Wide text is stored as raw characters: one that is no Unicode character (a surrogate, or
+    // past U+10FFFF) has no form in any code page, and would fail far from here where the text
+    // is converted.
+    for (const wchar_t c : text) {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            throw common::failure(COMMON_HERE, L"Invalid character %d in the text of a binary archive") % code;
+        }
     }
 }
 

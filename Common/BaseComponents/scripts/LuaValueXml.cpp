@@ -2,6 +2,7 @@
 #include <boost/archive/xml_oarchive.hpp>
 
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/scripts/LuaValue.h"
 #include "BaseComponents/scripts/LuaValueSerialization.h"
 

@@ -18,6 +18,7 @@
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/TextureSerialization.h"
 
 BOOST_CLASS_VERSION(render::FontResource, 1)
@@ -73,6 +74,7 @@ void FontResource::serialize(Archive& archive, unsigned int version) {
 
 RENDER_FONT_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 RENDER_FONT_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
+RENDER_FONT_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 RENDER_FONT_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
 RENDER_FONT_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 

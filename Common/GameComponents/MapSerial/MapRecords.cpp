@@ -31,6 +31,7 @@
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/TextureSerialization.h"
 
 namespace map {
@@ -603,6 +604,7 @@ void serialize(Archive& archive, WaterDesc& water, unsigned int version) {
 
 MAP_RECORD_INSTANCES(boost::archive::xml_oarchive)
 MAP_RECORD_INSTANCES(boost::archive::xml_iarchive)
+MAP_RECORD_INSTANCES(poly::CheckedXmlIArchive)
 MAP_RECORD_INSTANCES(boost::archive::binary_oarchive)
 MAP_RECORD_INSTANCES(poly::CheckedBinaryIArchive)
 

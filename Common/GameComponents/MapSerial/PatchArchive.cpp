@@ -25,6 +25,7 @@
 #include "BaseComponents/SimpleArraySerialization.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/poly/PolyPath.h"
 #include "Engine/DummyRenderMesh.h"
 #include "Engine/TextureSerialization.h"
@@ -383,6 +384,7 @@ void ReliefPatch::SaveHeights(poly::PolyContext context, const std::wstring& nam
 
 MAP_PATCH_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 MAP_PATCH_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
+MAP_PATCH_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 MAP_PATCH_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
 MAP_PATCH_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 

@@ -30,6 +30,7 @@
 #include "GameComponents/descs/TriggerDesc.h"
 #include "GameComponents/descs/VehicleDesc.h"
 #include "GameComponents/descs/WeaponDesc.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 
 // The archive makes each desc with its default constructor, as the creator does, and the file
 // readers delete what a failed record leaves behind.
@@ -73,6 +74,7 @@ using GameObjectDescs =
 template <class... T>
 void ExportClasses(poly::ClassList<T...> classes) {
     poly::ExportPointerClasses<boost::archive::xml_iarchive, boost::archive::xml_oarchive>(classes);
+    poly::ExportPointerClasses<poly::CheckedXmlIArchive, boost::archive::xml_oarchive>(classes);
     poly::ExportPointerClasses<poly::CheckedBinaryIArchive, boost::archive::binary_oarchive>(classes);
 }
 

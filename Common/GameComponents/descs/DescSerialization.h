@@ -28,6 +28,7 @@
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "GameComponents/managers/TimeManager.h"
 
 namespace descs {
@@ -194,6 +195,8 @@ void SerializeRate(Archive& archive, const char* name, float& perEpoch) {
 #define DESCS_ARCHIVE_BODIES(T)                                                                  \
     template void T::serialize<boost::archive::xml_iarchive>(boost::archive::xml_iarchive&,       \
                                                              unsigned int);                       \
+    template void T::serialize<poly::CheckedXmlIArchive>(poly::CheckedXmlIArchive&,               \
+                                                         unsigned int);                           \
     template void T::serialize<boost::archive::xml_oarchive>(boost::archive::xml_oarchive&,       \
                                                              unsigned int);                       \
     template void T::serialize<poly::CheckedBinaryIArchive>(poly::CheckedBinaryIArchive&,         \

@@ -14,6 +14,7 @@
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/DescSerialization.h"
 #include "GameComponents/models/ModelCache.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 
 namespace objects {
 namespace {
@@ -399,6 +400,7 @@ void GameObjectDesc::SerializeAirfieldLocators(Archive& archive) {
 DESCS_ARCHIVE_BODIES(objects::GameObjectDesc)
 
 template void objects::GameObjectDesc::GameObjectSound::SerializeItem(boost::archive::xml_iarchive&, unsigned int);
+template void objects::GameObjectDesc::GameObjectSound::SerializeItem(poly::CheckedXmlIArchive&, unsigned int);
 template void objects::GameObjectDesc::GameObjectSound::SerializeItem(boost::archive::xml_oarchive&, unsigned int);
 template void objects::GameObjectDesc::GameObjectSound::SerializeItem(poly::CheckedBinaryIArchive&, unsigned int);
 template void objects::GameObjectDesc::GameObjectSound::SerializeItem(boost::archive::binary_oarchive&, unsigned int);

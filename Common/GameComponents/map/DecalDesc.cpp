@@ -9,6 +9,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 
 namespace map {
 
@@ -35,6 +36,7 @@ void DecalDesc::serialize(Archive& archive, unsigned int version) {
 }
 
 template void DecalDesc::serialize<boost::archive::xml_iarchive>(boost::archive::xml_iarchive&, unsigned int);
+template void DecalDesc::serialize<poly::CheckedXmlIArchive>(poly::CheckedXmlIArchive&, unsigned int);
 template void DecalDesc::serialize<boost::archive::xml_oarchive>(boost::archive::xml_oarchive&, unsigned int);
 
 void DecalDesc::Load(const std::wstring& name) {

@@ -11,6 +11,7 @@
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/RenderTypesSerialization.h"
 #include "GameComponents/map/QuadTree.h"
 #include "GameComponents/map/ZoneContainer.h"
@@ -92,6 +93,7 @@ void ZoneContainer::serialize(Archive& archive, unsigned int /*version*/) {
 
 MAP_ZONE_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 MAP_ZONE_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
+MAP_ZONE_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 MAP_ZONE_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
 MAP_ZONE_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 

@@ -26,6 +26,7 @@
 #include "BaseComponents/SimpleVectorSerialization.h"
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/MaterialSerialization.h"
 #include "Engine/TextureSerialization.h"
 #include "GameComponents/models/ModelSerialization.h"
@@ -435,9 +436,11 @@ void serialize(Archive& archive, Model& model, unsigned int version) {
 
 MODELS_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 MODELS_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
+MODELS_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 MODELS_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
 MODELS_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 template void load_construct_data<boost::archive::xml_iarchive>(boost::archive::xml_iarchive&, Bone*, unsigned int);
+template void load_construct_data<poly::CheckedXmlIArchive>(poly::CheckedXmlIArchive&, Bone*, unsigned int);
 template void load_construct_data<poly::CheckedBinaryIArchive>(poly::CheckedBinaryIArchive&, Bone*, unsigned int);
 
 #undef MODELS_ARCHIVE_INSTANCES
@@ -454,6 +457,7 @@ void serialize(Archive& archive, Mesh& mesh, unsigned int /*version*/) {
 
 template void serialize<boost::archive::xml_oarchive>(boost::archive::xml_oarchive&, Mesh&, unsigned int);
 template void serialize<boost::archive::xml_iarchive>(boost::archive::xml_iarchive&, Mesh&, unsigned int);
+template void serialize<poly::CheckedXmlIArchive>(poly::CheckedXmlIArchive&, Mesh&, unsigned int);
 template void serialize<boost::archive::binary_oarchive>(boost::archive::binary_oarchive&, Mesh&, unsigned int);
 template void serialize<poly::CheckedBinaryIArchive>(poly::CheckedBinaryIArchive&, Mesh&, unsigned int);
 

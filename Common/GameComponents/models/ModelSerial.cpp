@@ -18,6 +18,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "GameComponents/models/ModelCheck.h"
 #include "GameComponents/models/ModelSerialization.h"
 
@@ -90,6 +91,10 @@ void WriteRoot(const Model& model, Archive& archive) {
 }  // namespace
 
 void ReadModelFile(Model& model, const std::wstring& path, boost::archive::xml_iarchive& archive) {
+    ReadRoot(model, path, archive);
+}
+
+void ReadModelFile(Model& model, const std::wstring& path, poly::CheckedXmlIArchive& archive) {
     ReadRoot(model, path, archive);
 }
 

@@ -21,6 +21,7 @@ class binary_oarchive;
 
 namespace poly {
 class CheckedBinaryIArchive;
+class CheckedXmlIArchive;
 }
 
 namespace models {
@@ -37,6 +38,7 @@ void LoadModel(ModelPtr& result, const std::wstring& name);
 // Fills `model` from an open archive of the file `path` (named in messages; legacy textures are
 // found in its folder).
 void ReadModelFile(Model& model, const std::wstring& path, boost::archive::xml_iarchive& archive);
+void ReadModelFile(Model& model, const std::wstring& path, poly::CheckedXmlIArchive& archive);
 void ReadModelFile(Model& model, const std::wstring& path, poly::CheckedBinaryIArchive& archive);
 
 // A texture of a legacy texture list: the name as one more component of the model's folder. An
