@@ -5,6 +5,7 @@
 #include <lua5.1/lua.hpp>
 
 #include "BaseComponents/scripts/LuaState.h"
+#include "LuaLoop.h"
 #include "BaseComponents/scripts/LuaValue.h"
 
 namespace {
@@ -27,19 +28,7 @@ int BoundIncrement(Counter* counter) {
     return counter->state->PushNumber(counter->state->ToNumber(1) + 1);
 }
 
-void RunCalls(benchmark::State& bench, scripts::LuaState& state) {
-    lua_State* L = state.GetState();
-    luaL_loadstring(L, CallLoop);
-    const int loop = lua_gettop(L);
-    for (auto _ : bench) {
-        lua_pushvalue(L, loop);
-        if (lua_pcall(L, 0, 0, 0) != 0) {
-            bench.SkipWithError(lua_tostring(L, -1));
-            break;
-        }
-    }
-    bench.SetItemsProcessed(bench.iterations() * CallsPerRun);
-}
+void RunCalls(benchmark::State& bench, scripts::LuaState& state) { RunLuaLoop(bench, state, CallLoop, CallsPerRun); }
 
 // The baseline: a plain C function pushed with lua_pushcfunction.
 void BM_BareCFunctionCall(benchmark::State& bench) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "BaseComponents/scripts/LuaState.h"
+#include "LuaLoop.h"
 #include "GameComponents/scripts/CommonFunctions.h"
 
 namespace {
@@ -50,19 +51,7 @@ int BareCalcDistance(lua_State* L) {
     return 1;
 }
 
-void RunLoop(benchmark::State& bench, scripts::LuaState& state) {
-    lua_State* L = state.GetState();
-    luaL_loadstring(L, CallLoop);
-    const int loop = lua_gettop(L);
-    for (auto _ : bench) {
-        lua_pushvalue(L, loop);
-        if (lua_pcall(L, 0, 0, 0) != 0) {
-            bench.SkipWithError(lua_tostring(L, -1));
-            break;
-        }
-    }
-    bench.SetItemsProcessed(bench.iterations() * CallsPerRun);
-}
+void RunLoop(benchmark::State& bench, scripts::LuaState& state) { RunLuaLoop(bench, state, CallLoop, CallsPerRun); }
 
 void BM_BareCalcDistance(benchmark::State& bench) {
     scripts::LuaState state(true);
