@@ -31,18 +31,18 @@ float FontResource::LineHeight() const {
 
 void FontResource::Validate(const std::wstring& name) const {
     if (Glyphs.empty()) {
-        throw common::failure(COMMON_HERE, L"Font %s has no glyphs") % name;
+        throw common::failure(L"Font %s has no glyphs") % name;
     }
     for (std::uint16_t page : MainTable.Entries) {
         if (page >= Tables.size()) {
-            throw common::failure(COMMON_HERE, L"Font %s names glyph page %d of %d") % name %
+            throw common::failure(L"Font %s names glyph page %d of %d") % name %
                 page % Tables.size();
         }
     }
     for (const Table& table : Tables) {
         for (std::uint16_t glyph : table.Entries) {
             if (glyph >= Glyphs.size()) {
-                throw common::failure(COMMON_HERE, L"Font %s names glyph %d of %d") % name %
+                throw common::failure(L"Font %s names glyph %d of %d") % name %
                     glyph % Glyphs.size();
             }
         }
