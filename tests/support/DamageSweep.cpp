@@ -129,18 +129,18 @@ std::vector<DamagedCopy> Sample(std::vector<DamagedCopy> cases) {
     return sample;
 }
 
-std::vector<DamagedCopy> BinarySweep(const std::string& bytes) {
+std::vector<DamagedCopy> BinarySweep(const std::string& bytes, std::size_t denseLimit) {
     std::vector<DamagedCopy> cases;
-    Append(cases, Sample(Truncations(bytes)));
-    Append(cases, Sample(ChangedBytes(bytes)));
-    Append(cases, Sample(HugeWords(bytes)));
+    Append(cases, Sample(Truncations(bytes, denseLimit)));
+    Append(cases, Sample(ChangedBytes(bytes, denseLimit)));
+    Append(cases, Sample(HugeWords(bytes, denseLimit)));
     return cases;
 }
 
-std::vector<DamagedCopy> XmlSweep(const std::string& text) {
+std::vector<DamagedCopy> XmlSweep(const std::string& text, std::size_t denseLimit) {
     std::vector<DamagedCopy> cases;
-    Append(cases, Sample(Truncations(text)));
-    Append(cases, Sample(ChangedBytes(text)));
+    Append(cases, Sample(Truncations(text, denseLimit)));
+    Append(cases, Sample(ChangedBytes(text, denseLimit)));
     Append(cases, Sample(XmlDamage(text)));
     return cases;
 }

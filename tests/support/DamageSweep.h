@@ -33,9 +33,11 @@ std::vector<DamagedCopy> HugeWords(const std::string& bytes, std::size_t denseLi
 // "4294967295".
 std::vector<DamagedCopy> XmlDamage(const std::string& text);
 
-// The binary kinds together, and the XML kinds with truncations and changed bytes.
-std::vector<DamagedCopy> BinarySweep(const std::string& bytes);
-std::vector<DamagedCopy> XmlSweep(const std::string& text);
+// The binary kinds together, and the XML kinds with truncations and changed bytes (for other
+// text, such as ini files, the numbers are set as in XML). A reader that takes long over each
+// copy of a large file lowers `denseLimit`, the positions each kind tries.
+std::vector<DamagedCopy> BinarySweep(const std::string& bytes, std::size_t denseLimit = 65536);
+std::vector<DamagedCopy> XmlSweep(const std::string& text, std::size_t denseLimit = 65536);
 
 // Keeps every case in the sanitizer builds, an even sample of `SampledCasesPerKind` otherwise.
 std::vector<DamagedCopy> Sample(std::vector<DamagedCopy> cases);
