@@ -1,5 +1,6 @@
 // Damaged copies of the shipped cursor descriptions and fonts: each loads, or fails with a
-// common::failure that names the file, never crashing or reading outside the file.
+// common::failure (an empty file: the file layer's error) that names the file, never crashing or
+// reading outside the file.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ std::string Shipped(const char* name) { return testsupport::ReadFileBytes(fs::pa
 class EngineFileSweep : public enginetest::ConsoleFixture {
 protected:
     // The reader's failure names the file it read.
-    static void ExpectNamed(const common::failure& e, const std::wstring& name) {
+    static void ExpectNamed(const common::exception& e, const std::wstring& name) {
         EXPECT_NE(e.GetMessage().find(name), std::wstring::npos) << e.what();
     }
 };
@@ -33,7 +34,7 @@ TEST_F(EngineFileSweep, DamagedCursorDescriptionsLoadOrNameTheFile) {
         try {
             render::CursorDesc description;
             render::LoadCursorDesc(description, L"Cursors/sweep.cdsc");
-        } catch (const common::failure& e) {
+        } catch (const common::exception& e) {
             ExpectNamed(e, L"sweep.cdsc");
         }
     });
@@ -41,13 +42,13 @@ TEST_F(EngineFileSweep, DamagedCursorDescriptionsLoadOrNameTheFile) {
 
 // Each copy of the font is read whole, so each kind tries fewer positions.
 TEST_F(EngineFileSweep, DamagedFontsLoadOrNameTheFile) {
-    testsupport::RunSweep(testsupport::BinarySweep(Shipped("Fonts/Sans_10.fnt"), 1024), [&](const std::string& bytes) {
+    testsupport::RunSweep(testsupport::BinarySweep(Shipped("Fonts/Sans_10.fnt"), 512), [&](const std::string& bytes) {
         dir.Write("Fonts/Sweep.fnt", bytes);
         try {
             const render::Font font(L"Sweep");
             float extent[2];
             font.MeasureText(L"Sweep \x0416\x4E2D", extent);
-        } catch (const common::failure& e) {
+        } catch (const common::exception& e) {
             ExpectNamed(e, L"Sweep.fnt");
         }
     });

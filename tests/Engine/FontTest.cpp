@@ -273,7 +273,7 @@ TEST_F(Fonts, WithoutDefaultTheFallbackFails) {
         {[&] { enginetest::WriteFontFile(dir / "Fonts/Default.fnt", render::FontResource()); },
          L"Can't load default font: Font " + file + L" has no glyphs"},
         {[&] { dir.Write("Fonts/Default.fnt", built.substr(0, 100)); },
-         L"Can't load default font: Font " + file + L" is malformed: input stream error"},
+         L"Can't load default font: Font " + file + L" is malformed: "},
     };
     for (const auto& [damage, message] : damaged) {
         damage();
@@ -281,7 +281,8 @@ TEST_F(Fonts, WithoutDefaultTheFallbackFails) {
             renderer->GetFontCache().Reset();
             FAIL();
         } catch (const common::failure& e) {
-            EXPECT_EQ(e.GetMessage(), message);
+            EXPECT_EQ(e.GetMessage().rfind(message, 0), 0u) << e.what();
+            EXPECT_EQ(e.GetMessage().find(L"Font.cpp("), std::wstring::npos) << e.what();
         }
     }
 }

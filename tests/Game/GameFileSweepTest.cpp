@@ -1,5 +1,5 @@
 // Damaged copies of the game shell's own files: player profiles and input recordings load or
-// fail with a common::failure naming the file (a profile then keeps numbers the game can use),
+// fail with a common::failure naming the file (an empty one: the file layer's error) (a profile then keeps numbers the game can use),
 // and the language file answers texts or nothing, never crashing or reading outside the file.
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ std::string Fixture(const std::string& name) { return testsupport::ReadFileBytes
 
 poly::PolyContext Folder(const fs::path& p) { return poly::PolyContext(new poly::PolyContext_Impl_CRT(p.wstring() + L"/")); }
 
-void ExpectNamed(const common::failure& e, const std::string& name) {
+void ExpectNamed(const common::exception& e, const std::string& name) {
     EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
 }
 
@@ -43,7 +43,7 @@ protected:
         GameProfile profile;
         try {
             profile.Load(L"sweep");
-        } catch (const common::failure& e) {
+        } catch (const common::exception& e) {
             ExpectNamed(e, "settings.gpr");
             return profile;
         }
@@ -90,7 +90,7 @@ TEST_F(GameFileSweep, DamagedRecordingsLoadAndPlayOrNameTheFile) {
         GameReplayer replayer;
         try {
             replayer.Load(Folder(dir.Path()), L"sweep.replay");
-        } catch (const common::failure& e) {
+        } catch (const common::exception& e) {
             ExpectNamed(e, "sweep.replay");
             return;
         }

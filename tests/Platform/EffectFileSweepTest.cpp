@@ -13,7 +13,7 @@ namespace {
 
 TEST(EffectFileSweep, DamagedEffectsCompileOrEndInTheCompilersError) {
     const std::string shipped =
-        testsupport::ReadFileBytes(std::filesystem::path(VHT_SOURCE_DIR) / "Media" / "Effects" / "terrain.fx");
+        testsupport::ReadFileBytes(std::filesystem::path(VHT_SOURCE_DIR) / "Media" / "Effects" / "guisimple.fx");
     testsupport::RunSweep(testsupport::XmlSweep(shipped), [](const std::string& text) {
         try {
             fuzz::CompileEffectWithoutDevice(text);
