@@ -7,6 +7,7 @@
 #include <boost/serialization/version.hpp>
 
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "BaseComponents/math/MathSerialization.h"
@@ -131,6 +132,12 @@ TEST(FontFile, GlyphLookupsStayInsideTheFont) {
     font = ExampleFont();
     font.Tables[1].Entries[L'Q'] = 500;                 // a glyph the font lacks
     EXPECT_EQ(font.GlyphIndex(L'Q'), 0u);
+    EXPECT_THROW(font.Validate(L"bad"), common::failure);
+    font = ExampleFont();
+    font.Glyphs[1].z = std::numeric_limits<float>::quiet_NaN();  // a width no text can add up
+    EXPECT_THROW(font.Validate(L"bad"), common::failure);
+    font = ExampleFont();
+    font.SizeFactor = std::numeric_limits<float>::infinity();
     EXPECT_THROW(font.Validate(L"bad"), common::failure);
     font.Glyphs.clear();
     EXPECT_THROW(font.Validate(L"bad"), common::failure);

@@ -5,6 +5,7 @@
 #include <locale>
 
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/font/FontArchive.h"
 
@@ -95,7 +96,7 @@ std::wstring Font::FitText(const std::wstring& text, int maxWidth, int* height,
         lineStart = at + 1;
     }
     if (height) {
-        *height = static_cast<int>(y);
+        *height = math::TruncateToInt32(y);
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "Engine/font/FontResource.h"
 
+#include <cmath>
+
 #include "BaseComponents/Exception.h"
 
 namespace render {
@@ -32,6 +34,14 @@ float FontResource::LineHeight() const {
 void FontResource::Validate(const std::wstring& name) const {
     if (Glyphs.empty()) {
         throw common::failure(L"Font %s has no glyphs") % name;
+    }
+    // Widths and heights become pixel counts: a rectangle or factor that is no number cannot.
+    bool finite = std::isfinite(SizeFactor);
+    for (const math::vec4& g : Glyphs) {
+        finite = finite && std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.z) && std::isfinite(g.w);
+    }
+    if (!finite) {
+        throw common::failure(L"Font %s has a glyph size that is not a number") % name;
     }
     for (std::uint16_t page : MainTable.Entries) {
         if (page >= Tables.size()) {
