@@ -92,7 +92,7 @@ TEST_F(ApplicationFrame, WithoutCapAFrameOnlyYields) {
 }
 
 TEST_F(ApplicationFrame, ModalLoopsRunTheFrameAndLeaveTheQuitToTheMainLoop) {
-    apptest::FakeClock& clock = InstallClock();
+    InstallClock();
     Start();
     gui::FrameUpdateFunctor* frame = gui::WindowManager::Instance().GetFrameCallback();
     ASSERT_NE(frame, nullptr);
@@ -194,7 +194,7 @@ TEST_F(ApplicationFrame, ASecondMissionRecordsFromItsOwnStart) {
 }
 
 TEST_F(ApplicationFrame, RecordingTheNetworkReplayOnlyKeepsTheNormalFrames) {
-    apptest::FakeClock& clock = InstallClock();
+    InstallClock();
     Start("[Replay]\nType=1\n");
     EXPECT_EQ(network::Network::Instance().ReplayMode, 1);
     App().OnMissionStarted();
@@ -205,7 +205,7 @@ TEST_F(ApplicationFrame, RecordingTheNetworkReplayOnlyKeepsTheNormalFrames) {
 }
 
 TEST_F(ApplicationFrame, PlaybackRunsTheRecordedActionsUntilTheyEndAndQuits) {
-    apptest::FakeClock& clock = InstallClock();
+    InstallClock();
     WriteCursorDescriptions();
     WriteRecording({{0.2f, Action(input::GameAction::MouseMoved, 10, 20)},
                     {0.5f, Action(GameApplication::ActionToggleFps)},
