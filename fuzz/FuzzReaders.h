@@ -11,8 +11,11 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <list>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BaseComponents/ROIniFile.h"
@@ -24,6 +27,10 @@
 #include "BaseComponents/scripts/LuaValue.h"
 #include "BaseComponents/scripts/LuaValueSerialization.h"
 #include "BaseComponents/zip/ZipFile.h"
+#include "Platform/d3d9/d3dx/EffectParser.h"
+#include "Platform/d3d9/d3dx/EffectPreprocessor.h"
+#include "Platform/d3d9/d3dx/EffectStateTables.h"
+#include "Platform/d3d9/d3dx/GlslGenerator.h"
 #include "Platform/d3d9/d3dx/ImageCodecs.h"
 #include "Platform/win32/CursorFile.h"
 #include "Platform/win32/Fiber.h"
@@ -53,12 +60,25 @@ inline std::wstring WriteInput(const std::string& name, const std::uint8_t* data
     return (Folder() / name).wstring();
 }
 
+// The failures Expecting caught, so that the tests can tell that a seed reads through.
+struct Caught {
+    std::size_t count = 0;
+    std::string last;
+};
+
+inline Caught& CaughtFailures() {
+    static Caught caught;
+    return caught;
+}
+
 // A failure reported by an exception is the expected end of a damaged input.
 template <class Read>
 void Expecting(Read read) {
     try {
         read();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        ++CaughtFailures().count;
+        CaughtFailures().last = e.what();
     }
 }
 
@@ -154,6 +174,62 @@ inline void ReadIni(const std::uint8_t* data, std::size_t size) {
         win32::GetPrivateProfileSectionW(section, buffer.data(), capacity, file.c_str());
         win32::GetPrivateProfileStringW(section, L"a", L"", buffer.data(), capacity, file.c_str());
     }
+}
+
+// An effect file compiled as far as it goes without a device: preprocessed (its #include
+// finds the shipped headers by file name, the source itself as "input.fx"), parsed, and the
+// GLSL made of each shader block for the stage its passes set it in. What the source gets wrong ends in
+// d3d9::d3dx::EffectCompileError.
+inline void CompileEffectWithoutDevice(const std::string& input) {
+    class Includes final : public d3d9::d3dx::IncludeSource {
+    public:
+        explicit Includes(const std::string& input) : m_input(input) {}
+        bool Open(bool, const std::string& name, const void*, const void*& data, std::size_t& size) override {
+            if (name.find_first_of("/\\") != std::string::npos || name.empty() || name[0] == '.') {
+                return false;
+            }
+            std::string text = m_input;
+            if (name != "input.fx") {
+                std::ifstream in(std::filesystem::path(VHT_SOURCE_DIR "/Media/Effects") / name, std::ios::binary);
+                if (!in) {
+                    return false;
+                }
+                text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            m_open.push_back(std::move(text));
+            data = m_open.back().data();
+            size = m_open.back().size();
+            return true;
+        }
+        void Close(const void*) override {}
+
+    private:
+        const std::string& m_input;
+        std::list<std::string> m_open;
+    };
+    d3d9::d3dx::EffectDiagnostics diagnostics("input.fx");
+    Includes includes(input);
+    d3d9::d3dx::EffectPreprocessor preprocessor(diagnostics, &includes);
+    preprocessor.Define("FUZZ", "1");
+    const d3d9::d3dx::PreprocessedSource source = preprocessor.Run(input);
+    const d3d9::d3dx::EffectDefinition effect = d3d9::d3dx::EffectParser(source, diagnostics).Parse();
+    for (const d3d9::d3dx::TechniqueDefinition& technique : effect.techniques) {
+        for (const d3d9::d3dx::PassDefinition& pass : technique.passes) {
+            for (const d3d9::d3dx::StateAssignment& state : pass.states) {
+                const bool vertex = state.state->space == d3d9::d3dx::StateSpace::VertexShader;
+                if (state.source == d3d9::d3dx::StateAssignment::Shader &&
+                    (vertex || state.state->space == d3d9::d3dx::StateSpace::PixelShader)) {
+                    d3d9::d3dx::GenerateGlsl(effect, state.shader,
+                                             vertex ? d3d9::d3dx::ShaderStage::Vertex : d3d9::d3dx::ShaderStage::Pixel,
+                                             diagnostics.FileCount(), diagnostics);
+                }
+            }
+        }
+    }
+}
+
+inline void ReadEffect(const std::uint8_t* data, std::size_t size) {
+    Expecting([&] { CompileEffectWithoutDevice(std::string(reinterpret_cast<const char*>(data), size)); });
 }
 
 }  // namespace fuzz

@@ -5,6 +5,7 @@
 // Both clocks are integer tick counts (counter ticks x 32); the seconds are derived after each
 // change, so many small steps do not drift.
 
+#include <atomic>
 #include <cstdint>
 
 namespace common {
@@ -57,7 +58,9 @@ private:
     void ClearScaled();
     float ToSeconds(std::int64_t ticks) const { return static_cast<float>(ticks) / m_tickRate; }
 
-    State m_state = Stopped;
+    // Read by the sound worker (is the game paused?) while the main thread starts and pauses
+    // the clock; everything else belongs to the owner's thread.
+    std::atomic<State> m_state = Stopped;
     std::int64_t m_lastCounter = 0;
     std::int64_t m_realTicks = 0;
     std::int64_t m_scaledTicks = 0;

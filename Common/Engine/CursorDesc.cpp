@@ -5,6 +5,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 
+#include "BaseComponents/poly/ArchiveFailure.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 
@@ -33,8 +34,10 @@ template void CursorDesc::serialize(boost::archive::xml_iarchive&, unsigned int)
 template void CursorDesc::serialize(poly::CheckedXmlIArchive&, unsigned int);
 
 void LoadCursorDesc(CursorDesc& description, const std::wstring& path) {
-    poly::XmlIArchiveFile file(path, poly::GetVFS());
-    file.archive >> boost::serialization::make_nvp("Cursor", description);
+    poly::ReadMalformedAsFailure(L"Cursor description", poly::GetVFS().GetFilePath(path), [&] {
+        poly::XmlIArchiveFile file(path, poly::GetVFS());
+        file.archive >> boost::serialization::make_nvp("Cursor", description);
+    });
 }
 
 }  // namespace render

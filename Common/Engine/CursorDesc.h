@@ -30,7 +30,8 @@ private:
 };
 
 // Reads the item "Cursor" of the XML archive at `path` in the file system's root into
-// `description`. File-system and archive errors propagate.
+// `description`. File-system errors propagate; a file that is not a cursor description is a
+// common::failure naming it.
 void LoadCursorDesc(CursorDesc& description, const std::wstring& path);
 
 }  // namespace render

@@ -6,10 +6,15 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/StringUtils.h"
+#include "BaseComponents/poly/ArchiveFailure.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "GUI/PointArchive.h"
@@ -39,6 +44,28 @@ poly::PolyContext ProfileFolder(const std::wstring& name, bool create) {
     poly::PolyPath folder;
     folder.Append(name);
     return root.GetContext(folder, create);
+}
+
+// Numbers from the file that the game turns into integers (resolution, gamma ramp) or hands to
+// the mixer: one that is not finite, or a resolution no integer holds, takes its default; a
+// volume is kept within 0..1.
+void KeepNumbersUsable(GameProfile& profile) {
+    const GameProfile defaults;
+    for (auto [value, fallback] : {std::pair{&profile.MusicVolume, defaults.MusicVolume},
+                                   std::pair{&profile.SoundVolume, defaults.SoundVolume},
+                                   std::pair{&profile.VoiceVolume, defaults.VoiceVolume}}) {
+        *value = std::isfinite(*value) ? std::clamp(*value, 0.0f, 1.0f) : fallback;
+    }
+    if (!std::isfinite(profile.GameSpeed)) {
+        profile.GameSpeed = defaults.GameSpeed;
+    }
+    if (!std::isfinite(profile.Gamma)) {
+        profile.Gamma = defaults.Gamma;
+    }
+    const auto size = [](float v) { return v >= 0.0f && v <= 65535.0f; };
+    if (!size(profile.Resolution.X) || !size(profile.Resolution.Y)) {
+        profile.Resolution = defaults.Resolution;
+    }
 }
 
 }  // namespace
@@ -85,6 +112,7 @@ void GameProfile::WriteTo(boost::archive::xml_oarchive& archive) const {
 
 void GameProfile::ReadFrom(boost::archive::xml_iarchive& archive) {
     archive >> boost::serialization::make_nvp("GameProfile", *this);
+    KeepNumbersUsable(*this);
 }
 
 void GameProfile::ReadFrom(poly::CheckedXmlIArchive& archive) {
@@ -107,8 +135,11 @@ void GameProfile::Load(const std::wstring& name) {
     if (!IsUsableName(name)) {
         throw common::path_not_found_error(ProfilesRoot + name, 0);
     }
-    poly::XmlIArchiveFile file(kSettingsFile, ProfileFolder(name, false));
-    ReadFrom(file.archive);
+    const poly::PolyContext folder = ProfileFolder(name, false);
+    poly::ReadMalformedAsFailure(L"Player profile", folder.GetFilePath(kSettingsFile), [&] {
+        poly::XmlIArchiveFile file(kSettingsFile, folder);
+        ReadFrom(file.archive);
+    });
     // The stored name becomes the folder of the next save: one that is not usable is replaced
     // by the folder the profile came from.
     if (!IsUsableName(Name)) {

@@ -46,8 +46,9 @@ public:
     // missing. A profile without a name is not saved; a name that is not usable fails as a
     // missing folder would.
     void Save() const;
-    // Reads the profile of that name; its `Name` comes from the file. Fails as the file and
-    // archive layers do, leaving what was read before the failure.
+    // Reads the profile of that name; its `Name` comes from the file. Fails as the file layer
+    // does, or with a common::failure naming a file that is not a profile, leaving what was read
+    // before the failure.
     void Load(const std::wstring& name);
     // The profile's "Saves" folder, made with the profile's folder when missing.
     poly::PolyContext GetSavesContext() const;

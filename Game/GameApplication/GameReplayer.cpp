@@ -8,6 +8,7 @@
 #include "BaseComponents/math/Compare.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/MathSerialization.h"
+#include "BaseComponents/poly/ArchiveFailure.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 
@@ -85,8 +86,10 @@ void GameReplayer::Save(const poly::PolyContext& folder, const std::wstring& fil
 }
 
 void GameReplayer::Load(const poly::PolyContext& folder, const std::wstring& fileName) {
-    poly::BinaryIArchiveFile file(fileName, folder);
-    ReadFrom(file.archive);
+    poly::ReadMalformedAsFailure(L"Input recording", folder.GetFilePath(fileName), [&] {
+        poly::BinaryIArchiveFile file(fileName, folder);
+        ReadFrom(file.archive);
+    });
 }
 
 bool GameReplayer::NextAction(float time, input::GameAction& action, float& elapsed) {

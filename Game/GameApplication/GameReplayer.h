@@ -55,7 +55,8 @@ public:
     // the end flag and marks the recording loaded.
     void WriteTo(boost::archive::binary_oarchive& archive) const;
     void ReadFrom(poly::CheckedBinaryIArchive& archive);
-    // The same as a binary archive file in `folder`.
+    // The same as a binary archive file in `folder`; a file that is not a recording is a
+    // common::failure naming it.
     void Save(const poly::PolyContext& folder, const std::wstring& fileName) const;
     void Load(const poly::PolyContext& folder, const std::wstring& fileName);
 

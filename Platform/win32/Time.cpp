@@ -1,6 +1,8 @@
 #include "Platform/win32/Time.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -12,9 +14,28 @@ struct CounterSource {
     std::int64_t frequency = 0;
 };
 
-CounterSource& Source() {
-    static CounterSource source;
-    return source;
+// Tests replace the source while the sound worker and the input thread read the counter: each
+// reader takes its own reference under the lock and calls it outside, so a replacement neither
+// tears the source nor frees it under a caller. Unset, the counter reads the clock without the
+// lock.
+struct CounterHolder {
+    std::atomic<bool> set{false};
+    std::mutex lock;
+    std::shared_ptr<CounterSource> source;
+};
+
+CounterHolder& Holder() {
+    static CounterHolder holder;
+    return holder;
+}
+
+std::shared_ptr<CounterSource> Source() {
+    CounterHolder& holder = Holder();
+    if (!holder.set.load(std::memory_order_acquire)) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> guard(holder.lock);
+    return holder.source;
 }
 
 // The handler is read by every thread that sleeps; it is copied out under the lock.
@@ -37,22 +58,21 @@ std::int64_t SteadyNanoseconds() {
 }  // namespace
 
 DWORD timeGetTime() {
-    const CounterSource& s = Source();
-    if (s.counter) {
-        return static_cast<DWORD>(s.counter() * 1000 / s.frequency);
+    if (const auto s = Source()) {
+        return static_cast<DWORD>(s->counter() * 1000 / s->frequency);
     }
     return static_cast<DWORD>(SteadyNanoseconds() / 1000000);
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* value) {
-    const CounterSource& s = Source();
-    value->QuadPart = s.counter ? s.counter() : SteadyNanoseconds();
+    const auto s = Source();
+    value->QuadPart = s ? s->counter() : SteadyNanoseconds();
     return TRUE;
 }
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* value) {
-    const CounterSource& s = Source();
-    value->QuadPart = s.counter ? s.frequency : 1000000000;
+    const auto s = Source();
+    value->QuadPart = s ? s->frequency : 1000000000;
     return TRUE;
 }
 
@@ -75,9 +95,14 @@ void Sleep(DWORD milliseconds) {
 }
 
 void SetPerformanceCounterSource(std::function<std::int64_t()> counter, std::int64_t frequency) {
-    CounterSource& s = Source();
-    s.counter = std::move(counter);
-    s.frequency = frequency > 0 ? frequency : 1;
+    std::shared_ptr<CounterSource> source;
+    if (counter) {
+        source = std::make_shared<CounterSource>(CounterSource{std::move(counter), frequency > 0 ? frequency : 1});
+    }
+    CounterHolder& holder = Holder();
+    std::lock_guard<std::mutex> guard(holder.lock);
+    holder.source = std::move(source);
+    holder.set.store(holder.source != nullptr, std::memory_order_release);
 }
 
 void SetSleepHandler(std::function<void(DWORD)> handler) {

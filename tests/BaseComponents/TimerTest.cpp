@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "BaseComponents/Progress.h"
 #include "BaseComponents/Timer.h"
@@ -210,6 +212,33 @@ struct RecordingProgress : common::BasicProgress {
     std::wstring lastText;
     double lastPosition = -1;
 };
+
+// The sound worker asks whether the game clock is paused while the main thread starts and
+// pauses it, and reads the counter while a test replaces its source: the thread build reports
+// any race on either.
+TEST(TimerThreads, TheStateAndTheCounterAreReadWhileTheOwnerChangesThem) {
+    common::Timer timer;
+    std::atomic<bool> stop{false};
+    std::atomic<int> paused{0};
+    std::thread reader([&] {
+        while (!stop) {
+            paused += timer.GetState() == common::Timer::Paused;
+            win32::LARGE_INTEGER counter;
+            win32::QueryPerformanceCounter(&counter);
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        timer.Start();
+        timer.Pause(true);
+        win32::SetPerformanceCounterSource([i] { return std::int64_t(i); }, 1000);
+        timer.Pause(false);
+        timer.Stop();
+        win32::SetPerformanceCounterSource(nullptr, 0);
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(timer.GetState(), common::Timer::Stopped);
+}
 
 TEST(Progress, ForwardsToTheInstalledDisplay) {
     common::CurrentProgress& progress = common::CurrentProgress::Instance();

@@ -6,6 +6,8 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "BaseComponents/math/MathSerialization.h"
@@ -130,6 +132,12 @@ TEST(FontFile, GlyphLookupsStayInsideTheFont) {
     font = ExampleFont();
     font.Tables[1].Entries[L'Q'] = 500;                 // a glyph the font lacks
     EXPECT_EQ(font.GlyphIndex(L'Q'), 0u);
+    EXPECT_THROW(font.Validate(L"bad"), common::failure);
+    font = ExampleFont();
+    font.Glyphs[1].z = std::numeric_limits<float>::quiet_NaN();  // a width no text can add up
+    EXPECT_THROW(font.Validate(L"bad"), common::failure);
+    font = ExampleFont();
+    font.SizeFactor = std::numeric_limits<float>::infinity();
     EXPECT_THROW(font.Validate(L"bad"), common::failure);
     font.Glyphs.clear();
     EXPECT_THROW(font.Validate(L"bad"), common::failure);
@@ -264,14 +272,25 @@ TEST_F(Fonts, WithoutDefaultTheFallbackFails) {
         EXPECT_EQ(e.GetMessage(), L"Can't load default font: " + file +
                                       L"\nFileOpen error\nNo such file or directory (2)");
     }
-    // A file that is there but cannot be read as a font is the code's business: source and line.
-    enginetest::WriteFontFile(dir / "Fonts/Default.fnt", render::FontResource());
-    try {
-        renderer->GetFontCache().Reset();
-        FAIL();
-    } catch (const common::failure& e) {
-        EXPECT_EQ(e.GetMessage().rfind(L"Common/Engine/font/Font.cpp(", 0), 0u) << e.GetMessage();
-        EXPECT_NE(e.GetMessage().find(L"): Can't load default font"), std::wstring::npos);
+    // A file that is there but is no font is named too, with what is wrong with it: a font
+    // without glyphs, and the built one cut short.
+    const std::string built = testsupport::ReadFileBytes(std::filesystem::path(VHT_SOURCE_DIR) / "Media/Fonts/Default.fnt");
+    const std::wstring file = poly::GetVFS().GetFilePath(L"Fonts/Default.fnt");
+    const std::vector<std::pair<std::function<void()>, std::wstring>> damaged = {
+        {[&] { enginetest::WriteFontFile(dir / "Fonts/Default.fnt", render::FontResource()); },
+         L"Can't load default font: Font " + file + L" has no glyphs"},
+        {[&] { dir.Write("Fonts/Default.fnt", built.substr(0, 100)); },
+         L"Can't load default font: Font " + file + L" is malformed: "},
+    };
+    for (const auto& [damage, message] : damaged) {
+        damage();
+        try {
+            renderer->GetFontCache().Reset();
+            FAIL();
+        } catch (const common::failure& e) {
+            EXPECT_EQ(e.GetMessage().rfind(message, 0), 0u) << e.what();
+            EXPECT_EQ(e.GetMessage().find(L"Font.cpp("), std::wstring::npos) << e.what();
+        }
     }
 }
 

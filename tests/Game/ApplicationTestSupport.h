@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ inline std::string CursorDescription(int size) {
 
 // Milliseconds that pass only when the program sleeps, by what it asked for unless `onSleep`
 // says otherwise. Installed before the application is made, since its clocks take the
-// counter's rate when they are constructed.
+// counter's rate when they are constructed; the fixture owns it (Application::InstallClock), so
+// that it goes only after the application's threads, which read the counter, have stopped.
 class FakeClock {
 public:
     FakeClock() {
@@ -122,6 +124,7 @@ protected:
         if (m_started) {
             App().Exit();
         }
+        m_clock.reset();
         GameApplication::SetRendererFactory(nullptr);
         std::filesystem::current_path(m_previous);
     }
@@ -141,6 +144,11 @@ protected:
         return App().Exit();
     }
 
+    FakeClock& InstallClock() {
+        m_clock = std::make_unique<FakeClock>();
+        return *m_clock;
+    }
+
     static GameApplication& App() { return GameApplication::Instance(); }
     RecordingRenderer& Renderer() { return *m_renderer; }
 
@@ -151,6 +159,7 @@ protected:
 private:
     std::filesystem::path m_previous;
     RecordingRenderer* m_renderer = nullptr;
+    std::unique_ptr<FakeClock> m_clock;
     bool m_started = false;
 };
 

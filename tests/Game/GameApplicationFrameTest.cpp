@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(ApplicationFrame, MaxFpsCapsTheFrameUnlessItRanLonger) {
-    apptest::FakeClock clock;
+    apptest::FakeClock& clock = InstallClock();
     Start("[Video]\nMaxFPS=30\n");
     ASSERT_EQ(App().GetFrameTime(), 33);
     for (int i = 0; i < 3; ++i) {
@@ -85,14 +85,14 @@ TEST_F(ApplicationFrame, MaxFpsCapsTheFrameUnlessItRanLonger) {
 }
 
 TEST_F(ApplicationFrame, WithoutCapAFrameOnlyYields) {
-    apptest::FakeClock clock;
+    apptest::FakeClock& clock = InstallClock();
     Start();
     EXPECT_EQ(TimeFrame(clock), 1);
     EXPECT_EQ(Renderer().presents, 1);
 }
 
 TEST_F(ApplicationFrame, ModalLoopsRunTheFrameAndLeaveTheQuitToTheMainLoop) {
-    apptest::FakeClock clock;
+    InstallClock();
     Start();
     gui::FrameUpdateFunctor* frame = gui::WindowManager::Instance().GetFrameCallback();
     ASSERT_NE(frame, nullptr);
@@ -107,7 +107,7 @@ TEST_F(ApplicationFrame, ModalLoopsRunTheFrameAndLeaveTheQuitToTheMainLoop) {
 }
 
 TEST_F(ApplicationFrame, AnInactiveWindowIdlesUnlessANetworkGameRuns) {
-    apptest::FakeClock clock;
+    apptest::FakeClock& clock = InstallClock();
     Start();
     win32::ShowWindow(App().GetWindow(), win32::SW_MINIMIZE);
     map::MapCamera& camera = Mission::Instance().MainCamera;
@@ -128,7 +128,7 @@ TEST_F(ApplicationFrame, AnInactiveWindowIdlesUnlessANetworkGameRuns) {
 }
 
 TEST_F(ApplicationFrame, RecordingTakesActionsTogetherAtTheNextStepAndSavesThemAtMissionEnd) {
-    apptest::FakeClock clock;
+    apptest::FakeClock& clock = InstallClock();
     Start("[Replay]\nType=2\nActionsName=rec.replay\n");
     EXPECT_EQ(network::Network::Instance().ReplayMode, 1);
     App().OnMissionStarted();
@@ -171,7 +171,7 @@ TEST_F(ApplicationFrame, RecordingTakesActionsTogetherAtTheNextStepAndSavesThemA
 }
 
 TEST_F(ApplicationFrame, ASecondMissionRecordsFromItsOwnStart) {
-    apptest::FakeClock clock;
+    apptest::FakeClock& clock = InstallClock();
     Start("[Replay]\nType=2\n");
     dinput::InputFeed& feed = dinput::InputFeed::Instance();
     feed.SetFocus(true);
@@ -194,7 +194,7 @@ TEST_F(ApplicationFrame, ASecondMissionRecordsFromItsOwnStart) {
 }
 
 TEST_F(ApplicationFrame, RecordingTheNetworkReplayOnlyKeepsTheNormalFrames) {
-    apptest::FakeClock clock;
+    InstallClock();
     Start("[Replay]\nType=1\n");
     EXPECT_EQ(network::Network::Instance().ReplayMode, 1);
     App().OnMissionStarted();
@@ -205,7 +205,7 @@ TEST_F(ApplicationFrame, RecordingTheNetworkReplayOnlyKeepsTheNormalFrames) {
 }
 
 TEST_F(ApplicationFrame, PlaybackRunsTheRecordedActionsUntilTheyEndAndQuits) {
-    apptest::FakeClock clock;
+    InstallClock();
     WriteCursorDescriptions();
     WriteRecording({{0.2f, Action(input::GameAction::MouseMoved, 10, 20)},
                     {0.5f, Action(GameApplication::ActionToggleFps)},
@@ -233,7 +233,7 @@ TEST_F(ApplicationFrame, PlaybackRunsTheRecordedActionsUntilTheyEndAndQuits) {
 TEST_F(ApplicationFrame, CaptureSavesTheFramesOfItsTimeWindowNumberedFromAMillion) {
     // Every reading of the counter takes a millisecond, so real time passes wherever the
     // program looks at the clock; none of it may enter the captured game time.
-    apptest::FakeClock clock;
+    apptest::FakeClock& clock = InstallClock();
     win32::SetPerformanceCounterSource([&clock] { return clock.now += 1; }, 1000);
     WriteCursorDescriptions();
     WriteRecording({{20.0f, Action(input::GameAction::MouseMoved, 1, 1)}});

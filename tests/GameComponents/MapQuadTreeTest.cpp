@@ -210,13 +210,14 @@ TEST(MapLeafTest, PrototypeCopiesKeepTheStreamingStateAndNoPatch) {
         ~Patch() override { gone = true; }
         bool& gone;
     };
+    // Declared before the leaf, whose patch writes it when the leaf goes.
+    bool gone = false;
     MapLeaf prototype(MapLeaf::LoadPatches);
     EXPECT_EQ(prototype.State, MapLeaf::LoadPatches);
     EXPECT_EQ(prototype.LoadFrom, MapLeaf::LoadPatches);
     EXPECT_EQ(prototype.ViewCount, 0);
     EXPECT_FALSE(prototype.Temporary);
 
-    bool gone = false;
     prototype.Patch = std::make_unique<Patch>(gone);
     prototype.ViewCount = 2;
     prototype.Temporary = true;

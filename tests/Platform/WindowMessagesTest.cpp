@@ -28,9 +28,14 @@ struct Seen {
 
 std::vector<Seen> g_seen;
 std::int64_t g_milliseconds = 100000;
+// The creation record lives only while WM_CREATE is handled.
+int g_createdWidth = 0;
 
 LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     g_seen.push_back({window, message, wParam, lParam});
+    if (message == WM_CREATE) {
+        g_createdWidth = reinterpret_cast<CREATESTRUCTW*>(lParam)->cx;
+    }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
     }
@@ -174,7 +179,7 @@ TEST_F(WindowMessages, CreatingAndShowingSendTheStartMessagesInOrder) {
     ASSERT_GE(g_seen.size(), 2u);
     EXPECT_EQ(g_seen[0].message, WM_NCCREATE);
     EXPECT_EQ(g_seen[1].message, WM_CREATE);
-    EXPECT_EQ(reinterpret_cast<CREATESTRUCTW*>(g_seen[1].lParam)->cx, 400);
+    EXPECT_EQ(g_createdWidth, 400);
     g_seen.clear();
 
     ShowWindow(window, SW_SHOW);

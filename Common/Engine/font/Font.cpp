@@ -5,7 +5,7 @@
 #include <locale>
 
 #include "BaseComponents/Exception.h"
-#include "BaseComponents/IoError.h"
+#include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/font/FontArchive.h"
 
@@ -14,9 +14,9 @@ namespace render {
 Font::Font() {
     try {
         Load(L"Default");
-    } catch (const common::io_error& e) {
-        // A missing or unreadable file is the installation's fault, not the code's: the message
-        // names the file and why, not a source line.
+    } catch (const common::exception& e) {
+        // A missing, unreadable or damaged file is the installation's fault, not the code's:
+        // the message names the file and why, not a source line.
         throw common::failure(L"Can't load default font: %s") % e.GetMessage();
     } catch (...) {
         throw common::failure(COMMON_HERE, L"Can't load default font");
@@ -30,7 +30,6 @@ Font::Font(const std::wstring& name) {
 void Font::Load(const std::wstring& name) {
     const poly::PolyContext fonts = poly::GetVFS().GetContext(L"Fonts/");
     ReadFontFile(*this, fonts, name + L".fnt");
-    Validate(name);
 }
 
 float Font::Advance(wchar_t c) const {
@@ -97,7 +96,7 @@ std::wstring Font::FitText(const std::wstring& text, int maxWidth, int* height,
         lineStart = at + 1;
     }
     if (height) {
-        *height = static_cast<int>(y);
+        *height = math::TruncateToInt32(y);
     }
     return result;
 }

@@ -16,6 +16,7 @@
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/math/MathSerialization.h"
+#include "BaseComponents/poly/ArchiveFailure.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
@@ -91,8 +92,11 @@ void WriteFont(std::ostream& out, const FontResource& font) {
 }
 
 void ReadFontFile(FontResource& font, const poly::PolyContext& folder, const std::wstring& file) {
-    poly::BinaryIArchiveFile archiveFile(file, folder);
-    archiveFile.archive >> make_nvp("FontResource", font);
+    poly::ReadMalformedAsFailure(L"Font", folder.GetFilePath(file), [&] {
+        poly::BinaryIArchiveFile archiveFile(file, folder);
+        archiveFile.archive >> make_nvp("FontResource", font);
+    });
+    font.Validate(folder.GetFilePath(file));
 }
 
 }  // namespace render

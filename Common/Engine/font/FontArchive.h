@@ -9,7 +9,8 @@
 
 namespace render {
 
-// Reads `file` in `folder`. File and archive errors propagate.
+// Reads `file` in `folder` and checks its tables. File errors propagate; a file that is not a
+// font is a common::failure naming it and what is wrong.
 void ReadFontFile(FontResource& font, const poly::PolyContext& folder, const std::wstring& file);
 
 void ReadFont(std::istream& in, FontResource& font);

@@ -1,5 +1,7 @@
 #include "Engine/font/FontResource.h"
 
+#include <cmath>
+
 #include "BaseComponents/Exception.h"
 
 namespace render {
@@ -31,18 +33,26 @@ float FontResource::LineHeight() const {
 
 void FontResource::Validate(const std::wstring& name) const {
     if (Glyphs.empty()) {
-        throw common::failure(COMMON_HERE, L"Font %s has no glyphs") % name;
+        throw common::failure(L"Font %s has no glyphs") % name;
+    }
+    // Widths and heights become pixel counts: a rectangle or factor that is no number cannot.
+    bool finite = std::isfinite(SizeFactor);
+    for (const math::vec4& g : Glyphs) {
+        finite = finite && std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.z) && std::isfinite(g.w);
+    }
+    if (!finite) {
+        throw common::failure(L"Font %s has a glyph size that is not a number") % name;
     }
     for (std::uint16_t page : MainTable.Entries) {
         if (page >= Tables.size()) {
-            throw common::failure(COMMON_HERE, L"Font %s names glyph page %d of %d") % name %
+            throw common::failure(L"Font %s names glyph page %d of %d") % name %
                 page % Tables.size();
         }
     }
     for (const Table& table : Tables) {
         for (std::uint16_t glyph : table.Entries) {
             if (glyph >= Glyphs.size()) {
-                throw common::failure(COMMON_HERE, L"Font %s names glyph %d of %d") % name %
+                throw common::failure(L"Font %s names glyph %d of %d") % name %
                     glyph % Glyphs.size();
             }
         }

@@ -36,8 +36,9 @@ public:
     // (W - Y) x SizeFactor of glyph 0.
     float LineHeight() const;
 
-    // Throws common::failure when a page number or a glyph number lies outside the font, or the
-    // font has no glyph 0, so that a loaded font never reads beyond its tables.
+    // Throws common::failure when a page number or a glyph number lies outside the font, the
+    // font has no glyph 0, or a glyph rectangle or the size factor is not finite, so that a
+    // loaded font never reads beyond its tables nor measures text as no number.
     void Validate(const std::wstring& name) const;
 
     TexturePtr Texture;

@@ -69,8 +69,11 @@ void OggStream::Open(const std::wstring& fileName, bool streaming) {
         m_format.SamplesPerSec = static_cast<std::uint32_t>(info != nullptr ? info->rate : 0);
         m_format.BitsPerSample = 16;
         CheckLayout(m_format);
+        // The length comes from the last page's position, which a damaged file sets to anything:
+        // compared before it is multiplied.
         const ogg_int64_t frames = std::max<ogg_int64_t>(ov_pcm_total(m_decoder.get(), -1), 0);
-        m_total = static_cast<int>(std::min<ogg_int64_t>(frames * m_format.Channels * 2, INT_MAX));
+        const ogg_int64_t frameBytes = std::max(m_format.Channels * 2, 1);
+        m_total = frames > INT_MAX / frameBytes ? INT_MAX : static_cast<int>(frames * frameBytes);
 
         if (streaming) {
             Rewind();

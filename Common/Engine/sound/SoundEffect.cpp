@@ -3,6 +3,7 @@
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/FileName.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/math/Truncate.h"
 #include "Engine/sound/Listener.h"
 #include "Engine/sound/MultiSample3D.h"
 #include "Engine/sound/SoundEnvironment.h"
@@ -115,7 +116,9 @@ SoundInstance SoundEffect::CreateInstance(SoundEnvironment& environment, const m
     const bool delayed = Delay > 0.0f;
     if (delayed) {
         // 0 means "started"; a delay that ends exactly at the clock's wrap starts a tick later.
-        instance.StartTime = now + static_cast<std::uint32_t>(Delay * 1000.0f);
+        // A delay from the file past the clock's half range saturates there, where HasPassed
+        // can still tell it.
+        instance.StartTime = now + static_cast<std::uint32_t>(math::TruncateToInt32(Delay * 1000.0f));
         if (instance.StartTime == 0) {
             instance.StartTime = 1;
         }

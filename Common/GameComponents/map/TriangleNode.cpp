@@ -5,7 +5,13 @@
 
 #include "GameComponents/map/ReliefPatch.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+// g++ tells of the address sanitizer by the macro, clang only through the feature test.
+#if defined(__has_feature)
+#define VHT_HAS_FEATURE(feature) __has_feature(feature)
+#else
+#define VHT_HAS_FEATURE(feature) 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || VHT_HAS_FEATURE(address_sanitizer)
 #include <sanitizer/asan_interface.h>
 // Nodes given back stay in the pool's storage; poisoned, a link left pointing at one is still
 // caught by the address sanitizer.

@@ -262,6 +262,15 @@ TEST_F(SoundSchemeTest, ADelayedSoundWaitsForItsTimeEvenAcrossTheWrap) {
         EXPECT_EQ(instance.StartTime, 0u);
         EXPECT_TRUE(instance.SampleRef->IsPlaying());
     }
+    // A delay longer than the clock can tell apart waits as long as it can.
+    sound::SoundScheme scheme = LoadOne("[Late]\nEffects=Late\n", "[Late]\nSounds=a.wav\nDelay=1e30\n");
+    env.Now = now;
+    ASSERT_EQ(scheme.Choose(env, math::vec3()), 0.0f);
+    sound::SoundInstance instance = scheme.CreateInstance(env, math::vec3());
+    ASSERT_TRUE(instance.SampleRef);
+    EXPECT_EQ(instance.StartTime, now + 0x7FFFFFFFu);
+    EXPECT_TRUE(instance.IsActive(now + 0x7FFFFFF0u));
+    EXPECT_FALSE(instance.SampleRef->IsPlaying());
 }
 
 TEST_F(SoundSchemeTest, PartsWithoutALoopPlayThroughInOrder) {

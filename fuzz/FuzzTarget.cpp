@@ -1,0 +1,12 @@
+// The one body of every fuzz program: the build names the reader (VHT_FUZZ_READER, from
+// targets.txt).
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/FuzzGameReaders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::VHT_FUZZ_READER(data, size);
+    return 0;
+}

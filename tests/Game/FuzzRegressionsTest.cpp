@@ -1,0 +1,40 @@
+// The fuzz corpora of the game's own readers (models, maps, descs, interface resources, sounds,
+// cursors, fonts, profiles, recordings, the language file), read the way their fuzz programs
+// read them: every seed and every input a fuzz run found to crash a reader must come back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fuzz/FuzzGameReaders.h"
+#include "support/FuzzCorpus.h"
+
+namespace {
+
+TEST(FuzzRegressions, EveryGameReaderComesBackFromWhatTheFuzzersFound) {
+    testsupport::ReadFuzzCorpora({
+        {"model_binary", fuzz::ReadBinaryModel},
+        {"model_xml", fuzz::ReadXmlModel},
+        {"particles", fuzz::ReadParticles},
+        {"map", fuzz::ReadMapFile},
+        {"patch", fuzz::ReadPatch},
+        {"heights", fuzz::ReadHeights},
+        {"splines", fuzz::ReadSplines},
+        {"decal_desc", fuzz::ReadDecalDesc},
+        {"decal_list", fuzz::ReadDecalList},
+        {"desc", fuzz::ReadDesc},
+        {"gui_resource", fuzz::ReadGuiResource},
+        {"gui_idmap", fuzz::ReadGuiIdMap},
+        {"wave", fuzz::ReadWave},
+        {"ogg", fuzz::ReadOgg},
+        {"sound_schemes", fuzz::ReadSoundSchemes},
+        {"cursor_desc", fuzz::ReadCursorDesc},
+        {"font", fuzz::ReadFont},
+        {"profile", fuzz::ReadProfile},
+        {"recording", fuzz::ReadRecording},
+        {"locale", fuzz::ReadLocale},
+    }, fuzz::CaughtFailures().count, fuzz::CaughtFailures().last);
+    std::filesystem::remove_all(fuzz::Folder());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The terrain of a relief patch, drawn in passes of up to three layers (TechLayerBlend), and its
+// depth in the sun's shadow map (TechShadowGen).
+//
+// Relief vertices: inPosition the world point, inNormal, inTexCoord0 the point's coordinates on
+// the patch's layer map (whose outermost texels lie outside the patch). tDiffuseMap is that
+// layer map: each texel holds the code of the layer covering it, read as code / 255, and
+// vLayers holds code / 255 of the pass's three layers (1 for a slot without a layer, which no
+// code matches). A pass draws the texels of its layers and leaves the others to the other
+// passes; the noise of tBlendMap moves the lookup by up to vParams.w (the blend radius in
+// layer-map units), so that the borders between layers fray instead of following the texels.
+// A layer's texture lies on the ground through matLayerN (scale and turn of world x and z).
+// tColorMap tints the ground: RGB at half scale (0x80 leaves the colour as it is), alpha at a
+// quarter scale (0x40 leaves the brightness). vParams.z is the shadow depth bias.
+#include "warfog.fxh"
+#include "ground.fxh"
+
+float4x4 matViewProj : VIEWPROJECTION;
+float3 vLayers = {1, 1, 1};
+float3 vLightDir;       // towards the ground
+float3 cLightDiffuse;
+float3 cLightAmbient;
+float4 vParams;
+float4x4 matLayer0;
+float4x4 matLayer1;
+float4x4 matLayer2;
+texture tDiffuseMap;
+texture tBlendMap;
+texture tLayerTex0;
+texture tLayerTex1;
+texture tLayerTex2;
+texture tColorMap;
+
+sampler2D sLayerMap = sampler_state {
+    Texture = <tDiffuseMap>; MinFilter = Point; MagFilter = Point; MipFilter = None;
+    AddressU = Clamp; AddressV = Clamp;
+};
+sampler2D sBlend = sampler_state {
+    Texture = <tBlendMap>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
+    AddressU = Wrap; AddressV = Wrap;
+};
+sampler2D sLayer0 = sampler_state {
+    Texture = <tLayerTex0>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
+    AddressU = Wrap; AddressV = Wrap;
+};
+sampler2D sLayer1 = sampler_state {
+    Texture = <tLayerTex1>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
+    AddressU = Wrap; AddressV = Wrap;
+};
+sampler2D sLayer2 = sampler_state {
+    Texture = <tLayerTex2>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
+    AddressU = Wrap; AddressV = Wrap;
+};
+sampler2D sColorMap = sampler_state {
+    Texture = <tColorMap>; MinFilter = Linear; MagFilter = Linear; MipFilter = None;
+    AddressU = Clamp; AddressV = Clamp;
+};
+
+glsl VS_LayerBlend {
+    out vec3 vWorld;
+    out vec3 vNormal;
+    out vec2 vMapUV;
+    void main() {
+        vWorld = inPosition.xyz;
+        vNormal = inNormal.xyz;
+        vMapUV = inTexCoord0.xy;
+        gl_Position = vec4(inPosition.xyz, 1.0) * matViewProj;
+    }
+}
+
+glsl PS_LayerBlend {
+    in vec3 vWorld;
+    in vec3 vNormal;
+    in vec2 vMapUV;
+    SUN_LIGHT_FUNCTION
+    // Codes lie 8 / 255 apart: a texel belongs to a slot within half of that.
+    const float kMatch = 4.0 / 255.0;
+    void main() {
+        vec2 noise = texture(sBlend, vWorld.xz * 0.125).xy;
+        float code = texture(sLayerMap, vMapUV + noise * vParams.w).r;
+        vec3 apart = abs(vec3(code) - vLayers);
+        vec4 detail;
+        if (apart.x < kMatch)
+            detail = texture(sLayer0, (vec4(vWorld, 1.0) * matLayer0).xz);
+        else if (apart.y < kMatch)
+            detail = texture(sLayer1, (vec4(vWorld, 1.0) * matLayer1).xz);
+        else if (apart.z < kMatch)
+            detail = texture(sLayer2, (vec4(vWorld, 1.0) * matLayer2).xz);
+        else
+            discard;
+        vec4 tint = texture(sColorMap, vMapUV);
+        vec3 albedo = detail.rgb * tint.rgb * 2.0 * (tint.a * 4.0);
+        float sun = clamp(dot(normalize(vNormal), -vLightDir), 0.0, 1.0) * SunLight(vWorld, vParams.z);
+        vec3 light = cLightAmbient + cLightDiffuse * sun;
+        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT(vWorld), 1.0);
+    }
+}
+
+glsl VS_ShadowGen {
+    void main() {
+        gl_Position = vec4(inPosition.xyz, 1.0) * matLightViewProj;
+    }
+}
+
+glsl PS_ShadowGen {
+    void main() {
+        d3d_FragColor = vec4(gl_FragCoord.z);
+    }
+}
+
+technique TechLayerBlend {
+    pass P0 {
+        CullMode = None;
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        AlphaTestEnable = false;
+        FogEnable = false;
+        VertexShader = VS_LayerBlend;
+        PixelShader = PS_LayerBlend;
+    }
+}
+
+technique TechShadowGen {
+    pass P0 {
+        CullMode = None;
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        AlphaTestEnable = false;
+        FogEnable = false;
+        VertexShader = VS_ShadowGen;
+        PixelShader = PS_ShadowGen;
+    }
+}
