@@ -117,6 +117,7 @@ void GameProfile::ReadFrom(boost::archive::xml_iarchive& archive) {
 
 void GameProfile::ReadFrom(poly::CheckedXmlIArchive& archive) {
     archive >> boost::serialization::make_nvp("GameProfile", *this);
+    KeepNumbersUsable(*this);
 }
 
 void GameProfile::Save() const {

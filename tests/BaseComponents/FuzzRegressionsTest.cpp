@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "fuzz/FuzzReaders.h"
+#include "support/FuzzReaders.h"
 #include "support/FuzzCorpus.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "fuzz/FuzzGameReaders.h"
+#include "support/FuzzGameReaders.h"
 #include "support/FuzzCorpus.h"
 
 namespace {

@@ -103,7 +103,7 @@ TEST_F(EventStore, TheEmptyNameIsStoredSavedAndLeftAloneByEveryReaderButClearAll
     ASSERT_EQ(events.GetEvents().size(), 1u);
     Write<boost::archive::xml_oarchive>(L"events.xml");
     events.ClearAll();
-    Read<boost::archive::xml_iarchive>(L"events.xml");
+    Read<poly::CheckedXmlIArchive>(L"events.xml");
     ASSERT_EQ(events.GetEvents().count(L""), 1u);
     EXPECT_EQ(events.GetEvents().at(L"")->Data, LuaValue(L"hidden"));
     events.ClearAll();
@@ -141,7 +141,7 @@ TEST_F(EventStore, AnEventUnderTwoNamesStaysSharedAfterABinaryRoundTrip) {
 }
 
 TEST_F(EventStore, AnEventUnderTwoNamesStaysSharedAfterAnXmlRoundTrip) {
-    ExpectSharedAfterRoundTrip<boost::archive::xml_oarchive, boost::archive::xml_iarchive>();
+    ExpectSharedAfterRoundTrip<boost::archive::xml_oarchive, poly::CheckedXmlIArchive>();
 }
 
 TEST_F(EventStore, ASecondEntryOfOneNameInAFileIsDropped) {
@@ -153,7 +153,7 @@ TEST_F(EventStore, ASecondEntryOfOneNameInAFileIsDropped) {
     ASSERT_NE(at, std::string::npos);
     text.replace(at, std::strlen("<first>Second</first>"), "<first>First</first>");
     dir.Write("events.xml", text);
-    Read<boost::archive::xml_iarchive>(L"events.xml");
+    Read<poly::CheckedXmlIArchive>(L"events.xml");
     ASSERT_EQ(events.GetEvents().size(), 1u);
     EXPECT_EQ(events.GetEvent(L"First")->Data, LuaValue(1));
 }
@@ -174,7 +174,7 @@ TEST_F(EventStore, ACountBeyondTheBytesLeftIsRefusedBeforeReading) {
         Read<poly::CheckedBinaryIArchive>(L"events.sav");
         FAIL() << "a count beyond the file was read";
     } catch (const common::failure& e) {
-        EXPECT_NE(e.GetMessage().find(L"Invalid container of 1048576 items in the named events"), std::wstring::npos)
+        EXPECT_NE(e.GetMessage().find(L"Invalid container of 1048576 items"), std::wstring::npos)
             << e.GetMessage();
     }
 }

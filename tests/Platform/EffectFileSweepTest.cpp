@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "DamageSweep.h"
-#include "fuzz/FuzzReaders.h"
+#include "support/FuzzReaders.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -117,13 +117,6 @@ std::optional<Area> AreaOfTarget(const std::string& target) {
     return std::nullopt;
 }
 
-// Includes let through by name until their code moves. The regression test replays the fuzz
-// programs' finds through fuzz/'s own readers; those belong in the test kit, which fuzz/ may use,
-// once fuzz/ takes them from there.
-bool Excepted(const std::string& file, const std::string& target) {
-    return file == "tests/BaseComponents/FuzzRegressionsTest.cpp" && target == "fuzz/FuzzReaders.h";
-}
-
 // Why `from` may not use `to`, or nothing when it may.
 std::optional<std::string> Refusal(const Area& from, const Area& to, const char* verb) {
     if (from.Name == to.Name) {
@@ -286,8 +279,7 @@ void CheckIncludes(const fs::path& root, const std::string& file, Report& report
         const std::optional<std::string> target = Resolve(root, file, spelling, from.Type);
         if (!target) {
             report.Faults.push_back({file, number, "includes \"" + spelling + "\", which is no file of the tree"});
-        } else if (const auto refusal = Refusal(from, AreaOf(*target), "include");
-                   refusal && !Excepted(file, *target)) {
+        } else if (const auto refusal = Refusal(from, AreaOf(*target), "include")) {
             report.Faults.push_back({file, number, "includes " + *target + ": " + *refusal});
         }
     }

@@ -11,6 +11,7 @@
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/Singleton.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "GameComponents/managers/EventSerialization.h"
 #include "GameComponents/partsys/PartSysManager.h"
 
@@ -100,6 +101,7 @@ void EventManager::serialize(Archive& archive, const unsigned int version) {
 }
 
 template void EventManager::serialize(boost::archive::xml_iarchive&, unsigned int);
+template void EventManager::serialize(poly::CheckedXmlIArchive&, unsigned int);
 template void EventManager::serialize(boost::archive::xml_oarchive&, unsigned int);
 template void EventManager::serialize(poly::CheckedBinaryIArchive&, unsigned int);
 template void EventManager::serialize(boost::archive::binary_oarchive&, unsigned int);

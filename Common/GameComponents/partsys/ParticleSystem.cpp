@@ -26,6 +26,10 @@ ParticleSystem::ParticleSystem(const ParticleSystem& prototype)
 
 ParticleSystem::~ParticleSystem() {
     for (const EmitterPtr& emitter : Emitters) {
+        // A load that failed part way may leave empty places behind.
+        if (!emitter) {
+            continue;
+        }
         emitter->MarkDead();
         // The manager may keep it for one more update, which no longer reaches this system.
         emitter->SetOwner(nullptr);

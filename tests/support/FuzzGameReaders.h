@@ -38,7 +38,7 @@
 #include "GameComponents/map/ReliefPatch.h"
 #include "GameComponents/models/ModelSerial.h"
 #include "GameComponents/partsys/ParticleSystem.h"
-#include "fuzz/FuzzReaders.h"
+#include "FuzzReaders.h"
 
 namespace fuzz {
 
