@@ -25,6 +25,7 @@ TEST(FuzzRegressions, EveryGameReaderComesBackFromWhatTheFuzzersFound) {
         {"desc", fuzz::ReadDesc},
         {"gui_resource", fuzz::ReadGuiResource},
         {"gui_idmap", fuzz::ReadGuiIdMap},
+        {"messages", fuzz::ReadMessages},
         {"wave", fuzz::ReadWave},
         {"ogg", fuzz::ReadOgg},
         {"sound_schemes", fuzz::ReadSoundSchemes},

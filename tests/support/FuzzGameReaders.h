@@ -30,6 +30,7 @@
 #include "GUI/ResourceFile.h"
 #include "Game/GameApplication/GameProfile.h"
 #include "Game/GameApplication/GameReplayer.h"
+#include "GameCommon/MessageTable.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/MapSerial/PatchArchive.h"
 #include "GameComponents/descs/DescFiles.h"
@@ -186,6 +187,19 @@ inline void ReadGuiIdMap(const std::uint8_t* data, std::size_t size) {
     Expecting([] {
         gui::detail::ResourceIDMap ids;
         gui::ReadIdMap(ids, L"IDmap.xml", FolderContext());
+    });
+}
+
+// The mission's message table, with the text of each record asked for.
+inline void ReadMessages(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    WriteInput("messages.xml", data, size);
+    Expecting([] {
+        MessageTable table;
+        table.Load(L"messages.xml", FolderContext());
+        for (std::int32_t id : {0, 1, 2, 3, 4, -1}) {
+            table.GetText(id);
+        }
     });
 }
 
