@@ -7,15 +7,23 @@
 #include <loki/Singleton.h>
 
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 namespace common {
 
-template <class T>
-using Singleton =
-    Loki::SingletonHolder<T, Loki::CreateStatic, Loki::DefaultLifetime, Loki::SingleThreaded>;
-
 namespace detail {
+
+// Static storage aligned for T: Loki's own is aligned only for the fundamental types, and a class
+// holding over-aligned members (the map's cache-line cells) needs more.
+template <class T>
+struct CreateStaticAligned {
+    static T* Create() {
+        alignas(T) static unsigned char storage[sizeof(T)];
+        return new (storage) T;
+    }
+    static void Destroy(T* p) { p->~T(); }
+};
 
 // The holder forgets a dead reference once it has reported it, so the creation refuses too.
 template <class T>
@@ -34,12 +42,16 @@ struct CreateStaticOnce {
         if (FinalLifetime<T>::dead) {
             throw std::logic_error("Dead Reference Detected");
         }
-        return Loki::CreateStatic<T>::Create();
+        return CreateStaticAligned<T>::Create();
     }
-    static void Destroy(T* p) { Loki::CreateStatic<T>::Destroy(p); }
+    static void Destroy(T* p) { CreateStaticAligned<T>::Destroy(p); }
 };
 
 }  // namespace detail
+
+template <class T>
+using Singleton =
+    Loki::SingletonHolder<T, detail::CreateStaticAligned, Loki::DefaultLifetime, Loki::SingleThreaded>;
 
 template <class T>
 using FinalSingleton = Loki::SingletonHolder<T, detail::CreateStaticOnce, detail::FinalLifetime,

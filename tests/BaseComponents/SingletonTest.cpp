@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -49,6 +50,16 @@ TEST(Singleton, OneInstanceUntilExitThenDeadReferenceOnce) {
               "threw: Dead Reference Detected\n"
               "fresh value 7, created 2\n"
               "destroyed 2\n");
+}
+
+// A service holding cache-line aligned members, as the map does, gets storage aligned for it.
+struct alignas(64) WideService {
+    char bytes[64] = {};
+};
+
+TEST(Singleton, StorageIsAlignedForTheService) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&common::Singleton<WideService>::Instance()) % 64, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&common::FinalSingleton<WideService>::Instance()) % 64, 0u);
 }
 
 }  // namespace
