@@ -46,8 +46,9 @@ void Append(std::vector<DamagedCopy>& to, std::vector<DamagedCopy> cases) {
 
 }  // namespace
 
+// The thread build looks for races, not for what damaged bytes do: it takes the sample too.
 bool FullSweeps() {
-#ifdef VHT_SANITIZED
+#if defined(VHT_SANITIZED) && !defined(__SANITIZE_THREAD__)
     return true;
 #else
     return false;

@@ -1,8 +1,8 @@
 #pragma once
 // Damaged copies of a file for the readers' sweep tests: every truncation, every byte changed,
 // every aligned 32-bit word set to a huge count, and for XML text every element cut after its
-// name and every number replaced by NaN, infinity or 2^32-1. The sanitizer builds try every
-// case; the plain suite tries an even sample of each kind, so that it stays fast.
+// name and every number replaced by NaN, infinity or 2^32-1. The address and undefined-behaviour
+// builds try every case; the plain suite and the thread build try an even sample of each kind.
 
 #include <chrono>
 #include <cstddef>
@@ -18,10 +18,10 @@ struct DamagedCopy {
     std::string bytes;
 };
 
-// True in the sanitizer builds, where the sweeps try every case.
+// True in the address and undefined-behaviour builds, where the sweeps try every case.
 bool FullSweeps();
 
-// Cases of each kind the plain suite tries (the sanitizer builds try them all).
+// Cases of each kind the sampled sweeps try.
 inline constexpr std::size_t SampledCasesPerKind = 64;
 
 // One damage at a named place, for the regression cases: byte `at` set to `value`, or the
@@ -45,7 +45,7 @@ std::vector<DamagedCopy> XmlDamage(const std::string& text);
 std::vector<DamagedCopy> BinarySweep(const std::string& bytes, std::size_t denseLimit = 65536);
 std::vector<DamagedCopy> XmlSweep(const std::string& text, std::size_t denseLimit = 65536);
 
-// Keeps every case in the sanitizer builds, an even sample of `SampledCasesPerKind` otherwise.
+// Keeps every case where FullSweeps(), an even sample of `SampledCasesPerKind` otherwise.
 std::vector<DamagedCopy> Sample(std::vector<DamagedCopy> cases);
 
 struct SweepLimits {
