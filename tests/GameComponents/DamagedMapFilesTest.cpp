@@ -61,13 +61,25 @@ TEST_F(DamagedMapFiles, ACountPastTheDataFailsBeforeItIsMade) {
     EXPECT_LT(testsupport::PeakResidentBytes() - peak, std::size_t(64) << 20);
 }
 
-TEST_F(DamagedMapFiles, DamagedCopiesOfTheMapFileLoadOrFail) {
+// One kind of damage a test, so that each stays within the time limit of the sanitizer builds.
+class DamagedMapFile : public DamagedMapFiles,
+                       public ::testing::WithParamInterface<std::vector<testsupport::DamagedCopy> (*)(
+                           const std::string&)> {};
+
+TEST_P(DamagedMapFile, LoadsOrFails) {
     const std::string good = Bytes("map.dat");
-    testsupport::RunSweep(testsupport::BinarySweep(good, kDensePlaces), [&](const std::string& bytes) {
+    testsupport::RunSweep(testsupport::Sample(GetParam()(good)), [&](const std::string& bytes) {
         map.Write("map.dat", bytes);
         LoadMap();
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedMapFile,
+    ::testing::Values([](const std::string& b) { return testsupport::Truncations(b, kDensePlaces); },
+                      [](const std::string& b) { return testsupport::ChangedBytes(b, kDensePlaces); },
+                      // Three values a word: a third of the places keeps the time of the others.
+                      [](const std::string& b) { return testsupport::HugeWords(b, kDensePlaces / 3); }));
 
 TEST_F(DamagedMapFiles, DamagedPatchRecordsAndHeightFilesGiveADefaultPatch) {
     ASSERT_TRUE(LoadMap());
