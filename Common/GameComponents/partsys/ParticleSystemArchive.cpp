@@ -19,6 +19,7 @@
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/math/BasicFuncSerialization.h"
 #include "BaseComponents/math/MathSerialization.h"
+#include "BaseComponents/poly/ArchiveFailure.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "Engine/CountedSerialization.h"
@@ -189,8 +190,11 @@ template void ParticleSystem::serialize(boost::archive::binary_oarchive&, unsign
 template void ParticleSystem::serialize(poly::CheckedBinaryIArchive&, unsigned int);
 
 void ParticleSystem::Load(const std::wstring& name) {
-    poly::BinaryIArchiveFile file(L"Particles/" + name, poly::GetVFS());
-    file.archive >> make_nvp("ParticleSystem", *this);
+    const std::wstring path = L"Particles/" + name;
+    poly::ReadMalformedAsFailure(L"Particle system", poly::GetVFS().GetFilePath(path), [&] {
+        poly::BinaryIArchiveFile file(path, poly::GetVFS());
+        file.archive >> make_nvp("ParticleSystem", *this);
+    });
 }
 
 void ReadParticleSystem(std::istream& in, ParticleSystem& system) {
