@@ -299,7 +299,7 @@ TEST_F(ParticleFileTest, NewerVersionsAndMissingFilesAreRefused) {
     EXPECT_THROW(Load(Write<1, 7>({EmitterRecord()})), common::failure);
     EXPECT_THROW(Load(Write<2, 6>({EmitterRecord()})), common::failure);
     EXPECT_THROW(partsys::ParticleSystem(L"absent.psy"), common::io_error);
-    EXPECT_THROW(Load("not an archive at all"), boost::archive::archive_exception);
+    EXPECT_THROW(Load("not an archive at all"), common::failure);
 }
 
 TEST_F(ParticleFileTest, TruncatedAndDamagedFilesThrowAndNeverCrash) {
