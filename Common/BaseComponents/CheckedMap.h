@@ -1,12 +1,11 @@
 #pragma once
 // Reading a map in the standard container form boost writes (a count, the item version, then
-// "item" pairs of "first" and "second"), but refusing a count beyond a limit, or beyond the bytes
-// a binary input has left (every item takes at least one), before the first item is read. Items
+// "item" pairs of "first" and "second"), but refusing a count beyond a limit (the checked archives
+// refuse one beyond the bytes they have left) before the first item is read. Items
 // are inserted at the end in file order; an item whose key is already in the map is dropped.
 // Saving uses boost's own form.
 
 #include <boost/archive/basic_archive.hpp>
-#include <boost/serialization/collection_size_type.hpp>
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/level.hpp>
 #include <boost/serialization/map.hpp>
@@ -19,6 +18,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 
 namespace common {
@@ -36,16 +36,7 @@ struct CheckedMap
     template <class Archive>
     void serialize(Archive& archive, unsigned int /*version*/) {
         using boost::serialization::make_nvp;
-        boost::serialization::collection_size_type count;
-        archive >> make_nvp("count", count);
-        bool beyondInput = false;
-        if constexpr (requires { archive.BytesLeft(); }) {
-            beyondInput = static_cast<std::size_t>(count) > archive.BytesLeft();
-        }
-        if (static_cast<std::size_t>(count) > limit || beyondInput) {
-            throw common::failure(COMMON_HERE, L"Invalid container of %d items in %s") %
-                static_cast<unsigned long long>(count) % record;
-        }
+        const std::size_t count = ReadContainerCount(archive, limit, record);
         if (boost::archive::library_version_type(3) < archive.get_library_version()) {
             boost::serialization::item_version_type itemVersion(0);
             archive >> make_nvp("item_version", itemVersion);

@@ -86,6 +86,20 @@ std::unique_ptr<T[]> LoadArchiveArray(Archive& archive, const char* name, std::s
     return items;
 }
 
+// Reads a container's count, refusing one beyond `limit` before anything is made; `record`
+// names what holds the container in the error text. (The checked archives refuse a count beyond
+// the bytes they have left themselves.)
+template <class Archive>
+std::size_t ReadContainerCount(Archive& archive, std::size_t limit, const wchar_t* record) {
+    boost::serialization::collection_size_type count;
+    archive >> boost::serialization::make_nvp("count", count);
+    if (static_cast<std::size_t>(count) > limit) {
+        throw common::failure(COMMON_HERE, L"Invalid container of %d items in %s") %
+            static_cast<unsigned long long>(count) % record;
+    }
+    return count;
+}
+
 // It stands in for the std::vector<T> that was written, with the same class information: none
 // for vectors of numbers, the vector's own (tracking and version) for vectors of records. Its
 // tracking level is the vector's too: with another one a vector of numbers would take no class
@@ -104,12 +118,7 @@ struct CheckedVector
     template <class Archive>
     void serialize(Archive& archive, unsigned int /*version*/) {
         using boost::serialization::make_nvp;
-        boost::serialization::collection_size_type count;
-        archive >> make_nvp("count", count);
-        if (static_cast<std::size_t>(count) > limit) {
-            throw common::failure(COMMON_HERE, L"Invalid container of %d items in %s") %
-                static_cast<unsigned long long>(count) % record;
-        }
+        const std::size_t count = ReadContainerCount(archive, limit, record);
         const auto library = archive.get_library_version();
         items.clear();
         using Optimized = typename boost::serialization::use_array_optimization<
