@@ -1,5 +1,5 @@
 #pragma once
-// The demo map the map builder writes into Media/Maps/Demo, loaded for the map benchmarks on the
+// The demo map the map builder writes into the demo mission's folder, loaded for the map benchmarks on the
 // device-less renderer with a work folder of the benchmark's own.
 
 #include <unistd.h>
@@ -16,7 +16,7 @@
 
 namespace benchmap {
 
-inline const std::filesystem::path kDemo = std::filesystem::path(VHT_SOURCE_DIR) / "Media/Maps/Demo";
+inline const std::filesystem::path kDemo = std::filesystem::path(VHT_SOURCE_DIR) / "Media/Missions/Campaign/Demo";
 inline poly::PolyContext Folder(const std::filesystem::path& path) {
     return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring()));
 }

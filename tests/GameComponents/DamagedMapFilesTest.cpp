@@ -34,7 +34,7 @@ protected:
         testsupport::MountShippedFolders({L"Decals/"});
         win32::SetMessageBoxHeadless(true);
         win32::SetMessageBoxObserver([this](const win32::MessageBoxRecord&) { ++shown; });
-        fs::copy(fs::path(VHT_SOURCE_DIR) / "Media" / "Maps" / "Demo", map.Path(),
+        fs::copy(fs::path(VHT_SOURCE_DIR) / "Media" / "Missions" / "Campaign" / "Demo", map.Path(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     ~DamagedMapFiles() override { win32::SetMessageBoxObserver(nullptr); }

@@ -339,9 +339,9 @@ TEST_F(MapLoad, NewPatchesFollowTheInitialPatchType) {
     map::MapInfo::Instance().InitialPatchType = 0;
 }
 
-// The demo map the map builder writes into Media/Maps/Demo.
+// The demo map the map builder writes into the demo mission's folder.
 TEST_F(MapLoad, TheDemoMapLoadsAndEveryPatchAnswersHeights) {
-    gameMap.Load(Folder(fs::path(VHT_SOURCE_DIR) / "Media" / "Maps" / "Demo"), Folder(work.Path()));
+    gameMap.Load(Folder(fs::path(VHT_SOURCE_DIR) / "Media" / "Missions" / "Campaign" / "Demo"), Folder(work.Path()));
     const map::MapInfo& info = map::MapInfo::Instance();
     EXPECT_EQ(info.MapSize, 1024.0f);
     EXPECT_EQ(info.PatchSize, 256.0f);
@@ -362,7 +362,7 @@ TEST_F(MapLoad, TheDemoMapLoadsAndEveryPatchAnswersHeights) {
     }
     EXPECT_EQ(ocean, 4);
     EXPECT_TRUE(shown.empty());
-    poly::BinaryIArchiveFile splines(L"splines.dat", Folder(fs::path(VHT_SOURCE_DIR) / "Media" / "Maps" / "Demo"));
+    poly::BinaryIArchiveFile splines(L"splines.dat", Folder(fs::path(VHT_SOURCE_DIR) / "Media" / "Missions" / "Campaign" / "Demo"));
     splines.archive >> boost::serialization::make_nvp("Splines", gameMap.Splines);
     ASSERT_EQ(gameMap.Splines.GameSplines.size(), 1u);
     EXPECT_EQ(gameMap.Splines.GameSplines.begin()->Points.size(), 5u);

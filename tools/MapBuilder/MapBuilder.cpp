@@ -1,9 +1,10 @@
 // Builds the demo map from its text description "Maps/Demo/map.txt" of the media folder, through
-// the game's own records: "map.dat" (parameters and map record with its path grid), the relief
-// patch records under "patches/" with their height files under "edit/heights/" (every one with
-// its stored meshes and precomputed height grid, so that the game loads it without
-// tessellating), "splines.dat" and "minimap.dds" beside the text; and the layers' detail
-// textures in "Textures/Map/". The same build always writes the same bytes.
+// the game's own records, into the demo mission's folder "Missions/Campaign/Demo/", where the
+// game loads a mission's map: "map.dat" (parameters and map record with its path grid), the
+// relief patch records under "patches/" with their height files under "edit/heights/" (every
+// one with its stored meshes and precomputed height grid, so that the game loads it without
+// tessellating), "splines.dat" and "minimap.dds"; and the layers' detail textures in
+// "Textures/Map/". The same build always writes the same bytes.
 //
 // MapBuilder <media folder>   (reads <media folder>/Maps/Demo/map.txt)
 
@@ -404,10 +405,9 @@ int main(int argc, char** argv) {
     int result = 0;
     try {
         const std::filesystem::path media = argv[1];
-        const std::filesystem::path folder = media / "Maps" / "Demo";
-        const Description description = Parse(folder / "map.txt");
+        const Description description = Parse(media / "Maps" / "Demo" / "map.txt");
         WriteDetailTextures(media / "Textures" / "Map");
-        BuildMap(description, folder);
+        BuildMap(description, media / "Missions" / "Campaign" / "Demo");
     } catch (const common::exception& e) {
         std::wcerr << L"MapBuilder: " << e.GetMessage() << L"\n";
         result = 1;
