@@ -26,6 +26,8 @@ TEST(FuzzRegressions, EveryGameReaderComesBackFromWhatTheFuzzersFound) {
         {"gui_resource", fuzz::ReadGuiResource},
         {"gui_idmap", fuzz::ReadGuiIdMap},
         {"messages", fuzz::ReadMessages},
+        {"mission_description", fuzz::ReadMissionDescription},
+        {"campaigns", fuzz::ReadCampaignList},
         {"wave", fuzz::ReadWave},
         {"ogg", fuzz::ReadOgg},
         {"sound_schemes", fuzz::ReadSoundSchemes},

@@ -30,7 +30,9 @@
 #include "GUI/ResourceFile.h"
 #include "Game/GameApplication/GameProfile.h"
 #include "Game/GameApplication/GameReplayer.h"
+#include "GameCommon/CampaignList.h"
 #include "GameCommon/MessageTable.h"
+#include "GameCommon/MissionDescription.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/MapSerial/PatchArchive.h"
 #include "GameComponents/descs/DescFiles.h"
@@ -306,6 +308,34 @@ inline void ReadLocale(const std::uint8_t* data, std::size_t size) {
             strings.GetString(number);
         }
     }
+}
+
+// A mission folder's description, with its briefing picture.
+inline void ReadMissionDescription(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    WriteInput("description.xml", data, size);
+    Expecting([] {
+        MissionDescription description;
+        description.Load(FolderContext(), true);
+    });
+}
+
+// The campaign list, read where the game reads it: the working folder's "Media/Tools/", here a
+// folder of the fuzz folder.
+inline void ReadCampaignList(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    static const bool mounted = [] {
+        std::filesystem::create_directories(Folder() / "working" / "Media" / "Tools");
+        poly::GetVFS().Mount(L"./", FolderContext().GetContext(L"working", false));
+        return true;
+    }();
+    static_cast<void>(mounted);
+    WriteInput("working/Media/Tools/campaigns.xml", data, size);
+    Expecting([] {
+        std::vector<CampaignData> campaigns;
+        CampaignList::Load(campaigns);
+        CampaignList::Find(campaigns, L"Demo");
+    });
 }
 
 }  // namespace fuzz
