@@ -1,7 +1,9 @@
 #pragma once
-// The mission being played. For now no mission is ever loaded: what the application drives
-// every frame is here (the game clock and the mission's own clock, the player's camera), the
-// rest comes with mission loading.
+// The mission being played: the game clock and the mission's own clock, the map it plays on,
+// the player's camera with the map's main view for it, and the main light, which is also the
+// shadow camera. The camera operations decide whether a move is allowed (the "Bounds" bits of
+// the camera's settings) and what must follow it: the view's target point, the shadow fit and
+// the sound listener. Main thread only.
 
 #include <cstdint>
 #include <set>
@@ -9,13 +11,22 @@
 
 #include "BaseComponents/Timer.h"
 #include "BaseComponents/math/Vector.h"
+#include "BaseComponents/poly/PolyContext.h"
+#include "Engine/DirLight.h"
 #include "GameComponents/map/MapCamera.h"
+
+namespace map {
+class GameMap;
+class ViewCache;
+}  // namespace map
 
 class Mission {
 public:
     // Process-wide instance, created on first use; "Dead Reference Detected" after exit.
     static Mission& Instance();
 
+    // The main light and the camera's settings, the camera at its initial view with its first
+    // pair of distance limits.
     Mission();
     Mission(const Mission&) = delete;
     Mission& operator=(const Mission&) = delete;
@@ -25,7 +36,8 @@ public:
     // particle creation log, then both clocks start afresh from now, so that the start-up time
     // is not counted.
     void Initialize();
-    // Ends the mission: no mission is loaded afterwards.
+    // Ends the mission: no mission is loaded afterwards, the main view is dropped, the camera
+    // follows nothing and is unlocked.
     void Clear();
     bool IsLoaded() const { return !Name.empty(); }
 
@@ -40,19 +52,89 @@ public:
     // of the messages shared by every mission added.
     void RefreshMessageIds();
 
-    // The point the player's camera looks at.
+    // The map of the mission folder, with the working folder "./" as the map's work folder;
+    // the camera is registered with the map and its view becomes the main view. A failure is
+    // reported as "Unable to load map (%s)" (a message box while ShowMessageBoxes, else the log)
+    // and thrown again as a common::exception with that text; there is no main view then.
+    void LoadMap(const poly::PolyContext& folder);
+
+    // ---- The camera ----------------------------------------------------------------------------
+    // The player's moves do nothing while the camera is locked and return whether they acted.
+    // Each is undone when ConstrainCamera rejects the pose it leads to.
+    // s > 0 strafes left, f > 0 moves ahead along the ground, both by `speed` seconds' worth.
+    bool MoveCamera(std::int32_t s, std::int32_t f, float speed);
+    // In for z > 0; keeps the target point and takes the zoom level from the new distance.
+    bool ZoomCamera(std::int32_t z, float speed);
+    // Yaw, then pitch, about the target point.
+    bool RotateCamera(std::int32_t yaw, std::int32_t pitch, float speed);
+    bool PanCamera(const math::vec3& offset);
+    // For scripts and replays, locked or not: the camera looks at the point from its present
+    // distance; nothing when it looks there already.
+    void LookAtPoint(const math::vec3& point);
+    void SetCameraView(const math::vec3& eye, const math::vec3& direction, const math::vec3& up);
+    // The initial view: over the ground under (0, 1000, 0) once a map is loaded.
+    void ResetCameraView(bool updateTarget);
+    // Straightens the camera's axes; a pose the constraints reject gives the initial view.
+    void RefitView();
+    // Recomputes the main view's target point when the camera changed since.
+    void UpdateView();
+    // The point the player's camera looks at: the main view's, or without one the one last set.
     math::vec3 GetCameraTargetPoint();
     void SetCameraTargetPoint(const math::vec3& point);
+    // The zoom level from the camera's present distance to the target point.
+    void SyncZoomFactor();
+    // The distance limits blended by the map's distance modifier at the target point.
+    void UpdateCameraLimits(bool constrain);
+    // The camera's own motion of the frame; false when it did not move.
+    bool UpdateCameraMotion(float dt);
+    // The map's preparation of the main view; when it changed, the shadow fit and the listener
+    // follow it. `streamPatches` lets the map go on loading and releasing patches. False
+    // without a main view.
+    bool RefreshMainView(bool streamPatches);
+    void UpdateListener();
+    // True when the pose is acceptable; may move the camera back over the map or to its
+    // distance limits.
+    bool ConstrainCamera();
+    // True when the view ray misses the ground; a view point outside the map less its
+    // "BorderSize" is shifted back horizontally, the direction kept.
+    bool KeepCameraOverMap();
+    // Holds the eye-to-terrain distance along the view within the camera's limits; with
+    // `smooth`, eases it toward the zoom level in between.
+    void KeepCameraDistance(bool smooth);
 
     std::wstring Name;
+    std::wstring MapName;
+    std::int32_t Type = 0;
     // Runs in real time beside the game clock; paces the camera events.
     common::Timer MissionTimer;
     map::MapCamera MainCamera;
+    // The map's view of the main camera; null while no map is loaded.
+    map::ViewCache* MainView = nullptr;
+    // Set after every camera change, cleared when the map recomputed the target point.
+    bool ViewNeedsUpdate = true;
+    // Set by the mission script: the player's camera moves do nothing.
+    bool CameraLocked = false;
+    // Loading failures go to message boxes; off in full-screen mode.
+    bool ShowMessageBoxes = true;
     // True while a turn of the other players is missing.
     bool WaitingForTurn = false;
+    render::DirLight MainLight;
     // The messages of the running mission.
     std::set<std::int32_t> MessageIDs;
 
 private:
+    // Saves the pose, moves, and restores it when the constraints reject the result.
+    template <class Move>
+    void GuardedMove(Move move);
+    // The saved pose back when the constraints reject the present one.
+    void KeepOrRestorePose();
+    // The target point as it stands, without recomputing it.
+    math::vec3 TargetPoint() const;
+    bool IsMapLoaded() const;
+    // The steps after the camera was placed: the view prepared, the pose refitted, the
+    // target point recomputed.
+    void SettleView();
+
+    map::GameMap* m_map;
     math::vec3 m_targetPoint;
 };
