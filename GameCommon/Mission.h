@@ -103,8 +103,6 @@ public:
     void KeepCameraDistance(bool smooth);
 
     std::wstring Name;
-    std::wstring MapName;
-    std::int32_t Type = 0;
     // Runs in real time beside the game clock; paces the camera events.
     common::Timer MissionTimer;
     map::MapCamera MainCamera;
