@@ -341,6 +341,23 @@ TEST_F(MissionCamera, AScriptPoseLookingAtTheSkyIsRefittedOrGivesTheInitialView)
     EXPECT_FALSE(mission.ViewNeedsUpdate);
 }
 
+TEST_F(MissionCamera, TheDistanceLimitsFollowTheMapsModifierAtTheTargetPoint) {
+    LoadDemo();
+    camera.Settings.MinDistance2 = 100.0f;
+    camera.Settings.MaxDistance2 = 200.0f;
+    gameMap.Distance.Data.Resize(4 * 4);
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        gameMap.Distance.Data[i] = 0.5f;
+    }
+    mission.UpdateCameraLimits(false);
+    EXPECT_NEAR(camera.NearDistance, 80.0f, 1e-4f);
+    EXPECT_NEAR(camera.FarDistance, 155.0f, 1e-4f);
+    const float before = GroundDistance();
+    ASSERT_LT(before, 80.0f);
+    mission.UpdateCameraLimits(true);
+    EXPECT_NEAR(GroundDistance(), 80.0f, 2e-3f) << "constrained to the new limits";
+}
+
 TEST_F(MissionCamera, LookingAtTheTargetPointChangesNothing) {
     LoadDemo();
     const Pose before = PoseOf(camera);
