@@ -9,11 +9,11 @@ namespace map {
 
 // World matrix (translation in the fourth row) and its inverse.
 struct ObjectTransform {
-    math::mat4x4 World;
+    math::mat4x4 Matrix;
     math::mat4x4 Inverse;
 
     math::vec3 GetPosition() const {
-        return math::vec3(World.m[3][0], World.m[3][1], World.m[3][2]);
+        return math::vec3(Matrix.m[3][0], Matrix.m[3][1], Matrix.m[3][2]);
     }
 };
 
