@@ -132,24 +132,12 @@ void GameObject::Activate() {
     PlaySound(Desc->Sounds.IdleSound, false);
 }
 
-void GameObject::ApplyChanges() {
-    if ((Flags & PlacementChanged) == 0) {
-        return;
-    }
+void GameObject::RefilePlacement() {
     if ((Flags & Cargo) == 0) {
         map::GameMap::Instance().UpdateObject(map::MapObjectPtr(this));
     }
     Flags &= ~PlacementChanged;
     Flags |= RenderPlacementStale;
-}
-
-void GameObject::Live(std::int32_t epoch) {
-    NextState().Epoch = epoch;
-    if (VisibleHold > 0 && --VisibleHold == 0) {
-        Flags &= ~Visible;
-        UpdateVisibleState();
-    }
-    Flags |= Lived;
 }
 
 void GameObject::CountLoss() {

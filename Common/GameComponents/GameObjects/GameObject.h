@@ -75,8 +75,20 @@ public:
     virtual void Activate();
     // The base's part of the epoch step: a changed placement is re-filed in the map (not while
     // riding as cargo) and the drawn placement marked stale.
-    void ApplyChanges() override;
-    virtual void Live(std::int32_t epoch);
+    void ApplyChanges() override {
+        if ((Flags & PlacementChanged) != 0) {
+            RefilePlacement();
+        }
+    }
+    // The next state's epoch; a visible hold that runs out hides the object.
+    virtual void Live(std::int32_t epoch) {
+        NextState().Epoch = epoch;
+        if (VisibleHold > 0 && --VisibleHold == 0) {
+            Flags &= ~Visible;
+            UpdateVisibleState();
+        }
+        Flags |= Lived;
+    }
     // The start of a unit's death: no longer Alive, the die event raised, the loss counted,
     // detached, Dying.
     void RaiseDieEvent();
@@ -192,6 +204,8 @@ public:
     std::int32_t Kind = KindNull;
     std::uint32_t Flags = 0;
     std::uint32_t Flags2 = 0;
+    // Beside the flags, which Live reads with it.
+    std::int32_t VisibleHold = 0;
     std::uint32_t ScriptFlags = 0;
     std::int32_t Id = 0;
     std::wstring Name;
@@ -210,7 +224,6 @@ public:
     float Health = 0.0f;
     std::int32_t ViewerCount = 0;
     std::int32_t SeenByCount = 0;
-    std::int32_t VisibleHold = 0;
     std::vector<PlayerPtr> SeenBy;
     math::mat4x4 RenderMatrix;
     GameObjectPtr Carrier;
@@ -222,6 +235,7 @@ protected:
     common::CriticalSection m_lock;
 
 private:
+    void RefilePlacement();
     void AddObjectError(const std::wstring& name, const std::wstring& message);
     void CountLoss();
 };

@@ -38,10 +38,11 @@ public:
 
     const std::wstring& GetObjectTypeName() const override { return ObjectTypeNames[TypeId]; }
     std::int32_t GetLeafId() const override { return TypeId; }
-    const XState& CurrentState() const override { return CurrentStateRecord; }
-    const XState& NextState() const override { return NextStateRecord; }
-    XState& CurrentState() override { return CurrentStateRecord; }
-    XState& NextState() override { return NextStateRecord; }
+    // Final, so that the base's inline steps reach the states without a virtual call.
+    const XState& CurrentState() const final { return CurrentStateRecord; }
+    const XState& NextState() const final { return NextStateRecord; }
+    XState& CurrentState() final { return CurrentStateRecord; }
+    XState& NextState() final { return NextStateRecord; }
     common::counted_ptr<GameObject> Clone() const override { return {}; }
     const XDesc& GetDesc() const { return static_cast<const XDesc&>(*GameObject::Desc); }
 
