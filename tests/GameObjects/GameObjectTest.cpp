@@ -273,6 +273,10 @@ TEST_F(GameObjects, TheDrawnPlacementTurnsTheShortWayRound) {
 
 TEST_F(GameObjects, LiveStampsTheEpochAndLetsTheVisibleHoldRunOut) {
     const auto effect = Make<Effect>(objtest::kEffectDesc, 1);
+    managers::TimeManager::Instance().ProcessedEpoch = 4;
+    effect->Activate();
+    EXPECT_EQ(effect->CurrentState().Epoch, 4);
+    EXPECT_EQ(effect->NextState().Epoch, 4);
     effect->VisibleHold = 0;
     effect->Live(5);
     EXPECT_NE(effect->GetFlags() & GameObject::Visible, 0u);

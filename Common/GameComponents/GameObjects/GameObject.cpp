@@ -48,7 +48,7 @@ GameObject::GameObject(const std::wstring& descName, std::int32_t id, std::int32
 }
 
 // Members go in reverse order of declaration: the carrier, viewers and owner, then the model
-// before the desc whose model it shows; the lock last.
+// before the desc whose model it shows.
 GameObject::~GameObject() = default;
 
 void GameObject::InitializeNew() {

@@ -36,7 +36,7 @@ namespace objects {
 class GameObject : public map::MapObject, public sound::SoundObject, public GameObjectTypes {
 public:
     using DescPtr = common::counted_ptr<GameObjectDesc>;
-    // Kind, flag and relation bits of both roles come from GameObjectTypes.
+    // The sound role names three of the flag bits too, with the same values.
     using GameObjectTypes::Aerial;
     using GameObjectTypes::Dead;
     using GameObjectTypes::Dying;
@@ -115,7 +115,7 @@ public:
     virtual void SetRenderPlacement(const math::mat4x4& /*matrix*/) {}
     virtual void StoreRenderPlacement() {}
 
-    // ---- The bodies of these come with drawing, visibility and cargo.
+    // ---- Visibility and cargo, defined with the objects' drawing and cargo operations.
     virtual void UpdateVisibleState() = 0;
     virtual void ResetCarrier() = 0;
 
@@ -129,7 +129,7 @@ public:
     // Both alliances non-zero and different.
     bool IsHostileTo(const objects::Player& player) const;
 
-    // ---- Values of the desc and their operations; each change sets StatusChanged.
+    // ---- Values of the desc and their operations; consuming and adding set StatusChanged.
     float GetMaxHealth() const { return Desc->Health; }
     float GetMaxFuel() const { return static_cast<float>(Desc->Fuel); }
     std::int32_t GetMaxAmmo() const { return Desc->Ammo; }
@@ -204,7 +204,8 @@ public:
     std::int32_t Kind = KindNull;
     std::uint32_t Flags = 0;
     std::uint32_t Flags2 = 0;
-    // Beside the flags, which Live reads with it.
+    // Epochs a hideable object stays visible after it was last seen; beside the flags, which
+    // Live reads with it.
     std::int32_t VisibleHold = 0;
     std::uint32_t ScriptFlags = 0;
     std::int32_t Id = 0;
