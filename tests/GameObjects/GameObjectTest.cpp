@@ -357,7 +357,9 @@ TEST_F(GameObjects, TheSoundWorkerNeverReadsAHalfPublishedPosition) {
         while (!stop.load()) {
             math::vec3 p;
             object->GetPositionLocked(p);
-            if (p.y != 2.0f * p.x || p.z != 3.0f * p.x) {
+            math::vec3 v;
+            object->GetVelocityLocked(v);
+            if (p.y != 2.0f * p.x || p.z != 3.0f * p.x || v.y != 2.0f * v.x || v.z != 3.0f * v.x) {
                 ++mixed;
             }
             ++reads;
@@ -375,6 +377,28 @@ TEST_F(GameObjects, TheSoundWorkerNeverReadsAHalfPublishedPosition) {
     stop = true;
     reader.join();
     EXPECT_EQ(mixed.load(), 0);
+}
+
+TEST_F(GameObjects, TheSoundWorkerHearsTheMovementOfTheLastPublishedEpoch) {
+    const auto effect = Make<Effect>(objtest::kEffectDesc, 1);
+    effect->NextState().Transformation.SetPosition(math::vec3(2.0f, 0.0f, 1.0f));
+    effect->Flags |= GameObject::NextStateChanged;
+    math::vec3 move;
+    effect->GetMoveDelta(move);
+    EXPECT_EQ(move, math::vec3(2.0f, 0.0f, 1.0f));
+    effect->ApplyChanges();
+    math::vec3 velocity;
+    effect->GetVelocityLocked(velocity);
+    EXPECT_EQ(velocity, math::vec3(2.0f, 0.0f, 1.0f));
+    // What the simulation writes next is not the worker's to read until it is published.
+    effect->NextState().Transformation.SetPosition(math::vec3(5.0f, 0.0f, 1.0f));
+    effect->GetVelocityLocked(velocity);
+    EXPECT_EQ(velocity, math::vec3(2.0f, 0.0f, 1.0f));
+    // An epoch without a change stands still.
+    effect->NextState().Transformation.SetPosition(math::vec3(2.0f, 0.0f, 1.0f));
+    effect->ApplyChanges();
+    effect->GetVelocityLocked(velocity);
+    EXPECT_EQ(velocity, math::vec3());
 }
 
 TEST_F(GameObjects, TheFieldTableShowsTheNameAndTheDesc) {

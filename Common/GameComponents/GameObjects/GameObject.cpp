@@ -390,7 +390,7 @@ void GameObject::GetPositionLocked(math::vec3& position) {
 
 void GameObject::GetVelocityLocked(math::vec3& velocity) {
     common::CriticalSection::Guard guard(m_lock);
-    GetMoveDelta(velocity);
+    velocity = m_publishedMove;
 }
 
 void GameObject::GetMoveDelta(math::vec3& delta) const {

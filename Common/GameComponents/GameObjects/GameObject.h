@@ -192,7 +192,9 @@ public:
     const models::ModelInstance* GetModelInstance() const override {
         return Model.Model ? &Model : nullptr;
     }
-    // Under the lock: the current position, and the movement of the running epoch.
+    // Under the lock: the current position, and the movement the last published state made.
+    // The next state is the simulation's to write while the sound worker runs, so the worker
+    // reads the movement ApplyChanges publishes with the state rather than the next state.
     void GetPositionLocked(math::vec3& position) override;
     void GetVelocityLocked(math::vec3& velocity) override;
     // The movement of the running epoch, without the lock (simulation thread).
@@ -234,6 +236,8 @@ public:
 protected:
     // The state copy of ApplyChanges, and the readers of the sound worker, hold it.
     common::CriticalSection m_lock;
+    // Written with the current state, under the lock.
+    math::vec3 m_publishedMove;
 
 private:
     void RefilePlacement();

@@ -51,15 +51,21 @@ public:
         ApplyChanges();
     }
 
-    // The base's part, then the next state published whole under the lock when it changed;
-    // otherwise only its epoch.
+    // The base's part, then the next state published whole under the lock, with the movement it
+    // makes, when it changed; otherwise only its epoch, and the object stands still.
     void ApplyChanges() override {
         Base::ApplyChanges();
         if ((GameObject::Flags & GameObject::NextStateChanged) != 0) {
             common::CriticalSection::Guard guard(GameObject::m_lock);
+            GameObject::m_publishedMove = NextStateRecord.Transformation.GetPosition() -
+                                          CurrentStateRecord.Transformation.GetPosition();
             CurrentStateRecord = NextStateRecord;
         } else {
             CurrentStateRecord.Epoch = NextStateRecord.Epoch;
+            if (!(GameObject::m_publishedMove == math::vec3())) {
+                common::CriticalSection::Guard guard(GameObject::m_lock);
+                GameObject::m_publishedMove = math::vec3();
+            }
         }
         GameObject::Flags &= ~(GameObject::NextStateChanged | GameObject::NoInterpolation);
     }
