@@ -62,6 +62,11 @@ struct StoredReplay {
     }
 };
 
+std::int32_t CheckDraw(math::RandomNG& generator) {
+    math::RandomNG::AddHistory((common::format(L"NetReplayer: syncrand %d") % kSyncBound).str());
+    return generator.Next(kSyncBound);
+}
+
 }  // namespace
 
 namespace boost::serialization {
@@ -107,11 +112,10 @@ void NetReplayer::RecordCommand(std::int32_t /*turn*/, const NetCommand& command
     Data.AppendValue(command);
 }
 
-void NetReplayer::RecordTurn(std::int32_t turn, math::RandomNG& generator) {
+void NetReplayer::RecordTurn(std::int32_t turn, math::RandomNG& generator, const std::int32_t* packetDraw) {
     Data.AppendValue(kTurnRecord);
     Data.AppendValue(turn);
-    math::RandomNG::AddHistory((common::format(L"NetReplayer: syncrand %d") % kSyncBound).str());
-    Data.AppendValue(generator.Next(kSyncBound));
+    Data.AppendValue(packetDraw ? *packetDraw : CheckDraw(generator));
 }
 
 void NetReplayer::RecordCamera(GameAdapter& adapter) {
@@ -145,7 +149,8 @@ bool NetReplayer::ReadCommand(std::int32_t /*turn*/, NetCommand& command, bool& 
     return true;
 }
 
-void NetReplayer::CheckTurn(std::int32_t /*turn*/, math::RandomNG& generator, bool& ended) {
+void NetReplayer::CheckTurn(std::int32_t /*turn*/, math::RandomNG& generator, bool& ended,
+                            const std::int32_t* packetDraw) {
     if (!NextRecord(kTurnRecord, 8, ended)) {
         // Anything but a turn record after a turn's commands is damage: the playback ends there.
         ended = true;
@@ -153,8 +158,7 @@ void NetReplayer::CheckTurn(std::int32_t /*turn*/, math::RandomNG& generator, bo
     }
     Data.ReadInt();
     const std::int32_t stored = Data.ReadInt();
-    math::RandomNG::AddHistory((common::format(L"NetReplayer: syncrand %d") % kSyncBound).str());
-    const std::int32_t current = generator.Next(kSyncBound);
+    const std::int32_t current = packetDraw ? *packetDraw : CheckDraw(generator);
     if (current != stored) {
         math::RandomNG::AddHistory((common::format(L"Saved seed %d Current seed %d") % stored % current).str());
         throw common::failure(COMMON_HERE, L"Sync random check failed");

@@ -39,13 +39,18 @@ public:
     void Reset(bool networkGame);
 
     void RecordCommand(std::int32_t turn, const NetCommand& command);
-    void RecordTurn(std::int32_t turn, math::RandomNG& generator);
+    // The turn's check value: a fresh draw below 32767 from `generator`, or in a network game the
+    // draw of the turn's packets (a draw of the recorder's own would leave its player out of step
+    // with the others).
+    void RecordTurn(std::int32_t turn, math::RandomNG& generator, const std::int32_t* packetDraw = nullptr);
     void RecordCamera(GameAdapter& adapter);
 
     // The turn's next command, when the next record is one.
     bool ReadCommand(std::int32_t turn, NetCommand& command, bool& ended);
-    // Draws as RecordTurn did and compares: "Sync random check failed" when they differ.
-    void CheckTurn(std::int32_t turn, math::RandomNG& generator, bool& ended);
+    // Compares the stored value with what RecordTurn took, drawn or given alike: "Sync random
+    // check failed" when they differ.
+    void CheckTurn(std::int32_t turn, math::RandomNG& generator, bool& ended,
+                   const std::int32_t* packetDraw = nullptr);
     void PlayCamera(GameAdapter& adapter, bool& ended);
 
 private:

@@ -215,13 +215,14 @@ bool Network::TurnStep(std::int32_t epoch) {
     }
     ExecuteCommandList(m_commands, adapter, ReplayMode == kRecording ? &Replayer : nullptr, Turn);
     const bool cameraTurn = Turn % 10 == 0;
+    const std::int32_t* packetDraw = Replayer.Info.NetworkGame ? &LastSyncRand : nullptr;
     if (ReplayMode == kRecording) {
-        Replayer.RecordTurn(Turn, Generator());
+        Replayer.RecordTurn(Turn, Generator(), packetDraw);
         if (cameraTurn) {
             Replayer.RecordCamera(adapter);
         }
     } else if (ReplayMode == kPlayback && !ended) {
-        Replayer.CheckTurn(Turn, Generator(), ended);
+        Replayer.CheckTurn(Turn, Generator(), ended, packetDraw);
         if (cameraTurn && !ended) {
             Replayer.PlayCamera(adapter, ended);
         }
