@@ -25,6 +25,11 @@ Network::~Network() { m_interface->Close(); }
 void Network::InitSession() {
     m_interface->Close();
     ClearPeers();
+    {
+        // Ids start again in a new session: a turn left from the last one must not pass for one.
+        common::CriticalSection::Guard guard(m_receiveLock);
+        m_receive.Clear();
+    }
     LocalId = -1;
     HostId = 0;
     m_interface->Initialize(kApplicationGuid, &Network::MessageHandler, this);

@@ -160,7 +160,8 @@ std::size_t Network::WaitingBytes() const {
 }
 
 bool Network::CheckTurn() {
-    std::wstring outOfSync;
+    bool inSync = true;
+    std::wstring name;
     {
         common::CriticalSection::Guard guard(m_peerLock);
         for (const NetPeer& peer : m_peers) {
@@ -170,14 +171,15 @@ bool Network::CheckTurn() {
         }
         for (const NetPeer& peer : m_peers) {
             if (peer.Id != LocalId && peer.SyncRand != LastSyncRand) {
-                outOfSync = peer.Name;
+                inSync = false;
+                name = peer.Name;
                 break;
             }
         }
     }
-    if (!outOfSync.empty()) {
+    if (!inSync) {
         math::RandomNG::DumpHistory();
-        throw common::failure(COMMON_HERE, L"Player %s: out of sync") % outOfSync;
+        throw common::failure(COMMON_HERE, L"Player %s: out of sync") % name;
     }
     return true;
 }

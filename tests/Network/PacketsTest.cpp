@@ -249,6 +249,9 @@ TEST_F(DispatchTest, LobbyPacketsReachTheirSlotsPastAWaitingTurn) {
     EXPECT_EQ(g_pauses, 2);
     EXPECT_EQ(g_codes, (std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{{annId, 3, 1}}));
     EXPECT_EQ(ann->WaitingBytes(), turn.size());
+    // A new session reuses the ids: what waited from the last one is gone.
+    ann->InitSession();
+    EXPECT_EQ(ann->WaitingBytes(), 0u);
 }
 
 TEST_F(DispatchTest, APacketThatIsNotWhatItSaysIsDroppedWithALogLine) {
@@ -360,6 +363,25 @@ TEST_F(PacketsTest, AHostilePlayerIsBoundedAndThrownOut) {
     EXPECT_TRUE(adapter.ran.empty());
     EXPECT_EQ(host->WaitingBytes(), 0u);
     EXPECT_LT(testsupport::PeakResidentBytes() - peak, std::size_t(64) << 20);
+}
+
+TEST_F(PacketsTest, APlayerWithoutANameIsFoundOutOfSyncAsAnyOther) {
+    auto host = testsupport::HostSession();
+    testsupport::TestGameAdapter adapter;
+    math::RandomNG random(1);
+    host->UseAdapter(&adapter);
+    host->UseGenerator(&random);
+    testsupport::RawPeer raw;
+    ASSERT_TRUE(raw.Join(host->Interface().GetLocalPort()));
+    ASSERT_TRUE(WaitFor([&] { return OtherId(*host) != -1; }));
+    host->StartGame();
+    raw.Send(Turn(OtherId(*host), -1, host->LastSyncRand + 1, {}).bytes);
+    try {
+        WaitFor([&] { return host->AllPeersReady(); });
+        ADD_FAILURE() << "no failure";
+    } catch (const common::failure& e) {
+        EXPECT_NE(e.GetMessage().find(L"Player : out of sync"), std::wstring::npos) << e.GetMessage();
+    }
 }
 
 // A real sample of the packets a host sends a joined player: lobby traffic and its first turns,
