@@ -117,7 +117,9 @@ public:
     // The lockstep. StartGame begins turn -1 (and a new recording); AllPeersReady is true once
     // every other player's turn -1 has come and agrees. TurnStep runs turn `Turn` for the epoch:
     // false only in a network game while a player's packet for it is missing, and then nothing
-    // has changed; "Player %s: out of sync" when the players' draws differ. EndTurn takes up to
+    // has changed; "Player %s: out of sync" when the players' draws differ. Every player runs
+    // the turn's records alike: player by player in id order, each one's in its order. In
+    // playback it feeds the recorded records and checks ("Sync random check failed"). EndTurn takes up to
     // MaxTurnCommands object records off the front of `pending` (the rest wait for the next
     // turn) as the next turn's commands and sends them; once per turn step.
     void StartGame();
