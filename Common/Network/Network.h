@@ -119,9 +119,9 @@ public:
     // false only in a network game while a player's packet for it is missing, and then nothing
     // has changed; "Player %s: out of sync" when the players' draws differ. Every player runs
     // the turn's records alike: player by player in id order, each one's in its order. In
-    // playback it feeds the recorded records and checks ("Sync random check failed"). EndTurn takes up to
-    // MaxTurnCommands object records off the front of `pending` (the rest wait for the next
-    // turn) as the next turn's commands and sends them; once per turn step.
+    // playback it feeds the recorded records and checks them ("Sync random check failed").
+    // EndTurn takes up to MaxTurnCommands object records off the front of `pending` (the rest
+    // wait for the next turn) as the next turn's commands and sends them; once per turn step.
     void StartGame();
     bool AllPeersReady();
     bool TurnStep(std::int32_t epoch);
