@@ -62,13 +62,19 @@ void Network::GetPeers(std::vector<NetPeer>& peers) const {
 
 void Network::RemovePeer(std::int32_t id) {
     common::CriticalSection::Guard guard(m_peerLock);
-    std::erase_if(m_peers, [id](const NetPeer& p) { return p.Id == id; });
+    const auto it =
+        std::find_if(m_peers.begin(), m_peers.end(), [id](const NetPeer& p) { return p.Id == id; });
+    if (it != m_peers.end()) {
+        m_departed.push_back(*it);
+        m_peers.erase(it);
+    }
 }
 
 void Network::ClearPeers() {
     {
         common::CriticalSection::Guard guard(m_peerLock);
         m_peers.clear();
+        m_departed.clear();
     }
     IsNetworkGame = false;
 }

@@ -187,6 +187,9 @@ private:
     std::size_t WaitingTurns(std::int32_t sender, std::int32_t end) const;
 
     std::vector<NetPeer> m_peers;
+    // Players that left during the game: the turns of theirs that came before they left still
+    // run, on every player that has them, as the turns they were sent for.
+    std::vector<NetPeer> m_departed;
     mutable common::CriticalSection m_receiveLock;
     mutable common::CriticalSection m_peerLock;
     common::CriticalSection m_eventLock;

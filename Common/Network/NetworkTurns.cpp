@@ -127,16 +127,22 @@ void Network::ReceiveTurns() {
         bool waits = false;
         {
             common::CriticalSection::Guard peers(m_peerLock);
-            const auto peer = std::find_if(m_peers.begin(), m_peers.end(),
-                                           [sender](const NetPeer& p) { return p.Id == sender; });
-            known = peer != m_peers.end() && sender != LocalId;
-            if (known) {
+            const auto find = [sender](std::vector<NetPeer>& list) {
+                const auto it =
+                    std::find_if(list.begin(), list.end(), [sender](const NetPeer& p) { return p.Id == sender; });
+                return it == list.end() ? nullptr : &*it;
+            };
+            NetPeer* peer = sender == LocalId ? nullptr : find(m_peers);
+            // A player that left is waited for no more: its turns run when due, the later ones go.
+            NetPeer* departed = peer || sender == LocalId ? nullptr : find(m_departed);
+            if (NetPeer* from = peer ? peer : departed) {
+                known = true;
                 // A turn already taken is a repeat; one not yet due waits for its step.
-                accepted = turn == Turn && turn == peer->LastTurn + 1;
-                waits = !accepted && turn > peer->LastTurn;
+                accepted = turn == Turn && turn == from->LastTurn + 1;
+                waits = !accepted && turn > from->LastTurn && (peer || turn == Turn + 1);
                 if (accepted) {
-                    peer->LastTurn = turn;
-                    peer->SyncRand = IntAt(packet, 9);
+                    from->LastTurn = turn;
+                    from->SyncRand = IntAt(packet, 9);
                 }
             }
         }
