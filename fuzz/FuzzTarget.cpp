@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tests/support/FuzzGameReaders.h"
+#include "tests/support/FuzzNetworkReaders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::VHT_FUZZ_READER(data, size);

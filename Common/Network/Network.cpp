@@ -7,6 +7,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/Singleton.h"
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/poly/PolyContext.h"
 #include "Platform/win32/Utf8.h"
 
 namespace network {
@@ -24,6 +25,11 @@ Network::~Network() { m_interface->Close(); }
 void Network::InitSession() {
     m_interface->Close();
     ClearPeers();
+    {
+        // Ids start again in a new session: a turn left from the last one must not pass for one.
+        common::CriticalSection::Guard guard(m_receiveLock);
+        m_receive.Clear();
+    }
     LocalId = -1;
     HostId = 0;
     m_interface->Initialize(kApplicationGuid, &Network::MessageHandler, this);
@@ -37,9 +43,17 @@ void Network::Close() {
     m_interface->Close();
 }
 
-void Network::SaveReplay(const std::wstring& /*fileName*/) {}
+void Network::SaveReplay(const std::wstring& fileName) {
+    if (ReplayMode == 1) {
+        SaveReplayFile(poly::GetVFS().GetContext(poly::PolyPath(L"Replays/"), true), fileName, Replayer);
+    }
+}
 
-void Network::LoadReplay(const std::wstring& /*fileName*/) {}
+void Network::LoadReplay(const std::wstring& fileName) {
+    if (ReplayMode == 3) {
+        LoadReplayFile(poly::GetVFS().GetContext(poly::PolyPath(L"Replays/")), fileName, Replayer);
+    }
+}
 
 void Network::GetPeers(std::vector<NetPeer>& peers) const {
     common::CriticalSection::Guard guard(m_peerLock);
@@ -48,13 +62,19 @@ void Network::GetPeers(std::vector<NetPeer>& peers) const {
 
 void Network::RemovePeer(std::int32_t id) {
     common::CriticalSection::Guard guard(m_peerLock);
-    std::erase_if(m_peers, [id](const NetPeer& p) { return p.Id == id; });
+    const auto it =
+        std::find_if(m_peers.begin(), m_peers.end(), [id](const NetPeer& p) { return p.Id == id; });
+    if (it != m_peers.end()) {
+        m_departed.push_back(*it);
+        m_peers.erase(it);
+    }
 }
 
 void Network::ClearPeers() {
     {
         common::CriticalSection::Guard guard(m_peerLock);
         m_peers.clear();
+        m_departed.clear();
     }
     IsNetworkGame = false;
 }
@@ -130,8 +150,13 @@ dplay::HRESULT Network::HandleMessage(std::uint32_t messageType, void* message) 
     case dplay::DPN_MSGID_INDICATE_CONNECT:
         return AcceptConnections ? dplay::DPN_OK : dplay::DPNERR_HOSTREJECTEDCONNECTION;
     case dplay::DPN_MSGID_PEER_INFO:
-    case dplay::DPN_MSGID_RECEIVE:
         return dplay::DPN_OK;
+    case dplay::DPN_MSGID_RECEIVE: {
+        const auto* received = static_cast<const dplay::MsgReceive*>(message);
+        Receive(static_cast<std::int32_t>(received->dpnidSender), received->pReceiveData,
+                received->dwReceiveDataSize);
+        return dplay::DPN_OK;
+    }
     case dplay::DPN_MSGID_TERMINATE_SESSION:
         ClearPeers();
         PeersChanged();
@@ -145,6 +170,10 @@ void Network::PostFailure(const std::wstring& what) {
     PostEvent([what](Network&) {
         debug::LogFormatLine(common::format(L"Network: message failed: %s") % what);
     });
+}
+
+void Network::PostLog(const std::wstring& line) {
+    PostEvent([line](Network&) { debug::WriteLogLine(line); });
 }
 
 void Network::PeersChanged() {

@@ -4,12 +4,19 @@
 // counters and the slots through which the screens learn of lobby traffic. It owns the
 // interface to the peer layer and supplies its message handler.
 //
-// The handler runs on the layer's thread: it keeps the peer list under its lock and queues what
-// the main thread must hear of; DeliverEvents (each frame and each modal loop's turn) runs the
-// slots and writes the log lines on the main thread. The same object serves single-player games
-// and replays, where only the turn counter and the replay mode matter.
+// The handler runs on the layer's thread: it keeps the peer list and the receive buffer under
+// their locks (receive lock first) and queues what the main thread must hear of; DeliverEvents
+// (each frame and each modal loop's turn) runs the slots and writes the log lines on the main
+// thread. Sending and the turns run on the main thread only, so one send buffer serves them all.
+//
+// Received packets are checked against the bytes that came: each signature has its exact size
+// within its limit, the sender named inside is the link it came on, a known player other than
+// this one; slot tables and the start come only from the host, lobby codes reach only the host.
+// Anything else is logged and dropped, never kept. The same object serves single-player games
+// and replays, where only the turn counter, the command list and the replay mode matter.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,11 +24,19 @@
 #include <vector>
 
 #include "BaseComponents/CriticalSection.h"
+#include "GameComponents/GameObjects/NetCommand.h"
 #include "Network/NetInterface.h"
+#include "Network/NetPacket.h"
+#include "Network/NetReplayer.h"
+#include "Network/PacketLayout.h"
+
+namespace math {
+class RandomNG;
+}
 
 namespace network {
 
-struct LobbySlot;
+class GameAdapter;
 
 // One player of the session.
 struct NetPeer {
@@ -30,6 +45,29 @@ struct NetPeer {
     std::int32_t SyncRand = 0;
     std::wstring Name;
 };
+
+// A record of a turn's command list with the player whose packet carried it (LocalId for this
+// player's own); the mission drops records for objects that player does not own.
+struct TurnCommand {
+    NetCommand Command;
+    std::int32_t Sender = -1;
+};
+using CommandList = std::vector<TurnCommand>;
+
+// The sender of records played back from a replay: they passed the owner check when recorded.
+inline constexpr std::int32_t ReplaySender = -2;
+
+// The count of the list's records of types above 6, then those records: the rest never leave
+// the machine.
+void WriteCommandList(const CommandList& list, NetPacket& packet);
+// A count and its records at the packet's cursor (the caller has checked the size), appended
+// for `sender`; records of the camera types are no other player's business and are left out.
+void ReadCommandList(CommandList& list, NetPacket& packet, std::int32_t sender);
+// Runs each record through the adapter and empties the list. A record that fails is logged and
+// skipped, alike on every peer. With a recorder, the records that ran are recorded, and camera
+// records (which ran when they were posted) are recorded without running again.
+void ExecuteCommandList(CommandList& list, GameAdapter& adapter, NetReplayer* recorder,
+                        std::int32_t turn);
 
 // The game's application GUID: every copy of the game offers and looks for it.
 extern const dplay::GUID kApplicationGuid;
@@ -64,6 +102,41 @@ public:
     static dplay::HRESULT MessageHandler(void* context, std::uint32_t messageType, void* message);
     dplay::HRESULT HandleMessage(std::uint32_t messageType, void* message);
 
+    // Packets to every other player.
+    void SendText(const std::wstring& text, std::uint8_t flag);
+    void SendStart();
+    void SendPause();
+    void SendLobbyCode(std::int32_t code, std::int32_t value);
+    void SendSlotTable(const std::vector<LobbySlot>& slots);
+    void SendTurn();
+
+    // One packet as it came on the link of player `link`: lobby packets go to their slots (in
+    // DeliverEvents), turn packets wait in the receive buffer for the turns.
+    void Receive(std::int32_t link, const std::uint8_t* data, std::size_t size);
+
+    // The lockstep. StartGame begins turn -1 (and a new recording); AllPeersReady is true once
+    // every other player's turn -1 has come and agrees. TurnStep runs turn `Turn` for the epoch:
+    // false only in a network game while a player's packet for it is missing, and then nothing
+    // has changed; "Player %s: out of sync" when the players' draws differ. Every player runs
+    // the turn's records alike: player by player in id order, each one's in its order. In
+    // playback it feeds the recorded records and checks them ("Sync random check failed").
+    // EndTurn takes up to MaxTurnCommands object records off the front of `pending` (the rest
+    // wait for the next turn) as the next turn's commands and sends them; once per turn step.
+    void StartGame();
+    bool AllPeersReady();
+    bool TurnStep(std::int32_t epoch);
+    void EndTurn(std::vector<NetCommand>& pending);
+    void ReceiveTurns();
+    bool CheckTurn();
+
+    // The bytes of the turn packets held back for later turns.
+    std::size_t WaitingBytes() const;
+
+    // What the turns use: the registered adapter and the synchronous generator, unless set here
+    // (tests that run several players in one process give each its own).
+    void UseAdapter(GameAdapter* adapter) { m_adapter = adapter; }
+    void UseGenerator(math::RandomNG* generator) { m_generator = generator; }
+
     // Runs what the layer's thread queued, in order, on the calling (main) thread.
     void DeliverEvents();
     // Queues work for DeliverEvents; safe from any thread.
@@ -83,6 +156,7 @@ public:
     std::atomic<bool> AcceptConnections{true};
     std::int32_t LastSyncRand = 0;
     bool ReplayEnded = false;
+    NetReplayer Replayer;
 
     void (*OnSlotTable)(const std::vector<LobbySlot>& slots) = nullptr;
     void (*OnStart)() = nullptr;
@@ -95,12 +169,36 @@ public:
 private:
     void PeersChanged();
     void PostFailure(const std::wstring& what);
+    void PostLog(const std::wstring& line);
+    void Send();
+    // The draw of a turn packet, with its history line.
+    std::int32_t DrawTurnRandom();
+    GameAdapter& Adapter() const;
+    math::RandomNG& Generator() const;
+    // Checks the packet appended at `offset` of the receive buffer, then keeps it (a turn),
+    // queues its slot call and drops it (lobby packets), or drops it with a log line.
+    void DispatchPacket(std::int32_t offset, std::int32_t link);
+    // The reason to refuse a packet whose size, sender and signature are known good, or empty.
+    std::wstring Refusal(const std::uint8_t* packet, std::size_t size, std::int32_t link);
+    // Decodes the checked lobby packet at the receive buffer's cursor and queues its slot call.
+    void Deliver(std::uint8_t signature, std::int32_t sender);
+    bool IsOtherPeer(std::int32_t id) const;
+    // Turn packets of `sender` in the receive buffer before `end`.
+    std::size_t WaitingTurns(std::int32_t sender, std::int32_t end) const;
 
     std::vector<NetPeer> m_peers;
+    // Players that left during the game: the turns of theirs that came before they left still
+    // run, on every player that has them, as the turns they were sent for.
+    std::vector<NetPeer> m_departed;
     mutable common::CriticalSection m_receiveLock;
     mutable common::CriticalSection m_peerLock;
     common::CriticalSection m_eventLock;
     std::vector<std::function<void(Network&)>> m_events;
+    NetPacket m_receive;
+    NetPacket m_send;
+    CommandList m_commands;
+    GameAdapter* m_adapter = nullptr;
+    math::RandomNG* m_generator = nullptr;
     // Last: it goes first, so that the layer's thread has stopped before the rest goes.
     std::unique_ptr<NetInterface> m_interface;
 };

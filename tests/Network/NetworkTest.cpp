@@ -13,7 +13,7 @@
 #include "BaseComponents/Exception.h"
 #include "Network/NetInterface.h"
 #include "Network/Network.h"
-#include "Platform/dplay/Tuning.h"
+#include "support/NetSessions.h"
 #include "WaitFor.h"
 
 namespace {
@@ -75,36 +75,20 @@ std::vector<std::vector<std::uint8_t>> ReservedDataOn(std::uint16_t port) {
 class NetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dplay::Tuning& tuning = dplay::GetTuning();
-        tuning = dplay::Tuning{};
-        tuning.enumerationTargets = {"127.0.0.1"};
-        tuning.joinTimeoutMs = 300;
-        tuning.silentTimeoutMs = 1500;
-        tuning.connectTimeoutMs = 5000;
+        testsupport::UseLoopbackSessions();
         g_peersChanged = 0;
         g_becameHost = 0;
     }
 
-    std::unique_ptr<Network> Make(const std::wstring& player) {
-        auto n = std::make_unique<Network>();
-        n->InitSession();
-        n->Interface().SetPort(0);
-        n->Interface().SetPlayerName(player);
-        return n;
-    }
+    std::unique_ptr<Network> Make(const std::wstring& player) { return testsupport::MakePlayer(player); }
 
     std::unique_ptr<Network> Host(const std::wstring& mission = L"Demo", std::int32_t slots = 4) {
-        auto n = Make(L"Host");
-        n->Interface().SetSessionName(L"Battle");
-        n->Interface().SetSessionMission(mission);
-        n->Interface().Host(slots);
-        return n;
+        return testsupport::HostSession(mission, slots);
     }
 
     std::unique_ptr<Network> Join(Network& host, const std::wstring& player) {
-        auto n = Make(player);
-        n->Interface().SetPort(host.Interface().GetLocalPort());
-        EXPECT_TRUE(n->Interface().Connect(L"127.0.0.1"));
+        auto n = testsupport::JoinSession(host, player);
+        EXPECT_TRUE(n->IsNetworkGame);
         return n;
     }
 };

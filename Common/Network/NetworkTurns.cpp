@@ -1,0 +1,266 @@
+// The lockstep: the turn counter, the turn packets, the check of the players' draws, the command
+// list and the replay work of each turn.
+
+#include <algorithm>
+#include <cstring>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "Network/GameAdapter.h"
+#include "Network/Network.h"
+
+namespace network {
+
+namespace {
+
+GameAdapter* g_adapter = nullptr;
+
+constexpr std::int32_t kSyncBound = 32767;
+constexpr std::int32_t kReplayOff = 0;
+constexpr std::int32_t kRecording = 1;
+constexpr std::int32_t kPlayback = 3;
+
+bool IsObjectCommand(const NetCommand& command) { return command.Type > LastCameraCommand; }
+
+}  // namespace
+
+void SetGameAdapter(GameAdapter* adapter) { g_adapter = adapter; }
+
+GameAdapter* GetGameAdapter() { return g_adapter; }
+
+void WriteCommandList(const CommandList& list, NetPacket& packet) {
+    const auto count = std::count_if(list.begin(), list.end(),
+                                     [](const TurnCommand& c) { return IsObjectCommand(c.Command); });
+    packet.AppendValue(static_cast<std::int32_t>(count));
+    for (const TurnCommand& c : list) {
+        if (IsObjectCommand(c.Command)) {
+            packet.AppendValue(c.Command);
+        }
+    }
+}
+
+void ReadCommandList(CommandList& list, NetPacket& packet, std::int32_t sender) {
+    const std::int32_t count = packet.ReadInt();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto command = packet.ReadValue<NetCommand>();
+        if (IsObjectCommand(command)) {
+            list.push_back({command, sender});
+        }
+    }
+}
+
+void ExecuteCommandList(CommandList& list, GameAdapter& adapter, NetReplayer* recorder, std::int32_t turn) {
+    CommandList running;
+    running.swap(list);
+    for (const TurnCommand& c : running) {
+        // Camera records ran when they were posted; the list holds them only for the recording.
+        if (recorder && !IsObjectCommand(c.Command)) {
+            recorder->RecordCommand(turn, c.Command);
+            continue;
+        }
+        bool ran = false;
+        try {
+            ran = adapter.ExecuteCommand(c.Command, c.Sender);
+        } catch (const common::exception& e) {
+            // Every player meets the same failure at the same record, so skipping it keeps
+            // them alike; stopping here would leave the rest of the turn unrun.
+            debug::LogFormatLine(common::format(L"Network: command %d for object %d of player %d failed: %s") %
+                                 c.Command.Type % c.Command.ObjectId % c.Sender % e.GetMessage());
+        }
+        if (ran && recorder) {
+            recorder->RecordCommand(turn, c.Command);
+        }
+    }
+}
+
+GameAdapter& Network::Adapter() const {
+    GameAdapter* adapter = m_adapter ? m_adapter : g_adapter;
+    if (!adapter) {
+        throw common::failure(COMMON_HERE, L"Network: no game adapter registered");
+    }
+    return *adapter;
+}
+
+math::RandomNG& Network::Generator() const { return m_generator ? *m_generator : math::RandomNG::Synchronous(); }
+
+std::int32_t Network::DrawTurnRandom() {
+    math::RandomNG::AddHistory((common::format(L"Network: turn syncrand %d") % kSyncBound).str());
+    return Generator().Next(kSyncBound);
+}
+
+void Network::StartGame() {
+    Turn = -1;
+    LastSentTurn = -1;
+    m_commands.clear();
+    if (ReplayMode == kRecording) {
+        Replayer.Reset(IsNetworkGame);
+    }
+    if (IsNetworkGame) {
+        SendTurn();
+    } else if (ReplayMode == kPlayback && Replayer.Info.NetworkGame) {
+        LastSyncRand = DrawTurnRandom();
+    }
+}
+
+bool Network::AllPeersReady() {
+    if (!IsNetworkGame) {
+        return true;
+    }
+    ReceiveTurns();
+    return CheckTurn();
+}
+
+void Network::ReceiveTurns() {
+    common::CriticalSection::Guard guard(m_receiveLock);
+    // The packets that wait for a later turn move to the front; the rest are used up or stale.
+    std::size_t kept = 0;
+    const std::size_t size = static_cast<std::size_t>(m_receive.GetSize());
+    for (std::size_t at = 0; at < size;) {
+        const std::uint8_t* packet = m_receive.GetData() + at;
+        const std::size_t length = TurnPacketSize(packet);
+        const std::int32_t sender = SenderOf(packet);
+        const std::int32_t turn = IntAt(packet, 5);
+        bool known = false;
+        bool accepted = false;
+        bool waits = false;
+        {
+            common::CriticalSection::Guard peers(m_peerLock);
+            const auto find = [sender](std::vector<NetPeer>& list) {
+                const auto it =
+                    std::find_if(list.begin(), list.end(), [sender](const NetPeer& p) { return p.Id == sender; });
+                return it == list.end() ? nullptr : &*it;
+            };
+            NetPeer* peer = sender == LocalId ? nullptr : find(m_peers);
+            // A player that left is waited for no more: its turns run when due, the later ones go.
+            NetPeer* departed = peer || sender == LocalId ? nullptr : find(m_departed);
+            if (NetPeer* from = peer ? peer : departed) {
+                known = true;
+                // A turn already taken is a repeat; one not yet due waits for its step.
+                accepted = turn == Turn && turn == from->LastTurn + 1;
+                waits = !accepted && turn > from->LastTurn && (peer || turn == Turn + 1);
+                if (accepted) {
+                    from->LastTurn = turn;
+                    from->SyncRand = IntAt(packet, 9);
+                }
+            }
+        }
+        if (!known) {
+            debug::LogFormatLine(common::format(L"Packet from unknown peer: %d") % sender);
+        } else if (accepted) {
+            m_receive.SetPosition(static_cast<std::int32_t>(at + 13));
+            ReadCommandList(m_commands, m_receive, sender);
+        } else if (waits) {
+            std::memmove(m_receive.GetData() + kept, packet, length);
+            kept += length;
+        }
+        at += length;
+    }
+    m_receive.Truncate(static_cast<std::int32_t>(kept));
+}
+
+std::size_t Network::WaitingBytes() const {
+    common::CriticalSection::Guard guard(m_receiveLock);
+    return static_cast<std::size_t>(m_receive.GetSize());
+}
+
+bool Network::CheckTurn() {
+    bool inSync = true;
+    std::wstring name;
+    {
+        common::CriticalSection::Guard guard(m_peerLock);
+        for (const NetPeer& peer : m_peers) {
+            if (peer.Id != LocalId && peer.LastTurn != Turn) {
+                return false;
+            }
+        }
+        for (const NetPeer& peer : m_peers) {
+            if (peer.Id != LocalId && peer.SyncRand != LastSyncRand) {
+                inSync = false;
+                name = peer.Name;
+                break;
+            }
+        }
+    }
+    if (!inSync) {
+        math::RandomNG::DumpHistory();
+        throw common::failure(COMMON_HERE, L"Player %s: out of sync") % name;
+    }
+    return true;
+}
+
+bool Network::TurnStep(std::int32_t epoch) {
+    GameAdapter& adapter = Adapter();
+    if (ReplayEnded) {
+        ReplayEnded = false;
+        ReplayMode = kReplayOff;
+        adapter.OnReplayEnd();
+        return true;
+    }
+    if (Turn > epoch) {
+        Turn = 0;
+        LastSentTurn = -1;
+    }
+    if (IsNetworkGame) {
+        ReceiveTurns();
+        if (!CheckTurn()) {
+            return false;
+        }
+    }
+    if (IsNetworkGame) {
+        // Every player runs the turn in the same order: player by player, each one's records in
+        // the order it posted them, whoever's packet came first.
+        std::stable_sort(m_commands.begin(), m_commands.end(),
+                         [](const TurnCommand& a, const TurnCommand& b) { return a.Sender < b.Sender; });
+    }
+    bool ended = false;
+    if (ReplayMode == kPlayback) {
+        NetCommand command;
+        while (Replayer.ReadCommand(Turn, command, ended)) {
+            m_commands.push_back({command, ReplaySender});
+        }
+    }
+    ExecuteCommandList(m_commands, adapter, ReplayMode == kRecording ? &Replayer : nullptr, Turn);
+    const bool cameraTurn = Turn % 10 == 0;
+    const std::int32_t* packetDraw = Replayer.Info.NetworkGame ? &LastSyncRand : nullptr;
+    if (ReplayMode == kRecording) {
+        Replayer.RecordTurn(Turn, Generator(), packetDraw);
+        if (cameraTurn) {
+            Replayer.RecordCamera(adapter);
+        }
+    } else if (ReplayMode == kPlayback && !ended) {
+        Replayer.CheckTurn(Turn, Generator(), ended, packetDraw);
+        if (cameraTurn && !ended) {
+            Replayer.PlayCamera(adapter, ended);
+        }
+    }
+    ReplayEnded = ReplayEnded || ended;
+    ++Turn;
+    math::RandomNG::ClearHistory();
+    return true;
+}
+
+void Network::EndTurn(std::vector<NetCommand>& pending) {
+    if (LastSentTurn == Turn) {
+        return;
+    }
+    m_commands.clear();
+    std::size_t objects = 0;
+    std::size_t taken = 0;
+    for (; taken < pending.size(); ++taken) {
+        if (IsObjectCommand(pending[taken]) && objects++ == MaxTurnCommands) {
+            break;
+        }
+        m_commands.push_back({pending[taken], LocalId});
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (IsNetworkGame) {
+        SendTurn();
+    } else if (ReplayMode == kPlayback && Replayer.Info.NetworkGame) {
+        LastSyncRand = DrawTurnRandom();
+    }
+    LastSentTurn = Turn;
+}
+
+}  // namespace network
