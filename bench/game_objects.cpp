@@ -1,10 +1,10 @@
 // One epoch of 5,000 objects of a leaf family (ApplyChanges, then Live), called through the base
 // as the epoch step calls them, against the same epoch over flat arrays of the same state
 // records: the next state copied over the current one and the epoch stamped, in a plain loop.
-// Every object's state changed, so every ApplyChanges copies the whole record under the object's
-// lock. Measured here: a plain loop over records laid out as the objects hold them (states past
-// some 600 bytes of other members) takes about twice the flat arrays' time, and the uncontended
-// recursive lock about as much again.
+// Every object's state changed, so every ApplyChanges copies the whole record and publishes the
+// position for the sound worker. The same copies made in place, in the objects' own records, are
+// reported too: most of the flat arrays' lead is where the records lie (states past some 600
+// bytes of other members, a record per object).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -69,7 +69,29 @@ void BM_BaselineCopyStates(benchmark::State& state) {
     }
 }
 
+// The same copies made in place, in the objects' own records, through the leaf's type: the part
+// of the flat arrays' lead that is only where the records lie.
+void BM_CopyStatesInPlace(benchmark::State& state) {
+    auto& objects = Objects();
+    std::vector<testsupport::Effect*> effects;
+    for (const auto& object : objects) {
+        effects.push_back(static_cast<testsupport::Effect*>(object.get()));
+    }
+    std::int32_t epoch = 0;
+    for (auto _ : state) {
+        ++epoch;
+        for (testsupport::Effect* effect : effects) {
+            effect->CurrentState() = effect->NextState();
+        }
+        for (testsupport::Effect* effect : effects) {
+            effect->NextState().Epoch = epoch;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_ApplyChangesAndLive);
+BENCHMARK(BM_CopyStatesInPlace);
 BENCHMARK(BM_BaselineCopyStates);
 
 }  // namespace
@@ -77,5 +99,6 @@ BENCHMARK(BM_BaselineCopyStates);
 int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         {"BM_ApplyChangesAndLive", "BM_BaselineCopyStates", 3.0},  // target: at most 3
+        {"BM_ApplyChangesAndLive", "BM_CopyStatesInPlace", 0.0},   // report
     });
 }

@@ -383,15 +383,9 @@ void GameObject::SetFlags(std::uint32_t mask, bool on) {
     Flags = on ? Flags | mask : Flags & ~mask;
 }
 
-void GameObject::GetPositionLocked(math::vec3& position) {
-    common::CriticalSection::Guard guard(m_lock);
-    position = CurrentState().Transformation.GetPosition();
-}
+void GameObject::GetPositionLocked(math::vec3& position) { position = m_motion.Read().Position; }
 
-void GameObject::GetVelocityLocked(math::vec3& velocity) {
-    common::CriticalSection::Guard guard(m_lock);
-    velocity = m_publishedMove;
-}
+void GameObject::GetVelocityLocked(math::vec3& velocity) { velocity = m_motion.Read().Move; }
 
 void GameObject::GetMoveDelta(math::vec3& delta) const {
     delta = NextState().Transformation.GetPosition() - CurrentState().Transformation.GetPosition();

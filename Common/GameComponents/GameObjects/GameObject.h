@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BaseComponents/CriticalSection.h"
+#include "BaseComponents/SeqPublished.h"
 #include "BaseComponents/math/Matrix.h"
 #include "BaseComponents/math/Vector.h"
 #include "Engine/sound/SoundObject.h"
@@ -192,14 +193,17 @@ public:
     const models::ModelInstance* GetModelInstance() const override {
         return Model.Model ? &Model : nullptr;
     }
-    // Under the lock: the current position, and the movement the last published state made.
-    // The next state is the simulation's to write while the sound worker runs, so the worker
-    // reads the movement ApplyChanges publishes with the state rather than the next state.
+    // The current position, and the movement the last published state made, read whole from
+    // what ApplyChanges publishes with the state (any thread). The next state is the
+    // simulation's to write while the sound worker runs, so the worker reads the published
+    // movement rather than the next state.
     void GetPositionLocked(math::vec3& position) override;
     void GetVelocityLocked(math::vec3& velocity) override;
     // The movement of the running epoch, without the lock (simulation thread).
     void GetMoveDelta(math::vec3& delta) const;
 
+    // The object's recursive critical section, for callers that pair operations across
+    // threads; the sound worker's reads above need it not.
     void Lock() { m_lock.Enter(); }
     void Unlock() { m_lock.Leave(); }
 
@@ -234,12 +238,28 @@ public:
     std::int32_t AnimationEndEpoch = 0;
 
 protected:
-    // The state copy of ApplyChanges, and the readers of the sound worker, hold it.
+    // What the sound worker reads of the current state: its position and the movement that
+    // brought it there.
+    struct PublishedMotion {
+        math::vec3 Position;
+        math::vec3 Move;
+    };
+    // The simulation thread's: publishes the current position with its movement. The epoch
+    // step publishes every change with the state; a current state set otherwise (construction,
+    // activation, a restored save) is published by whoever sets it.
+    void PublishMotion(const math::vec3& position, const math::vec3& move) {
+        m_motion.Publish(PublishedMotion{position, move});
+        m_moving = !(move == math::vec3());
+    }
+    // Whether the last published movement was not zero (simulation thread).
+    bool IsPublishedMoving() const { return m_moving; }
+
     common::CriticalSection m_lock;
-    // Written with the current state, under the lock.
-    math::vec3 m_publishedMove;
 
 private:
+    common::SeqPublished<PublishedMotion> m_motion;
+    bool m_moving = false;
+
     void RefilePlacement();
     void AddObjectError(const std::wstring& name, const std::wstring& message);
     void CountLoss();

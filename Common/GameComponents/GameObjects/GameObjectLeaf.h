@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 
-#include "BaseComponents/CriticalSection.h"
 #include "GameComponents/GameObjects/GameObject.h"
 #include "GameComponents/GameObjects/Transformation.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
@@ -49,22 +48,23 @@ public:
     void Activate() override {
         Base::Activate();
         ApplyChanges();
+        GameObject::PublishMotion(CurrentStateRecord.Transformation.GetPosition(), math::vec3());
     }
 
-    // The base's part, then the next state published whole under the lock, with the movement it
-    // makes, when it changed; otherwise only its epoch, and the object stands still.
+    // The base's part, then the next state copied whole over the current one and published
+    // with the movement it makes, when it changed; otherwise only its epoch, and the object
+    // stands still.
     void ApplyChanges() override {
         Base::ApplyChanges();
         if ((GameObject::Flags & GameObject::NextStateChanged) != 0) {
-            common::CriticalSection::Guard guard(GameObject::m_lock);
-            GameObject::m_publishedMove = NextStateRecord.Transformation.GetPosition() -
-                                          CurrentStateRecord.Transformation.GetPosition();
+            const math::vec3 move = NextStateRecord.Transformation.GetPosition() -
+                                    CurrentStateRecord.Transformation.GetPosition();
             CurrentStateRecord = NextStateRecord;
+            GameObject::PublishMotion(CurrentStateRecord.Transformation.GetPosition(), move);
         } else {
             CurrentStateRecord.Epoch = NextStateRecord.Epoch;
-            if (!(GameObject::m_publishedMove == math::vec3())) {
-                common::CriticalSection::Guard guard(GameObject::m_lock);
-                GameObject::m_publishedMove = math::vec3();
+            if (GameObject::IsPublishedMoving()) {
+                GameObject::PublishMotion(CurrentStateRecord.Transformation.GetPosition(), math::vec3());
             }
         }
         GameObject::Flags &= ~(GameObject::NextStateChanged | GameObject::NoInterpolation);
@@ -85,6 +85,7 @@ protected:
         : Base(descName, id, kind, flags, flags2) {
         CurrentStateRecord.Transformation = placement;
         CurrentStateRecord.Epoch = managers::TimeManager::Instance().ProcessedEpoch;
+        GameObject::PublishMotion(placement.GetPosition(), math::vec3());
     }
 
     XState CurrentStateRecord;
