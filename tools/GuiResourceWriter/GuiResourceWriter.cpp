@@ -239,8 +239,8 @@ void SettingsDialog(gui::DialogResource& dialog, const Layout& at) {
 
     Label(dialog, 1070, at(16, 16, 160, 40), L"Profile");
     ComboBox(dialog, 1059, at(170, 16, 370, 40), 220);
-    Button(dialog, 1078, at(380, 16, 440, 40), L"New");
-    Button(dialog, 1079, at(448, 16, 504, 40), L"Delete");
+    Button(dialog, 1078, at(372, 16, 428, 40), L"New");
+    Button(dialog, 1079, at(436, 16, 496, 40), L"Delete");
     Label(dialog, 1071, at(16, 56, 160, 80), L"Resolution");
     ComboBox(dialog, 1203, at(170, 56, 370, 80), 130);
     Label(dialog, 1072, at(16, 96, 160, 120), L"Key scheme");
@@ -261,8 +261,8 @@ void SettingsDialog(gui::DialogResource& dialog, const Layout& at) {
         Slider(dialog, row.Slider, at(170, top, 250, top + 24), row.Style);
         top += 40;
     }
-    Button(dialog, 1055, at(344, 384, 416, 412), L"OK");
-    Button(dialog, 1056, at(424, 384, 504, 412), L"Cancel");
+    Button(dialog, 1055, at(336, 384, 408, 412), L"OK");
+    Button(dialog, 1056, at(416, 384, 496, 412), L"Cancel");
 }
 
 void NewProfileDialog(gui::DialogResource& dialog, const Layout& at) {
