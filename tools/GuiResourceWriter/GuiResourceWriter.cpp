@@ -12,7 +12,12 @@
 //                         detail (1057, in steps), each with a label naming it, and OK (1055) and
 //                         Cancel (1056);
 //   <set>/NewProfileDialog.xml resource 13, the name of a new profile: a prompt, the name box
-//                         (1082), OK (1080) and Cancel (1081).
+//                         (1082), OK (1080) and Cancel (1081);
+//   <set>/GameSelectorDialog.xml resource 10, the game selection on the selector skin: the five
+//                         title pictures in one place (1113, 1077, 1115, 1150, 1116), the list
+//                         (1122), the name box (1119), the preview (1118), the information text
+//                         (1121), the action buttons in one place (1126, 1124, 1123, 1125, 1132)
+//                         and Cancel (1120).
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
 // are the built skins of GuiSkinBuilder, cut by the areas of ControlsSkin.h and FieldsSkin.h.
@@ -24,6 +29,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
@@ -37,12 +43,14 @@
 #include "GUI/FieldsSkin.h"
 #include "GUI/LabelResource.h"
 #include "GUI/ListBoxResource.h"
+#include "GUI/PictureResource.h"
 #include "GUI/ResourceFile.h"
 #include "GUI/ResourceManager.h"
 #include "GUI/ScrollBarResource.h"
 #include "GUI/Slider.h"
 #include "GUI/SliderResource.h"
 #include "GUI/Window.h"
+#include "GuiSkinBuilder/SelectorSkin.h"
 
 namespace {
 
@@ -51,9 +59,13 @@ using gui::Rect;
 constexpr const wchar_t* kWindowSkin = L"GUI/Skin/window.tga";
 constexpr const wchar_t* kControlsSkin = L"GUI/Skin/controls.tga";
 constexpr const wchar_t* kFieldsSkin = L"GUI/Skin/fields.tga";
+constexpr const wchar_t* kSelectorSkin = L"GUI/Skin/selector.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
-Rect Texels(const gui::skin::Area& a) { return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom)); }
+template <class Area>
+Rect Texels(const Area& a) {
+    return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom));
+}
 
 // The layout of one set: rectangles given in units of the 1024 x 768 set, times the set's factor.
 class Layout {
@@ -274,6 +286,38 @@ void NewProfileDialog(gui::DialogResource& dialog, const Layout& at) {
     Button(dialog, 1081, at(248, 92, 328, 120), L"Cancel");
 }
 
+void Picture(gui::DialogResource& dialog, unsigned int id, const Rect& r, const tools::selector::Area& texels) {
+    gui::PictureResource& picture = dialog.AddControl<gui::PictureResource>();
+    picture.ControlId = id;
+    picture.Style = kControl;
+    picture.Rectangle = r;
+    picture.Texture = kSelectorSkin;
+    picture.TexCoords = Texels(texels);
+}
+
+void GameSelectorDialog(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 10;
+    Skin(dialog, gui::WindowPopup | gui::WindowPlaceCenter, at(0, 0, 600, 440));
+    dialog.Texture = kSelectorSkin;
+    dialog.TexCoords = Texels(tools::selector::kWindow);
+
+    const unsigned int titles[] = {1113, 1077, 1115, 1150, 1116};
+    for (int i = 0; i < 5; ++i) {
+        Picture(dialog, titles[i], at(16, 12, 64, 60), tools::selector::kTitle(i));
+    }
+    ListBox(dialog, 1122, at(16, 72, 280, 340));
+    EditBox(dialog, 1119, at(16, 352, 280, 376));
+    Picture(dialog, 1118, at(296, 72, 584, 288), tools::selector::kPreview);
+    Label(dialog, 1121, at(296, 300, 584, 384), L"");
+    dialog.Controls.back()->Style |= 0x40000;  // wrapped
+    const std::pair<unsigned int, const wchar_t*> actions[] = {
+        {1126, L"Create"}, {1124, L"Join"}, {1123, L"Load"}, {1125, L"Save"}, {1132, L"Start"}};
+    for (const auto& [id, caption] : actions) {
+        Button(dialog, id, at(400, 396, 488, 424), caption);
+    }
+    Button(dialog, 1120, at(496, 396, 584, 424), L"Cancel");
+}
+
 void WriteSet(const std::filesystem::path& folder, float factor) {
     std::filesystem::create_directories(folder);
     const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
@@ -282,6 +326,7 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
     gui::detail::ResourceIDMap names;
     names.IDs = {{1, L"StartDialog"},
                  {9, L"MessageBox"},
+                 {10, L"GameSelectorDialog"},
                  {11, L"SettingsDialog"},
                  {13, L"NewProfileDialog"},
                  {1002, L"ID_EXIT"},
@@ -312,6 +357,20 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1081, L"ID_NEW_PROFILE_CANCEL"},
                  {1082, L"ID_NEW_PROFILE_NAME"},
                  {1083, L"ID_NEW_PROFILE_PROMPT"},
+                 {1113, L"ID_SELECTOR_HOST_TITLE"},
+                 {1115, L"ID_SELECTOR_LOAD_TITLE"},
+                 {1116, L"ID_SELECTOR_MISSION_TITLE"},
+                 {1118, L"ID_SELECTOR_PREVIEW"},
+                 {1119, L"ID_SELECTOR_NAME"},
+                 {1120, L"ID_SELECTOR_CANCEL"},
+                 {1121, L"ID_SELECTOR_INFO"},
+                 {1122, L"ID_SELECTOR_LIST"},
+                 {1123, L"ID_SELECTOR_LOAD"},
+                 {1124, L"ID_SELECTOR_JOIN"},
+                 {1125, L"ID_SELECTOR_SAVE"},
+                 {1126, L"ID_SELECTOR_HOST"},
+                 {1132, L"ID_SELECTOR_START"},
+                 {1150, L"ID_SELECTOR_SAVE_TITLE"},
                  {1202, L"ID_SETTINGS_VOICE"},
                  {1203, L"ID_SETTINGS_RESOLUTION"},
                  {1204, L"ID_SETTINGS_GRAPH_DETAIL_LABEL"}};
@@ -333,6 +392,10 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
     gui::DialogResource name;
     NewProfileDialog(name, at);
     gui::WriteResourceFile(name, L"NewProfileDialog.xml", context);
+
+    gui::DialogResource selector;
+    GameSelectorDialog(selector, at);
+    gui::WriteResourceFile(selector, L"GameSelectorDialog.xml", context);
 }
 
 }  // namespace
