@@ -50,7 +50,7 @@
 #include "GUI/Slider.h"
 #include "GUI/SliderResource.h"
 #include "GUI/Window.h"
-#include "GuiSkinBuilder/SelectorSkin.h"
+#include "ToolSupport/SelectorSkin.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 
 #include "GUI/ControlsSkin.h"
 #include "GUI/FieldsSkin.h"
-#include "GuiSkinBuilder/SelectorSkin.h"
+#include "ToolSupport/SelectorSkin.h"
 #include "ToolSupport/ToolOutput.h"
 
 #include <stb/stb_image_write.h>
