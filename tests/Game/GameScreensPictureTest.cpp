@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BaseComponents/Progress.h"
+#include "BaseComponents/StringTable.h"
 #include "D3D9Fixture.h"
 #include "Engine/D3DRendererFixture.h"
 #include "GUI/InterfaceScale.h"
@@ -32,7 +33,11 @@ protected:
         std::filesystem::copy(source / "tests/data/missions/Single", dir / "Missions/Single",
                               std::filesystem::copy_options::recursive);
         poly::GetVFS().Mount(L"GUI/", enginetest::Folder(source / "Media/GUI"));
-        poly::GetVFS().Mount(L"Media/", enginetest::Folder(source / "Media"));
+        // One scene, so that the picture under the text is known: the river's green fields.
+        std::filesystem::create_directories(dir / "Media/GUI/Loaders");
+        std::filesystem::copy_file(source / "Media/GUI/Loaders/river.jpg", dir / "Media/GUI/Loaders/river.jpg");
+        poly::GetVFS().Mount(L"Media/", enginetest::Folder(dir / "Media"));
+        common::StringTable::Instance().Open((source / "Locale.lng").wstring());
         poly::GetVFS().Mount(L"Players/", enginetest::Folder(dir / "Players"));
         poly::GetVFS().Mount(L"Missions/", enginetest::Folder(dir / "Missions"));
         Start(nullptr, enginetest::TestMode(42, width, height));
@@ -110,6 +115,16 @@ TEST_F(GameScreensPictureTest, AWideLoadingScreenCentresA43PictureAndHalfTheRang
     EXPECT_NE(At(pixels, 161, sky) & 0xFFFFFF, 0u);
     EXPECT_NE(At(pixels, 1118, sky) & 0xFFFFFF, 0u);
     EXPECT_EQ(At(pixels, 1120, sky) & 0xFFFFFF, 0u);
+
+    // The text, half transparent and orange over the green fields, 9 per cent above the bottom.
+    int text = 0;
+    for (int y = kHeight - kHeight * 9 / 100; y < kHeight - kHeight * 9 / 100 + 20; ++y) {
+        for (int x = 640 - 331; x < 640 - 331 + 100; ++x) {
+            const std::uint32_t p = At(pixels, x, y);
+            text += ((p >> 16) & 0xFF) > ((p >> 8) & 0xFF) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(text, 50);
 
     // The bar's top row, 5 per cent above the bottom: the fill from 640 - 331 for 331 pixels.
     const int y = kHeight - kHeight * 5 / 100;
