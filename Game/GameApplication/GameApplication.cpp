@@ -23,6 +23,7 @@
 #include "Game/GameApplication/GameSettings.h"
 #include "Game/Input/UserInput.h"
 #include "Game/Interface/StartDialog.h"
+#include "Game/Undo/BaseAction.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/managers/SelectionManager.h"
 #include "GameComponents/managers/TimeManager.h"
@@ -155,6 +156,7 @@ void GameApplication::Initialize(win32::HINSTANCE instance, int showCommand) {
 
 void GameApplication::Setup() {
     win32::ConvertThreadToFiber(nullptr);
+    undo::RegisterArchiveKeys();
     m_workingDirectory = common::GetCurrentDirectory();
     std::replace(m_workingDirectory.begin(), m_workingDirectory.end(), L'\\', L'/');
     poly::MountStandardFolders(m_workingDirectory);

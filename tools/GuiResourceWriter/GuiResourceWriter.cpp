@@ -4,7 +4,20 @@
 //                         box, an edit box, a scroll bar and the button "OK" (1002, which leaves
 //                         the program);
 //   <set>/MessageBox.xml  resource 9, the message box: its text label (10001), the label's scroll
-//                         bar (10002) and the six buttons 10003 to 10008 in a row.
+//                         bar (10002) and the six buttons 10003 to 10008 in a row;
+//   <set>/SettingsDialog.xml resource 11, the profile settings: the profile box (1059) with its
+//                         New (1078) and Delete (1079) buttons, the resolution box (1203), the key
+//                         scheme box (1058, two looks), the sliders of gamma (1060), game speed
+//                         (1061), music (1062), sound (1063) and voice volume (1202) and graphics
+//                         detail (1057, in steps), each with a label naming it, and OK (1055) and
+//                         Cancel (1056);
+//   <set>/NewProfileDialog.xml resource 13, the name of a new profile: a prompt, the name box
+//                         (1082), OK (1080) and Cancel (1081);
+//   <set>/GameSelectorDialog.xml resource 10, the game selection on the selector skin: the five
+//                         title pictures in one place (1113, 1077, 1115, 1150, 1116), the list
+//                         (1122), the name box (1119), the preview (1118), the information text
+//                         (1121), the action buttons in one place (1126, 1124, 1123, 1125, 1132)
+//                         and Cancel (1120).
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
 // are the built skins of GuiSkinBuilder, cut by the areas of ControlsSkin.h and FieldsSkin.h.
@@ -16,20 +29,28 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GUI/ButtonResource.h"
+#include "GUI/CheckControlResource.h"
+#include "GUI/ComboBox.h"
+#include "GUI/ComboBoxResource.h"
 #include "GUI/ControlsSkin.h"
 #include "GUI/DialogResource.h"
 #include "GUI/EditBoxResource.h"
 #include "GUI/FieldsSkin.h"
 #include "GUI/LabelResource.h"
 #include "GUI/ListBoxResource.h"
+#include "GUI/PictureResource.h"
 #include "GUI/ResourceFile.h"
 #include "GUI/ResourceManager.h"
 #include "GUI/ScrollBarResource.h"
+#include "GUI/Slider.h"
+#include "GUI/SliderResource.h"
 #include "GUI/Window.h"
+#include "ToolSupport/SelectorSkin.h"
 
 namespace {
 
@@ -38,9 +59,13 @@ using gui::Rect;
 constexpr const wchar_t* kWindowSkin = L"GUI/Skin/window.tga";
 constexpr const wchar_t* kControlsSkin = L"GUI/Skin/controls.tga";
 constexpr const wchar_t* kFieldsSkin = L"GUI/Skin/fields.tga";
+constexpr const wchar_t* kSelectorSkin = L"GUI/Skin/selector.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
-Rect Texels(const gui::skin::Area& a) { return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom)); }
+template <class Area>
+Rect Texels(const Area& a) {
+    return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom));
+}
 
 // The layout of one set: rectangles given in units of the 1024 x 768 set, times the set's factor.
 class Layout {
@@ -66,8 +91,7 @@ void Skin(gui::DialogResource& dialog, std::int32_t style, const Rect& r) {
     dialog.ClientOffset = Rect(8, 8, 8, 8);
 }
 
-void Button(gui::DialogResource& dialog, unsigned int id, const Rect& r, const wchar_t* caption) {
-    gui::ButtonResource& button = dialog.AddControl<gui::ButtonResource>();
+void SetUpButton(gui::ButtonResource& button, unsigned int id, const Rect& r, const wchar_t* caption) {
     button.ControlId = id;
     button.Style = kControl;
     button.Rectangle = r;
@@ -78,6 +102,10 @@ void Button(gui::DialogResource& dialog, unsigned int id, const Rect& r, const w
         button.TextColor[state] = render::ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
     }
     button.TextColor[4] = render::ColorValue{0.75f, 0.75f, 0.75f, 1.0f};
+}
+
+void Button(gui::DialogResource& dialog, unsigned int id, const Rect& r, const wchar_t* caption) {
+    SetUpButton(dialog.AddControl<gui::ButtonResource>(), id, r, caption);
 }
 
 gui::ScrollBarResource& ScrollBar(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
@@ -93,8 +121,7 @@ gui::ScrollBarResource& ScrollBar(gui::DialogResource& dialog, unsigned int id, 
 }
 
 // A list box with its vertical bar in its right inset and no horizontal bar.
-void ListBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
-    gui::ListBoxResource& list = dialog.AddControl<gui::ListBoxResource>();
+void SetUpListBox(gui::ListBoxResource& list, unsigned int id, const Rect& r) {
     list.ControlId = id;
     list.Style = kControl | 0x10000000;  // NoHScroll
     list.Rectangle = r;
@@ -118,8 +145,11 @@ void ListBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
     list.ScrollH.Rectangle = Rect(0, 0, r.Width() - 8, 8);
 }
 
-void EditBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
-    gui::EditBoxResource& edit = dialog.AddControl<gui::EditBoxResource>();
+void ListBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
+    SetUpListBox(dialog.AddControl<gui::ListBoxResource>(), id, r);
+}
+
+void SetUpEditBox(gui::EditBoxResource& edit, unsigned int id, const Rect& r) {
     edit.ControlId = id;
     edit.Style = kControl | 0x10000 | 0x100000;  // left aligned, blinking caret
     edit.Rectangle = r;
@@ -129,6 +159,54 @@ void EditBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
     edit.TextColor = render::ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
     edit.SelTextColor = render::ColorValue{0.0f, 0.0f, 0.0f, 1.0f};
     edit.SelBkColor = render::ColorValue{1.0f, 1.0f, 0.0f, 1.0f};
+}
+
+void EditBox(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
+    SetUpEditBox(dialog.AddControl<gui::EditBoxResource>(), id, r);
+}
+
+// A read-only field with the fields skin's drop button at its right end and a list of
+// `listHeight` below it.
+void ComboBox(gui::DialogResource& dialog, unsigned int id, const Rect& r, float listHeight) {
+    gui::ComboBoxResource& combo = dialog.AddControl<gui::ComboBoxResource>();
+    SetUpEditBox(combo, id, r);
+    combo.Style |= static_cast<std::int32_t>(gui::ComboBox::DropDownList);
+    SetUpListBox(combo.ListBox, gui::ComboBox::ListId, Rect(0, 0, r.Width(), listHeight));
+    combo.ListBox.Style |= static_cast<std::int32_t>(gui::ListBox::ComboBoxStyle);
+    const float side = r.Height() - 8;
+    SetUpButton(combo.Button, gui::ComboBox::ButtonId, Rect(0, 0, side, side), L"");
+    combo.Button.Texture = kFieldsSkin;
+    combo.Button.TexCoords = Texels(gui::skin::kDropButton);
+}
+
+void Label(gui::DialogResource& dialog, unsigned int id, const Rect& r, const wchar_t* caption) {
+    gui::LabelResource& label = dialog.AddControl<gui::LabelResource>();
+    label.ControlId = id;
+    label.Style = kControl | 0x10000;  // left aligned
+    label.Rectangle = r;
+    label.Caption = caption;
+    label.Color = render::ColorValue{1.0f, 0.92f, 0.7f, 1.0f};
+}
+
+void Slider(gui::DialogResource& dialog, unsigned int id, const Rect& r, std::uint32_t style = 0) {
+    gui::SliderResource& slider = dialog.AddControl<gui::SliderResource>();
+    slider.ControlId = id;
+    slider.Style = kControl | static_cast<std::int32_t>(style);
+    slider.Rectangle = r;
+    slider.Texture = kControlsSkin;
+    slider.LineTextCoords = Texels(gui::skin::kSliderLine);
+    slider.ThumbTextCoords = Texels(gui::skin::kSliderThumb);
+}
+
+// Two looks of the controls skin's check strips.
+void CheckControl(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
+    gui::CheckControlResource& check = dialog.AddControl<gui::CheckControlResource>();
+    check.ControlId = id;
+    check.Style = kControl;
+    check.Rectangle = r;
+    check.Texture = kControlsSkin;
+    check.Items = {{Texels(gui::skin::kCheckLooks[0])}, {Texels(gui::skin::kCheckLooks[1])}};
+    check.CoordsMixed = Texels(gui::skin::kCheckMixed);
 }
 
 void StartDialog(gui::DialogResource& dialog, const Layout& at) {
@@ -167,15 +245,135 @@ void MessageBox(gui::DialogResource& dialog, const Layout& at) {
     }
 }
 
+void SettingsDialog(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 11;
+    Skin(dialog, gui::WindowPopup | gui::WindowPlaceCenter, at(0, 0, 520, 428));
+
+    Label(dialog, 1070, at(16, 16, 160, 40), L"Profile");
+    ComboBox(dialog, 1059, at(170, 16, 370, 40), 220);
+    Button(dialog, 1078, at(372, 16, 428, 40), L"New");
+    Button(dialog, 1079, at(436, 16, 496, 40), L"Delete");
+    Label(dialog, 1071, at(16, 56, 160, 80), L"Resolution");
+    ComboBox(dialog, 1203, at(170, 56, 370, 80), 130);
+    Label(dialog, 1072, at(16, 96, 160, 120), L"Key scheme");
+    CheckControl(dialog, 1058, at(170, 100, 186, 116));
+
+    struct Row {
+        unsigned int Label;
+        const wchar_t* Caption;
+        unsigned int Slider;
+        std::uint32_t Style;
+    };
+    const Row rows[] = {{1073, L"Gamma", 1060, 0},        {1074, L"Game speed", 1061, 0},
+                        {1075, L"Music volume", 1062, 0}, {1076, L"Sound volume", 1063, 0},
+                        {1077, L"Voice volume", 1202, 0}, {1204, L"Graphics detail", 1057, gui::Slider::Stepped}};
+    float top = 136;
+    for (const Row& row : rows) {
+        Label(dialog, row.Label, at(16, top, 160, top + 24), row.Caption);
+        Slider(dialog, row.Slider, at(170, top, 250, top + 24), row.Style);
+        top += 40;
+    }
+    Button(dialog, 1055, at(336, 384, 408, 412), L"OK");
+    Button(dialog, 1056, at(416, 384, 496, 412), L"Cancel");
+}
+
+void NewProfileDialog(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 13;
+    Skin(dialog, gui::WindowPopup | gui::WindowPlaceCenter, at(0, 0, 360, 140));
+    Label(dialog, 1083, at(16, 12, 328, 36), L"Name of the new profile:");
+    EditBox(dialog, 1082, at(16, 44, 328, 68));
+    Button(dialog, 1080, at(168, 92, 240, 120), L"OK");
+    Button(dialog, 1081, at(248, 92, 328, 120), L"Cancel");
+}
+
+void Picture(gui::DialogResource& dialog, unsigned int id, const Rect& r, const tools::selector::Area& texels) {
+    gui::PictureResource& picture = dialog.AddControl<gui::PictureResource>();
+    picture.ControlId = id;
+    picture.Style = kControl;
+    picture.Rectangle = r;
+    picture.Texture = kSelectorSkin;
+    picture.TexCoords = Texels(texels);
+}
+
+void GameSelectorDialog(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 10;
+    Skin(dialog, gui::WindowPopup | gui::WindowPlaceCenter, at(0, 0, 600, 440));
+    dialog.Texture = kSelectorSkin;
+    dialog.TexCoords = Texels(tools::selector::kWindow);
+
+    const unsigned int titles[] = {1113, 1077, 1115, 1150, 1116};
+    for (int i = 0; i < 5; ++i) {
+        Picture(dialog, titles[i], at(16, 12, 64, 60), tools::selector::kTitle(i));
+    }
+    ListBox(dialog, 1122, at(16, 72, 280, 340));
+    EditBox(dialog, 1119, at(16, 352, 280, 376));
+    Picture(dialog, 1118, at(296, 72, 584, 288), tools::selector::kPreview);
+    Label(dialog, 1121, at(296, 300, 584, 384), L"");
+    dialog.Controls.back()->Style |= 0x40000;  // wrapped
+    const std::pair<unsigned int, const wchar_t*> actions[] = {
+        {1126, L"Create"}, {1124, L"Join"}, {1123, L"Load"}, {1125, L"Save"}, {1132, L"Start"}};
+    for (const auto& [id, caption] : actions) {
+        Button(dialog, id, at(400, 396, 488, 424), caption);
+    }
+    Button(dialog, 1120, at(496, 396, 584, 424), L"Cancel");
+}
+
 void WriteSet(const std::filesystem::path& folder, float factor) {
     std::filesystem::create_directories(folder);
     const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
     const Layout at(factor);
 
     gui::detail::ResourceIDMap names;
-    names.IDs = {{1, L"StartDialog"},     {9, L"MessageBox"},      {1002, L"ID_EXIT"},
-                 {1010, L"ID_DEMO_TITLE"}, {1011, L"ID_DEMO_LIST"},
-                 {1012, L"ID_DEMO_SCROLL"}, {1014, L"ID_DEMO_EDIT"}};
+    names.IDs = {{1, L"StartDialog"},
+                 {9, L"MessageBox"},
+                 {10, L"GameSelectorDialog"},
+                 {11, L"SettingsDialog"},
+                 {13, L"NewProfileDialog"},
+                 {1002, L"ID_EXIT"},
+                 {1010, L"ID_DEMO_TITLE"},
+                 {1011, L"ID_DEMO_LIST"},
+                 {1012, L"ID_DEMO_SCROLL"},
+                 {1014, L"ID_DEMO_EDIT"},
+                 {1055, L"ID_SETTINGS_OK"},
+                 {1056, L"ID_SETTINGS_CANCEL"},
+                 {1057, L"ID_SETTINGS_GRAPH_DETAIL"},
+                 {1058, L"ID_SETTINGS_KEY_SCHEME"},
+                 {1059, L"ID_SETTINGS_PROFILE"},
+                 {1060, L"ID_SETTINGS_GAMMA"},
+                 {1061, L"ID_SETTINGS_GAME_SPEED"},
+                 {1062, L"ID_SETTINGS_MUSIC"},
+                 {1063, L"ID_SETTINGS_SOUND"},
+                 {1070, L"ID_SETTINGS_PROFILE_LABEL"},
+                 {1071, L"ID_SETTINGS_RESOLUTION_LABEL"},
+                 {1072, L"ID_SETTINGS_KEY_SCHEME_LABEL"},
+                 {1073, L"ID_SETTINGS_GAMMA_LABEL"},
+                 {1074, L"ID_SETTINGS_GAME_SPEED_LABEL"},
+                 {1075, L"ID_SETTINGS_MUSIC_LABEL"},
+                 {1076, L"ID_SETTINGS_SOUND_LABEL"},
+                 {1077, L"ID_SETTINGS_VOICE_LABEL"},
+                 {1078, L"ID_SETTINGS_NEW_PROFILE"},
+                 {1079, L"ID_SETTINGS_DELETE_PROFILE"},
+                 {1080, L"ID_NEW_PROFILE_OK"},
+                 {1081, L"ID_NEW_PROFILE_CANCEL"},
+                 {1082, L"ID_NEW_PROFILE_NAME"},
+                 {1083, L"ID_NEW_PROFILE_PROMPT"},
+                 {1113, L"ID_SELECTOR_HOST_TITLE"},
+                 {1115, L"ID_SELECTOR_LOAD_TITLE"},
+                 {1116, L"ID_SELECTOR_MISSION_TITLE"},
+                 {1118, L"ID_SELECTOR_PREVIEW"},
+                 {1119, L"ID_SELECTOR_NAME"},
+                 {1120, L"ID_SELECTOR_CANCEL"},
+                 {1121, L"ID_SELECTOR_INFO"},
+                 {1122, L"ID_SELECTOR_LIST"},
+                 {1123, L"ID_SELECTOR_LOAD"},
+                 {1124, L"ID_SELECTOR_JOIN"},
+                 {1125, L"ID_SELECTOR_SAVE"},
+                 {1126, L"ID_SELECTOR_HOST"},
+                 {1132, L"ID_SELECTOR_START"},
+                 {1150, L"ID_SELECTOR_SAVE_TITLE"},
+                 {1202, L"ID_SETTINGS_VOICE"},
+                 {1203, L"ID_SETTINGS_RESOLUTION"},
+                 {1204, L"ID_SETTINGS_GRAPH_DETAIL_LABEL"}};
     gui::ResourceManager::RegisterMessageBoxIds(names);
     gui::WriteIdMap(names, L"IDmap.xml", context);
 
@@ -186,6 +384,18 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
     gui::DialogResource box;
     MessageBox(box, at);
     gui::WriteResourceFile(box, L"MessageBox.xml", context);
+
+    gui::DialogResource settings;
+    SettingsDialog(settings, at);
+    gui::WriteResourceFile(settings, L"SettingsDialog.xml", context);
+
+    gui::DialogResource name;
+    NewProfileDialog(name, at);
+    gui::WriteResourceFile(name, L"NewProfileDialog.xml", context);
+
+    gui::DialogResource selector;
+    GameSelectorDialog(selector, at);
+    gui::WriteResourceFile(selector, L"GameSelectorDialog.xml", context);
 }
 
 }  // namespace

@@ -9,7 +9,12 @@
 //                      ControlsSkin.h;
 //   Skin/fields.tga    the text and list controls' flat-coloured areas (edit box frame, list box
 //                      background and bar, drop button, selector field and drop-down), laid out
-//                      in FieldsSkin.h.
+//                      in FieldsSkin.h;
+//   Skin/selector.tga  the game selection dialog: its window frame, five title pictograms and
+//                      the preview's default image, laid out in SelectorSkin.h;
+//   Loaders/loading.tga, progresbar.tga, progresbar_back.tga  the loading screen's banner and
+//                      the filled and empty bar;
+//   Loaders/*.jpg      two 4:3 scenes the loading screen picks from (stb_image_write).
 // Each image is a function of (x, y) written as uncompressed 32-bit texels.
 //
 // GuiSkinBuilder <GUI media folder>
@@ -17,15 +22,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "GUI/ControlsSkin.h"
 #include "GUI/FieldsSkin.h"
+#include "ToolSupport/SelectorSkin.h"
 #include "ToolSupport/ToolOutput.h"
+
+#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -47,6 +57,24 @@ public:
                 m_pixels.push_back(texel(x, y));
             }
         }
+    }
+
+    // Quality 90, without alpha.
+    void WriteJpg(const std::filesystem::path& path) const {
+        Bytes rgb;
+        for (const Colour& c : m_pixels) {
+            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+        }
+        Bytes bytes;
+        const auto append = [](void* context, void* data, int size) {
+            auto* out = static_cast<Bytes*>(context);
+            out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        };
+        if (stbi_write_jpg_to_func(append, &bytes, m_width, m_height, 3, rgb.data(), 90) == 0) {
+            throw std::runtime_error("cannot encode " + path.string());
+        }
+        std::filesystem::create_directories(path.parent_path());
+        tools::WriteFile(path, bytes);
     }
 
     void WriteTga(const std::filesystem::path& path) const {
@@ -170,6 +198,88 @@ Image FlatSkin(int size, std::uint32_t (*texel)(int, int)) {
     });
 }
 
+// ---- Game selection dialog -------------------------------------------------------------------
+
+bool Inside(const tools::selector::Area& a, int x, int y) { return x >= a.Left && x < a.Right && y >= a.Top && y < a.Bottom; }
+
+// Pictogram `index` at (x, y) of its 48 x 48 square: a light shape on a dark tile.
+Colour TitleTexel(int index, int x, int y) {
+    const Colour tile{52, 46, 36, 255};
+    const Colour ink{226, 204, 150, 255};
+    const int dx = x - 24;
+    const int dy = y - 24;
+    bool on = false;
+    switch (index) {
+    case 0:  // hosting: a mast with two waves
+        on = (std::abs(dx) <= 2 && dy > -6 && dy < 18) || std::abs(std::hypot(dx, dy + 6) - 10) < 1.5 ||
+             std::abs(std::hypot(dx, dy + 6) - 16) < 1.5;
+        on = on && (dy < -6 ? true : std::abs(dx) <= 2);
+        break;
+    case 1:  // joining: an arrow into a box
+        on = (std::abs(dy) <= 2 && dx > -18 && dx < 4) || (dx >= 4 && dx < 12 && std::abs(dy) <= 12 - dx + 4) ||
+             ((dx == 14 || dx == 15) && std::abs(dy) < 16);
+        break;
+    case 2:  // loading: an arrow up out of a tray
+        on = (std::abs(dx) <= 2 && dy > -4 && dy < 10) || (dy <= -4 && dy > -16 && std::abs(dx) <= dy + 16) ||
+             (dy >= 14 && dy < 17 && std::abs(dx) < 16);
+        break;
+    case 3:  // saving: a disk
+        on = std::abs(dx) < 16 && std::abs(dy) < 16 && !(dy < -6 && std::abs(dx + 2) < 8) && !(dy > 4 && std::abs(dx) < 10);
+        break;
+    default:  // choosing a game: a cross-hair
+        on = std::abs(std::hypot(dx, dy) - 14) < 1.5 || (std::abs(dx) <= 1 && std::abs(dy) < 20) ||
+             (std::abs(dy) <= 1 && std::abs(dx) < 20);
+        break;
+    }
+    return on ? ink : tile;
+}
+
+// A map-like default preview: bands of green and ochre under a frame.
+Colour PreviewTexel(int x, int y) {
+    const tools::selector::Area& a = tools::selector::kPreview;
+    if (x == a.Left || y == a.Top || x == a.Right - 1 || y == a.Bottom - 1) {
+        return {40, 34, 26, 255};
+    }
+    const double wave = std::sin((x - a.Left) * 0.09) * 8 + std::cos((y - a.Top) * 0.13) * 6;
+    return ((y - a.Top) + int(wave)) / 12 % 2 == 0 ? Colour{92, 116, 70, 255} : Colour{150, 134, 88, 255};
+}
+
+Colour SelectorTexel(int x, int y) {
+    namespace s = tools::selector;
+    if (Inside(s::kWindow, x, y)) {
+        return WindowTexel(x - s::kWindow.Left, y - s::kWindow.Top);
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (Inside(s::kTitle(i), x, y)) {
+            return TitleTexel(i, x - s::kTitle(i).Left, y - s::kTitle(i).Top);
+        }
+    }
+    if (Inside(s::kPreview, x, y)) {
+        return PreviewTexel(x, y);
+    }
+    return {0, 0, 0, 0};
+}
+
+// ---- Loading screen -----------------------------------------------------------------------------
+
+// A 4:3 landscape: a sky graded to the horizon over fields, its colours by `scene`.
+Image Scene(int scene) {
+    static constexpr Colour skies[] = {{120, 150, 190, 255}, {196, 150, 110, 255}};
+    static constexpr Colour grounds[] = {{84, 104, 60, 255}, {110, 92, 64, 255}};
+    return Image(320, 240, [scene](int x, int y) {
+        const double horizon = 150 + std::sin(x * 0.03 + scene) * 10;
+        if (y < horizon) {
+            return Mix(skies[scene], Colour{235, 230, 220, 255}, y / horizon * 0.6);
+        }
+        return Mix(grounds[scene], Colour{40, 36, 28, 255}, ((x / 24 + y / 16) % 2) * 0.25 + (y - horizon) / 200.0);
+    });
+}
+
+// Horizontal shading of a bar, light at the top.
+Image Bar(Colour colour) {
+    return Image(64, 8, [colour](int, int y) { return Mix(colour, Colour{0, 0, 0, 255}, y / 12.0); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -183,6 +293,15 @@ int main(int argc, char** argv) {
         WindowSkin().WriteTga(folder / "Skin" / "window.tga");
         FlatSkin(gui::skin::kControlsSize, gui::skin::ControlsTexel).WriteTga(folder / "Skin" / "controls.tga");
         FlatSkin(gui::skin::kFieldsSize, gui::skin::FieldsTexel).WriteTga(folder / "Skin" / "fields.tga");
+        Image(tools::selector::kSize, tools::selector::kSize, SelectorTexel).WriteTga(folder / "Skin" / "selector.tga");
+        const std::filesystem::path loaders = folder / "Loaders";
+        Image(256, 64, [](int x, int y) {
+            return Mix(Colour{52, 46, 36, 255}, Colour{194, 127, 78, 255}, (x % 64 < 32) == (y < 32) ? 0.2 : 0.6);
+        }).WriteTga(loaders / "loading.tga");
+        Bar(Colour{194, 127, 78, 255}).WriteTga(loaders / "progresbar.tga");
+        Bar(Colour{60, 52, 40, 255}).WriteTga(loaders / "progresbar_back.tga");
+        Scene(0).WriteJpg(loaders / "river.jpg");
+        Scene(1).WriteJpg(loaders / "dusk.jpg");
     } catch (const std::exception& e) {
         std::cerr << "GuiSkinBuilder: " << e.what() << "\n";
         return 1;

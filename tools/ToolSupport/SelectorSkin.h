@@ -1,0 +1,23 @@
+#pragma once
+// The layout of the game selection dialog's skin, "GUI/Skin/selector.tga": the skin builder
+// draws it, the resource writer cuts the dialog's pictures from it. Areas are texel rectangles
+// (left, top, right, bottom) of the 256 x 256 image.
+
+namespace tools::selector {
+
+struct Area {
+    int Left, Top, Right, Bottom;
+};
+
+constexpr int kSize = 256;
+// The dialog's own frame and middle band, as the plain window skin.
+constexpr Area kWindow{0, 0, 64, 64};
+// The title pictograms of hosting, joining, loading, saving and choosing a game, in that order.
+constexpr int kTitleSize = 48;
+constexpr Area kTitle(int index) {
+    return Area{index * kTitleSize, 64, index * kTitleSize + kTitleSize, 64 + kTitleSize};
+}
+// The preview's default image, 4:3.
+constexpr Area kPreview{0, 128, 128, 224};
+
+}  // namespace tools::selector
