@@ -15,6 +15,7 @@
 #include "Game/GameApplication/DisplayModeList.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/GameApplication/GameProfile.h"
+#include "Game/Interface/DialogKeys.h"
 #include "Game/Interface/NewProfileDialog.h"
 #include "GameCommon/Mission.h"
 
@@ -360,6 +361,19 @@ void SettingsDialog::OnCancel() {
     // Gamma and detail stay as the sliders left them.
     ApplyVolumes();
     EndDialog(ResultCancel);
+}
+
+bool SettingsDialog::PreTranslateMessage(const gui::Message& message) {
+    switch (DialogKeyOf(message)) {
+    case kDialogEscape:
+        OnCancel();
+        return true;
+    case kDialogEnter:
+        OnOK();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SettingsDialog::OnOKButton(const gui::Message& /*message*/) { OnOK(); }

@@ -180,7 +180,8 @@ TEST_F(SettingsDialogTest, TheResolutionBoxOffersTheModesFrom800x600AndAChoiceIs
            },
            [&] {
                EXPECT_EQ(Profile().Resolution, gui::Point(1280, 1024));
-               Click(Control(dialog, SettingsDialog::kOkButton));
+               // Enter confirms although the box, which takes every key, has the focus.
+               Key(kEnter);
            },
            AnswerMessage(message)});
     EXPECT_EQ(dialog.DoModal(), Dialog::ResultOk);
