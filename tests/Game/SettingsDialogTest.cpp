@@ -415,4 +415,21 @@ TEST_F(SettingsDialogTest, CancelReadsTheProfileBackAndKeepsTheSlidersRamp) {
     }
 }
 
+// A profile without a name shows no name: its deletion would name Players/ itself.
+TEST_F(SettingsDialogTest, DeleteWithoutAListedProfileShownAsksNothingAndDeletesNothing) {
+    SaveProfile(L"Ann");
+    Profile().SetDefaults(L"");
+    SettingsDialog dialog(0);
+    Steps({[&] {
+               EXPECT_EQ(Profiles(dialog).GetText(), L"");
+               Click(Control(dialog, SettingsDialog::kDeleteProfileButton));
+           },
+           [&] {
+               EXPECT_EQ(gui::WindowManager::Instance().GetActiveWindow(), &dialog) << "a question runs";
+               Click(Control(dialog, SettingsDialog::kCancelButton));
+           }});
+    EXPECT_EQ(dialog.DoModal(), Dialog::ResultCancel);
+    EXPECT_TRUE(fs::exists(players / "Ann" / "settings.gpr"));
+}
+
 }  // namespace
