@@ -5,6 +5,7 @@
 #include "BaseComponents/poly/PolyContext.h"
 #include "GUI/MessageBoxDialog.h"
 #include "Game/GameApplication/GameProfile.h"
+#include "Game/Interface/DialogKeys.h"
 
 GUI_BEGIN_MESSAGE_MAP(NewProfileDialog, CentredDialog)
     GUI_ON_MESSAGE(NewProfileDialog, gui::MsgNotify, 0, NewProfileDialog::kOkButton, OnOKButton),
@@ -62,6 +63,15 @@ void NewProfileDialog::OnCancel() {
     if (m_cancelAllowed != 0) {
         EndDialog(ResultCancel);
     }
+}
+
+// Enter comes as the name box's notification.
+bool NewProfileDialog::PreTranslateMessage(const gui::Message& message) {
+    if (DialogKeyOf(message) != kDialogEscape) {
+        return false;
+    }
+    OnCancel();
+    return true;
 }
 
 void NewProfileDialog::OnOKButton(const gui::Message& /*message*/) { AcceptName(); }

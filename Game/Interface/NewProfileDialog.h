@@ -32,6 +32,8 @@ public:
     // Enter and Escape go the ways of the OK and Cancel buttons.
     void OnOK() override;
     void OnCancel() override;
+    // Escape, before the name box takes it.
+    bool PreTranslateMessage(const gui::Message& message) override;
 
     void OnOKButton(const gui::Message& message);
     void OnCancelButton(const gui::Message& message);

@@ -15,6 +15,7 @@
 #include "Game/GameApplication/DisplayModeList.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/GameApplication/GameProfile.h"
+#include "Game/Interface/DialogKeys.h"
 #include "Game/Interface/NewProfileDialog.h"
 #include "GameCommon/Mission.h"
 
@@ -286,10 +287,6 @@ void SettingsDialog::OnNewProfile(const gui::Message& /*message*/) {
 }
 
 void SettingsDialog::OnDeleteProfile(const gui::Message& /*message*/) {
-    if (gui::MessageBox(this, L"Deleting this profile will delete its SAVED GAMES as well.\nAre you sure?",
-                        gui::MessageBoxDialog::ButtonYes | gui::MessageBoxDialog::ButtonNo) != ResultYes) {
-        return;
-    }
     // Only a profile folder that is listed: an empty or foreign text would name the profiles
     // folder itself or something else. The listing's folders are real folders, and the
     // deletion removes a link it meets without following it.
@@ -301,6 +298,10 @@ void SettingsDialog::OnDeleteProfile(const gui::Message& /*message*/) {
         debug::WriteLogLine(L"Can't list the player profiles: " + e.GetMessage());
     }
     if (!GameProfile::IsUsableName(name) || std::find(listed.begin(), listed.end(), name) == listed.end()) {
+        return;
+    }
+    if (gui::MessageBox(this, L"Deleting this profile will delete its SAVED GAMES as well.\nAre you sure?",
+                        gui::MessageBoxDialog::ButtonYes | gui::MessageBoxDialog::ButtonNo) != ResultYes) {
         return;
     }
     try {
@@ -360,6 +361,19 @@ void SettingsDialog::OnCancel() {
     // Gamma and detail stay as the sliders left them.
     ApplyVolumes();
     EndDialog(ResultCancel);
+}
+
+bool SettingsDialog::PreTranslateMessage(const gui::Message& message) {
+    switch (DialogKeyOf(message)) {
+    case kDialogEscape:
+        OnCancel();
+        return true;
+    case kDialogEnter:
+        OnOK();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void SettingsDialog::OnOKButton(const gui::Message& /*message*/) { OnOK(); }

@@ -51,9 +51,10 @@ public:
     // a mission is loaded the profile can be neither switched, created nor deleted.
     void InitDialog() override;
     void BindControls() override;
-    // Enter and Escape go the ways of the OK and Cancel buttons.
+    // Enter and Escape go the ways of the OK and Cancel buttons, wherever the focus is.
     void OnOK() override;
     void OnCancel() override;
+    bool PreTranslateMessage(const gui::Message& message) override;
 
     // The controls from the application's profile, and what they drive applied once.
     void LoadControls();

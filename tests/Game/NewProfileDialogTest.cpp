@@ -98,6 +98,15 @@ TEST_F(NewProfileDialogTest, WithoutCancellingNeitherCancelNorEscapeEndsItAndItO
     EXPECT_FLOAT_EQ(r.Left + r.Width() / 2, 512.0f);
     EXPECT_FLOAT_EQ(r.Top + r.Height() / 2, 384.0f);
 
+    // Allowed, Escape cancels although the name box, which takes every key, has the focus.
+    NewProfileDialog allowed(1);
+    script = dialogtest::Script();
+    Steps({[&] {
+        Type(L"Al");
+        Key(kEscape);
+    }});
+    EXPECT_EQ(allowed.DoModal(), Dialog::ResultCancel);
+
     // Whatever the resource's placement, the dialog is centred.
     for (std::uint32_t placement : {0u, 0x10000u, 0x20000u, 0x30000u}) {
         gui::WindowCreateParams params{gui::WindowPopup | placement, gui::Rect(0, 0, 10, 10), nullptr, 0};

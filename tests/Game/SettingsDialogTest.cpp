@@ -180,7 +180,8 @@ TEST_F(SettingsDialogTest, TheResolutionBoxOffersTheModesFrom800x600AndAChoiceIs
            },
            [&] {
                EXPECT_EQ(Profile().Resolution, gui::Point(1280, 1024));
-               Click(Control(dialog, SettingsDialog::kOkButton));
+               // Enter confirms although the box, which takes every key, has the focus.
+               Key(kEnter);
            },
            AnswerMessage(message)});
     EXPECT_EQ(dialog.DoModal(), Dialog::ResultOk);
@@ -412,6 +413,23 @@ TEST_F(SettingsDialogTest, CancelReadsTheProfileBackAndKeepsTheSlidersRamp) {
         ASSERT_FALSE(renderer.ramps.empty());
         EXPECT_EQ(renderer.ramps.back().Red[128], 192 << 8);
     }
+}
+
+// A profile without a name shows no name: its deletion would name Players/ itself.
+TEST_F(SettingsDialogTest, DeleteWithoutAListedProfileShownAsksNothingAndDeletesNothing) {
+    SaveProfile(L"Ann");
+    Profile().SetDefaults(L"");
+    SettingsDialog dialog(0);
+    Steps({[&] {
+               EXPECT_EQ(Profiles(dialog).GetText(), L"");
+               Click(Control(dialog, SettingsDialog::kDeleteProfileButton));
+           },
+           [&] {
+               EXPECT_EQ(gui::WindowManager::Instance().GetActiveWindow(), &dialog) << "a question runs";
+               Click(Control(dialog, SettingsDialog::kCancelButton));
+           }});
+    EXPECT_EQ(dialog.DoModal(), Dialog::ResultCancel);
+    EXPECT_TRUE(fs::exists(players / "Ann" / "settings.gpr"));
 }
 
 }  // namespace
