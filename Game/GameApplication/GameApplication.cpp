@@ -293,6 +293,7 @@ void GameApplication::InitSound(common::IniFile& ini) {
     sounds.Init();
     sounds.SetVolume(1, m_profile.MusicVolume);
     sounds.SetVolume(0, m_profile.SoundVolume);
+    sounds.SetVolume(2, m_profile.VoiceVolume);
 }
 
 void GameApplication::LoadGuiResources() {

@@ -69,6 +69,7 @@ protected:
         profile.GraphDetail = 2;
         profile.MusicVolume = 0.25f;
         profile.SoundVolume = 0.75f;
+        profile.VoiceVolume = 0.5f;
         profile.Save();
     }
 };
@@ -120,6 +121,7 @@ TEST_F(ApplicationStart, StartsEveryPartFromTheConfigurationAndShutsThemDownAgai
     EXPECT_TRUE(sound::AudioDevice::Instance().IsOpen());
     EXPECT_EQ(sound::SoundManager::Instance().GetVolume(1), 0.25f);
     EXPECT_EQ(sound::SoundManager::Instance().GetVolume(0), 0.75f);
+    EXPECT_EQ(sound::SoundManager::Instance().GetVolume(2), 0.5f);
     EXPECT_EQ(network::Network::Instance().ReplayMode, 0);
 
     gui::WindowManager& windows = gui::WindowManager::Instance();
