@@ -128,22 +128,34 @@ bool MayMeetSphere(const PlacedBox& placed, const math::vec4& sphere, float scal
              std::fabs(sphere.z - world.Origin.z) > world.Size.z + reach);
 }
 
+// Two of the separating axes of the box test first, the segment's own box and the line across it
+// in x-z: most boxes a shot's sectors hold lie clear of one of them.
 bool MayMeetSegment(const PlacedBox& placed, const math::segment& segment, float scale) {
     const float margin = placed.MarginFor(scale);
-    return math::box(placed.World.Origin, placed.World.Size + math::vec3(margin, margin, margin))
-        .IntersectsSegment(segment);
+    const math::vec3 reach = placed.World.Size + math::vec3(margin, margin, margin);
+    const math::vec3 mid = (segment.Start + segment.End) * 0.5f;
+    const math::vec3 half = segment.End - mid;
+    const math::vec3 delta = placed.World.Origin - mid;
+    if (std::fabs(delta.x) > reach.x + std::fabs(half.x) ||
+        std::fabs(delta.y) > reach.y + std::fabs(half.y) ||
+        std::fabs(delta.z) > reach.z + std::fabs(half.z) ||
+        std::fabs(half.x * delta.z - half.z * delta.x) >
+            reach.x * std::fabs(half.z) + reach.z * std::fabs(half.x)) {
+        return false;
+    }
+    return math::box(placed.World.Origin, reach).IntersectsSegment(segment);
 }
 
 // The objects of a sector whose boxes may meet the segment from start to end, in the sector's
-// order; `end` may move while they are visited (a shot stops at each nearer hit), and every box
-// is tried against the segment as it then is.
+// order. `end` may move toward `start` while they are visited (a shot stops at each nearer hit);
+// every box is tried against the segment as it then is, with the margin of the segment as the
+// visit began, which holds all its later points.
 template <class Visit>
 void ForObjectsNearSegment(const ObjectLeaf& leaf, const math::vec3& start, const math::vec3& end,
                            const Visit& visit) {
+    const float scale = std::max(LargestMagnitude(start), LargestMagnitude(end));
     for (std::size_t i = 0; i < leaf.PlacedBoxes.size(); ++i) {
-        const math::segment segment(start, end);
-        const float scale = std::max(LargestMagnitude(start), LargestMagnitude(end));
-        if (MayMeetSegment(leaf.PlacedBoxes[i], segment, scale)) {
+        if (MayMeetSegment(leaf.PlacedBoxes[i], math::segment(start, end), scale)) {
             visit(leaf.Objects.ByKind[i]);
         }
     }
