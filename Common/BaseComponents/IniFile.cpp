@@ -65,10 +65,12 @@ std::vector<std::wstring> SplitList(const std::wstring& text) {
     return pieces;
 }
 
-// Walks zero-terminated names packed into the first `length` characters of `buffer`.
+// Walks zero-terminated names packed into the first `length` characters of `buffer`. The
+// strings `out` holds already take the names in place, so that a caller reading section after
+// section into one list does not allocate for each.
 void Unpack(const std::vector<wchar_t>& buffer, win32::DWORD length,
             std::vector<std::wstring>& out) {
-    out.clear();
+    size_t count = 0;
     size_t pos = 0;
     while (pos < length) {
         const wchar_t* start = buffer.data() + pos;
@@ -79,9 +81,15 @@ void Unpack(const std::vector<wchar_t>& buffer, win32::DWORD length,
         if (n == 0) {
             break;
         }
-        out.emplace_back(start, n);
+        if (count < out.size()) {
+            out[count].assign(start, n);
+        } else {
+            out.emplace_back(start, n);
+        }
+        ++count;
         pos += n + 1;
     }
+    out.resize(count);
 }
 
 }  // namespace

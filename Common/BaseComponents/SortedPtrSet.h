@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,27 +66,75 @@ public:
     // Makes the set hold exactly the objects a query found, given in any order and with
     // repeats (nulls are skipped): one key read per object, one sort, and the set's storage
     // kept. The result is the set that inserting them one by one would give, so distinct
-    // objects of one key lie in reverse order of their first appearance.
+    // objects of one key lie in reverse order of their first appearance. Members found again
+    // keep their references throughout, even where the set held the only one.
     template <class Range>
     void Assign(const Range& found) {
-        using KeyType = decltype(Key(std::declval<const T&>()));
-        // The position of the first appearance orders equal keys, never an address.
-        struct Found {
-            KeyType key;
-            std::uint32_t order;
-            T* p;
-        };
-        static thread_local std::vector<Found> keyed;
-        keyed.clear();
+        std::vector<Found>& keyed = Scratch();
         for (T* p : found) {
             if (p != nullptr) {
                 keyed.push_back(Found{Key(*p), static_cast<std::uint32_t>(keyed.size()), p});
             }
         }
+        TakeSorted(keyed);
+    }
+
+    // As Assign, from pairs of key and object of a query that knows each object's key already,
+    // so that no object is asked for it. The keys must be the objects' own.
+    template <class Range>
+    void AssignKeyed(const Range& found) {
+        std::vector<Found>& keyed = Scratch();
+        for (const auto& [key, p] : found) {
+            if (p != nullptr) {
+                keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
+            }
+        }
+        TakeSorted(keyed);
+    }
+
+    bool Contains(const T* p) const {
+        return p != nullptr && FindInRun(LowerBound(Key(*p)), p) != npos;
+    }
+
+    // Releases every member and frees the storage.
+    void Clear() { Storage().swap(m_items); }
+    void Reserve(std::size_t n) { m_items.reserve(n); }
+
+    std::size_t Size() const { return m_items.size(); }
+    bool Empty() const { return m_items.empty(); }
+    const counted_ptr<T>& operator[](std::size_t i) const { return m_items[i]; }
+    const_iterator begin() const { return m_items.begin(); }
+    const_iterator end() const { return m_items.end(); }
+
+private:
+    using KeyType = decltype(KeyOf()(std::declval<const T&>()));
+    // The position of the first appearance orders equal keys, never an address.
+    struct Found {
+        KeyType key;
+        std::uint32_t order;
+        T* p;
+    };
+
+    // Emptied for each assignment and kept, so that an assignment does not allocate.
+    static std::vector<Found>& Scratch() {
+        static thread_local std::vector<Found> keyed;
+        keyed.clear();
+        return keyed;
+    }
+
+    // The new members are referenced before the old ones are released, so that an object the
+    // set alone kept alive survives being assigned again.
+    void TakeSorted(std::vector<Found>& keyed) {
+        // The counts the new references go to, fetched while the sort runs.
+        if constexpr (std::is_convertible_v<T*, const basic_counted*>) {
+            for (const Found& found : keyed) {
+                __builtin_prefetch(static_cast<const basic_counted*>(found.p), 1);
+            }
+        }
         std::sort(keyed.begin(), keyed.end(), [](const Found& a, const Found& b) {
             return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
         });
-        m_items.clear();
+        const std::size_t old = m_items.size();
         for (std::size_t run = 0; run < keyed.size();) {
             std::size_t end = run + 1;
             while (end < keyed.size() && !(keyed[run].key < keyed[end].key)) {
@@ -104,23 +153,9 @@ public:
             std::reverse(m_items.begin() + static_cast<std::ptrdiff_t>(first), m_items.end());
             run = end;
         }
+        m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(old));
     }
 
-    bool Contains(const T* p) const {
-        return p != nullptr && FindInRun(LowerBound(Key(*p)), p) != npos;
-    }
-
-    // Releases every member and frees the storage.
-    void Clear() { Storage().swap(m_items); }
-    void Reserve(std::size_t n) { m_items.reserve(n); }
-
-    std::size_t Size() const { return m_items.size(); }
-    bool Empty() const { return m_items.empty(); }
-    const counted_ptr<T>& operator[](std::size_t i) const { return m_items[i]; }
-    const_iterator begin() const { return m_items.begin(); }
-    const_iterator end() const { return m_items.end(); }
-
-private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     static auto Key(const T& element) { return KeyOf()(element); }

@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <cwchar>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -435,6 +437,29 @@ int _wrmdir(const wchar_t* path) {
     return ::rmdir(host.c_str());
 }
 
+namespace {
+
+// What an existing name leads to, as the kernel names an open descriptor of it: one lookup
+// instead of realpath's one per component. Empty where it cannot be told this way (no such
+// name, no /proc, a name removed meanwhile); realpath then answers.
+std::string KernelName(const std::string& host) {
+    const int fd = ::open(host.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        return std::string();
+    }
+    char name[PATH_MAX];
+    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+    ::close(fd);
+    constexpr std::string_view removed = " (deleted)";
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof name) || name[0] != '/' ||
+        std::string_view(name, static_cast<std::size_t>(n)).ends_with(removed)) {
+        return std::string();
+    }
+    return std::string(name, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
 std::wstring ResolveName(const wchar_t* name) {
     std::string probe;
     if (!ToHost(name, probe) || probe.empty()) {
@@ -442,6 +467,9 @@ std::wstring ResolveName(const wchar_t* name) {
     }
     while (probe.size() > 1 && probe.back() == '/') {
         probe.pop_back();
+    }
+    if (const std::string resolved = KernelName(probe); !resolved.empty()) {
+        return Utf8ToWideLossy(resolved);
     }
     std::string rest;
     for (;;) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,7 @@ struct Profile {
     };
     std::unordered_map<std::wstring, IndexedSection> index;
     bool indexed = false;
+    std::uint64_t serial = 0;  // tells indexed profiles apart, never reused
 
     // The line end used for new lines: the file's own, CR LF for a new file.
     std::string Eol() const {
@@ -206,6 +208,17 @@ std::wstring Folded(std::wstring_view text) {
     return folded;
 }
 
+// As Folded, into storage kept for the lookups of this thread, so that a lookup does not
+// allocate; valid until the next call.
+const std::wstring& FoldedForLookup(std::wstring_view text) {
+    static thread_local std::wstring folded;
+    folded.assign(text);
+    for (wchar_t& c : folded) {
+        c = FoldCase(c);
+    }
+    return folded;
+}
+
 void BuildIndex(Profile& profile) {
     Profile::IndexedSection* current = nullptr;
     for (size_t i = 0; i < profile.info.size(); ++i) {
@@ -223,6 +236,8 @@ void BuildIndex(Profile& profile) {
             }
         }
     }
+    static std::atomic<std::uint64_t> serials{0};
+    profile.serial = ++serials;
     profile.indexed = true;
 }
 
@@ -288,23 +303,46 @@ ProfileCache& Cache() {
     return *cache;
 }
 
-// The profile a reader answers from; null with the last error set.
+// The profile a reader answers from; null with the last error set. A reader asks for one file
+// many times in a row: its host name is kept from one call to the next.
 std::shared_ptr<const Profile> Read(const wchar_t* fileName) {
-    std::string host;
-    if (!HostName(fileName, host)) {
-        return nullptr;
+    static thread_local std::wstring lastName;
+    static thread_local std::string lastHost;
+    if (fileName == nullptr || *fileName == 0 || lastHost.empty() || lastName != fileName) {
+        lastName.clear();
+        lastHost.clear();
+        std::string host;
+        if (!HostName(fileName, host)) {
+            return nullptr;
+        }
+        lastName = fileName;
+        lastHost = std::move(host);
     }
-    return Cache().Get(host);
+    return Cache().Get(lastHost);
 }
 
 std::optional<Range> FindSection(const Profile& profile, std::wstring_view name) {
     if (profile.indexed) {
-        const auto found = profile.index.find(Folded(name));
-        if (found == profile.index.end()) {
-            return std::nullopt;
+        // Readers ask one section for key after key: this thread's last answer is kept, for the
+        // very profile and the very text asked.
+        struct Last {
+            std::uint64_t serial = 0;
+            std::wstring name;
+            std::optional<Range> range;
+        };
+        static thread_local Last last;
+        if (last.serial == profile.serial && last.name == name) {
+            return last.range;
         }
-        Range range = found->second.range;
-        range.keys = &found->second.keys;
+        const auto found = profile.index.find(FoldedForLookup(name));
+        std::optional<Range> range;
+        if (found != profile.index.end()) {
+            range = found->second.range;
+            range->keys = &found->second.keys;
+        }
+        last.serial = profile.serial;
+        last.name.assign(name);
+        last.range = range;
         return range;
     }
     for (size_t i = 0; i < profile.info.size(); ++i) {
@@ -322,7 +360,7 @@ std::optional<Range> FindSection(const Profile& profile, std::wstring_view name)
 
 std::optional<size_t> FindKey(const Profile& profile, const Range& range, std::wstring_view key) {
     if (range.keys != nullptr) {
-        const auto found = range.keys->find(Folded(key));
+        const auto found = range.keys->find(FoldedForLookup(key));
         return found == range.keys->end() ? std::nullopt : std::optional<size_t>(found->second);
     }
     for (size_t i = range.header + 1; i < range.end; ++i) {
@@ -412,7 +450,7 @@ bool Save(const std::string& host, const Profile& profile) {
     return true;
 }
 
-std::wstring StripQuotes(const std::wstring& value) {
+std::wstring_view StripQuotes(std::wstring_view value) {
     if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') &&
         value.back() == value.front()) {
         return value.substr(1, value.size() - 2);
@@ -424,30 +462,48 @@ bool HasLineBreak(const wchar_t* text) {
     return text != nullptr && std::wstring_view(text).find_first_of(L"\r\n") != std::wstring_view::npos;
 }
 
-// Packs zero-terminated items followed by one more zero, cutting as the profile functions do.
-DWORD Pack(const std::vector<std::wstring>& items, wchar_t* buffer, DWORD size) {
-    if (buffer == nullptr || size == 0) {
-        return 0;
+// Packs zero-terminated items followed by one more zero into a caller's buffer, cutting as the
+// profile functions do: when they do not fit, the first size - 2 characters and two zeros.
+class Packer {
+public:
+    Packer(wchar_t* buffer, DWORD size) : m_buffer(buffer), m_size(size) {}
+
+    void Add(std::wstring_view part) {
+        for (const wchar_t c : part) {
+            Put(c);
+        }
     }
-    std::wstring all;
-    for (const std::wstring& item : items) {
-        all += item;
-        all.push_back(L'\0');
+    void EndItem() { Put(L'\0'); }
+
+    DWORD Finish() {
+        if (m_buffer == nullptr || m_size == 0) {
+            return 0;
+        }
+        if (m_total + 1 <= m_size) {
+            m_buffer[m_total] = L'\0';
+            return static_cast<DWORD>(m_total);
+        }
+        if (m_size < 2) {
+            m_buffer[0] = L'\0';
+            return 0;
+        }
+        m_buffer[m_size - 2] = L'\0';
+        m_buffer[m_size - 1] = L'\0';
+        return m_size - 2;
     }
-    if (all.size() + 1 <= size) {
-        std::copy(all.begin(), all.end(), buffer);
-        buffer[all.size()] = L'\0';
-        return static_cast<DWORD>(all.size());
+
+private:
+    void Put(wchar_t c) {
+        if (m_buffer != nullptr && m_total + 1 < m_size) {
+            m_buffer[m_total] = c;
+        }
+        ++m_total;
     }
-    if (size < 2) {
-        buffer[0] = L'\0';
-        return 0;
-    }
-    std::copy_n(all.begin(), size - 2, buffer);
-    buffer[size - 2] = L'\0';
-    buffer[size - 1] = L'\0';
-    return size - 2;
-}
+
+    wchar_t* m_buffer;
+    DWORD m_size;
+    size_t m_total = 0;
+};
 
 }  // namespace
 
@@ -458,7 +514,7 @@ DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* key,
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::wstring result;
+    std::wstring_view result;
     bool found = false;
     const std::shared_ptr<const Profile> profile =
         section != nullptr && key != nullptr ? Read(fileName) : nullptr;
@@ -476,7 +532,7 @@ DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* key,
     if (!found) {
         result = defaultValue != nullptr ? defaultValue : L"";
         const size_t last = result.find_last_not_of(L' ');
-        result.resize(last == std::wstring::npos ? 0 : last + 1);
+        result = result.substr(0, last == std::wstring_view::npos ? 0 : last + 1);
     }
     const size_t n = std::min<size_t>(result.size(), size - 1);
     std::copy_n(result.begin(), n, buffer);
@@ -540,32 +596,38 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
 }
 
 DWORD GetPrivateProfileSectionNamesW(wchar_t* buffer, DWORD size, const wchar_t* fileName) {
-    std::vector<std::wstring> names;
+    Packer packed(buffer, size);
     if (const std::shared_ptr<const Profile> profile = Read(fileName)) {
         for (const LineInfo& info : profile->info) {
             if (info.kind == LineKind::Section) {
-                names.push_back(info.name);
+                packed.Add(info.name);
+                packed.EndItem();
             }
         }
     }
-    return Pack(names, buffer, size);
+    return packed.Finish();
 }
 
 DWORD GetPrivateProfileSectionW(const wchar_t* section, wchar_t* buffer, DWORD size,
                                 const wchar_t* fileName) {
-    std::vector<std::wstring> lines;
+    Packer packed(buffer, size);
     const std::shared_ptr<const Profile> profile = section != nullptr ? Read(fileName) : nullptr;
     if (profile) {
         if (const auto range = FindSection(*profile, section)) {
             for (size_t i = range->header + 1; i < range->end; ++i) {
                 const LineInfo& info = profile->info[i];
                 if (info.kind == LineKind::Entry) {
-                    lines.push_back(info.hasValue ? info.name + L"=" + info.value : info.name);
+                    packed.Add(info.name);
+                    if (info.hasValue) {
+                        packed.Add(L"=");
+                        packed.Add(info.value);
+                    }
+                    packed.EndItem();
                 }
             }
         }
     }
-    return Pack(lines, buffer, size);
+    return packed.Finish();
 }
 
 }  // namespace win32

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/Counted.h"
@@ -163,6 +164,31 @@ TEST_F(Counting, SortedPtrSetAssignIsOneInsertAfterAnother) {
     assigned.Assign(std::vector<Tracked*>());
     EXPECT_TRUE(assigned.Empty());
     EXPECT_EQ(objects[1]->RefCount(), 2);
+}
+
+// A query that finds again what the set alone keeps alive (a set refilled from the raw
+// pointers of its own members) keeps those objects; the keyed form takes the keys as given.
+TEST_F(Counting, SortedPtrSetAssignKeepsTheMembersItFindsAgain) {
+    common::SortedPtrSet<Tracked> set;
+    set.Insert(new Tracked(8));
+    set.Insert(new Tracked(2));
+    set.Insert(new Tracked(5));
+    const std::vector<Tracked*> again = {set[2].get(), set[0].get()};
+    set.Assign(again);
+    EXPECT_EQ(Tracked::destroyed, 1);
+    ASSERT_EQ(set.Size(), 2u);
+    EXPECT_EQ(set[0]->Id, 2);
+    EXPECT_EQ(set[1]->Id, 8);
+    EXPECT_EQ(set[0]->RefCount(), 1);
+
+    const std::vector<std::pair<std::int32_t, Tracked*>> keyed = {
+        {8, set[1].get()}, {2, set[0].get()}, {8, set[1].get()}, {3, nullptr}};
+    set.AssignKeyed(keyed);
+    EXPECT_EQ(Tracked::destroyed, 1);
+    ASSERT_EQ(set.Size(), 2u);
+    EXPECT_EQ(set[0]->Id, 2);
+    EXPECT_EQ(set[1]->Id, 8);
+    EXPECT_EQ(set[1]->RefCount(), 1);
 }
 
 TEST(GrowArray, StartsAtEightAndDoubles) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -340,9 +343,9 @@ TEST(ObjectSectors, RefitReportsOnlyMovesBeyondTheTolerance) {
     a->MoveTo(vec3(-10, 3, -10));
     const TestMapObjectPtr b(new TestMapObject(2, 5));
     b->MoveTo(vec3(-20, -2, -20));
-    leaf.AddObject(a, 2.5f, 3.5f, tree);
-    leaf.AddObject(a, 2.5f, 3.5f, tree);
-    leaf.AddObject(b, -2.5f, -1.5f, tree);
+    leaf.AddObject(a, map::PlacementOf(*a, a->CurrentState()), tree);
+    leaf.AddObject(a, map::PlacementOf(*a, a->CurrentState()), tree);
+    leaf.AddObject(b, map::PlacementOf(*b, b->CurrentState()), tree);
     EXPECT_EQ(leaf.Objects.Size(), 2u);
     EXPECT_FLOAT_EQ(leaf.Box.Origin.y - leaf.Box.Size.y, -2.5f);
     EXPECT_FLOAT_EQ(leaf.Box.Origin.y + leaf.Box.Size.y, 3.5f);
@@ -532,6 +535,138 @@ TEST_F(MapObjects, RadiusSearchesOfNoneOneAndManyObjectsAreInIdOrderOnce) {
     }
     const map::ObjectSet cell = gameMap.CollectCellObjects(math::box(vec3(0, 0, 0), vec3(40, 5, 40)));
     EXPECT_EQ(ids(cell), shaping);
+}
+
+// The objects' own answers to a shot, asked of every object of the sectors the shot crosses:
+// what TraceRay answers without a shooter.
+MapObjectPtr ShotAskingEveryObject(GameMap& gameMap, const vec3& start, vec3& end) {
+    MapObjectPtr best;
+    vec3 stop = end;
+    float nearest = std::numeric_limits<float>::max();
+    vec3 ground;
+    if (gameMap.Paths.TraceSegment(math::segment(start, end), ground)) {
+        stop = ground;
+        nearest = math::DistanceSq(ground, start);
+    }
+    common::GrowArray<map::ObjectLeaf> leaves;
+    gameMap.ObjectTree.CollectLeavesOnSegment(math::segment(start, stop), leaves);
+    for (const map::ObjectLeaf* leaf : leaves) {
+        for (map::MapObject* object : leaf->Objects.ByKind) {
+            std::int32_t part = -1;
+            vec3 point;
+            if (object != best.get() &&
+                object->IntersectModel(math::segment(start, stop), part, point) &&
+                math::DistanceSq(point, start) < nearest) {
+                best = MapObjectPtr(object);
+                nearest = math::DistanceSq(point, start);
+                stop = point;
+            }
+        }
+    }
+    end = stop;
+    return best;
+}
+
+// A sphere's answer from every object of the sectors it touches, by ascending id.
+std::vector<std::int32_t> SphereAskingEveryObject(GameMap& gameMap, const math::vec4& sphere) {
+    std::vector<std::int32_t> ids;
+    common::GrowArray<map::ObjectLeaf> leaves;
+    gameMap.ObjectTree.CollectLeaves(sphere, leaves);
+    for (const map::ObjectLeaf* leaf : leaves) {
+        for (map::MapObject* object : leaf->Objects.ByKind) {
+            const map::ObjectTransform& placement = object->CurrentState().Transformation;
+            const math::vec4 local(math::TransformCoord(sphere.xyz(), placement.Inverse), sphere.w);
+            if (object->GetLocalBounds().IntersectsSphere(local)) {
+                ids.push_back(object->GetId());
+            }
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// The queries try the sectors' copies of their objects' boxes before asking the objects: over
+// turned objects of many sizes, half of them moved since they were placed, they answer shots and
+// spheres exactly as asking every object does, also those that graze a box's face or corner
+// within its tolerance and the shortest of shots.
+TEST_F(MapObjects, QueriesAnswerAsAskingEveryObjectDoes) {
+    std::mt19937 random(49);
+    std::uniform_real_distribution<float> across(-120.0f, 120.0f);
+    std::uniform_real_distribution<float> height(3.0f, 15.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> half(0.05f, 4.0f);
+    const auto place = [&](map::ObjectState& state) {
+        math::mat4x4& world = state.Transformation.World;
+        world.SetRotationAxis(vec3(unit(random), 1.0f, unit(random)), 3.0f * unit(random));
+        world.m[3][0] = across(random);
+        world.m[3][1] = height(random);
+        world.m[3][2] = across(random);
+        state.Transformation.Inverse.SetInverseRigid(world);
+    };
+    std::vector<TestMapObjectPtr> objects;
+    std::vector<MapObjectPtr> placed;
+    for (std::int32_t id = 1; id <= 400; ++id) {
+        TestMapObjectPtr object(new TestMapObject(id, id % 7));
+        object->LocalBounds = math::box(vec3(unit(random), unit(random), unit(random)) * 0.5f,
+                                        vec3(half(random), half(random), half(random)));
+        place(object->State);
+        object->Next = object->State;
+        object->Map = &gameMap;
+        objects.push_back(object);
+        placed.push_back(object);
+    }
+    gameMap.PlaceAllObjects(placed);
+    for (std::size_t i = 0; i < objects.size(); i += 2) {
+        place(objects[i]->Next);
+        objects[i]->Flags |= map::ObjectPlacementChanged | map::ObjectNextStateChanged;
+        objects[i]->ApplyChanges();
+    }
+
+    // A point of an object given in its local space, offset along a local axis.
+    const auto onObject = [](const TestMapObject& object, vec3 local) {
+        return math::TransformCoord(local, object.State.Transformation.World);
+    };
+    std::vector<math::segment> shots;
+    std::vector<math::vec4> spheres;
+    for (int i = 0; i < 300; ++i) {
+        const vec3 start(across(random), height(random), across(random));
+        const vec3 way(unit(random), 0.2f * unit(random), unit(random));
+        shots.emplace_back(start, start + way * 60.0f);
+        spheres.emplace_back(across(random), height(random), across(random), 6.0f * half(random));
+    }
+    for (const float off : {0.0f, 2e-6f, -2e-6f, 3e-5f, 1e-3f}) {
+        for (std::size_t i = 0; i < objects.size(); i += 7) {
+            const TestMapObject& o = *objects[i];
+            const math::box& b = o.LocalBounds;
+            const vec3 face = b.Origin + vec3(b.Size.x + off, 0, 0);
+            shots.emplace_back(onObject(o, face - vec3(0, 3, 9)), onObject(o, face + vec3(0, 2, 9)));
+            const vec3 corner = b.Origin + b.Size + vec3(off, off, off);
+            shots.emplace_back(onObject(o, corner), onObject(o, corner + vec3(1e-4f, -2e-4f, 1e-4f)));
+            spheres.emplace_back(onObject(o, face + vec3(1.5f, 0, 0)), 1.5f);
+            spheres.emplace_back(onObject(o, corner + vec3(0.5f, 0.5f, 0.5f)), 0.8660254f);
+        }
+    }
+
+    for (const math::segment& shot : shots) {
+        vec3 expectedEnd = shot.End;
+        const MapObjectPtr expected = ShotAskingEveryObject(gameMap, shot.Start, expectedEnd);
+        MapObjectPtr object = nullObject;
+        vec3 end = shot.End;
+        std::int32_t part = 0;
+        gameMap.TraceRay(shot.Start, end, object, part);
+        EXPECT_EQ(object, expected ? expected : nullObject);
+        EXPECT_EQ(end, expectedEnd);
+    }
+    map::ObjectSet found;
+    for (const math::vec4& sphere : spheres) {
+        gameMap.CollectObjectsInRadius(sphere, found, 9, 9);
+        std::vector<std::int32_t> ids;
+        for (const MapObjectPtr& object : found) {
+            ids.push_back(object->GetId());
+        }
+        EXPECT_EQ(ids, SphereAskingEveryObject(gameMap, sphere));
+    }
 }
 
 TEST_F(MapObjects, PatchLoadsRePlaceTheObjectsOverThePatch) {

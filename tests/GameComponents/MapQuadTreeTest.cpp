@@ -142,6 +142,18 @@ TEST_F(MapQuadTree, CollectorsListWhatTheirTestMeetsInLeafOrder) {
     tree.CollectLeavesInFrustum(away, none);
     EXPECT_TRUE(none.Empty());
     EXPECT_EQ(none.Capacity(), 256u);
+
+    // An array of that capacity is emptied in place, so that a caller reusing it allocates
+    // nothing; an array grown past it is given the standard storage again.
+    ObjectLeaf* const* storage = none.begin();
+    tree.CollectLeaves(sphere, none);
+    EXPECT_FALSE(none.Empty());
+    EXPECT_EQ(none.begin(), storage);
+    EXPECT_EQ(none.Capacity(), 256u);
+    common::GrowArray<ObjectLeaf> grown;
+    grown.Reserve(1000);
+    tree.CollectLeavesInFrustum(away, grown);
+    EXPECT_EQ(grown.Capacity(), 256u);
 }
 
 TEST_F(MapQuadTree, NeighboursOfACornerLeaf) {

@@ -245,6 +245,24 @@ TEST(Profile, ReadsSeeEveryChangeOnDisk) {
     EXPECT_EQ(Get(file, L"s", L"k"), L"<none>");
 }
 
+// Reads that go back and forth between files with the same sections answer from each file's
+// own text, a section one of them lacks included.
+TEST(Profile, ReadsOfSeveralFilesKeepToTheirOwnFile) {
+    TempDir dir;
+    const std::wstring first = Wide(dir.Write("first.ini", "[s]\nk=1\n[only]\nk=a\n"));
+    const std::wstring second = Wide(dir.Write("second.ini", "[S]\nk=2\n"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Get(first, L"s", L"k"), L"1");
+        EXPECT_EQ(Get(second, L"s", L"k"), L"2");
+        EXPECT_EQ(Get(first, L"only", L"k"), L"a");
+        EXPECT_EQ(Get(second, L"only", L"k"), L"<none>");
+    }
+    dir.Write("second.ini", "[only]\nk=b\n[s]\nk=22\n");
+    EXPECT_EQ(Get(second, L"only", L"k"), L"b");
+    EXPECT_EQ(Get(second, L"s", L"k"), L"22");
+    EXPECT_EQ(Get(first, L"s", L"k"), L"1");
+}
+
 // Every key of a file of many sections, read one call at a time, as the settings readers do.
 TEST(Profile, EveryKeyOfALargeFile) {
     TempDir dir;

@@ -49,20 +49,7 @@ std::FILE* PolyContext::OpenFile(const PolyPath& path, unsigned mode) const {
 }
 
 PolyBuf PolyContext::ReadFile(const PolyPath& path) const {
-    const PolyStream stream = OpenStream(path, PolyStreamDefs::OpenRead);
-    if (PolyBuf whole = stream.GetImpl()->GetBuffer()) {
-        return whole;
-    }
-    const std::int64_t size = stream.GetSize();
-    if (size < 0) {
-        throw common::read_write_error(path.ToString(L"/"), 0);
-    }
-    PolyBuf buffer(common::counted_ptr<PolyBuf::Impl>(
-        new PolyBuf_Impl_HeapMem(static_cast<std::size_t>(size))));
-    if (stream.Read(buffer.GetData(), buffer.GetSize()) != buffer.GetSize()) {
-        throw common::read_write_error(path.ToString(L"/"), 0);
-    }
-    return buffer;
+    return OpenStream(path, PolyStreamDefs::OpenRead).ReadWhole(path.ToString(L"/"));
 }
 
 void PolyContext::MountPack(const std::wstring& name, const std::wstring& fileName) const {

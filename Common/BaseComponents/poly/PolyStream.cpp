@@ -1,8 +1,25 @@
 #include "BaseComponents/poly/PolyStream.h"
 
 #include "BaseComponents/CodePage.h"
+#include "BaseComponents/IoError.h"
 
 namespace poly {
+
+PolyBuf PolyStream::ReadWhole(const std::wstring& name) const {
+    if (PolyBuf whole = m_impl->GetBuffer()) {
+        return whole;
+    }
+    const std::int64_t size = GetSize();
+    if (size < 0) {
+        throw common::read_write_error(name, 0);
+    }
+    PolyBuf buffer(common::counted_ptr<PolyBuf::Impl>(
+        new PolyBuf_Impl_HeapMem(static_cast<std::size_t>(size))));
+    if (Read(buffer.GetData(), buffer.GetSize()) != buffer.GetSize()) {
+        throw common::read_write_error(name, 0);
+    }
+    return buffer;
+}
 
 std::size_t PolyStream::ReadLine(std::wstring& out, const TextFormat& format) const {
     std::string kept;

@@ -67,6 +67,9 @@ public:
     std::int64_t GetSize() const { return m_impl->GetSize(); }
     std::FILE* GetFile() const { return m_impl->GetFile(); }
 
+    // The whole content of a stream not yet read from, in one buffer; common::read_write_error
+    // (name, 0) when it cannot be read whole.
+    PolyBuf ReadWhole(const std::wstring& name) const;
     // Reads one line, byte by byte, and converts it with the format's code page. Returns the
     // bytes consumed, the line end included: 0 only at the end of the stream.
     std::size_t ReadLine(std::wstring& out, const TextFormat& format) const;

@@ -30,9 +30,10 @@ void WaveStream::Open(const std::wstring& fileName, bool /*streaming*/) {
         if (size < 0 || size > INT_MAX) {
             throw common::read_write_error(fileName, 0);
         }
-        m_fileSize = static_cast<std::size_t>(size);
-        m_file = std::make_unique_for_overwrite<std::uint8_t[]>(m_fileSize);
-        if (file.Read(m_file.get(), m_fileSize) != m_fileSize) {
+        m_file = file.ReadWhole(fileName);
+        m_fileSize = m_file.GetSize();
+        // It may have grown since it was measured.
+        if (m_fileSize > INT_MAX) {
             throw common::read_write_error(fileName, 0);
         }
         ParseHeader(fileName);
@@ -45,7 +46,7 @@ void WaveStream::Open(const std::wstring& fileName, bool /*streaming*/) {
 }
 
 void WaveStream::Close() {
-    m_file.reset();
+    m_file = poly::PolyBuf();
     m_fileSize = 0;
     m_position = 0;
     m_dataSize = 0;
@@ -64,7 +65,7 @@ int WaveStream::Read(void* destination, int bytes) {
     if (count == 0) {
         return 0;
     }
-    std::memcpy(out, m_file.get() + m_dataOffset + m_position, static_cast<std::size_t>(count));
+    std::memcpy(out, Bytes() + m_dataOffset + m_position, static_cast<std::size_t>(count));
     m_position += count;
     return count;
 }
@@ -77,7 +78,7 @@ void WaveStream::ParseHeader(const std::wstring& fileName) {
 
     Chunk riff{};
     if (!FindChunk("RIFF", 0, riff) || m_fileSize < riff.header + kChunkHeader + 4 ||
-        std::memcmp(m_file.get() + riff.header + kChunkHeader, "WAVE", 4) != 0) {
+        std::memcmp(Bytes() + riff.header + kChunkHeader, "WAVE", 4) != 0) {
         fail(L"RIFF signature not found");
     }
     const std::size_t body = riff.header + kChunkHeader + 4;
@@ -90,7 +91,7 @@ void WaveStream::ParseHeader(const std::wstring& fileName) {
     std::uint8_t record[kFormatBytes] = {};
     const std::size_t fmtData = fmt.header + kChunkHeader;
     const std::size_t copied = std::min({std::size_t(fmt.size), kFormatBytes, m_fileSize - fmtData});
-    std::memcpy(record, m_file.get() + fmtData, copied);
+    std::memcpy(record, Bytes() + fmtData, copied);
     m_format.FormatTag = ReadU16(record);
     m_format.Channels = ReadU16(record + 2);
     m_format.SamplesPerSec = ReadU32(record + 4);
@@ -113,8 +114,8 @@ void WaveStream::ParseHeader(const std::wstring& fileName) {
 bool WaveStream::FindChunk(const char* tag, std::size_t from, Chunk& found) const {
     std::size_t at = from;
     while (at <= m_fileSize && m_fileSize - at >= kChunkHeader) {
-        const std::uint32_t size = ReadU32(m_file.get() + at + 4);
-        if (std::memcmp(m_file.get() + at, tag, 4) == 0) {
+        const std::uint32_t size = ReadU32(Bytes() + at + 4);
+        if (std::memcmp(Bytes() + at, tag, 4) == 0) {
             found = Chunk{at, size};
             return true;
         }

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
+#include "BaseComponents/poly/PolyBuf.h"
 #include "Engine/sound/SoundStream.h"
 
 namespace sound {
@@ -36,8 +36,10 @@ private:
     // The first chunk with `tag` whose header lies inside the data, scanning from `from`.
     bool FindChunk(const char* tag, std::size_t from, Chunk& found) const;
 
-    // The file's bytes, read straight into storage that is never filled beforehand.
-    std::unique_ptr<std::uint8_t[]> m_file;
+    const std::uint8_t* Bytes() const { return reinterpret_cast<const std::uint8_t*>(m_file.GetData()); }
+
+    // The file's bytes, read in one call where the file system can.
+    poly::PolyBuf m_file;
     std::size_t m_fileSize = 0;
     int m_position = 0;
     int m_dataSize = 0;

@@ -338,9 +338,10 @@ public:
 private:
     // Objects on the map.
     void InsertPendingObject(const MapObjectPtr& object);
-    // Files the object in the sectors under its world box (and shapes the path grid).
-    void InsertIntoTree(const MapObjectPtr& object, const math::box& worldBox);
-    void PlaceInTree(const MapObjectPtr& object, const math::box& worldBox);
+    // Files the object in the sectors under its world box in that state (and shapes the path
+    // grid).
+    void InsertIntoTree(const MapObjectPtr& object, const ObjectState& state);
+    void PlaceInTree(const MapObjectPtr& object, const PlacedObject& placement);
     void RemoveFromTree(const MapObjectPtr& object);
     void NoteChanged(const MapObject& object);
     // The objects of kinds 0-2 in the sectors over the leaf, repeats included.

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <deque>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/Format.h"
@@ -31,14 +34,38 @@ constexpr std::int32_t kTreeKind = 6;
 constexpr std::int32_t kAllKinds = 9;
 
 using LeafArray = common::GrowArray<ObjectLeaf>;
+using KeyedObjects = std::vector<std::pair<std::int32_t, MapObject*>>;
 
-// What a query that fills an object set found, repeats included, before the set is made from
-// it once (ObjectSet::Assign); kept between queries so that a query does not allocate.
-std::vector<MapObject*>& FoundObjects() {
-    static thread_local std::vector<MapObject*> found;
-    found.clear();
-    return found;
-}
+// Storage a query works in, kept between queries so that a query does not allocate; the query
+// empties it. A query asked from inside another (an object's own test asking the map) takes the
+// next one.
+template <class Storage>
+class Scratch {
+public:
+    Scratch() : m_depth(Depth()++) {
+        while (Pool().size() <= m_depth) {
+            Pool().emplace_back();
+        }
+    }
+    ~Scratch() { --Depth(); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    Storage& operator*() { return Pool()[m_depth]; }
+
+private:
+    // A deque, so that a deeper query's growth leaves the outer ones' storage in place.
+    static std::deque<Storage>& Pool() {
+        static thread_local std::deque<Storage> pool;
+        return pool;
+    }
+    static std::size_t& Depth() {
+        static thread_local std::size_t depth = 0;
+        return depth;
+    }
+
+    std::size_t m_depth;
+};
 
 math::box WorldBox(const MapObject& object, const ObjectState& state) {
     return math::box::Transform(object.GetLocalBounds(), state.Transformation.Matrix);
@@ -81,6 +108,56 @@ void KeepNearer(MapObject* object, const math::vec3& at, const math::vec3& from,
     if (distance < bestDistance) {
         best = MapObjectPtr(object);
         bestDistance = distance;
+    }
+}
+
+// ---- A sector's copies of its objects' placements -------------------------------------------
+
+float LargestMagnitude(const math::vec3& v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+// Both pass over an object only when a comparison says so, as the objects' tests do: a shape
+// holding a NaN leaves the decision to them. `scale` is the largest coordinate magnitude of the
+// query's shape.
+bool MayMeetSphere(const PlacedBox& placed, const math::vec4& sphere, float scale) {
+    const math::box& world = placed.World;
+    const float reach = sphere.w + placed.MarginFor(scale);
+    return !(std::fabs(sphere.x - world.Origin.x) > world.Size.x + reach ||
+             std::fabs(sphere.y - world.Origin.y) > world.Size.y + reach ||
+             std::fabs(sphere.z - world.Origin.z) > world.Size.z + reach);
+}
+
+// Two of the separating axes of the box test first, the segment's own box and the line across it
+// in x-z: most boxes a shot's sectors hold lie clear of one of them.
+bool MayMeetSegment(const PlacedBox& placed, const math::segment& segment, float scale) {
+    const float margin = placed.MarginFor(scale);
+    const math::vec3 reach = placed.World.Size + math::vec3(margin, margin, margin);
+    const math::vec3 mid = (segment.Start + segment.End) * 0.5f;
+    const math::vec3 half = segment.End - mid;
+    const math::vec3 delta = placed.World.Origin - mid;
+    if (std::fabs(delta.x) > reach.x + std::fabs(half.x) ||
+        std::fabs(delta.y) > reach.y + std::fabs(half.y) ||
+        std::fabs(delta.z) > reach.z + std::fabs(half.z) ||
+        std::fabs(half.x * delta.z - half.z * delta.x) >
+            reach.x * std::fabs(half.z) + reach.z * std::fabs(half.x)) {
+        return false;
+    }
+    return math::box(placed.World.Origin, reach).IntersectsSegment(segment);
+}
+
+// The objects of a sector whose boxes may meet the segment from start to end, in the sector's
+// order. `end` may move toward `start` while they are visited (a shot stops at each nearer hit);
+// every box is tried against the segment as it then is, with the margin of the segment as the
+// visit began, which holds all its later points.
+template <class Visit>
+void ForObjectsNearSegment(const ObjectLeaf& leaf, const math::vec3& start, const math::vec3& end,
+                           const Visit& visit) {
+    const float scale = std::max(LargestMagnitude(start), LargestMagnitude(end));
+    for (std::size_t i = 0; i < leaf.PlacedBoxes.size(); ++i) {
+        if (MayMeetSegment(leaf.PlacedBoxes[i], math::segment(start, end), scale)) {
+            visit(leaf.Objects.ByKind[i]);
+        }
     }
 }
 
@@ -151,36 +228,35 @@ void GameMap::InsertPendingObject(const MapObjectPtr& object) {
     if ((object->GetFlags() & ObjectAerial) != 0) {
         GlobalObjects.Insert(object);
     } else {
-        InsertIntoTree(object, WorldBox(*object, object->CurrentState()));
+        InsertIntoTree(object, object->CurrentState());
     }
     NoteChanged(*object);
 }
 
 // ---- Sectors ----------------------------------------------------------------------------------
 
-void GameMap::PlaceInTree(const MapObjectPtr& object, const math::box& worldBox) {
-    const float low = worldBox.Origin.y - worldBox.Size.y;
-    const float high = worldBox.Origin.y + worldBox.Size.y;
-    LeafArray leaves;
-    ObjectTree.CollectLeavesInBox(ColumnBox(worldBox), leaves);
-    for (ObjectLeaf* leaf : leaves) {
-        leaf->AddObject(object, low, high, ObjectTree);
+void GameMap::PlaceInTree(const MapObjectPtr& object, const PlacedObject& placement) {
+    Scratch<LeafArray> leaves;
+    ObjectTree.CollectLeavesInBox(ColumnBox(placement.Box.World), *leaves);
+    for (ObjectLeaf* leaf : *leaves) {
+        leaf->AddObject(object, placement, ObjectTree);
     }
 }
 
-void GameMap::InsertIntoTree(const MapObjectPtr& object, const math::box& worldBox) {
-    PlaceInTree(object, worldBox);
+void GameMap::InsertIntoTree(const MapObjectPtr& object, const ObjectState& state) {
+    const PlacedObject placement = PlacementOf(*object, state);
+    PlaceInTree(object, placement);
     if (ShapesGrid(*object)) {
-        RecomputeCells(ColumnBox(worldBox));
+        RecomputeCells(ColumnBox(placement.Box.World));
     }
 }
 
 void GameMap::RemoveFromTree(const MapObjectPtr& object) {
     const math::box column = ColumnBox(WorldBox(*object, object->CurrentState()));
-    LeafArray leaves;
-    ObjectTree.CollectLeavesInBox(column, leaves);
+    Scratch<LeafArray> leaves;
+    ObjectTree.CollectLeavesInBox(column, *leaves);
     bool reported = false;
-    for (ObjectLeaf* leaf : leaves) {
+    for (ObjectLeaf* leaf : *leaves) {
         if (leaf->Objects.Find(object->GetId()) == object) {
             continue;
         }
@@ -194,8 +270,8 @@ void GameMap::RemoveFromTree(const MapObjectPtr& object) {
                              ObjectTree.LeafIndex(leaf) % CornerText(leaf->Box.Min()) %
                              CornerText(leaf->Box.Max()));
     }
-    for (ObjectLeaf* leaf : leaves) {
-        leaf->Objects.Remove(object);
+    for (ObjectLeaf* leaf : *leaves) {
+        leaf->RemoveObject(object);
     }
     if (ShapesGrid(*object)) {
         RecomputeCells(column);
@@ -205,7 +281,7 @@ void GameMap::RemoveFromTree(const MapObjectPtr& object) {
 void GameMap::UpdateObject(const MapObjectPtr& object) {
     if ((object->GetFlags() & ObjectAerial) == 0) {
         RemoveFromTree(object);
-        InsertIntoTree(object, WorldBox(*object, object->NextState()));
+        InsertIntoTree(object, object->NextState());
     }
     Visibility.UpdateObjectCell(*object, object->NextState().Transformation.GetPosition(),
                                 kViewerEyeOffset);
@@ -219,7 +295,7 @@ void GameMap::PlaceAllObjects(const std::vector<MapObjectPtr>& objects) {
         if ((object->GetFlags() & ObjectAerial) != 0) {
             GlobalObjects.Insert(object);
         } else {
-            PlaceInTree(object, WorldBox(*object, object->CurrentState()));
+            PlaceInTree(object, PlacementOf(*object, object->CurrentState()));
         }
     }
 }
@@ -305,15 +381,17 @@ void GameMap::RecomputeCells(const math::box& box) {
 }
 
 ObjectSet GameMap::CollectCellObjects(const math::box& cellBox) {
-    std::vector<MapObject*>& found = FoundObjects();
+    Scratch<std::vector<MapObject*>> scratch;
+    std::vector<MapObject*>& found = *scratch;
+    found.clear();
     const auto collect = [&found, &cellBox](MapObject* object) {
         if (ShapesCell(*object, cellBox)) {
             found.push_back(object);
         }
     };
-    LeafArray leaves;
-    ObjectTree.CollectLeavesInBox(cellBox, leaves);
-    for (const ObjectLeaf* leaf : leaves) {
+    Scratch<LeafArray> leaves;
+    ObjectTree.CollectLeavesInBox(cellBox, *leaves);
+    for (const ObjectLeaf* leaf : *leaves) {
         std::for_each(leaf->Objects.ByKind.begin(), leaf->Objects.ByKind.end(), collect);
     }
     std::for_each(GlobalObjects.ByKind.begin(), GlobalObjects.ByKind.end(), collect);
@@ -335,9 +413,9 @@ MapObjectPtr GameMap::PickObject(const math::ray& ray) {
             KeepNearer(object, position, ray.Origin, best, bestDistance);
         }
     };
-    LeafArray leaves;
-    ObjectTree.CollectLeavesOnRay(ray, leaves);
-    for (const ObjectLeaf* leaf : leaves) {
+    Scratch<LeafArray> leaves;
+    ObjectTree.CollectLeavesOnRay(ray, *leaves);
+    for (const ObjectLeaf* leaf : *leaves) {
         leaf->Objects.ForKinds(0, 5, test);
     }
     GlobalObjects.ForKinds(0, 5, test);
@@ -347,9 +425,9 @@ MapObjectPtr GameMap::PickObject(const math::ray& ray) {
 MapObjectPtr GameMap::PickSurfaceObject(const math::ray& ray) {
     MapObjectPtr best = GetNullObject();
     float bestDistance = kFloatMax;
-    LeafArray leaves;
-    ObjectTree.CollectLeavesOnRay(ray, leaves);
-    for (const ObjectLeaf* leaf : leaves) {
+    Scratch<LeafArray> leaves;
+    ObjectTree.CollectLeavesOnRay(ray, *leaves);
+    for (const ObjectLeaf* leaf : *leaves) {
         leaf->Objects.ForKinds(kBridgeKind, kBridgeKind, [&](MapObject* object) {
             math::vec3 position;
             if (object->IntersectSegment(ray, position)) {
@@ -360,6 +438,8 @@ MapObjectPtr GameMap::PickSurfaceObject(const math::ray& ray) {
     return best;
 }
 
+// The segment tests below call an object of a sector only when its box may meet the segment:
+// a model's own test starts with its bounds, the object's local bounds.
 MapObjectPtr GameMap::PickObjectOnSegment(const math::vec3& start, const math::vec3& end,
                                           math::vec3& hit) {
     const math::segment segment(start, end);
@@ -383,10 +463,10 @@ MapObjectPtr GameMap::PickObjectOnSegment(const math::vec3& start, const math::v
             }
         }
     };
-    LeafArray leaves;
-    ObjectTree.CollectLeavesOnSegment(segment, leaves);
-    for (const ObjectLeaf* leaf : leaves) {
-        std::for_each(leaf->Objects.ByKind.begin(), leaf->Objects.ByKind.end(), test);
+    Scratch<LeafArray> leaves;
+    ObjectTree.CollectLeavesOnSegment(segment, *leaves);
+    for (const ObjectLeaf* leaf : *leaves) {
+        ForObjectsNearSegment(*leaf, start, end, test);
     }
     std::for_each(GlobalObjects.ByKind.begin(), GlobalObjects.ByKind.end(), test);
     return best;
@@ -429,10 +509,10 @@ bool GameMap::TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& o
             hit = true;
         }
     };
-    LeafArray leaves;
-    ObjectTree.CollectLeavesOnSegment(math::segment(start, stop), leaves);
-    for (const ObjectLeaf* leaf : leaves) {
-        std::for_each(leaf->Objects.ByKind.begin(), leaf->Objects.ByKind.end(), test);
+    Scratch<LeafArray> leaves;
+    ObjectTree.CollectLeavesOnSegment(math::segment(start, stop), *leaves);
+    for (const ObjectLeaf* leaf : *leaves) {
+        ForObjectsNearSegment(*leaf, start, stop, test);
     }
     std::for_each(GlobalObjects.ByKind.begin(), GlobalObjects.ByKind.end(), test);
     end = stop;
@@ -441,36 +521,60 @@ bool GameMap::TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& o
 
 void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, std::int32_t first,
                                      std::int32_t last) {
-    std::vector<MapObject*>& found = FoundObjects();
+    Scratch<KeyedObjects> scratch;
+    KeyedObjects& found = *scratch;
+    found.clear();
     const auto valid = [](std::int32_t kind) {
         return (kind >= 0 && kind < ObjectBuckets::KindCount) || kind == kAllKinds;
     };
     if (!valid(first) || !valid(last)) {
-        out.Assign(found);
+        out.AssignKeyed(found);
         return;
     }
-    const auto collect = [&found, &sphere](MapObject* object) {
-        const ObjectTransform& placement = object->CurrentState().Transformation;
-        const math::vec4 local(math::TransformCoord(sphere.xyz(), placement.Inverse), sphere.w);
-        if (object->GetLocalBounds().IntersectsSphere(local)) {
-            found.push_back(object);
-        }
-    };
-    const auto run = [first, last, &collect](const ObjectBuckets& objects) {
+    // The run of the kinds asked for in a list of objects.
+    const auto range = [first, last](const ObjectBuckets& objects) {
         const std::int32_t from = first == kAllKinds ? 0 : objects.KindStart[first];
         const std::int32_t to = last == kAllKinds ? objects.KindStart[ObjectBuckets::KindCount]
                                                   : objects.KindStart[last + 1];
-        for (std::int32_t i = from; i < to; ++i) {
-            collect(objects.ByKind[static_cast<std::size_t>(i)]);
-        }
+        return std::make_pair(static_cast<std::size_t>(from),
+                              static_cast<std::size_t>(std::max(from, to)));
     };
-    LeafArray leaves;
-    ObjectTree.CollectLeaves(sphere, leaves);
-    for (const ObjectLeaf* leaf : leaves) {
-        run(leaf->Objects);
+    const math::vec3 centre = sphere.xyz();
+    const float scale = LargestMagnitude(centre) + std::fabs(sphere.w);
+    Scratch<LeafArray> leaves;
+    ObjectTree.CollectLeaves(sphere, *leaves);
+    // Every sector's boxes are fetched at once rather than one sector after another.
+    for (const ObjectLeaf* leaf : *leaves) {
+        __builtin_prefetch(leaf->PlacedBoxes.data());
     }
-    run(GlobalObjects);
-    out.Assign(found);
+    for (const ObjectLeaf* leaf : *leaves) {
+        const auto [from, to] = range(leaf->Objects);
+        for (std::size_t i = from; i < to; ++i) {
+            const PlacedBox& placed = leaf->PlacedBoxes[i];
+            if (!MayMeetSphere(placed, sphere, scale)) {
+                continue;
+            }
+            // The object's own test, on the sector's copies of its bounds and placement.
+            const PlacedFrame& frame = leaf->PlacedFrames[i];
+            if (frame.Local.IntersectsSphere(
+                    math::vec4(math::TransformCoord(centre, frame.Inverse), sphere.w))) {
+                MapObject* object = leaf->Objects.ByKind[i];
+                // The set will take a reference: the object is fetched while the walk goes on.
+                __builtin_prefetch(object);
+                found.emplace_back(placed.Id, object);
+            }
+        }
+    }
+    const auto [from, to] = range(GlobalObjects);
+    for (std::size_t i = from; i < to; ++i) {
+        MapObject* object = GlobalObjects.ByKind[i];
+        const ObjectTransform& placement = object->CurrentState().Transformation;
+        const math::vec4 local(math::TransformCoord(centre, placement.Inverse), sphere.w);
+        if (object->GetLocalBounds().IntersectsSphere(local)) {
+            found.emplace_back(object->GetId(), object);
+        }
+    }
+    out.AssignKeyed(found);
 }
 
 // ---- For the patch loader ---------------------------------------------------------------------
@@ -478,9 +582,9 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
 // Re-placing an object may re-file it in these very sectors, so the objects are listed first.
 std::vector<MapObjectPtr> GameMap::CollectObjectsAround(const MapLeaf& leaf) {
     std::vector<MapObjectPtr> objects;
-    LeafArray leaves;
-    ObjectTree.CollectLeavesInBox(ColumnBox(leaf.Box), leaves);
-    for (const ObjectLeaf* sector : leaves) {
+    Scratch<LeafArray> leaves;
+    ObjectTree.CollectLeavesInBox(ColumnBox(leaf.Box), *leaves);
+    for (const ObjectLeaf* sector : *leaves) {
         sector->Objects.ForKinds(0, 2,
                  [&objects](MapObject* object) { objects.emplace_back(object); });
     }

@@ -9,15 +9,59 @@
 
 namespace map {
 
-void ObjectLeaf::AddObject(const MapObjectPtr& object, float lowest, float highest,
+PlacedObject PlacementOf(const MapObject& object, const ObjectState& state) {
+    PlacedObject placed;
+    PlacedBox& box = placed.Box;
+    placed.Frame.Local = object.GetLocalBounds();
+    placed.Frame.Inverse = state.Transformation.Inverse;
+    box.World = math::box::Transform(placed.Frame.Local, state.Transformation.World);
+    box.Id = object.GetId();
+    const auto largest = [](const math::vec3& v) {
+        return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    };
+    box.Margin = 0.25f + 1e-4f * (largest(box.World.Origin) + largest(box.World.Size));
+    return placed;
+}
+
+namespace {
+
+// Where the object lies in the sector's kind-ordered list; the list's size when it is not there.
+std::size_t PositionIn(const ObjectBuckets& objects, const MapObject* object) {
+    return static_cast<std::size_t>(
+        std::find(objects.ByKind.begin(), objects.ByKind.end(), object) - objects.ByKind.begin());
+}
+
+}  // namespace
+
+void ObjectLeaf::AddObject(const MapObjectPtr& object, const PlacedObject& placement,
                            ObjectQuadTree& tree) {
-    Objects.Insert(object);
+    const bool added = Objects.Insert(object);
+    const std::size_t at = PositionIn(Objects, object.get());
+    if (added) {
+        const auto offset = static_cast<std::ptrdiff_t>(at);
+        PlacedBoxes.insert(PlacedBoxes.begin() + offset, placement.Box);
+        PlacedFrames.insert(PlacedFrames.begin() + offset, placement.Frame);
+    } else if (at < PlacedBoxes.size()) {
+        PlacedBoxes[at] = placement.Box;
+        PlacedFrames[at] = placement.Frame;
+    }
+    const math::box& world = placement.Box.World;
+    const float lowest = world.Origin.y - world.Size.y;
+    const float highest = world.Origin.y + world.Size.y;
     const float bottom = Box.Origin.y - Box.Size.y;
     const float top = Box.Origin.y + Box.Size.y;
     if (lowest < bottom || highest > top) {
         ObjectQuadTree::SetVerticalRange(Box, std::min(lowest, bottom),
                                          std::max(highest, top));
         tree.GrowHeights(tree.LeafNode(this));
+    }
+}
+
+void ObjectLeaf::RemoveObject(const MapObjectPtr& object) {
+    const std::size_t at = PositionIn(Objects, object.get());
+    if (Objects.Remove(object)) {
+        PlacedBoxes.erase(PlacedBoxes.begin() + static_cast<std::ptrdiff_t>(at));
+        PlacedFrames.erase(PlacedFrames.begin() + static_cast<std::ptrdiff_t>(at));
     }
 }
 

@@ -3,9 +3,12 @@
 // bounds overlap it. The map keeps the box's vertical extent around the objects: it grows at
 // once when an object reaches outside it and is fitted again lazily (RefitHeight).
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 #include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Matrix.h"
 #include "GameComponents/map/MapObject.h"
 #include "GameComponents/map/ObjectBuckets.h"
 
@@ -13,16 +16,54 @@ namespace map {
 
 class ObjectQuadTree;
 
+// What a sector keeps of an object beside the object itself: its id and its placement as the map
+// filed it. An object whose placement changes is filed again (GameMap::UpdateObject, from its
+// ApplyChanges), so these copies are its current ones, and a query reads them instead of calling
+// the object for every object of a sector.
+//
+// A query may pass over an object whose world box, widened by MarginFor the query, misses its
+// shape. The objects' own tests run in their local space and accept only what comes within their
+// tolerance (math::Epsilon, scaled up a little for very short segments) and their rounding of the
+// coordinates: both stay far below the margin at any scale of the map.
+struct PlacedBox {
+    math::box World;      // the local bounds under the world matrix (math::box::Transform)
+    float Margin = 0.0f;  // for the box's own coordinates
+    std::int32_t Id = 0;
+
+    // For a query whose shape lies within `scale` of the origin on every axis.
+    float MarginFor(float scale) const { return Margin + 1e-4f * scale; }
+};
+
+// What the object's own test reads of its placement.
+struct PlacedFrame {
+    math::box Local;
+    math::mat4x4 Inverse;
+};
+
+struct PlacedObject {
+    PlacedBox Box;
+    PlacedFrame Frame;
+};
+
+// The object's bounds and id under the placement of `state`.
+PlacedObject PlacementOf(const MapObject& object, const ObjectState& state);
+
 struct ObjectLeaf {
-    // Files the object (once) and, when lowest..highest reaches outside the box's vertical
-    // range, widens it to their union and the tree's nodes above the leaf with it.
-    void AddObject(const MapObjectPtr& object, float lowest, float highest, ObjectQuadTree& tree);
+    // Files the object (once; filing it again takes its new placement) and, when the world box's
+    // vertical range reaches outside the box's, widens it to their union and the tree's nodes
+    // above the leaf with it.
+    void AddObject(const MapObjectPtr& object, const PlacedObject& placement, ObjectQuadTree& tree);
+    void RemoveObject(const MapObjectPtr& object);
     // Fits the vertical range to the objects' world boxes, or to seaLevel at both ends without
     // objects; true when an end moved by more than math::Epsilon.
     bool RefitHeight(float seaLevel);
 
     math::box Box;
     ObjectBuckets Objects;
+    // Entry i of both is the placement of Objects.ByKind[i]: the boxes every query reads apart
+    // from what only the objects it may meet need.
+    std::vector<PlacedBox> PlacedBoxes;
+    std::vector<PlacedFrame> PlacedFrames;
 };
 
 // The lowest and highest y of the objects' world boxes (their current states); false, leaving

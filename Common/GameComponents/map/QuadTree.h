@@ -270,11 +270,16 @@ public:
     std::int32_t LeafNode(const Leaf* leaf) const { return m_firstLeaf + LeafIndex(leaf); }
 
 protected:
-    // `out` is emptied, its storage replaced by CollectCapacity slots.
+    // `out` is emptied with storage of CollectCapacity slots: an array that has exactly that
+    // keeps its own, so that a caller reusing one array allocates nothing.
     template <class Test>
     void Collect(common::GrowArray<Leaf>& out, const Test& test) {
-        out.Free();
-        out.Reserve(CollectCapacity);
+        if (out.Capacity() == CollectCapacity) {
+            out.Clear();
+        } else {
+            out.Free();
+            out.Reserve(CollectCapacity);
+        }
         if (!m_leaves.empty()) {
             Visit(0, out, test);
         }
