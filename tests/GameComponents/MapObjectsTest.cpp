@@ -597,7 +597,7 @@ TEST_F(MapObjects, QueriesAnswerAsAskingEveryObjectDoes) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_real_distribution<float> half(0.05f, 4.0f);
     const auto place = [&](map::ObjectState& state) {
-        math::mat4x4& world = state.Transformation.World;
+        math::mat4x4& world = state.Transformation.Matrix;
         world.SetRotationAxis(vec3(unit(random), 1.0f, unit(random)), 3.0f * unit(random));
         world.m[3][0] = across(random);
         world.m[3][1] = height(random);
@@ -625,7 +625,7 @@ TEST_F(MapObjects, QueriesAnswerAsAskingEveryObjectDoes) {
 
     // A point of an object given in its local space, offset along a local axis.
     const auto onObject = [](const TestMapObject& object, vec3 local) {
-        return math::TransformCoord(local, object.State.Transformation.World);
+        return math::TransformCoord(local, object.State.Transformation.Matrix);
     };
     std::vector<math::segment> shots;
     std::vector<math::vec4> spheres;

@@ -14,7 +14,7 @@ PlacedObject PlacementOf(const MapObject& object, const ObjectState& state) {
     PlacedBox& box = placed.Box;
     placed.Frame.Local = object.GetLocalBounds();
     placed.Frame.Inverse = state.Transformation.Inverse;
-    box.World = math::box::Transform(placed.Frame.Local, state.Transformation.World);
+    box.World = math::box::Transform(placed.Frame.Local, state.Transformation.Matrix);
     box.Id = object.GetId();
     const auto largest = [](const math::vec3& v) {
         return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
