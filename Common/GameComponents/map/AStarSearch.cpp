@@ -39,16 +39,20 @@ void Search::Prepare(GridMap& grid) {
         }
     }
     m_count = m_side * m_side;
-    if (m_records.size() != static_cast<std::size_t>(m_count)) {
-        m_records.assign(static_cast<std::size_t>(m_count), Record());
-        m_h.assign(static_cast<std::size_t>(m_count), 0);
-        m_cells.assign(static_cast<std::size_t>(m_count), nullptr);
+    const auto count = static_cast<std::size_t>(m_count);
+    if (m_records.size() != count) {
+        m_records.assign(count, Record());
+        m_links.assign(count, Link());
+        m_positions.assign(count, Closed);
+        m_cells.assign(count, nullptr);
+        m_cellStamps.assign(count, 0);
         m_generation = 0;
     }
     if (++m_generation == 0) {
         for (Record& record : m_records) {
             record.Stamp = 0;
         }
+        std::fill(m_cellStamps.begin(), m_cellStamps.end(), 0);
         m_generation = 1;
     }
 }
@@ -77,23 +81,18 @@ Cell* Search::CellOf(std::int32_t slot) const {
 
 std::int32_t Search::RecordAt(std::int32_t cx, std::int32_t cy, Cell*& cell) {
     const std::int32_t slot = cy * m_side + cx;
-    Record& record = m_records[static_cast<std::size_t>(slot)];
     cell = StoredCell(cx, cy);
-    if (record.Stamp == m_generation) {
-        if (cell == nullptr) {
-            cell = m_cells[static_cast<std::size_t>(slot)];
-        }
-        return slot;
-    }
-    record.Stamp = m_generation;
-    record.Parent = -1;
     if (cell == nullptr) {
-        CellPtr made = m_grid->Grid.GetCell(cx, cy);
-        cell = made.get();
-        m_cells[static_cast<std::size_t>(slot)] = cell;
-        if (cell->RefCount() >= 0) {
-            m_held.push_back(std::move(made));
+        const auto at = static_cast<std::size_t>(slot);
+        if (m_cellStamps[at] != m_generation) {
+            CellPtr made = m_grid->Grid.GetCell(cx, cy);
+            m_cells[at] = made.get();
+            m_cellStamps[at] = m_generation;
+            if (made->RefCount() >= 0) {
+                m_held.push_back(std::move(made));
+            }
         }
+        cell = m_cells[at];
     }
     return slot;
 }
@@ -105,9 +104,10 @@ std::int32_t Search::RecordOf(const CellPtr& cell) {
     const auto [entry, made] =
         m_byAddress.emplace(cell.get(), m_count + static_cast<std::int32_t>(m_foreign.size()));
     if (made) {
-        Record& record = m_foreign.emplace_back();
-        record.Stamp = m_generation;
-        m_foreignH.push_back(0);
+        // Stamp 0 is no generation's: not reached yet.
+        m_foreign.emplace_back();
+        m_foreignLinks.emplace_back();
+        m_foreignPositions.push_back(Closed);
         m_foreignCells.push_back(cell.get());
         m_held.push_back(cell);
     }
@@ -155,11 +155,11 @@ void Search::Prefetch(std::int32_t cx, std::int32_t cy) const {
     // The neighbours' records and cells are read one after another below, each a likely cache
     // miss on a large grid: asking for them all first lets the misses overlap.
     for (std::int32_t y = std::max(cy - 1, 0); y <= std::min(cy + 1, m_side - 1); ++y) {
-        for (std::int32_t x = std::max(cx - 1, 0); x <= std::min(cx + 1, m_side - 1); ++x) {
-            const std::int32_t at = y * m_side + x;
-            if (x != cx) {
-                __builtin_prefetch(&m_records[static_cast<std::size_t>(at)]);
-            }
+        const std::int32_t x0 = std::max(cx - 1, 0);
+        const std::int32_t x1 = std::min(cx + 1, m_side - 1);
+        __builtin_prefetch(&m_records[static_cast<std::size_t>(y * m_side + x0)]);
+        __builtin_prefetch(&m_records[static_cast<std::size_t>(y * m_side + x1)]);
+        for (std::int32_t x = x0; x <= x1; ++x) {
             if (const Cell* cell = StoredCell(x, y)) {
                 __builtin_prefetch(cell);
             }
@@ -169,9 +169,11 @@ void Search::Prefetch(std::int32_t cx, std::int32_t cy) const {
 
 void Search::Reach(std::int32_t slot, std::int32_t parent, std::int32_t g, std::int32_t h) {
     Record& record = At(slot);
-    record.Parent = parent;
+    record.Stamp = m_generation;
     record.G = g;
-    HOf(slot) = h;
+    Link& link = LinkOf(slot);
+    link.Parent = parent;
+    link.H = h;
     m_open.Push(AddCosts(g, h), slot);
 }
 
@@ -193,7 +195,7 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
     while (!m_open.Empty()) {
         const std::int32_t f = m_open.TopKey();
         const std::int32_t current = m_open.Pop();
-        At(current).HeapIndex = Closed;
+        PositionOf(current) = Closed;
         if (f < bestF) {
             best = current;
             bestF = f;
@@ -232,17 +234,16 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
                 continue;
             }
             const std::int32_t g = AddCosts(fromG, helper.StepCost(from, next));
-            Record& reached = At(slot);
-            if (reached.Parent < 0) {
+            if (!Reached(slot)) {
                 Reach(slot, current, g, helper.Estimate(next, goalRef));
-            } else if (reached.G > g && reached.HeapIndex != Closed) {
-                m_open.Remove(reached.HeapIndex);
-                Reach(slot, current, g, HOf(slot));
+            } else if (At(slot).G > g && PositionOf(slot) != Closed) {
+                m_open.Remove(PositionOf(slot));
+                Reach(slot, current, g, LinkOf(slot).H);
             }
         }
     }
 
-    for (std::int32_t at = best; At(at).Parent != at; at = At(at).Parent) {
+    for (std::int32_t at = best; LinkOf(at).Parent != at; at = LinkOf(at).Parent) {
         result.emplace_back(CellOf(at));
     }
     std::reverse(result.begin(), result.end());
@@ -250,7 +251,8 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
     start.Parent.reset();
     m_open.Clear();
     m_foreign.clear();
-    m_foreignH.clear();
+    m_foreignLinks.clear();
+    m_foreignPositions.clear();
     m_foreignCells.clear();
     m_byAddress.clear();
     m_held.clear();

@@ -130,31 +130,41 @@ public:
     std::size_t ClosedCount() const { return m_held.size() + m_foreign.size(); }
 
 private:
-    // The state of one cell in one search, kept small since a search reads the records of every
-    // neighbour: it counts only when Stamp is the search's generation. Records past the grid's
-    // own are those of cells found by address. The estimate and the cell of a record live in
-    // arrays of their own (H, the cells of dynamic and found records), read less often.
+    // The state of one cell in one search, split by how often the search reads it. Every
+    // neighbour is tested for whether it was reached and at what cost, so Record holds only
+    // that: it counts only when Stamp is the search's generation. The way back and the estimate
+    // (Link) are read again only for a cheaper route or the result, and the heap's positions
+    // move with every sift, so each lives in an array of its own. Slots past the grid's own are
+    // those of cells found by address.
     struct Record {
         std::uint32_t Stamp = 0;
         std::int32_t G = 0;
-        std::int32_t Parent = -1;     // the record reached from; -1 untouched, itself for the start
-        std::int32_t HeapIndex = -1;  // while open; Closed once popped
+    };
+    struct Link {
+        std::int32_t Parent = -1;  // the slot reached from; itself for the start
+        std::int32_t H = 0;
     };
     static constexpr std::int32_t Closed = -2;
 
     struct HeapPosition {
         Search* search;
-        std::int32_t& operator()(std::int32_t slot) const { return search->At(slot).HeapIndex; }
+        std::int32_t& operator()(std::int32_t slot) const { return search->PositionOf(slot); }
     };
 
     Record& At(std::int32_t slot) {
         return slot < m_count ? m_records[static_cast<std::size_t>(slot)]
                               : m_foreign[static_cast<std::size_t>(slot - m_count)];
     }
-    std::int32_t& HOf(std::int32_t slot) {
-        return slot < m_count ? m_h[static_cast<std::size_t>(slot)]
-                              : m_foreignH[static_cast<std::size_t>(slot - m_count)];
+    Link& LinkOf(std::int32_t slot) {
+        return slot < m_count ? m_links[static_cast<std::size_t>(slot)]
+                              : m_foreignLinks[static_cast<std::size_t>(slot - m_count)];
     }
+    // The heap index of an open slot, Closed once popped.
+    std::int32_t& PositionOf(std::int32_t slot) {
+        return slot < m_count ? m_positions[static_cast<std::size_t>(slot)]
+                              : m_foreignPositions[static_cast<std::size_t>(slot - m_count)];
+    }
+    bool Reached(std::int32_t slot) { return At(slot).Stamp == m_generation; }
     // The cell of a touched record: a stored cell is found in its patch, any other was noted
     // when the record was touched.
     Cell* CellOf(std::int32_t slot) const;
@@ -188,10 +198,13 @@ private:
     std::int32_t m_patchShift = -1;  // log2 of the patch size when it is a power of two
     std::uint32_t m_generation = 0;
     std::vector<Record> m_records;  // by cell index, row-major
-    std::vector<std::int32_t> m_h;
-    std::vector<Cell*> m_cells;     // the cells of touched records outside stored patches
+    std::vector<Link> m_links;
+    std::vector<std::int32_t> m_positions;
+    std::vector<Cell*> m_cells;     // the cells of touched slots outside stored patches
+    std::vector<std::uint32_t> m_cellStamps;  // the generation m_cells was noted in
     std::vector<Record> m_foreign;
-    std::vector<std::int32_t> m_foreignH;
+    std::vector<Link> m_foreignLinks;
+    std::vector<std::int32_t> m_foreignPositions;
     std::vector<Cell*> m_foreignCells;
     std::unordered_map<const Cell*, std::int32_t> m_byAddress;
     std::vector<CellPtr> m_held;  // the dynamic cells the records point at
