@@ -55,20 +55,20 @@ std::vector<CellIndex> CellsOf(const GridMap& grid, const map::Path& path) {
     return cells;
 }
 
-// No search state outlives a query: every cell untouched, heap and closed list empty.
+// No search state outlives a query: no cell is the start, heap and closed list empty.
 void ExpectNoSearchState(const GridMap& grid) {
     EXPECT_EQ(grid.SearchState.OpenCount(), 0u);
     EXPECT_EQ(grid.SearchState.ClosedCount(), 0u);
-    std::size_t touched = 0;
+    std::size_t starts = 0;
     for (const std::vector<Cell>& patch : grid.Grid.Cells) {
         for (const Cell& cell : patch) {
-            touched += cell.Parent ? 1 : 0;
+            starts += grid.IsSearchStart(cell) ? 1 : 0;
         }
     }
     for (const auto& [key, cell] : grid.Grid.DynamicCells) {
-        touched += cell->Parent ? 1 : 0;
+        starts += grid.IsSearchStart(*cell) ? 1 : 0;
     }
-    EXPECT_EQ(touched, 0u);
+    EXPECT_EQ(starts, 0u);
 }
 
 struct PathSearch : ::testing::Test {

@@ -39,6 +39,10 @@ void Search::Prepare(GridMap& grid) {
         }
     }
     m_count = m_side * m_side;
+    for (std::int32_t d = 0; d < 8; ++d) {
+        m_slotSteps[d] = kNeighbourSteps[d][1] * m_side + kNeighbourSteps[d][0];
+        m_cellSteps[d] = kNeighbourSteps[d][1] * cells.PatchSize + kNeighbourSteps[d][0];
+    }
     const auto count = static_cast<std::size_t>(m_count);
     if (m_records.size() != count) {
         m_records.assign(count, Record());
@@ -69,6 +73,15 @@ Cell* Search::StoredCell(std::int32_t cx, std::int32_t cy) const {
     }
     const std::int32_t mask = grid.PatchSize - 1;
     return const_cast<Cell*>(&patch[static_cast<std::size_t>(((cy & mask) << m_patchShift) + (cx & mask))]);
+}
+
+bool Search::InsidePatch(std::int32_t cx, std::int32_t cy) const {
+    if (m_patchShift <= 0) {
+        return false;
+    }
+    const std::int32_t mask = (std::int32_t(1) << m_patchShift) - 1;
+    return (cx & mask) != 0 && (cx & mask) != mask && (cy & mask) != 0 &&
+           (cy & mask) != mask && cx + 1 < m_side && cy + 1 < m_side;
 }
 
 Cell* Search::CellOf(std::int32_t slot) const {
@@ -187,7 +200,7 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
     const CellPtr goalRef(&goal);
     const std::int32_t first = RecordOfGiven(start);
     const std::int32_t estimate = helper.Estimate(CellPtr(CellOf(first)), goalRef);
-    start.Parent = &start;
+    m_start = &start;
     Reach(first, first, 0, estimate);
     std::int32_t best = first;
     std::int32_t bestF = AddCosts(0, estimate);
@@ -223,11 +236,20 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
         if (canonical) {
             Prefetch(cx, cy);
         }
+        // Away from the edges of a stored patch the neighbours lie at fixed steps from the cell
+        // and from its record.
+        const bool inPatch = canonical && InsidePatch(cx, cy) && StoredCell(cx, cy) == cell;
         for (std::int32_t d = 0; d < 8; ++d) {
             Cell* neighbour = nullptr;
-            const std::int32_t slot = Neighbour(cx, cy, *cell, canonical, d, neighbour);
-            if (slot < 0) {
-                continue;
+            std::int32_t slot = 0;
+            if (inPatch) {
+                slot = current + m_slotSteps[d];
+                neighbour = cell + m_cellSteps[d];
+            } else {
+                slot = Neighbour(cx, cy, *cell, canonical, d, neighbour);
+                if (slot < 0) {
+                    continue;
+                }
             }
             const CellPtr next(neighbour);
             if (!helper.CanStep(from, next)) {
@@ -248,7 +270,7 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
     }
     std::reverse(result.begin(), result.end());
 
-    start.Parent.reset();
+    m_start = nullptr;
     m_open.Clear();
     m_foreign.clear();
     m_foreignLinks.clear();

@@ -91,8 +91,9 @@ private:
         const std::size_t size = m_entries.size();
         const Entry entry = m_entries[i];
         for (std::size_t child = 2 * i + 1; child < size; child = 2 * i + 1) {
-            if (child + 1 < size && m_entries[child + 1].Key < m_entries[child].Key) {
-                ++child;
+            // Which child is less is a coin toss: an add, not a branch.
+            if (child + 1 < size) {
+                child += m_entries[child + 1].Key < m_entries[child].Key ? 1 : 0;
             }
             if (entry.Key < m_entries[child].Key) {
                 break;
@@ -117,9 +118,12 @@ public:
 
     // Fills `result` with the cells after the start up to the goal, or up to the popped cell of
     // least F when the goal was not reached (heap exhausted or limits spent); empty when the
-    // search found no first step. While it runs the start cell is its own Parent (the units tell
-    // the first step by it); afterwards no cell has a Parent and the search holds no cell.
+    // search found no first step. While it runs the start cell is the search's start (the units
+    // tell the first step by it); afterwards no cell is and the search holds no cell.
     void Run(Cell& start, Cell& goal, std::vector<CellPtr>& result, detail::PathHelper& helper);
+
+    // Whether the cell is the start of the running search.
+    bool IsStart(const Cell& cell) const { return &cell == m_start; }
 
     // Room for n open entries, so that searches of that size do not allocate.
     void Reserve(std::size_t n) { m_open.Reserve(n); }
@@ -171,6 +175,9 @@ private:
     // The stored cell at grid indices (cx, cy) of the records, found by shifts; null outside
     // full patches or when the patch size is no power of two.
     Cell* StoredCell(std::int32_t cx, std::int32_t cy) const;
+    // Whether grid indices (cx, cy) lie in a patch of the records (of a power-of-two size), off
+    // its edges: all their neighbours lie in the same patch.
+    bool InsidePatch(std::int32_t cx, std::int32_t cy) const;
     // Sizes the records for the grid, notes its layout and starts a generation.
     void Prepare(GridMap& grid);
     // The record of the cell at grid indices (cx, cy) of the records, touched on first use,
@@ -190,6 +197,7 @@ private:
     void Prefetch(std::int32_t cx, std::int32_t cy) const;
 
     GridMap* m_grid = nullptr;
+    const Cell* m_start = nullptr;  // while a search runs
     bool m_hasGrid = false;        // a grid whose lookups give cells
     // Records per side: the grid's patches, as far as a cell's centre fits the cells' fields.
     std::int32_t m_side = 0;
@@ -197,6 +205,9 @@ private:
     std::int32_t m_cellSize = 0;
     std::int32_t m_patchShift = -1;  // log2 of the patch size when it is a power of two
     std::uint32_t m_generation = 0;
+    // Per neighbour direction: the step between records, and between cells of a patch.
+    std::int32_t m_slotSteps[8] = {};
+    std::ptrdiff_t m_cellSteps[8] = {};
     std::vector<Record> m_records;  // by cell index, row-major
     std::vector<Link> m_links;
     std::vector<std::int32_t> m_positions;
