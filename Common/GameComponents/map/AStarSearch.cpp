@@ -46,7 +46,6 @@ void Search::Prepare(GridMap& grid) {
     const auto count = static_cast<std::size_t>(m_count);
     if (m_records.size() != count) {
         m_records.assign(count, Record());
-        m_links.assign(count, Link());
         m_positions.assign(count, Closed);
         m_cells.assign(count, nullptr);
         m_cellStamps.assign(count, 0);
@@ -119,7 +118,6 @@ std::int32_t Search::RecordOf(const CellPtr& cell) {
     if (made) {
         // Stamp 0 is no generation's: not reached yet.
         m_foreign.emplace_back();
-        m_foreignLinks.emplace_back();
         m_foreignPositions.push_back(Closed);
         m_foreignCells.push_back(cell.get());
         m_held.push_back(cell);
@@ -184,9 +182,8 @@ void Search::Reach(std::int32_t slot, std::int32_t parent, std::int32_t g, std::
     Record& record = At(slot);
     record.Stamp = m_generation;
     record.G = g;
-    Link& link = LinkOf(slot);
-    link.Parent = parent;
-    link.H = h;
+    record.Parent = parent;
+    record.H = h;
     m_open.Push(AddCosts(g, h), slot);
 }
 
@@ -260,12 +257,12 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
                 Reach(slot, current, g, helper.Estimate(next, goalRef));
             } else if (At(slot).G > g && PositionOf(slot) != Closed) {
                 m_open.Remove(PositionOf(slot));
-                Reach(slot, current, g, LinkOf(slot).H);
+                Reach(slot, current, g, At(slot).H);
             }
         }
     }
 
-    for (std::int32_t at = best; LinkOf(at).Parent != at; at = LinkOf(at).Parent) {
+    for (std::int32_t at = best; At(at).Parent != at; at = At(at).Parent) {
         result.emplace_back(CellOf(at));
     }
     std::reverse(result.begin(), result.end());
@@ -273,7 +270,6 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
     m_start = nullptr;
     m_open.Clear();
     m_foreign.clear();
-    m_foreignLinks.clear();
     m_foreignPositions.clear();
     m_foreignCells.clear();
     m_byAddress.clear();

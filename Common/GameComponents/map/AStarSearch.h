@@ -134,17 +134,13 @@ public:
     std::size_t ClosedCount() const { return m_held.size() + m_foreign.size(); }
 
 private:
-    // The state of one cell in one search, split by how often the search reads it. Every
-    // neighbour is tested for whether it was reached and at what cost, so Record holds only
-    // that: it counts only when Stamp is the search's generation. The way back and the estimate
-    // (Link) are read again only for a cheaper route or the result, and the heap's positions
-    // move with every sift, so each lives in an array of its own. Slots past the grid's own are
-    // those of cells found by address.
+    // The state of one cell in one search, kept to 16 bytes since the search reads the record
+    // of every neighbour: it counts only when Stamp is the search's generation (the cell was
+    // reached). The heap's positions move with every sift, so they live in an array of their
+    // own. Slots past the grid's own are those of cells found by address.
     struct Record {
         std::uint32_t Stamp = 0;
         std::int32_t G = 0;
-    };
-    struct Link {
         std::int32_t Parent = -1;  // the slot reached from; itself for the start
         std::int32_t H = 0;
     };
@@ -158,10 +154,6 @@ private:
     Record& At(std::int32_t slot) {
         return slot < m_count ? m_records[static_cast<std::size_t>(slot)]
                               : m_foreign[static_cast<std::size_t>(slot - m_count)];
-    }
-    Link& LinkOf(std::int32_t slot) {
-        return slot < m_count ? m_links[static_cast<std::size_t>(slot)]
-                              : m_foreignLinks[static_cast<std::size_t>(slot - m_count)];
     }
     // The heap index of an open slot, Closed once popped.
     std::int32_t& PositionOf(std::int32_t slot) {
@@ -209,12 +201,10 @@ private:
     std::int32_t m_slotSteps[8] = {};
     std::ptrdiff_t m_cellSteps[8] = {};
     std::vector<Record> m_records;  // by cell index, row-major
-    std::vector<Link> m_links;
     std::vector<std::int32_t> m_positions;
     std::vector<Cell*> m_cells;     // the cells of touched slots outside stored patches
     std::vector<std::uint32_t> m_cellStamps;  // the generation m_cells was noted in
     std::vector<Record> m_foreign;
-    std::vector<Link> m_foreignLinks;
     std::vector<std::int32_t> m_foreignPositions;
     std::vector<Cell*> m_foreignCells;
     std::unordered_map<const Cell*, std::int32_t> m_byAddress;
