@@ -51,6 +51,7 @@ void Search::Prepare(GridMap& grid) {
         m_cellStamps.assign(count, 0);
         m_generation = 0;
     }
+    m_open.Positions() = HeapPosition{m_positions.data(), m_foreignPositions.data(), m_count};
     if (++m_generation == 0) {
         for (Record& record : m_records) {
             record.Stamp = 0;
@@ -119,6 +120,7 @@ std::int32_t Search::RecordOf(const CellPtr& cell) {
         // Stamp 0 is no generation's: not reached yet.
         m_foreign.emplace_back();
         m_foreignPositions.push_back(Closed);
+        m_open.Positions().foreign = m_foreignPositions.data();
         m_foreignCells.push_back(cell.get());
         m_held.push_back(cell);
     }

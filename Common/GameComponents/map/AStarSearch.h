@@ -31,6 +31,9 @@ class OpenHeap {
 public:
     explicit OpenHeap(Position position = Position()) : m_position(position) {}
 
+    // Where the positions are kept, for an owner whose arrays moved.
+    Position& Positions() { return m_position; }
+
     void Push(std::int32_t key, std::int32_t slot) {
         m_entries.push_back(Entry{key, slot});
         SiftUp(m_entries.size() - 1);
@@ -146,9 +149,15 @@ private:
     };
     static constexpr std::int32_t Closed = -2;
 
+    // The search's position arrays, seen through pointers and a count of another type than
+    // the positions, so that the heap's stores to positions leave them in registers.
     struct HeapPosition {
-        Search* search;
-        std::int32_t& operator()(std::int32_t slot) const { return search->PositionOf(slot); }
+        std::int32_t* grid = nullptr;
+        std::int32_t* foreign = nullptr;
+        std::ptrdiff_t count = 0;
+        std::int32_t& operator()(std::int32_t slot) const {
+            return slot < count ? grid[slot] : foreign[slot - count];
+        }
     };
 
     Record& At(std::int32_t slot) {
@@ -209,7 +218,7 @@ private:
     std::vector<Cell*> m_foreignCells;
     std::unordered_map<const Cell*, std::int32_t> m_byAddress;
     std::vector<CellPtr> m_held;  // the dynamic cells the records point at
-    OpenHeap<HeapPosition> m_open{HeapPosition{this}};
+    OpenHeap<HeapPosition> m_open;
 };
 
 }  // namespace astar
