@@ -79,9 +79,12 @@ bool Search::InsidePatch(std::int32_t cx, std::int32_t cy) const {
     if (m_patchShift <= 0) {
         return false;
     }
-    const std::int32_t mask = (std::int32_t(1) << m_patchShift) - 1;
-    return (cx & mask) != 0 && (cx & mask) != mask && (cy & mask) != 0 &&
-           (cy & mask) != mask && cx + 1 < m_side && cy + 1 < m_side;
+    // Within 1 .. size - 2 of the patch: one unsigned test each.
+    const auto mask = (std::uint32_t(1) << m_patchShift) - 1;
+    const auto inner = [mask](std::int32_t i) {
+        return (static_cast<std::uint32_t>(i) & mask) - 1 < mask - 1;
+    };
+    return inner(cx) && inner(cy) && cx + 1 < m_side && cy + 1 < m_side;
 }
 
 Cell* Search::CellOf(std::int32_t slot) const {
@@ -165,8 +168,6 @@ std::int32_t Search::Neighbour(std::int32_t cx, std::int32_t cy, const Cell& cel
 }
 
 void Search::Prefetch(std::int32_t cx, std::int32_t cy) const {
-    // The neighbours' records and cells are read one after another below, each a likely cache
-    // miss on a large grid: asking for them all first lets the misses overlap.
     for (std::int32_t y = std::max(cy - 1, 0); y <= std::min(cy + 1, m_side - 1); ++y) {
         const std::int32_t x0 = std::max(cx - 1, 0);
         const std::int32_t x1 = std::min(cx + 1, m_side - 1);
@@ -232,12 +233,20 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
         const std::int32_t cy = current < m_count ? current / m_side : -1;
         const bool canonical = current < m_count && cell->X == cx * m_cellSize + m_cellSize / 2 &&
                                cell->Y == cy * m_cellSize + m_cellSize / 2;
-        if (canonical) {
-            Prefetch(cx, cy);
-        }
         // Away from the edges of a stored patch the neighbours lie at fixed steps from the cell
         // and from its record.
         const bool inPatch = canonical && InsidePatch(cx, cy) && StoredCell(cx, cy) == cell;
+        if (inPatch) {
+            // The records and cells of the neighbours are read one after another below, each
+            // a likely cache miss on a large grid: asking for them all first lets the misses
+            // overlap.
+            for (std::int32_t d = 0; d < 8; ++d) {
+                __builtin_prefetch(&m_records[static_cast<std::size_t>(current + m_slotSteps[d])]);
+                __builtin_prefetch(cell + m_cellSteps[d]);
+            }
+        } else if (canonical) {
+            Prefetch(cx, cy);
+        }
         for (std::int32_t d = 0; d < 8; ++d) {
             Cell* neighbour = nullptr;
             std::int32_t slot = 0;

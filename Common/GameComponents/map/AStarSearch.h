@@ -194,7 +194,8 @@ private:
     std::int32_t Neighbour(std::int32_t cx, std::int32_t cy, const Cell& cell, bool canonical,
                            std::int32_t d, Cell*& next);
     void Reach(std::int32_t slot, std::int32_t parent, std::int32_t g, std::int32_t h);
-    // Asks the memory for the records and cells around grid indices (cx, cy).
+    // Asks the memory for the records and cells around grid indices (cx, cy), wherever they
+    // lie.
     void Prefetch(std::int32_t cx, std::int32_t cy) const;
 
     GridMap* m_grid = nullptr;
