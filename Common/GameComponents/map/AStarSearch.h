@@ -181,8 +181,8 @@ private:
     bool InsidePatch(std::int32_t cx, std::int32_t cy) const;
     // Sizes the records for the grid, notes its layout and starts a generation.
     void Prepare(GridMap& grid);
-    // The record of the cell at grid indices (cx, cy) of the records, touched on first use,
-    // and its cell.
+    // The slot of the cell at grid indices (cx, cy) of the records, and its cell (a cell
+    // outside stored patches is looked up once a search and held).
     std::int32_t RecordAt(std::int32_t cx, std::int32_t cy, Cell*& cell);
     // The record of a cell found by address, made on first use.
     std::int32_t RecordOf(const CellPtr& cell);
