@@ -213,7 +213,10 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
             best = current;
             bestF = f;
         }
-        Cell* const cell = CellOf(current);
+        const std::int32_t cx = current < m_count ? current % m_side : -1;
+        const std::int32_t cy = current < m_count ? current / m_side : -1;
+        Cell* const stored = current < m_count ? StoredCell(cx, cy) : nullptr;
+        Cell* const cell = stored != nullptr ? stored : CellOf(current);
         if (cell == &goal) {
             best = current;
             break;
@@ -229,13 +232,11 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
         }
         const CellPtr from(cell);
         const std::int32_t fromG = At(current).G;
-        const std::int32_t cx = current < m_count ? current % m_side : -1;
-        const std::int32_t cy = current < m_count ? current / m_side : -1;
         const bool canonical = current < m_count && cell->X == cx * m_cellSize + m_cellSize / 2 &&
                                cell->Y == cy * m_cellSize + m_cellSize / 2;
         // Away from the edges of a stored patch the neighbours lie at fixed steps from the cell
         // and from its record.
-        const bool inPatch = canonical && InsidePatch(cx, cy) && StoredCell(cx, cy) == cell;
+        const bool inPatch = canonical && stored != nullptr && InsidePatch(cx, cy);
         if (inPatch) {
             // The records and cells of the neighbours are read one after another below, each
             // a likely cache miss on a large grid: asking for them all first lets the misses
