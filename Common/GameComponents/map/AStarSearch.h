@@ -43,7 +43,11 @@ public:
     // The slot of least key; the heap must not be empty.
     std::int32_t Pop() {
         const std::int32_t top = m_entries.front().Slot;
-        Remove(0);
+        const Entry moved = m_entries.back();
+        m_entries.pop_back();
+        if (!m_entries.empty()) {
+            SinkFromTop(moved);
+        }
         return top;
     }
     void Remove(std::int32_t index) {
@@ -106,6 +110,31 @@ private:
         }
         Place(i, entry);
         return i != start;
+    }
+
+    // Puts `entry` where sifting it down from the top would: the hole goes down the path of
+    // lesser children to a leaf, then the entry rises past the entries of greater key, which on
+    // that path are the last ones. The entry, the last leaf, mostly belongs near the bottom,
+    // so this spares a comparison on every level.
+    void SinkFromTop(const Entry& entry) {
+        const std::size_t size = m_entries.size();
+        std::size_t i = 0;
+        for (std::size_t child = 1; child < size; child = 2 * i + 1) {
+            if (child + 1 < size) {
+                child += m_entries[child + 1].Key < m_entries[child].Key ? 1 : 0;
+            }
+            Place(i, m_entries[child]);
+            i = child;
+        }
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 2;
+            if (!(entry.Key < m_entries[parent].Key)) {
+                break;
+            }
+            Place(i, m_entries[parent]);
+            i = parent;
+        }
+        Place(i, entry);
     }
 
     Position m_position;
