@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -55,20 +56,20 @@ std::vector<CellIndex> CellsOf(const GridMap& grid, const map::Path& path) {
     return cells;
 }
 
-// No search state outlives a query: every cell untouched, heap and closed list empty.
+// No search state outlives a query: no cell is the start, heap and closed list empty.
 void ExpectNoSearchState(const GridMap& grid) {
     EXPECT_EQ(grid.SearchState.OpenCount(), 0u);
     EXPECT_EQ(grid.SearchState.ClosedCount(), 0u);
-    std::size_t touched = 0;
+    std::size_t starts = 0;
     for (const std::vector<Cell>& patch : grid.Grid.Cells) {
         for (const Cell& cell : patch) {
-            touched += cell.Parent ? 1 : 0;
+            starts += grid.IsSearchStart(cell) ? 1 : 0;
         }
     }
     for (const auto& [key, cell] : grid.Grid.DynamicCells) {
-        touched += cell->Parent ? 1 : 0;
+        starts += grid.IsSearchStart(*cell) ? 1 : 0;
     }
-    EXPECT_EQ(touched, 0u);
+    EXPECT_EQ(starts, 0u);
 }
 
 struct PathSearch : ::testing::Test {
@@ -255,6 +256,66 @@ TEST_F(PathSearch, DynamicCellsLiveAsLongAsTheirPath) {
     ExpectNoSearchState(grid);
     path.reset();
     EXPECT_TRUE(grid.Grid.DynamicCells.empty());
+}
+
+// The same ground laid out in patches of other sizes gives every search the same path and the
+// same questions to the unit: patches of a power-of-two size are read by shifts and their
+// inner cells' neighbours by fixed steps, other sizes by the grid's own lookups.
+TEST(PathSearchLayout, PatchSizesChangeNoSearch) {
+    constexpr std::int32_t kSide = 48;
+    const auto build = [](GridMap& grid, std::int32_t patchSize) {
+        grid.Create(kSide * 4, 4, patchSize);
+        std::uint32_t state = 99;
+        for (std::int32_t cy = 0; cy < kSide; ++cy) {
+            for (std::int32_t cx = 0; cx < kSide; ++cx) {
+                state = state * 1103515245u + 12345u;
+                const std::uint32_t r = state >> 16;
+                Cell& cell = *grid.Grid.GetCellForWrite(cx, cy);
+                cell.TerrainTypeDecalCount = static_cast<std::uint8_t>(1 + r % 8);
+                const float tilt = static_cast<float>(r % 7) / 20.0f;
+                cell.Normal = math::Normalize(vec3(tilt, 1.0f, 0.0f));
+                const bool wall = (cx == 16 && cy < 40) || (cx == 31 && cy > 6) ||
+                                  (cy == 24 && cx > 3 && cx < 14);
+                cell.VehiclePassability = wall ? 100 : static_cast<std::uint8_t>(r % 40);
+            }
+        }
+    };
+    struct Query {
+        CellIndex from, to;
+    };
+    const Query queries[] = {{{0, 0}, {47, 47}}, {{47, 0}, {0, 47}}, {{5, 30}, {40, 2}},
+                             {{8, 8}, {9, 9}},   {{15, 39}, {17, 41}}};
+    std::vector<std::vector<std::int32_t>> reference;
+    for (const std::int32_t patchSize : {4, 6, 8, 16, 48}) {
+        GridMap grid;
+        build(grid, patchSize);
+        std::vector<std::vector<std::int32_t>> results;
+        for (const Query& q : queries) {
+            testsupport::TestPathUnit unit;
+            grid.NodeBudget = 1 << 30;
+            map::detail::PathHelper helper(unit, nullptr, grid, 1 << 30, &grid.NodeBudget);
+            const PathPtr path = grid.SearchPath(*grid.GetCell(Centre(grid, q.from.first, q.from.second)),
+                                                 *grid.GetCell(Centre(grid, q.to.first, q.to.second)),
+                                                 helper);
+            std::vector<std::int32_t> result = {unit.Estimates, unit.StepCosts, unit.StepTests,
+                                                grid.NodeBudget};
+            for (const CellIndex& cell : path ? CellsOf(grid, *path) : std::vector<CellIndex>{}) {
+                result.push_back(cell.first);
+                result.push_back(cell.second);
+            }
+            results.push_back(std::move(result));
+            ExpectNoSearchState(grid);
+        }
+        if (reference.empty()) {
+            // Some goals lie beyond reach, which the comparison covers too, but most do not.
+            EXPECT_GE(std::count_if(results.begin(), results.end(),
+                                    [](const std::vector<std::int32_t>& r) { return r.size() > 4; }),
+                      3);
+            reference = results;
+        } else {
+            EXPECT_EQ(results, reference) << "patch size " << patchSize;
+        }
+    }
 }
 
 // ---- The open heap ----------------------------------------------------------------------------

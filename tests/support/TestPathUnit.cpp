@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::int32_t kImpossible = std::numeric_limits<std::int32_t>::max();
 
-bool IsStart(const map::Cell& cell) { return cell.Parent.get() == &cell; }
-
 }  // namespace
 
 float TestPathUnit::Speed(const map::Cell& cell) const {
@@ -72,7 +70,7 @@ bool TestPathUnit::CanStep(const map::CellPtr& from, const map::CellPtr& to,
                            map::GameMap* gameMap, map::GridMap& grid) {
     ++StepTests;
     LastGameMap = gameMap;
-    if (IsStart(*from)) {
+    if (grid.IsSearchStart(*from)) {
         // Leaving the start: a unit on bad ground may still move toward better ground.
         const float minSlope = Human ? 0.8f : 0.9f;
         const std::uint8_t p = to->GetPassability(Human);

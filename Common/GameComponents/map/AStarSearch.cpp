@@ -39,16 +39,24 @@ void Search::Prepare(GridMap& grid) {
         }
     }
     m_count = m_side * m_side;
-    if (m_records.size() != static_cast<std::size_t>(m_count)) {
-        m_records.assign(static_cast<std::size_t>(m_count), Record());
-        m_h.assign(static_cast<std::size_t>(m_count), 0);
-        m_cells.assign(static_cast<std::size_t>(m_count), nullptr);
+    for (std::int32_t d = 0; d < 8; ++d) {
+        m_slotSteps[d] = kNeighbourSteps[d][1] * m_side + kNeighbourSteps[d][0];
+        m_cellSteps[d] = kNeighbourSteps[d][1] * cells.PatchSize + kNeighbourSteps[d][0];
+    }
+    const auto count = static_cast<std::size_t>(m_count);
+    if (m_records.size() != count) {
+        m_records.assign(count, Record());
+        m_positions.assign(count, Closed);
+        m_cells.assign(count, nullptr);
+        m_cellStamps.assign(count, 0);
         m_generation = 0;
     }
+    m_open.Positions() = HeapPosition{m_positions.data(), m_foreignPositions.data(), m_count};
     if (++m_generation == 0) {
         for (Record& record : m_records) {
             record.Stamp = 0;
         }
+        std::fill(m_cellStamps.begin(), m_cellStamps.end(), 0);
         m_generation = 1;
     }
 }
@@ -67,6 +75,18 @@ Cell* Search::StoredCell(std::int32_t cx, std::int32_t cy) const {
     return const_cast<Cell*>(&patch[static_cast<std::size_t>(((cy & mask) << m_patchShift) + (cx & mask))]);
 }
 
+bool Search::InsidePatch(std::int32_t cx, std::int32_t cy) const {
+    if (m_patchShift <= 0) {
+        return false;
+    }
+    // Within 1 .. size - 2 of the patch: one unsigned test each.
+    const auto mask = (std::uint32_t(1) << m_patchShift) - 1;
+    const auto inner = [mask](std::int32_t i) {
+        return (static_cast<std::uint32_t>(i) & mask) - 1 < mask - 1;
+    };
+    return inner(cx) && inner(cy) && cx + 1 < m_side && cy + 1 < m_side;
+}
+
 Cell* Search::CellOf(std::int32_t slot) const {
     if (slot >= m_count) {
         return m_foreignCells[static_cast<std::size_t>(slot - m_count)];
@@ -77,23 +97,18 @@ Cell* Search::CellOf(std::int32_t slot) const {
 
 std::int32_t Search::RecordAt(std::int32_t cx, std::int32_t cy, Cell*& cell) {
     const std::int32_t slot = cy * m_side + cx;
-    Record& record = m_records[static_cast<std::size_t>(slot)];
     cell = StoredCell(cx, cy);
-    if (record.Stamp == m_generation) {
-        if (cell == nullptr) {
-            cell = m_cells[static_cast<std::size_t>(slot)];
-        }
-        return slot;
-    }
-    record.Stamp = m_generation;
-    record.Parent = -1;
     if (cell == nullptr) {
-        CellPtr made = m_grid->Grid.GetCell(cx, cy);
-        cell = made.get();
-        m_cells[static_cast<std::size_t>(slot)] = cell;
-        if (cell->RefCount() >= 0) {
-            m_held.push_back(std::move(made));
+        const auto at = static_cast<std::size_t>(slot);
+        if (m_cellStamps[at] != m_generation) {
+            CellPtr made = m_grid->Grid.GetCell(cx, cy);
+            m_cells[at] = made.get();
+            m_cellStamps[at] = m_generation;
+            if (made->RefCount() >= 0) {
+                m_held.push_back(std::move(made));
+            }
         }
+        cell = m_cells[at];
     }
     return slot;
 }
@@ -105,9 +120,10 @@ std::int32_t Search::RecordOf(const CellPtr& cell) {
     const auto [entry, made] =
         m_byAddress.emplace(cell.get(), m_count + static_cast<std::int32_t>(m_foreign.size()));
     if (made) {
-        Record& record = m_foreign.emplace_back();
-        record.Stamp = m_generation;
-        m_foreignH.push_back(0);
+        // Stamp 0 is no generation's: not reached yet.
+        m_foreign.emplace_back();
+        m_foreignPositions.push_back(Closed);
+        m_open.Positions().foreign = m_foreignPositions.data();
         m_foreignCells.push_back(cell.get());
         m_held.push_back(cell);
     }
@@ -152,14 +168,12 @@ std::int32_t Search::Neighbour(std::int32_t cx, std::int32_t cy, const Cell& cel
 }
 
 void Search::Prefetch(std::int32_t cx, std::int32_t cy) const {
-    // The neighbours' records and cells are read one after another below, each a likely cache
-    // miss on a large grid: asking for them all first lets the misses overlap.
     for (std::int32_t y = std::max(cy - 1, 0); y <= std::min(cy + 1, m_side - 1); ++y) {
-        for (std::int32_t x = std::max(cx - 1, 0); x <= std::min(cx + 1, m_side - 1); ++x) {
-            const std::int32_t at = y * m_side + x;
-            if (x != cx) {
-                __builtin_prefetch(&m_records[static_cast<std::size_t>(at)]);
-            }
+        const std::int32_t x0 = std::max(cx - 1, 0);
+        const std::int32_t x1 = std::min(cx + 1, m_side - 1);
+        __builtin_prefetch(&m_records[static_cast<std::size_t>(y * m_side + x0)]);
+        __builtin_prefetch(&m_records[static_cast<std::size_t>(y * m_side + x1)]);
+        for (std::int32_t x = x0; x <= x1; ++x) {
             if (const Cell* cell = StoredCell(x, y)) {
                 __builtin_prefetch(cell);
             }
@@ -169,9 +183,10 @@ void Search::Prefetch(std::int32_t cx, std::int32_t cy) const {
 
 void Search::Reach(std::int32_t slot, std::int32_t parent, std::int32_t g, std::int32_t h) {
     Record& record = At(slot);
-    record.Parent = parent;
+    record.Stamp = m_generation;
     record.G = g;
-    HOf(slot) = h;
+    record.Parent = parent;
+    record.H = h;
     m_open.Push(AddCosts(g, h), slot);
 }
 
@@ -185,7 +200,7 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
     const CellPtr goalRef(&goal);
     const std::int32_t first = RecordOfGiven(start);
     const std::int32_t estimate = helper.Estimate(CellPtr(CellOf(first)), goalRef);
-    start.Parent = &start;
+    m_start = &start;
     Reach(first, first, 0, estimate);
     std::int32_t best = first;
     std::int32_t bestF = AddCosts(0, estimate);
@@ -193,12 +208,15 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
     while (!m_open.Empty()) {
         const std::int32_t f = m_open.TopKey();
         const std::int32_t current = m_open.Pop();
-        At(current).HeapIndex = Closed;
+        PositionOf(current) = Closed;
         if (f < bestF) {
             best = current;
             bestF = f;
         }
-        Cell* const cell = CellOf(current);
+        const std::int32_t cx = current < m_count ? current % m_side : -1;
+        const std::int32_t cy = current < m_count ? current / m_side : -1;
+        Cell* const stored = current < m_count ? StoredCell(cx, cy) : nullptr;
+        Cell* const cell = stored != nullptr ? stored : CellOf(current);
         if (cell == &goal) {
             best = current;
             break;
@@ -214,30 +232,44 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
         }
         const CellPtr from(cell);
         const std::int32_t fromG = At(current).G;
-        const std::int32_t cx = current < m_count ? current % m_side : -1;
-        const std::int32_t cy = current < m_count ? current / m_side : -1;
         const bool canonical = current < m_count && cell->X == cx * m_cellSize + m_cellSize / 2 &&
                                cell->Y == cy * m_cellSize + m_cellSize / 2;
-        if (canonical) {
+        // Away from the edges of a stored patch the neighbours lie at fixed steps from the cell
+        // and from its record.
+        const bool inPatch = canonical && stored != nullptr && InsidePatch(cx, cy);
+        if (inPatch) {
+            // The records and cells of the neighbours are read one after another below, each
+            // a likely cache miss on a large grid: asking for them all first lets the misses
+            // overlap.
+            for (std::int32_t d = 0; d < 8; ++d) {
+                __builtin_prefetch(&m_records[static_cast<std::size_t>(current + m_slotSteps[d])]);
+                __builtin_prefetch(cell + m_cellSteps[d]);
+            }
+        } else if (canonical) {
             Prefetch(cx, cy);
         }
         for (std::int32_t d = 0; d < 8; ++d) {
             Cell* neighbour = nullptr;
-            const std::int32_t slot = Neighbour(cx, cy, *cell, canonical, d, neighbour);
-            if (slot < 0) {
-                continue;
+            std::int32_t slot = 0;
+            if (inPatch) {
+                slot = current + m_slotSteps[d];
+                neighbour = cell + m_cellSteps[d];
+            } else {
+                slot = Neighbour(cx, cy, *cell, canonical, d, neighbour);
+                if (slot < 0) {
+                    continue;
+                }
             }
             const CellPtr next(neighbour);
             if (!helper.CanStep(from, next)) {
                 continue;
             }
             const std::int32_t g = AddCosts(fromG, helper.StepCost(from, next));
-            Record& reached = At(slot);
-            if (reached.Parent < 0) {
+            if (!Reached(slot)) {
                 Reach(slot, current, g, helper.Estimate(next, goalRef));
-            } else if (reached.G > g && reached.HeapIndex != Closed) {
-                m_open.Remove(reached.HeapIndex);
-                Reach(slot, current, g, HOf(slot));
+            } else if (At(slot).G > g && PositionOf(slot) != Closed) {
+                m_open.Remove(PositionOf(slot));
+                Reach(slot, current, g, At(slot).H);
             }
         }
     }
@@ -247,10 +279,10 @@ void Search::Run(Cell& start, Cell& goal, std::vector<CellPtr>& result,
     }
     std::reverse(result.begin(), result.end());
 
-    start.Parent.reset();
+    m_start = nullptr;
     m_open.Clear();
     m_foreign.clear();
-    m_foreignH.clear();
+    m_foreignPositions.clear();
     m_foreignCells.clear();
     m_byAddress.clear();
     m_held.clear();

@@ -31,6 +31,9 @@ class OpenHeap {
 public:
     explicit OpenHeap(Position position = Position()) : m_position(position) {}
 
+    // Where the positions are kept, for an owner whose arrays moved.
+    Position& Positions() { return m_position; }
+
     void Push(std::int32_t key, std::int32_t slot) {
         m_entries.push_back(Entry{key, slot});
         SiftUp(m_entries.size() - 1);
@@ -40,7 +43,11 @@ public:
     // The slot of least key; the heap must not be empty.
     std::int32_t Pop() {
         const std::int32_t top = m_entries.front().Slot;
-        Remove(0);
+        const Entry moved = m_entries.back();
+        m_entries.pop_back();
+        if (!m_entries.empty()) {
+            SinkFromTop(moved);
+        }
         return top;
     }
     void Remove(std::int32_t index) {
@@ -91,8 +98,9 @@ private:
         const std::size_t size = m_entries.size();
         const Entry entry = m_entries[i];
         for (std::size_t child = 2 * i + 1; child < size; child = 2 * i + 1) {
-            if (child + 1 < size && m_entries[child + 1].Key < m_entries[child].Key) {
-                ++child;
+            // Which child is less is a coin toss: an add, not a branch.
+            if (child + 1 < size) {
+                child += m_entries[child + 1].Key < m_entries[child].Key ? 1 : 0;
             }
             if (entry.Key < m_entries[child].Key) {
                 break;
@@ -102,6 +110,31 @@ private:
         }
         Place(i, entry);
         return i != start;
+    }
+
+    // Puts `entry` where sifting it down from the top would: the hole goes down the path of
+    // lesser children to a leaf, then the entry rises past the entries of greater key, which on
+    // that path are the last ones. The entry, the last leaf, mostly belongs near the bottom,
+    // so this spares a comparison on every level.
+    void SinkFromTop(const Entry& entry) {
+        const std::size_t size = m_entries.size();
+        std::size_t i = 0;
+        for (std::size_t child = 1; child < size; child = 2 * i + 1) {
+            if (child + 1 < size) {
+                child += m_entries[child + 1].Key < m_entries[child].Key ? 1 : 0;
+            }
+            Place(i, m_entries[child]);
+            i = child;
+        }
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 2;
+            if (!(entry.Key < m_entries[parent].Key)) {
+                break;
+            }
+            Place(i, m_entries[parent]);
+            i = parent;
+        }
+        Place(i, entry);
     }
 
     Position m_position;
@@ -117,9 +150,12 @@ public:
 
     // Fills `result` with the cells after the start up to the goal, or up to the popped cell of
     // least F when the goal was not reached (heap exhausted or limits spent); empty when the
-    // search found no first step. While it runs the start cell is its own Parent (the units tell
-    // the first step by it); afterwards no cell has a Parent and the search holds no cell.
+    // search found no first step. While it runs the start cell is the search's start (the units
+    // tell the first step by it); afterwards no cell is and the search holds no cell.
     void Run(Cell& start, Cell& goal, std::vector<CellPtr>& result, detail::PathHelper& helper);
+
+    // Whether the cell is the start of the running search.
+    bool IsStart(const Cell& cell) const { return &cell == m_start; }
 
     // Room for n open entries, so that searches of that size do not allocate.
     void Reserve(std::size_t n) { m_open.Reserve(n); }
@@ -130,41 +166,52 @@ public:
     std::size_t ClosedCount() const { return m_held.size() + m_foreign.size(); }
 
 private:
-    // The state of one cell in one search, kept small since a search reads the records of every
-    // neighbour: it counts only when Stamp is the search's generation. Records past the grid's
-    // own are those of cells found by address. The estimate and the cell of a record live in
-    // arrays of their own (H, the cells of dynamic and found records), read less often.
+    // The state of one cell in one search, kept to 16 bytes since the search reads the record
+    // of every neighbour: it counts only when Stamp is the search's generation (the cell was
+    // reached). The heap's positions move with every sift, so they live in an array of their
+    // own. Slots past the grid's own are those of cells found by address.
     struct Record {
         std::uint32_t Stamp = 0;
         std::int32_t G = 0;
-        std::int32_t Parent = -1;     // the record reached from; -1 untouched, itself for the start
-        std::int32_t HeapIndex = -1;  // while open; Closed once popped
+        std::int32_t Parent = -1;  // the slot reached from; itself for the start
+        std::int32_t H = 0;
     };
     static constexpr std::int32_t Closed = -2;
 
+    // The search's position arrays, seen through pointers and a count of another type than
+    // the positions, so that the heap's stores to positions leave them in registers.
     struct HeapPosition {
-        Search* search;
-        std::int32_t& operator()(std::int32_t slot) const { return search->At(slot).HeapIndex; }
+        std::int32_t* grid = nullptr;
+        std::int32_t* foreign = nullptr;
+        std::ptrdiff_t count = 0;
+        std::int32_t& operator()(std::int32_t slot) const {
+            return slot < count ? grid[slot] : foreign[slot - count];
+        }
     };
 
     Record& At(std::int32_t slot) {
         return slot < m_count ? m_records[static_cast<std::size_t>(slot)]
                               : m_foreign[static_cast<std::size_t>(slot - m_count)];
     }
-    std::int32_t& HOf(std::int32_t slot) {
-        return slot < m_count ? m_h[static_cast<std::size_t>(slot)]
-                              : m_foreignH[static_cast<std::size_t>(slot - m_count)];
+    // The heap index of an open slot, Closed once popped.
+    std::int32_t& PositionOf(std::int32_t slot) {
+        return slot < m_count ? m_positions[static_cast<std::size_t>(slot)]
+                              : m_foreignPositions[static_cast<std::size_t>(slot - m_count)];
     }
+    bool Reached(std::int32_t slot) { return At(slot).Stamp == m_generation; }
     // The cell of a touched record: a stored cell is found in its patch, any other was noted
     // when the record was touched.
     Cell* CellOf(std::int32_t slot) const;
     // The stored cell at grid indices (cx, cy) of the records, found by shifts; null outside
     // full patches or when the patch size is no power of two.
     Cell* StoredCell(std::int32_t cx, std::int32_t cy) const;
+    // Whether grid indices (cx, cy) lie in a patch of the records (of a power-of-two size), off
+    // its edges: all their neighbours lie in the same patch.
+    bool InsidePatch(std::int32_t cx, std::int32_t cy) const;
     // Sizes the records for the grid, notes its layout and starts a generation.
     void Prepare(GridMap& grid);
-    // The record of the cell at grid indices (cx, cy) of the records, touched on first use,
-    // and its cell.
+    // The slot of the cell at grid indices (cx, cy) of the records, and its cell (a cell
+    // outside stored patches is looked up once a search and held).
     std::int32_t RecordAt(std::int32_t cx, std::int32_t cy, Cell*& cell);
     // The record of a cell found by address, made on first use.
     std::int32_t RecordOf(const CellPtr& cell);
@@ -176,10 +223,12 @@ private:
     std::int32_t Neighbour(std::int32_t cx, std::int32_t cy, const Cell& cell, bool canonical,
                            std::int32_t d, Cell*& next);
     void Reach(std::int32_t slot, std::int32_t parent, std::int32_t g, std::int32_t h);
-    // Asks the memory for the records and cells around grid indices (cx, cy).
+    // Asks the memory for the records and cells around grid indices (cx, cy), wherever they
+    // lie.
     void Prefetch(std::int32_t cx, std::int32_t cy) const;
 
     GridMap* m_grid = nullptr;
+    const Cell* m_start = nullptr;  // while a search runs
     bool m_hasGrid = false;        // a grid whose lookups give cells
     // Records per side: the grid's patches, as far as a cell's centre fits the cells' fields.
     std::int32_t m_side = 0;
@@ -187,15 +236,19 @@ private:
     std::int32_t m_cellSize = 0;
     std::int32_t m_patchShift = -1;  // log2 of the patch size when it is a power of two
     std::uint32_t m_generation = 0;
+    // Per neighbour direction: the step between records, and between cells of a patch.
+    std::int32_t m_slotSteps[8] = {};
+    std::ptrdiff_t m_cellSteps[8] = {};
     std::vector<Record> m_records;  // by cell index, row-major
-    std::vector<std::int32_t> m_h;
-    std::vector<Cell*> m_cells;     // the cells of touched records outside stored patches
+    std::vector<std::int32_t> m_positions;
+    std::vector<Cell*> m_cells;     // the cells of touched slots outside stored patches
+    std::vector<std::uint32_t> m_cellStamps;  // the generation m_cells was noted in
     std::vector<Record> m_foreign;
-    std::vector<std::int32_t> m_foreignH;
+    std::vector<std::int32_t> m_foreignPositions;
     std::vector<Cell*> m_foreignCells;
     std::unordered_map<const Cell*, std::int32_t> m_byAddress;
     std::vector<CellPtr> m_held;  // the dynamic cells the records point at
-    OpenHeap<HeapPosition> m_open{HeapPosition{this}};
+    OpenHeap<HeapPosition> m_open;
 };
 
 }  // namespace astar

@@ -11,21 +11,24 @@ Cell& Cell::operator=(const Cell& other) {
     return *this;
 }
 
-Cell::Cell(const Cell& pattern, CellRegistry* registry, std::int16_t x, std::int16_t y)
-    : astar::Node(pattern) {
+Cell::Cell(const Cell& pattern, std::int16_t x, std::int16_t y) {
     CopyData(pattern);
     X = x;
     Y = y;
-    if (registry != nullptr) {
-        MakeDynamic();
-        m_registry = registry;
-        (*registry)[CellKey(x, y)] = this;
-    }
 }
 
-Cell::~Cell() {
+void Cell::DeleteDynamic(const Cell* cell) { delete static_cast<const DynamicCell*>(cell); }
+
+DynamicCell::DynamicCell(const Cell& pattern, CellRegistry& registry, std::int16_t x,
+                         std::int16_t y)
+    : Cell(pattern, x, y), m_registry(&registry) {
+    MakeDynamic();
+    registry[CellKey(x, y)] = this;
+}
+
+DynamicCell::~DynamicCell() {
+    MakeStatic();
     if (m_registry != nullptr) {
-        MakeStatic();
         const auto entry = m_registry->find(CellKey(X, Y));
         if (entry != m_registry->end() && entry->second == this) {
             m_registry->erase(entry);

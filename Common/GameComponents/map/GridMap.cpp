@@ -56,7 +56,7 @@ CellPtr GridMap::Grid::GetDynamicCell(const Cell& pattern, std::int32_t cx, std:
     if (live != DynamicCells.end()) {
         return CellPtr(live->second);
     }
-    return CellPtr(new Cell(pattern, &DynamicCells, x, y));
+    return CellPtr(new DynamicCell(pattern, DynamicCells, x, y));
 }
 
 bool GridMap::Grid::Gives(const Cell& cell, std::int32_t cx, std::int32_t cy) const {

@@ -184,6 +184,9 @@ public:
     // (EndExact false) stops at the searched cell nearest to it.
     PathPtr FindPath(const math::vec3& start, const math::vec3& goal, PathUnit& unit);
     PathPtr SearchPath(Cell& startCell, Cell& goalCell, detail::PathHelper& helper);
+    // Whether the cell is the start of the running search: the units' step tests treat the
+    // first step apart.
+    bool IsSearchStart(const Cell& cell) const { return SearchState.IsStart(cell); }
     // Once per epoch: the budgets the epoch's searches share.
     void ResetSearchBudget();
 

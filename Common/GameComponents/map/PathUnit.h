@@ -5,7 +5,7 @@
 // steps it may take, what they cost and how far the goal seems are all the unit's.
 //
 // The cells are counted handles of neighbouring cells (the estimate's `to` is the goal); the
-// search's start cell is the one whose Parent is itself. Costs are int32 values >= 0, the
+// search's start cell is the one for which GridMap::IsSearchStart holds. Costs are int32 values >= 0, the
 // largest int32 standing for an impossible step or a missing cell. Nothing is thrown.
 
 #include <cstdint>
