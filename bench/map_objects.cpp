@@ -38,7 +38,7 @@ class BenchObject : public map::MapObject {
 public:
     BenchObject(std::int32_t id, std::int32_t kind, const vec3& position, const vec3& half)
         : m_id(id), m_kind(kind), m_bounds(vec3(0, 0, 0), half) {
-        math::mat4x4& world = m_state.Transformation.World;
+        math::mat4x4& world = m_state.Transformation.Matrix;
         world.m[3][0] = position.x;
         world.m[3][1] = position.y;
         world.m[3][2] = position.z;
@@ -76,7 +76,7 @@ public:
             return false;
         }
         part = -1;
-        point = math::TransformCoord(entry, m_state.Transformation.World);
+        point = math::TransformCoord(entry, m_state.Transformation.Matrix);
         return true;
     }
     const models::ModelInstance* GetModelInstance() const override { return nullptr; }
@@ -244,7 +244,7 @@ Scene& World(std::int32_t count) {
         s.objects.emplace_back(new BenchObject(id, id % 7, vec3(across(random), half.y, across(random)), half));
         const map::MapObject& object = *s.objects.back();
         s.boxes.boxes.push_back(
-            math::box::Transform(object.GetLocalBounds(), object.CurrentState().Transformation.World));
+            math::box::Transform(object.GetLocalBounds(), object.CurrentState().Transformation.Matrix));
         s.boxes.ids.push_back(id);
     }
     m.PlaceAllObjects(s.objects);

@@ -12,7 +12,7 @@ constexpr std::uint32_t kPlacementPending = 0x40000;
 constexpr std::int32_t kTransientKind = 1;
 
 void Place(map::ObjectState& state, const math::vec3& position) {
-    math::mat4x4& world = state.Transformation.World;
+    math::mat4x4& world = state.Transformation.Matrix;
     world = math::mat4x4();
     world.m[3][0] = position.x;
     world.m[3][1] = position.y;
@@ -90,7 +90,7 @@ bool TestMapObject::IntersectModel(const math::segment& segment, std::int32_t& p
         return false;
     }
     part = ModelPart;
-    point = math::TransformCoord(entry, State.Transformation.World);
+    point = math::TransformCoord(entry, State.Transformation.Matrix);
     return true;
 }
 

@@ -6,11 +6,10 @@
 #include "BaseComponents/Log.h"
 #include "GameComponents/descs/DescLuaFields.h"
 #include "GameComponents/descs/DescSerialization.h"
+#include "GameComponents/descs/UnitModelNames.h"
 
 namespace objects {
 namespace {
-
-const std::wstring kZonePrefix = L"damagezone_";
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -53,7 +52,7 @@ void HouseDesc::BindModel(const models::Model& model) {
     // The garrison's count comes from the file: the model's locators bound the reservation.
     FirePositions.reserve(static_cast<std::size_t>(
         std::clamp<std::int32_t>(Garrison, 0, static_cast<std::int32_t>(model.Locators.size()))));
-    model.CollectLocators(L"locator_fireposition", FirePositions);
+    model.CollectLocators(descs::UnitModelNames::FirePositionLocator, FirePositions);
     EntranceLocator = model.FindLocator(L"locator_entrance");
     BuildDamageParts(model, Health);
 }
@@ -67,8 +66,9 @@ void HouseDesc::BuildDamageParts(const models::Model& model, float health) {
     for (std::size_t i = 0; i < DamageParts.size(); ++i) {
         DamagePart& part = DamageParts[i];
         const std::wstring& zone = model.DamageZones[i].Name;
+        const std::wstring& prefix = descs::UnitModelNames::DamageZonePrefix;
         // A name no longer than the prefix names no part: it becomes a wall of no name.
-        const std::wstring p = zone.size() > kZonePrefix.size() ? zone.substr(kZonePrefix.size()) : std::wstring();
+        const std::wstring p = zone.size() > prefix.size() ? zone.substr(prefix.size()) : std::wstring();
         part.ZoneIndex = static_cast<std::int32_t>(i);
         if (p == L"basement") {
             part.Kind = DamagePart::Basement;

@@ -14,33 +14,36 @@
 #include "GameComponents/descs/DescEnumerations.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/descs/UnitDesc.h"
+#include "GameComponents/descs/UnitModelNames.h"
 
 namespace objects {
 namespace {
 
 using PartNames = UnitDesc::DamageParts::PartNames;
 
-PartNames MakePart(const std::wstring& part) { return {L"damagezone_" + part, part, part + L"_destroyed"}; }
+namespace names = descs::UnitModelNames;
 
-// Composed once: the binding runs for every model loaded.
-const PartNames kTurret = MakePart(L"turret");
-const PartNames kBody = MakePart(L"body");
-const PartNames kChassis = MakePart(L"chassis");
-const PartNames kGun = MakePart(L"gun");
-const PartNames kCrew = MakePart(L"crew");
-const PartNames kCargo = MakePart(L"cargo");
-
-struct TrackNames {
-    std::wstring Zone, Group, Destroyed, Destroyed1, Destroyed2;
-};
-
-TrackNames MakeTrack(const std::wstring& side) {
-    const std::wstring track = L"track_" + side;
-    return {L"damagezone_" + side, track, track + L"_destroyed", track + L"_01_destroyed", track + L"_02_destroyed"};
+PartNames MakePart(const std::wstring& part) {
+    return {names::DamageZonePrefix + part, part, part + names::DestroyedSuffix};
 }
 
-const TrackNames kLeftTrack = MakeTrack(L"left");
-const TrackNames kRightTrack = MakeTrack(L"right");
+// Composed once: the binding runs for every model loaded.
+const PartNames kTurret = MakePart(names::Turret);
+const PartNames kBody = MakePart(names::Body);
+const PartNames kGun = MakePart(names::Gun);
+
+struct TrackNames {
+    const std::wstring& Zone;
+    const std::wstring& Group;
+    const std::wstring& Destroyed;
+    const std::wstring& Destroyed1;
+    const std::wstring& Destroyed2;
+};
+
+const TrackNames kLeftTrack{names::LeftZone, names::LeftTrack, names::LeftTrackDestroyed,
+                            names::LeftTrackDestroyed1, names::LeftTrackDestroyed2};
+const TrackNames kRightTrack{names::RightZone, names::RightTrack, names::RightTrackDestroyed,
+                             names::RightTrackDestroyed1, names::RightTrackDestroyed2};
 
 void LogIncorrectPart(const models::Model& model, const std::wstring& part) {
     debug::LogFormatLine(common::format(L"Incorrect damage part(%s): %s") % model.ModelName % part);
@@ -93,7 +96,7 @@ void UnitDesc::DamageParts::Bind(const models::Model& model, std::int32_t typeId
     BindPart(model, kTurret, TurretZone, TurretGroup, TurretDestroyedGroup);
     BindPart(model, kGun, GunZone, GunGroup, GunDestroyedGroup);
     const bool gun = typeId == TypeCannon;
-    FrontZone = model.FindDamageZone(L"damagezone_front");
+    FrontZone = model.FindDamageZone(names::FrontZone);
     if (FrontZone != -1) {
         if (gun) {
             if (GunGroup == -1 || GunDestroyedGroup == -1) {
@@ -103,7 +106,7 @@ void UnitDesc::DamageParts::Bind(const models::Model& model, std::int32_t typeId
             BindPartGroups(model, kBody, BodyGroup, BodyDestroyedGroup);
         }
     }
-    BackZone = model.FindDamageZone(L"damagezone_back");
+    BackZone = model.FindDamageZone(names::BackZone);
     if (BackZone != -1 && !gun && (BodyGroup == -1 || BodyDestroyedGroup == -1)) {
         BindPartGroups(model, kBody, BodyGroup, BodyDestroyedGroup);
     }
@@ -115,9 +118,9 @@ void UnitDesc::DamageParts::Bind(const models::Model& model, std::int32_t typeId
     if (RightZone != -1) {
         BindTrack(model, kRightTrack, RightTrackGroup, RightTrackDestroyedGroup, RightTrackDestroyedGroup2);
     }
-    ChassisZone = model.FindDamageZone(kChassis.Zone);
-    CrewZone = model.FindDamageZone(kCrew.Zone);
-    CargoZone = model.FindDamageZone(kCargo.Zone);
+    ChassisZone = model.FindDamageZone(names::ChassisZone);
+    CrewZone = model.FindDamageZone(names::CrewZone);
+    CargoZone = model.FindDamageZone(names::CargoZone);
     if (CrewZone != -1) {
         BodyGroup = model.FindFrameGroup(kBody.Group);
         BodyDestroyedGroup = model.FindFrameGroup(kBody.DestroyedGroup);
@@ -130,9 +133,9 @@ void UnitDesc::BindDamageParts(const models::Model& model) {
         return;
     }
     DamageParts.Bind(model, type);
-    EngineLocator = model.FindLocator(L"locator_engine");
+    EngineLocator = model.FindLocator(names::EngineLocator);
     if (EngineLocator == -1) {
-        EngineLocator = model.FindLocator(L"locator_body");
+        EngineLocator = model.FindLocator(names::BodyLocator);
     }
 }
 

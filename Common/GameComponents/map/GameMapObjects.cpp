@@ -41,7 +41,7 @@ std::vector<MapObject*>& FoundObjects() {
 }
 
 math::box WorldBox(const MapObject& object, const ObjectState& state) {
-    return math::box::Transform(object.GetLocalBounds(), state.Transformation.World);
+    return math::box::Transform(object.GetLocalBounds(), state.Transformation.Matrix);
 }
 
 // The box with its height unbounded.

@@ -143,7 +143,7 @@ bool GameMap::GetObjectSurfaceHeight(const math::vec3& point, float& height) {
     if (!math::IntersectRayMesh(hit, model->GetPathSurface(), local)) {
         return false;
     }
-    height = math::TransformCoord(hit, placement.World).y;
+    height = math::TransformCoord(hit, placement.Matrix).y;
     return true;
 }
 

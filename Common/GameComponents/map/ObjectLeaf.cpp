@@ -44,7 +44,7 @@ bool GetObjectsHeightRange(std::span<MapObject* const> objects, float& lowest, f
     highest = -std::numeric_limits<float>::max();
     for (const MapObject* object : objects) {
         const math::box b = math::box::Transform(object->GetLocalBounds(),
-                                                 object->CurrentState().Transformation.World);
+                                                 object->CurrentState().Transformation.Matrix);
         lowest = std::min(lowest, b.Origin.y - b.Size.y);
         highest = std::max(highest, b.Origin.y + b.Size.y);
     }

@@ -1,0 +1,248 @@
+#pragma once
+// The base of every object on the map: identity, the bound description, kind and flag words,
+// the owner player, health, fuel and ammunition, the model, the players that see it, and its
+// lock. Its state lives twice in the family template (GameObjectLeaf.h): the simulation writes
+// the next state during an epoch and ApplyChanges publishes it at the start of the next one,
+// under the lock, so that drawing and the sound worker always read a whole current state.
+//
+// It is the map's and the sound manager's object (map::MapObject, sound::SoundObject, one count
+// between them). Everything runs on the main thread but GetPositionLocked and GetVelocityLocked,
+// which the sound worker calls. Inconsistent desc data is a common::failure whose text begins
+// with the source path and line.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/CriticalSection.h"
+#include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Vector.h"
+#include "Engine/sound/SoundObject.h"
+#include "GameComponents/GameObjects/GameObjectState.h"
+#include "GameComponents/GameObjects/GameObjectTypes.h"
+#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/GameObjects/Transformation.h"
+#include "GameComponents/descs/GameObjectDesc.h"
+#include "GameComponents/map/MapObject.h"
+#include "GameComponents/models/ModelInstance.h"
+
+namespace common {
+class StructFieldDescriptor;
+}
+
+namespace objects {
+
+class GameObject : public map::MapObject, public sound::SoundObject, public GameObjectTypes {
+public:
+    using DescPtr = common::counted_ptr<GameObjectDesc>;
+    // The sound role names three of the flag bits too, with the same values.
+    using GameObjectTypes::Aerial;
+    using GameObjectTypes::Dead;
+    using GameObjectTypes::Dying;
+
+    // The null object's: kind 7, every word and the id 0, owned by the given player.
+    explicit GameObject(PlayerPtr player);
+    // An object read from an archive: owned by the null player, Visible added to the flags.
+    GameObject(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2);
+    // The factory's: as above, with the id and the desc bound by name (its load failure passes
+    // out).
+    GameObject(const std::wstring& descName, std::int32_t id, std::int32_t kind,
+               std::uint32_t flags, std::uint32_t flags2);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // ---- The family template's (GameObjectLeaf).
+    virtual const std::wstring& GetObjectTypeName() const = 0;
+    std::int32_t GetLeafId() const override = 0;
+    const GameObjectState& CurrentState() const override = 0;
+    const GameObjectState& NextState() const override = 0;
+    virtual GameObjectState& CurrentState() = 0;
+    virtual GameObjectState& NextState() = 0;
+    // No family copies itself: null.
+    virtual common::counted_ptr<GameObject> Clone() const = 0;
+
+    // ---- Lifecycle.
+    // A new object (not one read from an archive): the creation log and the command-log flag
+    // when their diagnostics switches are on, then ReinitializeFromDesc.
+    virtual void InitializeNew();
+    // Binds the desc by DescName and takes its values and model. A missing or unreadable desc
+    // and a desc of another class also leave an entry in the desc registry's error list.
+    virtual void ReinitializeFromDesc();
+    // The object enters the mission: both states stamped with the processed epoch, relation to
+    // the current player, idle sound.
+    virtual void Activate();
+    // The base's part of the epoch step: a changed placement is re-filed in the map (not while
+    // riding as cargo) and the drawn placement marked stale.
+    void ApplyChanges() override {
+        if ((Flags & PlacementChanged) != 0) {
+            RefilePlacement();
+        }
+    }
+    // The next state's epoch; a visible hold that runs out hides the object.
+    virtual void Live(std::int32_t epoch) {
+        NextState().Epoch = epoch;
+        if (VisibleHold > 0 && --VisibleHold == 0) {
+            Flags &= ~Visible;
+            UpdateVisibleState();
+        }
+        Flags |= Lived;
+    }
+    // The start of a unit's death: no longer Alive, the die event raised, the loss counted,
+    // detached, Dying.
+    void RaiseDieEvent();
+    // Dead: the history line, the loss counted for a unit, detached, removed from the map, the
+    // death sound unless aerial.
+    virtual void Die(bool createRuin);
+    // Out of every relation: carrier, viewers, owner, sounds.
+    virtual void Detach();
+
+    // ---- Placement.
+    void FixPlacement() override;
+    void ForceFixPlacement() override;
+    // Completes a pending placement once the object is Placed.
+    void UpdatePendingPlacement();
+    // The next state's placement becomes the matrix.
+    virtual void SetTransformation(const math::mat4x4& matrix);
+    // FixPlacement, then the render placement of (next state's matrix) x matrix.
+    virtual void PlaceRelative(const math::box& box, const math::mat4x4& matrix);
+    // RenderMatrix (and the model's world matrix) at the fraction t of the epoch between the
+    // current and the next placement.
+    virtual void InterpolateRenderTransformation(float t);
+    // What the unit families keep of their drawn placement; nothing in the base.
+    virtual void SyncRenderPlacement() {}
+    virtual void SetRenderPlacement(const math::mat4x4& /*matrix*/) {}
+    virtual void StoreRenderPlacement() {}
+
+    // ---- Visibility and cargo, defined with the objects' drawing and cargo operations.
+    virtual void UpdateVisibleState() = 0;
+    virtual void ResetCarrier() = 0;
+
+    // ---- Owner.
+    PlayerPtr GetPlayer() const { return Player; }
+    // Nothing when the player has the owner's id; otherwise the object moves from the old
+    // owner's list to the new one's (none for id 0, which also ends VisibleHold).
+    virtual void SetPlayer(const PlayerPtr& player);
+    // Own, Allied, Hostile and Visible against the current player.
+    void UpdateRelation();
+    // Both alliances non-zero and different.
+    bool IsHostileTo(const objects::Player& player) const;
+
+    // ---- Values of the desc and their operations; consuming and adding set StatusChanged.
+    float GetMaxHealth() const { return Desc->Health; }
+    float GetMaxFuel() const { return static_cast<float>(Desc->Fuel); }
+    std::int32_t GetMaxAmmo() const { return Desc->Ammo; }
+    std::int32_t GetDamageDiagramIndex() const { return Desc->DamageDiagramIndex; }
+    void SetFuel(float fuel) { Fuel = fuel; }
+    void SetAmmo(std::int32_t ammo) { Ammo = ammo; }
+    void ConsumeFuel(float amount);
+    void AddFuel(float amount);
+    void ConsumeAmmo(std::int32_t n);
+    void AddAmmo(std::int32_t n);
+    bool IsTransient() const { return Kind == KindTransient; }
+    // CargoChanged, cleared by the reading.
+    bool TakeCargoChanged();
+    void SetCarrier(const GameObjectPtr& carrier) { Carrier = carrier; }
+
+    // ---- Model points, in the world.
+    math::mat4x4 GetLocatorMatrix(std::int32_t index) const;
+    math::vec3 GetLocatorPosition(std::int32_t index) const;
+    math::vec3 GetPivotPosition(std::int32_t i) const;
+    // The centre of the damage zone's box in object space; false without a model or for an
+    // index outside the zones.
+    bool GetDamageZoneOrigin(std::int32_t index, math::vec3& origin) const;
+    virtual const std::wstring& GetModelName() const { return Desc->ModelFile; }
+
+    // ---- Synchronised draws: each writes its history line, naming the object, first.
+    // In [-a, a).
+    float Random(float a);
+    // In [0, a).
+    float RandomHalf(float a);
+    // In [0, n).
+    std::int32_t RandomInt(std::int32_t n);
+    std::int32_t RandomInt();
+
+    // ---- Sounds and animation of the object.
+    // Nothing for an empty scheme name.
+    void PlaySound(const std::wstring& scheme, bool detached);
+    void StopSound(const std::wstring& scheme);
+    void StopSoundSchemes(const std::vector<std::wstring>& schemes);
+    void StopSounds();
+    // Only for an own object: "<country>.<event>" for an owner with a country, else the event.
+    void PlayCountrySound(const std::wstring& event);
+    void PlayAnimation(std::int32_t set);
+    bool IsAnimationFinished() const;
+
+    // "Name" (editable) and "Desc" (read-only) of this object.
+    virtual std::unique_ptr<common::StructFieldDescriptor> CreateFieldDescriptor(
+        const std::wstring& name);
+
+    // ---- The roles' reads.
+    std::int32_t GetId() const override { return Id; }
+    std::int32_t GetKind() const override { return Kind; }
+    const std::wstring& GetName() const override { return Name; }
+    std::uint32_t GetFlags() const override { return Flags; }
+    std::uint32_t GetFlags2() const override { return Flags2; }
+    void SetFlags(std::uint32_t mask, bool on) override;
+    std::int32_t GetAllianceId() const override { return Player->AllianceId; }
+    float GetTransparency() const override { return Desc->Transparency; }
+    std::int32_t GetVehiclePassability() const override { return Desc->VehiclePassability; }
+    std::int32_t GetHumanPassability() const override { return Desc->HumanPassability; }
+    const models::ModelInstance* GetModelInstance() const override {
+        return Model.Model ? &Model : nullptr;
+    }
+    // Under the lock: the current position, and the movement the last published state made.
+    // The next state is the simulation's to write while the sound worker runs, so the worker
+    // reads the movement ApplyChanges publishes with the state rather than the next state.
+    void GetPositionLocked(math::vec3& position) override;
+    void GetVelocityLocked(math::vec3& velocity) override;
+    // The movement of the running epoch, without the lock (simulation thread).
+    void GetMoveDelta(math::vec3& delta) const;
+
+    void Lock() { m_lock.Enter(); }
+    void Unlock() { m_lock.Leave(); }
+
+    std::int32_t Kind = KindNull;
+    std::uint32_t Flags = 0;
+    std::uint32_t Flags2 = 0;
+    // Epochs a hideable object stays visible after it was last seen; beside the flags, which
+    // Live reads with it.
+    std::int32_t VisibleHold = 0;
+    std::uint32_t ScriptFlags = 0;
+    std::int32_t Id = 0;
+    std::wstring Name;
+    std::wstring DescName;
+    DescPtr Desc;
+    // Its world matrix is always RenderMatrix.
+    models::ModelInstance Model;
+    std::wstring AdditionalScript;
+    std::wstring DieEventName;
+    // 1 for soldiers, 3 for other objects with a model, 0 without one.
+    float ModelFactor = 0.0f;
+    std::int32_t PlayerId = 0;
+    PlayerPtr Player;
+    float Fuel = 0.0f;
+    std::int32_t Ammo = 0;
+    float Health = 0.0f;
+    std::int32_t ViewerCount = 0;
+    std::int32_t SeenByCount = 0;
+    std::vector<PlayerPtr> SeenBy;
+    math::mat4x4 RenderMatrix;
+    GameObjectPtr Carrier;
+    std::int32_t TargetCost = 0;
+    std::int32_t AnimationEndEpoch = 0;
+
+protected:
+    // The state copy of ApplyChanges, and the readers of the sound worker, hold it.
+    common::CriticalSection m_lock;
+    // Written with the current state, under the lock.
+    math::vec3 m_publishedMove;
+
+private:
+    void RefilePlacement();
+    void AddObjectError(const std::wstring& name, const std::wstring& message);
+    void CountLoss();
+};
+
+}  // namespace objects

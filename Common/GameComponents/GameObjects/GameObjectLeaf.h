@@ -1,0 +1,94 @@
+#pragma once
+// The family template every concrete object class is built on:
+//   class House : public GameObjectLeaf<House, StandingObject, HouseState, HouseSaveState,
+//                                       HouseDesc, TypeHouse>
+// It stores the family's two states and gives each family its type identity, the state copy of
+// ApplyChanges under the object's lock, and the construction order of a new object. A family
+// passes its kind and flags to the constructors; its factory constructor takes (desc name, id,
+// placement) and Create finishes it once the whole object exists.
+
+#include <cstdint>
+#include <string>
+
+#include "BaseComponents/CriticalSection.h"
+#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/Transformation.h"
+#include "GameComponents/descs/ObjectTypeNames.h"
+#include "GameComponents/managers/TimeManager.h"
+
+namespace objects {
+
+// XSaveState is the family's save record, for the save-state operations.
+template <class X, class Base, class XState, class XSaveState, class XDesc, std::int32_t TypeId>
+class GameObjectLeaf : public Base {
+public:
+
+    // A new object of the family: constructed, initialised from its desc, named after it, its
+    // next state equal to the current one, and only then handed to its owner, so that an object
+    // whose desc fails is in no player's list.
+    static common::counted_ptr<X> Create(const std::wstring& descName, std::int32_t id,
+                                         const PlayerPtr& player, const Transformation& placement) {
+        common::counted_ptr<X> object(new X(descName, id, placement));
+        object->InitializeNew();
+        object->Name = object->Desc->Name;
+        object->NextStateRecord = object->CurrentStateRecord;
+        object->SetPlayer(player);
+        return object;
+    }
+
+    const std::wstring& GetObjectTypeName() const override { return ObjectTypeNames[TypeId]; }
+    std::int32_t GetLeafId() const override { return TypeId; }
+    // Final, so that the base's inline steps reach the states without a virtual call.
+    const XState& CurrentState() const final { return CurrentStateRecord; }
+    const XState& NextState() const final { return NextStateRecord; }
+    XState& CurrentState() final { return CurrentStateRecord; }
+    XState& NextState() final { return NextStateRecord; }
+    common::counted_ptr<GameObject> Clone() const override { return {}; }
+    const XDesc& GetDesc() const { return static_cast<const XDesc&>(*GameObject::Desc); }
+
+    void Activate() override {
+        Base::Activate();
+        ApplyChanges();
+    }
+
+    // The base's part, then the next state published whole under the lock, with the movement it
+    // makes, when it changed; otherwise only its epoch, and the object stands still.
+    void ApplyChanges() override {
+        Base::ApplyChanges();
+        if ((GameObject::Flags & GameObject::NextStateChanged) != 0) {
+            common::CriticalSection::Guard guard(GameObject::m_lock);
+            GameObject::m_publishedMove = NextStateRecord.Transformation.GetPosition() -
+                                          CurrentStateRecord.Transformation.GetPosition();
+            CurrentStateRecord = NextStateRecord;
+        } else {
+            CurrentStateRecord.Epoch = NextStateRecord.Epoch;
+            if (!(GameObject::m_publishedMove == math::vec3())) {
+                common::CriticalSection::Guard guard(GameObject::m_lock);
+                GameObject::m_publishedMove = math::vec3();
+            }
+        }
+        GameObject::Flags &= ~(GameObject::NextStateChanged | GameObject::NoInterpolation);
+    }
+
+    void Live(std::int32_t epoch) override {
+        GameObject::Flags &= ~GameObject::Lived;
+        Base::Live(epoch);
+    }
+
+protected:
+    // Read from an archive: both states at the identity, upright, heading 0, epoch 0.
+    GameObjectLeaf(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
+        : Base(kind, flags, flags2) {}
+    // The factory's: the current state takes the placement and the processed epoch.
+    GameObjectLeaf(const std::wstring& descName, std::int32_t id, const Transformation& placement,
+                   std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
+        : Base(descName, id, kind, flags, flags2) {
+        CurrentStateRecord.Transformation = placement;
+        CurrentStateRecord.Epoch = managers::TimeManager::Instance().ProcessedEpoch;
+    }
+
+    XState CurrentStateRecord;
+    XState NextStateRecord;
+};
+
+}  // namespace objects
