@@ -1,0 +1,58 @@
+// The epoch step of the mission (Mission::EpochQueue).
+
+#include "BaseComponents/Format.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "Engine/sound/SoundManager.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/map/GameMap.h"
+
+namespace {
+
+// The kinds the epoch steps: units (0) to stands (5).
+constexpr std::int32_t kLastSteppedKind = objects::GameObject::KindStand;
+constexpr std::int32_t kLastIndexedKind = objects::GameObject::KindTree;
+
+// Every object on the game's map is a game object. The index holds a reference to each
+// object, and nothing leaves it before the next epoch's flush; the pass holds its own while
+// calling, as an object may let go of others.
+template <class Visit>
+void ForObjects(std::int32_t lastKind, const Visit& visit) {
+    map::GameMap::Instance().ObjectIndex.ForKinds(0, lastKind, [&](map::MapObject* object) {
+        const map::MapObjectPtr hold(object);
+        visit(static_cast<objects::GameObject&>(*object));
+    });
+}
+
+}  // namespace
+
+void Mission::EpochQueue::RunEpoch(std::int32_t epoch) {
+    if (LastEpoch >= epoch) {
+        return;
+    }
+    math::RandomNG::AddHistory((common::format(L"Epoch %d") % (epoch - 1)).str());
+    map::GameMap& gameMap = map::GameMap::Instance();
+    gameMap.Paths.ResetSearchBudget();
+    gameMap.FlushRemovedObjects();
+    LastEpoch = epoch;
+    ApplyChangesAll();
+    LiveAll(epoch);
+    gameMap.FlushAddedObjects();
+    sound::SoundManager::Instance().MarkEpoch();
+}
+
+void Mission::EpochQueue::ActivateAll() {
+    ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.Activate(); });
+}
+
+void Mission::EpochQueue::PostLoadAll() {
+    ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.PostLoad(); });
+}
+
+void Mission::EpochQueue::ApplyChangesAll() {
+    ForObjects(kLastSteppedKind, [](objects::GameObject& object) { object.ApplyChanges(); });
+}
+
+void Mission::EpochQueue::LiveAll(std::int32_t epoch) {
+    ForObjects(kLastSteppedKind, [epoch](objects::GameObject& object) { object.Live(epoch); });
+}
