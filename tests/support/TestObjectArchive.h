@@ -1,10 +1,11 @@
 #pragma once
 // The archive forms of the test families and their registration under the real classes' keys
 // ("Effect"/"EffectSave", "Ruin"/"RuinSave", "Shell"/"ShellSave", "Mine"/"MineSave"), as the
-// class registration source does for the real classes. Include it in one test source only.
+// class registration source does for the real classes.
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
-#include "support/TestGameObjects.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "TestGameObjects.h"
 
 namespace boost::serialization {
 
