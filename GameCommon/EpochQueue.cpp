@@ -13,13 +13,13 @@ namespace {
 constexpr std::int32_t kLastSteppedKind = objects::GameObject::KindStand;
 constexpr std::int32_t kLastIndexedKind = objects::GameObject::KindTree;
 
-// Every object on the game's map is a game object. The index holds a reference to each
-// object, and nothing leaves it before the next epoch's flush; the pass holds its own while
-// calling, as an object may let go of others.
+// Every object on the game's map is a game object. The index holds a reference to each object
+// it lists and lets none go before the next epoch's flush (removals and additions are only
+// queued during the passes), so every object the pass calls stays alive through its call
+// without a reference of the pass's own.
 template <class Visit>
 void ForObjects(std::int32_t lastKind, const Visit& visit) {
     map::GameMap::Instance().ObjectIndex.ForKinds(0, lastKind, [&](map::MapObject* object) {
-        const map::MapObjectPtr hold(object);
         visit(static_cast<objects::GameObject&>(*object));
     });
 }
