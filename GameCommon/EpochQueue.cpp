@@ -19,9 +19,12 @@ constexpr std::int32_t kLastIndexedKind = objects::GameObject::KindTree;
 // without a reference of the pass's own.
 template <class Visit>
 void ForObjects(std::int32_t lastKind, const Visit& visit) {
-    map::GameMap::Instance().ObjectIndex.ForKinds(0, lastKind, [&](map::MapObject* object) {
-        visit(static_cast<objects::GameObject&>(*object));
-    });
+    // The bounds are taken once: the calls cannot change the index.
+    const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
+    map::MapObject* const* const end = index.ByKind.data() + index.KindStart[lastKind + 1];
+    for (map::MapObject* const* at = index.ByKind.data() + index.KindStart[0]; at != end; ++at) {
+        visit(static_cast<objects::GameObject&>(**at));
+    }
 }
 
 }  // namespace
