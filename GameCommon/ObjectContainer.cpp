@@ -120,8 +120,13 @@ void ObjectContainer::load(Archive& archive, unsigned int version) {
         archive >> make_nvp("Object", read);
         const objects::GameObjectPtr object(read);
         progress.Step();
-        if (object && Rebuild(*object, ErrorCount)) {
+        if (!object) {
+            continue;
+        }
+        if (Rebuild(*object, ErrorCount)) {
             Objects.push_back(object);
+        } else {
+            m_failed.push_back(object);
         }
     }
 }

@@ -28,6 +28,11 @@ public:
     void load(Archive& archive, unsigned int version);
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
+
+private:
+    // The objects that failed, held with the list: the archive may name one of them again
+    // (a reference to an object read before), which must not find it gone.
+    std::vector<objects::GameObjectPtr> m_failed;
 };
 
 // An object-list file of the context as its item "Objects": XML when the name ends in ".xml",

@@ -105,6 +105,20 @@ TEST_F(ObjectLists, AnObjectThatFailsToRebuildIsLoggedAndLeftOut) {
     EXPECT_NE(text.find("Can't load desc (gone.dsc))"), std::string::npos) << text;
 }
 
+TEST_F(ObjectLists, AFailedObjectNamedAgainIsStillThere) {
+    mission_serial::ObjectContainer list = Effects(1);
+    list.Objects[0]->DescName = L"gone.dsc";
+    // The second entry is the archive's reference to the first.
+    list.Objects.push_back(list.Objects[0]);
+    for (const wchar_t* file : {L"objects.dat", L"objects.xml"}) {
+        mission_serial::SaveObjectList(list, file, Folder());
+        mission_serial::ObjectContainer read;
+        mission_serial::LoadObjectList(read, file, Folder());
+        EXPECT_TRUE(read.Objects.empty());
+        EXPECT_EQ(read.ErrorCount, 2);
+    }
+}
+
 TEST_F(ObjectLists, ACountBeyondTheFileIsRefusedBeforeAnythingIsMade) {
     mission_serial::SaveObjectList(Effects(0), L"objects.dat", Folder());
     std::string bytes = testsupport::ReadFileBytes(dir / "objects.dat");
