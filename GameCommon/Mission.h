@@ -22,6 +22,28 @@ class ViewCache;
 
 class Mission {
 public:
+    // One epoch over every object of the map, in the map index's order (by kind, then id), the
+    // same on every peer; and the passes that bring a started or loaded mission's objects to life.
+    class EpochQueue {
+    public:
+        // Nothing for an epoch not above LastEpoch. Otherwise: "Epoch %d" (epoch - 1) into the
+        // history, the path search allowance back, the objects that left during the last epoch
+        // out, ApplyChangesAll, LiveAll, the objects made during this one in, and the sounds
+        // refreshed. Objects that die during the passes stay indexed until the next epoch, so
+        // none is stepped twice nor after it left.
+        void RunEpoch(std::int32_t epoch);
+        // Activate on every indexed object (trees too), then the players' pass.
+        void ActivateAll();
+        // PostLoad on every indexed object, after a saved game's objects were restored.
+        void PostLoadAll();
+        // The units, transient and special objects, bridges, houses and stands; trees are never
+        // stepped.
+        void ApplyChangesAll();
+        void LiveAll(std::int32_t epoch);
+
+        std::int32_t LastEpoch = 0;
+    };
+
     // Process-wide instance, created on first use; "Dead Reference Detected" after exit.
     static Mission& Instance();
 
@@ -119,6 +141,7 @@ public:
     render::DirLight MainLight;
     // The messages of the running mission.
     std::set<std::int32_t> MessageIDs;
+    EpochQueue Epochs;
 
 private:
     // Saves the pose, moves, and restores it when the constraints reject the result.

@@ -28,6 +28,7 @@ TEST(FuzzRegressions, EveryGameReaderComesBackFromWhatTheFuzzersFound) {
         {"messages", fuzz::ReadMessages},
         {"mission_description", fuzz::ReadMissionDescription},
         {"campaigns", fuzz::ReadCampaignList},
+        {"object_list", fuzz::ReadObjectList},
         {"wave", fuzz::ReadWave},
         {"ogg", fuzz::ReadOgg},
         {"sound_schemes", fuzz::ReadSoundSchemes},

@@ -33,15 +33,18 @@
 #include "GameCommon/CampaignList.h"
 #include "GameCommon/MessageTable.h"
 #include "GameCommon/MissionDescription.h"
+#include "GameCommon/ObjectContainer.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/MapSerial/PatchArchive.h"
 #include "GameComponents/descs/DescFiles.h"
+#include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/map/DecalDesc.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/ReliefPatch.h"
 #include "GameComponents/models/ModelSerial.h"
 #include "GameComponents/partsys/ParticleSystem.h"
 #include "FuzzReaders.h"
+#include "TestObjectArchive.h"
 
 namespace fuzz {
 
@@ -317,6 +320,27 @@ inline void ReadMissionDescription(const std::uint8_t* data, std::size_t size) {
     Expecting([] {
         MissionDescription description;
         description.Load(FolderContext(), true);
+    });
+}
+
+// A map's object list, the first byte choosing "objects.xml" (odd) or "objects.dat": the
+// objects are of the test families, on the shipped descs.
+inline void ReadObjectList(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    static const bool registered = [] {
+        descs::DescRegistry::Instance().Initialize(true);
+        testsupport::RegisterTestFamilies();
+        return true;
+    }();
+    static_cast<void>(registered);
+    if (size == 0) {
+        return;
+    }
+    const bool xml = (data[0] & 1) != 0;
+    WriteInput(xml ? "objects.xml" : "objects.dat", data + 1, size - 1);
+    Expecting([&] {
+        mission_serial::ObjectContainer list;
+        mission_serial::LoadObjectList(list, xml ? L"objects.xml" : L"objects.dat", FolderContext());
     });
 }
 

@@ -7,6 +7,7 @@
 // counted, the carrier dropped.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
@@ -38,28 +39,58 @@ public:
     void UpdateVisibleState() override { ++VisibleStateUpdates; }
     void ResetCarrier() override { this->Carrier.reset(); }
 
+    // The family base's record as it is, without a level of its own (TestObjectArchive.h).
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     math::box LocalBounds{math::vec3(0.0f, 0.5f, 0.0f), math::vec3(0.5f, 0.5f, 0.5f)};
     std::int32_t VisibleStateUpdates = 0;
+    // What the epoch passes did to the object, in the order they did it.
+    std::int32_t Applied = 0;
+    std::int32_t Lives = 0;
 
 protected:
     using Base::Base;
 };
 
-// The save record the families name until they have their own.
-struct TestSaveState {};
+// Each family's save record: the base record under "GameObjectSave" (TestObjectArchive.h).
+template <class X>
+struct TestSaveState : objects::GameObjectSaveState {
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+};
 
 // Kind, flags and flags2 of a family, passed to both of its constructors.
 template <class X, class Base, class Desc, std::int32_t TypeId, std::int32_t Kind,
           std::uint32_t Flags, std::uint32_t Flags2>
 class TestFamily : public objects::GameObjectLeaf<X, UnbuiltRoles<Base>, objects::GameObjectState,
-                                                  TestSaveState, Desc, TypeId> {
+                                                  TestSaveState<X>, Desc, TypeId> {
     using Leaf = objects::GameObjectLeaf<X, UnbuiltRoles<Base>, objects::GameObjectState,
-                                         TestSaveState, Desc, TypeId>;
+                                         TestSaveState<X>, Desc, TypeId>;
 
 public:
     TestFamily() : Leaf(Kind, Flags, Flags2) {}
     TestFamily(const std::wstring& descName, std::int32_t id, const objects::Transformation& placement)
         : Leaf(descName, id, placement, Kind, Flags, Flags2) {}
+
+    // "Leaf", the family having no fields of its own (TestObjectArchive.h).
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
+    void ApplyChanges() override {
+        Leaf::ApplyChanges();
+        this->Applied += 1;
+    }
+    void Live(std::int32_t epoch) override {
+        Leaf::Live(epoch);
+        this->Lives += 1;
+        if (OnLive) {
+            OnLive(static_cast<X&>(*this));
+        }
+    }
+
+    // Called at the end of each Live.
+    std::function<void(X&)> OnLive;
 };
 
 class Effect : public TestFamily<Effect, objects::GameObject, objects::EffectDesc, objects::TypeEffect,

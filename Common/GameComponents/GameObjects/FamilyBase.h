@@ -11,6 +11,11 @@ namespace objects {
 
 template <std::uint32_t AddedFlags, std::uint32_t AddedFlags2>
 class FamilyBase : public GameObject {
+public:
+    // "GameObject": the game-object record. Defined in GameObjectSerialization.h.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
 protected:
     FamilyBase(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
         : GameObject(kind, flags | AddedFlags, flags2 | AddedFlags2) {}

@@ -383,6 +383,175 @@ void GameObject::SetFlags(std::uint32_t mask, bool on) {
     Flags = on ? Flags | mask : Flags & ~mask;
 }
 
+math::box GameObject::GetWorldBounds() const {
+    return math::box::Transform(GetLocalBounds(), CurrentState().Transformation.Matrix);
+}
+
+void GameObject::StoreSaveState() {
+    SaveState = CreateSaveState();
+    GameObjectSaveState& save = *SaveState;
+    save.Flags = ((Flags & Placed) != 0 ? GameObjectSaveState::SavedPlaced : 0u) |
+                 ((Flags & Strategic) != 0 ? GameObjectSaveState::SavedStrategic : 0u) |
+                 ((Flags2 & Alive) != 0 ? GameObjectSaveState::SavedAlive : 0u);
+    if (!DieEventName.empty()) {
+        save.DieEventName = DieEventName;
+        save.Flags |= GameObjectSaveState::HasDieEventName;
+    }
+    if (Health < Desc->Health) {
+        save.Health = Health;
+        save.Flags |= GameObjectSaveState::HasHealth;
+    }
+    if (Fuel < GetMaxFuel()) {
+        save.Fuel = Fuel;
+        save.Flags |= GameObjectSaveState::HasFuel;
+    }
+    if (Ammo < GetMaxAmmo()) {
+        save.Ammo = Ammo;
+        save.Flags |= GameObjectSaveState::HasAmmo;
+    }
+    if (Model.Model) {
+        if ((Flags & ModelFramesChanged) != 0) {
+            save.ModelFrames = Model.State.Frames;
+            save.Flags |= GameObjectSaveState::HasModelFrames;
+        }
+        if ((Flags & DamageZonesChanged) != 0) {
+            save.DamageZones = Model.State.DamageZoneStates;
+            save.Flags |= GameObjectSaveState::HasDamageZones;
+        }
+    }
+}
+
+namespace {
+
+// Frame states as the model compares them: the same visibility, damage within the tolerance.
+bool SameFrames(const std::vector<models::ModelFrameState>& a, const std::vector<models::ModelFrameState>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].Visible != b[i].Visible || std::fabs(a[i].Damage - b[i].Damage) > math::Epsilon) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void GameObject::RestoreFromSaveState() {
+    if ((debug::g_DrawSwitches & debug::SwitchCommandLog) != 0) {
+        Flags |= Logged;
+    }
+    ReinitializeFromDesc();
+    const PlayerPtr owner = PlayerId > 0 ? managers::ObjectManager::Instance().GetPlayer(PlayerId)
+                                         : managers::GetNullPlayer();
+    // An object read is in no player's list yet: the owner takes it as SetPlayer does.
+    PlayerId = 0;
+    Player = managers::GetNullPlayer();
+    if (owner->Id != 0) {
+        SetPlayer(owner);
+    } else {
+        UpdateRelation();
+    }
+    if (!SaveState) {
+        return;
+    }
+    GameObjectSaveState& save = *SaveState;
+    const std::int32_t version = save.Version;
+    SetFlags(Placed, (save.Flags & GameObjectSaveState::SavedPlaced) != 0);
+    if ((Flags & Placed) != 0) {
+        SyncRenderPlacement();
+    }
+    if (version >= 1) {
+        Flags2 = (save.Flags & GameObjectSaveState::SavedAlive) != 0 ? Flags2 | Alive : Flags2 & ~Alive;
+    }
+    if (version >= 3) {
+        SetFlags(Strategic, (save.Flags & GameObjectSaveState::SavedStrategic) != 0);
+    }
+    if (version >= 2) {
+        Flags &= ~ModelFramesChanged;
+    }
+    const bool model = static_cast<bool>(Model.Model);
+    if (version >= 4) {
+        if ((save.Flags & GameObjectSaveState::HasModelFrames) != 0 && model &&
+            save.ModelFrames.size() == Model.State.Frames.size()) {
+            Model.SwapFrameStates(save.ModelFrames);
+            Flags |= ModelFramesChanged;
+        }
+        Flags &= ~DamageZonesChanged;
+        if ((save.Flags & GameObjectSaveState::HasDamageZones) != 0 && model &&
+            save.DamageZones.size() == Model.State.DamageZoneStates.size()) {
+            Model.SwapDamageZoneStates(save.DamageZones);
+            Flags |= DamageZonesChanged;
+        }
+        if ((save.Flags & GameObjectSaveState::HasDieEventName) != 0) {
+            DieEventName = save.DieEventName;
+        }
+        if ((save.Flags & GameObjectSaveState::HasHealth) != 0) {
+            Health = save.Health;
+        }
+        if ((save.Flags & GameObjectSaveState::HasFuel) != 0) {
+            Fuel = save.Fuel;
+        }
+        if ((save.Flags & GameObjectSaveState::HasAmmo) != 0) {
+            Ammo = save.Ammo;
+        }
+    } else if (version >= 2 && model && save.ModelFrames.size() == Model.State.Frames.size()) {
+        if (!SameFrames(save.ModelFrames, Model.State.Frames)) {
+            Flags |= ModelFramesChanged;
+        }
+        Model.SwapFrameStates(save.ModelFrames);
+    }
+}
+
+void GameObject::CreateRuinGameObject(bool falling, const math::vec3& direction) {
+    static_cast<void>(direction);
+    math::RandomNG::AddHistory(
+        (common::format(L"CreateRuinGameObject %d (%s) %d") % Id % Name % (falling ? 1 : 0)).str());
+    const Transformation placement = CurrentState().Transformation;
+    const GameObjectDesc& desc = *Desc;
+    managers::ObjectManager& manager = managers::ObjectManager::Instance();
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const auto pick = [this](const std::vector<std::wstring>& names) {
+        const std::int32_t draw = RandomInt();
+        return names.empty() ? std::wstring() : names[static_cast<std::size_t>(draw) % names.size()];
+    };
+
+    const std::wstring effect = pick(desc.EffectDescs);
+    if (!effect.empty()) {
+        try {
+            Transformation at = placement;
+            if (Model.Model && Model.IsValidLocator(desc.EffectLocator)) {
+                math::mat4x4 local;
+                Model.GetLocatorTransform(desc.EffectLocator, local);
+                at.SetMatrix(local * placement.Matrix);
+            }
+            const GameObjectPtr made = manager.CreateObject(effect, managers::GetNullPlayer(), at);
+            made->Activate();
+            gameMap.AddObject(map::MapObjectPtr(made.get()));
+        } catch (const std::exception&) {
+            debug::LogFormatLine(common::format(L"Incorrect EffectDesc(%s) in %s!") % effect % DescName);
+        }
+    }
+    const std::wstring decal = pick(desc.DecalDescs);
+    if (!decal.empty()) {
+        try {
+            gameMap.AddTerrainDecal(decal, placement.GetPosition(), -1.0f, Random(math::Pi));
+        } catch (const std::exception&) {
+            debug::LogFormatLine(common::format(L"Incorrect DecalDesc(%s) in %s!") % decal % DescName);
+        }
+    }
+    const std::wstring ruin = pick(desc.RuinDescs);
+    if (!ruin.empty()) {
+        try {
+            const GameObjectPtr made = manager.CreateObject(ruin, managers::GetNullPlayer(), placement);
+            made->Activate();
+            made->RenderMatrix = RenderMatrix;
+            made->Model.State.World = RenderMatrix;
+            gameMap.AddObject(map::MapObjectPtr(made.get()));
+        } catch (const std::exception&) {
+            debug::LogFormatLine(common::format(L"Incorrect RuinDesc(%s) in %s!") % ruin % DescName);
+        }
+    }
+}
+
 void GameObject::GetPositionLocked(math::vec3& position) { position = m_motion.Read().Position; }
 
 void GameObject::GetVelocityLocked(math::vec3& velocity) { velocity = m_motion.Read().Move; }

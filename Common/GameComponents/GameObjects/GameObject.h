@@ -20,6 +20,7 @@
 #include "BaseComponents/math/Matrix.h"
 #include "BaseComponents/math/Vector.h"
 #include "Engine/sound/SoundObject.h"
+#include "GameComponents/GameObjects/GameObjectSaveState.h"
 #include "GameComponents/GameObjects/GameObjectState.h"
 #include "GameComponents/GameObjects/GameObjectTypes.h"
 #include "GameComponents/GameObjects/Player.h"
@@ -63,6 +64,24 @@ public:
     virtual GameObjectState& NextState() = 0;
     // No family copies itself: null.
     virtual common::counted_ptr<GameObject> Clone() const = 0;
+    // An empty save record of the family's type.
+    virtual std::unique_ptr<GameObjectSaveState> CreateSaveState() const = 0;
+
+    // ---- Save states (held only while the object is written, and from reading to PostLoad).
+    // A new save record of what differs from the desc, for the record written next.
+    virtual void StoreSaveState();
+    // After the record was read: rebuilt from the desc, the owner found by PlayerId, then the
+    // save record applied. A desc failure passes out, for the loader to skip the object.
+    virtual void RestoreFromSaveState();
+    virtual void ReleaseSaveState() { SaveState.reset(); }
+    // After every object of a saved game was restored.
+    virtual void PostLoad() { SaveState.reset(); }
+    const GameObjectSaveState* GetSaveState() const { return SaveState.get(); }
+
+    // The game-object record ("Name", "DescName", "Id", "PlayerId", "AdditionalScript",
+    // "SaveState"); instantiated for the game's archives in GameObjectArchive.cpp.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
 
     // ---- Lifecycle.
     // A new object (not one read from an archive): the creation log and the command-log flag
@@ -111,6 +130,10 @@ public:
     // RenderMatrix (and the model's world matrix) at the fraction t of the epoch between the
     // current and the next placement.
     virtual void InterpolateRenderTransformation(float t);
+    // The drawn placement at the fraction t of the epoch.
+    virtual void InterpolateAt(float t) { InterpolateRenderTransformation(t); }
+    // The local bounds placed by the current state, as an axis-aligned box.
+    math::box GetWorldBounds() const;
     // What the unit families keep of their drawn placement; nothing in the base.
     virtual void SyncRenderPlacement() {}
     virtual void SetRenderPlacement(const math::mat4x4& /*matrix*/) {}
@@ -145,6 +168,14 @@ public:
     // CargoChanged, cleared by the reading.
     bool TakeCargoChanged();
     void SetCarrier(const GameObjectPtr& carrier) { Carrier = carrier; }
+
+    bool HasAttachedUnit() const { return static_cast<bool>(AttachedUnit); }
+
+    // ---- Replacement of a destroyed object: an effect, a terrain decal and a ruin drawn from
+    // the desc's lists (three synchronised draws whether or not a list is empty). A failure of
+    // one is logged and the next made.
+    void CreateRuinGameObject(bool falling, const math::vec3& direction);
+    void CreateRuin() { CreateRuinGameObject(false, math::vec3()); }
 
     // ---- Model points, in the world.
     math::mat4x4 GetLocatorMatrix(std::int32_t index) const;
@@ -234,6 +265,8 @@ public:
     std::vector<PlayerPtr> SeenBy;
     math::mat4x4 RenderMatrix;
     GameObjectPtr Carrier;
+    // A unit riding on this object.
+    GameObjectPtr AttachedUnit;
     std::int32_t TargetCost = 0;
     std::int32_t AnimationEndEpoch = 0;
 
@@ -255,6 +288,7 @@ protected:
     bool IsPublishedMoving() const { return m_moving; }
 
     common::CriticalSection m_lock;
+    std::unique_ptr<GameObjectSaveState> SaveState;
 
 private:
     common::SeqPublished<PublishedMotion> m_motion;

@@ -8,6 +8,7 @@
 // placement) and Create finishes it once the whole object exists.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "GameComponents/GameObjects/GameObject.h"
@@ -43,6 +44,20 @@ public:
     XState& CurrentState() final { return CurrentStateRecord; }
     XState& NextState() final { return NextStateRecord; }
     common::counted_ptr<GameObject> Clone() const override { return {}; }
+    std::unique_ptr<GameObjectSaveState> CreateSaveState() const override {
+        return std::make_unique<XSaveState>();
+    }
+    // The next state starts as the restored current one.
+    void RestoreFromSaveState() override {
+        Base::RestoreFromSaveState();
+        NextStateRecord = CurrentStateRecord;
+    }
+    XSaveState* GetFamilySaveState() { return static_cast<XSaveState*>(GameObject::SaveState.get()); }
+
+    // "_Base" (the family's base record), then "State" (the current state only: the next one is
+    // rebuilt from it). Defined in GameObjectSerialization.h.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
     const XDesc& GetDesc() const { return static_cast<const XDesc&>(*GameObject::Desc); }
 
     void Activate() override {

@@ -1,8 +1,42 @@
 #include "GameComponents/GameObjects/ObjectManager.h"
 
+#include "BaseComponents/Exception.h"
 #include "BaseComponents/Singleton.h"
+#include "GameComponents/descs/DescRegistry.h"
+#include "GameComponents/map/MapObject.h"
 
 namespace managers {
+namespace {
+
+common::SourceLocation Source(int line) {
+    return common::SourceLocation(std::wstring(L"Common/GameComponents/ObjectManager"), line);
+}
+
+[[noreturn]] void NullFails(const wchar_t* operation, int line) {
+    throw common::failure(Source(line), std::wstring(L"NullGameObject::") + operation);
+}
+
+}  // namespace
+
+NullGameObject::NullGameObject(objects::PlayerPtr player) : GameObject(std::move(player)) {}
+
+NullGameObject::~NullGameObject() = default;
+
+const std::wstring& NullGameObject::GetObjectTypeName() const { NullFails(L"GetObjectTypeName", 41); }
+std::int32_t NullGameObject::GetLeafId() const { NullFails(L"GetLeafId", 42); }
+void NullGameObject::ApplyChanges() { NullFails(L"ApplyChanges", 43); }
+void NullGameObject::Live(std::int32_t /*epoch*/) { NullFails(L"Live", 44); }
+void NullGameObject::Render() { NullFails(L"Render", 45); }
+void NullGameObject::RenderShadow() { NullFails(L"RenderShadow", 46); }
+void NullGameObject::FixPlacement() { NullFails(L"FixPlacement", 47); }
+const objects::GameObjectState& NullGameObject::CurrentState() const { NullFails(L"CurrentState", 48); }
+const objects::GameObjectState& NullGameObject::NextState() const { NullFails(L"NextState", 49); }
+objects::GameObjectState& NullGameObject::NextState() { NullFails(L"NextStateRef", 50); }
+common::counted_ptr<objects::GameObject> NullGameObject::Clone() const { NullFails(L"Clone", 51); }
+objects::GameObjectState& NullGameObject::CurrentState() { NullFails(L"CurrentStateRef", 53); }
+std::unique_ptr<objects::GameObjectSaveState> NullGameObject::CreateSaveState() const {
+    NullFails(L"CreateSaveState", 55);
+}
 
 NullPlayer::NullPlayer() : Player(L"Neutral") {}
 
@@ -10,12 +44,52 @@ NullPlayer::~NullPlayer() = default;
 
 ObjectManager& ObjectManager::Instance() { return common::Singleton<ObjectManager>::Instance(); }
 
-ObjectManager::ObjectManager() : m_nullPlayer(new NullPlayer), m_currentPlayer(m_nullPlayer) {}
+ObjectManager::ObjectManager()
+    : m_nullPlayer(new NullPlayer),
+      m_currentPlayer(m_nullPlayer),
+      m_nullObject(new NullGameObject(m_nullPlayer)) {
+    map::SetNullObject(map::MapObjectPtr(m_nullObject.get()));
+}
 
+// Players and the objects they own hold each other: a mission's players are released by Clear
+// (Player::Release breaks the cycle), never here, where the objects may be gone already.
 ObjectManager::~ObjectManager() {
-    Players.clear();
+    m_creators.clear();
+    map::SetNullObject(map::MapObjectPtr());
+    m_nullObject.reset();
     m_currentPlayer.reset();
+    Players.clear();
     m_nullPlayer.reset();
+}
+
+void ObjectManager::RegisterClass(const std::wstring& className, ObjectCreator creator) {
+    m_creators.emplace(className, creator);
+}
+
+objects::GameObjectPtr ObjectManager::CreateObjectByDesc(const std::wstring& descName, std::int32_t id,
+                                                         const objects::PlayerPtr& player,
+                                                         const objects::Transformation& placement) {
+    const descs::DescPtr desc = descs::GetDesc(descName);
+    const std::wstring& className = desc->GetClassName();
+    const auto found = m_creators.find(className);
+    if (found == m_creators.end()) {
+        throw common::failure(Source(98), L"Unknown ClassName %s") % className;
+    }
+    return found->second(descName, id, player, placement);
+}
+
+objects::GameObjectPtr ObjectManager::CreateObject(const std::wstring& descName, const objects::PlayerPtr& player,
+                                                   const objects::Transformation& placement) {
+    return CreateObjectByDesc(descName, ++OIDs, player, placement);
+}
+
+void ObjectManager::Clear() {
+    OIDs = PIDs = AIDs = MIDs = 0;
+    m_currentPlayer = m_nullPlayer;
+    for (const objects::PlayerPtr& player : Players) {
+        player->Release();
+    }
+    Players.clear();
 }
 
 void ObjectManager::SetCurrentPlayer(const objects::PlayerPtr& player) {
@@ -60,5 +134,7 @@ ObjectManager::PlayerList::iterator ObjectManager::RemovePlayer(PlayerList::iter
 objects::PlayerPtr GetNullPlayer() { return ObjectManager::Instance().GetNullPlayer(); }
 
 objects::PlayerPtr GetCurrentPlayer() { return ObjectManager::Instance().GetCurrentPlayer(); }
+
+objects::GameObjectPtr GetNullGameObject() { return ObjectManager::Instance().GetNullGameObject(); }
 
 }  // namespace managers

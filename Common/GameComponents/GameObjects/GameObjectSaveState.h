@@ -1,0 +1,47 @@
+#pragma once
+// What a saved game keeps of an object beyond its description: the object is rebuilt from its
+// desc on loading and this record is applied on top. Families derive their own records from it
+// and add their fields after these. It exists only while the object is written (StoreSaveState
+// to ReleaseSaveState) and after it was read, until the mission's PostLoad pass.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/scripts/LuaValue.h"
+#include "GameComponents/models/ModelFrameState.h"
+
+namespace objects {
+
+struct GameObjectSaveState {
+    enum SaveFlags : std::uint32_t {
+        SavedPlaced = 0x1,
+        SavedAlive = 0x2,
+        SavedStrategic = 0x4,
+        HasModelFrames = 0x8,
+        HasDamageZones = 0x10,
+        HasDieEventName = 0x20,
+        HasHealth = 0x40,
+        HasFuel = 0x80,
+        HasAmmo = 0x100,
+    };
+
+    GameObjectSaveState() = default;
+    virtual ~GameObjectSaveState() = default;
+    GameObjectSaveState(const GameObjectSaveState&) = delete;
+    GameObjectSaveState& operator=(const GameObjectSaveState&) = delete;
+
+    // The class version last read or written; 0 for a new record.
+    std::int32_t Version = 0;
+    std::uint32_t Flags = 0;
+    std::vector<models::ModelFrameState> ModelFrames;
+    // The model's damage-zone states (non-zero: active), one per zone.
+    std::vector<std::uint8_t> DamageZones;
+    scripts::LuaValue LuaData;
+    std::wstring DieEventName;
+    float Health = 0.0f;
+    float Fuel = 0.0f;
+    std::int32_t Ammo = 0;
+};
+
+}  // namespace objects

@@ -1,0 +1,61 @@
+// The epoch step of the mission (Mission::EpochQueue).
+
+#include "BaseComponents/Format.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "Engine/sound/SoundManager.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/map/GameMap.h"
+
+namespace {
+
+// The kinds the epoch steps: units (0) to stands (5).
+constexpr std::int32_t kLastSteppedKind = objects::GameObject::KindStand;
+constexpr std::int32_t kLastIndexedKind = objects::GameObject::KindTree;
+
+// Every object on the game's map is a game object. The index holds a reference to each object
+// it lists and lets none go before the next epoch's flush (removals and additions are only
+// queued during the passes), so every object the pass calls stays alive through its call
+// without a reference of the pass's own.
+template <class Visit>
+void ForObjects(std::int32_t lastKind, const Visit& visit) {
+    // The bounds are taken once: the calls cannot change the index.
+    const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
+    map::MapObject* const* const end = index.ByKind.data() + index.KindStart[lastKind + 1];
+    for (map::MapObject* const* at = index.ByKind.data() + index.KindStart[0]; at != end; ++at) {
+        visit(static_cast<objects::GameObject&>(**at));
+    }
+}
+
+}  // namespace
+
+void Mission::EpochQueue::RunEpoch(std::int32_t epoch) {
+    if (LastEpoch >= epoch) {
+        return;
+    }
+    math::RandomNG::AddHistory((common::format(L"Epoch %d") % (epoch - 1)).str());
+    map::GameMap& gameMap = map::GameMap::Instance();
+    gameMap.Paths.ResetSearchBudget();
+    gameMap.FlushRemovedObjects();
+    LastEpoch = epoch;
+    ApplyChangesAll();
+    LiveAll(epoch);
+    gameMap.FlushAddedObjects();
+    sound::SoundManager::Instance().MarkEpoch();
+}
+
+void Mission::EpochQueue::ActivateAll() {
+    ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.Activate(); });
+}
+
+void Mission::EpochQueue::PostLoadAll() {
+    ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.PostLoad(); });
+}
+
+void Mission::EpochQueue::ApplyChangesAll() {
+    ForObjects(kLastSteppedKind, [](objects::GameObject& object) { object.ApplyChanges(); });
+}
+
+void Mission::EpochQueue::LiveAll(std::int32_t epoch) {
+    ForObjects(kLastSteppedKind, [epoch](objects::GameObject& object) { object.Live(epoch); });
+}

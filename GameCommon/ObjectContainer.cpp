@@ -1,0 +1,176 @@
+#include "GameCommon/ObjectContainer.h"
+
+#include <boost/serialization/split_member.hpp>
+
+#include <algorithm>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/Format.h"
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/Progress.h"
+#include "BaseComponents/poly/ArchiveFailure.h"
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/PolyPath.h"
+#include "GameComponents/GameObjects/GameObjectSerialization.h"
+
+namespace mission_serial {
+namespace {
+
+// Moves the progress display over a list of n objects: by one unit after every k-th object when
+// there are more objects than units, else by the units per object after each.
+class ListProgress {
+public:
+    ListProgress(std::size_t n, const wchar_t* text) {
+        common::CurrentProgress& progress = common::CurrentProgress::Instance();
+        double to = 0.0;
+        progress.GetRange(m_position, to);
+        progress.SetText(text);
+        const double units = to - m_position;
+        if (n > 0 && units > 0.0) {
+            m_every = static_cast<std::size_t>(static_cast<double>(n) / units);
+            m_step = m_every != 0 ? 1.0 : units / static_cast<double>(n);
+        }
+        progress.SetPosition(m_position);
+    }
+
+    void Step() {
+        ++m_done;
+        if (m_every == 0 ? m_step != 0.0 : m_done % m_every == 0) {
+            m_position += m_step;
+            common::CurrentProgress::Instance().SetPosition(m_position);
+        }
+    }
+
+private:
+    double m_position = 0.0;
+    double m_step = 0.0;
+    std::size_t m_every = 0;
+    std::size_t m_done = 0;
+};
+
+// The rebuilding of one read object; a failure is logged by its kind and counted.
+bool Rebuild(objects::GameObject& object, std::int32_t& errors) {
+    const std::wstring& name = object.DescName;
+    try {
+        object.RestoreFromSaveState();
+        return true;
+    } catch (const common::io_error& e) {
+        debug::LogFormatLine(common::format(L"ObjectInitError: %s (%s: %s)") % name % e.GetKindText() % e.GetPath());
+    } catch (const common::failure& e) {
+        debug::LogFormatLine(common::format(L"ObjectInitError: %s (%s)") % name % e.GetMessage());
+    } catch (const common::exception&) {
+        debug::LogFormatLine(common::format(L"ObjectInitError: %s (generic exception)") % name);
+    } catch (...) {
+        debug::LogFormatLine(common::format(L"ObjectInitError: %s (unknown exception)") % name);
+    }
+    ++errors;
+    return false;
+}
+
+// Every listed object lets go of its save record, also when the write failed.
+struct ReleaseSaveStates {
+    const std::vector<objects::GameObjectPtr>& objects;
+    ~ReleaseSaveStates() {
+        for (const objects::GameObjectPtr& object : objects) {
+            object->ReleaseSaveState();
+        }
+    }
+};
+
+// Room made ahead for at most this many objects; a longer list grows as it is read.
+constexpr std::size_t kReserveLimit = 4096;
+
+}  // namespace
+
+template <class Archive>
+void ObjectContainer::save(Archive& archive, unsigned int /*version*/) const {
+    using boost::serialization::make_nvp;
+    const std::int32_t count = static_cast<std::int32_t>(Objects.size());
+    archive << make_nvp("Count", count);
+    ListProgress progress(Objects.size(), L"Saving objects");
+    const ReleaseSaveStates release{Objects};
+    for (const objects::GameObjectPtr& object : Objects) {
+        object->StoreSaveState();
+        objects::GameObject* written = object.get();
+        archive << make_nvp("Object", written);
+        progress.Step();
+    }
+}
+
+template <class Archive>
+void ObjectContainer::load(Archive& archive, unsigned int version) {
+    using boost::serialization::make_nvp;
+    common::CheckRecordVersion<ObjectContainer>(version, L"object list");
+    std::int32_t stored = 0;
+    archive >> make_nvp("Count", stored);
+    const std::size_t count = static_cast<std::uint32_t>(stored);
+    if constexpr (requires { archive.BytesLeft(); }) {
+        // Every object takes bytes of its own.
+        if (count > archive.BytesLeft()) {
+            throw common::failure(COMMON_HERE, L"Invalid container of %d items in %s") %
+                static_cast<unsigned long long>(count) % L"the object list";
+        }
+    }
+    ListProgress progress(count, L"Loading objects");
+    Objects.clear();
+    Objects.reserve(std::min(count, kReserveLimit));
+    for (std::size_t i = 0; i < count; ++i) {
+        objects::GameObject* read = nullptr;
+        archive >> make_nvp("Object", read);
+        const objects::GameObjectPtr object(read);
+        progress.Step();
+        if (!object) {
+            continue;
+        }
+        if (Rebuild(*object, ErrorCount)) {
+            Objects.push_back(object);
+        } else {
+            m_failed.push_back(object);
+        }
+    }
+}
+
+template <class Archive>
+void ObjectContainer::serialize(Archive& archive, unsigned int version) {
+    boost::serialization::split_member(archive, *this, version);
+}
+
+template void ObjectContainer::serialize(boost::archive::xml_oarchive&, unsigned int);
+template void ObjectContainer::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void ObjectContainer::serialize(poly::CheckedXmlIArchive&, unsigned int);
+template void ObjectContainer::serialize(poly::CheckedBinaryIArchive&, unsigned int);
+
+namespace {
+
+bool IsXml(const std::wstring& path) { return path.size() >= 4 && path.compare(path.size() - 4, 4, L".xml") == 0; }
+
+}  // namespace
+
+void LoadObjectList(ObjectContainer& list, const std::wstring& path, const poly::PolyContext& context) {
+    ObjectContainer loaded;
+    poly::ReadMalformedAsFailure(L"Object list", context.GetFilePath(poly::PolyPath(path)), [&] {
+        if (IsXml(path)) {
+            poly::XmlIArchiveFile file(path, context);
+            file.archive >> boost::serialization::make_nvp("Objects", loaded);
+        } else {
+            poly::BinaryIArchiveFile file(path, context);
+            file.archive >> boost::serialization::make_nvp("Objects", loaded);
+        }
+    });
+    list = std::move(loaded);
+}
+
+void SaveObjectList(const ObjectContainer& list, const std::wstring& path, const poly::PolyContext& context) {
+    if (IsXml(path)) {
+        poly::XmlOArchiveFile file(path, context);
+        file.archive << boost::serialization::make_nvp("Objects", list);
+        file.Close();
+    } else {
+        poly::BinaryOArchiveFile file(path, context);
+        file.archive << boost::serialization::make_nvp("Objects", list);
+        file.Close();
+    }
+}
+
+}  // namespace mission_serial

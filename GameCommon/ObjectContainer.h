@@ -1,0 +1,44 @@
+#pragma once
+// The stored list of a map's objects: the item "Objects" of a saved game, and of a mission's
+// "objects.dat" (binary) or "edit/objects.xml" (XML). Each object travels under its class's
+// export key with its save record. Reading rebuilds every object from its desc; one that fails
+// is logged ("ObjectInitError: ..."), counted and left out, and the rest load. A failure while
+// an object's record itself is read ends the whole read. Both directions drive the current
+// progress display.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/poly/PolyContext.h"
+#include "GameComponents/GameObjects/Player.h"
+
+namespace mission_serial {
+
+class ObjectContainer {
+public:
+    std::vector<objects::GameObjectPtr> Objects;
+    // Objects that failed to rebuild in the last read; not stored.
+    std::int32_t ErrorCount = 0;
+
+    // "Count", then one "Object" per object. Instantiated for the game's archives.
+    template <class Archive>
+    void save(Archive& archive, unsigned int version) const;
+    template <class Archive>
+    void load(Archive& archive, unsigned int version);
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
+private:
+    // The objects that failed, held with the list: the archive may name one of them again
+    // (a reference to an object read before), which must not find it gone.
+    std::vector<objects::GameObjectPtr> m_failed;
+};
+
+// An object-list file of the context as its item "Objects": XML when the name ends in ".xml",
+// else binary. A damaged file is a common::failure "Object list <file> is malformed: ..."; the
+// file system's errors pass out as they are. A failed read leaves `list` as it was.
+void LoadObjectList(ObjectContainer& list, const std::wstring& path, const poly::PolyContext& context);
+void SaveObjectList(const ObjectContainer& list, const std::wstring& path, const poly::PolyContext& context);
+
+}  // namespace mission_serial

@@ -1,0 +1,101 @@
+// The mission's epoch step over the objects of a built map: the history line, the order by kind
+// and id, the kinds that are stepped, and objects that die or are made during an epoch.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "BaseComponents/math/RandomNG.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameObjects/ObjectFixture.h"
+#include "support/TestGameMap.h"
+
+namespace {
+
+using objects::GameObject;
+using testsupport::Effect;
+
+class Epochs : public objtest::ObjectWorld {
+protected:
+    Epochs() : gameMap(map::GameMap::Instance()) { testsupport::BuildTestMap(gameMap); }
+    ~Epochs() override { gameMap.Clear(); }
+
+    // An effect of the kind, entered into the map; Live records its id in `lived`.
+    common::counted_ptr<Effect> Add(std::int32_t id, std::int32_t kind) {
+        const common::counted_ptr<Effect> object =
+            Make<Effect>(objtest::kEffectDesc, id, managers::GetNullPlayer(),
+                         objects::Transformation(math::vec3(100.0f + id, 1.0f, 100.0f), math::AxisY, 0.0f));
+        object->Kind = kind;
+        object->OnLive = [this](Effect& self) { lived.push_back(self.Id); };
+        gameMap.AddObject(map::MapObjectPtr(object.get()));
+        return object;
+    }
+
+    map::GameMap& gameMap;
+    Mission::EpochQueue queue;
+    std::vector<std::int32_t> lived;
+};
+
+TEST_F(Epochs, ObjectsAreSteppedByKindThenIdAndTreesNever) {
+    Add(5, GameObject::KindTransient);
+    Add(2, GameObject::KindTransient);
+    Add(9, GameObject::KindUnit);
+    Add(1, GameObject::KindStand);
+    Add(4, GameObject::KindSpecial);
+    const auto tree = Add(3, GameObject::KindTree);
+    gameMap.FlushAddedObjects();
+    const std::int32_t enteredApplies = tree->Applied;
+
+    queue.ActivateAll();
+    EXPECT_EQ(tree->Applied, enteredApplies + 1);  // activated, which publishes its state
+    math::RandomNG::ClearHistory();
+    queue.RunEpoch(1);
+    EXPECT_EQ(lived, (std::vector<std::int32_t>{9, 2, 5, 4, 1}));
+    EXPECT_EQ(math::RandomNG::History(), std::vector<std::wstring>{L"Epoch 0"});
+    EXPECT_EQ(queue.LastEpoch, 1);
+    EXPECT_EQ(tree->Lives, 0);
+    EXPECT_EQ(tree->Applied, enteredApplies + 1);
+
+    // An epoch not above the last one does nothing, and writes nothing.
+    for (const std::int32_t again : {1, 0}) {
+        queue.RunEpoch(again);
+    }
+    EXPECT_EQ(lived.size(), 5u);
+    EXPECT_EQ(math::RandomNG::History().size(), 1u);
+    queue.RunEpoch(2);
+    EXPECT_EQ(math::RandomNG::History().back(), L"Epoch 1");
+    EXPECT_EQ(lived.size(), 10u);
+
+    tree->StoreSaveState();
+    queue.PostLoadAll();
+    EXPECT_EQ(tree->GetSaveState(), nullptr);
+}
+
+TEST_F(Epochs, AnObjectDyingInLiveIsNotSteppedAgainAndANewOneJoinsAtTheEnd) {
+    const auto dying = Add(1, GameObject::KindTransient);
+    const auto other = Add(2, GameObject::KindTransient);
+    gameMap.FlushAddedObjects();
+    common::counted_ptr<Effect> made;
+    dying->OnLive = [&](Effect& self) {
+        lived.push_back(self.Id);
+        self.Die(false);
+        // Made during the epoch: it lives from the next one.
+        made = Add(3, GameObject::KindUnit);
+    };
+    queue.RunEpoch(1);
+    EXPECT_EQ(lived, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(made->Lives, 0);
+    EXPECT_EQ(gameMap.GetObject(3).get(), static_cast<map::MapObject*>(made.get()));
+    // Still indexed until the next epoch's flush.
+    EXPECT_EQ(gameMap.GetObject(1).get(), static_cast<map::MapObject*>(dying.get()));
+
+    dying->OnLive = nullptr;
+    queue.RunEpoch(2);
+    EXPECT_EQ(lived, (std::vector<std::int32_t>{1, 2, 3, 2}));
+    EXPECT_EQ(dying->Lives, 1);
+    EXPECT_EQ(dying->Applied, other->Applied - 1);
+    EXPECT_EQ(gameMap.GetObject(1), map::GetNullObject());
+}
+
+}  // namespace

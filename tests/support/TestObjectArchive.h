@@ -1,0 +1,69 @@
+#pragma once
+// The archive forms of the test families and their registration under the real classes' keys
+// ("Effect"/"EffectSave", "Ruin"/"RuinSave", "Shell"/"ShellSave", "Mine"/"MineSave"), as the
+// class registration source does for the real classes.
+
+#include "GameComponents/GameObjects/GameObjectSerialization.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "TestGameObjects.h"
+
+namespace boost::serialization {
+
+// The roles add no level: their record is their base's, with its version.
+template <class Base>
+struct version<testsupport::UnbuiltRoles<Base>> : version<Base> {};
+
+}  // namespace boost::serialization
+
+namespace testsupport {
+
+template <class Base>
+template <class Archive>
+void UnbuiltRoles<Base>::serialize(Archive& archive, unsigned int version) {
+    Base::serialize(archive, version);
+}
+
+template <class X>
+template <class Archive>
+void TestSaveState<X>::serialize(Archive& archive, unsigned int /*version*/) {
+    archive& boost::serialization::make_nvp(
+        "GameObjectSave", boost::serialization::base_object<objects::GameObjectSaveState>(*this));
+}
+
+template <class X, class Base, class Desc, std::int32_t TypeId, std::int32_t Kind, std::uint32_t Flags,
+          std::uint32_t Flags2>
+template <class Archive>
+void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2>::serialize(Archive& archive, unsigned int /*version*/) {
+    archive& boost::serialization::make_nvp("Leaf", boost::serialization::base_object<Leaf>(*this));
+}
+
+}  // namespace testsupport
+
+BOOST_CLASS_EXPORT_KEY2(testsupport::Effect, "Effect")
+BOOST_CLASS_EXPORT_KEY2(testsupport::Ruin, "Ruin")
+BOOST_CLASS_EXPORT_KEY2(testsupport::Shell, "Shell")
+BOOST_CLASS_EXPORT_KEY2(testsupport::Mine, "Mine")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Effect>, "EffectSave")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Ruin>, "RuinSave")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Shell>, "ShellSave")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Mine>, "MineSave")
+
+namespace testsupport {
+
+// The test families' creators and archive pointer forms, once.
+inline void RegisterTestFamilies() {
+    static const bool done = [] {
+        objects::ExportObjectClasses(
+            poly::ClassList<Effect, Ruin, Shell, Mine, TestSaveState<Effect>, TestSaveState<Ruin>,
+                            TestSaveState<Shell>, TestSaveState<Mine>>());
+        managers::ObjectManager& manager = managers::ObjectManager::Instance();
+        manager.RegisterClass(L"Effect", managers::CreateObjectOf<Effect>);
+        manager.RegisterClass(L"Ruin", managers::CreateObjectOf<Ruin>);
+        manager.RegisterClass(L"Shell", managers::CreateObjectOf<Shell>);
+        manager.RegisterClass(L"Mine", managers::CreateObjectOf<Mine>);
+        return true;
+    }();
+    static_cast<void>(done);
+}
+
+}  // namespace testsupport
