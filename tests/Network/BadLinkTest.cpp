@@ -221,13 +221,13 @@ protected:
             ASSERT_EQ(RunToEnd(InSide(side, {"ip", "link", "set", m_tap[side], "up"})), 0);
             ASSERT_EQ(RunToEnd(InSide(side, {"ip", "link", "set", "lo", "up"})), 0);
         }
-        m_nftablesLoss = OnPath("nft");
+        m_nftablesLoss = m_lossy && OnPath("nft");
         for (int side = 0; side < 2 && m_nftablesLoss; ++side) {
             const std::string rules = "table inet vhtlink { chain in { type filter hook input priority 0; iifname \"" +
                                       m_tap[side] + "\" numgen random mod 100 < 5 drop; }; }";
             m_nftablesLoss = RunToEnd(InSide(side, {"nft", rules})) == 0;
         }
-        RecordProperty("loss", m_nftablesLoss ? "nftables" : "wirefilter");
+        RecordProperty("loss", !m_lossy ? "none" : m_nftablesLoss ? "nftables" : "wirefilter");
         ASSERT_TRUE(JoinSwitches());
     }
 
@@ -270,7 +270,7 @@ protected:
     // The filter between the two switches; true once it has plugged into both.
     bool JoinSwitches() {
         Args filter{"wirefilter", "-v", m_switch[0] + ":" + m_switch[1], "-d", "80+20"};
-        if (!m_nftablesLoss) {
+        if (m_lossy && !m_nftablesLoss) {
             filter.insert(filter.end(), {"-l", "5"});
         }
         m_filter = std::make_unique<Process>(filter);
@@ -294,6 +294,8 @@ protected:
     // Both peers' results once both have ended with status 0.
     void Finish(milliseconds limit, std::map<std::string, std::string> (&results)[2]) {
         ASSERT_TRUE(WaitFor([&] { return m_peers[0]->Exited() && m_peers[1]->Exited(); }, limit));
+        // Their last lines are there once their output has ended.
+        WaitFor([&] { return m_peers[0]->Drained() && m_peers[1]->Drained(); }, milliseconds(2000));
         for (int side = 0; side < 2; ++side) {
             ASSERT_EQ(m_peers[side]->Status(), 0) << m_peers[side]->Output();
             results[side] = Result(m_peers[side]->Output());
@@ -308,13 +310,14 @@ protected:
     std::string m_tap[2];
     std::string m_switch[2];
     bool m_made[2] = {false, false};
+    bool m_lossy = true;
     bool m_nftablesLoss = false;
     std::unique_ptr<Process> m_switches[2];
     std::unique_ptr<Process> m_filter;
     std::vector<std::unique_ptr<Process>> m_peers;
 };
 
-TEST_F(BadLinkTest, AThousandTurnsEndInSyncLateOnlyByTheDelay) {
+TEST_F(BadLinkTest, AThousandTurnsEndInSyncAndKeepThePace) {
     StartPeers(1000);
     std::map<std::string, std::string> results[2];
     Finish(milliseconds(170000), results);
@@ -367,6 +370,26 @@ TEST_F(BadLinkTest, ACutForGoodDropsTheSilentPlayerAndTheOtherGoesOn) {
         EXPECT_EQ(Number(r, "turns"), 200);
         EXPECT_GE(Number(r, "maxgap"), 9000);
         EXPECT_LE(Number(r, "maxgap"), 20000);
+    }
+}
+
+// The same link without the loss: nothing is ever resent.
+class DelayOnlyLinkTest : public BadLinkTest {
+protected:
+    DelayOnlyLinkTest() { m_lossy = false; }
+};
+
+TEST_F(DelayOnlyLinkTest, TurnsAreLateByTheDelayOnly) {
+    StartPeers(300);
+    std::map<std::string, std::string> results[2];
+    Finish(milliseconds(90000), results);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(results[0]["digest"], results[1]["digest"]);
+    // The guest starts a one-way delay after the host and runs each turn that much behind it;
+    // neither waits longer than a packet's way (at most 100 ms) past its place in the schedule.
+    for (auto& r : results) {
+        EXPECT_LE(Number(r, "meanlate"), 150);
+        EXPECT_LE(Number(r, "maxlate"), 250);
     }
 }
 
