@@ -1,5 +1,5 @@
-// The root screen of the shipped set "mainMenu" built from its resource and drawn by the
-// Direct3D renderer on Mesa at 1024 x 768, compared with a reference picture. With
+// A demo dialog of the plain controls (the fixture set GUI/demo, on the shipped skins) built from
+// its resource and drawn by the Direct3D renderer on Mesa at 1024 x 768, compared with a reference picture. With
 // VHT_UPDATE_REFERENCE=1 the test writes the picture it drew over the reference instead, for
 // review.
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "D3D9Fixture.h"
 #include "Engine/D3DRendererFixture.h"
 #include "GUI/ButtonBase.h"
@@ -80,11 +81,13 @@ class DialogPictureTest : public enginetest::D3DRendererTest {
 protected:
     void SetUp() override {
         poly::GetVFS().Mount(L"GUI/", guitest::MediaFolder("GUI"));
+        poly::GetVFS().Mount(L"Demo/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
+                                           (std::filesystem::path(VHT_TEST_DATA_DIR) / "GUI/demo").wstring() + L"/")));
         Start(nullptr, enginetest::TestMode(42, kWidth, kHeight));
         gui::WindowManager::Instance().GetQuadBatcher().Init();
         gui::InterfaceScale = float(kHeight) * 0.0013020834f;
         gui::ResourceManager::Instance().Load(
-            L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
+            L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"Demo/"), false));
     }
     void TearDown() override {
         gui::WindowManager::Instance().DestroyAll();
