@@ -78,16 +78,21 @@ Rect Texels(const Area& a) {
 // The layout of one set: rectangles given in units of the 1024 x 768 set, times the set's factor.
 class Layout {
 public:
-    explicit Layout(float factor) : m_factor(factor) {}
+    explicit Layout(float factor, float shift = 0) : m_factor(factor), m_shift(shift) {}
 
     Rect operator()(float left, float top, float right, float bottom) const {
-        return Rect(Unit(left), Unit(top), Unit(right), Unit(bottom));
+        return Rect(Unit(left + m_shift), Unit(top), Unit(right + m_shift), Unit(bottom));
     }
+    // The set's screen, 1024 x 768 or 1280 x 1024: the larger one is narrower in units.
+    Rect Screen() const { return m_factor == 1.0f ? Rect(0, 0, 1024, 768) : Rect(0, 0, 1280, 1024); }
+    // The same layout moved sideways so that the middle of its 1024 units is the screen's.
+    Layout CentredOnScreen() const { return Layout(m_factor, (Screen().Width() / m_factor - 1024.0f) / 2.0f); }
 
 private:
     float Unit(float v) const { return std::round(v * m_factor); }
 
     float m_factor;
+    float m_shift;
 };
 
 // A dialog drawn with the window skin, with its 8-texel frame as the client insets.
@@ -219,10 +224,11 @@ void CheckControl(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
 
 // The root screen fills the screen with the menu backdrop; the pages' buttons share one column,
 // so that a page shows only its own.
-void StartDialog(gui::DialogResource& dialog, const Layout& at) {
+void StartDialog(gui::DialogResource& dialog, const Layout& set) {
+    const Layout at = set.CentredOnScreen();
     dialog.ID = 1;
     dialog.Style = gui::WindowPopup;
-    dialog.Rectangle = at(0, 0, 1024, 768);
+    dialog.Rectangle = set.Screen();
     dialog.Texture = kMenuSkin;
     dialog.TexCoords = Texels(tools::menu::kBackdrop);
 
