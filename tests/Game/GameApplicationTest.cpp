@@ -154,7 +154,8 @@ TEST_F(ApplicationStart, StartsEveryPartFromTheConfigurationAndShutsThemDownAgai
 TEST_F(ApplicationStart, AnEmptyConfigurationStartsWithTheDefaults) {
     Start();
     GameApplication& app = App();
-    EXPECT_EQ(app.GetProfile().Name, L"");
+    // No name configured: the root screen takes the profile that is there.
+    EXPECT_EQ(app.GetProfile().Name, L"Golden");
     EXPECT_EQ(app.GetClientRect().right - app.GetClientRect().left, 1024);
     EXPECT_EQ(app.GetClientRect().bottom - app.GetClientRect().top, 768);
     EXPECT_EQ(app.GetMode(), GameApplication::ModeNormal);
