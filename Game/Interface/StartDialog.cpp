@@ -155,8 +155,9 @@ bool StartDialog::ConfirmLeaveGame() {
     if (!MissionLoaded()) {
         return true;
     }
-    if (gui::MessageBox(this, L"Leave the game?", gui::MessageBoxDialog::ButtonYes | gui::MessageBoxDialog::ButtonNo) ==
-        ResultNo) {
+    // Only Yes leaves: a box ended otherwise (the program quitting) keeps the game as it was.
+    if (gui::MessageBox(this, L"Leave the game?", gui::MessageBoxDialog::ButtonYes | gui::MessageBoxDialog::ButtonNo) !=
+        ResultYes) {
         return false;
     }
     GameApplication::Instance().OnMissionEnded();
