@@ -46,18 +46,19 @@ protected:
 
 TEST_F(StartDialogSoundTest, ShownItPlaysTheMenuMusicAndHoldsTheGamesSounds) {
     sound::SoundManager& sounds = sound::SoundManager::Instance();
+    const int before = sounds.GetPauseCount();
     StartDialog root;
     root.Open();
     ASSERT_TRUE(root.IsVisible());
-    EXPECT_EQ(sounds.GetPauseCount(), 1);
+    EXPECT_EQ(sounds.GetPauseCount(), before + 1);
     ASSERT_NE(sounds.GetMusic(0), nullptr);
     Update();
     EXPECT_EQ(sounds.GetMusic(0)->GetState(), AL_PLAYING);
     EXPECT_GT(sounds.GetMusic(0)->GetVolume(), 0.0f);
     root.Show(false);
-    EXPECT_EQ(sounds.GetPauseCount(), 0);
+    EXPECT_EQ(sounds.GetPauseCount(), before);
     root.Show(true);
-    EXPECT_EQ(sounds.GetPauseCount(), 1);
+    EXPECT_EQ(sounds.GetPauseCount(), before + 1);
 }
 
 }  // namespace
