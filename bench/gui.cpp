@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/ConsoleRenderer.h"
 #include "Engine/Renderer.h"
@@ -21,26 +22,7 @@
 #include "GUI/Window.h"
 #include "GUI/WindowManager.h"
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Every allocation of the program is counted; the pair below is the whole heap interface the
-// program uses, so GCC's pairing check has nothing to compare it with.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using benchalloc::g_allocations;
 
 namespace {
 

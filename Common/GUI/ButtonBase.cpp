@@ -14,10 +14,13 @@ GUI_BEGIN_MESSAGE_MAP(ButtonBase, Window)
 GUI_END_MESSAGE_MAP()
 
 void ButtonBase::Draw(float step) {
+    // Made once: the name is longer than a wide string holds without the heap, and a caption is
+    // drawn every frame.
+    static const std::wstring kCaptionFont = L"Default";
     const StateRecord& record = m_states[IsDisabled() ? StateDisabled : (m_stateBits & 3)];
     const float depth = GetDepth(step);
     DrawTexture(m_screenRect, depth, record.Coords);
-    DrawText(m_text, L"Default", m_captionPos, depth, ToColorWord(record.Color));
+    DrawText(m_text, kCaptionFont, m_captionPos, depth, ToColorWord(record.Color));
 }
 
 void ButtonBase::Assign(Window* source) {

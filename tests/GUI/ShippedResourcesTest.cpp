@@ -61,12 +61,13 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
         for (const gui::ControlResource* control : root->Controls) {
             types.insert(control->GetType());
         }
-        // A button, a label, a list box, an edit box and a scroll bar.
-        EXPECT_EQ(types.count(10), 1u);
-        EXPECT_EQ(types.count(16), 1u);
-        EXPECT_EQ(types.count(17), 1u);
-        EXPECT_EQ(types.count(7), 1u);
-        EXPECT_EQ(types.count(15), 1u);
+        // The pages' 21 buttons, the title and the network note, two composite pictures and a
+        // picture.
+        EXPECT_EQ(types.count(10), 21u);
+        EXPECT_EQ(types.count(7), 2u);
+        EXPECT_EQ(types.count(6), 2u);
+        EXPECT_EQ(types.count(5), 1u);
+        EXPECT_EQ(root->Controls.size(), 26u);
     }
 }
 

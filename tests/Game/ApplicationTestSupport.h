@@ -129,9 +129,15 @@ protected:
         std::filesystem::current_path(m_previous);
     }
 
-    // VHT.ini is `ini` followed by the mounts of the source tree's fonts and descs.
+    // VHT.ini is `ini` followed by the mounts of the source tree's fonts and descs. Unless the
+    // test made Players/ itself or asked for none, a profile waits there, so that the start-up
+    // does not ask for a name.
     void Start(const std::string& ini = std::string()) {
         const std::string media = std::string(VHT_SOURCE_DIR) + "/Media/";
+        if (withProfile && !std::filesystem::exists(dir / "Players")) {
+            dir.Write("Players/Golden/settings.gpr",
+                      testsupport::ReadFileBytes(std::filesystem::path(VHT_TEST_DATA_DIR) / "profiles/settings_v4.gpr"));
+        }
         dir.Write("VHT.ini", ini + "\n[Mounts]\nFonts=!" + media + "Fonts/\nDescs=!" + media +
                                  "Descs/\n");
         m_started = true;
@@ -155,6 +161,8 @@ protected:
     testsupport::TempDir dir;
     // Handed to the renderer when the application makes it.
     render::Viewport forcedViewport;
+    // Whether Start gives the run a profile.
+    bool withProfile = true;
 
 private:
     std::filesystem::path m_previous;

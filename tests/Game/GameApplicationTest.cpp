@@ -154,7 +154,8 @@ TEST_F(ApplicationStart, StartsEveryPartFromTheConfigurationAndShutsThemDownAgai
 TEST_F(ApplicationStart, AnEmptyConfigurationStartsWithTheDefaults) {
     Start();
     GameApplication& app = App();
-    EXPECT_EQ(app.GetProfile().Name, L"");
+    // No name configured: the root screen takes the profile that is there.
+    EXPECT_EQ(app.GetProfile().Name, L"Golden");
     EXPECT_EQ(app.GetClientRect().right - app.GetClientRect().left, 1024);
     EXPECT_EQ(app.GetClientRect().bottom - app.GetClientRect().top, 768);
     EXPECT_EQ(app.GetMode(), GameApplication::ModeNormal);
@@ -199,8 +200,8 @@ TEST_F(ApplicationStart, TheViewportChoosesTheInterfaceSetAndScale) {
         const testsupport::ChildResult child = testsupport::RunInChild([&] {
             forcedViewport = render::Viewport::Full(c.width, c.height);
             Start();
-            // The set's root screen, in its own units (the larger set's are 4/3 as large).
-            const float width = (c.set == 1 ? 640.0f : 480.0f) * c.scale;
+            // The set's root screen fills a screen of its set's size.
+            const float width = (c.set == 1 ? 1280.0f : 1024.0f) * c.scale;
             const bool ok = gui::ResourceManager::Instance().ResolutionSet == c.set &&
                             std::abs(gui::InterfaceScale - c.scale) < 1e-5f &&
                             std::abs(App().GetStartDialog()->GetLocalRect().Width() - width) < 1e-3f;

@@ -53,56 +53,9 @@ public:
     std::size_t next = 0;
 };
 
-class ProfileDialogTest : public testing::Test {
-protected:
-    ProfileDialogTest() {
-        const std::filesystem::path media = std::filesystem::path(VHT_SOURCE_DIR) / "Media";
-        std::filesystem::create_directories(players);
-        poly::CreateVFS();
-        poly::GetVFS().Mount(L"Fonts/", Folder(media / "Fonts"));
-        poly::GetVFS().Mount(L"GUI/", Folder(media / "GUI"));
-        poly::GetVFS().Mount(L"Players/", Folder(players));
-        render::g_renderer = &renderer;
-        render::WindowModeSwitcher window;
-        renderer.SetActiveView(
-            renderer.CreateView(window, render::VideoMode(1024, 768, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60)),
-            true);
-        gui::InterfaceScale = 1.0f;
-        gui::ResourceManager::Instance().Load(
-            L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
-        gui::WindowManager::Instance().SetFrameCallback(&script);
-        std::vector<win32::DEVMODEW> modes;
-        for (auto [w, h] : {std::pair{1280u, 1024u}, {640u, 480u}, {1024u, 768u}, {800u, 600u}}) {
-            modes.push_back(win32::DEVMODEW{0, 0, 32, w, h, 60});
-        }
-        win32::test::SetDisplayModes(modes);
-    }
-    ~ProfileDialogTest() override {
-        gui::WindowManager::Instance().SetFrameCallback(nullptr);
-        gui::WindowManager::Instance().DestroyAll();
-        render::g_renderer = nullptr;
-        win32::test::SetDisplayModes({});
-    }
-
-    static poly::PolyContext Folder(const std::filesystem::path& path) {
-        return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
-    }
-
-    static GameProfile& Profile() { return GameApplication::Instance().GetProfile(); }
-
-    // A profile saved in Players/ with the defaults, then `change`.
-    static void SaveProfile(const std::wstring& name, const std::function<void(GameProfile&)>& change = {}) {
-        GameProfile profile;
-        profile.SetDefaults(name);
-        if (change) {
-            change(profile);
-        }
-        profile.Save();
-    }
-
-    // Steps of the script.
-    void Steps(std::vector<std::function<void()>> steps) { script.steps = std::move(steps); }
-
+// Input as a player gives it, pushed into the window manager a frame at a time, and the
+// answers to message boxes.
+struct PlayerInput {
     static void Frame(std::list<input::GameAction> events) { gui::WindowManager::Instance().ProcessInput(events); }
     static input::GameAction Event(std::uint16_t kind, std::uint16_t key = 0, int x = 0, int y = 0) {
         input::GameAction e;
@@ -162,6 +115,57 @@ protected:
             }
         };
     }
+};
+
+class ProfileDialogTest : public testing::Test, public PlayerInput {
+protected:
+    ProfileDialogTest() {
+        const std::filesystem::path media = std::filesystem::path(VHT_SOURCE_DIR) / "Media";
+        std::filesystem::create_directories(players);
+        poly::CreateVFS();
+        poly::GetVFS().Mount(L"Fonts/", Folder(media / "Fonts"));
+        poly::GetVFS().Mount(L"GUI/", Folder(media / "GUI"));
+        poly::GetVFS().Mount(L"Players/", Folder(players));
+        render::g_renderer = &renderer;
+        render::WindowModeSwitcher window;
+        renderer.SetActiveView(
+            renderer.CreateView(window, render::VideoMode(1024, 768, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60)),
+            true);
+        gui::InterfaceScale = 1.0f;
+        gui::ResourceManager::Instance().Load(
+            L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
+        gui::WindowManager::Instance().SetFrameCallback(&script);
+        std::vector<win32::DEVMODEW> modes;
+        for (auto [w, h] : {std::pair{1280u, 1024u}, {640u, 480u}, {1024u, 768u}, {800u, 600u}}) {
+            modes.push_back(win32::DEVMODEW{0, 0, 32, w, h, 60});
+        }
+        win32::test::SetDisplayModes(modes);
+    }
+    ~ProfileDialogTest() override {
+        gui::WindowManager::Instance().SetFrameCallback(nullptr);
+        gui::WindowManager::Instance().DestroyAll();
+        render::g_renderer = nullptr;
+        win32::test::SetDisplayModes({});
+    }
+
+    static poly::PolyContext Folder(const std::filesystem::path& path) {
+        return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
+    }
+
+    static GameProfile& Profile() { return GameApplication::Instance().GetProfile(); }
+
+    // A profile saved in Players/ with the defaults, then `change`.
+    static void SaveProfile(const std::wstring& name, const std::function<void(GameProfile&)>& change = {}) {
+        GameProfile profile;
+        profile.SetDefaults(name);
+        if (change) {
+            change(profile);
+        }
+        profile.Save();
+    }
+
+    // Steps of the script.
+    void Steps(std::vector<std::function<void()>> steps) { script.steps = std::move(steps); }
 
     testsupport::TempDir dir;
     const std::filesystem::path players = dir / "Players";

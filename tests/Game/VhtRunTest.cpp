@@ -187,7 +187,8 @@ std::string UnusedDisplay() {
 
 const std::string kGameIni = "[Game]\nLogFile=game.log\n[Video]\nMaxFPS=50\n[Mounts]\n" + kMediaMounts;
 
-// VHT_QUIT_AFTER_FRAMES closes the window after that many frames, as a player would.
+// VHT_QUIT_AFTER_FRAMES closes the window after that many frames, as a player would. Without a
+// profile the start-up waits in the name dialog; closing the window there makes none.
 TEST(VhtRun, RunsFramesHeadlessAndExitsWithZeroWhenItsWindowIsClosed) {
     TempDir dir;
     dir.Write("VHT.ini", "[Game]\nLogFile=game.log\n[Video]\nMaxFPS=100\n[Mounts]\n" + kMediaMounts);
@@ -196,6 +197,7 @@ TEST(VhtRun, RunsFramesHeadlessAndExitsWithZeroWhenItsWindowIsClosed) {
     EXPECT_NE(ended.log.find(" Start-up done\n"), std::string::npos) << ended.log;
     EXPECT_EQ(ended.log.substr(ended.log.size() - 13), " Exit code 0\n") << ended.log;
     EXPECT_TRUE(fs::is_directory(dir / "Players"));
+    EXPECT_TRUE(fs::is_empty(dir / "Players"));
     EXPECT_TRUE(ended.dumps.empty());
 }
 

@@ -1,8 +1,9 @@
 // Writes the interface resources of the two resource sets into the GUI media folder:
 //   <set>/IDmap.xml       the names of the ids: the resource files of 1 and 9, and the controls;
-//   <set>/StartDialog.xml resource 1, the root screen: a demo dialog with a title label, a list
-//                         box, an edit box, a scroll bar and the button "OK" (1002, which leaves
-//                         the program);
+//   <set>/StartDialog.xml resource 1, the root screen on the menu skin (MenuSkin.h): the main
+//                         page's banner (1091) and title, the buttons of its five pages in one
+//                         column, the network page's note (1205), the picture page's frame (1090)
+//                         and picture (1093);
 //   <set>/MessageBox.xml  resource 9, the message box: its text label (10001), the label's scroll
 //                         bar (10002) and the six buttons 10003 to 10008 in a row;
 //   <set>/SettingsDialog.xml resource 11, the profile settings: the profile box (1059) with its
@@ -22,12 +23,16 @@
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
 // are the built skins of GuiSkinBuilder, cut by the areas of ControlsSkin.h and FieldsSkin.h.
 //
-// GuiResourceWriter <GUI media folder>
+// With a second folder it also writes there the demo dialog that resource 1 once was, with the
+// message box, as the fixture of the interface's picture test.
+//
+// GuiResourceWriter <GUI media folder> [<demo fixture folder>]
 
 #include <cmath>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -37,6 +42,7 @@
 #include "GUI/CheckControlResource.h"
 #include "GUI/ComboBox.h"
 #include "GUI/ComboBoxResource.h"
+#include "GUI/CompositePictureResource.h"
 #include "GUI/ControlsSkin.h"
 #include "GUI/DialogResource.h"
 #include "GUI/EditBoxResource.h"
@@ -50,6 +56,7 @@
 #include "GUI/Slider.h"
 #include "GUI/SliderResource.h"
 #include "GUI/Window.h"
+#include "ToolSupport/MenuSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 
 namespace {
@@ -60,6 +67,7 @@ constexpr const wchar_t* kWindowSkin = L"GUI/Skin/window.tga";
 constexpr const wchar_t* kControlsSkin = L"GUI/Skin/controls.tga";
 constexpr const wchar_t* kFieldsSkin = L"GUI/Skin/fields.tga";
 constexpr const wchar_t* kSelectorSkin = L"GUI/Skin/selector.tga";
+constexpr const wchar_t* kMenuSkin = L"GUI/Skin/menu.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
 template <class Area>
@@ -70,16 +78,21 @@ Rect Texels(const Area& a) {
 // The layout of one set: rectangles given in units of the 1024 x 768 set, times the set's factor.
 class Layout {
 public:
-    explicit Layout(float factor) : m_factor(factor) {}
+    explicit Layout(float factor, float shift = 0) : m_factor(factor), m_shift(shift) {}
 
     Rect operator()(float left, float top, float right, float bottom) const {
-        return Rect(Unit(left), Unit(top), Unit(right), Unit(bottom));
+        return Rect(Unit(left + m_shift), Unit(top), Unit(right + m_shift), Unit(bottom));
     }
+    // The set's screen, 1024 x 768 or 1280 x 1024: the larger one is narrower in units.
+    Rect Screen() const { return m_factor == 1.0f ? Rect(0, 0, 1024, 768) : Rect(0, 0, 1280, 1024); }
+    // The same layout moved sideways so that the middle of its 1024 units is the screen's.
+    Layout CentredOnScreen() const { return Layout(m_factor, (Screen().Width() / m_factor - 1024.0f) / 2.0f); }
 
 private:
     float Unit(float v) const { return std::round(v * m_factor); }
 
     float m_factor;
+    float m_shift;
 };
 
 // A dialog drawn with the window skin, with its 8-texel frame as the client insets.
@@ -209,7 +222,79 @@ void CheckControl(gui::DialogResource& dialog, unsigned int id, const Rect& r) {
     check.CoordsMixed = Texels(gui::skin::kCheckMixed);
 }
 
-void StartDialog(gui::DialogResource& dialog, const Layout& at) {
+// The root screen fills the screen with the menu backdrop; the pages' buttons share one column,
+// so that a page shows only its own.
+void StartDialog(gui::DialogResource& dialog, const Layout& set) {
+    const Layout at = set.CentredOnScreen();
+    dialog.ID = 1;
+    dialog.Style = gui::WindowPopup;
+    dialog.Rectangle = set.Screen();
+    dialog.Texture = kMenuSkin;
+    dialog.TexCoords = Texels(tools::menu::kBackdrop);
+
+    gui::CompositePictureResource& banner = dialog.AddControl<gui::CompositePictureResource>();
+    banner.ControlId = 1091;
+    banner.Style = kControl;
+    banner.Rectangle = at(272, 96, 752, 240);
+    banner.Texture = kMenuSkin;
+    for (const auto& [r, texels] : {std::pair{at(0, 0, 480, 144), tools::menu::kBanner},
+                                    std::pair{at(24, 24, 120, 120), tools::menu::kEmblem}}) {
+        gui::PictureResource& piece = banner.List.emplace_back();
+        piece.Style = kControl;
+        piece.Rectangle = r;
+        piece.TexCoords = Texels(texels);
+    }
+    gui::LabelResource& title = dialog.AddControl<gui::LabelResource>();
+    title.ControlId = 1206;
+    title.Style = kControl;
+    title.Rectangle = at(400, 136, 720, 200);
+    title.Caption = L"VHT";
+    title.Font = L"Title";
+    title.Color = render::ColorValue{1.0f, 0.86f, 0.45f, 1.0f};
+
+    const auto row = [&at](int slot) {
+        const float top = 300.0f + 56.0f * float(slot);
+        return at(392, top, 632, top + 40);
+    };
+    const std::pair<unsigned int, const wchar_t*> main[] = {
+        {1000, L"Game"}, {1096, L"Network"}, {1001, L"Settings"}, {1097, L"Pictures"}, {1002, L"Exit"}};
+    const std::pair<unsigned int, const wchar_t*> game[] = {
+        {1003, L"Continue"}, {1099, L"New game"}, {1100, L"Load game"}, {1101, L"Save game"}, {1084, L"Settings"},
+        {1102, L"Back"}};
+    const std::pair<unsigned int, const wchar_t*> newGame[] = {
+        {1103, L"Campaign"}, {1104, L"Single mission"}, {1105, L"Back"}};
+    const std::pair<unsigned int, const wchar_t*> network[] = {
+        {1106, L"Host a game"}, {1107, L"Join a game"}, {1108, L"Saved network games"}, {1109, L"Back"}};
+    using Page = std::span<const std::pair<unsigned int, const wchar_t*>>;
+    for (const Page page : {Page(main), Page(game), Page(newGame), Page(network)}) {
+        int slot = 0;
+        for (const auto& [id, caption] : page) {
+            Button(dialog, id, row(slot++), caption);
+        }
+    }
+    Label(dialog, 1205, at(392, 528, 632, 552), L"Network games are not built yet.");
+
+    gui::CompositePictureResource& frame = dialog.AddControl<gui::CompositePictureResource>();
+    frame.ControlId = 1090;
+    frame.Style = kControl;
+    frame.Rectangle = at(248, 72, 776, 344);
+    frame.Texture = kMenuSkin;
+    gui::PictureResource& border = frame.List.emplace_back();
+    border.Style = kControl;
+    border.Rectangle = at(0, 0, 528, 272);
+    border.TexCoords = Texels(tools::menu::kFrame);
+    gui::PictureResource& scene = dialog.AddControl<gui::PictureResource>();
+    scene.ControlId = 1093;
+    scene.Style = kControl;
+    scene.Rectangle = at(264, 88, 760, 328);
+    scene.Texture = kMenuSkin;
+    scene.TexCoords = Texels(tools::menu::kScene);
+    Button(dialog, 1095, row(3), L"Hide picture");
+    Button(dialog, 1092, row(4), L"Show picture");
+    Button(dialog, 1094, row(5), L"Back");
+}
+
+void DemoDialog(gui::DialogResource& dialog, const Layout& at) {
     dialog.ID = 1;
     Skin(dialog, gui::WindowPopup | gui::WindowPlaceCenter, at(0, 0, 480, 360));
 
@@ -329,11 +414,10 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {10, L"GameSelectorDialog"},
                  {11, L"SettingsDialog"},
                  {13, L"NewProfileDialog"},
+                 {1000, L"ID_MENU_GAME"},
+                 {1001, L"ID_MENU_SETTINGS"},
                  {1002, L"ID_EXIT"},
-                 {1010, L"ID_DEMO_TITLE"},
-                 {1011, L"ID_DEMO_LIST"},
-                 {1012, L"ID_DEMO_SCROLL"},
-                 {1014, L"ID_DEMO_EDIT"},
+                 {1003, L"ID_MENU_CONTINUE"},
                  {1055, L"ID_SETTINGS_OK"},
                  {1056, L"ID_SETTINGS_CANCEL"},
                  {1057, L"ID_SETTINGS_GRAPH_DETAIL"},
@@ -357,6 +441,26 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1081, L"ID_NEW_PROFILE_CANCEL"},
                  {1082, L"ID_NEW_PROFILE_NAME"},
                  {1083, L"ID_NEW_PROFILE_PROMPT"},
+                 {1084, L"ID_MENU_PLACEHOLDER"},
+                 {1090, L"ID_MENU_PICTURE_FRAME"},
+                 {1091, L"ID_MENU_BANNER"},
+                 {1092, L"ID_MENU_SHOW_PICTURE"},
+                 {1093, L"ID_MENU_PICTURE"},
+                 {1094, L"ID_MENU_PICTURE_BACK"},
+                 {1095, L"ID_MENU_HIDE_PICTURE"},
+                 {1096, L"ID_MENU_NETWORK"},
+                 {1097, L"ID_MENU_PICTURES"},
+                 {1099, L"ID_MENU_NEW_GAME"},
+                 {1100, L"ID_MENU_LOAD"},
+                 {1101, L"ID_MENU_SAVE"},
+                 {1102, L"ID_MENU_GAME_BACK"},
+                 {1103, L"ID_MENU_CAMPAIGN"},
+                 {1104, L"ID_MENU_SINGLE_MISSION"},
+                 {1105, L"ID_MENU_NEW_GAME_BACK"},
+                 {1106, L"ID_MENU_HOST"},
+                 {1107, L"ID_MENU_JOIN"},
+                 {1108, L"ID_MENU_NETWORK_LOAD"},
+                 {1109, L"ID_MENU_NETWORK_BACK"},
                  {1113, L"ID_SELECTOR_HOST_TITLE"},
                  {1115, L"ID_SELECTOR_LOAD_TITLE"},
                  {1116, L"ID_SELECTOR_MISSION_TITLE"},
@@ -373,7 +477,9 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1150, L"ID_SELECTOR_SAVE_TITLE"},
                  {1202, L"ID_SETTINGS_VOICE"},
                  {1203, L"ID_SETTINGS_RESOLUTION"},
-                 {1204, L"ID_SETTINGS_GRAPH_DETAIL_LABEL"}};
+                 {1204, L"ID_SETTINGS_GRAPH_DETAIL_LABEL"},
+                 {1205, L"ID_MENU_NETWORK_NOTE"},
+                 {1206, L"ID_MENU_TITLE"}};
     gui::ResourceManager::RegisterMessageBoxIds(names);
     gui::WriteIdMap(names, L"IDmap.xml", context);
 
@@ -398,17 +504,40 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
     gui::WriteResourceFile(selector, L"GameSelectorDialog.xml", context);
 }
 
+// The demo dialog that once was resource 1, kept as a test fixture of the 1024 x 768 set: a
+// small dialog of the window skin and the plain controls.
+void WriteDemoSet(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
+    const Layout at(1.0f);
+    gui::detail::ResourceIDMap names;
+    names.IDs = {{1, L"StartDialog"},         {9, L"MessageBox"},         {1002, L"ID_EXIT"},
+                 {1010, L"ID_DEMO_TITLE"},    {1011, L"ID_DEMO_LIST"},    {1012, L"ID_DEMO_SCROLL"},
+                 {1014, L"ID_DEMO_EDIT"}};
+    gui::ResourceManager::RegisterMessageBoxIds(names);
+    gui::WriteIdMap(names, L"IDmap.xml", context);
+    gui::DialogResource demo;
+    DemoDialog(demo, at);
+    gui::WriteResourceFile(demo, L"StartDialog.xml", context);
+    gui::DialogResource box;
+    MessageBox(box, at);
+    gui::WriteResourceFile(box, L"MessageBox.xml", context);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: GuiResourceWriter <GUI media folder>\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: GuiResourceWriter <GUI media folder> [<demo fixture folder>]\n";
         return 2;
     }
     try {
         const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
         WriteSet(folder / "mainMenu", 1.0f);
         WriteSet(folder / "mainMenu_1280", 4.0f / 3.0f);
+        if (argc == 3) {
+            WriteDemoSet(std::filesystem::absolute(argv[2]));
+        }
     } catch (const common::exception& e) {
         std::wcerr << L"GuiResourceWriter: " << e.GetMessage() << L"\n";
         return 1;

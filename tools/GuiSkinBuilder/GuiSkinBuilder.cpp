@@ -12,6 +12,9 @@
 //                      in FieldsSkin.h;
 //   Skin/selector.tga  the game selection dialog: its window frame, five title pictograms and
 //                      the preview's default image, laid out in SelectorSkin.h;
+//   Skin/menu.tga      the root screen: its backdrop (sky and horizon), the main page's banner
+//                      and emblem, the picture page's frame and landscape, laid out in
+//                      MenuSkin.h;
 //   Loaders/loading.tga, progresbar.tga, progresbar_back.tga  the loading screen's banner and
 //                      the filled and empty bar;
 //   Loaders/*.jpg      two 4:3 scenes the loading screen picks from (stb_image_write).
@@ -32,6 +35,7 @@
 
 #include "GUI/ControlsSkin.h"
 #include "GUI/FieldsSkin.h"
+#include "ToolSupport/MenuSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 #include "ToolSupport/ToolOutput.h"
 
@@ -260,6 +264,45 @@ Colour SelectorTexel(int x, int y) {
     return {0, 0, 0, 0};
 }
 
+// ---- Root screen --------------------------------------------------------------------------------
+
+Colour MenuTexel(int x, int y) {
+    namespace m = tools::menu;
+    if (Inside(m::kBackdrop, x, y)) {
+        const int horizon = 84;
+        if (y < horizon) {
+            return Mix(Colour{38, 58, 96, 255}, Colour{206, 178, 132, 255}, double(y) / horizon);
+        }
+        return Mix(Colour{58, 64, 40, 255}, Colour{20, 22, 16, 255}, double(y - horizon) / (128 - horizon));
+    }
+    if (Inside(m::kBanner, x, y)) {
+        const int edge = std::min(std::min(x - m::kBanner.Left, y - m::kBanner.Top),
+                                  std::min(m::kBanner.Right - 1 - x, m::kBanner.Bottom - 1 - y));
+        return edge < 3 ? Colour{196, 160, 84, 255} : Mix(Colour{96, 28, 22, 230}, Colour{56, 16, 12, 230}, (y - m::kBanner.Top) / 48.0);
+    }
+    if (Inside(m::kEmblem, x, y)) {
+        // A gold star on a clear ground.
+        const double dx = x + 0.5 - (m::kEmblem.Left + 24), dy = y + 0.5 - (m::kEmblem.Top + 24);
+        const double angle = std::atan2(dy, dx), radius = std::hypot(dx, dy);
+        const double reach = 10 + 12 * std::pow(std::abs(std::cos(angle * 2.5)), 6);
+        return radius < reach ? Colour{232, 196, 92, 255} : Colour{0, 0, 0, 0};
+    }
+    if (Inside(m::kFrame, x, y)) {
+        const int edge = std::min(std::min(x - m::kFrame.Left, y - m::kFrame.Top),
+                                  std::min(m::kFrame.Right - 1 - x, m::kFrame.Bottom - 1 - y));
+        return edge < 6 ? Mix(Colour{176, 160, 124, 255}, Colour{96, 84, 62, 255}, edge / 6.0) : Colour{0, 0, 0, 0};
+    }
+    if (Inside(m::kScene, x, y)) {
+        const int sx = x - m::kScene.Left, sy = y - m::kScene.Top;
+        const double hills = 70 + std::sin(sx * 0.05) * 12 + std::sin(sx * 0.013 + 1) * 8;
+        if (sy < hills) {
+            return Mix(Colour{110, 146, 196, 255}, Colour{236, 226, 204, 255}, sy / hills * 0.7);
+        }
+        return Mix(Colour{76, 104, 52, 255}, Colour{36, 44, 26, 255}, ((sx / 20 + sy / 12) % 2) * 0.2 + (sy - hills) / 120.0);
+    }
+    return {0, 0, 0, 0};
+}
+
 // ---- Loading screen -----------------------------------------------------------------------------
 
 // A 4:3 landscape: a sky graded to the horizon over fields, its colours by `scene`.
@@ -294,6 +337,7 @@ int main(int argc, char** argv) {
         FlatSkin(gui::skin::kControlsSize, gui::skin::ControlsTexel).WriteTga(folder / "Skin" / "controls.tga");
         FlatSkin(gui::skin::kFieldsSize, gui::skin::FieldsTexel).WriteTga(folder / "Skin" / "fields.tga");
         Image(tools::selector::kSize, tools::selector::kSize, SelectorTexel).WriteTga(folder / "Skin" / "selector.tga");
+        Image(tools::menu::kSize, tools::menu::kSize, MenuTexel).WriteTga(folder / "Skin" / "menu.tga");
         const std::filesystem::path loaders = folder / "Loaders";
         Image(256, 64, [](int x, int y) {
             return Mix(Colour{52, 46, 36, 255}, Colour{194, 127, 78, 255}, (x % 64 < 32) == (y < 32) ? 0.2 : 0.6);
