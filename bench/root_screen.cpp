@@ -87,10 +87,13 @@ void BM_RootScreenFrame(benchmark::State& state) {
     g_quads = screen.Count();
     gui::WindowManager& manager = gui::WindowManager::Instance();
     manager.Render();
+    screen.renderer->RenderFrame();
     const long before = benchalloc::g_allocations.load();
     long frames = 0;
     for (auto _ : state) {
+        // The interface's quads, then the frame's end, which hands over and empties the texts.
         manager.Render();
+        screen.renderer->RenderFrame();
         ++frames;
     }
     state.counters["allocs/frame"] = double(benchalloc::g_allocations.load() - before) / double(frames);

@@ -103,12 +103,23 @@ std::wstring Font::FitText(const std::wstring& text, int maxWidth, int* height,
 
 void Font::QueueText(const std::wstring& text, const math::vec3& position, std::uint32_t color) {
     QueuedText queued;
-    queued.Text = text;
+    if (!m_spareTexts.empty()) {
+        queued.Text = std::move(m_spareTexts.back());
+        m_spareTexts.pop_back();
+    }
+    queued.Text.assign(text);
     queued.X = position.x;
     queued.Y = position.y;
     queued.Z = position.z;
     queued.Color = color;
     Queue.push_back(std::move(queued));
+}
+
+void Font::ClearQueue() {
+    for (QueuedText& queued : Queue) {
+        m_spareTexts.push_back(std::move(queued.Text));
+    }
+    Queue.clear();
 }
 
 void Font::QueueTextInRect(const std::wstring& text, const math::vec3& position, const Rect& rect,

@@ -43,10 +43,16 @@ public:
     void QueueTextInRect(const std::wstring& text, const math::vec3& position, const Rect& rect,
                          std::uint32_t color);
 
+    // Empties the queue, keeping its texts' storage for the next frame's texts, so that a
+    // steady frame queues its texts without allocating.
+    void ClearQueue();
+
     std::vector<QueuedText> Queue;
 
 private:
     float Advance(wchar_t c) const;
+
+    std::vector<std::wstring> m_spareTexts;
 };
 
 }  // namespace render

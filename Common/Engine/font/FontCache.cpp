@@ -53,7 +53,7 @@ void FontCache::Flush(TextDrawImpl* drawer) {
             }
             drawer->End();
         }
-        font.Queue.clear();
+        font.ClearQueue();
     }
 }
 
