@@ -483,25 +483,21 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
     gui::ResourceManager::RegisterMessageBoxIds(names);
     gui::WriteIdMap(names, L"IDmap.xml", context);
 
-    gui::DialogResource start;
-    StartDialog(start, at);
-    gui::WriteResourceFile(start, L"StartDialog.xml", context);
-
-    gui::DialogResource box;
-    MessageBox(box, at);
-    gui::WriteResourceFile(box, L"MessageBox.xml", context);
-
-    gui::DialogResource settings;
-    SettingsDialog(settings, at);
-    gui::WriteResourceFile(settings, L"SettingsDialog.xml", context);
-
-    gui::DialogResource name;
-    NewProfileDialog(name, at);
-    gui::WriteResourceFile(name, L"NewProfileDialog.xml", context);
-
-    gui::DialogResource selector;
-    GameSelectorDialog(selector, at);
-    gui::WriteResourceFile(selector, L"GameSelectorDialog.xml", context);
+    const struct {
+        void (*make)(gui::DialogResource&, const Layout&);
+        const wchar_t* file;
+    } dialogs[] = {
+        {StartDialog, L"StartDialog.xml"},
+        {MessageBox, L"MessageBox.xml"},
+        {SettingsDialog, L"SettingsDialog.xml"},
+        {NewProfileDialog, L"NewProfileDialog.xml"},
+        {GameSelectorDialog, L"GameSelectorDialog.xml"},
+    };
+    for (const auto& dialog : dialogs) {
+        gui::DialogResource resource;
+        dialog.make(resource, at);
+        gui::WriteResourceFile(resource, dialog.file, context);
+    }
 }
 
 // The demo dialog that once was resource 1, kept as a test fixture of the 1024 x 768 set: a
