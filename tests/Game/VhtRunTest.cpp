@@ -20,6 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "BaseComponents/poly/PolyContext.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Game/GameApplication/GameProfile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -164,14 +167,27 @@ bool HasEnded(pid_t pid) {
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
-// Starts the program in `dir` and returns once its log says the start-up is done (or it ended).
+// A player profile in the working folder, so that the start-up does not wait for a name.
+void GiveProfile(const TempDir& dir) {
+    fs::create_directories(dir / "Players");
+    poly::CreateVFS();
+    poly::GetVFS().Mount(L"Players/", poly::PolyContext(new poly::PolyContext_Impl_CRT((dir / "Players").wstring() + L"/")));
+    GameProfile profile;
+    profile.SetDefaults(L"Golden");
+    profile.Save();
+}
+
+// Gives `dir` a profile, starts the program there and returns once its log says the start-up is
+// done (or it ended).
 pid_t StartAndWaitForStartUp(const TempDir& dir) {
+    GiveProfile(dir);
     const pid_t pid = Start(dir);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (ReadFileBytes(dir / "game.log").find(" Start-up done\n") == std::string::npos && !HasEnded(pid) &&
            std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the start-up did not end: " << ReadFileBytes(dir / "game.log");
     return pid;
 }
 
