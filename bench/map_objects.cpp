@@ -58,6 +58,7 @@ public:
     const map::ObjectState& NextState() const override { return m_state; }
     math::box GetLocalBounds() const override { return m_bounds; }
     std::int32_t GetAllianceId() const override { return 0; }
+    std::int32_t GetPlayerId() const override { return 0; }
     float GetTransparency() const override { return 1.0f; }
     std::int32_t GetVehiclePassability() const override { return 0; }
     std::int32_t GetHumanPassability() const override { return 0; }

@@ -31,6 +31,7 @@ public:
     const map::ObjectState& NextState() const override { return Next; }
     math::box GetLocalBounds() const override { return LocalBounds; }
     std::int32_t GetAllianceId() const override { return AllianceId; }
+    std::int32_t GetPlayerId() const override { return PlayerId; }
     float GetTransparency() const override { return Transparency; }
     std::int32_t GetVehiclePassability() const override { return VehiclePassability; }
     std::int32_t GetHumanPassability() const override { return HumanPassability; }
@@ -71,6 +72,7 @@ public:
     std::uint32_t Flags2 = 0;
     std::int32_t LeafId = 0;
     std::int32_t AllianceId = 0;
+    std::int32_t PlayerId = 0;
     float Transparency = 1.0f;
     std::int32_t VehiclePassability = 0;
     std::int32_t HumanPassability = 0;

@@ -218,6 +218,7 @@ public:
     std::uint32_t GetFlags2() const override { return Flags2; }
     void SetFlags(std::uint32_t mask, bool on) override;
     std::int32_t GetAllianceId() const override { return Player->AllianceId; }
+    std::int32_t GetPlayerId() const override { return PlayerId; }
     float GetTransparency() const override { return Desc->Transparency; }
     std::int32_t GetVehiclePassability() const override { return Desc->VehiclePassability; }
     std::int32_t GetHumanPassability() const override { return Desc->HumanPassability; }

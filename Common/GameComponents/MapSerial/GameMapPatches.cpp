@@ -95,6 +95,7 @@ void GameMap::Load(const poly::PolyContext& folder, const poly::PolyContext& wor
         float high = 0.0f;
         PatchTree.RecomputeHeights(0, low, high);
     }
+    Visibility.SetSightMap(&Paths);
     Visibility.SetMapSize();
     CreateRenderResources();
     ReleasingPatches.Free();

@@ -108,6 +108,8 @@ public:
     virtual const models::ModelInstance* GetModelInstance() const = 0;
     // The owner's alliance; 0 for none.
     virtual std::int32_t GetAllianceId() const = 0;
+    // The owner's id; 0 for a neutral object, which sees for no one.
+    virtual std::int32_t GetPlayerId() const = 0;
 
     // ---- Drawing: the views and their caches call these from their passes.
     virtual void Render() = 0;
