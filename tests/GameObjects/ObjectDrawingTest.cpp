@@ -1,4 +1,5 @@
-// The debug views an object queues on the device-less renderer, by drawing switch.
+// The debug views an object queues on the device-less renderer, by drawing switch, and the
+// drawn placement between epochs.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "Engine/ConsoleRenderer.h"
 #include "Engine/LineBatch.h"
 #include "GameComponents/GameObjects/DrawSwitches.h"
+#include "GameComponents/managers/TimeManager.h"
 #include "GameObjects/ObjectFixture.h"
 
 namespace {
@@ -136,6 +138,39 @@ TEST_F(ObjectDrawing, TheDebugCircleClosesOnItsFirstPointAtTheCurrentPlacement) 
     EXPECT_TRUE(renderer.circles[0].centre == vec3(2.0f, 1.0f, 3.0f));
     EXPECT_EQ(renderer.circles[0].radius, 0.5f);
     EXPECT_EQ(renderer.circles[0].segments, 8);
+}
+
+TEST_F(ObjectDrawing, TheDrawnPlacementFollowsTheClockBetweenTheTwoStatesEpochs) {
+    const auto ruin = Make<Ruin>(objtest::kRuinDesc, 1);
+    // A hundredth of an epoch past the start of epoch 11.
+    managers::TimeManager::Instance().SetEpoch(11);
+    struct Row {
+        std::int32_t current, next;
+        bool noInterpolation;
+        float factor;
+    };
+    for (const Row& row : {Row{10, 12, false, 0.505f}, Row{11, 12, false, 0.01f}, Row{10, 11, false, 1.01f},
+                           Row{10, 12, true, 1.0f}, Row{11, 11, false, 1.0f}}) {
+        ruin->CurrentState().Epoch = row.current;
+        ruin->NextState().Epoch = row.next;
+        ruin->SetFlags(GameObject::NoInterpolation, row.noInterpolation);
+        EXPECT_NEAR(ruin->GetInterpolationFactor(), row.factor, 1e-4f) << row.current << ".." << row.next;
+    }
+
+    // Half way from x = 0 to x = 4: the drawn placement is rebuilt once the placement changed.
+    ruin->SetFlags(GameObject::NoInterpolation, false);
+    ruin->CurrentState().Transformation = objects::Transformation(vec3(0.0f, 0.0f, 0.0f), math::AxisY, 0.0f);
+    ruin->NextState().Transformation = objects::Transformation(vec3(4.0f, 0.0f, 0.0f), math::AxisY, 0.0f);
+    ruin->Flags &= ~(GameObject::PlacementChanged | GameObject::RenderPlacementStale);
+    ruin->RenderMatrix.m[3][0] = -7.0f;
+    const std::int32_t updates = ruin->VisibleStateUpdates;
+    ruin->DoUpdateAnimation(0.5f);
+    EXPECT_EQ(ruin->RenderMatrix.m[3][0], -7.0f);
+    EXPECT_EQ(ruin->VisibleStateUpdates, updates + 1);
+    ruin->Flags |= GameObject::RenderPlacementStale;
+    ruin->DoUpdateAnimation(0.5f);
+    EXPECT_NEAR(ruin->RenderMatrix.m[3][0], 2.0f, 1e-5f);
+    EXPECT_EQ(ruin->GetFlags() & GameObject::RenderPlacementStale, 0u);
 }
 
 }  // namespace

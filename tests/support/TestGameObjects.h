@@ -3,8 +3,7 @@
 // numbered as the real classes so that the shipped descs of those classes bind to them: Effect
 // (on GameObject), Ruin (StandingObject), Shell (ShellObject), Mine (SpecialObject) and Vehicle
 // (a unit on GameObject), with the kinds and flags of the real ones. They count their
-// visible-state updates and keep the drawn placement they are handed; the animation is not
-// theirs to run.
+// visible-state updates and keep the drawn placement they are handed.
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +24,6 @@ namespace testsupport {
 template <class Base>
 class UnbuiltRoles : public Base {
 public:
-    void UpdateAnimationNow() override {}
     void SetRenderPlacement(const math::mat4x4& matrix) override { RenderPlacement = matrix; }
     void UpdateVisibleState() override {
         Base::UpdateVisibleState();

@@ -177,6 +177,15 @@ public:
     // Nothing before BuildDebugCircle.
     void DrawDebugCircle(std::uint32_t color);
 
+    // ---- Animation of the drawn object, once per frame.
+    // How far the game clock is from the current state's epoch to the next state's: 1 without
+    // interpolation or when both states carry one epoch.
+    float GetInterpolationFactor() const;
+    // A changed placement rebuilds the drawn one at t; the desc's rotating frames turn by their
+    // angle; the effects follow what the views show.
+    virtual void DoUpdateAnimation(float t);
+    void UpdateAnimationNow() override { DoUpdateAnimation(GetInterpolationFactor()); }
+
     // ---- Bounds and picking. Rays and segments are moved into object space by the current
     // placement and tested against the model, or a box of the desc without one.
     // The model's box, or the desc's box without a model.

@@ -1,5 +1,5 @@
 // What every object queues for the renderer: its model, and the debug views the drawing
-// switches ask for.
+// switches ask for; and how its drawn model moves between epochs.
 
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "Engine/Renderer.h"
 #include "GameComponents/GameObjects/DrawSwitches.h"
 #include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/managers/TimeManager.h"
 
 namespace objects {
 
@@ -105,6 +106,35 @@ void GameObject::DrawDebugCircle(std::uint32_t color) {
         render::g_renderer->AuxDrawLineStrip(DebugCircle.get(), kDebugCirclePoints, ColorOf(color),
                                              CurrentState().Transformation.Matrix);
     }
+}
+
+float GameObject::GetInterpolationFactor() const {
+    const std::int32_t current = CurrentState().Epoch;
+    const std::int32_t next = NextState().Epoch;
+    if ((Flags & NoInterpolation) != 0 || current == next) {
+        return 1.0f;
+    }
+    const managers::TimeManager& clock = managers::TimeManager::Instance();
+    const float epoch = clock.SecondsPerEpoch;
+    return (clock.GetTime() - static_cast<float>(current) * epoch) / (epoch * static_cast<float>(next - current));
+}
+
+void GameObject::DoUpdateAnimation(float t) {
+    if ((Flags & (PlacementChanged | RenderPlacementStale)) != 0) {
+        Flags &= ~RenderPlacementStale;
+        InterpolateRenderTransformation(t);
+    }
+    if (Model.Model) {
+        const std::vector<models::Locator>& locators = Model.Model->Locators;
+        for (const GameObjectDesc::RotationDescriptor& rotation : Desc->Rotations) {
+            if (rotation.Locator >= 0 && static_cast<std::size_t>(rotation.Locator) < locators.size()) {
+                Model.RotateBone(locators[static_cast<std::size_t>(rotation.Locator)].ParentBone,
+                                 math::vec3(0.0f, 1.0f, 0.0f), rotation.Speed);
+            }
+        }
+        Model.UpdateBonesIfChanged();
+    }
+    UpdateVisibleState();
 }
 
 }  // namespace objects
