@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameObjects/ObjectFixture.h"
 
@@ -76,6 +78,43 @@ TEST_F(ObjectCargo, AnAttachedUnitIsHeldForTheUnloadDelayAndTheBaseCarriesNothin
     object->ResetAttachedUnit();
     EXPECT_FALSE(object->HasAttachedUnit());
     EXPECT_EQ(object->GetCargoMember(0), managers::GetNullGameObject());
+}
+
+TEST_F(ObjectCargo, AUnitLeavingAHouseWithoutEntranceNorGoodGroundStandsAtTheFifthPointTried) {
+    const auto house = Make<Ruin>(objtest::kRuinDesc, 1);
+    house->Kind = GameObject::KindHouse;
+    house->CurrentState().Transformation = objects::Transformation(vec3(20.0f, 0.0f, 30.0f), math::AxisY, 0.0f);
+    const auto unit = Make<Shell>(objtest::kShellDesc, 2);
+    unit->Health = 10.0f;
+    unit->LoadInto(house->CurrentState().Transformation.Matrix, house);
+
+    math::RandomNG& generator = math::RandomNG::Synchronous();
+    const std::int32_t seed = 12345;
+    generator.SetSeed(seed);
+    math::RandomNG::ClearHistory();
+    house->EjectUnit(unit, true, false, vec3());
+
+    // The same draws in the same order: the heal factor, the heading, the reach, five bearings.
+    math::RandomNG copy(seed);
+    const float kept = copy.RandomHalf(0.5f) + 0.5f;
+    copy.RandomSymmetric(math::Pi / 4.0f);
+    const float radius = house->Desc->BoundingRadius;
+    const float reach = copy.RandomSymmetric(radius * 0.1f) + 0.3f * radius;
+    float bearing = 0.0f;
+    for (int i = 0; i < 5; ++i) {
+        bearing = copy.RandomSymmetric(math::Pi);
+    }
+    EXPECT_EQ(generator.GetSeed(), copy.GetSeed());
+    const std::vector<std::wstring>& history = math::RandomNG::History();
+    ASSERT_GE(history.size(), 8u);
+    EXPECT_EQ(std::count(history.begin(), history.end(), L"Object: Id 1 () Random 3.141593"), 5);
+    EXPECT_NEAR(unit->Health, 10.0f * kept, 1e-4f);
+    const vec3 at = unit->NextState().Transformation.GetPosition();
+    EXPECT_NEAR(at.x, 20.0f + std::cos(bearing) * reach, 1e-4f);
+    EXPECT_NEAR(at.z, 30.0f + std::sin(bearing) * reach, 1e-4f);
+    EXPECT_EQ(unit->GetFlags() & GameObject::Cargo, 0u);
+    EXPECT_EQ(unit->Carrier, nullptr);
+    EXPECT_TRUE(house->TakeCargoChanged());
 }
 
 }  // namespace

@@ -220,6 +220,10 @@ public:
     // A unit boarding or leaving: held for the desc's unload delay.
     virtual void SetAttachedUnit(const GameObjectPtr& unit);
     virtual void ResetAttachedUnit() { AttachedUnit.reset(); }
+    // Puts a unit riding in this object back on the map: at a house's entrance, else beside
+    // the object (behind it when reversing), nearer when injured, and hurt when injured. The
+    // draws are the object's.
+    virtual void EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse, const math::vec3& point);
     // A unit running over the object: destroyed, toppling away from it, when the unit passes
     // where this object hinders it and the object may be destroyed.
     virtual void OnCollision(GameObject& other);

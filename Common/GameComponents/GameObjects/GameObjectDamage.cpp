@@ -2,7 +2,11 @@
 
 #include "GameComponents/GameObjects/DamageModels.h"
 #include "GameComponents/GameObjects/GameObject.h"
+#include <cmath>
+
+#include "BaseComponents/math/Constants.h"
 #include "GameComponents/descs/DescEnumerations.h"
+#include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/UnitDesc.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
@@ -96,6 +100,57 @@ void GameObject::SetAttachedUnit(const GameObjectPtr& unit) {
     AttachedUnit = unit;
     unit->Flags |= NoInterpolation;
     AttachedUnitDelay = Desc->UnloadDelay;
+}
+
+void GameObject::EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse, const math::vec3& point) {
+    if (!IsDrawable()) {
+        unit->Flags &= ~Visible;
+        UpdateVisibleState();
+    }
+    if (injured) {
+        unit->Health *= RandomHalf(0.5f) + 0.5f;
+        unit->Flags |= StatusChanged;
+    }
+    Flags |= StatusChanged | CargoChanged;
+    float heading = -NextState().Transformation.Angle - Random(math::Pi / 4.0f);
+    if (reverse) {
+        heading += math::Pi;
+    }
+    const float radius = Desc->BoundingRadius;
+    const float near = injured ? 0.3f : 1.0f;
+    const float reach = Random(radius * 0.1f) + near * radius;
+    const math::vec3 origin = CurrentState().Transformation.GetPosition();
+    const auto unloadAt = [&](const math::vec3& at) {
+        unit->UnloadFrom(Transformation(at, math::AxisY, heading).Matrix, GameObjectPtr(this));
+        ResetAttachedUnit();
+    };
+
+    if (Kind == KindHouse) {
+        const auto* house = dynamic_cast<const HouseDesc*>(Desc.get());
+        if (house != nullptr && Model.Model && Model.IsValidLocator(house->EntranceLocator)) {
+            // The walk away from the entrance is the unit's own to start.
+            unloadAt(GetLocatorPosition(house->EntranceLocator));
+            return;
+        }
+        map::GridMap& paths = map::GameMap::Instance().Paths;
+        math::vec3 at = origin;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const float bearing = Random(math::Pi);
+            at = origin + math::vec3(std::cos(bearing) * reach, 0.0f, std::sin(bearing) * reach);
+            const map::CellPtr cell = paths.GetCell(at);
+            if (cell && cell->GetTerrainType() != 0 && cell->HumanPassability > unit->Desc->HumanPassability) {
+                break;
+            }
+        }
+        unloadAt(at);
+        return;
+    }
+    if (reverse) {
+        const float behind = Random(radius * 0.1f) + near * radius * 1.5f;
+        unloadAt(origin + math::vec3(std::cos(heading), 0.0f, std::sin(heading)) * behind);
+    } else {
+        unloadAt((point + origin) * 0.5f);
+    }
 }
 
 }  // namespace objects
