@@ -113,7 +113,9 @@ TEST_F(ObjectFactory, TheNullObjectIsWhatLookupsGiveAndRefusesTheClassOperations
         {L"NextState", [&] { constant.NextState(); }},
         {L"NextStateRef", [&] { object.NextState(); }},
         {L"Clone", [&] { object.Clone(); }},
+        {L"RenderEditor", [&] { object.RenderEditor(); }},
         {L"CurrentStateRef", [&] { object.CurrentState(); }},
+        {L"DoUpdateAnimation", [&] { object.DoUpdateAnimation(0.5f); }},
         {L"CreateSaveState", [&] { object.CreateSaveState(); }},
     };
     for (const auto& [name, call] : calls) {

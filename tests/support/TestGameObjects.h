@@ -1,10 +1,9 @@
 #pragma once
 // Object families for the tests of the object model, one per intermediate base, named and
 // numbered as the real classes so that the shipped descs of those classes bind to them: Effect
-// (on GameObject), Ruin (StandingObject), Shell (ShellObject) and Mine (SpecialObject), with the
-// kinds and flags of the real ones. The operations whose bodies belong to drawing, picking and
-// cargo are answered here: nothing drawn or hit, the viewers counted, the visible-state updates
-// counted, the carrier dropped.
+// (on GameObject), Ruin (StandingObject), Shell (ShellObject), Mine (SpecialObject) and Vehicle
+// (a unit on GameObject), with the kinds and flags of the real ones. They count their
+// visible-state updates and keep the drawn placement they are handed.
 
 #include <cstdint>
 #include <functional>
@@ -18,33 +17,26 @@
 #include "GameComponents/descs/MineDesc.h"
 #include "GameComponents/descs/RuinDesc.h"
 #include "GameComponents/descs/ShellDesc.h"
+#include "GameComponents/descs/VehicleDesc.h"
 
 namespace testsupport {
 
 template <class Base>
 class UnbuiltRoles : public Base {
 public:
-    math::box GetLocalBounds() const override { return LocalBounds; }
-    void UpdateAnimationNow() override {}
-    bool IntersectRay(const math::ray&, math::vec3&) override { return false; }
-    bool IntersectSegment(const math::ray&, math::vec3&) override { return false; }
-    bool IntersectModel(const math::segment&, std::int32_t&, math::vec3&) override { return false; }
-    void Render() override {}
-    void RenderShadow() override {}
-    void RenderDebug(render::LineBatch&) override {}
-    void RenderDebugModel() override {}
-    void RenderInto(managers::InstancingManager&) override {}
-    void AddViewer() override { ++this->ViewerCount; }
-    void RemoveViewer() override { --this->ViewerCount; }
-    void UpdateVisibleState() override { ++VisibleStateUpdates; }
-    void ResetCarrier() override { this->Carrier.reset(); }
+    void SetRenderPlacement(const math::mat4x4& matrix) override { RenderPlacement = matrix; }
+    void UpdateVisibleState() override {
+        Base::UpdateVisibleState();
+        ++VisibleStateUpdates;
+    }
 
     // The family base's record as it is, without a level of its own (TestObjectArchive.h).
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
 
-    math::box LocalBounds{math::vec3(0.0f, 0.5f, 0.0f), math::vec3(0.5f, 0.5f, 0.5f)};
     std::int32_t VisibleStateUpdates = 0;
+    // The last drawn placement handed to the object.
+    math::mat4x4 RenderPlacement;
     // What the epoch passes did to the object, in the order they did it.
     std::int32_t Applied = 0;
     std::int32_t Lives = 0;
@@ -113,6 +105,13 @@ public:
 
 class Mine : public TestFamily<Mine, objects::SpecialObject, objects::MineDesc, objects::TypeMine,
                                objects::GameObject::KindSpecial, 0, objects::GameObject::Relation1> {
+public:
+    using TestFamily::TestFamily;
+};
+
+// A unit on a desc the test writes (no shipped vehicle desc is copied).
+class Vehicle : public TestFamily<Vehicle, objects::GameObject, objects::VehicleDesc, objects::TypeVehicle,
+                                  objects::GameObject::KindUnit, 0, objects::GameObject::Relation1> {
 public:
     using TestFamily::TestFamily;
 };

@@ -177,12 +177,7 @@ void GameObject::Die(bool createRuin) {
 
 void GameObject::Detach() {
     ResetCarrier();
-    std::vector<PlayerPtr> viewers;
-    viewers.swap(SeenBy);
-    for (const PlayerPtr& viewer : viewers) {
-        viewer->RemoveFromViews(this);
-    }
-    SeenByCount = 0;
+    ClearSeenBy();
     SetPlayer(managers::GetNullPlayer());
     StopSounds();
 }

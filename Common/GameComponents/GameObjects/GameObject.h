@@ -28,6 +28,7 @@
 #include "GameComponents/descs/GameObjectDesc.h"
 #include "GameComponents/map/MapObject.h"
 #include "GameComponents/models/ModelInstance.h"
+#include "GameComponents/partsys/ParticleSystem.h"
 
 namespace common {
 class StructFieldDescriptor;
@@ -139,9 +140,93 @@ public:
     virtual void SetRenderPlacement(const math::mat4x4& /*matrix*/) {}
     virtual void StoreRenderPlacement() {}
 
-    // ---- Visibility and cargo, defined with the objects' drawing and cargo operations.
-    virtual void UpdateVisibleState() = 0;
-    virtual void ResetCarrier() = 0;
+    // ---- Visibility: the views that hold the object (viewers) make it Seen; the players that
+    // see it (SeenBy) make it Visible. Drawn or not, its effects follow what the views show.
+    // Shows or hides the effects: (drawable and Seen) or on water.
+    virtual void UpdateVisibleState();
+    // Drops the finished effects, then shows or hides the others.
+    void UpdateEffects(bool visible);
+    void AddViewer() override;
+    void RemoveViewer() override;
+    void AddSeenBy(const PlayerPtr& player);
+    void RemoveSeenBy(const PlayerPtr& player);
+    // Every player that saw the object forgets it.
+    void ClearSeenBy();
+    // Any of Drawable, Cargo or Visible, and not Removed.
+    bool IsDrawable() const {
+        return (Flags & (Drawable | Cargo | Visible)) != 0 && (Flags & Removed) == 0;
+    }
+
+    // ---- Drawing: each only queues the model for the renderer, when the object is drawable.
+    // The model's subsets that are not cached.
+    void Render() override;
+    void RenderShadow() override { Render(); }
+    // All the model's subsets.
+    virtual void RenderOverlay();
+    void RenderInto(managers::InstancingManager& instancing) override;
+    // With a model as Render and RenderOverlay, drawable or not; without one, the bounds.
+    virtual void RenderEditor();
+    virtual void RenderHighlight();
+    // The debug views the drawing switches ask for (DrawSwitches.h).
+    void RenderDebugModel() override;
+    void RenderDebug(render::LineBatch& lines) override;
+    // A circle of half a unit, one unit above the object.
+    virtual void RenderBounds(std::uint32_t color);
+    // The circle a detonation shows its radius by: 17 points in the XZ plane, closed.
+    void BuildDebugCircle(float radius);
+    // Nothing before BuildDebugCircle.
+    void DrawDebugCircle(std::uint32_t color);
+
+    // ---- Animation of the drawn object, once per frame.
+    // How far the game clock is from the current state's epoch to the next state's: 1 without
+    // interpolation or when both states carry one epoch.
+    float GetInterpolationFactor() const;
+    // A changed placement rebuilds the drawn one at t; the desc's rotating frames turn by their
+    // angle; the effects follow what the views show.
+    virtual void DoUpdateAnimation(float t);
+    void UpdateAnimationNow() override { DoUpdateAnimation(GetInterpolationFactor()); }
+
+    // ---- Bounds and picking. Rays and segments are moved into object space by the current
+    // placement and tested against the model, or a box of the desc without one.
+    // The model's box, or the desc's box without a model.
+    math::box GetLocalBounds() const override;
+    math::vec3 GetLocalBoundsOrigin() const { return GetLocalBounds().Origin; }
+    // Above the drawn placement by the height of the local bounds.
+    math::vec3 GetTopPosition() const;
+    bool IntersectRay(const math::ray& ray, math::vec3& position) override;
+    // Without a model: the half-unit box about the origin.
+    bool IntersectSegment(const math::ray& ray, math::vec3& position) override;
+    bool IntersectModel(const math::segment& segment, std::int32_t& part, math::vec3& point) override;
+    // The model's active damage zones the sphere (centre, radius) meets.
+    bool IntersectDamageZones(const math::vec4& sphere, std::vector<models::ZoneHit>& hits) const;
+
+    // ---- Damage: the base's formulas are model 0 (DamageModels.h).
+    // Health falls by the damage, to 0 below 1.
+    virtual void ApplyDamage(float damage);
+    // The base has no protection: 0.
+    virtual float GetProtection(std::int32_t zone, float& value) const;
+    virtual float ScaleByHalf(float damage, float protection, float distanceFactor) const;
+    virtual float DamageFactor(float damage, float protection, float attenuation) const;
+
+    // ---- Cargo and collisions.
+    virtual void ResetCarrier() { Carrier.reset(); }
+    // Rides in the carrier at the placement: out of the map and of every player's sight, drawn
+    // relative to the carrier, which takes over its visibility.
+    virtual void LoadInto(const math::mat4x4& placement, const GameObjectPtr& carrier);
+    // Back on the map at the placement, visible when the carrier is.
+    virtual void UnloadFrom(const math::mat4x4& placement, const GameObjectPtr& carrier);
+    // The base carries nothing: the null object.
+    virtual GameObjectPtr GetCargoMember(std::int32_t index) const;
+    // A unit boarding or leaving: held for the desc's unload delay.
+    virtual void SetAttachedUnit(const GameObjectPtr& unit);
+    virtual void ResetAttachedUnit() { AttachedUnit.reset(); }
+    // Puts a unit riding in this object back on the map: at a house's entrance, else beside
+    // the object (behind it when reversing), nearer when injured, and hurt when injured. The
+    // draws are the object's.
+    virtual void EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse, const math::vec3& point);
+    // A unit running over the object: destroyed, toppling away from it, when the unit passes
+    // where this object hinders it and the object may be destroyed.
+    virtual void OnCollision(GameObject& other);
 
     // ---- Owner.
     PlayerPtr GetPlayer() const { return Player; }
@@ -264,11 +349,17 @@ public:
     std::int32_t ViewerCount = 0;
     std::int32_t SeenByCount = 0;
     std::vector<PlayerPtr> SeenBy;
+    // Shown and hidden with the object.
+    std::vector<partsys::ParticleSystemPtr> Effects;
     math::mat4x4 RenderMatrix;
     GameObjectPtr Carrier;
     // A unit riding on this object.
     GameObjectPtr AttachedUnit;
+    // Epochs the attached unit is held.
+    std::int32_t AttachedUnitDelay = 0;
     std::int32_t TargetCost = 0;
+    // 17 points, or null.
+    std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
 
 protected:

@@ -70,6 +70,7 @@ public:
         ScriptLoaded = 0x1,
         AdditionalScriptLoaded = 0x2,
         ScriptHasMain = 0x4,
+        ScriptChecksCollision = 0x80,
         ScriptReleased = 0x80000000,
     };
 

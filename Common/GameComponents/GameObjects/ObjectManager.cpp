@@ -33,7 +33,9 @@ const objects::GameObjectState& NullGameObject::CurrentState() const { NullFails
 const objects::GameObjectState& NullGameObject::NextState() const { NullFails(L"NextState", 49); }
 objects::GameObjectState& NullGameObject::NextState() { NullFails(L"NextStateRef", 50); }
 common::counted_ptr<objects::GameObject> NullGameObject::Clone() const { NullFails(L"Clone", 51); }
+void NullGameObject::RenderEditor() { NullFails(L"RenderEditor", 52); }
 objects::GameObjectState& NullGameObject::CurrentState() { NullFails(L"CurrentStateRef", 53); }
+void NullGameObject::DoUpdateAnimation(float /*t*/) { NullFails(L"DoUpdateAnimation", 54); }
 std::unique_ptr<objects::GameObjectSaveState> NullGameObject::CreateSaveState() const {
     NullFails(L"CreateSaveState", 55);
 }

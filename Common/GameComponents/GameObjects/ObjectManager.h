@@ -40,6 +40,8 @@ public:
     const objects::GameObjectState& NextState() const override;
     objects::GameObjectState& NextState() override;
     common::counted_ptr<objects::GameObject> Clone() const override;
+    void RenderEditor() override;
+    void DoUpdateAnimation(float t) override;
     objects::GameObjectState& CurrentState() override;
     std::unique_ptr<objects::GameObjectSaveState> CreateSaveState() const override;
 
