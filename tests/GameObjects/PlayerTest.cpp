@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GameComponents/map/GameMap.h"
 #include "GameObjects/ObjectFixture.h"
 
 namespace {
@@ -48,6 +49,26 @@ TEST_F(Players, TheCurrentPlayerSetsEveryPlayersRelationBits) {
     manager.SetCurrentPlayer(me);
     EXPECT_EQ(ally->Flags, 0u);
     EXPECT_EQ(enemy->Flags, 0u);
+}
+
+TEST_F(Players, TheFogOfWarShowsTheNewCurrentPlayersViewOnceAMapIsLoaded) {
+    managers::ObjectManager& manager = managers::ObjectManager::Instance();
+    const PlayerPtr me = AddPlayer(1, 5);
+    const PlayerPtr other = AddPlayer(2, 6);
+    map::GameMap& gameMap = map::GameMap::Instance();
+    map::VisibilityTracker& fog = gameMap.Visibility;
+    fog.InitPlayers({1, 2}, 1);
+    const map::VisibilityTracker::PlayerMap* mine = fog.GetShownMap();
+    ASSERT_NE(mine, nullptr);
+    // Without a loaded map the tracker is not told.
+    manager.SetCurrentPlayer(other);
+    EXPECT_EQ(fog.GetShownMap(), mine);
+    gameMap.Flags |= map::GameMap::Loaded;
+    manager.SetCurrentPlayer(other);
+    EXPECT_EQ(fog.GetShownMap(), fog.FindPlayerMap(2));
+    manager.SetCurrentPlayer(me);
+    EXPECT_EQ(fog.GetShownMap(), mine);
+    gameMap.Flags &= ~map::GameMap::Loaded;
 }
 
 TEST_F(Players, ALossCountsInTheFirstCategoryThatHolds) {

@@ -3,6 +3,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Singleton.h"
 #include "GameComponents/descs/DescRegistry.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapObject.h"
 
 namespace managers {
@@ -105,6 +106,11 @@ void ObjectManager::SetCurrentPlayer(const objects::PlayerPtr& player) {
             p->Flags |= p->AllianceId == player->AllianceId ? Player::FriendOfCurrent
                                                             : Player::EnemyOfCurrent;
         }
+    }
+    // The fog of war shows what the new current player sees.
+    map::GameMap& gameMap = map::GameMap::Instance();
+    if ((gameMap.Flags & map::GameMap::Loaded) != 0) {
+        gameMap.Visibility.SetCurrentPlayer(player->Id);
     }
 }
 
