@@ -10,9 +10,7 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
-#include "GameComponents/GameObjects/ShellObject.h"
-#include "GameComponents/GameObjects/SpecialObject.h"
-#include "GameComponents/GameObjects/StandingObject.h"
+#include "GameComponents/GameObjects/ObjectFamilies.h"
 #include "GameComponents/descs/EffectDesc.h"
 #include "GameComponents/descs/MineDesc.h"
 #include "GameComponents/descs/RuinDesc.h"

@@ -20,7 +20,7 @@
 #include "BaseComponents/poly/ArchiveExport.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
-#include "GameComponents/GameObjects/FamilyBase.h"
+#include "GameComponents/GameObjects/ObjectFamilies.h"
 #include "GameComponents/GameObjects/GameObject.h"
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
 #include "GameComponents/GameObjects/GameObjectSaveState.h"

@@ -1,6 +1,6 @@
 #pragma once
-// What the intermediate bases of the object families share: each adds its bits to the flags the
-// family passes to both of the game object's constructors.
+// The intermediate bases of the object families. Each adds its bits to the flags the family
+// passes to both of the game object's constructors.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +22,25 @@ protected:
     FamilyBase(const std::wstring& descName, std::int32_t id, std::int32_t kind, std::uint32_t flags,
                std::uint32_t flags2)
         : GameObject(descName, id, kind, flags | AddedFlags, flags2 | AddedFlags2) {}
+};
+
+// The base of the scenery that stands on the ground: bridges, houses, ruins, stands and trees.
+class StandingObject : public FamilyBase<0, 0> {
+protected:
+    using FamilyBase::FamilyBase;
+};
+
+// The base of mines, obstacles and trenches: placed from the start, and found by the segment
+// pick.
+class SpecialObject : public FamilyBase<GameObject::Placed, GameObject::Relation4> {
+protected:
+    using FamilyBase::FamilyBase;
+};
+
+// The base of shells, torpedoes and tracers: hidden from hostile players unless seen.
+class ShellObject : public FamilyBase<GameObject::Hideable, 0> {
+protected:
+    using FamilyBase::FamilyBase;
 };
 
 }  // namespace objects
