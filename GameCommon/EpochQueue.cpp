@@ -5,6 +5,7 @@
 #include "Engine/sound/SoundManager.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
 
 namespace {
@@ -46,6 +47,7 @@ void Mission::EpochQueue::RunEpoch(std::int32_t epoch) {
 
 void Mission::EpochQueue::ActivateAll() {
     ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.Activate(); });
+    managers::ObjectManager::Instance().ActivatePlayers();
 }
 
 void Mission::EpochQueue::PostLoadAll() {
@@ -54,8 +56,10 @@ void Mission::EpochQueue::PostLoadAll() {
 
 void Mission::EpochQueue::ApplyChangesAll() {
     ForObjects(kLastSteppedKind, [](objects::GameObject& object) { object.ApplyChanges(); });
+    managers::ObjectManager::Instance().ApplyPlayerChanges();
 }
 
 void Mission::EpochQueue::LiveAll(std::int32_t epoch) {
     ForObjects(kLastSteppedKind, [epoch](objects::GameObject& object) { object.Live(epoch); });
+    managers::ObjectManager::Instance().LivePlayers(epoch);
 }

@@ -36,8 +36,8 @@ public:
         void ActivateAll();
         // PostLoad on every indexed object, after a saved game's objects were restored.
         void PostLoadAll();
-        // The units, transient and special objects, bridges, houses and stands; trees are never
-        // stepped.
+        // The units, transient and special objects, bridges, houses and stands (trees are never
+        // stepped), then the players.
         void ApplyChangesAll();
         void LiveAll(std::int32_t epoch);
 

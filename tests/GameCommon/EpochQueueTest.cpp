@@ -98,4 +98,22 @@ TEST_F(Epochs, AnObjectDyingInLiveIsNotSteppedAgainAndANewOneJoinsAtTheEnd) {
     EXPECT_EQ(gameMap.GetObject(1), map::GetNullObject());
 }
 
+TEST_F(Epochs, ThePlayersTakeTheirPassesAfterTheObjects) {
+    const objects::PlayerPtr red = AddPlayer(1, 1, L"Red");
+    const auto unit = Add(9, GameObject::KindUnit);
+    gameMap.FlushAddedObjects();
+    math::RandomNG::ClearHistory();
+    queue.ActivateAll();
+    ASSERT_FALSE(math::RandomNG::History().empty());
+    EXPECT_EQ(math::RandomNG::History().back(), L"Player: Id 1 (Red) RandomInt 3");
+    const std::int32_t countdown = red->DetectionCountdown;
+    EXPECT_GE(countdown, 20);
+    EXPECT_LE(countdown, 22);
+    std::int32_t seen = 0;
+    unit->OnLive = [&](Effect&) { seen = red->DetectionCountdown; };
+    queue.RunEpoch(1);
+    EXPECT_EQ(seen, countdown);
+    EXPECT_EQ(red->DetectionCountdown, countdown - 1);
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "GameComponents/map/GameMap.h"
 #include "GameObjects/ObjectFixture.h"
 
@@ -155,6 +158,24 @@ TEST_F(Players, ReleaseAndRemovalDetachThePlayersObjects) {
     }
     // Found mines stay until the player goes.
     EXPECT_EQ(second->FoundMines.size(), 1u);
+}
+
+TEST_F(Players, APlayersDrawsNameItInTheHistoryAndComeFromTheSynchronousGenerator) {
+    Player player(L"Red");
+    player.Id = 7;
+    math::RandomNG& generator = math::RandomNG::Synchronous();
+    math::RandomNG copy(generator.GetSeed());
+    const float symmetric = player.Random(2.0f);
+    EXPECT_FLOAT_EQ(symmetric, (static_cast<float>(copy.Next(32767)) * 6.1037019e-5f - 1.0f) * 2.0f);
+    const float half = player.RandomHalf(0.5f);
+    EXPECT_FLOAT_EQ(half, static_cast<float>(copy.Next(32767)) * 0.5f * 3.0518509e-5f);
+    // A draw from one still draws.
+    EXPECT_EQ(player.RandomInt(1), 0);
+    copy.Next(1);
+    EXPECT_EQ(generator.GetSeed(), copy.GetSeed());
+    EXPECT_EQ(math::RandomNG::History(),
+              (std::vector<std::wstring>{L"Player: Id 7 (Red) Random 2.000000", L"Player: Id 7 (Red) RandomHalf 0.500000",
+                                         L"Player: Id 7 (Red) RandomInt 1"}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Engine/sound/SoundManager.h"
 #include "GameComponents/GameObjects/DrawSwitches.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/SyncDraws.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/managers/EventManager.h"
 #include "GameComponents/managers/TimeManager.h"
@@ -27,9 +28,6 @@ namespace {
 common::SourceLocation Source(int line) {
     return common::SourceLocation(std::wstring(L"Common/GameComponents/GameObjects/GameObject"), line);
 }
-
-// The float nearest to 1/32767.
-constexpr float kHalfScale = 3.0518509e-05f;
 
 }  // namespace
 
@@ -308,25 +306,13 @@ bool GameObject::GetDamageZoneOrigin(std::int32_t index, math::vec3& origin) con
     return true;
 }
 
-float GameObject::Random(float a) {
-    math::RandomNG::AddHistory((common::format(L"Object: Id %d (%s) Random %f") % Id % Name % a).str());
-    return math::RandomNG::Synchronous().RandomSymmetric(a);
-}
+float GameObject::Random(float a) { return DrawRandom(L"Object", Id, Name, a); }
 
-float GameObject::RandomHalf(float a) {
-    math::RandomNG::AddHistory((common::format(L"Object: Id %d (%s) RandomHalf %f") % Id % Name % a).str());
-    return static_cast<float>(math::RandomNG::Synchronous().Next(32767)) * a * kHalfScale;
-}
+float GameObject::RandomHalf(float a) { return DrawRandomHalf(L"Object", Id, Name, a); }
 
-std::int32_t GameObject::RandomInt(std::int32_t n) {
-    math::RandomNG::AddHistory((common::format(L"Object: Id %d (%s) RandomInt %d") % Id % Name % n).str());
-    return math::RandomNG::Synchronous().Next(n);
-}
+std::int32_t GameObject::RandomInt(std::int32_t n) { return DrawRandomInt(L"Object", Id, Name, n); }
 
-std::int32_t GameObject::RandomInt() {
-    math::RandomNG::AddHistory((common::format(L"Object: Id %d (%s) RandomInt") % Id % Name).str());
-    return math::RandomNG::Synchronous().Next(32767);
-}
+std::int32_t GameObject::RandomInt() { return DrawRandomInt(L"Object", Id, Name); }
 
 void GameObject::PlaySound(const std::wstring& scheme, bool detached) {
     if (!scheme.empty()) {

@@ -148,8 +148,11 @@ public:
     void UpdateEffects(bool visible);
     void AddViewer() override;
     void RemoveViewer() override;
-    void AddSeenBy(const PlayerPtr& player);
+    // A player's detection of the object; only a revealing one (an enemy the current player
+    // detects) shows a hidden object and starts its visible hold.
+    void AddSeenBy(const PlayerPtr& player, bool reveal = true);
     void RemoveSeenBy(const PlayerPtr& player);
+    bool IsSeenBy(const objects::Player& player) const;
     // Every player that saw the object forgets it.
     void ClearSeenBy();
     // Any of Drawable, Cargo or Visible, and not Removed.

@@ -34,8 +34,8 @@ void GameObject::RemoveViewer() {
     }
 }
 
-void GameObject::AddSeenBy(const PlayerPtr& player) {
-    if (std::find(SeenBy.begin(), SeenBy.end(), player) != SeenBy.end()) {
+void GameObject::AddSeenBy(const PlayerPtr& player, bool reveal) {
+    if (IsSeenBy(*player)) {
         debug::LogFormatLine(common::format(L"Player(%d) should not be in list (%d)") % player->Id % Id);
     } else {
         SeenBy.push_back(player);
@@ -43,13 +43,22 @@ void GameObject::AddSeenBy(const PlayerPtr& player) {
             ++SeenByCount;
         }
     }
-    if (SeenByCount == 1) {
+    if (!reveal) {
+        return;
+    }
+    // Other players' detections count too: a hidden object that they detected first is shown
+    // all the same.
+    if (SeenByCount == 1 || (Flags & (Hideable | Visible)) == Hideable) {
         Flags |= Visible;
         UpdateVisibleState();
     }
     if ((Flags & Hideable) != 0) {
         VisibleHold = VisibleHoldEpochs;
     }
+}
+
+bool GameObject::IsSeenBy(const objects::Player& player) const {
+    return std::any_of(SeenBy.begin(), SeenBy.end(), [&player](const PlayerPtr& p) { return p.get() == &player; });
 }
 
 void GameObject::RemoveSeenBy(const PlayerPtr& player) {

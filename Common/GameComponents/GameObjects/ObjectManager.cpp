@@ -95,6 +95,21 @@ void ObjectManager::Clear() {
     Players.clear();
 }
 
+void ObjectManager::ActivatePlayers() {
+    // A copy: the pass holds every player through its call.
+    const PlayerList players = Players;
+    for (const objects::PlayerPtr& player : players) {
+        player->StartScript();
+    }
+}
+
+void ObjectManager::LivePlayers(std::int32_t epoch) {
+    const PlayerList players = Players;
+    for (const objects::PlayerPtr& player : players) {
+        player->Live(epoch);
+    }
+}
+
 void ObjectManager::SetCurrentPlayer(const objects::PlayerPtr& player) {
     using objects::Player;
     m_currentPlayer = player;

@@ -108,6 +108,13 @@ public:
     // list emptied. The creators, RandSeed and the null objects stay.
     void Clear();
 
+    // ---- The epoch step's passes over the players, in list order, each after the matching pass
+    // over the objects.
+    void ActivatePlayers();
+    void LivePlayers(std::int32_t epoch);
+    // Players keep no next state: there is nothing to apply.
+    void ApplyPlayerChanges() {}
+
     // The mission's players in loading order.
     PlayerList Players;
     // The last object id handed out, and three more counters the saved game keeps.

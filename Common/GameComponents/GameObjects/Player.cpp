@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <utility>
 
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
 #include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/SyncDraws.h"
+#include "GameComponents/map/GameMap.h"
 
 namespace objects {
 namespace {
 
 void EraseAll(Player::ObjectList& list, const GameObject* object) {
     std::erase_if(list, [object](const GameObjectPtr& entry) { return entry.get() == object; });
+}
+
+// Crew (0x20) and passengers (0x40) ride in their carrier, which is what is seen of them.
+bool IsFree(const GameObject& object) {
+    return (object.GetFlags() & (GameObject::Drawable | GameObject::Cargo)) == 0;
 }
 
 }  // namespace
@@ -84,6 +94,69 @@ void Player::Release() {
     }
     VisibleEnemies.clear();
     VisibleFriends.clear();
+}
+
+float Player::Random(float x) { return DrawRandom(L"Player", Id, Name, x); }
+
+float Player::RandomHalf(float x) { return DrawRandomHalf(L"Player", Id, Name, x); }
+
+std::int32_t Player::RandomInt(std::int32_t n) { return DrawRandomInt(L"Player", Id, Name, n); }
+
+void Player::StartScript() {
+    if (Country == CountryUnknown) {
+        debug::LogFormatLine(common::format(L"Country is not defined for Player(%s)") % Name);
+    }
+    DetectionCountdown = RandomInt(3) + DetectionInterval;
+}
+
+void Player::Live(std::int32_t /*epoch*/) { UpdateDetection(); }
+
+void Player::UpdateDetection() {
+    if (--DetectionCountdown > 0) {
+        return;
+    }
+    const PlayerPtr self(this);
+    for (const ObjectList* detected : {&VisibleEnemies, &VisibleAircraft}) {
+        for (const GameObjectPtr& object : *detected) {
+            object->RemoveSeenBy(self);
+        }
+    }
+    // The allied ground objects of the last pass recorded this player; the own ones never do.
+    for (const GameObjectPtr& object : VisibleFriends) {
+        if (object->IsSeenBy(*this)) {
+            object->RemoveSeenBy(self);
+        }
+    }
+    VisibleFriends.clear();
+    for (const GameObjectPtr& object : Objects) {
+        if (IsFree(*object)) {
+            VisibleFriends.push_back(object);
+        }
+    }
+    VisibleEnemies.clear();
+    VisibleAircraft.clear();
+    if (AllianceId != 0) {
+        const map::VisibilityTracker& fog = map::GameMap::Instance().Visibility;
+        for (const PlayerPtr& other : managers::ObjectManager::Instance().Players) {
+            if (other.get() == this || other->AllianceId == 0) {
+                continue;
+            }
+            const bool enemy = other->AllianceId != AllianceId;
+            const bool reveal = enemy && (Flags & IsCurrent) != 0;
+            for (const GameObjectPtr& object : other->Objects) {
+                if (!IsFree(*object) || !fog.IsVisible(object->CurrentState().Transformation.GetPosition(), Id)) {
+                    continue;
+                }
+                if ((object->GetFlags() & GameObject::Aerial) != 0) {
+                    VisibleAircraft.push_back(object);
+                } else {
+                    (enemy ? VisibleEnemies : VisibleFriends).push_back(object);
+                }
+                object->AddSeenBy(self, reveal);
+            }
+        }
+    }
+    DetectionCountdown = DetectionInterval;
 }
 
 }  // namespace objects

@@ -103,6 +103,26 @@ public:
     // of Objects), the detection lists of the ground are emptied.
     void Release();
 
+    // ---- Synchronised draws: each writes its history line, naming the player, first.
+    // In [-x, x).
+    float Random(float x);
+    // In [0, x).
+    float RandomHalf(float x);
+    // In [0, n).
+    std::int32_t RandomInt(std::int32_t n);
+
+    // ---- The mission's passes over the players (the object manager's).
+    // Activation: the first detection pass comes 20 to 22 epochs later, so that the players'
+    // passes fall into different epochs.
+    void StartScript();
+    // Once per epoch, after every object has lived it.
+    void Live(std::int32_t epoch);
+    // Every 20th call: the lists of what the player's units see are rebuilt from the fog of
+    // war. Only players in an alliance detect, and only the objects of other players in one;
+    // an enemy the current player detects is revealed (AddSeenBy), every other detection only
+    // recorded.
+    void UpdateDetection();
+
     std::int32_t Id = 0;
     std::int32_t AllianceId = 0;  // 0: in no alliance
     std::uint32_t Flags = 0;
@@ -120,6 +140,9 @@ public:
     ObjectList AlliedAircraft;
     ObjectList FoundMines;
     std::int32_t DetectionCountdown = 0;
+
+    // Epochs between two detection passes.
+    static constexpr std::int32_t DetectionInterval = 20;
 };
 
 using PlayerPtr = common::counted_ptr<Player>;
