@@ -173,4 +173,29 @@ TEST_F(ObjectDrawing, TheDrawnPlacementFollowsTheClockBetweenTheTwoStatesEpochs)
     EXPECT_EQ(ruin->GetFlags() & GameObject::RenderPlacementStale, 0u);
 }
 
+TEST_F(ObjectDrawing, AnObjectDrawnAtACarrierRebuildsItsPlacementAlsoWhenForced) {
+    const auto ruin = Make<Ruin>(objtest::kRuinDesc, 1);
+    managers::TimeManager::Instance().SetEpoch(11);
+    ruin->CurrentState().Epoch = 10;
+    ruin->NextState().Epoch = 12;
+    ruin->CurrentState().Transformation = objects::Transformation(vec3(0.0f, 0.0f, 0.0f), math::AxisY, 0.0f);
+    ruin->NextState().Transformation = objects::Transformation(vec3(4.0f, 0.0f, 0.0f), math::AxisY, 0.0f);
+    ruin->Flags &= ~(GameObject::PlacementChanged | GameObject::RenderPlacementStale);
+    const math::mat4x4 carrier = objects::Transformation(vec3(0.0f, 5.0f, 0.0f), math::AxisY, 0.0f).Matrix;
+    ruin->RenderMatrix.m[3][0] = -7.0f;
+    const std::int32_t updates = ruin->VisibleStateUpdates;
+    ruin->UpdateAnimationAt(carrier, false);
+    EXPECT_EQ(ruin->RenderMatrix.m[3][0], -7.0f);
+    EXPECT_EQ(ruin->VisibleStateUpdates, updates + 1);
+    // At the clock's fraction of the epochs, 0.505.
+    ruin->UpdateAnimationAt(carrier, true);
+    EXPECT_NEAR(ruin->RenderMatrix.m[3][0], 2.02f, 1e-4f);
+    EXPECT_TRUE(ruin->Model.State.World.Equals(ruin->RenderMatrix));
+    ruin->Flags |= GameObject::RenderPlacementStale;
+    ruin->UpdateAnimation(0.25f, carrier, false);
+    EXPECT_NEAR(ruin->RenderMatrix.m[3][0], 1.0f, 1e-5f);
+    EXPECT_EQ(ruin->GetFlags() & GameObject::RenderPlacementStale, 0u);
+    EXPECT_EQ(ruin->VisibleStateUpdates, updates + 3);
+}
+
 }  // namespace

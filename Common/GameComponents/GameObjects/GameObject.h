@@ -188,6 +188,13 @@ public:
     // angle; the effects follow what the views show.
     virtual void DoUpdateAnimation(float t);
     void UpdateAnimationNow() override { DoUpdateAnimation(GetInterpolationFactor()); }
+    // As DoUpdateAnimation for an object drawn at a carrier's placement (crew, passengers, an
+    // attached unit), the drawn placement rebuilt (InterpolateAt) also when forced. The base
+    // keeps its own placement; the families that ride place themselves at the carrier's.
+    virtual void UpdateAnimation(float t, const math::mat4x4& carrier, bool force);
+    void UpdateAnimationAt(const math::mat4x4& carrier, bool force) {
+        UpdateAnimation(GetInterpolationFactor(), carrier, force);
+    }
 
     // ---- Bounds and picking. Rays and segments are moved into object space by the current
     // placement and tested against the model, or a box of the desc without one.
@@ -390,6 +397,9 @@ private:
     bool m_moving = false;
 
     void RefilePlacement();
+    // What both animation updates do after the placement: the desc's rotating frames turned,
+    // the frame hierarchy updated, the effects shown or hidden.
+    void AnimateModel();
     void AddObjectError(const std::wstring& name, const std::wstring& message);
     void CountLoss();
 };

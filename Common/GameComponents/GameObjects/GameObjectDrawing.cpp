@@ -124,6 +124,18 @@ void GameObject::DoUpdateAnimation(float t) {
         Flags &= ~RenderPlacementStale;
         InterpolateRenderTransformation(t);
     }
+    AnimateModel();
+}
+
+void GameObject::UpdateAnimation(float t, const math::mat4x4& /*carrier*/, bool force) {
+    if (force || (Flags & (PlacementChanged | RenderPlacementStale)) != 0) {
+        Flags &= ~RenderPlacementStale;
+        InterpolateAt(t);
+    }
+    AnimateModel();
+}
+
+void GameObject::AnimateModel() {
     if (Model.Model) {
         const std::vector<models::Locator>& locators = Model.Model->Locators;
         for (const GameObjectDesc::RotationDescriptor& rotation : Desc->Rotations) {
