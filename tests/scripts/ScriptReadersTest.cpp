@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "GameComponents/scripts/LuaPosition.h"
+#include "BaseComponents/scripts/LuaPosition.h"
 #include "GameComponents/scripts/UnitParameters.h"
 #include "ScriptTestSupport.h"
 

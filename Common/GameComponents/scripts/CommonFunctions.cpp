@@ -16,10 +16,10 @@
 #include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/poly/PolyContext_Impl_VFS.h"
 #include "BaseComponents/scripts/LuaErrors.h"
+#include "BaseComponents/scripts/LuaPosition.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "BaseComponents/scripts/LuaValue.h"
 #include "GameComponents/map/TerrainType.h"
-#include "GameComponents/scripts/LuaPosition.h"
 
 namespace scripts {
 namespace {

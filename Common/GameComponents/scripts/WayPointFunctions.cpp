@@ -1,8 +1,8 @@
 #include "GameComponents/scripts/WayPointFunctions.h"
 
+#include "BaseComponents/scripts/LuaPosition.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/WayPointManager.h"
-#include "GameComponents/scripts/LuaPosition.h"
 
 namespace scripts {
 namespace {

@@ -1,4 +1,4 @@
-#include "GameComponents/scripts/LuaPosition.h"
+#include "BaseComponents/scripts/LuaPosition.h"
 
 #include "BaseComponents/scripts/LuaState.h"
 
