@@ -78,6 +78,21 @@ TEST(DamageModels, TheSoldiersDirectDamageDrawsOnceFromTheSynchronousGenerator) 
     EXPECT_TRUE(sawLow && sawHigh);
 }
 
+TEST(DamageModels, ABlastReachesAPointByItsDistanceFromTheCentre) {
+    struct Row {
+        float x, radius, factor;
+    };
+    // An explosion without a radius reaches nothing, not even its own centre.
+    for (const Row& row : {Row{0.0f, 4.0f, 1.0f}, Row{1.0f, 4.0f, 0.75f}, Row{4.0f, 4.0f, 0.0f},
+                           Row{9.0f, 4.0f, 0.0f}, Row{0.0f, 0.0f, 0.0f}, Row{1.0f, 0.0f, 0.0f},
+                           Row{0.0f, -2.0f, 0.0f}}) {
+        EXPECT_FLOAT_EQ(objects::SplashDistanceFactor(math::vec3(2.0f + row.x, 1.0f, 0.0f),
+                                                      math::vec4(2.0f, 1.0f, 0.0f, row.radius)),
+                        row.factor)
+            << row.x << " from the centre, radius " << row.radius;
+    }
+}
+
 TEST_F(ObjectDamage, HealthBelowOneBecomesNoneAndTheBaseUsesModelZero) {
     const auto ruin = Make<Ruin>(objtest::kRuinDesc, 1);
     struct Row {

@@ -49,4 +49,12 @@ float DirectDamageModel(std::int32_t model, float damage, float protection, floa
     }
 }
 
+float SplashDistanceFactor(const math::vec3& point, const math::vec4& sphere) {
+    if (!(sphere.w > 0.0f)) {
+        return 0.0f;
+    }
+    const float factor = 1.0f - (point - sphere.xyz()).Length() / sphere.w;
+    return std::clamp(factor, 0.0f, 1.0f);
+}
+
 }  // namespace objects

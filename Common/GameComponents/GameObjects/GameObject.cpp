@@ -11,6 +11,7 @@
 #include "BaseComponents/math/Angles.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/scripts/LuaState.h"
 #include "Engine/sound/SoundManager.h"
 #include "GameComponents/GameObjects/DrawSwitches.h"
 #include "GameComponents/GameObjects/ObjectManager.h"

@@ -18,6 +18,39 @@ namespace {
 constexpr std::int32_t BaseDamageModel = 0;
 }  // namespace
 
+void GameObject::ReceiveDirectDamage(float damage, float caliber, std::int32_t zone, const math::vec3& /*point*/,
+                                     float distance) {
+    if ((Flags & (Dead | Dying)) != 0 || !ScriptDefines(ScriptChecksDirectDamage)) {
+        return;
+    }
+    const Transformation& placement = CurrentState().Transformation;
+    math::vec3 origin;
+    if (GetDamageZoneOrigin(zone, origin)) {
+        ScriptCheckDirectDamage(damage, caliber, math::TransformCoord(origin, placement.Matrix), distance, zone);
+    } else {
+        ScriptCheckDirectDamage(damage, caliber, placement.GetPosition(), distance, -1);
+    }
+}
+
+void GameObject::ReceiveSplashDamage(float damage, float caliber, const std::vector<models::ZoneHit>& hits,
+                                     const math::vec4& sphere) {
+    if ((Flags & (Dead | Dying)) != 0) {
+        return;
+    }
+    if (!hits.empty()) {
+        ScriptCheckSplashDamageZones(damage, caliber, hits, sphere);
+    } else if (ScriptDefines(ScriptChecksSplashDamage)) {
+        const math::vec3 centre = math::TransformCoord(GetLocalBoundsOrigin(), CurrentState().Transformation.Matrix);
+        ScriptCheckSplashDamage(damage, caliber, centre, sphere);
+    }
+}
+
+void GameObject::ReceiveDamage(float damage) {
+    if ((Flags & (Dead | Dying)) == 0) {
+        ScriptCheckDamage(damage);
+    }
+}
+
 void GameObject::ApplyDamage(float damage) {
     Health -= damage;
     if (Health < 1.0f) {
@@ -43,8 +76,9 @@ void GameObject::OnCollision(GameObject& other) {
     if ((Flags & (Dead | Dying)) != 0 || Desc->CollisionType == CollisionType::Unobstructed) {
         return;
     }
-    // A script that checks collisions decides alone; the hook runs once scripts reach objects.
+    // A script that checks collisions decides alone.
     if ((ScriptFlags & ScriptChecksCollision) != 0) {
+        ScriptCheckCollision(other);
         return;
     }
     if ((Flags & Indestructible) != 0 || other.Kind != KindUnit) {
@@ -76,6 +110,7 @@ void GameObject::LoadInto(const math::mat4x4& placement, const GameObjectPtr& ca
     Flags |= Cargo | NextStateChanged | NoInterpolation;
     SetTransformation(placement);
     SetCarrier(carrier);
+    ScriptOnLoad(*carrier);
     SetRenderPlacement(placement * carrier->CurrentState().Transformation.Inverse);
     StoreRenderPlacement();
     map::GameMap::Instance().RemoveObject(map::MapObjectPtr(this));
@@ -89,6 +124,8 @@ void GameObject::UnloadFrom(const math::mat4x4& placement, const GameObjectPtr& 
     }
     SetTransformation(placement);
     ResetCarrier();
+    ScriptOnUnload(*carrier);
+    OnChangeDislocation(NextState().Transformation.GetPosition());
     map::GameMap::Instance().AddObject(map::MapObjectPtr(this));
     StoreRenderPlacement();
     UpdateVisibleState();

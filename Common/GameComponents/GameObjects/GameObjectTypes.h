@@ -70,7 +70,13 @@ public:
         ScriptLoaded = 0x1,
         AdditionalScriptLoaded = 0x2,
         ScriptHasMain = 0x4,
+        // The hooks the script defines, as the start of the script found them.
+        ScriptChecksSplashDamage = 0x8,
+        ScriptChecksSplashDamageZones = 0x10,
+        ScriptChecksDirectDamage = 0x20,
+        ScriptChecksDamage = 0x40,
         ScriptChecksCollision = 0x80,
+        ScriptOnChangeDislocation = 0x100,
         ScriptReleased = 0x80000000,
     };
 
