@@ -226,6 +226,31 @@ public:
                                      const math::vec4& sphere);
     virtual void ReceiveDamage(float damage);
 
+    // The object sets off for a new place, or stops at one: the script's hook hears of it.
+    virtual void OnChangeDislocation(const math::vec3& position);
+
+    // ---- The object's script calls. Each reaches the script's global of its name only while
+    // the object has a script that defines it (its bit of ScriptFlags, or for the cargo hooks a
+    // function of that name); a hook that fails goes to the script's _ALERT and the game goes
+    // on. Objects reach the script as light userdata holding their address, points as
+    // {x, y, z}.
+    // CheckDirectDamage (damage, caliber, point, distance, zone or -1).
+    void ScriptCheckDirectDamage(float damage, float caliber, const math::vec3& point, float distance,
+                                 std::int32_t zone);
+    // CheckSplashDamage (damage, caliber or nil when not above 0, point, distance factor).
+    void ScriptCheckSplashDamage(float damage, float caliber, const math::vec3& point, const math::vec4& sphere);
+    // CheckSplashDamageZones (damage, caliber or nil, {[zone] = {Point = world point,
+    // DistanceFactor = f}}).
+    void ScriptCheckSplashDamageZones(float damage, float caliber, const std::vector<models::ZoneHit>& hits,
+                                      const math::vec4& sphere);
+    // CheckDamage (damage, the centre of the local bounds in object space).
+    void ScriptCheckDamage(float damage);
+    void ScriptCheckCollision(GameObject& other);
+    void ScriptOnLoad(const GameObject& carrier);
+    void ScriptOnUnload(const GameObject& carrier);
+    // Bit 0 (the desc's script ran) or bit 1 (an additional script) of ScriptFlags.
+    bool IsScripted() const { return (ScriptFlags & (ScriptLoaded | AdditionalScriptLoaded)) != 0; }
+
     // ---- Damage: the base's formulas are model 0 (DamageModels.h).
     // Health falls by the damage, to 0 below 1.
     virtual void ApplyDamage(float damage);
@@ -253,30 +278,6 @@ public:
     // A unit running over the object: destroyed, toppling away from it, when the unit passes
     // where this object hinders it and the object may be destroyed.
     virtual void OnCollision(GameObject& other);
-    // The object sets off for a new place, or stops at one: the script's hook hears of it.
-    virtual void OnChangeDislocation(const math::vec3& position);
-
-    // ---- The object's script calls. Each reaches the script's global of its name only while
-    // the object has a script that defines it (its bit of ScriptFlags, or for the cargo hooks a
-    // function of that name); a hook that fails goes to the script's _ALERT and the game goes
-    // on. Objects reach the script as light userdata holding their address, points as
-    // {x, y, z}.
-    // CheckDirectDamage (damage, caliber, point, distance, zone or -1).
-    void ScriptCheckDirectDamage(float damage, float caliber, const math::vec3& point, float distance,
-                                 std::int32_t zone);
-    // CheckSplashDamage (damage, caliber or nil when not above 0, point, distance factor).
-    void ScriptCheckSplashDamage(float damage, float caliber, const math::vec3& point, const math::vec4& sphere);
-    // CheckSplashDamageZones (damage, caliber or nil, {[zone] = {Point = world point,
-    // DistanceFactor = f}}).
-    void ScriptCheckSplashDamageZones(float damage, float caliber, const std::vector<models::ZoneHit>& hits,
-                                      const math::vec4& sphere);
-    // CheckDamage (damage, the centre of the local bounds in object space).
-    void ScriptCheckDamage(float damage);
-    void ScriptCheckCollision(GameObject& other);
-    void ScriptOnLoad(const GameObject& carrier);
-    void ScriptOnUnload(const GameObject& carrier);
-    // Bit 0 (the desc's script ran) or bit 1 (an additional script) of ScriptFlags.
-    bool IsScripted() const { return (ScriptFlags & (ScriptLoaded | AdditionalScriptLoaded)) != 0; }
 
     // ---- Owner.
     PlayerPtr GetPlayer() const { return Player; }
@@ -381,6 +382,8 @@ public:
     // Live reads with it.
     std::int32_t VisibleHold = 0;
     std::uint32_t ScriptFlags = 0;
+    // The object's own script state; null until object scripting loads a script.
+    std::unique_ptr<scripts::LuaState> Lua;
     std::int32_t Id = 0;
     std::wstring Name;
     std::wstring DescName;
@@ -411,8 +414,6 @@ public:
     // 17 points, or null.
     std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
-    // The object's own script state; null until object scripting loads a script.
-    std::unique_ptr<scripts::LuaState> Lua;
 
 protected:
     // What the sound worker reads of the current state: its position and the movement that
