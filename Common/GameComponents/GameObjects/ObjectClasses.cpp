@@ -1,5 +1,7 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 
+#include "GameComponents/GameObjects/Ruin.h"
+
 namespace managers {
 
 const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
@@ -14,7 +16,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {8, L"StandingObject", "House", "HouseSave", "HouseDesc", nullptr, nullptr},
         {9, L"SpecialObject", "Mine", "MineSave", "MineDesc", nullptr, nullptr},
         {10, L"SpecialObject", "Obstacle", "ObstacleSave", "ObstacleDesc", nullptr, nullptr},
-        {11, L"StandingObject", "Ruin", "RuinSave", "RuinDesc", nullptr, nullptr},
+        {11, L"StandingObject", "Ruin", "RuinSave", "RuinDesc", CreateObjectOf<objects::Ruin>,
+         &objects::Ruin::ExportArchive},
         {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", nullptr, nullptr},
         {13, L"Unit", "Ship", "ShipSave", "ShipDesc", nullptr, nullptr},
         {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", nullptr, nullptr},
