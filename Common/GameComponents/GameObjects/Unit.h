@@ -46,6 +46,11 @@ public:
          std::uint32_t flags2);
     ~Unit() override;
 
+    // "GameObject", "Crew", "Passengers" and the three behaviours; older versions as documented
+    // in UnitArchive.cpp. Instantiated there for the game's archives.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     const UnitDesc& GetUnitDesc() const { return static_cast<const UnitDesc&>(*Desc); }
     // The family template's states, as the unit's.
     const UnitState& CurrentUnitState() const { return static_cast<const UnitState&>(CurrentState()); }
