@@ -147,6 +147,11 @@ public:
     // A unit driving in or out that has no place at a model locator: the carrier lives,
     // animates and draws it.
     bool IsAttachedUnitFree() const;
+    // The scripts' unload orders: every passenger, then every crew member, over the ramp one
+    // after the other (the unit is then abandoned); or only the last passenger. Each member
+    // takes the desc's unload delay; an amphibian afloat refuses them.
+    void UnloadAllScript(GameObjectCommand& command) override;
+    void UnloadLast(GameObjectCommand& command) override;
 
     // ---- The record (the movement's members are the movement code's, the order members the
     // order processing's, the fire members the fire loop's).
