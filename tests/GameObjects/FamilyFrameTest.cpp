@@ -9,6 +9,7 @@
 #include "BaseComponents/Exception.h"
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/UnitSerialization.h"
 #include "GameObjects/RecordArchive.h"
 
 namespace frametest {
@@ -19,6 +20,7 @@ using objects::FamilyStateRule;
 struct StandingState : objects::StandingObjectState {};
 struct SpecialState : objects::SpecialObjectState {};
 struct ShellState : objects::ShellObjectState {};
+struct UnitFamilyState : objects::UnitState {};
 
 template <class Archive>
 void serialize(Archive& archive, StandingState& state, const unsigned int version) {
@@ -31,6 +33,10 @@ void serialize(Archive& archive, SpecialState& state, const unsigned int version
 template <class Archive>
 void serialize(Archive& archive, ShellState& state, const unsigned int version) {
     objects::SerializeFamilyState<objects::ShellObjectState>(archive, state, version, L"ShellState");
+}
+template <class Archive>
+void serialize(Archive& archive, UnitFamilyState& state, const unsigned int version) {
+    objects::SerializeFamilyState<objects::UnitState>(archive, state, version, L"UnitFamilyState");
 }
 
 // A state under one of the other rules, over the layer; the ship's adds its own item from
@@ -67,6 +73,7 @@ void serialize(Archive& archive, MineSave& save, const unsigned int version) {
 BOOST_CLASS_VERSION(frametest::StandingState, 1)
 BOOST_CLASS_VERSION(frametest::SpecialState, 1)
 BOOST_CLASS_VERSION(frametest::ShellState, 1)
+BOOST_CLASS_VERSION(frametest::UnitFamilyState, 1)
 
 namespace boost::serialization {
 
@@ -125,6 +132,7 @@ TEST(FamilyFrame, ALayerStateReadsGameObjectStateAtVersion0AndItsOwnItemFromVers
     CheckLayerState<StandingState>("standing");
     CheckLayerState<SpecialState>("special");
     CheckLayerState<ShellState>("shell");
+    CheckLayerState<UnitFamilyState>("unit");
 }
 
 TEST(FamilyFrame, ANewerStateVersionIsRefusedBeforeAnItemIsRead) {
@@ -157,7 +165,7 @@ State ReadAtVersion(std::string xml, int version) {
 }
 
 TEST(FamilyFrame, TheTrainHarborSoldierAndShipRulesChooseTheirItems) {
-    using Layer = objects::ShellObjectState;
+    using Layer = objects::UnitState;
     const std::string layer = objects::LayerItem<Layer>;
     {
         SCOPED_TRACE("train");
@@ -219,11 +227,9 @@ TEST(FamilyFrame, TheObstaclesSaveRecordHoldsSprecialSaveAndTheOthersSpecialSave
 }
 
 // A family over the base, with the constants of a row.
-template <class Base>
-class Probe : public objects::GameObjectLeaf<Probe<Base>, Base, objects::GameObjectState,
-                                             objects::GameObjectSaveState, objects::GameObjectDesc, 0> {
-    using Leaf = objects::GameObjectLeaf<Probe<Base>, Base, objects::GameObjectState,
-                                         objects::GameObjectSaveState, objects::GameObjectDesc, 0>;
+template <class Base, class State = objects::GameObjectState, class Save = objects::GameObjectSaveState>
+class Probe : public objects::GameObjectLeaf<Probe<Base, State, Save>, Base, State, Save, objects::GameObjectDesc, 0> {
+    using Leaf = objects::GameObjectLeaf<Probe<Base, State, Save>, Base, State, Save, objects::GameObjectDesc, 0>;
 
 public:
     explicit Probe(const managers::ClassConstants& c) : Leaf(c.Kind, c.Flags, c.Flags2) {}
@@ -239,42 +245,46 @@ common::counted_ptr<objects::GameObject> ProbeOf(const std::wstring& family, con
     if (family == L"ShellObject") {
         return common::counted_ptr<objects::GameObject>(new Probe<objects::ShellObject>(c));
     }
+    if (family == L"Unit") {
+        return common::counted_ptr<objects::GameObject>(
+            new Probe<objects::Unit, objects::UnitState, objects::UnitSaveState>(c));
+    }
     return common::counted_ptr<objects::GameObject>(new Probe<objects::GameObject>(c));
 }
 
 TEST(FamilyFrame, EachClassStartsWithTheKindAndFlagsOfItsRow) {
-    // What an object of each class holds once its bases have added their bits: kind, flags,
-    // flags2.
+    // What an object of each class holds once its bases have added their bits (the unit's
+    // Hideable and flags2 7 among them): kind, flags, flags2.
     struct Expected {
         std::int32_t kind;
         std::uint32_t flags;
         std::uint32_t flags2;
     };
     const Expected expected[managers::ObjectClassCount] = {
-        {0, 0x210000, 0},  // Airfield
-        {0, 0x200080, 0},  // Airplane
+        {0, 0x210001, 7},  // Airfield
+        {0, 0x200081, 7},  // Airplane
         {3, 0x200800, 0},  // Bridge
-        {0, 0x200000, 0},  // Cannon
+        {0, 0x200001, 7},  // Cannon
         {1, 0x200001, 0},  // Detonation
         {1, 0x200001, 0},  // Effect
-        {0, 0x210800, 4},  // Harbor
+        {0, 0x210801, 7},  // Harbor
         {4, 0x200800, 4},  // House
         {2, 0x201000, 5},  // Mine
         {2, 0x201000, 4},  // Obstacle
         {2, 0x200001, 0},  // Ruin
         {1, 0x200081, 0},  // Shell
-        {0, 0x200100, 0},  // Ship
-        {0, 0x200A00, 0},  // Soldier
+        {0, 0x200101, 7},  // Ship
+        {0, 0x200A01, 7},  // Soldier
         {5, 0x200000, 0},  // Stand
-        {0, 0x200100, 0},  // Submarine
-        {0, 0x200000, 0},  // Tank
+        {0, 0x200101, 7},  // Submarine
+        {0, 0x200001, 7},  // Tank
         {1, 0x200101, 0},  // Torpedo
         {1, 0x200081, 0},  // Tracer
-        {0, 0x200400, 0},  // Train
+        {0, 0x200401, 7},  // Train
         {6, 0x200800, 0},  // Tree
         {2, 0x201000, 4},  // Trench
         {1, 0x200001, 0},  // Trigger
-        {0, 0x200000, 0},  // Vehicle
+        {0, 0x200001, 7},  // Vehicle
     };
     const auto& rows = managers::ObjectClasses();
     EXPECT_EQ(managers::ClassConstantsById[objects::TypeNull].Flags, 0u);

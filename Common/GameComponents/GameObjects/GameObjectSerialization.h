@@ -84,6 +84,10 @@ void serialize(Archive& archive, GameObjectSaveState& save, const unsigned int v
 // ---- The family frame: the bases' layer records, and the layer part of every family's state
 // and save record.
 
+// The unit's layer records, whose archive forms are the unit's (UnitSerialization.h).
+struct UnitState;
+struct UnitSaveState;
+
 // The item a layer's record is held under in the records built on it.
 template <class Layer>
 inline constexpr const char* LayerItem = nullptr;
@@ -96,6 +100,8 @@ inline constexpr const char* LayerItem<SpecialObjectState> = "SpecialObjectState
 template <>
 inline constexpr const char* LayerItem<ShellObjectState> = "ShellObjectState";
 template <>
+inline constexpr const char* LayerItem<UnitState> = "UnitState";
+template <>
 inline constexpr const char* LayerItem<GameObjectSaveState> = "GameObjectSave";
 template <>
 inline constexpr const char* LayerItem<StandingObjectSaveState> = "StandingSave";
@@ -103,6 +109,8 @@ template <>
 inline constexpr const char* LayerItem<SpecialObjectSaveState> = "SpecialSave";
 template <>
 inline constexpr const char* LayerItem<ShellObjectSaveState> = "ShellSave";
+template <>
+inline constexpr const char* LayerItem<UnitSaveState> = "UnitSave";
 // The obstacle's save record holds its special layer under this item, written and read so:
 // the misspelling is the saved games' format.
 inline constexpr const char* ObstacleSaveItem = "SprecialSave";
