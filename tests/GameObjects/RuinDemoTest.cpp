@@ -44,6 +44,7 @@ protected:
         managers::RegisterObjectClasses();
     }
     ~RuinDemo() override {
+        managers::TimeManager::Instance().ProcessedEpoch = 0;
         map::GameMap::Instance().Clear();
         managers::ObjectManager::Instance().Clear();
         render::g_renderer = nullptr;
