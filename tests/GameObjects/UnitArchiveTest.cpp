@@ -14,6 +14,9 @@
 
 #include "GameComponents/map/GameMap.h"
 #include "GameObjects/UnitFixture.h"
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "support/DamageSweep.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestGameMap.h"
@@ -68,12 +71,7 @@ std::string Write(const std::vector<GameObjectPtr>& objects) {
 
 // Read back as the object list reads: every object, then each restored, then PostLoad.
 template <class IArchive>
-std::vector<GameObjectPtr> Read(const std::string& text, std::size_t count) {
-    std::istringstream in(text);
-    IArchive archive(in);
-    if constexpr (std::is_same_v<IArchive, poly::CheckedXmlIArchive>) {
-        archive.init();
-    }
+std::vector<GameObjectPtr> ReadFrom(IArchive& archive, std::size_t count) {
     std::vector<GameObjectPtr> objects;
     for (std::size_t i = 0; i < count; ++i) {
         GameObject* read = nullptr;
@@ -89,9 +87,29 @@ std::vector<GameObjectPtr> Read(const std::string& text, std::size_t count) {
     return objects;
 }
 
+template <class IArchive>
+std::vector<GameObjectPtr> Read(const std::string& text, std::size_t count) {
+    std::istringstream in(text);
+    IArchive archive(in);
+    if constexpr (std::is_same_v<IArchive, poly::CheckedXmlIArchive>) {
+        archive.init();
+    }
+    return ReadFrom(archive, count);
+}
+
 class UnitArchive : public unittest::UnitWorld {
 protected:
     UnitArchive() { testsupport::RegisterTestFamilies(); }
+
+    // Read, and kept to be untangled.
+    template <class IArchive>
+    std::vector<GameObjectPtr> Load(const std::string& text, std::size_t count) {
+        std::vector<GameObjectPtr> read = Read<IArchive>(text, count);
+        for (const GameObjectPtr& object : read) {
+            Keep(object);
+        }
+        return read;
+    }
     ~UnitArchive() override { map::GameMap::Instance().Clear(); }
 
     // The objects filed in the map, where PostLoad looks the links up.
@@ -121,7 +139,7 @@ protected:
         if constexpr (std::is_same_v<OArchive, boost::archive::xml_oarchive>) {
             EXPECT_EQ(Count(text, "<DescName>Units/Infantry/rifleman.dsc</DescName>"), 2u) << "each member once";
         }
-        const std::vector<GameObjectPtr> read = Read<IArchive>(text, 2);
+        const std::vector<GameObjectPtr> read = Load<IArchive>(text, 2);
         auto& again = dynamic_cast<Vehicle&>(*read[0]);
         ASSERT_EQ(again.Crew.GetCount(), 2);
         ASSERT_EQ(again.Passengers.GetCount(), 2);
@@ -175,7 +193,7 @@ TEST_F(UnitArchive, LowAmmunitionIsRestoredAndFullStaysTheDescs) {
     const auto tank = Make<Tank>(kTank, 1);
     tank->Armament.Ammunition2 = 700;
     const std::vector<GameObjectPtr> read =
-        Read<poly::CheckedXmlIArchive>(Write<boost::archive::xml_oarchive>({tank}), 1);
+        Load<poly::CheckedXmlIArchive>(Write<boost::archive::xml_oarchive>({tank}), 1);
     const auto& again = dynamic_cast<const Tank&>(*read[0]);
     EXPECT_EQ(again.GetAmmo1(), 40);
     EXPECT_EQ(again.GetAmmo2(), 700);
@@ -198,7 +216,7 @@ TEST_F(UnitArchive, ACrewLargerThanTheDescsIsCutAtTheEnd) {
     truck->Crew.Capacity = 3;
     truck->AddCrew(Make<Soldier>(kRifleman, 30));
     const std::vector<GameObjectPtr> read =
-        Read<poly::CheckedXmlIArchive>(Write<boost::archive::xml_oarchive>({truck}), 1);
+        Load<poly::CheckedXmlIArchive>(Write<boost::archive::xml_oarchive>({truck}), 1);
     const auto& again = dynamic_cast<const Vehicle&>(*read[0]);
     ASSERT_EQ(again.Crew.GetCount(), 2);
     EXPECT_EQ(again.Crew.GetAt(0)->Id, first);
@@ -206,13 +224,13 @@ TEST_F(UnitArchive, ACrewLargerThanTheDescsIsCutAtTheEnd) {
 }
 
 TEST_F(UnitArchive, OlderStatesDrawTheUnitWhereItStandsOrWhereTheirPlacementSays) {
-    const auto v0 = Read<poly::CheckedXmlIArchive>(Fixture("state-v0.xml"), 1);
+    const auto v0 = Load<poly::CheckedXmlIArchive>(Fixture("state-v0.xml"), 1);
     const objects::UnitState& state0 = dynamic_cast<const Soldier&>(*v0[0]).CurrentUnitState();
     EXPECT_TRUE(state0.RenderTransform.Matrix.Equals(state0.Transformation.Matrix));
     EXPECT_NEAR(state0.RenderTransform.Angle, 0.75f, 1e-5f);
     EXPECT_TRUE(state0.Transformation.GetPosition() == math::vec3(12.0f, 1.5f, -4.0f));
 
-    const auto v1 = Read<poly::CheckedXmlIArchive>(Fixture("state-v1.xml"), 1);
+    const auto v1 = Load<poly::CheckedXmlIArchive>(Fixture("state-v1.xml"), 1);
     const objects::UnitState& state1 = dynamic_cast<const Soldier&>(*v1[0]).CurrentUnitState();
     EXPECT_TRUE(state1.RenderTransform.Matrix.Equals(objects::Transformation(math::vec3(20.0f, 0.0f, 5.0f), math::AxisY, 0.0f).Matrix));
     EXPECT_EQ(state1.RenderTransform.Angle, 0.0f);
@@ -220,9 +238,9 @@ TEST_F(UnitArchive, OlderStatesDrawTheUnitWhereItStandsOrWhereTheirPlacementSays
 }
 
 TEST_F(UnitArchive, AnOlderUnitTakesTheDefaultBehaviours) {
-    const auto current = Read<poly::CheckedXmlIArchive>(Fixture("soldier-v3.xml"), 1);
+    const auto current = Load<poly::CheckedXmlIArchive>(Fixture("soldier-v3.xml"), 1);
     EXPECT_EQ(dynamic_cast<const Soldier&>(*current[0]).FiringBehaviour, Unit::HoldFire);
-    const auto older = Read<poly::CheckedXmlIArchive>(Fixture("unit-v2.xml"), 1);
+    const auto older = Load<poly::CheckedXmlIArchive>(Fixture("unit-v2.xml"), 1);
     const auto& soldier = dynamic_cast<const Soldier&>(*older[0]);
     EXPECT_EQ(soldier.MovingBehaviour, Unit::MovingFree);
     EXPECT_EQ(soldier.FiringBehaviour, Unit::FiringFree);
@@ -231,8 +249,8 @@ TEST_F(UnitArchive, AnOlderUnitTakesTheDefaultBehaviours) {
 }
 
 TEST_F(UnitArchive, TheFirstCargoRecordsCrewIsTheLatestsMembers) {
-    const auto older = Read<poly::CheckedXmlIArchive>(Fixture("cargo-v1.xml"), 1);
-    const auto latest = Read<poly::CheckedXmlIArchive>(Fixture("truck-v3.xml"), 1);
+    const auto older = Load<poly::CheckedXmlIArchive>(Fixture("cargo-v1.xml"), 1);
+    const auto latest = Load<poly::CheckedXmlIArchive>(Fixture("truck-v3.xml"), 1);
     const auto& a = dynamic_cast<const Vehicle&>(*older[0]);
     const auto& b = dynamic_cast<const Vehicle&>(*latest[0]);
     ASSERT_EQ(a.Crew.GetCount(), 2);
@@ -256,17 +274,40 @@ TEST_F(UnitArchive, DamagedCargoListsAreRefusedOrDropped) {
     std::string empty = truck;
     empty.replace(first, end - first, "<item class_id=\"-1\"></item>\n");
     empty.replace(empty.find("<count>2</count>"), 16, "<count>1</count>");
-    EXPECT_THROW(Read<poly::CheckedXmlIArchive>(empty, 1), common::failure);
+    EXPECT_THROW(Load<poly::CheckedXmlIArchive>(empty, 1), common::failure);
 
     // A unit among its own crew would ride in itself: it is dropped, the rest stay.
     std::string itself = truck;
     itself.replace(second, end - second, "<item class_id_reference=\"0\" object_id_reference=\"_0\"></item>\n");
     const testsupport::LogCapture log(dir / "log.txt");
-    const auto read = Read<poly::CheckedXmlIArchive>(itself, 1);
+    const auto read = Load<poly::CheckedXmlIArchive>(itself, 1);
     const auto& again = dynamic_cast<const Vehicle&>(*read[0]);
     ASSERT_EQ(again.Crew.GetCount(), 1);
     EXPECT_FALSE(again.Crew.Contains(&again));
     EXPECT_NE(log.Contents().find("Unit 1 (Truck): member 1 dropped"), std::string::npos);
+}
+
+// Damaged copies of a loaded truck's records, read from a file as the game reads its archives,
+// load or fail as the object list's reads fail, in both forms, within the sweep's limits.
+TEST_F(UnitArchive, DamagedRecordsLoadOrFail) {
+    const auto truck = LoadedTruck();
+    truck->Armament.Ammunition1 = 0;
+    const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(dir.Path().wstring()));
+    const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
+        using File = typename decltype(tag)::type;
+        testsupport::RunSweep(cases, [&](const std::string& bytes) {
+            std::ofstream(dir.Path() / name, std::ios::binary | std::ios::trunc) << bytes;
+            testsupport::ReadsOrFails([&] {
+                File file(name, folder);
+                for (const GameObjectPtr& object : ReadFrom(file.archive, 1)) {
+                    Keep(object);
+                }
+            });
+        });
+    };
+    sweep(testsupport::BinarySweep(Write<boost::archive::binary_oarchive>({truck})), L"truck.dat",
+          std::type_identity<poly::BinaryIArchiveFile>());
+    sweep(testsupport::XmlSweep(Fixture("truck-v3.xml")), L"truck.xml", std::type_identity<poly::XmlIArchiveFile>());
 }
 
 class UnitLinks : public UnitArchive {
