@@ -128,6 +128,12 @@ public:
     virtual void SetTransformation(const math::mat4x4& matrix);
     // FixPlacement, then the render placement of (next state's matrix) x matrix.
     virtual void PlaceRelative(const math::box& box, const math::mat4x4& matrix);
+    // On a carrier's loading ramp: the ramp's plane (a point on it and its normal) and the
+    // carrier's inverse matrix. The base places the object as the box form does.
+    virtual void PlaceRelative(const math::ray& plane, const math::mat4x4& matrix) {
+        static_cast<void>(plane);
+        PlaceRelative(math::box(), matrix);
+    }
     // RenderMatrix (and the model's world matrix) at the fraction t of the epoch between the
     // current and the next placement.
     virtual void InterpolateRenderTransformation(float t);
@@ -227,6 +233,10 @@ public:
     // A unit running over the object: destroyed, toppling away from it, when the unit passes
     // where this object hinders it and the object may be destroyed.
     virtual void OnCollision(GameObject& other);
+    // Whether soldiers, and other units, may leave the object where it stands; nothing but a
+    // unit lets them.
+    virtual bool CanTransferSoldiers() const { return false; }
+    virtual bool CanTransferUnits() const { return false; }
 
     // ---- Owner.
     PlayerPtr GetPlayer() const { return Player; }

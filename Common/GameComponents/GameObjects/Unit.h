@@ -53,6 +53,96 @@ public:
     UnitState& CurrentUnitState() { return static_cast<UnitState&>(CurrentState()); }
     UnitState& NextUnitState() { return static_cast<UnitState&>(NextState()); }
 
+    // ---- Set-up.
+    // The game object's, then the crew made.
+    void InitializeNew() override;
+    // The game object's, then the unit's values of the desc: the random countdowns (two
+    // synchronised draws), the capabilities, the crew and passenger places, the waterline,
+    // trace and exhaust locators and the supply boxes.
+    void ReinitializeFromDesc() override;
+
+    // ---- Save states: the members' first (written before the carrier's, resolved after it).
+    void StoreSaveState() override;
+    // Leaves the visibility tracker's count, restores itself, keeps at most the desc's crew and
+    // passengers and restores them aboard.
+    void RestoreFromSaveState() override;
+    // The ammunition, and the links before and behind, from the save record.
+    void PostLoad() override;
+    // Into the mission with its crew and passengers; seen by the visibility tracker unless it
+    // has no model or rides in another object.
+    void Activate() override;
+
+    // ---- The epoch.
+    // The game object's, the epoch's movement bits cleared, then the crew's and the passengers'.
+    void ApplyChanges() override;
+    // The game object's, then the members at their places, the unit driving in or out, and the
+    // placement of the cargo.
+    void Live(std::int32_t epoch) override;
+
+    // ---- Small operations.
+    std::int32_t GetAmmo1() const { return Armament.Ammunition1; }
+    std::int32_t GetAmmo2() const { return Armament.Ammunition2; }
+    std::int32_t GetMaxAmmo1() const { return GetUnitDesc().ArmamentDesc.Ammo1; }
+    std::int32_t GetMaxAmmo2() const { return GetUnitDesc().ArmamentDesc.Ammo2; }
+    virtual void PlaySelectionSound();
+    // Not while an amphibian floats: cargo leaves where the ground under it is dry, or where
+    // the map has no path grid.
+    bool CanUnloadHere() const;
+    bool CanTransferSoldiers() const override { return CanUnloadHere(); }
+    bool CanTransferUnits() const override { return CanUnloadHere(); }
+    // The path grid's cell under the current position; null without a grid.
+    map::CellPtr GetCell() const;
+    // The first fire locator of the gun; -1 for a gun the desc lacks or one without locators.
+    virtual std::int32_t GetGunFireLocator(std::int32_t gun) const;
+    void SetVisibleRange(float factor, bool apply);
+    // Starts a rock of the drawn model at the locator (-1: the whole unit).
+    void SetStateTimer(std::int32_t locator, float power);
+    // Counts a failed path search; true once the unit should give up.
+    bool CountPathfindFailure();
+    void SetUnitFlags(std::uint32_t bits, bool on) { UnitFlags = on ? UnitFlags | bits : UnitFlags & ~bits; }
+    void SetAnimationSet(std::int32_t index) { Model.SetAnimationSet(index); }
+    virtual void SetPath(const map::PathPtr& path) { Path = path; }
+    // Both owners in one non-zero alliance; two units of one player without one are not.
+    bool IsAlly(const Unit& other) const;
+
+    // ---- Crew and passengers.
+    bool HasCrewPlaces() const { return Crew.Capacity > 0; }
+    bool HasPassengerPlaces() const { return Passengers.Capacity > 0; }
+    // Places for a crew, none aboard and none sent out.
+    bool IsCrewMissing() const { return Crew.Capacity > 0 && Crew.IsEmpty() && !CrewMember; }
+    virtual bool CanMove() const { return (Capabilities & CanMoveBit) != 0 && !IsCrewMissing(); }
+    virtual bool CanTurn() const { return (Capabilities & CanTurnBit) != 0 && !IsCrewMissing(); }
+    virtual bool CanFire() const { return (Capabilities & HasGunsBit) != 0 && !IsCrewMissing(); }
+    // A soldier whose desc lets it crew.
+    virtual bool CanBeCrew(GameObjectPtr object) const;
+    // A crew member with the id, else a passenger with it, else the null object.
+    GameObjectPtr GetCargoMember(std::int32_t id) const override;
+    // Makes the desc's crew, in place order with consecutive ids.
+    virtual void InitializeCrew();
+    // The object rides in this unit for its owner, at the index (the end for one outside).
+    virtual void InsertCrewMember(const GameObjectPtr& object, std::int32_t index);
+    virtual void InsertPassenger(const GameObjectPtr& object, std::int32_t index);
+    // As Insert, for an object that came from the map: it leaves the visibility tracker first.
+    virtual void LoadCrewMember(const GameObjectPtr& object, std::int32_t index);
+    virtual void LoadPassenger(const GameObjectPtr& object, std::int32_t index);
+    // Appends an object not yet aboard; its flags, owner and carrier are left as they are.
+    void AddCrew(const GameObjectPtr& object);
+    void AddPassenger(const GameObjectPtr& object);
+    // Null when no passenger is a soldier.
+    GameObjectPtr TakeFirstSoldierPassenger();
+    // Out of the list and back on the map behind the unit.
+    void UnloadCrewMember(const GameObjectPtr& object, bool injured);
+    void UnloadPassenger(const GameObjectPtr& object, bool injured);
+    // Takes the first n crew members out of the crew, without killing them.
+    void KillCrewMembers(std::int32_t n);
+    void ClearCargo();
+    // The members at their places and the unit driving in or out on its ramp, when the
+    // placement or the cargo changed or a unit is on the ramp.
+    virtual void PlaceCargo();
+    // A unit driving in or out that has no place at a model locator: the carrier lives,
+    // animates and draws it.
+    bool IsAttachedUnitFree() const;
+
     // ---- The record (the movement's members are the movement code's, the order members the
     // order processing's, the fire members the fire loop's).
     GameObjectPtr InteractionTarget;
