@@ -48,6 +48,11 @@ public:
          std::uint32_t flags2);
     ~Unit() override;
 
+    // "GameObject", "Crew", "Passengers" and the three behaviours; older versions as documented
+    // in UnitArchive.cpp. Instantiated there for the game's archives.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
     const UnitDesc& GetUnitDesc() const { return static_cast<const UnitDesc&>(*Desc); }
     // The family template's states, as the unit's.
     const UnitState& CurrentUnitState() const { return static_cast<const UnitState&>(CurrentState()); }
@@ -144,6 +149,11 @@ public:
     // A unit driving in or out that has no place at a model locator: the carrier lives,
     // animates and draws it.
     bool IsAttachedUnitFree() const;
+    // The scripts' unload orders: every passenger, then every crew member, over the ramp one
+    // after the other (the unit is then abandoned); or only the last passenger. Each member
+    // takes the desc's unload delay; an amphibian afloat refuses them.
+    void UnloadAllScript(GameObjectCommand& command) override;
+    void UnloadLast(GameObjectCommand& command) override;
 
     // ---- The record (the movement's members are the movement code's, the order members the
     // order processing's, the fire members the fire loop's).

@@ -5,6 +5,7 @@
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/Constants.h"
+#include "GameComponents/GameObjects/GameObjectCommand.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/descs/DescRegistry.h"
@@ -66,7 +67,7 @@ void Unit::InitializeCrew() {
 
 namespace {
 
-void Board(Unit& carrier, Cargo& cargo, const GameObjectPtr& object, std::int32_t index) {
+void TakeAboard(Unit& carrier, Cargo& cargo, const GameObjectPtr& object, std::int32_t index) {
     object->Flags |= GameObject::Cargo;
     object->SetPlayer(carrier.GetPlayer());
     object->SetCarrier(GameObjectPtr(&carrier));
@@ -90,10 +91,10 @@ void Append(Unit& carrier, Cargo& cargo, const GameObjectPtr& object) {
 
 }  // namespace
 
-void Unit::InsertCrewMember(const GameObjectPtr& object, std::int32_t index) { Board(*this, Crew, object, index); }
+void Unit::InsertCrewMember(const GameObjectPtr& object, std::int32_t index) { TakeAboard(*this, Crew, object, index); }
 
 void Unit::InsertPassenger(const GameObjectPtr& object, std::int32_t index) {
-    Board(*this, Passengers, object, index);
+    TakeAboard(*this, Passengers, object, index);
 }
 
 void Unit::LoadCrewMember(const GameObjectPtr& object, std::int32_t index) {
@@ -183,6 +184,81 @@ void Unit::PlaceCargo() {
         attached.Flags |= RenderPlacementStale | Visible | NextStateChanged;
         UpdateVisibleState();
     }
+}
+
+void Unit::UnloadAllScript(GameObjectCommand& command) {
+    using Command = GameObjectCommand;
+    switch (command.Status) {
+    case Command::StatusNew:
+        if (!CanUnloadHere()) {
+            command.Status = Command::StatusFailed;
+            return;
+        }
+        command.Status = Command::StatusStarted;
+        if (!Passengers.IsEmpty()) {
+            SetAttachedUnit(Passengers.GetLast());
+        } else if (IsCrewMissing()) {
+            command.Status = Command::StatusFailed;
+        } else if (CrewMember) {
+            CrewMember.reset();
+        } else {
+            SetAttachedUnit(Crew.GetLast());
+        }
+        return;
+    case Command::StatusCancelRequested:
+        ResetAttachedUnit();
+        command.Status = Command::StatusDone;
+        return;
+    default:
+        break;
+    }
+    if (!Passengers.IsEmpty()) {
+        if (--AttachedUnitDelay <= 0) {
+            UnloadPassenger(Passengers.GetLast(), true);
+            // After the last passenger the counter stays run out: the crew follows at once.
+            if (!Passengers.IsEmpty()) {
+                SetAttachedUnit(Passengers.GetLast());
+            }
+        }
+        return;
+    }
+    if (IsCrewMissing()) {
+        ResetAttachedUnit();
+        command.Status = Command::StatusDone;
+        return;
+    }
+    if (--AttachedUnitDelay <= 0) {
+        UnloadCrewMember(Crew.GetLast(), true);
+        if (!IsCrewMissing()) {
+            SetAttachedUnit(Crew.GetLast());
+        }
+    }
+}
+
+void Unit::UnloadLast(GameObjectCommand& command) {
+    using Command = GameObjectCommand;
+    if (command.Status == Command::StatusNew) {
+        if (AttachedUnit) {
+            return;
+        }
+        if (Passengers.IsEmpty() || !CanUnloadHere()) {
+            command.Status = Command::StatusFailed;
+            return;
+        }
+        command.Status = Command::StatusStarted;
+        SetAttachedUnit(Passengers.GetLast());
+        return;
+    }
+    const bool ends = (Flags & (Dead | Dying)) != 0 ||
+                      (command.Status == Command::StatusCancelRequested && !AttachedUnit) || Passengers.IsEmpty();
+    if (!ends && --AttachedUnitDelay > 0) {
+        return;
+    }
+    if (!ends) {
+        UnloadPassenger(AttachedUnit, false);
+    }
+    ResetAttachedUnit();
+    command.Status = Command::StatusDone;
 }
 
 }  // namespace objects

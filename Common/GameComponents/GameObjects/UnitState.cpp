@@ -57,10 +57,51 @@ void Unit::StoreSaveState() {
     }
 }
 
+namespace {
+
+// Whether the carrier's cargo holds the unit, at any depth.
+bool Carries(const GameObject& carrier, const Unit& unit, std::set<const GameObject*>& visited) {
+    const auto* carrying = dynamic_cast<const Unit*>(&carrier);
+    if (carrying == nullptr || !visited.insert(carrying).second) {
+        return false;
+    }
+    for (const Cargo* cargo : {&carrying->Crew, &carrying->Passengers}) {
+        for (const GameObjectPtr& member : cargo->Members) {
+            if (member.get() == &unit || Carries(*member, unit, visited)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// What only a damaged or crafted file holds: the unit among its own cargo or carried by a unit
+// it carries, an object listed twice, or one another carrier restored first. Each would ride
+// twice or live for ever in a loop; it is dropped with a log line.
+void DropUnsoundMembers(Unit& unit) {
+    std::set<const GameObject*> aboard;
+    for (Cargo* cargo : {&unit.Crew, &unit.Passengers}) {
+        std::erase_if(cargo->Members, [&](const GameObjectPtr& member) {
+            std::set<const GameObject*> visited;
+            const bool unsound = member.get() == &unit || !aboard.insert(member.get()).second ||
+                                 (member->Carrier && member->Carrier.get() != &unit) ||
+                                 Carries(*member, unit, visited);
+            if (unsound) {
+                debug::LogFormatLine(common::format(L"Unit %d (%s): member %d dropped") % unit.Id % unit.Name %
+                                     member->Id);
+            }
+            return unsound;
+        });
+    }
+}
+
+}  // namespace
+
 void Unit::RestoreFromSaveState() {
     SetUnitFlags(TrackedForVisibility, false);
     GameObject::RestoreFromSaveState();
     LastPosition = CurrentState().Transformation.GetPosition();
+    DropUnsoundMembers(*this);
     // The desc may have fewer places than when the game was saved.
     const UnitDesc& desc = GetUnitDesc();
     Crew.RemoveLast(Crew.GetCount() - std::max(desc.Crew, 0));
