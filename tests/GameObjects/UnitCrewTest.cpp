@@ -222,7 +222,12 @@ TEST_F(UnitCrew, AnActivatedUnitViewsForItsOwnerAndItsCrewRidesUnseen) {
     const auto tractor = Make<Tank>(kTank, 2, blue);
     truck->Parent = tractor;
     truck->Flags |= GameObject::OwnSelectable;
+    const vec3 at(40.0f, 0.0f, 60.0f);
+    truck->CurrentState().Transformation.SetPosition(at);
+    truck->NextUnitState().Waypoint = truck->CurrentUnitState().Waypoint = vec3(1.0f, 2.0f, 3.0f);
     truck->Activate();
+    EXPECT_TRUE(truck->CurrentUnitState().Waypoint == at) << "it starts out from where it stands";
+    EXPECT_TRUE(truck->NextUnitState().Waypoint == at);
     EXPECT_EQ(truck->Flags & GameObject::OwnSelectable, 0u) << "a towed unit is not selected on its own";
     EXPECT_NE(truck->UnitFlags & Unit::TrackedForVisibility, 0u);
     ASSERT_EQ(tracker.Changes.size(), 1u);

@@ -89,6 +89,7 @@ TEST_F(UnitUnload, EveryPassengerThenEveryCrewMemberLeavesAfterTheDelay) {
     truck->UnloadAllScript(*order);
     EXPECT_EQ(order->Status, GameObjectCommand::StatusStarted);
     EXPECT_EQ(truck->AttachedUnit->Id, 21);
+    EXPECT_EQ(truck->SuspendCount, 1) << "the carrier holds still while it unloads";
 
     std::vector<std::int32_t> leaving;
     for (std::int32_t epoch = 1; epoch <= 17 && order->Status == GameObjectCommand::StatusStarted; ++epoch) {
@@ -100,6 +101,7 @@ TEST_F(UnitUnload, EveryPassengerThenEveryCrewMemberLeavesAfterTheDelay) {
     }
     EXPECT_EQ(leaving, (std::vector<std::int32_t>{5, 10, 11, 16}));
     EXPECT_EQ(order->Status, GameObjectCommand::StatusDone);
+    EXPECT_EQ(truck->SuspendCount, 0);
     EXPECT_FALSE(truck->AttachedUnit);
     for (const GameObjectPtr& member : crew) {
         EXPECT_EQ(member->Flags & GameObject::Cargo, 0u);
@@ -116,6 +118,7 @@ TEST_F(UnitUnload, TheScriptsOrdersEndAtOnceWithoutAnybodyToUnload) {
     objects::UnloadLastCommand last(GameObjectCommand::OriginUnitScript);
     truck->UnloadLast(last);
     EXPECT_EQ(last.Status, GameObjectCommand::StatusFailed);
+    EXPECT_EQ(truck->SuspendCount, 0) << "a refused order holds nothing";
 
     // A crew member sent out is let go instead of unloaded.
     const auto sender = Make<Vehicle>(kTruck, 5);
@@ -125,9 +128,11 @@ TEST_F(UnitUnload, TheScriptsOrdersEndAtOnceWithoutAnybodyToUnload) {
     EXPECT_EQ(again.Status, GameObjectCommand::StatusStarted);
     EXPECT_FALSE(sender->CrewMember);
     EXPECT_FALSE(sender->AttachedUnit);
+    EXPECT_EQ(sender->SuspendCount, 1);
     again.Cancel();
     sender->UnloadAllScript(again);
     EXPECT_EQ(again.Status, GameObjectCommand::StatusDone);
+    EXPECT_EQ(sender->SuspendCount, 0);
 }
 
 TEST_F(UnitUnload, TheLastPassengerLeavesUninjuredAfterTheDelay) {
@@ -138,6 +143,7 @@ TEST_F(UnitUnload, TheLastPassengerLeavesUninjuredAfterTheDelay) {
     truck->UnloadLast(order);
     EXPECT_EQ(order.Status, GameObjectCommand::StatusStarted);
     EXPECT_EQ(truck->AttachedUnit, last);
+    EXPECT_EQ(truck->SuspendCount, 1);
     for (std::int32_t epoch = 1; epoch < 5; ++epoch) {
         truck->UnloadLast(order);
         EXPECT_EQ(order.Status, GameObjectCommand::StatusStarted) << epoch;
@@ -148,6 +154,7 @@ TEST_F(UnitUnload, TheLastPassengerLeavesUninjuredAfterTheDelay) {
     EXPECT_EQ(last->Health, 50.0f);
     EXPECT_EQ(last->Flags & GameObject::Cargo, 0u);
     EXPECT_FALSE(truck->AttachedUnit);
+    EXPECT_EQ(truck->SuspendCount, 0);
 
     // Another unit on the ramp holds a new order back; a cancel with nobody attached ends it.
     truck->SetAttachedUnit(truck->Crew.GetFirst());

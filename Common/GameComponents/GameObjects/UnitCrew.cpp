@@ -198,16 +198,20 @@ void Unit::UnloadAllScript(GameObjectCommand& command) {
         if (!Passengers.IsEmpty()) {
             SetAttachedUnit(Passengers.GetLast());
         } else if (IsCrewMissing()) {
+            // Nobody to unload: the order ends here, so the carrier is not held either.
             command.Status = Command::StatusFailed;
+            return;
         } else if (CrewMember) {
             CrewMember.reset();
         } else {
             SetAttachedUnit(Crew.GetLast());
         }
+        SuspendMoving();
         return;
     case Command::StatusCancelRequested:
         ResetAttachedUnit();
         command.Status = Command::StatusDone;
+        ResumeMoving();
         return;
     default:
         break;
@@ -225,6 +229,7 @@ void Unit::UnloadAllScript(GameObjectCommand& command) {
     if (IsCrewMissing()) {
         ResetAttachedUnit();
         command.Status = Command::StatusDone;
+        ResumeMoving();
         return;
     }
     if (--AttachedUnitDelay <= 0) {
@@ -247,6 +252,7 @@ void Unit::UnloadLast(GameObjectCommand& command) {
         }
         command.Status = Command::StatusStarted;
         SetAttachedUnit(Passengers.GetLast());
+        SuspendMoving();
         return;
     }
     const bool ends = (Flags & (Dead | Dying)) != 0 ||
@@ -259,6 +265,7 @@ void Unit::UnloadLast(GameObjectCommand& command) {
     }
     ResetAttachedUnit();
     command.Status = Command::StatusDone;
+    ResumeMoving();
 }
 
 }  // namespace objects

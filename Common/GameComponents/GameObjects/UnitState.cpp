@@ -198,6 +198,7 @@ void Unit::Activate() {
         map::GameMap::Instance().Visibility.AddObject(*this, 2, GetUnitDesc().VisibleRange, 0.0f,
                                                       CurrentState().Transformation.GetPosition(), 2.0f);
     }
+    ResetWaypoint(CurrentState().Transformation.GetPosition());
     for (const GameObjectPtr& member : Crew.Members) {
         member->Activate();
     }
