@@ -5,6 +5,7 @@
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/ShellObjectArchive.h"
 #include "TestGameObjects.h"
 
 namespace boost::serialization {
@@ -31,9 +32,10 @@ void TestSaveState<X>::serialize(Archive& archive, unsigned int /*version*/) {
 }
 
 template <class X, class Base, class Desc, std::int32_t TypeId, std::int32_t Kind, std::uint32_t Flags,
-          std::uint32_t Flags2>
+          std::uint32_t Flags2, class State>
 template <class Archive>
-void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2>::serialize(Archive& archive, unsigned int /*version*/) {
+void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2, State>::serialize(Archive& archive,
+                                                                              unsigned int /*version*/) {
     archive& boost::serialization::make_nvp("Leaf", boost::serialization::base_object<Leaf>(*this));
 }
 

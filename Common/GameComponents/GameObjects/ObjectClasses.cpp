@@ -1,5 +1,6 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 
+#include "GameComponents/GameObjects/ProjectileArchive.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 
 namespace managers {
@@ -10,21 +11,21 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", nullptr},
         {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", nullptr},
         {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", nullptr},
-        {5, L"GameObject", "Detonation", "DetonationSave", "DetonationDesc", nullptr},
-        {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", nullptr},
+        {5, L"GameObject", "Detonation", "DetonationSave", "DetonationDesc", CreateObjectOf<objects::Detonation>},
+        {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", CreateObjectOf<objects::Effect>},
         {7, L"Unit", "Harbor", "HarborSave", "HarborDesc", nullptr},
         {8, L"StandingObject", "House", "HouseSave", "HouseDesc", nullptr},
         {9, L"SpecialObject", "Mine", "MineSave", "MineDesc", nullptr},
         {10, L"SpecialObject", "Obstacle", "ObstacleSave", "ObstacleDesc", nullptr},
         {11, L"StandingObject", "Ruin", "RuinSave", "RuinDesc", nullptr},
-        {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", nullptr},
+        {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", CreateObjectOf<objects::Shell>},
         {13, L"Unit", "Ship", "ShipSave", "ShipDesc", nullptr},
         {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", nullptr},
         {15, L"StandingObject", "Stand", "StandSave", "StandDesc", nullptr},
         {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", nullptr},
         {17, L"Unit", "Tank", "TankSave", "TankDesc", nullptr},
-        {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", nullptr},
-        {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", nullptr},
+        {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", CreateObjectOf<objects::Torpedo>},
+        {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", CreateObjectOf<objects::Tracer>},
         {20, L"Unit", "Train", "TrainSave", "TrainDesc", nullptr},
         {21, L"StandingObject", "Tree", "TreeSave", "TreeDesc", nullptr},
         {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", nullptr},
@@ -35,6 +36,7 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
 }
 
 void RegisterObjectClasses() {
+    objects::ExportProjectileClasses();
     ObjectManager& manager = ObjectManager::Instance();
     for (const ObjectClassRow& row : ObjectClasses()) {
         if (row.Creator != nullptr) {
