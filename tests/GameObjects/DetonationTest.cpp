@@ -109,8 +109,12 @@ TEST_F(Detonations, TheGroundPicksTheParticlesAndOnlyPlainGroundGetsADecalDrawnI
         for (std::int32_t epoch = 1; epoch <= 2; ++epoch) {
             Step(*blast, epoch);
         }
+        // The pass's draws; the death's own follow its line.
         std::vector<std::wstring> drawn;
         for (const std::wstring& line : HistoryFrom(before)) {
+            if (line.rfind(L"Die ", 0) == 0) {
+                break;
+            }
             if (line.rfind(L"Object:", 0) == 0) {
                 drawn.push_back(line);
             }

@@ -95,9 +95,11 @@ public:
     using TestFamily::TestFamily;
 };
 
+// The shell family's state, whose record is the game-object state's alone.
+struct TestShellState : objects::ShellObjectState {};
+
 class Shell : public TestFamily<Shell, objects::ShellObject, objects::ShellDesc, objects::TypeShell,
-                                objects::GameObject::KindTransient, objects::GameObject::Aerial, 0,
-                                objects::ShellObjectState> {
+                                objects::GameObject::KindTransient, objects::GameObject::Aerial, 0, TestShellState> {
 public:
     using TestFamily::TestFamily;
 };

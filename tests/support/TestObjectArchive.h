@@ -5,7 +5,6 @@
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/ShellObjectArchive.h"
 #include "TestGameObjects.h"
 
 namespace boost::serialization {
@@ -13,6 +12,9 @@ namespace boost::serialization {
 // The roles add no level: their record is their base's, with its version.
 template <class Base>
 struct version<testsupport::UnbuiltRoles<Base>> : version<Base> {};
+// Nor does the shell family's state: its record is the game-object state's.
+template <>
+struct version<testsupport::TestShellState> : version<objects::GameObjectState> {};
 
 }  // namespace boost::serialization
 
@@ -22,6 +24,11 @@ template <class Base>
 template <class Archive>
 void UnbuiltRoles<Base>::serialize(Archive& archive, unsigned int version) {
     Base::serialize(archive, version);
+}
+
+template <class Archive>
+void serialize(Archive& archive, TestShellState& state, const unsigned int version) {
+    objects::serialize(archive, static_cast<objects::GameObjectState&>(state), version);
 }
 
 template <class X>

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/GameObjectSaveState.h"
 #include "GameComponents/GameObjects/GameObjectState.h"
 #include "GameComponents/descs/DetonationDesc.h"
@@ -25,12 +26,15 @@ class Detonation
     : public GameObjectLeaf<Detonation, GameObject, DetonationState, DetonationSaveState, DetonationDesc,
                             TypeDetonation> {
 public:
+    // The kind and flags of its row.
+    static constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeDetonation];
+
     // The calibre of a blast no gun caused.
     static constexpr float NoCaliber = -1.0f;
 
-    Detonation() : GameObjectLeaf(GameObject::KindTransient, GameObject::Hideable, 0) {}
+    Detonation() : GameObjectLeaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
     Detonation(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-        : GameObjectLeaf(descName, id, placement, GameObject::KindTransient, GameObject::Hideable, 0) {}
+        : GameObjectLeaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
 
     // Picks the particle system and sound of the terrain type (0..12; the object entries for
     // any other), starts the system hidden until the next visibility update and plays the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/GameObjectSaveState.h"
 #include "GameComponents/GameObjects/GameObjectState.h"
 #include "GameComponents/descs/EffectDesc.h"
@@ -19,9 +20,12 @@ struct EffectSaveState : GameObjectSaveState {};
 
 class Effect : public GameObjectLeaf<Effect, GameObject, EffectState, EffectSaveState, EffectDesc, TypeEffect> {
 public:
-    Effect() : GameObjectLeaf(GameObject::KindTransient, GameObject::Hideable, 0) {}
+    // The kind and flags of its row.
+    static constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeEffect];
+
+    Effect() : GameObjectLeaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
     Effect(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-        : GameObjectLeaf(descName, id, placement, GameObject::KindTransient, GameObject::Hideable, 0) {}
+        : GameObjectLeaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
 
     // One of the desc's systems, drawn at random (a new draw whenever the object is rebuilt
     // from its desc, a restored one too, since systems are not saved), placed at the object.

@@ -1,62 +1,61 @@
 // The records of the projectiles, detonations and effects, for the archives the game reads and
-// writes objects with. Each family's state and save record wrap their base's under its key.
+// writes objects with. Each family's state and save record hold their layer's under its item.
 
 #include "GameComponents/GameObjects/ProjectileArchive.h"
 
-#include <type_traits>
-
 namespace objects {
-namespace {
 
 using boost::serialization::base_object;
 using boost::serialization::make_nvp;
 
-// A projectile family's state: "ShellObjectState", or "GameObjectState" in a version-0 record.
-template <class Archive, class State>
-void SerializeProjectileState(Archive& archive, State& state, unsigned int version, const wchar_t* record) {
-    common::CheckRecordVersion<State>(version, record);
-    if (version >= 1) {
-        archive& make_nvp("ShellObjectState", base_object<ShellObjectState>(state));
-    } else {
-        archive& make_nvp("GameObjectState", base_object<GameObjectState>(state));
-    }
-}
-
-}  // namespace
-
 template <class Archive>
 void serialize(Archive& archive, ShellState& state, const unsigned int version) {
-    SerializeProjectileState(archive, state, version, L"ShellState");
+    SerializeFamilyState<ShellObjectState>(archive, state, version, L"ShellState");
 }
 
 template <class Archive>
 void serialize(Archive& archive, TracerState& state, const unsigned int version) {
-    SerializeProjectileState(archive, state, version, L"TracerState");
+    SerializeFamilyState<ShellObjectState>(archive, state, version, L"TracerState");
 }
 
 template <class Archive>
 void serialize(Archive& archive, TorpedoState& state, const unsigned int version) {
-    SerializeProjectileState(archive, state, version, L"TorpedoState");
+    SerializeFamilyState<ShellObjectState>(archive, state, version, L"TorpedoState");
 }
 
-// Each projectile's save record: the projectiles' base record under "ShellSave".
-template <class Archive, class Save>
-    requires std::is_base_of_v<ShellObjectSaveState, Save>
-void serialize(Archive& archive, Save& save, const unsigned int /*version*/) {
-    archive& make_nvp("ShellSave", base_object<ShellObjectSaveState>(save));
+template <class Archive>
+void serialize(Archive& archive, DetonationState& state, const unsigned int version) {
+    SerializeFamilyState<GameObjectState, GameObjectStateRule>(archive, state, version, L"DetonationState");
 }
 
-// The detonation's and the effect's state and save records: their bases' under their keys.
-template <class Archive, class State>
-    requires(std::is_same_v<State, DetonationState> || std::is_same_v<State, EffectState>)
-void serialize(Archive& archive, State& state, const unsigned int /*version*/) {
-    archive& make_nvp("GameObjectState", base_object<GameObjectState>(state));
+template <class Archive>
+void serialize(Archive& archive, EffectState& state, const unsigned int version) {
+    SerializeFamilyState<GameObjectState, GameObjectStateRule>(archive, state, version, L"EffectState");
 }
 
-template <class Archive, class Save>
-    requires(std::is_same_v<Save, DetonationSaveState> || std::is_same_v<Save, EffectSaveState>)
-void serialize(Archive& archive, Save& save, const unsigned int /*version*/) {
-    archive& make_nvp("GameObjectSave", base_object<GameObjectSaveState>(save));
+template <class Archive>
+void serialize(Archive& archive, ShellSaveState& save, const unsigned int version) {
+    SerializeFamilySave<ShellObjectSaveState>(archive, save, version, L"ShellSave");
+}
+
+template <class Archive>
+void serialize(Archive& archive, TracerSaveState& save, const unsigned int version) {
+    SerializeFamilySave<ShellObjectSaveState>(archive, save, version, L"TracerSave");
+}
+
+template <class Archive>
+void serialize(Archive& archive, TorpedoSaveState& save, const unsigned int version) {
+    SerializeFamilySave<ShellObjectSaveState>(archive, save, version, L"TorpedoSave");
+}
+
+template <class Archive>
+void serialize(Archive& archive, DetonationSaveState& save, const unsigned int version) {
+    SerializeFamilySave<GameObjectSaveState>(archive, save, version, L"DetonationSave");
+}
+
+template <class Archive>
+void serialize(Archive& archive, EffectSaveState& save, const unsigned int version) {
+    SerializeFamilySave<GameObjectSaveState>(archive, save, version, L"EffectSave");
 }
 
 template <class Archive>
@@ -106,13 +105,8 @@ VHT_PROJECTILE_ARCHIVE(poly::CheckedBinaryIArchive)
 
 #undef VHT_PROJECTILE_ARCHIVE
 
-}  // namespace objects
-
-namespace objects {
-
-void ExportProjectileClasses() {
-    ExportObjectClasses(poly::ClassList<Detonation, DetonationSaveState, Tracer, TracerSaveState, Torpedo,
-                                        TorpedoSaveState>());
-}
+void ExportDetonationClass() { ExportObjectClasses(poly::ClassList<Detonation, DetonationSaveState>()); }
+void ExportTracerClass() { ExportObjectClasses(poly::ClassList<Tracer, TracerSaveState>()); }
+void ExportTorpedoClass() { ExportObjectClasses(poly::ClassList<Torpedo, TorpedoSaveState>()); }
 
 }  // namespace objects

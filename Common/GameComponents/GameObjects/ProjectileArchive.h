@@ -1,11 +1,13 @@
 #pragma once
 // The class versions and archive keys of the projectiles', detonations' and effects' records,
-// for whoever reads or writes them; their bodies are in ProjectileArchive.cpp.
+// for whoever reads or writes them; their bodies are in ProjectileArchive.cpp. The flight data
+// (Velocity, the launch values, the explosion name) is never written: a projectile is saved by
+// its placement alone.
 
 #include "GameComponents/GameObjects/Detonation.h"
 #include "GameComponents/GameObjects/EffectObject.h"
+#include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/Shell.h"
-#include "GameComponents/GameObjects/ShellObjectArchive.h"
 #include "GameComponents/GameObjects/Torpedo.h"
 #include "GameComponents/GameObjects/Tracer.h"
 
@@ -23,7 +25,9 @@ BOOST_CLASS_EXPORT_KEY2(objects::TorpedoSaveState, "TorpedoSave")
 
 namespace objects {
 
-// The pointer forms of the detonation, tracer and torpedo records and their save records.
-void ExportProjectileClasses();
+// The pointer forms of each class's record and its save record, for its row.
+void ExportDetonationClass();
+void ExportTracerClass();
+void ExportTorpedoClass();
 
 }  // namespace objects

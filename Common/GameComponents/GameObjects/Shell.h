@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ShellObject.h"
 #include "GameComponents/descs/ShellDesc.h"
 
@@ -17,9 +18,12 @@ struct ShellSaveState : ShellObjectSaveState {};
 
 class Shell : public GameObjectLeaf<Shell, ShellObject, ShellState, ShellSaveState, ShellDesc, TypeShell> {
 public:
-    Shell() : GameObjectLeaf(GameObject::KindTransient, GameObject::Aerial, 0) {}
+    // The kind and flags of its row.
+    static constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeShell];
+
+    Shell() : GameObjectLeaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
     Shell(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-        : GameObjectLeaf(descName, id, placement, GameObject::KindTransient, GameObject::Aerial, 0) {}
+        : GameObjectLeaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
 
     // Dead, then the explosion made, started on the ground's terrain type (or "Dynamic" on an
     // object), activated and queued for the map. A shell never launched (or restored from a

@@ -21,13 +21,6 @@
 
 namespace objects {
 
-struct ShellObjectState : GameObjectState {
-    // Metres per epoch; the launch velocity, the same for the whole flight.
-    math::vec3 Velocity;
-};
-
-struct ShellObjectSaveState : GameObjectSaveState {};
-
 class ShellObject : public FamilyBase<GameObject::Hideable, 0> {
 public:
     // The fall of every projectile, metres per epoch squared (50 m/s² at 10 epochs a second).

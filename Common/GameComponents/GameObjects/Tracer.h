@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ShellObject.h"
 #include "GameComponents/descs/TracerDesc.h"
 
@@ -17,9 +18,12 @@ struct TracerSaveState : ShellObjectSaveState {};
 
 class Tracer : public GameObjectLeaf<Tracer, ShellObject, TracerState, TracerSaveState, TracerDesc, TypeTracer> {
 public:
-    Tracer() : GameObjectLeaf(GameObject::KindTransient, GameObject::Hideable | GameObject::Aerial, 0) {}
+    // The kind and flags of its row.
+    static constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeTracer];
+
+    Tracer() : GameObjectLeaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
     Tracer(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-        : GameObjectLeaf(descName, id, placement, GameObject::KindTransient, GameObject::Hideable | GameObject::Aerial, 0) {}
+        : GameObjectLeaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
 
     void RenderShadow() override {}
     // A desc with a model fails: "%s should be non-model object".
