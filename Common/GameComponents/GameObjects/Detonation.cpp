@@ -79,11 +79,13 @@ void Detonation::Explode() {
         const math::vec4 sphere(centre, desc.Radius);
         // Blasts never reach transient objects: other blasts, effects, triggers, projectiles.
         map::ObjectSet reached;
-        gameMap.CollectObjectsInRadius(sphere, reached, 0, map::ObjectBuckets::KindCount - 1);
+        gameMap.CollectObjectsInSphere(sphere, reached,
+                                       [](const map::MapObject& object) { return object.GetKind() != KindTransient; });
         std::vector<models::ZoneHit> zones;
         for (const map::MapObjectPtr& object : reached) {
+            // Every object of the game's map is a game object; the tests' stand-ins are not.
             auto* target = dynamic_cast<GameObject*>(object.get());
-            if (target != nullptr && target->GetKind() != KindTransient && target->CollectSplashZones(sphere, zones)) {
+            if (target != nullptr && target->CollectSplashZones(sphere, zones)) {
                 target->ReceiveSplashDamage(desc.Damage, Caliber, zones, sphere);
             }
         }
