@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "GameComponents/GameObjects/DrawSwitches.h"
 #include "GameComponents/GameObjects/ProjectileArchive.h"
+#include "GameComponents/descs/TorpedoDesc.h"
+#include "GameComponents/descs/TracerDesc.h"
 #include "GameComponents/map/TerrainType.h"
 #include "GameObjects/BlastFixture.h"
 #include "GameObjects/RecordArchive.h"
@@ -217,6 +221,32 @@ TEST_F(Detonations, AnEffectKeepsItsLifeAndAShellOnlyItsPlacement) {
     EXPECT_EQ(read.CurrentState().Transformation.GetPosition(), vec3(3.0f, 40.0f, 4.0f));
     EXPECT_EQ(read.CurrentState().Velocity, vec3());
     EXPECT_TRUE(read.ExplosionName.empty());
+}
+
+TEST_F(Detonations, EachClassTravelsThroughAGameObjectPointerUnderItsKey) {
+    WriteDesc<objects::EffectDesc>(L"fx.dsc", [](objects::EffectDesc&) {});
+    WriteDesc<objects::TracerDesc>(L"tracer.dsc", [](objects::TracerDesc&) {});
+    WriteDesc<objects::TorpedoDesc>(L"torpedo.dsc", [](objects::TorpedoDesc&) {});
+    const std::pair<std::wstring, const char*> made[] = {{blasttest::kShellDesc, "Shell"}, {L"fx.dsc", "Effect"},
+                                                         {blasttest::kBlastDesc, "Detonation"}, {L"tracer.dsc", "Tracer"},
+                                                         {L"torpedo.dsc", "Torpedo"}};
+    for (const auto& [desc, key] : made) {
+        SCOPED_TRACE(key);
+        const objects::GameObjectPtr object =
+            managers::ObjectManager::Instance().CreateObject(desc, managers::GetNullPlayer());
+        object->StoreSaveState();
+        const objects::GameObject* written = object.get();
+        const std::string xml = objtest::WriteXmlRecord("Object", written);
+        object->ReleaseSaveState();
+        EXPECT_NE(xml.find(std::string("class_name=\"") + key + "\""), std::string::npos);
+        EXPECT_NE(xml.find(std::string("class_name=\"") + key + "Save\""), std::string::npos);
+        objects::GameObject* read = nullptr;
+        objtest::ReadXmlRecord(xml, "Object", read);
+        const objects::GameObjectPtr owned(read);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetObjectTypeName(), object->GetObjectTypeName());
+        EXPECT_EQ(read->Id, object->Id);
+    }
 }
 
 }  // namespace
