@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -247,6 +246,26 @@ TEST_F(Detonations, EachClassTravelsThroughAGameObjectPointerUnderItsKey) {
         EXPECT_EQ(read->GetObjectTypeName(), object->GetObjectTypeName());
         EXPECT_EQ(read->Id, object->Id);
     }
+}
+
+TEST_F(Detonations, ADeathEffectThatIsADetonationStartsOnTheGroundUnderTheObject) {
+    WriteDesc<objects::ShellDesc>(L"burning.dsc", [](objects::ShellDesc& desc) {
+        desc.Name = L"burning";
+        desc.EffectDescs = {blasttest::kBlastDesc};
+    });
+    const vec3 at(300.0f, 1.0f, 300.0f);
+    gameMap.Paths.GetCellForWrite(at)->TerrainTypeDecalCount = static_cast<std::uint8_t>(map::TerrainSand);
+    const auto object = Make<objects::Shell>(L"burning.dsc", 7, managers::GetNullPlayer(),
+                                             objects::Transformation(at, math::AxisY, 0.0f));
+    gameMap.PendingAdds.clear();
+    object->CreateRuin();
+    ASSERT_EQ(gameMap.PendingAdds.size(), 1u);
+    const auto* blast = dynamic_cast<objects::Detonation*>(gameMap.PendingAdds[0].get());
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(blast->TerrainType, map::TerrainSand);
+    EXPECT_FLOAT_EQ(blast->Caliber, -1.0f);
+    EXPECT_TRUE(blast->Particles);
+    EXPECT_EQ(blast->TimeToLive, 2);  // activated
 }
 
 }  // namespace
