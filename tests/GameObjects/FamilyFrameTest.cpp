@@ -9,6 +9,7 @@
 #include "BaseComponents/Exception.h"
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ShellObject.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "GameObjects/RecordArchive.h"
 
@@ -226,7 +227,7 @@ TEST(FamilyFrame, TheObstaclesSaveRecordHoldsSprecialSaveAndTheOthersSpecialSave
     EXPECT_ANY_THROW(ReadXmlRecord(mineXml, "Save", obstacleRead));
 }
 
-// A family over the base, with the constants of a row.
+// A family over the base, with the constants of a row and the state and save records its base reads.
 template <class Base, class State = objects::GameObjectState, class Save = objects::GameObjectSaveState>
 class Probe : public objects::GameObjectLeaf<Probe<Base, State, Save>, Base, State, Save, objects::GameObjectDesc, 0> {
     using Leaf = objects::GameObjectLeaf<Probe<Base, State, Save>, Base, State, Save, objects::GameObjectDesc, 0>;
@@ -243,7 +244,7 @@ common::counted_ptr<objects::GameObject> ProbeOf(const std::wstring& family, con
         return common::counted_ptr<objects::GameObject>(new Probe<objects::SpecialObject>(c));
     }
     if (family == L"ShellObject") {
-        return common::counted_ptr<objects::GameObject>(new Probe<objects::ShellObject>(c));
+        return common::counted_ptr<objects::GameObject>(new Probe<objects::ShellObject, objects::ShellObjectState>(c));
     }
     if (family == L"Unit") {
         return common::counted_ptr<objects::GameObject>(

@@ -1,7 +1,9 @@
 #pragma once
-// The archive forms of the test families and their registration under the real classes' keys
-// ("Effect"/"EffectSave", "Shell"/"ShellSave", "Mine"/"MineSave"), as the class registration
-// source does for the real classes. The test ruin stays out: the game registers the real one.
+// The archive forms of the test families and their registration, as the class registration
+// source does for the real classes: under the real class's keys ("Mine"/"MineSave") while that
+// class is not written, under keys of their own ("TestEffect"/"TestEffectSave",
+// "TestShell"/"TestShellSave") where the game's classes hold the real ones, so that an archive
+// never names two classes by one key. The test ruin stays out: the game registers the real one.
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
@@ -12,6 +14,9 @@ namespace boost::serialization {
 // The roles add no level: their record is their base's, with its version.
 template <class Base>
 struct version<testsupport::UnbuiltRoles<Base>> : version<Base> {};
+// Nor does the shell family's state: its record is the game-object state's.
+template <>
+struct version<testsupport::TestShellState> : version<objects::GameObjectState> {};
 
 }  // namespace boost::serialization
 
@@ -23,6 +28,11 @@ void UnbuiltRoles<Base>::serialize(Archive& archive, unsigned int version) {
     Base::serialize(archive, version);
 }
 
+template <class Archive>
+void serialize(Archive& archive, TestShellState& state, const unsigned int version) {
+    objects::serialize(archive, static_cast<objects::GameObjectState&>(state), version);
+}
+
 template <class X>
 template <class Archive>
 void TestSaveState<X>::serialize(Archive& archive, unsigned int /*version*/) {
@@ -31,19 +41,20 @@ void TestSaveState<X>::serialize(Archive& archive, unsigned int /*version*/) {
 }
 
 template <class X, class Base, class Desc, std::int32_t TypeId, std::int32_t Kind, std::uint32_t Flags,
-          std::uint32_t Flags2>
+          std::uint32_t Flags2, class State>
 template <class Archive>
-void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2>::serialize(Archive& archive, unsigned int /*version*/) {
+void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2, State>::serialize(Archive& archive,
+                                                                              unsigned int /*version*/) {
     archive& boost::serialization::make_nvp("Leaf", boost::serialization::base_object<Leaf>(*this));
 }
 
 }  // namespace testsupport
 
-BOOST_CLASS_EXPORT_KEY2(testsupport::Effect, "Effect")
-BOOST_CLASS_EXPORT_KEY2(testsupport::Shell, "Shell")
+BOOST_CLASS_EXPORT_KEY2(testsupport::Effect, "TestEffect")
+BOOST_CLASS_EXPORT_KEY2(testsupport::Shell, "TestShell")
 BOOST_CLASS_EXPORT_KEY2(testsupport::Mine, "Mine")
-BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Effect>, "EffectSave")
-BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Shell>, "ShellSave")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Effect>, "TestEffectSave")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Shell>, "TestShellSave")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Mine>, "MineSave")
 
 namespace testsupport {
