@@ -237,8 +237,10 @@ public:
     // the point: it hands the hook the zone's centre, or the position without a zone.
     virtual void ReceiveDirectDamage(float damage, float caliber, std::int32_t zone,
                                      const math::vec3& point, float distance);
-    // An explosion (centre, radius) reaching the object; the hits are the damage zones it
-    // reached, with their points in object space.
+    // An explosion (centre, radius) reaching the object with its full damage and the calibre of
+    // the gun behind it (-1 for none); the hits are the damage zones it reached
+    // (CollectSplashZones), with their points in object space. How much of it hurts is the
+    // receiving class's business.
     virtual void ReceiveSplashDamage(float damage, float caliber, const std::vector<models::ZoneHit>& hits,
                                      const math::vec4& sphere);
     virtual void ReceiveDamage(float damage);
@@ -275,11 +277,6 @@ public:
     virtual float GetProtection(std::int32_t zone, float& value) const;
     virtual float ScaleByHalf(float damage, float protection, float distanceFactor) const;
     virtual float DamageFactor(float damage, float protection, float attenuation) const;
-    // A blast's full damage, the calibre of the gun behind it (-1 for none), the zones it hit
-    // (CollectSplashZones) and its sphere; how much of it hurts is the receiving class's
-    // business. Nothing for a dead or dying object.
-    virtual void ReceiveSplashDamage(float damage, float caliber, const std::vector<models::ZoneHit>& zones,
-                                     const math::vec4& sphere);
 
     // ---- Cargo and collisions.
     virtual void ResetCarrier() { Carrier.reset(); }
