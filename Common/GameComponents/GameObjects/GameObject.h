@@ -471,6 +471,9 @@ public:
     // Epochs a hideable object stays visible after it was last seen; beside the flags, which
     // Live reads with it.
     std::int32_t VisibleHold = 0;
+    // Near the flags too: Live steps the queues' front commands every epoch.
+    CommandQueue OrderQueue;
+    CommandQueue StateQueue;
     std::uint32_t ScriptFlags = 0;
     // The object's own script state; null until object scripting loads a script.
     std::unique_ptr<scripts::LuaState> Lua;
@@ -504,8 +507,6 @@ public:
     // 17 points, or null.
     std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
-    CommandQueue OrderQueue;
-    CommandQueue StateQueue;
 
 protected:
     // What the sound worker reads of the current state: its position and the movement that
