@@ -72,7 +72,15 @@ public:
         m_nodeBoxes.assign(static_cast<std::size_t>(layout.Inner), math::box());
         m_leaves = std::vector<Leaf>(static_cast<std::size_t>(layout.Leaves), prototype);
         m_firstLeaf = layout.Inner;
-        AssignBoxes(0, root.Origin - root.Size, root.Origin + root.Size);
+        m_depth = layout.Depth;
+        const math::vec3 min = root.Origin - root.Size;
+        const math::vec3 max = root.Origin + root.Size;
+        AssignBoxes(0, min, max);
+        const std::size_t side = std::size_t(1) << layout.Depth;
+        m_columnEdges.assign(side + 1, 0.0f);
+        m_rowEdges.assign(side + 1, 0.0f);
+        SplitEdges(m_columnEdges, 0, side, min.x, max.x);
+        SplitEdges(m_rowEdges, 0, side, min.z, max.z);
     }
 
     // Quadrant order: 0 (-x, +z), 1 (+x, +z), 2 (+x, -z), 3 (-x, -z). Quadrant q of the box
@@ -242,10 +250,12 @@ public:
         b.Size.y = (high - low) * 0.5f;
     }
 
-    // Frees both arrays; the tree is unusable until the next Build.
+    // Frees the arrays; the tree is unusable until the next Build.
     void Clear() {
         std::vector<math::box>().swap(m_nodeBoxes);
         std::vector<Leaf>().swap(m_leaves);
+        std::vector<float>().swap(m_columnEdges);
+        std::vector<float>().swap(m_rowEdges);
         m_cache = nullptr;
     }
 
@@ -274,18 +284,104 @@ protected:
     // keeps its own, so that a caller reusing one array allocates nothing.
     template <class Test>
     void Collect(common::GrowArray<Leaf>& out, const Test& test) {
+        Empty(out);
+        if (!m_leaves.empty()) {
+            Visit(0, out, test);
+        }
+    }
+
+    // As Collect, for a test that accepts no leaf whose x-z square lies outside x0..x1, z0..z1
+    // (the bounds of its shape and its tolerance): only the leaves whose squares meet that
+    // rectangle are tested, and no inner node is. An inner node encloses its children, so this
+    // lists what the walk would; a rectangle that a NaN leaves unordered spans the map.
+    template <class Test>
+    void CollectInRectangle(float x0, float z0, float x1, float z1, common::GrowArray<Leaf>& out,
+                            const Test& test) {
+        Empty(out);
+        if (m_leaves.empty()) {
+            return;
+        }
+        const bool ordered = x0 <= x1 && z0 <= z1;
+        const LeafRectangle within{ordered ? FirstSpanning(m_columnEdges, x0) : 0,
+                                   ordered ? LastSpanning(m_columnEdges, x1) : LeafSide() - 1,
+                                   ordered ? FirstSpanning(m_rowEdges, z0) : 0,
+                                   ordered ? LastSpanning(m_rowEdges, z1) : LeafSide() - 1};
+        if (within.X0 <= within.X1 && within.Z0 <= within.Z1) {
+            VisitRectangle(0, 0, 0, 0, within, out, test);
+        }
+    }
+
+private:
+    // Columns (x) and rows (z) of leaves, counted from the low side.
+    struct LeafRectangle {
+        std::int32_t X0, X1, Z0, Z1;
+    };
+
+    static void Empty(common::GrowArray<Leaf>& out) {
         if (out.Capacity() == CollectCapacity) {
             out.Clear();
         } else {
             out.Free();
             out.Reserve(CollectCapacity);
         }
-        if (!m_leaves.empty()) {
-            Visit(0, out, test);
-        }
     }
 
-private:
+    std::int32_t LeafSide() const { return std::int32_t(1) << m_depth; }
+
+    // The edges of the leaves' squares along one axis, halved as AssignBoxes halves the boxes.
+    static void SplitEdges(std::vector<float>& edges, std::size_t from, std::size_t to, float low,
+                           float high) {
+        edges[from] = low;
+        edges[to] = high;
+        if (to - from > 1) {
+            const std::size_t mid = (from + to) / 2;
+            const float c = (low + high) * 0.5f;
+            SplitEdges(edges, from, mid, low, c);
+            SplitEdges(edges, mid, to, c, high);
+        }
+    }
+    // The first leaf whose high edge reaches `low`, and the last whose low edge reaches `high`.
+    static std::int32_t FirstSpanning(const std::vector<float>& edges, float low) {
+        return static_cast<std::int32_t>(std::lower_bound(edges.begin() + 1, edges.end(), low) -
+                                         (edges.begin() + 1));
+    }
+    static std::int32_t LastSpanning(const std::vector<float>& edges, float high) {
+        return static_cast<std::int32_t>(std::upper_bound(edges.begin(), edges.end() - 1, high) -
+                                         edges.begin()) - 1;
+    }
+
+    // Node `k` of its level (numbered as the leaves are), at column x and row z of that level's
+    // grid. A node whose leaves all lie in the rectangle lists them from their run, which is in
+    // leaf order.
+    template <class Test>
+    void VisitRectangle(std::int32_t level, std::int64_t k, std::int32_t x, std::int32_t z,
+                        const LeafRectangle& within, common::GrowArray<Leaf>& out, const Test& test) {
+        const std::int32_t shift = m_depth - level;
+        const std::int32_t x0 = x << shift;
+        const std::int32_t x1 = x0 + (std::int32_t(1) << shift) - 1;
+        const std::int32_t z0 = z << shift;
+        const std::int32_t z1 = z0 + (std::int32_t(1) << shift) - 1;
+        if (x1 < within.X0 || x0 > within.X1 || z1 < within.Z0 || z0 > within.Z1) {
+            return;
+        }
+        if (within.X0 <= x0 && x1 <= within.X1 && within.Z0 <= z0 && z1 <= within.Z1) {
+            const std::int64_t first = k << (2 * shift);
+            const std::int64_t end = (k + 1) << (2 * shift);
+            for (std::int64_t i = first; i < end; ++i) {
+                Leaf& leaf = m_leaves[static_cast<std::size_t>(i)];
+                if (test(leaf.Box)) {
+                    out.PushBack(&leaf);
+                }
+            }
+            return;
+        }
+        // The quadrants of SplitBox: (-x, +z), (+x, +z), (+x, -z), (-x, -z).
+        VisitRectangle(level + 1, 4 * k, 2 * x, 2 * z + 1, within, out, test);
+        VisitRectangle(level + 1, 4 * k + 1, 2 * x + 1, 2 * z + 1, within, out, test);
+        VisitRectangle(level + 1, 4 * k + 2, 2 * x + 1, 2 * z, within, out, test);
+        VisitRectangle(level + 1, 4 * k + 3, 2 * x, 2 * z, within, out, test);
+    }
+
     template <class Test>
     void Visit(std::int32_t node, common::GrowArray<Leaf>& out, const Test& test) {
         if (!test(NodeBox(node))) {
@@ -303,6 +399,10 @@ private:
     std::vector<math::box> m_nodeBoxes;
     std::vector<Leaf> m_leaves;
     std::int32_t m_firstLeaf = 0;
+    std::int32_t m_depth = 0;
+    // 2^depth + 1 each.
+    std::vector<float> m_columnEdges;
+    std::vector<float> m_rowEdges;
     Leaf* m_cache = nullptr;
 };
 
