@@ -11,7 +11,10 @@
 // A name that a symbolic link would lead out of the mounted folder (the root of the context that
 // was mounted, which its sub-folder contexts share) is refused for reading, writing, creating,
 // listing and deleting alike (common::access_violation_error; existence queries answer false);
-// links that stay inside work as the names they lead to.
+// links that stay inside work as the names they lead to. Reads open their name below the mounted
+// folder, held open from the first read on, with the host refusing every step out of it; only
+// names it refuses so (links that step out and back, absolute ones) and names in another letter
+// case are resolved and checked one by one.
 
 #include <memory>
 #include <string>
