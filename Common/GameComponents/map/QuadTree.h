@@ -10,6 +10,7 @@
 // shape missing the root collects none. Build refuses layouts it cannot hold.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -170,10 +171,14 @@ public:
         Collect(out, [&ray](const math::box& b) { return b.IntersectsRay(ray); });
     }
     void CollectLeavesOnSegment(const math::segment& segment, common::GrowArray<Leaf>& out) {
-        Collect(out, [&segment](const math::box& b) { return b.IntersectsSegment(segment); });
+        CollectNear(Lower(segment.Start.x, segment.End.x), Lower(segment.Start.z, segment.End.z),
+                    Upper(segment.Start.x, segment.End.x), Upper(segment.Start.z, segment.End.z), 0.0f, out,
+                    [&segment](const math::box& b) { return b.IntersectsSegment(segment); });
     }
     void CollectLeavesInBox(const math::box& box, common::GrowArray<Leaf>& out) {
-        Collect(out, [&box](const math::box& b) { return b.IntersectsBox(box); });
+        CollectNear(box.Origin.x - box.Size.x, box.Origin.z - box.Size.z, box.Origin.x + box.Size.x,
+                    box.Origin.z + box.Size.z, 0.0f, out,
+                    [&box](const math::box& b) { return b.IntersectsBox(box); });
     }
     // The box placed by the matrix (rotation and translation).
     void CollectLeavesInOrientedBox(const math::box& box, const math::mat4x4& placement,
@@ -290,17 +295,28 @@ protected:
         }
     }
 
-    // As Collect, for a test that accepts no leaf whose x-z square lies outside x0..x1, z0..z1
-    // (the bounds of its shape and its tolerance): only the leaves whose squares meet that
-    // rectangle are tested, and no inner node is. An inner node encloses its children, so this
-    // lists what the walk would; a rectangle that a NaN leaves unordered spans the map.
+    // As Collect, for a test that accepts no leaf whose x-z square lies farther than `reach` and
+    // math::Epsilon outside the rectangle x0..x1, z0..z1 on either axis: only the leaves whose
+    // squares come that near are tested, and no inner node is. An inner node encloses its
+    // children, so this lists what the walk would; a rectangle that a NaN or a negative reach
+    // leaves unordered spans the map.
     template <class Test>
-    void CollectInRectangle(float x0, float z0, float x1, float z1, common::GrowArray<Leaf>& out,
-                            const Test& test) {
+    void CollectNear(float x0, float z0, float x1, float z1, float reach, common::GrowArray<Leaf>& out,
+                     const Test& test) {
         Empty(out);
         if (m_leaves.empty()) {
             return;
         }
+        // The slack covers the rounding of the leaves' boxes against their edges and the test's own.
+        const math::box& root = RootBox();
+        const float scale = std::max({std::fabs(x0), std::fabs(x1), std::fabs(z0), std::fabs(z1)}) +
+                            std::fabs(reach) + std::fabs(root.Origin.x) + std::fabs(root.Origin.z) +
+                            root.Size.x + root.Size.z;
+        const float widen = reach + 2.0f * math::Epsilon + 1e-5f * scale;
+        x0 -= widen;
+        z0 -= widen;
+        x1 += widen;
+        z1 += widen;
         const bool ordered = x0 <= x1 && z0 <= z1;
         const LeafRectangle within{ordered ? FirstSpanning(m_columnEdges, x0) : 0,
                                    ordered ? LastSpanning(m_columnEdges, x1) : LeafSide() - 1,
@@ -316,6 +332,14 @@ private:
     struct LeafRectangle {
         std::int32_t X0, X1, Z0, Z1;
     };
+
+    // NaN when either bound is, which the test then accepts everywhere.
+    static float Lower(float a, float b) {
+        return std::isnan(a) || std::isnan(b) ? std::numeric_limits<float>::quiet_NaN() : std::min(a, b);
+    }
+    static float Upper(float a, float b) {
+        return std::isnan(a) || std::isnan(b) ? std::numeric_limits<float>::quiet_NaN() : std::max(a, b);
+    }
 
     static void Empty(common::GrowArray<Leaf>& out) {
         if (out.Capacity() == CollectCapacity) {
