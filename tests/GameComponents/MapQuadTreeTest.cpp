@@ -28,6 +28,24 @@ struct MapQuadTree : ::testing::Test {
 
     std::int32_t Index(const ObjectLeaf* leaf) const { return tree.LeafIndex(leaf); }
 
+    std::vector<std::int32_t> Indices(const common::GrowArray<ObjectLeaf>& leaves) const {
+        std::vector<std::int32_t> indices;
+        for (const ObjectLeaf* leaf : leaves) {
+            indices.push_back(Index(leaf));
+        }
+        return indices;
+    }
+    // The leaves whose boxes meet the test, asked of every leaf.
+    std::vector<std::int32_t> Meeting(const std::function<bool(const box&)>& test) {
+        std::vector<std::int32_t> indices;
+        for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
+            if (test(tree.GetLeaf(i).Box)) {
+                indices.push_back(i);
+            }
+        }
+        return indices;
+    }
+
     map::ObjectQuadTree tree;
 };
 
@@ -119,18 +137,9 @@ TEST_F(MapQuadTree, CollectorsListWhatTheirTestMeetsInLeafOrder) {
     for (const auto& [collect, test] : cases) {
         common::GrowArray<ObjectLeaf> found;
         collect(found);
-        std::vector<std::int32_t> got;
-        for (const ObjectLeaf* leaf : found) {
-            got.push_back(Index(leaf));
-        }
-        std::vector<std::int32_t> expected;
-        for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
-            if (test(tree.GetLeaf(i).Box)) {
-                expected.push_back(i);
-            }
-        }
+        const std::vector<std::int32_t> expected = Meeting(test);
         EXPECT_FALSE(expected.empty()) << which;
-        EXPECT_EQ(got, expected) << which;
+        EXPECT_EQ(Indices(found), expected) << which;
         EXPECT_GE(found.Capacity(), 256u) << which;
         ++which;
     }
@@ -188,17 +197,7 @@ TEST_F(MapQuadTree, CollectorsOfOddShapesListWhatTheirTestMeets) {
     for (const auto& [collect, test] : cases) {
         common::GrowArray<ObjectLeaf> found;
         collect(found);
-        std::vector<std::int32_t> got;
-        for (const ObjectLeaf* leaf : found) {
-            got.push_back(Index(leaf));
-        }
-        std::vector<std::int32_t> expected;
-        for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
-            if (test(tree.GetLeaf(i).Box)) {
-                expected.push_back(i);
-            }
-        }
-        EXPECT_EQ(got, expected) << which;
+        EXPECT_EQ(Indices(found), Meeting(test)) << which;
         ++which;
     }
 }
