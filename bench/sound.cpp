@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,11 +131,17 @@ void OpenWhole(benchmark::State& state, const wchar_t* name) {
 
 void BM_OggWhole_OggStream(benchmark::State& state) { OpenWhole<sound::OggStream>(state, L"music/brief01.ogg"); }
 
-// The strongest way to the same bytes: one open() and read() of the whole file into a buffer.
+// The strongest way to the same bytes: one open() and read() of the whole file into a buffer
+// on a cache line. (The host copies a file into a destination a few bytes past a page boundary,
+// where a large block of the heap starts, several times slower.)
 void BM_WaveOpen_PosixRead(benchmark::State& state) {
     TheData();
     const std::string path = (kShipped / "explosion.wav").string();
-    std::vector<std::uint8_t> bytes;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, Free> bytes;
+    std::size_t capacity = 0;
     std::int64_t total = 0;
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -143,26 +150,31 @@ void BM_WaveOpen_PosixRead(benchmark::State& state) {
             state.SkipWithError("cannot read explosion.wav");
             break;
         }
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        const ssize_t got = ::read(fd, bytes.data(), bytes.size());
+        const auto size = static_cast<std::size_t>(info.st_size);
+        if (size > capacity) {
+            capacity = (size + 63) / 64 * 64;
+            bytes.reset(static_cast<std::uint8_t*>(std::aligned_alloc(64, capacity)));
+        }
+        const ssize_t got = ::read(fd, bytes.get(), size);
         ::close(fd);
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.get());
         total += got;
     }
     state.SetBytesProcessed(total);
 }
 
-// Opening the file and reading all of its PCM data.
+// Opening the file, which reads all of its PCM data into the stream, where a sample takes it.
 void BM_WaveOpen_WaveStream(benchmark::State& state) {
     TheData();
-    std::vector<std::uint8_t> pcm;
     std::int64_t total = 0;
     for (auto _ : state) {
         sound::WaveStream stream;
         stream.Open(L"explosion.wav", false);
-        pcm.resize(static_cast<std::size_t>(stream.GetSize()));
-        total += stream.Read(pcm.data(), stream.GetSize());
-        benchmark::DoNotOptimize(pcm.data());
+        benchmark::DoNotOptimize(stream.GetData());
+        total += stream.GetSize();
+    }
+    if (total == 0) {
+        state.SkipWithError("cannot open explosion.wav");
     }
     state.SetBytesProcessed(total);
 }

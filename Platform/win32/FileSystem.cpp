@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,11 +111,10 @@ void ReleaseShare(ShareId id) {
     }
 }
 
-// Opens `host` for `access`, refusing folders as the original platform does, and registers the
-// open's sharing. Returns the descriptor or -1 with errno set; `st` is the open file's status.
-int OpenShared(const std::string& host, int flags, unsigned access, unsigned allowed,
-               ShareId& share, struct stat& st) {
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
+// Takes the descriptor `fd` of an open for `access` (-1 with errno set for an open that failed),
+// refusing folders as the original platform does, and registers the open's sharing. Returns the
+// descriptor, or -1 with errno set after closing it; `st` is the open file's status.
+int ShareOpened(int fd, unsigned access, unsigned allowed, ShareId& share, struct stat& st) {
     if (fd < 0) {
         return -1;
     }
@@ -131,6 +132,11 @@ int OpenShared(const std::string& host, int flags, unsigned access, unsigned all
         return -1;
     }
     return fd;
+}
+
+int OpenShared(const std::string& host, int flags, unsigned access, unsigned allowed,
+               ShareId& share, struct stat& st) {
+    return ShareOpened(::open(host.c_str(), flags | O_CLOEXEC, 0666), access, allowed, share, st);
 }
 
 // ---- Folder search ----
@@ -652,60 +658,141 @@ BOOL CloseHandle(HANDLE handle) {
 
 // ---- Streams ----
 
-StreamFile* OpenStreamFile(const wchar_t* name, const wchar_t* mode, int shareFlag) {
-    std::string host;
-    if (!ToHost(name, host) || mode == nullptr || mode[0] == L'\0') {
-        errno = mode == nullptr || mode[0] == L'\0' ? EINVAL : ENOENT;
-        return nullptr;
-    }
-    const bool plus = std::wcschr(mode, L'+') != nullptr;
+namespace {
+
+// An fopen mode and a sharing flag as the host open takes them.
+struct StreamRequest {
     int flags = 0;
     unsigned access = 0;
+    unsigned allowed = 0;
     bool truncate = false;
+};
+
+// False and EINVAL for a mode or sharing flag that _wfsopen does not know.
+bool ParseStreamRequest(const wchar_t* mode, int shareFlag, StreamRequest& out) {
+    const auto refuse = [] {
+        errno = EINVAL;
+        return false;
+    };
+    if (mode == nullptr) {
+        return refuse();
+    }
+    const bool plus = std::wcschr(mode, L'+') != nullptr;
     switch (mode[0]) {
     case L'r':
-        flags = plus ? O_RDWR : O_RDONLY;
-        access = plus ? (AccessRead | AccessWrite) : AccessRead;
+        out.flags = plus ? O_RDWR : O_RDONLY;
+        out.access = plus ? (AccessRead | AccessWrite) : AccessRead;
         break;
     case L'w':
-        flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT;
-        access = plus ? (AccessRead | AccessWrite) : AccessWrite;
-        truncate = true;
+        out.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT;
+        out.access = plus ? (AccessRead | AccessWrite) : AccessWrite;
+        out.truncate = true;
         break;
     case L'a':
-        flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
-        access = plus ? (AccessRead | AccessWrite) : AccessWrite;
+        out.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        out.access = plus ? (AccessRead | AccessWrite) : AccessWrite;
         break;
     default:
-        errno = EINVAL;
-        return nullptr;
+        return refuse();
     }
-    unsigned allowed;
     switch (shareFlag) {
-    case SH_DENYRW: allowed = 0; break;
-    case SH_DENYWR: allowed = AccessRead; break;
-    case SH_DENYRD: allowed = AccessWrite; break;
-    case SH_DENYNO: allowed = AccessRead | AccessWrite; break;
-    default: errno = EINVAL; return nullptr;
+    case SH_DENYRW: out.allowed = 0; break;
+    case SH_DENYWR: out.allowed = AccessRead; break;
+    case SH_DENYRD: out.allowed = AccessWrite; break;
+    case SH_DENYNO: out.allowed = AccessRead | AccessWrite; break;
+    default: return refuse();
     }
+    return true;
+}
+
+// The file of the descriptor `fd` that `request` opened (-1 with errno set for an open that
+// failed), with its sharing; null and errno on failure.
+StreamFile* MakeStreamFile(int fd, const StreamRequest& request) {
     auto* file = new StreamFile;
     struct stat st;
-    file->fd = OpenShared(host, flags, access, allowed, file->share, st);
+    file->fd = ShareOpened(fd, request.access, request.allowed, file->share, st);
     if (file->fd < 0) {
         const int error = errno;
         delete file;
         errno = error;
         return nullptr;
     }
-    file->openedLength = truncate ? 0 : static_cast<std::int64_t>(st.st_size);
-    file->streamMode = access == AccessRead ? "r" : access == AccessWrite ? "w" : "r+";
-    if (truncate && ::ftruncate(file->fd, 0) != 0) {
+    file->openedLength = request.truncate ? 0 : static_cast<std::int64_t>(st.st_size);
+    file->streamMode = request.access == AccessRead    ? "r"
+                       : request.access == AccessWrite ? "w"
+                                                       : "r+";
+    if (request.truncate && ::ftruncate(file->fd, 0) != 0) {
         const int error = errno;
         CloseUnstreamed(file);
         errno = error;
         return nullptr;
     }
     return file;
+}
+
+}  // namespace
+
+StreamFile* OpenStreamFile(const wchar_t* name, const wchar_t* mode, int shareFlag) {
+    StreamRequest request;
+    if (!ParseStreamRequest(mode, shareFlag, request)) {
+        return nullptr;
+    }
+    std::string host;
+    if (!ToHost(name, host)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return MakeStreamFile(::open(host.c_str(), request.flags | O_CLOEXEC, 0666), request);
+}
+
+// ---- Folders that names are opened below ----
+
+struct HostFolder {
+    int fd = -1;
+};
+
+HostFolder* OpenHostFolder(const wchar_t* name) {
+    std::string host;
+    if (!ToHost(name, host)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    const int fd = ::open(host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return new HostFolder{fd};
+}
+
+void CloseHostFolder(HostFolder* folder) {
+    if (folder != nullptr) {
+        ::close(folder->fd);
+        delete folder;
+    }
+}
+
+StreamFile* OpenStreamFileBelow(const HostFolder* folder, const wchar_t* relative,
+                                const wchar_t* mode, int shareFlag) {
+    StreamRequest request;
+    if (!ParseStreamRequest(mode, shareFlag, request)) {
+        return nullptr;
+    }
+    std::string host;
+    if (folder == nullptr || !ToHost(relative, host)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // The kernel resolves every component, links included, and fails with EXDEV at the first
+    // step that would leave the folder: nothing outside is ever opened.
+    struct open_how how {};
+    how.flags = static_cast<std::uint64_t>(request.flags | O_CLOEXEC);
+    how.mode = (request.flags & O_CREAT) != 0 ? 0666 : 0;
+    how.resolve = RESOLVE_BENEATH;
+    const long fd = ::syscall(SYS_openat2, folder->fd, host.c_str(), &how, sizeof how);
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG)) {
+        errno = EXDEV;  // a kernel without it, or a sandbox refusing it
+    }
+    return MakeStreamFile(static_cast<int>(fd), request);
 }
 
 std::FILE* StreamOf(StreamFile* file) {

@@ -144,4 +144,20 @@ std::int64_t OpenedLength(const StreamFile* file);
 std::int64_t ReadFileAt(const StreamFile* file, std::int64_t offset, void* buffer,
                         std::size_t count);
 
+// ---- Names opened below a folder ----
+
+// A folder held open, so that names below it are opened without walking the folder's own name
+// again, and checked by the kernel as they are resolved.
+struct HostFolder;
+// Null and errno when the folder cannot be opened.
+HostFolder* OpenHostFolder(const wchar_t* name);
+void CloseHostFolder(HostFolder* folder);
+// Opens `relative` below the folder as OpenStreamFile opens a name, refusing every name whose
+// resolution would step out of the folder: "..", absolute names and symbolic links leading
+// out, but also absolute links and ".." steps that come back in. Null and errno on failure:
+// EXDEV for those, and wherever the host cannot open names this way; the caller then decides by
+// the name itself.
+StreamFile* OpenStreamFileBelow(const HostFolder* folder, const wchar_t* relative,
+                                const wchar_t* mode, int shareFlag);
+
 }  // namespace win32

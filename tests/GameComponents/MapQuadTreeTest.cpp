@@ -28,6 +28,24 @@ struct MapQuadTree : ::testing::Test {
 
     std::int32_t Index(const ObjectLeaf* leaf) const { return tree.LeafIndex(leaf); }
 
+    std::vector<std::int32_t> Indices(const common::GrowArray<ObjectLeaf>& leaves) const {
+        std::vector<std::int32_t> indices;
+        for (const ObjectLeaf* leaf : leaves) {
+            indices.push_back(Index(leaf));
+        }
+        return indices;
+    }
+    // The leaves whose boxes meet the test, asked of every leaf.
+    std::vector<std::int32_t> Meeting(const std::function<bool(const box&)>& test) {
+        std::vector<std::int32_t> indices;
+        for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
+            if (test(tree.GetLeaf(i).Box)) {
+                indices.push_back(i);
+            }
+        }
+        return indices;
+    }
+
     map::ObjectQuadTree tree;
 };
 
@@ -119,18 +137,9 @@ TEST_F(MapQuadTree, CollectorsListWhatTheirTestMeetsInLeafOrder) {
     for (const auto& [collect, test] : cases) {
         common::GrowArray<ObjectLeaf> found;
         collect(found);
-        std::vector<std::int32_t> got;
-        for (const ObjectLeaf* leaf : found) {
-            got.push_back(Index(leaf));
-        }
-        std::vector<std::int32_t> expected;
-        for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
-            if (test(tree.GetLeaf(i).Box)) {
-                expected.push_back(i);
-            }
-        }
+        const std::vector<std::int32_t> expected = Meeting(test);
         EXPECT_FALSE(expected.empty()) << which;
-        EXPECT_EQ(got, expected) << which;
+        EXPECT_EQ(Indices(found), expected) << which;
         EXPECT_GE(found.Capacity(), 256u) << which;
         ++which;
     }
@@ -154,6 +163,43 @@ TEST_F(MapQuadTree, CollectorsListWhatTheirTestMeetsInLeafOrder) {
     grown.Reserve(1000);
     tree.CollectLeavesInFrustum(away, grown);
     EXPECT_EQ(grown.Capacity(), 256u);
+}
+
+// Shapes that lie on an edge, a corner or off the map, that reach past it, and those that a NaN,
+// an infinity or a negative radius make strange: the leaves listed are still exactly those the
+// test accepts, the sectors' vertical ranges told apart too.
+TEST_F(MapQuadTree, CollectorsOfOddShapesListWhatTheirTestMeets) {
+    tree.SetVerticalRange(tree.GetLeaf(100).Box, 50.0f, 60.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    using Test = std::function<bool(const box&)>;
+    using Collect = std::function<void(common::GrowArray<ObjectLeaf>&)>;
+    std::vector<std::pair<Collect, Test>> cases;
+    for (const math::vec4& sphere : {math::vec4(0, 0, 0, 32), math::vec4(-512, 0, 512, 1), math::vec4(448, 55, 192, 10),
+                                     math::vec4(448, 80, 192, 10), math::vec4(900, 0, 0, 400), math::vec4(nan, 0, 0, 5),
+                                     math::vec4(0, 0, 0, -20), math::vec4(0, 0, inf, 5), math::vec4(0, 0, 0, inf)}) {
+        cases.push_back({[&tree = tree, sphere](auto& out) { tree.CollectLeaves(sphere, out); },
+                         [sphere](const box& b) { return b.IntersectsSphere(sphere); }});
+    }
+    for (const math::segment& segment :
+         {math::segment(vec3(-32, 0, -32), vec3(32, 0, 32)), math::segment(vec3(-600, 0, 1), vec3(600, 0, 1)),
+          math::segment(vec3(5, 0, 5), vec3(5, 0, 5)), math::segment(vec3(5, 0, 5), vec3(nan, 0, 9)),
+          math::segment(vec3(nan, 0, 5), vec3(5, 0, 9)), math::segment(vec3(5, 0, 5), vec3(inf, 0, 9))}) {
+        cases.push_back({[&tree = tree, segment](auto& out) { tree.CollectLeavesOnSegment(segment, out); },
+                         [segment](const box& b) { return b.IntersectsSegment(segment); }});
+    }
+    for (const box& region : {box(vec3(64, 0, 64), vec3(32, 1, 32)), box(vec3(0, 0, 0), vec3(1000, 1000, 1000)),
+                              box(vec3(nan, 0, 0), vec3(1, 1, 1)), box(vec3(0, 0, 0), vec3(inf, 1, 1))}) {
+        cases.push_back({[&tree = tree, region](auto& out) { tree.CollectLeavesInBox(region, out); },
+                         [region](const box& b) { return b.IntersectsBox(region); }});
+    }
+    int which = 0;
+    for (const auto& [collect, test] : cases) {
+        common::GrowArray<ObjectLeaf> found;
+        collect(found);
+        EXPECT_EQ(Indices(found), Meeting(test)) << which;
+        ++which;
+    }
 }
 
 TEST_F(MapQuadTree, NeighboursOfACornerLeaf) {

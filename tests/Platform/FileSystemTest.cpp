@@ -222,6 +222,60 @@ TEST(FileSystem, StreamFilesReadPastTheirStreamAndMakeItOnlyWhenAsked) {
     std::fclose(reader);
 }
 
+// Names opened below a folder never reach the host outside it: every step out, even one that
+// comes back in, fails with EXDEV before anything is opened, and those that stay below open as
+// OpenStreamFile opens them, sharing included.
+TEST(FileSystem, NamesBelowAFolderStayInside) {
+    testsupport::TempDir dir;
+    dir.Write("outside.txt", "outside");
+    dir.Write("mount/inside/file.txt", "inside");
+    fs::create_directory_symlink("inside", dir / "mount/in");
+    fs::create_symlink("../outside.txt", dir / "mount/out.txt");
+    fs::create_symlink(dir / "mount/inside/file.txt", dir / "mount/absolute.txt");
+    fs::create_directory_symlink("../mount/inside", dir / "mount/around");
+    fs::create_symlink("../missing.txt", dir / "mount/dangling.txt");
+    win32::HostFolder* folder = win32::OpenHostFolder(W(dir / "mount").c_str());
+    ASSERT_NE(folder, nullptr);
+
+    for (const wchar_t* name : {L"../outside.txt", L"out.txt", L"absolute.txt", L"around/file.txt",
+                                L"inside/../../outside.txt", L"dangling.txt"}) {
+        SCOPED_TRACE(testing::Message() << name);
+        errno = 0;
+        EXPECT_EQ(win32::OpenStreamFileBelow(folder, name, L"rb", win32::SH_DENYNO), nullptr);
+        EXPECT_EQ(errno, EXDEV);
+    }
+    const std::wstring outside = W(dir / "outside.txt");
+    EXPECT_EQ(win32::OpenStreamFileBelow(folder, outside.c_str(), L"rb", win32::SH_DENYNO), nullptr);
+    EXPECT_EQ(errno, EXDEV);
+    // Writing makes nothing outside either.
+    EXPECT_EQ(win32::OpenStreamFileBelow(folder, L"dangling.txt", L"wb", win32::SH_DENYNO), nullptr);
+    EXPECT_FALSE(fs::exists(dir / "missing.txt"));
+    EXPECT_EQ(win32::OpenStreamFileBelow(folder, L"inside/none.txt", L"rb", win32::SH_DENYNO), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(win32::OpenStreamFileBelow(folder, L"inside", L"rb", win32::SH_DENYNO), nullptr);
+    EXPECT_EQ(errno, EACCES);
+
+    for (const wchar_t* name : {L"inside/file.txt", L"in/file.txt", L"in/../inside/file.txt"}) {
+        SCOPED_TRACE(testing::Message() << name);
+        win32::StreamFile* file = win32::OpenStreamFileBelow(folder, name, L"rb", win32::SH_DENYWR);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(win32::OpenedLength(file), 6);
+        char bytes[8] = {};
+        EXPECT_EQ(win32::ReadFileAt(file, 0, bytes, sizeof bytes), 6);
+        EXPECT_STREQ(bytes, "inside");
+        // Its sharing binds the opens by name, and theirs bind it.
+        const std::wstring host = W(dir / "mount/inside/file.txt");
+        EXPECT_EQ(win32::_wfsopen(host.c_str(), L"ab", win32::SH_DENYNO), nullptr);
+        EXPECT_EQ(win32::OpenStreamFileBelow(folder, name, L"r+b", win32::SH_DENYNO), nullptr);
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_TRUE(win32::CloseStreamFile(file));
+    }
+    EXPECT_EQ(win32::OpenStreamFileBelow(folder, L"inside/file.txt", L"x", win32::SH_DENYNO), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    win32::CloseHostFolder(folder);
+    EXPECT_EQ(win32::OpenHostFolder(W(dir / "outside.txt").c_str()), nullptr);
+}
+
 TEST(FileSystem, NamesWithCharactersOutsideUnicodeNameNoHostFile) {
     // A wide character that is no code point must not turn into a separator or a dot: the low
     // byte of each of these is '/' or '.'.

@@ -3,6 +3,7 @@
 #include <boost/crc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cwchar>
 #include <string_view>
@@ -96,15 +97,49 @@ private:
 
 }  // namespace
 
+// Opened on first use, as the folder may be made after the context; held from then on.
+class PolyContext_Impl_CRT::MountedFolder {
+public:
+    explicit MountedFolder(std::wstring name) : m_name(std::move(name)) {}
+    ~MountedFolder() { win32::CloseHostFolder(m_folder.load()); }
+    MountedFolder(const MountedFolder&) = delete;
+    MountedFolder& operator=(const MountedFolder&) = delete;
+
+    // Null while the folder cannot be opened.
+    const win32::HostFolder* Get() {
+        win32::HostFolder* folder = m_folder.load(std::memory_order_acquire);
+        if (folder != nullptr) {
+            return folder;
+        }
+        win32::HostFolder* opened = win32::OpenHostFolder(m_name.c_str());
+        if (opened == nullptr) {
+            return nullptr;
+        }
+        // Another thread may have opened it meanwhile: the first one kept wins.
+        if (!m_folder.compare_exchange_strong(folder, opened, std::memory_order_acq_rel)) {
+            win32::CloseHostFolder(opened);
+            return folder;
+        }
+        return opened;
+    }
+
+private:
+    const std::wstring m_name;
+    std::atomic<win32::HostFolder*> m_folder{nullptr};
+};
+
 PolyContext_Impl_CRT::PolyContext_Impl_CRT(std::wstring root) : m_root(std::move(root)) {
     if (!m_root.empty() && !IsSeparator(m_root.back())) {
         m_root += L'/';
     }
     m_mounted = m_root;
+    if (!m_mounted.empty()) {
+        m_folder = std::make_shared<MountedFolder>(m_mounted);
+    }
 }
 
-PolyContext_Impl_CRT::PolyContext_Impl_CRT(std::wstring root, std::wstring mounted)
-    : m_root(std::move(root)), m_mounted(std::move(mounted)) {}
+PolyContext_Impl_CRT::PolyContext_Impl_CRT(std::wstring root, const PolyContext_Impl_CRT& parent)
+    : m_root(std::move(root)), m_mounted(parent.m_mounted), m_folder(parent.m_folder) {}
 
 bool PolyContext_Impl_CRT::IsInside(const std::wstring& host) const {
     if (m_mounted.empty()) {
@@ -205,32 +240,54 @@ std::wstring PolyContext_Impl_CRT::NameForWriting(const std::wstring& full) cons
     return Exists(full, 0) ? full : MatchCase(full);
 }
 
-template <class File>
-File* PolyContext_Impl_CRT::Open(const std::wstring& full, unsigned mode,
-                                 File* (*open)(const wchar_t*, const wchar_t*, int)) const {
-    static const wchar_t* const modeTexts[] = {L"rb", L"r+b", L"wb", L"wb"};
-    static const int shareFlags[] = {win32::SH_DENYNO, win32::SH_DENYRD, win32::SH_DENYWR,
-                                     win32::SH_DENYRW};
-    return open(full.c_str(), modeTexts[mode & 0xFF], shareFlags[(mode >> 8) & 0xF]);
+namespace {
+
+const wchar_t* ModeText(unsigned mode) {
+    static const wchar_t* const texts[] = {L"rb", L"r+b", L"wb", L"wb"};
+    return texts[mode & 0xFF];
 }
 
-template <class File>
-File* PolyContext_Impl_CRT::OpenChecked(const PolyPath& path, unsigned mode,
-                                        File* (*open)(const wchar_t*, const wchar_t*, int)) const {
+int ShareFlag(unsigned mode) {
+    static const int flags[] = {win32::SH_DENYNO, win32::SH_DENYRD, win32::SH_DENYWR,
+                                win32::SH_DENYRW};
+    return flags[(mode >> 8) & 0xF];
+}
+
+}  // namespace
+
+win32::StreamFile* PolyContext_Impl_CRT::Open(const std::wstring& full, unsigned mode) const {
+    return win32::OpenStreamFile(full.c_str(), ModeText(mode), ShareFlag(mode));
+}
+
+win32::StreamFile* PolyContext_Impl_CRT::OpenBelowMounted(const std::wstring& full,
+                                                         unsigned mode) const {
+    const win32::HostFolder* folder = m_folder ? m_folder->Get() : nullptr;
+    if (folder == nullptr || full.size() <= m_mounted.size()) {
+        return nullptr;
+    }
+    // Every host name of this context spells the mounted folder's name first.
+    return win32::OpenStreamFileBelow(folder, full.c_str() + m_mounted.size(), ModeText(mode),
+                                      ShareFlag(mode));
+}
+
+win32::StreamFile* PolyContext_Impl_CRT::OpenChecked(const PolyPath& path, unsigned mode) const {
     const std::wstring full = FullName(path);
     if ((mode & 0xFF) > 3 || (mode & ~0x3FFu) != 0) {
         throw common::unsupported_error(full, 0);
     }
-    File* file = nullptr;
+    win32::StreamFile* file = nullptr;
     if ((mode & 0xFF) < PolyStreamDefs::OpenWrite) {
-        TryNames(full, [&](const std::wstring& name) {
-            CheckInside(name, full);
-            return (file = Open(name, mode, open)) != nullptr;
-        });
+        file = OpenBelowMounted(full, mode);
+        if (file == nullptr) {
+            TryNames(full, [&](const std::wstring& name) {
+                CheckInside(name, full);
+                return (file = Open(name, mode)) != nullptr;
+            });
+        }
     } else {
         const std::wstring name = NameForWriting(full);
         CheckInside(name, full);
-        file = Open(name, mode, open);
+        file = Open(name, mode);
     }
     if (file == nullptr) {
         throw common::file_open_error(full, 0);
@@ -292,7 +349,7 @@ PolyContext PolyContext_Impl_CRT::OpenContext(const PolyPath& path, bool create)
         throw common::path_not_found_error(path.ToString(L"/"), error);
     }
     CheckInside(current, path.ToString(L"/"));
-    return PolyContext(new PolyContext_Impl_CRT(current, m_mounted));
+    return PolyContext(new PolyContext_Impl_CRT(current, *this));
 }
 
 void PolyContext_Impl_CRT::Mount(const std::wstring& name, const PolyContext&) {
@@ -317,12 +374,17 @@ bool PolyContext_Impl_CRT::DirExists(const PolyPath& path) {
 
 common::counted_ptr<PolyStream::Impl> PolyContext_Impl_CRT::OpenStream(const PolyPath& path,
                                                                        unsigned mode) {
-    return common::counted_ptr<PolyStream::Impl>(
-        new PolyStream_Impl_CRT(OpenChecked(path, mode, win32::OpenStreamFile)));
+    return common::counted_ptr<PolyStream::Impl>(new PolyStream_Impl_CRT(OpenChecked(path, mode)));
 }
 
 std::FILE* PolyContext_Impl_CRT::OpenFile(const PolyPath& path, unsigned mode) {
-    return OpenChecked(path, mode, win32::_wfsopen);
+    win32::StreamFile* file = OpenChecked(path, mode);
+    std::FILE* stream = win32::StreamOf(file);
+    if (stream == nullptr) {
+        win32::CloseStreamFile(file);
+        throw common::file_open_error(FullName(path), 0);
+    }
+    return stream;
 }
 
 template <class Result>
@@ -461,21 +523,22 @@ void PolyContext_Impl_CRT::Remove(const PolyPath& path, int (*remove)(const wcha
 }
 
 std::uint32_t PolyContext_Impl_CRT::GetCRC(const PolyPath& path) {
-    std::FILE* file = nullptr;
-    if (!TryNames(FullName(path), [&](const std::wstring& name) {
-            return IsInside(name) &&
-                   (file = Open(name, PolyStreamDefs::OpenRead, win32::_wfsopen)) != nullptr;
+    const std::wstring full = FullName(path);
+    win32::StreamFile* file = OpenBelowMounted(full, PolyStreamDefs::OpenRead);
+    if (file == nullptr && !TryNames(full, [&](const std::wstring& name) {
+            return IsInside(name) && (file = Open(name, PolyStreamDefs::OpenRead)) != nullptr;
         })) {
         return 0;
     }
     boost::crc_32_type crc;
     std::vector<char> block(32768);
-    std::size_t n;
-    do {
-        n = std::fread(block.data(), 1, block.size(), file);
-        crc.process_bytes(block.data(), n);
-    } while (n == block.size());
-    std::fclose(file);
+    std::int64_t offset = 0;
+    std::int64_t n;
+    while ((n = win32::ReadFileAt(file, offset, block.data(), block.size())) > 0) {
+        crc.process_bytes(block.data(), static_cast<std::size_t>(n));
+        offset += n;
+    }
+    win32::CloseStreamFile(file);
     return crc.checksum();
 }
 

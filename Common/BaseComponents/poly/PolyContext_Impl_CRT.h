@@ -11,11 +11,19 @@
 // A name that a symbolic link would lead out of the mounted folder (the root of the context that
 // was mounted, which its sub-folder contexts share) is refused for reading, writing, creating,
 // listing and deleting alike (common::access_violation_error; existence queries answer false);
-// links that stay inside work as the names they lead to.
+// links that stay inside work as the names they lead to. Reads open their name below the mounted
+// folder, held open from the first read on, with the host refusing every step out of it; only
+// names it refuses so (links that step out and back, absolute ones) and names in another letter
+// case are resolved and checked one by one.
 
+#include <memory>
 #include <string>
 
 #include "BaseComponents/poly/PolyContext.h"
+
+namespace win32 {
+struct StreamFile;
+}
 
 namespace poly {
 
@@ -28,7 +36,7 @@ public:
 
 private:
     // A sub-folder context, which keeps the mounted folder of its parent.
-    PolyContext_Impl_CRT(std::wstring root, std::wstring mounted);
+    PolyContext_Impl_CRT(std::wstring root, const PolyContext_Impl_CRT& parent);
 
 public:
 
@@ -57,15 +65,15 @@ private:
     template <class Attempt>
     bool TryNames(const std::wstring& full, Attempt attempt) const;
     void Remove(const PolyPath& path, int (*remove)(const wchar_t*)) const;
-    // Opens the host name with the open mode's fopen mode and sharing, through `open`.
-    template <class File>
-    File* Open(const std::wstring& full, unsigned mode,
-               File* (*open)(const wchar_t*, const wchar_t*, int)) const;
+    // Opens the host name with the open mode's fopen mode and sharing.
+    win32::StreamFile* Open(const std::wstring& full, unsigned mode) const;
+    // Opens the exact host name for reading with the kernel keeping it inside the mounted
+    // folder; null where that cannot tell (no such name, a link that leaves the folder, or one
+    // that the kernel does not follow this way), and the names decide.
+    win32::StreamFile* OpenBelowMounted(const std::wstring& full, unsigned mode) const;
     // Opens the path as the context's OpenFile and OpenStream do; common::file_open_error when
     // neither the exact name nor the one matched letter case aside opens.
-    template <class File>
-    File* OpenChecked(const PolyPath& path, unsigned mode,
-                      File* (*open)(const wchar_t*, const wchar_t*, int)) const;
+    win32::StreamFile* OpenChecked(const PolyPath& path, unsigned mode) const;
     template <class Result>
     Result MapWholeFile(const PolyPath& path, bool readErrorOnMapping) const;
     // Whether the host name stays inside the mounted folder once its links are followed.
@@ -74,9 +82,14 @@ private:
     std::vector<Entry> List() const;
     void Enum(const PolyContext::EnumCallback& callback, const std::wstring& prefix, bool tree);
 
+    class MountedFolder;
+
     std::wstring m_root;
     std::wstring m_mounted;  // empty for the whole host file system
     mutable std::wstring m_resolvedMounted;
+    // The mounted folder held open, shared with the sub-folder contexts; null for the whole
+    // host file system.
+    std::shared_ptr<MountedFolder> m_folder;
 };
 
 }  // namespace poly

@@ -27,6 +27,7 @@ public:
     int GetSize() const override { return m_total; }
     const SoundFormat& GetFormat() const override { return m_format; }
     int GetPosition() const override { return m_position; }
+    const void* GetData() const override { return IsStreaming() || m_pcm.empty() ? nullptr : m_pcm.data(); }
 
     bool IsStreaming() const { return m_decoder != nullptr; }
 

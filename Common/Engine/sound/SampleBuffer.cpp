@@ -15,6 +15,16 @@ void DeleteSource(ALuint& source) {
     }
 }
 
+namespace {
+
+void BufferData(ALuint buffer, const SoundFormat& format, const void* data, int bytes) {
+    // OpenAL refuses a block that ends inside a frame (a truncated file): the last part frame goes.
+    const int whole = bytes - bytes % FrameBytes(format);
+    alBufferData(buffer, FormatCode(format), data, whole, static_cast<ALsizei>(format.SamplesPerSec));
+}
+
+}  // namespace
+
 int FillBuffer(ALuint buffer, SoundStream& stream, int bytes) {
     const int code = FormatCode(stream.GetFormat());
     if (buffer == 0 || code == 0 || bytes <= 0) {
@@ -22,9 +32,7 @@ int FillBuffer(ALuint buffer, SoundStream& stream, int bytes) {
     }
     std::vector<char> block(static_cast<std::size_t>(bytes));
     const int read = stream.Read(block.data(), bytes);
-    // OpenAL refuses a block that ends inside a frame (a truncated file): the last part frame goes.
-    const int whole = read - read % FrameBytes(stream.GetFormat());
-    alBufferData(buffer, code, block.data(), whole, static_cast<ALsizei>(stream.GetFormat().SamplesPerSec));
+    BufferData(buffer, stream.GetFormat(), block.data(), read);
     return read;
 }
 
@@ -38,7 +46,12 @@ void SampleBuffer::Load(SoundStream& stream) {
     Bytes = stream.GetSize();
     Frames = Bytes / frameBytes;
     stream.Rewind();
-    FillBuffer(Id, stream, Bytes);
+    // A stream that holds its data hands it over in place.
+    if (const void* data = stream.GetData()) {
+        BufferData(Id, stream.GetFormat(), data, Bytes);
+    } else {
+        FillBuffer(Id, stream, Bytes);
+    }
     stream.Rewind();
 }
 

@@ -44,6 +44,10 @@ public:
     virtual int GetSize() const = 0;
     virtual const SoundFormat& GetFormat() const = 0;
     virtual int GetPosition() const = 0;
+    // The whole PCM data, GetSize() bytes, where the stream holds it in memory, for a reader
+    // that takes it in place; null where it decodes on demand. Valid until the stream closes or
+    // opens again.
+    virtual const void* GetData() const { return nullptr; }
 };
 
 // A new stream over the file, opened at once: Ogg Vorbis for the extension ".ogg" (any case),

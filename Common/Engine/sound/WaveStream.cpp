@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IoError.h"
@@ -25,14 +26,14 @@ std::uint16_t ReadU16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] 
 void WaveStream::Open(const std::wstring& fileName, bool /*streaming*/) {
     Close();
     const bool opened = OpenLogged(fileName, [&] {
-        const poly::PolyStream file = OpenSoundFile(fileName);
-        const std::int64_t size = file.GetSize();
-        if (size < 0 || size > INT_MAX) {
+        // The file's size comes with its opening: the whole read takes it from there, and a
+        // file too large to hold is one that cannot be read.
+        try {
+            m_file = OpenSoundFile(fileName).ReadWhole(fileName);
+        } catch (const std::bad_alloc&) {
             throw common::read_write_error(fileName, 0);
         }
-        m_file = file.ReadWhole(fileName);
         m_fileSize = m_file.GetSize();
-        // It may have grown since it was measured.
         if (m_fileSize > INT_MAX) {
             throw common::read_write_error(fileName, 0);
         }

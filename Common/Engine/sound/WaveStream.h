@@ -21,6 +21,7 @@ public:
     int GetSize() const override { return m_dataSize; }
     const SoundFormat& GetFormat() const override { return m_format; }
     int GetPosition() const override { return m_position; }
+    const void* GetData() const override { return m_dataSize > 0 ? Bytes() + m_dataOffset : nullptr; }
 
     // Offset of the PCM data in the file.
     std::size_t GetDataOffset() const { return m_dataOffset; }

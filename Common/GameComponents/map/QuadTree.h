@@ -10,6 +10,7 @@
 // shape missing the root collects none. Build refuses layouts it cannot hold.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -72,7 +73,15 @@ public:
         m_nodeBoxes.assign(static_cast<std::size_t>(layout.Inner), math::box());
         m_leaves = std::vector<Leaf>(static_cast<std::size_t>(layout.Leaves), prototype);
         m_firstLeaf = layout.Inner;
-        AssignBoxes(0, root.Origin - root.Size, root.Origin + root.Size);
+        m_depth = layout.Depth;
+        const math::vec3 min = root.Origin - root.Size;
+        const math::vec3 max = root.Origin + root.Size;
+        AssignBoxes(0, min, max);
+        const std::size_t side = std::size_t(1) << layout.Depth;
+        m_columnEdges.assign(side + 1, 0.0f);
+        m_rowEdges.assign(side + 1, 0.0f);
+        SplitEdges(m_columnEdges, 0, side, min.x, max.x);
+        SplitEdges(m_rowEdges, 0, side, min.z, max.z);
     }
 
     // Quadrant order: 0 (-x, +z), 1 (+x, +z), 2 (+x, -z), 3 (-x, -z). Quadrant q of the box
@@ -162,10 +171,14 @@ public:
         Collect(out, [&ray](const math::box& b) { return b.IntersectsRay(ray); });
     }
     void CollectLeavesOnSegment(const math::segment& segment, common::GrowArray<Leaf>& out) {
-        Collect(out, [&segment](const math::box& b) { return b.IntersectsSegment(segment); });
+        CollectNear(Lower(segment.Start.x, segment.End.x), Lower(segment.Start.z, segment.End.z),
+                    Upper(segment.Start.x, segment.End.x), Upper(segment.Start.z, segment.End.z), 0.0f, out,
+                    [&segment](const math::box& b) { return b.IntersectsSegment(segment); });
     }
     void CollectLeavesInBox(const math::box& box, common::GrowArray<Leaf>& out) {
-        Collect(out, [&box](const math::box& b) { return b.IntersectsBox(box); });
+        CollectNear(box.Origin.x - box.Size.x, box.Origin.z - box.Size.z, box.Origin.x + box.Size.x,
+                    box.Origin.z + box.Size.z, 0.0f, out,
+                    [&box](const math::box& b) { return b.IntersectsBox(box); });
     }
     // The box placed by the matrix (rotation and translation).
     void CollectLeavesInOrientedBox(const math::box& box, const math::mat4x4& placement,
@@ -242,10 +255,12 @@ public:
         b.Size.y = (high - low) * 0.5f;
     }
 
-    // Frees both arrays; the tree is unusable until the next Build.
+    // Frees the arrays; the tree is unusable until the next Build.
     void Clear() {
         std::vector<math::box>().swap(m_nodeBoxes);
         std::vector<Leaf>().swap(m_leaves);
+        std::vector<float>().swap(m_columnEdges);
+        std::vector<float>().swap(m_rowEdges);
         m_cache = nullptr;
     }
 
@@ -274,18 +289,123 @@ protected:
     // keeps its own, so that a caller reusing one array allocates nothing.
     template <class Test>
     void Collect(common::GrowArray<Leaf>& out, const Test& test) {
+        Empty(out);
+        if (!m_leaves.empty()) {
+            Visit(0, out, test);
+        }
+    }
+
+    // As Collect, for a test that accepts no leaf whose x-z square lies farther than `reach` and
+    // math::Epsilon outside the rectangle x0..x1, z0..z1 on either axis: only the leaves whose
+    // squares come that near are tested, and no inner node is. An inner node encloses its
+    // children, so this lists what the walk would; a rectangle that a NaN or a negative reach
+    // leaves unordered spans the map.
+    template <class Test>
+    void CollectNear(float x0, float z0, float x1, float z1, float reach, common::GrowArray<Leaf>& out,
+                     const Test& test) {
+        Empty(out);
+        if (m_leaves.empty()) {
+            return;
+        }
+        // The slack covers the rounding of the leaves' boxes against their edges and the test's own.
+        const math::box& root = RootBox();
+        const float scale = std::max({std::fabs(x0), std::fabs(x1), std::fabs(z0), std::fabs(z1)}) +
+                            std::fabs(reach) + std::fabs(root.Origin.x) + std::fabs(root.Origin.z) +
+                            root.Size.x + root.Size.z;
+        const float widen = reach + 2.0f * math::Epsilon + 1e-5f * scale;
+        x0 -= widen;
+        z0 -= widen;
+        x1 += widen;
+        z1 += widen;
+        const bool ordered = x0 <= x1 && z0 <= z1;
+        const LeafRectangle within{ordered ? FirstSpanning(m_columnEdges, x0) : 0,
+                                   ordered ? LastSpanning(m_columnEdges, x1) : LeafSide() - 1,
+                                   ordered ? FirstSpanning(m_rowEdges, z0) : 0,
+                                   ordered ? LastSpanning(m_rowEdges, z1) : LeafSide() - 1};
+        if (within.X0 <= within.X1 && within.Z0 <= within.Z1) {
+            VisitRectangle(0, 0, 0, 0, within, out, test);
+        }
+    }
+
+private:
+    // Columns (x) and rows (z) of leaves, counted from the low side.
+    struct LeafRectangle {
+        std::int32_t X0, X1, Z0, Z1;
+    };
+
+    // NaN when either bound is, which the test then accepts everywhere.
+    static float Lower(float a, float b) {
+        return std::isnan(a) || std::isnan(b) ? std::numeric_limits<float>::quiet_NaN() : std::min(a, b);
+    }
+    static float Upper(float a, float b) {
+        return std::isnan(a) || std::isnan(b) ? std::numeric_limits<float>::quiet_NaN() : std::max(a, b);
+    }
+
+    static void Empty(common::GrowArray<Leaf>& out) {
         if (out.Capacity() == CollectCapacity) {
             out.Clear();
         } else {
             out.Free();
             out.Reserve(CollectCapacity);
         }
-        if (!m_leaves.empty()) {
-            Visit(0, out, test);
-        }
     }
 
-private:
+    std::int32_t LeafSide() const { return std::int32_t(1) << m_depth; }
+
+    // The edges of the leaves' squares along one axis, halved as AssignBoxes halves the boxes.
+    static void SplitEdges(std::vector<float>& edges, std::size_t from, std::size_t to, float low,
+                           float high) {
+        edges[from] = low;
+        edges[to] = high;
+        if (to - from > 1) {
+            const std::size_t mid = (from + to) / 2;
+            const float c = (low + high) * 0.5f;
+            SplitEdges(edges, from, mid, low, c);
+            SplitEdges(edges, mid, to, c, high);
+        }
+    }
+    // The first leaf whose high edge reaches `low`, and the last whose low edge reaches `high`.
+    static std::int32_t FirstSpanning(const std::vector<float>& edges, float low) {
+        return static_cast<std::int32_t>(std::lower_bound(edges.begin() + 1, edges.end(), low) -
+                                         (edges.begin() + 1));
+    }
+    static std::int32_t LastSpanning(const std::vector<float>& edges, float high) {
+        return static_cast<std::int32_t>(std::upper_bound(edges.begin(), edges.end() - 1, high) -
+                                         edges.begin()) - 1;
+    }
+
+    // Node `k` of its level (numbered as the leaves are), at column x and row z of that level's
+    // grid. A node whose leaves all lie in the rectangle lists them from their run, which is in
+    // leaf order.
+    template <class Test>
+    void VisitRectangle(std::int32_t level, std::int64_t k, std::int32_t x, std::int32_t z,
+                        const LeafRectangle& within, common::GrowArray<Leaf>& out, const Test& test) {
+        const std::int32_t shift = m_depth - level;
+        const std::int32_t x0 = x << shift;
+        const std::int32_t x1 = x0 + (std::int32_t(1) << shift) - 1;
+        const std::int32_t z0 = z << shift;
+        const std::int32_t z1 = z0 + (std::int32_t(1) << shift) - 1;
+        if (x1 < within.X0 || x0 > within.X1 || z1 < within.Z0 || z0 > within.Z1) {
+            return;
+        }
+        if (within.X0 <= x0 && x1 <= within.X1 && within.Z0 <= z0 && z1 <= within.Z1) {
+            const std::int64_t first = k << (2 * shift);
+            const std::int64_t end = (k + 1) << (2 * shift);
+            for (std::int64_t i = first; i < end; ++i) {
+                Leaf& leaf = m_leaves[static_cast<std::size_t>(i)];
+                if (test(leaf.Box)) {
+                    out.PushBack(&leaf);
+                }
+            }
+            return;
+        }
+        // The quadrants of SplitBox: (-x, +z), (+x, +z), (+x, -z), (-x, -z).
+        VisitRectangle(level + 1, 4 * k, 2 * x, 2 * z + 1, within, out, test);
+        VisitRectangle(level + 1, 4 * k + 1, 2 * x + 1, 2 * z + 1, within, out, test);
+        VisitRectangle(level + 1, 4 * k + 2, 2 * x + 1, 2 * z, within, out, test);
+        VisitRectangle(level + 1, 4 * k + 3, 2 * x, 2 * z, within, out, test);
+    }
+
     template <class Test>
     void Visit(std::int32_t node, common::GrowArray<Leaf>& out, const Test& test) {
         if (!test(NodeBox(node))) {
@@ -303,6 +423,10 @@ private:
     std::vector<math::box> m_nodeBoxes;
     std::vector<Leaf> m_leaves;
     std::int32_t m_firstLeaf = 0;
+    std::int32_t m_depth = 0;
+    // 2^depth + 1 each.
+    std::vector<float> m_columnEdges;
+    std::vector<float> m_rowEdges;
     Leaf* m_cache = nullptr;
 };
 

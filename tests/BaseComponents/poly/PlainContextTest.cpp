@@ -280,11 +280,17 @@ TEST(PlainContextLinks, LinksOutOfTheMountedFolderAreRefused) {
     fs::create_directory_symlink("inside", dir / "mount/in");
     fs::create_symlink("inside/file.txt", dir / "mount/alias.txt");
     fs::create_directory_symlink("../other", dir / "mount/inside/up");
+    // Links that step out of the folder or name it from the root and lead back inside.
+    fs::create_symlink(dir / "mount/inside/file.txt", dir / "mount/absolute.txt");
+    fs::create_directory_symlink("../mount/inside", dir / "mount/around");
+    fs::create_symlink(dir / "outside/secret.txt", dir / "mount/rooted.txt");
     const PolyContext mount(new poly::PolyContext_Impl_CRT((dir / "mount").wstring() + L"/"));
 
-    for (const wchar_t* name : {L"out/secret.txt", L"secret.txt", L"OUT/Secret.txt"}) {
+    for (const wchar_t* name : {L"out/secret.txt", L"secret.txt", L"OUT/Secret.txt", L"rooted.txt"}) {
         SCOPED_TRACE(testing::Message() << name);
         EXPECT_THROW(mount.ReadFile(name), common::access_violation_error);
+        EXPECT_THROW(mount.OpenStream(name, PolyStreamDefs::OpenReadWrite), common::access_violation_error);
+        EXPECT_THROW(mount.OpenFile(name), common::access_violation_error);
         EXPECT_THROW(mount.ReadString(name), common::access_violation_error);
         EXPECT_FALSE(mount.FileExists(name));
         EXPECT_EQ(mount.GetCRC(name), 0u);
@@ -306,6 +312,14 @@ TEST(PlainContextLinks, LinksOutOfTheMountedFolderAreRefused) {
 
     EXPECT_EQ(Read(mount, L"in/file.txt"), "inside");
     EXPECT_EQ(Read(mount, L"alias.txt"), "inside");
+    EXPECT_EQ(Read(mount, L"absolute.txt"), "inside");
+    EXPECT_EQ(Read(mount, L"around/file.txt"), "inside");
+    EXPECT_EQ(mount.GetCRC(L"absolute.txt"), mount.GetCRC(L"in/file.txt"));
+    std::FILE* file = mount.OpenFile(L"around/FILE.txt");
+    char bytes[8] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 6u);
+    EXPECT_STREQ(bytes, "inside");
+    std::fclose(file);
     // A sub-folder keeps the mounted folder's bounds, not its own.
     const PolyContext in = mount.GetContext(L"in");
     EXPECT_EQ(Read(in, L"up/shared.txt"), "shared");

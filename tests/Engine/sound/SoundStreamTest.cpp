@@ -113,6 +113,11 @@ TEST_F(SoundStreamTest, DataIsCutToTheBytesTheFileHas) {
     sound::WaveStream stream;
     stream.Open(L"short.wav", false);
     EXPECT_EQ(stream.GetSize(), 40);
+    // The data a sample takes in place is what reads give.
+    ASSERT_NE(stream.GetData(), nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(stream.GetData()), 40), pcm);
+    stream.Open(L"missing.wav", false);
+    EXPECT_EQ(stream.GetData(), nullptr);
 }
 
 TEST_F(SoundStreamTest, AReadPastTheEndStopsThereAndZeroesTheRest) {
@@ -180,6 +185,10 @@ TEST_F(OggStreamTest, WholeAndStreamedDecodingGiveTheSamePcm) {
     const std::vector<char> b = readAll(streamed);
     EXPECT_EQ(a.size(), std::size_t(whole.GetSize()));
     EXPECT_TRUE(a == b);
+    // Only the whole decoding holds its data to be taken in place.
+    ASSERT_NE(whole.GetData(), nullptr);
+    EXPECT_EQ(std::memcmp(whole.GetData(), a.data(), a.size()), 0);
+    EXPECT_EQ(streamed.GetData(), nullptr);
 
     // Rewinding the streamed decoder starts it again from the first sample.
     streamed.Rewind();
