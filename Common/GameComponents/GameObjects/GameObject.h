@@ -413,6 +413,9 @@ public:
     // Epochs a hideable object stays visible after it was last seen; beside the flags, which
     // Live reads with it.
     std::int32_t VisibleHold = 0;
+    // Near the flags too: Live steps the queues' front commands every epoch.
+    CommandQueue OrderQueue;
+    CommandQueue StateQueue;
     std::uint32_t ScriptFlags = 0;
     std::int32_t Id = 0;
     std::wstring Name;
@@ -444,8 +447,6 @@ public:
     // 17 points, or null.
     std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
-    CommandQueue OrderQueue;
-    CommandQueue StateQueue;
 
 protected:
     // What the sound worker reads of the current state: its position and the movement that

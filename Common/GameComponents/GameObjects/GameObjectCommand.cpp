@@ -1,5 +1,7 @@
 #include "GameComponents/GameObjects/GameObjectCommand.h"
 
+#include <algorithm>
+
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
 #include "GameComponents/GameObjects/GameObject.h"
@@ -33,7 +35,7 @@ void GameObjectCommand::AddTo(CommandQueue& queue, GameObject& object, std::int3
             queue.emplace_back(this);
             break;
         case ModeFront:
-            queue.emplace_front(this);
+            queue.emplace(queue.begin(), this);
             break;
         case ModeAppend:
             queue.emplace_back(this);
@@ -49,7 +51,7 @@ void GameObjectCommand::FinishIn(CommandQueue& queue, GameObject& object) {
     }
     // The queue's references may be the last: this one keeps the command through the removal.
     const GameObjectCommandPtr keep(this);
-    queue.remove(keep);
+    queue.erase(std::remove(queue.begin(), queue.end(), keep), queue.end());
 }
 
 void MicroAIBaseCommand::Add(GameObject& object, std::int32_t mode) { AddTo(object.OrderQueue, object, mode); }
