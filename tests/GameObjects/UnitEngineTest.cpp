@@ -15,16 +15,18 @@
 namespace {
 
 using objects::Unit;
-using unittest::vec3;
+using movetest::vec3;
 
-class UnitEngine : public unittest::UnitWorld {
+class UnitEngine : public movetest::MovementWorld {
 protected:
     UnitEngine() {
         testsupport::MountShippedFolders({L"Particles/", L"Textures/", L"Models/", L"ModelTextures/"});
         render::g_renderer = &renderer;
     }
     ~UnitEngine() override {
+        // The tanks' particle systems go before the manager is emptied.
         tanks.clear();
+        gameMap.Clear();
         partsys::PartSysManager::Instance().Clear();
         render::g_renderer = nullptr;
     }

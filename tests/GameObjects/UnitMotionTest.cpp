@@ -13,9 +13,9 @@
 namespace {
 
 using objects::Unit;
-using unittest::vec3;
+using movetest::vec3;
 
-class UnitMotion : public unittest::UnitWorld {
+class UnitMotion : public movetest::MovementWorld {
 protected:
     // A point at `distance` from the tank's position (heading 0) at the angle AngleTo answers.
     static vec3 AtAngle(const vec3& from, float angle, float distance) {

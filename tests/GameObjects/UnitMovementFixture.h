@@ -18,7 +18,7 @@
 #include "support/TestGameMap.h"
 #include "support/TestUnits.h"
 
-namespace unittest {
+namespace movetest {
 
 using math::vec3;
 using testunits::Tank;
@@ -43,9 +43,9 @@ public:
     std::vector<std::int32_t> Codes;
 };
 
-class UnitWorld : public objtest::ObjectWorld {
+class MovementWorld : public objtest::ObjectWorld {
 protected:
-    UnitWorld() : gameMap(map::GameMap::Instance()) {
+    MovementWorld() : gameMap(map::GameMap::Instance()) {
         testsupport::BuildTestMap(gameMap);
         for (std::vector<map::Cell>& patch : gameMap.Paths.Grid.Cells) {
             patch.front().TerrainTypeDecalCount = kGrass;
@@ -53,7 +53,7 @@ protected:
         WriteTankDesc([](objects::TankDesc&) {});
         managers::TimeManager::Instance().ProcessedEpoch = 0;
     }
-    ~UnitWorld() override {
+    ~MovementWorld() override {
         managers::TimeManager::Instance().ProcessedEpoch = 0;
         gameMap.Clear();
         managers::ObjectManager::Instance().Clear();
@@ -138,4 +138,4 @@ protected:
     std::int32_t epoch = 0;
 };
 
-}  // namespace unittest
+}  // namespace movetest

@@ -12,10 +12,10 @@
 namespace {
 
 using objects::Unit;
-using unittest::RecordingTank;
-using unittest::vec3;
+using movetest::RecordingTank;
+using movetest::vec3;
 
-class UnitMovementModel : public unittest::UnitWorld {};
+class UnitMovementModel : public movetest::MovementWorld {};
 
 TEST_F(UnitMovementModel, TheMoveStatusIsAskedInItsOrder) {
     const auto tank = AddTank(1, vec3(0, 1, 0));
@@ -122,7 +122,7 @@ TEST_F(UnitMovementModel, AHaltTellsEightFirstAndTheStopFindsNoCallback) {
 TEST_F(UnitMovementModel, TheSpeedScaleRescalesADrivingUnitAtOnceAndATurningOneOnlyInItsTurn) {
     const auto tank = AddTank(1, vec3(0, 1, 0));
     objects::UnitState& next = tank->NextUnitState();
-    next.TerrainType = unittest::kGrass;
+    next.TerrainType = movetest::kGrass;
     next.MovingState = Unit::UMS_Moving;
     tank->SetSpeedScale(0.5f);
     EXPECT_FLOAT_EQ(next.MaxSpeed, 0.5f);

@@ -14,12 +14,12 @@
 namespace {
 
 using objects::Unit;
-using unittest::vec3;
+using movetest::vec3;
 
 constexpr std::int32_t kImpossible = std::numeric_limits<std::int32_t>::max();
 
 // A cell at map coordinates (x, y) of the given terrain, flat, hindering nothing.
-map::CellPtr MakeCell(std::int16_t x, std::int16_t y, std::int32_t terrain = unittest::kGrass) {
+map::CellPtr MakeCell(std::int16_t x, std::int16_t y, std::int32_t terrain = movetest::kGrass) {
     map::CellPtr cell(new map::Cell);
     cell->X = x;
     cell->Y = y;
@@ -66,7 +66,7 @@ private:
     Unit* m_unit;
 };
 
-class UnitPathCosts : public unittest::UnitWorld {
+class UnitPathCosts : public movetest::MovementWorld {
 protected:
     // One search from the tank to `goal`, asking the probe.
     CostProbe Search(Unit& tank, const vec3& goal) {

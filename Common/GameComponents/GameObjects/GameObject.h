@@ -232,7 +232,8 @@ public:
     virtual GameObjectPtr GetCargoMember(std::int32_t index) const;
     // A unit boarding or leaving: held for the desc's unload delay.
     virtual void SetAttachedUnit(const GameObjectPtr& unit);
-    virtual void ResetAttachedUnit() { AttachedUnit.reset(); }
+    // A unit that cannot drive by itself stops the engine it ran on the ramp.
+    virtual void ResetAttachedUnit();
     // Puts a unit riding in this object back on the map: at a house's entrance, else beside
     // the object (behind it when reversing), nearer when injured, and hurt when injured. The
     // draws are the object's.

@@ -535,6 +535,23 @@ public:
     void PlaySwitchAnimation(std::int32_t set);
 
 private:
+    // What the path search's questions read of a nearby unit (not a soldier), taken once per
+    // search: the searches ask them for every step they try.
+    struct SearchNeighbour {
+        math::vec3 Position;
+        float ReachSq = 0.0f;    // (Radius x (2 for a blocker, else 1) + its radius)^2
+        float OverlapSq = 0.0f;  // (its radius + Radius)^2
+        bool Stays = false;      // in the way beyond the first step too
+        const map::Path* FriendlyPath = nullptr;  // its path, when it counts for the step cost
+        // The grid coordinates its path's points span.
+        std::int32_t MinX = 0, MaxX = -1, MinY = 0, MaxY = -1;
+    };
+    void TakeSearchNeighbours();
+    const std::vector<SearchNeighbour>& GetSearchNeighbours();
+
+    std::vector<SearchNeighbour> m_searchNeighbours;
+    bool m_searching = false;
+
     void WriteMoveLog(const wchar_t* what) const;
     std::int32_t MoveStatus(bool able) const;
     void RunMovingStateHandler(std::int32_t state, float angle, float distance);

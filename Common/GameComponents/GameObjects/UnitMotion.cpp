@@ -238,7 +238,12 @@ void Unit::StartMove(UnitState& state, const map::Path& path) {
 map::PathPtr Unit::FindPathTo(const math::vec3& from, const math::vec3& to) {
     RetryEpoch = NextUnitState().Epoch + GetUnitDesc().PathfindDelay;
     RefreshNearbyUnits();
-    return map::GameMap::Instance().Paths.FindPath(from, to, *this);
+    // Nothing the search calls moves a unit: the neighbours are read once for all its steps.
+    TakeSearchNeighbours();
+    m_searching = true;
+    map::PathPtr path = map::GameMap::Instance().Paths.FindPath(from, to, *this);
+    m_searching = false;
+    return path;
 }
 
 void Unit::BlockMovement() {

@@ -40,6 +40,14 @@ math::vec3 CellCentre(const map::Cell& cell, const map::GridMap& grid) {
                       static_cast<float>(cell.Y - grid.HalfSize));
 }
 
+// DistanceSq, inline: the searches ask it for every unit near every step they try.
+inline float SquaredDistance(const math::vec3& a, const math::vec3& b) {
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float dz = b.z - a.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
 // A float cost rounded to the nearest int32, the impossible step at the top.
 std::int32_t RoundCost(float cost) {
     const float rounded = cost * 10.0f + 0.5f;
@@ -112,24 +120,52 @@ bool Unit::CanStepAvoidingUnits(const map::CellPtr& from, const map::CellPtr& to
         return true;
     }
     const bool start = grid.IsSearchStart(*from);
-    for (const map::MapObjectPtr& object : NearbyUnits) {
-        const Unit& other = static_cast<const Unit&>(static_cast<const GameObject&>(*object));
-        // Soldiers step aside instead of being stepped around.
-        if ((other.Flags & Soldier) != 0) {
-            continue;
-        }
+    for (const SearchNeighbour& other : GetSearchNeighbours()) {
         // Beyond the first step only units that stay where they are count.
-        if (!start && !other.IsMoveSuspended() && (other.Flags & (Dead | Dying)) == 0 &&
-            other.GetLeafId() != TypeCannon && other.NextUnitState().MovingState != UMS_Stopped &&
-            other.NextUnitState().MovingState != UMS_Braking) {
-            continue;
-        }
-        const float reach = Radius * (Blockers.Contains(object.get()) ? 2.0f : 1.0f) + other.Radius;
-        if (math::Distance(other.CachedPosition, target) < reach) {
+        if ((start || other.Stays) && SquaredDistance(other.Position, target) < other.ReachSq) {
             return false;
         }
     }
     return true;
+}
+
+void Unit::TakeSearchNeighbours() {
+    m_searchNeighbours.clear();
+    for (const map::MapObjectPtr& object : NearbyUnits) {
+        const Unit& other = static_cast<const Unit&>(static_cast<const GameObject&>(*object));
+        // Soldiers step aside instead of being stepped around, and cost nothing.
+        if ((other.Flags & Soldier) != 0) {
+            continue;
+        }
+        SearchNeighbour& entry = m_searchNeighbours.emplace_back();
+        entry.Position = other.CachedPosition;
+        const float reach = Radius * (Blockers.Contains(object.get()) ? 2.0f : 1.0f) + other.Radius;
+        entry.ReachSq = reach * reach;
+        entry.OverlapSq = (other.Radius + Radius) * (other.Radius + Radius);
+        const std::int32_t state = other.NextUnitState().MovingState;
+        entry.Stays = other.IsMoveSuspended() || (other.Flags & (Dead | Dying)) != 0 ||
+                      other.GetLeafId() == TypeCannon || state == UMS_Stopped || state == UMS_Braking;
+        if (other.Path && other.PlayerId == PlayerId) {
+            entry.FriendlyPath = other.Path.get();
+            for (std::size_t i = 0; i < other.Path->GetPointCount(); ++i) {
+                if (const map::Cell* cell = other.Path->GetPoint(i).Cell.get()) {
+                    const bool first = entry.MinX > entry.MaxX;
+                    entry.MinX = first ? cell->X : std::min<std::int32_t>(entry.MinX, cell->X);
+                    entry.MaxX = first ? cell->X : std::max<std::int32_t>(entry.MaxX, cell->X);
+                    entry.MinY = first ? cell->Y : std::min<std::int32_t>(entry.MinY, cell->Y);
+                    entry.MaxY = first ? cell->Y : std::max<std::int32_t>(entry.MaxY, cell->Y);
+                }
+            }
+        }
+    }
+}
+
+const std::vector<Unit::SearchNeighbour>& Unit::GetSearchNeighbours() {
+    // Asked outside a search, the units are read as they stand now.
+    if (!m_searching) {
+        TakeSearchNeighbours();
+    }
+    return m_searchNeighbours;
 }
 
 std::int32_t Unit::GetStepCost(const map::CellPtr& from, const map::CellPtr& to, map::GridMap& /*grid*/) {
@@ -186,21 +222,18 @@ std::int32_t Unit::GetDetourStepCost(const map::CellPtr& from, const map::CellPt
         }
     }
     if (!soldier) {
-        for (const map::MapObjectPtr& object : NearbyUnits) {
-            const Unit& other = static_cast<const Unit&>(static_cast<const GameObject&>(*object));
-            if ((other.Flags & Soldier) != 0) {
-                continue;
-            }
-            const float radii = other.Radius + Radius;
-            if (start && math::DistanceSq(other.CachedPosition, CachedPosition) < radii * radii) {
+        const std::int32_t near = 2 * cellSize;
+        for (const SearchNeighbour& other : GetSearchNeighbours()) {
+            if (start && SquaredDistance(other.Position, CachedPosition) < other.OverlapSq) {
                 c += kOverlapPenalty;
             }
-            const float reach = Radius * (Blockers.Contains(object.get()) ? 2.0f : 1.0f) + other.Radius;
-            if (math::Distance(other.CachedPosition, target) < reach) {
+            if (SquaredDistance(other.Position, target) < other.ReachSq) {
                 c += MovingStyle == 1 ? kNearUnitPenaltyLoose : kNearUnitPenalty;
             }
-            if (MovingStyle == 0 && other.Path && other.PlayerId == PlayerId &&
-                other.Path->PassesNear(*to, 2 * cellSize)) {
+            // The path's span first: most paths lie nowhere near the step.
+            if (MovingStyle == 0 && other.FriendlyPath != nullptr && to->X >= other.MinX - near &&
+                to->X <= other.MaxX + near && to->Y >= other.MinY - near && to->Y <= other.MaxY + near &&
+                other.FriendlyPath->PassesNear(*to, near)) {
                 c += kFriendlyPathPenalty;
             }
         }
