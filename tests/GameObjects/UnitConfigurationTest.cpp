@@ -13,23 +13,23 @@ namespace {
 using objects::PrepareToBattleCommand;
 using objects::PrepareToTransportCommand;
 using objects::Unit;
-using unittest::GameObjectCommand;
-using unittest::GameObjectCommandPtr;
-using unittest::vec3;
+using ordertest::GameObjectCommand;
+using ordertest::GameObjectCommandPtr;
+using ordertest::vec3;
 
 // A gun whose switches take 15 epochs, as an animation of 1.5 seconds does.
-class SlowGun : public unittest::RecordingTank {
+class SlowGun : public ordertest::RecordingTank {
 public:
     using RecordingTank::RecordingTank;
     void PlayMarchToBattleAnimation() override { AnimationEndEpoch = CurrentState().Epoch + 15; }
     void PlayBattleToMarchAnimation() override { AnimationEndEpoch = CurrentState().Epoch + 15; }
 };
 
-class UnitConfiguration : public unittest::OrderWorld {};
+class UnitConfiguration : public ordertest::OrderWorld {};
 
 TEST_F(UnitConfiguration, ASwitchStartsOnlyFromItsStableStateAndEndsWithItsAnimation) {
     const common::counted_ptr<SlowGun> gun(
-        new SlowGun(unittest::kTankDesc, 1, objects::Transformation(vec3(2, 1, 2), math::AxisY, 0.0f)));
+        new SlowGun(ordertest::kTankDesc, 1, objects::Transformation(vec3(2, 1, 2), math::AxisY, 0.0f)));
     gun->Finish(managers::GetNullPlayer());
     ASSERT_EQ(gun->BattleState, Unit::Battle);
     for (const std::int32_t state : {Unit::March, Unit::SwitchingToBattle}) {
@@ -89,7 +89,7 @@ TEST_F(UnitConfiguration, PreparingForBattleMovesSoldierPassengersIntoTheCrewOne
 TEST_F(UnitConfiguration, PreparingForAFullTransportPutsTheCrewOnTheGroundThenLimbers) {
     const auto transport = AddTank(1, vec3(30, 1, 2));
     const auto gun = AddTank(2, vec3(2, 1, 2));
-    std::vector<common::counted_ptr<unittest::RecordingTank>> riders;
+    std::vector<common::counted_ptr<ordertest::RecordingTank>> riders;
     for (std::int32_t id = 3; id < 6; ++id) {
         riders.push_back(Board(*gun, id, true, true));
     }

@@ -19,16 +19,16 @@ using objects::EnableMovingCommand;
 using objects::FollowCommand;
 using objects::Unit;
 using objects::UnitPtr;
-using unittest::RecordingTank;
-using unittest::GameObjectCommand;
-using unittest::GameObjectCommandPtr;
-using unittest::vec3;
+using ordertest::RecordingTank;
+using ordertest::GameObjectCommand;
+using ordertest::GameObjectCommandPtr;
+using ordertest::vec3;
 
 using TankPtr = common::counted_ptr<RecordingTank>;
 
-class UnitLinks : public unittest::OrderWorld {
+class UnitTowing : public ordertest::OrderWorld {
 protected:
-    UnitLinks() {
+    UnitTowing() {
         WriteTankDesc([](objects::TankDesc& desc) { desc.ConnectorLocator = 0; });
     }
 
@@ -59,7 +59,7 @@ protected:
     static vec3 Position(const Unit& unit) { return unit.NextUnitState().Transformation.GetPosition(); }
 };
 
-TEST_F(UnitLinks, ANewChildReleasesTheOldOneAndReleasingOneSideReleasesBoth) {
+TEST_F(UnitTowing, ANewChildReleasesTheOldOneAndReleasingOneSideReleasesBoth) {
     const auto tractor = AddTractor(1, vec3(2, 1, 2));
     const auto first = AddGun(2, vec3(-10, 1, 2));
     const auto second = AddGun(3, vec3(-10, 1, 20));
@@ -83,7 +83,7 @@ TEST_F(UnitLinks, ANewChildReleasesTheOldOneAndReleasingOneSideReleasesBoth) {
     EXPECT_FALSE(second->GetParent());
 }
 
-TEST_F(UnitLinks, OnAGentleBendTheTowBarKeepsItsLength) {
+TEST_F(UnitTowing, OnAGentleBendTheTowBarKeepsItsLength) {
     const auto tractor = AddTractor(1, vec3(10, 1, 2));
     const auto gun = AddGun(2, vec3(4, 1, 2));
     Link(*tractor, *gun);
@@ -97,7 +97,7 @@ TEST_F(UnitLinks, OnAGentleBendTheTowBarKeepsItsLength) {
     EXPECT_NE(gun->MovingFlags & (Unit::MovedThisEpoch | Unit::TurnedThisEpoch), 0u);
 }
 
-TEST_F(UnitLinks, OnASharpBendTheGunFollowsTheTurnAndKeepsMostOfItsHeading) {
+TEST_F(UnitTowing, OnASharpBendTheGunFollowsTheTurnAndKeepsMostOfItsHeading) {
     const auto tractor = AddTractor(1, vec3(10, 1, 2));
     const auto gun = AddGun(2, vec3(4, 1, 2));
     Link(*tractor, *gun);
@@ -111,7 +111,7 @@ TEST_F(UnitLinks, OnASharpBendTheGunFollowsTheTurnAndKeepsMostOfItsHeading) {
     EXPECT_NEAR(gun->NextUnitState().Transformation.Angle, 0.05f * math::HalfPi, 1e-4f);
 }
 
-TEST_F(UnitLinks, AFollowerReplansEveryFifteenEpochsOnlyWhenItsGoalDrifted) {
+TEST_F(UnitTowing, AFollowerReplansEveryFifteenEpochsOnlyWhenItsGoalDrifted) {
     const auto leader = AddTank(1, vec3(60, 1, 2));
     const auto follower = AddTank(2, vec3(2, 1, 2));
     const auto near = AddTank(3, vec3(64, 1, 2));
@@ -143,7 +143,7 @@ TEST_F(UnitLinks, AFollowerReplansEveryFifteenEpochsOnlyWhenItsGoalDrifted) {
     EXPECT_EQ(follower->NextUnitState().Goal, vec3(60, 1, 40));
 }
 
-TEST_F(UnitLinks, AHitchTurnsBothBacksBoardsTheCrewDocksSlowlyAndLinks) {
+TEST_F(UnitTowing, AHitchTurnsBothBacksBoardsTheCrewDocksSlowlyAndLinks) {
     const auto tractor = AddTractor(1, vec3(2, 1, 2));
     const auto gun = AddGun(2, vec3(20, 1, 2));
     gun->Flags2 |= objects::GameObject::Own;
@@ -209,7 +209,7 @@ TEST_F(UnitLinks, AHitchTurnsBothBacksBoardsTheCrewDocksSlowlyAndLinks) {
     EXPECT_EQ(tractor->SuspendCount, 0);
 }
 
-TEST_F(UnitLinks, AHitchFailsWithoutRoomWithoutTheAbilityOrOnADeadGun) {
+TEST_F(UnitTowing, AHitchFailsWithoutRoomWithoutTheAbilityOrOnADeadGun) {
     struct Case {
         const char* name;
         void (*spoil)(Unit& tractor, Unit& gun);
@@ -234,7 +234,7 @@ TEST_F(UnitLinks, AHitchFailsWithoutRoomWithoutTheAbilityOrOnADeadGun) {
     }
 }
 
-TEST_F(UnitLinks, ADisconnectWithoutAGunFailsAtOnce) {
+TEST_F(UnitTowing, ADisconnectWithoutAGunFailsAtOnce) {
     const auto tractor = AddTractor(1, vec3(2, 1, 2));
     const auto drop = Give(*tractor, new DisconnectCommand(vec3(2, 1, 60), 0));
     RunEpoch();
@@ -246,7 +246,7 @@ TEST_F(UnitLinks, ADisconnectWithoutAGunFailsAtOnce) {
     EXPECT_EQ(unhitch->Status, GameObjectCommand::StatusDone);
 }
 
-TEST_F(UnitLinks, TwoDisablesNeedTwoEnablesAndTheFirstHaltsTheMovement) {
+TEST_F(UnitTowing, TwoDisablesNeedTwoEnablesAndTheFirstHaltsTheMovement) {
     const auto tank = AddTank(1, vec3(2, 1, 2));
     const std::uint32_t able = tank->Capabilities & (Unit::CanMoveBit | Unit::CanTurnBit);
     ASSERT_EQ(able, Unit::CanMoveBit | Unit::CanTurnBit);

@@ -14,11 +14,11 @@ using objects::AssaultCommand;
 using objects::ChangeDislocationCommand;
 using objects::RotateCommand;
 using objects::Unit;
-using unittest::GameObjectCommand;
-using unittest::GameObjectCommandPtr;
-using unittest::vec3;
+using ordertest::GameObjectCommand;
+using ordertest::GameObjectCommandPtr;
+using ordertest::vec3;
 
-class UnitMovementOrders : public unittest::OrderWorld {};
+class UnitMovementOrders : public ordertest::OrderWorld {};
 
 TEST_F(UnitMovementOrders, AChangeOfDislocationDrivesToTheGoalAndCompletes) {
     const auto tank = AddTank(1, vec3(2, 1, 2));

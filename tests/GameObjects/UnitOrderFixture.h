@@ -10,12 +10,16 @@
 #include "GameComponents/models/Model.h"
 #include "GameObjects/UnitMovementFixture.h"
 
-namespace unittest {
+namespace ordertest {
+
+using movetest::kTankDesc;
+using movetest::RecordingTank;
+using movetest::vec3;
 
 using objects::GameObjectCommand;
 using objects::GameObjectCommandPtr;
 
-class OrderWorld : public UnitWorld {
+class OrderWorld : public movetest::MovementWorld {
 protected:
     // Queues the command on the unit (appended unless told otherwise) and keeps it for reading.
     template <class C>
@@ -69,4 +73,4 @@ protected:
     }
 };
 
-}  // namespace unittest
+}  // namespace ordertest

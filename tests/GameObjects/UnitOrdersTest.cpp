@@ -12,11 +12,11 @@
 namespace {
 
 using objects::Unit;
-using unittest::GameObjectCommand;
-using unittest::GameObjectCommandPtr;
-using unittest::vec3;
+using ordertest::GameObjectCommand;
+using ordertest::GameObjectCommandPtr;
+using ordertest::vec3;
 
-class UnitOrders : public unittest::OrderWorld {};
+class UnitOrders : public ordertest::OrderWorld {};
 
 TEST_F(UnitOrders, TheTableHasElevenEntriesWithOneEmptyHandlerOutsideTheSearchingStates) {
     ASSERT_EQ(std::size(Unit::ActivityHandlers), 11u);
