@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "GameComponents/GameObjects/CommandRecords.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/models/Model.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/GameObjects/GameObjectEvent.h"
@@ -81,6 +84,62 @@ TEST_F(DemoOrders, TheTraceOfTheOrderIsTheSameEveryRun) {
     const std::vector<std::string> first = RunTheOrder(false);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, RunTheOrder(false));
+}
+
+// A truck and a field gun of the first player, each given the connector locator its shipped
+// model lacks yet: the truck's hook behind it, the gun's trail behind it.
+objects::UnitPtr AddLinkable(const std::wstring& desc, const vec3& at, float connector, std::uint32_t capability) {
+    const objects::GameObjectPtr object = managers::ObjectManager::Instance().CreateObject(
+        desc, managers::ObjectManager::Instance().GetCurrentPlayer(), objects::Transformation(at, math::AxisY, 0.0f));
+    const objects::UnitPtr unit(static_cast<Unit*>(object.get()));
+    auto& model = const_cast<models::Model&>(*unit->Model.Model);
+    models::Locator locator;
+    locator.Name = L"connector";
+    locator.Transform.m[3][0] = connector;
+    model.Locators.push_back(locator);
+    const_cast<objects::UnitDesc&>(unit->GetUnitDesc()).ConnectorLocator = static_cast<std::int32_t>(model.Locators.size()) - 1;
+    unit->Capabilities |= capability;
+    map::GameMap::Instance().AddObject(map::MapObjectPtr(unit.get()));
+    map::GameMap::Instance().FlushAddedObjects();
+    unit->Activate();
+    return unit;
+}
+
+// The truck hitches the gun, tows it 200 units east and unhitches it there; returns the trace.
+std::vector<std::string> RunTheTow() {
+    DemoMission mission;
+    mission.Activate();
+    const objects::UnitPtr truck = AddLinkable(L"Units/Vehicles/truck.dsc", vec3(-80, 6, 60), -2.5f, Unit::CanTowBit);
+    const objects::UnitPtr gun = AddLinkable(L"Units/Guns/gun_field.dsc", vec3(-60, 6, 60), -1.5f, Unit::CanBeTowedBit);
+    EXPECT_EQ(gun->Crew.GetCount(), 3);
+    const objects::GameObjectCommandPtr hitch(new objects::ConnectCommand(objects::GameObjectPtr(gun.get()), 0));
+    hitch->Add(*truck, objects::GameObjectCommand::ModeAppend);
+    mission.Step(800, [&] { return hitch->Status >= objects::GameObjectCommand::StatusDone; });
+    EXPECT_EQ(hitch->Status, objects::GameObjectCommand::StatusDone) << mission.GetEpoch();
+    EXPECT_EQ(gun->GetParent(), truck);
+    // The gun's crew rides in the truck; the gun cannot be selected by itself.
+    EXPECT_EQ(truck->Passengers.GetCount(), 3);
+    EXPECT_EQ(gun->Flags & objects::GameObject::OwnSelectable, 0u);
+    const vec3 start = gun->CurrentUnitState().Transformation.GetPosition();
+    const vec3 drop(150, 6, 60);
+    const objects::GameObjectCommandPtr tow(new objects::DisconnectCommand(drop, 0));
+    tow->Add(*truck, objects::GameObjectCommand::ModeAppend);
+    mission.Step(3000, [&] { return !truck->GetChild() && truck->OrderQueue.empty(); });
+    EXPECT_FALSE(truck->GetChild());
+    EXPECT_FALSE(gun->GetParent());
+    EXPECT_EQ(gun->BattleState, Unit::Battle);
+    EXPECT_GT(objects::HorizontalDistance(start, gun->CurrentUnitState().Transformation.GetPosition()), 200.0f);
+    EXPECT_LT(objects::HorizontalDistance(truck->CurrentUnitState().Transformation.GetPosition(), drop),
+              truck->GetUnitDesc().DistanceToDestination + 1.0f);
+    return mission.GetTrace();
+}
+
+TEST_F(DemoOrders, ATractorHitchesTheGunTowsItAndUnhitchesItAtThePoint) { RunTheTow(); }
+
+TEST_F(DemoOrders, TheTraceOfTheTowIsTheSameEveryRun) {
+    const std::vector<std::string> first = RunTheTow();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, RunTheTow());
 }
 
 }  // namespace
