@@ -86,31 +86,39 @@ TEST_F(DemoOrders, TheTraceOfTheOrderIsTheSameEveryRun) {
     EXPECT_EQ(first, RunTheOrder(false));
 }
 
-// A truck and a field gun of the first player, each given the connector locator its shipped
-// model lacks yet: the truck's hook behind it, the gun's trail behind it.
-objects::UnitPtr AddLinkable(const std::wstring& desc, const vec3& at, float connector, std::uint32_t capability) {
+// A unit of the first player on the map, activated.
+objects::UnitPtr Add(const std::wstring& desc, const vec3& at) {
     const objects::GameObjectPtr object = managers::ObjectManager::Instance().CreateObject(
         desc, managers::ObjectManager::Instance().GetCurrentPlayer(), objects::Transformation(at, math::AxisY, 0.0f));
     const objects::UnitPtr unit(static_cast<Unit*>(object.get()));
-    auto& model = const_cast<models::Model&>(*unit->Model.Model);
-    models::Locator locator;
-    locator.Name = L"connector";
-    locator.Transform.m[3][0] = connector;
-    model.Locators.push_back(locator);
-    const_cast<objects::UnitDesc&>(unit->GetUnitDesc()).ConnectorLocator = static_cast<std::int32_t>(model.Locators.size()) - 1;
-    unit->Capabilities |= capability;
     map::GameMap::Instance().AddObject(map::MapObjectPtr(unit.get()));
     map::GameMap::Instance().FlushAddedObjects();
     unit->Activate();
     return unit;
 }
 
+// The field gun with the trail its shipped model lacks yet, 1.5 behind its centre: it can be
+// towed.
+objects::UnitPtr AddGun(const vec3& at) {
+    const objects::UnitPtr gun = Add(L"Units/Guns/gun_field.dsc", at);
+    auto& model = const_cast<models::Model&>(*gun->Model.Model);
+    models::Locator trail;
+    trail.Name = L"trail";
+    trail.Transform.m[3][0] = -1.5f;
+    model.Locators.push_back(trail);
+    const_cast<objects::UnitDesc&>(gun->GetUnitDesc()).ConnectorLocator = static_cast<std::int32_t>(model.Locators.size()) - 1;
+    gun->Capabilities |= Unit::CanBeTowedBit;
+    return gun;
+}
+
 // The truck hitches the gun, tows it 200 units east and unhitches it there; returns the trace.
 std::vector<std::string> RunTheTow() {
     DemoMission mission;
     mission.Activate();
-    const objects::UnitPtr truck = AddLinkable(L"Units/Vehicles/truck.dsc", vec3(-80, 6, 60), -2.5f, Unit::CanTowBit);
-    const objects::UnitPtr gun = AddLinkable(L"Units/Guns/gun_field.dsc", vec3(-60, 6, 60), -1.5f, Unit::CanBeTowedBit);
+    const objects::UnitPtr truck = Add(L"Units/Vehicles/truck.dsc", vec3(-80, 6, 60));
+    const objects::UnitPtr gun = AddGun(vec3(-60, 6, 60));
+    // The shipped truck has its tow hook.
+    EXPECT_NE(truck->Capabilities & Unit::CanTowBit, 0u);
     EXPECT_EQ(gun->Crew.GetCount(), 3);
     const objects::GameObjectCommandPtr hitch(new objects::ConnectCommand(objects::GameObjectPtr(gun.get()), 0));
     hitch->Add(*truck, objects::GameObjectCommand::ModeAppend);
