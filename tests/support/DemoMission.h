@@ -62,6 +62,8 @@ public:
     // The object of the list with the id; null for none.
     objects::GameObjectPtr Find(std::int32_t id) const;
     const std::vector<std::string>& GetTrace() const { return m_trace; }
+    // A command event for the next epoch, as a turn's commands arrive.
+    void Queue(objects::GameObjectEventPtr event) { m_queue.Events.push_back(std::move(event)); }
 
     mission_serial::ObjectContainer Objects;
     objects::PlayerPtr Players[2];

@@ -394,6 +394,146 @@ public:
     // False only in the epoch in which the empty tank stops the unit.
     virtual bool UpdateFuel();
 
+    // ---- Orders (UnitActivity.cpp, UnitOrders.cpp, UnitMovementOrders.cpp). Each epoch the
+    // front order runs, the two search countdowns tick and the unit does on its own what its
+    // OrderState allows. Order handlers never throw: they end a command done (3) or failed (4),
+    // and a failure is heard only for the local player's orders.
+
+    // What the unit is doing for its orders, the index of ActivityHandlers.
+    enum OrderStateValue : std::int32_t {
+        UOS_Free = 0,
+        UOS_Crew = 1,
+        UOS_Passenger = 2,
+        UOS_ChangingDislocation = 4,
+        UOS_Assaulting = 5,
+        UOS_Rotating = 6,
+        UOS_AttackingObject = 7,
+        UOS_AttackingPlace = 8,
+        UOS_Boarding = 9,
+        UOS_Servicing = 10,
+        OrderStateCount = 11,
+    };
+    // OrderProgress: what the callbacks report to the running order.
+    enum OrderProgressBits : std::uint32_t {
+        OP_MoveDone = 0x1,
+        OP_MoveFailed = 0x2,
+        OP_TurnDone = 0x4,
+        OP_TurnFailed = 0x8,
+        OP_AttackDone = 0x10,
+        OP_AttackFailed = 0x20,
+        // The march configuration of a towed unit: no automatic target search.
+        OP_TransportMode = 0x40,
+        OP_NoAutoTarget = 0x80,
+        OP_HoldPosition = 0x400,
+        OP_SupplyAnimation = 0x800,
+    };
+    // Unit state flags of the orders: the running order is answered by voice; a link order of
+    // the player runs.
+    static constexpr std::uint32_t AcknowledgeBit = 0x1;
+    static constexpr std::uint32_t PlayerLinkOrderBit = 0x4;
+    // Epochs between two automatic service searches.
+    static constexpr std::int32_t SupplyPeriod = 150;
+
+    using ActivityHandler = void (Unit::*)();
+    // By OrderState: what a unit does on its own in that state. Entries 1-3 and 6-10 are one
+    // empty handler.
+    static const ActivityHandler ActivityHandlers[OrderStateCount];
+
+    // The game object's step, the countdowns, the handler of the OrderState, the supply boxes.
+    void ProcessOrderQueue() override;
+    void UpdateIdle();
+    void UpdateChangingDislocation();
+    void UpdateAssault();
+    void DoNothing() {}
+    // Passenger (riding as cargo), else crew (attached), else free.
+    std::int32_t GetBaseOrderState() const;
+    void CompleteCommand(GameObjectCommand& command);
+    // The sound event is one of the desc's acknowledge schemes, heard only for an order that
+    // is acknowledged.
+    void RejectCommand(GameObjectCommand& command, const std::wstring& sound);
+    // Guns, commands, movement, interaction target and one suspension, then the members':
+    // returns the base state the unit is left in.
+    std::int32_t StopAllActions();
+    void NotifyServiceCallback(std::int32_t code);
+    // The post the unit was last sent to.
+    virtual void OnChangeDislocation(const math::vec3& point);
+    // The supply boxes shown: 0 to 5 of fuel or ammunition.
+    void SetSupplyLevel(std::int32_t level);
+    void UpdateSupplyLevel();
+    // An order accepted: the acknowledge bit for the local player's, status 1, the sound.
+    void AcceptCommand(GameObjectCommand& command, const std::wstring& sound);
+
+    void StopAll(GameObjectCommand& command) override;
+    void ChangeMovingBehaviour(GameObjectCommand& command, std::int32_t value) override;
+    void ChangeFiringBehaviour(GameObjectCommand& command, std::int32_t value) override;
+    void ChangeSoldierBehaviour(GameObjectCommand& command, std::int32_t value) override;
+    void ChangeMovingStyle(GameObjectCommand& command, std::int32_t value) override;
+    void ChangeDislocation(GameObjectCommand& command, const math::vec3& goal, float radius) override;
+    void Assault(GameObjectCommand& command, const math::vec3& goal, float radius) override;
+    void Rotate(GameObjectCommand& command, const math::vec3& point) override;
+    // An order of the unit's own to go to the goal, replacing every queued order.
+    void SendToDislocation(const math::vec3& goal, float radius);
+
+    // The callbacks (ResultCallback and AimResultCallback).
+    virtual void OnMoveResult(std::int32_t code);
+    virtual void OnTurnResult(std::int32_t code);
+    virtual void OnAttackAimResult(std::int32_t gun, std::int32_t code);
+    virtual void OnAutoAimResult(std::int32_t gun, std::int32_t code);
+    virtual void OnAimTurnResult(std::int32_t code);
+
+    math::vec3 DislocationPoint;
+
+    // ---- Links, following and turning (UnitLinks.cpp). A tractor (parent) tows one unit
+    // (child) by its connector locator; releasing either side releases both.
+    void SetChild(const UnitPtr& unit);
+    void SetParent(const UnitPtr& unit);
+    void ReleaseParent();
+    void ReleaseChild();
+    const UnitPtr& GetParent() const { return Parent; }
+    const UnitPtr& GetChild() const { return Child; }
+    bool IsConnected() const { return Parent || Child; }
+    // Drags the child after this unit's move of the epoch.
+    void UpdateTowedPlacement();
+    void SetInteractionTarget(const GameObjectPtr& target, float distance);
+    void ResetInteractionTarget();
+    const GameObjectPtr& GetInteractionTarget() const { return InteractionTarget; }
+    virtual bool IsInteractionTargetInRange() const;
+    // Follows or approaches the interaction target, re-planning every 15 epochs at most.
+    virtual void UpdateApproach();
+    // Turns on the spot towards the point; the callback hears how the turn ended.
+    void TurnTo(const math::vec3& point, ResultCallback callback);
+    void TurnWholeUnitTo(const math::vec3& point);
+    void CancelWholeUnitTurn();
+    // The connector locator's world position at the placement; the position without one.
+    math::vec3 GetConnectorPosition(const Transformation& placement) const;
+    // Hitch the target (or unhitch without one), drive to a point and unhitch, follow, and
+    // nested disables of the movement.
+    void Connect(GameObjectCommand& command, GameObjectPtr target) override;
+    void Disconnect(GameObjectCommand& command, const math::vec3& point) override;
+    void Follow(GameObjectCommand& command, GameObjectPtr target, float distance) override;
+    void EnableMoving(GameObjectCommand& command, bool enable) override;
+    void EndConnect(GameObjectCommand& command, bool failed);
+    // The capability bits the first disable took.
+    std::uint32_t DisabledCapabilities = 0;
+
+    // ---- Battle and march configuration (UnitConfiguration.cpp).
+    void SwitchToBattle();
+    void SwitchToMarch();
+    // Both complete a finished switch first.
+    bool IsInBattleState();
+    bool IsInMarchState();
+    // The families' animations of a switch; the unit has none.
+    virtual void PlayMarchToBattleAnimation() {}
+    virtual void PlayBattleToMarchAnimation() {}
+    // Whether the crew may leave now; the families wait for their own animations.
+    virtual bool CanCrewDismount() { return true; }
+    // Deploys, then fills the crew from the soldier passengers, one an epoch.
+    void PrepareToBattle(GameObjectCommand& command, GameObjectPtr target) override;
+    // Sends the crew one by one into the transport (or beside the unit), then limbers.
+    void PrepareToTransport(GameObjectCommand& command, GameObjectPtr transport) override;
+    // Starts the set once; the switch completes after its length in epochs, truncated.
+    void PlaySwitchAnimation(std::int32_t set);
+
 private:
     // What the path search's questions read of a nearby unit (not a soldier), taken once per
     // search: the searches ask them for every step they try.

@@ -90,6 +90,7 @@ void Unit::UpdateMotion() {
         if ((Flags & Aerial) == 0 && (MovingFlags & MoveUnderWay) != 0 && !IsMoveSuspended()) {
             CheckCollisions();
         }
+        UpdateApproach();
         angle = UpdateTurning(next);
         distance = UpdateSpeed(next);
     }
@@ -100,6 +101,7 @@ void Unit::UpdateMotion() {
         if ((Flags & Aerial) == 0) {
             ForceFixPlacement();
         }
+        UpdateTowedPlacement();
     }
     LastGoalDistance = distance;
 }
