@@ -8,6 +8,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/Ruin.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/descs/TankDesc.h"
 #include "GameComponents/map/GameMap.h"
@@ -19,13 +20,16 @@ namespace {
 
 using objects::GameObject;
 using objects::GameObjectPtr;
+using objects::Ruin;
 using testsupport::Effect;
-using testsupport::Ruin;
 using testsupport::Shell;
 
 class ObjectFactory : public objtest::ObjectWorld {
 protected:
-    ObjectFactory() { testsupport::RegisterTestFamilies(); }
+    ObjectFactory() {
+        testsupport::RegisterTestFamilies();
+        managers::RegisterObjectClasses();
+    }
     ~ObjectFactory() override { managers::ObjectManager::Instance().Clear(); }
 };
 
@@ -68,7 +72,7 @@ TEST_F(ObjectFactory, IdsCountUpFromTheLastOneHandedOutAndRestartAfterClear) {
 
 TEST_F(ObjectFactory, TheCreatorGetsThePlacementAndTheFirstRegistrationStays) {
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
-    manager.RegisterClass(L"Effect", managers::CreateObjectOf<Ruin>);
+    manager.RegisterClass(L"Effect", managers::CreateObjectOf<testsupport::Ruin>);
     objects::Transformation placement(math::vec3(5.0f, 1.0f, -2.0f), math::vec3(0.0f, 1.0f, 0.0f), 0.5f);
     const GameObjectPtr made =
         manager.CreateObjectByDesc(objtest::kEffectDesc, 12, managers::GetNullPlayer(), placement);
@@ -145,10 +149,13 @@ TEST_F(ObjectFactory, TheClassTableFollowsTheTypeNamesAndRegistersOnlyWrittenCla
     }
     managers::RegisterObjectClasses();
     for (const managers::ObjectClassRow& row : rows) {
-        if (row.Creator == nullptr && row.TypeId != objects::TypeEffect && row.TypeId != objects::TypeRuin &&
-            row.TypeId != objects::TypeShell && row.TypeId != objects::TypeMine) {
-            EXPECT_FALSE(managers::ObjectManager::Instance().IsRegistered(objects::ObjectTypeNames[row.TypeId]))
-                << row.ObjectKey;
+        const bool registered = managers::ObjectManager::Instance().IsRegistered(objects::ObjectTypeNames[row.TypeId]);
+        if (row.Creator != nullptr) {
+            EXPECT_TRUE(registered) << row.ObjectKey;
+            EXPECT_NE(row.ExportArchive, nullptr) << row.ObjectKey;
+        } else if (row.TypeId != objects::TypeEffect && row.TypeId != objects::TypeShell &&
+                   row.TypeId != objects::TypeMine) {
+            EXPECT_FALSE(registered) << row.ObjectKey;
         }
     }
 }

@@ -96,6 +96,23 @@ TEST(Transformation, SettersWrapOnlyWhereTheyShould) {
     EXPECT_TRUE((t.Matrix * t.Inverse).Equals(math::mat4x4::Identity));
 }
 
+TEST(Transformation, AddAngleTurnsAndWrapsAndSetNormalRebuildsInPlace) {
+    Transformation t(vec3(1.0f, 2.0f, 3.0f), math::AxisY, 3.0f);
+    t.AddAngle(0.5f);
+    EXPECT_FLOAT_EQ(t.Angle, 3.5f - math::TwoPi);
+    t.AddAngle(-1.0f);
+    EXPECT_FLOAT_EQ(t.Angle, 2.5f);
+    const Transformation turned(vec3(1.0f, 2.0f, 3.0f), math::AxisY, 2.5f);
+    EXPECT_TRUE(t.Matrix.Equals(turned.Matrix));
+
+    const vec3 tilted = math::Normalize(vec3(0.0f, 1.0f, 1.0f));
+    t.SetNormal(tilted);
+    EXPECT_EQ(t.Normal, tilted);
+    EXPECT_EQ(t.GetPosition(), vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(t.Matrix.Equals(Transformation(vec3(1.0f, 2.0f, 3.0f), tilted, 2.5f).Matrix));
+    EXPECT_TRUE((t.Matrix * t.Inverse).Equals(math::mat4x4::Identity));
+}
+
 TEST(RenderTransformation, SetChangesOnlyBeyondItsTolerances) {
     RenderTransformation r;
     r = Transformation(vec3(10.0f, 0.0f, 10.0f), math::AxisY, 1.0f);

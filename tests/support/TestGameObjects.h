@@ -3,7 +3,8 @@
 // numbered as the real classes so that the shipped descs of those classes bind to them: Effect
 // (on GameObject), Ruin (StandingObject), Shell (ShellObject), Mine (SpecialObject) and Vehicle
 // (a unit on GameObject), with the kinds and flags of the real ones. They count their
-// visible-state updates and keep the drawn placement they are handed.
+// visible-state updates and keep the drawn placement they are handed. The test ruin is made
+// directly, never by the factory or an archive, which make the game's own.
 
 #include <cstdint>
 #include <functional>

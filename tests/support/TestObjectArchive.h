@@ -1,7 +1,7 @@
 #pragma once
 // The archive forms of the test families and their registration under the real classes' keys
-// ("Effect"/"EffectSave", "Ruin"/"RuinSave", "Shell"/"ShellSave", "Mine"/"MineSave"), as the
-// class registration source does for the real classes.
+// ("Effect"/"EffectSave", "Shell"/"ShellSave", "Mine"/"MineSave"), as the class registration
+// source does for the real classes. The test ruin stays out: the game registers the real one.
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
@@ -40,11 +40,9 @@ void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2>::serialize(Archive& 
 }  // namespace testsupport
 
 BOOST_CLASS_EXPORT_KEY2(testsupport::Effect, "Effect")
-BOOST_CLASS_EXPORT_KEY2(testsupport::Ruin, "Ruin")
 BOOST_CLASS_EXPORT_KEY2(testsupport::Shell, "Shell")
 BOOST_CLASS_EXPORT_KEY2(testsupport::Mine, "Mine")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Effect>, "EffectSave")
-BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Ruin>, "RuinSave")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Shell>, "ShellSave")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Mine>, "MineSave")
 
@@ -54,11 +52,10 @@ namespace testsupport {
 inline void RegisterTestFamilies() {
     static const bool done = [] {
         objects::ExportObjectClasses(
-            poly::ClassList<Effect, Ruin, Shell, Mine, TestSaveState<Effect>, TestSaveState<Ruin>,
-                            TestSaveState<Shell>, TestSaveState<Mine>>());
+            poly::ClassList<Effect, Shell, Mine, TestSaveState<Effect>, TestSaveState<Shell>,
+                            TestSaveState<Mine>>());
         managers::ObjectManager& manager = managers::ObjectManager::Instance();
         manager.RegisterClass(L"Effect", managers::CreateObjectOf<Effect>);
-        manager.RegisterClass(L"Ruin", managers::CreateObjectOf<Ruin>);
         manager.RegisterClass(L"Shell", managers::CreateObjectOf<Shell>);
         manager.RegisterClass(L"Mine", managers::CreateObjectOf<Mine>);
         return true;

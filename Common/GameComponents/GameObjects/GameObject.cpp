@@ -15,6 +15,7 @@
 #include "Engine/sound/SoundManager.h"
 #include "GameComponents/GameObjects/DrawSwitches.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Ruin.h"
 #include "GameComponents/GameObjects/SyncDraws.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/managers/EventManager.h"
@@ -192,7 +193,8 @@ void GameObject::ForceFixPlacement() {
 
 void GameObject::UpdatePendingPlacement() {
     if ((Flags & PlacementPending) != 0 && (Flags & Placed) != 0) {
-        FixPlacement();
+        // The base's: a family's FixPlacement may itself end here.
+        GameObject::FixPlacement();
     }
 }
 
@@ -484,7 +486,6 @@ void GameObject::RestoreFromSaveState() {
 }
 
 void GameObject::CreateRuinGameObject(bool falling, const math::vec3& direction) {
-    static_cast<void>(direction);
     math::RandomNG::AddHistory(
         (common::format(L"CreateRuinGameObject %d (%s) %d") % Id % Name % (falling ? 1 : 0)).str());
     const Transformation placement = CurrentState().Transformation;
@@ -524,6 +525,13 @@ void GameObject::CreateRuinGameObject(bool falling, const math::vec3& direction)
     if (!ruin.empty()) {
         try {
             const GameObjectPtr made = manager.CreateObject(ruin, managers::GetNullPlayer(), placement);
+            if (auto* remains = dynamic_cast<Ruin*>(made.get())) {
+                if (falling) {
+                    remains->CopyModelAndTopple(*this, direction);
+                } else {
+                    remains->CopyModelFrom(*this);
+                }
+            }
             made->Activate();
             made->RenderMatrix = RenderMatrix;
             made->Model.State.World = RenderMatrix;

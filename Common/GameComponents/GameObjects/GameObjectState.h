@@ -12,4 +12,11 @@ struct GameObjectState : map::ObjectState {
     std::int32_t Epoch = 0;
 };
 
+// The state layers of the family bases, which the families' states derive from. The standing
+// and the special families' states are exactly a GameObjectState unless the family adds fields;
+// each layer is still a record of its own in the archives.
+struct StandingObjectState : GameObjectState {};
+struct SpecialObjectState : GameObjectState {};
+struct ShellObjectState : GameObjectState {};
+
 }  // namespace objects

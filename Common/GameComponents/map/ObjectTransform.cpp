@@ -41,6 +41,13 @@ void ObjectTransform::SetAngle(float angle) {
     Rebuild();
 }
 
+void ObjectTransform::AddAngle(float delta) { SetAngle(Angle + delta); }
+
+void ObjectTransform::SetNormal(const math::vec3& normal) {
+    Normal = normal;
+    Rebuild();
+}
+
 void ObjectTransform::SetPositionAndNormal(const math::vec3& position, const math::vec3& normal) {
     Normal = normal;
     Build(position);

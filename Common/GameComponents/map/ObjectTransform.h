@@ -39,6 +39,10 @@ struct ObjectTransform {
     void SetPosition(const math::vec3& position);
     // Wraps the angle into [-pi, pi] first.
     void SetAngle(float angle);
+    // Turns the heading by delta, wrapped as SetAngle wraps.
+    void AddAngle(float delta);
+    // The normal is kept as given; the placement is rebuilt at its position.
+    void SetNormal(const math::vec3& normal);
     // The normal is kept as given, unit or not.
     void SetPositionAndNormal(const math::vec3& position, const math::vec3& normal);
     // The angle is kept as given, unwrapped.
