@@ -10,6 +10,7 @@
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
+#include "GameComponents/GameObjects/ShellObject.h"
 #include "GameObjects/RecordArchive.h"
 
 namespace frametest {
@@ -243,7 +244,7 @@ common::counted_ptr<objects::GameObject> ProbeOf(const std::wstring& family, con
         return common::counted_ptr<objects::GameObject>(new Probe<objects::SpecialObject>(c));
     }
     if (family == L"ShellObject") {
-        return common::counted_ptr<objects::GameObject>(new Probe<objects::ShellObject>(c));
+        return common::counted_ptr<objects::GameObject>(new Probe<objects::ShellObject, objects::ShellObjectState>(c));
     }
     if (family == L"Unit") {
         return common::counted_ptr<objects::GameObject>(

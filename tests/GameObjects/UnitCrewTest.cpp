@@ -8,6 +8,7 @@
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
 #include "GameObjects/UnitFixture.h"
+#include "support/TestGameMap.h"
 
 namespace {
 
@@ -208,6 +209,51 @@ TEST_F(UnitCrew, CargoIsPlacedAtItsSeatsWhenTheCarrierMovedOrTheCargoChanged) {
     EXPECT_TRUE(rider->RenderPlacement.Equals(seat * moved.Matrix));
     truck->Model.GetLocatorTransform(1, seat);
     EXPECT_TRUE(truck->Crew.GetLast()->NextState().Transformation.Matrix.Equals(seat * moved.Matrix));
+}
+
+// Entering the mission: seen by the visibility tracker unless carried, its crew with it.
+TEST_F(UnitCrew, AnActivatedUnitViewsForItsOwnerAndItsCrewRidesUnseen) {
+    testsupport::BuildTestMap(map::GameMap::Instance());
+    map::VisibilityTracker& tracker = map::GameMap::Instance().Visibility;
+    tracker.InitPlayers({3}, 3);
+    tracker.Changes.clear();
+    const objects::PlayerPtr blue = AddPlayer(3, 1, L"Blue");
+    const auto truck = Make<Vehicle>(kTruck, 1, blue);
+    const auto tractor = Make<Tank>(kTank, 2, blue);
+    truck->Parent = tractor;
+    truck->Flags |= GameObject::OwnSelectable;
+    truck->Activate();
+    EXPECT_EQ(truck->Flags & GameObject::OwnSelectable, 0u) << "a towed unit is not selected on its own";
+    EXPECT_NE(truck->UnitFlags & Unit::TrackedForVisibility, 0u);
+    ASSERT_EQ(tracker.Changes.size(), 1u);
+    EXPECT_EQ(tracker.Changes[0].ObjectId, 1);
+    for (const GameObjectPtr& member : truck->Crew.Members) {
+        EXPECT_NE(static_cast<Unit&>(*member).UnitFlags & Unit::TrackedForVisibility, 0u);
+    }
+    tracker.Changes.clear();
+    truck->Parent.reset();
+}
+
+TEST(UnitStates, AStateMadeAtAPlacementAimsAtItAndStandsStill) {
+    const objects::Transformation at(vec3(3.0f, 1.0f, 2.0f), math::AxisY, 0.25f);
+    objects::UnitState state = objects::UnitState::FromPlacement(at, 17);
+    EXPECT_EQ(state.Epoch, 17);
+    EXPECT_TRUE(state.Transformation.Matrix.Equals(at.Matrix));
+    EXPECT_TRUE(state.Goal == at.GetPosition());
+    EXPECT_TRUE(state.RenderTransform.Matrix.Equals(math::mat4x4()));
+    EXPECT_EQ(state.MovingState, 0);
+
+    state.MovingState = 13;
+    state.Acceleration = state.MaxSpeed = state.TerrainValue = 1.0f;
+    std::fill(std::begin(state.SpeedValues), std::end(state.SpeedValues), 1.0f);
+    state.ResetMoving();
+    EXPECT_EQ(state.MovingState, 0);
+    EXPECT_TRUE(state.Waypoint == at.GetPosition() && state.LookTarget == at.GetPosition());
+    EXPECT_EQ(state.Acceleration, 0.0f);
+    EXPECT_EQ(state.TerrainValue, 0.0f);
+    EXPECT_EQ(state.MaxSpeed, 1.0f);
+    const float speeds[6] = {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+    EXPECT_TRUE(std::equal(std::begin(speeds), std::end(speeds), std::begin(state.SpeedValues)));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Engine/ConsoleRenderer.h"
 #include "GameComponents/descs/DescFiles.h"
@@ -37,8 +38,42 @@ protected:
         testunits::RegisterTestUnitArchives();
     }
     ~UnitWorld() override {
+        for (const objects::GameObjectPtr& object : m_made) {
+            Untangle(*object);
+        }
         models::ModelCache::Instance().Clear();
         render::g_renderer = nullptr;
+    }
+
+    // As the object world's, the unit kept to be untangled at the end of the test.
+    template <class X>
+    common::counted_ptr<X> Make(const std::wstring& desc, std::int32_t id,
+                                const objects::PlayerPtr& player = managers::GetNullPlayer(),
+                                const objects::Transformation& placement = objects::Transformation()) {
+        const common::counted_ptr<X> made = ObjectWorld::Make<X>(desc, id, player, placement);
+        m_made.push_back(made);
+        return made;
+    }
+    void Keep(const objects::GameObjectPtr& object) { m_made.push_back(object); }
+
+    // Members and carriers, and units linked, hold each other until the world lets them go.
+    static void Untangle(objects::GameObject& object) {
+        object.ResetCarrier();
+        object.ResetAttachedUnit();
+        auto* unit = dynamic_cast<objects::Unit*>(&object);
+        if (unit == nullptr) {
+            return;
+        }
+        unit->CrewMember.reset();
+        unit->Parent.reset();
+        unit->Child.reset();
+        for (objects::Cargo* cargo : {&unit->Crew, &unit->Passengers}) {
+            const std::vector<objects::GameObjectPtr> members = std::move(cargo->Members);
+            cargo->Members.clear();
+            for (const objects::GameObjectPtr& member : members) {
+                Untangle(*member);
+            }
+        }
     }
 
     // A copy of a shipped desc of class T, changed by the test, written under `name`.
@@ -51,6 +86,9 @@ protected:
     }
 
     render::ConsoleRenderer renderer;
+
+private:
+    std::vector<objects::GameObjectPtr> m_made;
 };
 
 }  // namespace unittest

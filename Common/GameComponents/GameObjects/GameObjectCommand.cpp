@@ -3,6 +3,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
 #include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/Unit.h"
 
 namespace objects {
 
@@ -20,6 +21,11 @@ void GameObjectCommand::AddTo(CommandQueue& queue, GameObject& object, std::int3
             L"GameObjectCommand::Add for NullGameObject");
     }
     if ((object.Flags & (GameObject::Dead | GameObject::Dying)) != 0) {
+        return;
+    }
+    // A player's order given while the unit prepares for battle or transport is dropped.
+    if (const Unit* unit = dynamic_cast<const Unit*>(&object);
+        unit != nullptr && (unit->MovingFlags & Unit::MoveHeldByLink) != 0 && Origin == 0) {
         return;
     }
     if ((object.Flags & GameObject::Logged) != 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "BaseComponents/math/Vector.h"
 #include "GameComponents/map/ObjectState.h"
 
 namespace objects {
@@ -17,6 +18,10 @@ struct GameObjectState : map::ObjectState {
 // each layer is still a record of its own in the archives.
 struct StandingObjectState : GameObjectState {};
 struct SpecialObjectState : GameObjectState {};
-struct ShellObjectState : GameObjectState {};
+struct ShellObjectState : GameObjectState {
+    // Metres per epoch: a projectile's launch velocity, the same for its whole flight; zero
+    // until it is launched. Never written: a restored projectile has none.
+    math::vec3 Velocity;
+};
 
 }  // namespace objects

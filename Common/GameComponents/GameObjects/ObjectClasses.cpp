@@ -1,5 +1,6 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 
+#include "GameComponents/GameObjects/ProjectileArchive.h"
 #include "GameComponents/GameObjects/Ruin.h"
 
 namespace managers {
@@ -10,22 +11,25 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", nullptr, nullptr},
         {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", nullptr, nullptr},
         {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", nullptr, nullptr},
-        {5, L"GameObject", "Detonation", "DetonationSave", "DetonationDesc", nullptr, nullptr},
-        {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", nullptr, nullptr},
+        {5, L"GameObject", "Detonation", "DetonationSave", "DetonationDesc", CreateObjectOf<objects::Detonation>,
+         objects::ExportDetonationClass},
+        {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", CreateObjectOf<objects::Effect>, nullptr},
         {7, L"Unit", "Harbor", "HarborSave", "HarborDesc", nullptr, nullptr},
         {8, L"StandingObject", "House", "HouseSave", "HouseDesc", nullptr, nullptr},
         {9, L"SpecialObject", "Mine", "MineSave", "MineDesc", nullptr, nullptr},
         {10, L"SpecialObject", "Obstacle", "ObstacleSave", "ObstacleDesc", nullptr, nullptr},
         {11, L"StandingObject", "Ruin", "RuinSave", "RuinDesc", CreateObjectOf<objects::Ruin>,
          &objects::Ruin::ExportArchive},
-        {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", nullptr, nullptr},
+        {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", CreateObjectOf<objects::Shell>, nullptr},
         {13, L"Unit", "Ship", "ShipSave", "ShipDesc", nullptr, nullptr},
         {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", nullptr, nullptr},
         {15, L"StandingObject", "Stand", "StandSave", "StandDesc", nullptr, nullptr},
         {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", nullptr, nullptr},
         {17, L"Unit", "Tank", "TankSave", "TankDesc", nullptr, nullptr},
-        {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", nullptr, nullptr},
-        {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", nullptr, nullptr},
+        {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", CreateObjectOf<objects::Torpedo>,
+         objects::ExportTorpedoClass},
+        {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", CreateObjectOf<objects::Tracer>,
+         objects::ExportTracerClass},
         {20, L"Unit", "Train", "TrainSave", "TrainDesc", nullptr, nullptr},
         {21, L"StandingObject", "Tree", "TreeSave", "TreeDesc", nullptr, nullptr},
         {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", nullptr, nullptr},
