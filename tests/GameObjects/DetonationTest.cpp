@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "GameComponents/GameObjects/DrawSwitches.h"
+#include "GameComponents/GameObjects/ProjectileArchive.h"
+#include "GameComponents/descs/TorpedoDesc.h"
+#include "GameComponents/descs/TracerDesc.h"
 #include "GameComponents/map/TerrainType.h"
 #include "GameObjects/BlastFixture.h"
+#include "GameObjects/RecordArchive.h"
 
 namespace {
 
@@ -145,6 +152,120 @@ TEST_F(Detonations, TheStartDrawsOnceForAnEmptyListAndTheDebugSwitchBuildsTheRed
     ASSERT_TRUE(blast->DebugCircle);
     EXPECT_NEAR(blast->DebugCircle[4].z, 2.0f, 1e-5f);
     EXPECT_NEAR(blast->DebugCircle[16].x, 2.0f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The count of a text's occurrences of `what`.
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(Detonations, TheRecordKeepsItsFourCountsAndAnOldOneHoldsTheLeafAlone) {
+    const auto blast = Blast(vec3(100.0f, 1.0f, 100.0f), 6);
+    blast->SetTimeToDamage(5);
+    blast->Caliber = 76.2f;
+    blast->TimeToLive = 9;
+    const std::string xml = objtest::WriteXmlRecord("Object", *blast);
+    EXPECT_EQ(Count(xml, "<GameObjectState"), 1u);
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old);
+        std::string text = xml;
+        if (old) {
+            const std::size_t object = text.find("<Object ");
+            const std::size_t version = text.find("version=\"1\"", object);
+            ASSERT_LT(version, text.find('>', object));
+            text.replace(version, 11, "version=\"0\"");
+            for (const char* item : {"TimeToDamage", "TimeToLive", "TerrainType", "Caliber"}) {
+                const std::size_t from = text.find(std::string("<") + item + ">");
+                ASSERT_NE(from, std::string::npos) << item;
+                text.erase(from, text.find('\n', from) + 1 - from);
+            }
+        }
+        objects::Detonation read;
+        objtest::ReadXmlRecord(text, "Object", read);
+        EXPECT_EQ(read.Id, blast->Id);
+        EXPECT_EQ(read.CurrentState().Transformation.GetPosition(), vec3(100.0f, 1.0f, 100.0f));
+        EXPECT_EQ(read.TimeToDamage, old ? 0 : 5);
+        EXPECT_EQ(read.TimeToLive, old ? 0 : 9);
+        EXPECT_EQ(read.TerrainType, old ? 0 : 6);
+        EXPECT_FLOAT_EQ(read.Caliber, old ? -1.0f : 76.2f);
+    }
+}
+
+TEST_F(Detonations, AnEffectKeepsItsLifeAndAShellOnlyItsPlacement) {
+    WriteDesc<objects::EffectDesc>(L"fx.dsc", [](objects::EffectDesc& desc) { desc.TimeToLive = 30; });
+    const auto effect = Make<objects::Effect>(L"fx.dsc", 7);
+    effect->TimeToLive = 12;
+    objects::Effect effectRead;
+    objtest::ReadXmlRecord(objtest::WriteXmlRecord("Object", *effect), "Object", effectRead);
+    EXPECT_EQ(effectRead.TimeToLive, 12);
+
+    const auto shooter = Make<objects::Shell>(blasttest::kShellDesc, 8);
+    const auto shell = Make<objects::Shell>(blasttest::kShellDesc, 9, managers::GetNullPlayer(),
+                                            objects::Transformation(vec3(3.0f, 40.0f, 4.0f), math::AxisY, 0.0f));
+    shell->Launch(*shooter, 0.0f, 0, blasttest::kBlastDesc, vec3(1.0f, 0.0f, 0.0f), vec3(50.0f, 41.0f, 4.0f));
+    shell->Activate();
+    const std::string xml = objtest::WriteXmlRecord("Object", *shell);
+    EXPECT_EQ(Count(xml, "<ShellObjectState"), 1u);
+    EXPECT_EQ(Count(xml, "Velocity"), 0u);
+    objects::Shell read;
+    objtest::ReadXmlRecord(xml, "Object", read);
+    EXPECT_EQ(read.CurrentState().Transformation.GetPosition(), vec3(3.0f, 40.0f, 4.0f));
+    EXPECT_EQ(read.CurrentState().Velocity, vec3());
+    EXPECT_TRUE(read.ExplosionName.empty());
+}
+
+TEST_F(Detonations, EachClassTravelsThroughAGameObjectPointerUnderItsKey) {
+    WriteDesc<objects::EffectDesc>(L"fx.dsc", [](objects::EffectDesc&) {});
+    WriteDesc<objects::TracerDesc>(L"tracer.dsc", [](objects::TracerDesc&) {});
+    WriteDesc<objects::TorpedoDesc>(L"torpedo.dsc", [](objects::TorpedoDesc&) {});
+    const std::pair<std::wstring, const char*> made[] = {{blasttest::kShellDesc, "Shell"}, {L"fx.dsc", "Effect"},
+                                                         {blasttest::kBlastDesc, "Detonation"}, {L"tracer.dsc", "Tracer"},
+                                                         {L"torpedo.dsc", "Torpedo"}};
+    for (const auto& [desc, key] : made) {
+        SCOPED_TRACE(key);
+        const objects::GameObjectPtr object =
+            managers::ObjectManager::Instance().CreateObject(desc, managers::GetNullPlayer());
+        object->StoreSaveState();
+        const objects::GameObject* written = object.get();
+        const std::string xml = objtest::WriteXmlRecord("Object", written);
+        object->ReleaseSaveState();
+        EXPECT_NE(xml.find(std::string("class_name=\"") + key + "\""), std::string::npos);
+        EXPECT_NE(xml.find(std::string("class_name=\"") + key + "Save\""), std::string::npos);
+        objects::GameObject* read = nullptr;
+        objtest::ReadXmlRecord(xml, "Object", read);
+        const objects::GameObjectPtr owned(read);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetObjectTypeName(), object->GetObjectTypeName());
+        EXPECT_EQ(read->Id, object->Id);
+    }
+}
+
+TEST_F(Detonations, ADeathEffectThatIsADetonationStartsOnTheGroundUnderTheObject) {
+    WriteDesc<objects::ShellDesc>(L"burning.dsc", [](objects::ShellDesc& desc) {
+        desc.Name = L"burning";
+        desc.EffectDescs = {blasttest::kBlastDesc};
+    });
+    const vec3 at(300.0f, 1.0f, 300.0f);
+    gameMap.Paths.GetCellForWrite(at)->TerrainTypeDecalCount = static_cast<std::uint8_t>(map::TerrainSand);
+    const auto object = Make<objects::Shell>(L"burning.dsc", 7, managers::GetNullPlayer(),
+                                             objects::Transformation(at, math::AxisY, 0.0f));
+    gameMap.PendingAdds.clear();
+    object->CreateRuin();
+    ASSERT_EQ(gameMap.PendingAdds.size(), 1u);
+    const auto* blast = dynamic_cast<objects::Detonation*>(gameMap.PendingAdds[0].get());
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(blast->TerrainType, map::TerrainSand);
+    EXPECT_FLOAT_EQ(blast->Caliber, -1.0f);
+    EXPECT_TRUE(blast->Particles);
+    EXPECT_EQ(blast->TimeToLive, 2);  // activated
 }
 
 }  // namespace
