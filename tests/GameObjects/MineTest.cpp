@@ -98,9 +98,7 @@ TEST_F(Mines, AMineWithoutDetonationIsNotBuiltNorRestored) {
     } catch (const common::failure& e) {
         EXPECT_NE(e.GetMessage().find(L"Empty DetonationDesc"), std::wstring::npos);
     }
-    // A saved mine whose desc lost its detonation fails when restored. (This test program also
-    // holds the test families' mine under the same archive keys, so the record is only written
-    // here; the restore runs from the held save record.)
+    // A saved mine whose desc lost its detonation fails when restored.
     WriteMine(L"kept.dsc", 0);
     const auto mine = MakeMine(L"kept.dsc");
     mine->Flags |= GameObject::Placed;
@@ -111,14 +109,19 @@ TEST_F(Mines, AMineWithoutDetonationIsNotBuiltNorRestored) {
     EXPECT_NE(xml.find("<SpecialSave "), std::string::npos);
     EXPECT_EQ(xml.find("SprecialSave"), std::string::npos);
     EXPECT_NE(xml.find("<SpecialObjectState "), std::string::npos);
+    GameObject* read = nullptr;
+    objtest::ReadXmlRecord(xml, "Object", read);
+    const common::counted_ptr<GameObject> back(read);
+    ASSERT_NE(dynamic_cast<Mine*>(back.get()), nullptr);
     WriteMine(L"kept.dsc", 1);
     descs::DescRegistry::Instance().ClearCaches();
-    mine->RestoreFromSaveState();
+    back->RestoreFromSaveState();
     // The type comes from the desc read again.
-    EXPECT_TRUE(mine->IsPersonal());
+    EXPECT_TRUE(dynamic_cast<Mine&>(*back).IsPersonal());
+    EXPECT_TRUE(back->NextState().Transformation.Matrix.Equals(mine->CurrentState().Transformation.Matrix));
     WriteMine(L"kept.dsc", 0, L"");
     descs::DescRegistry::Instance().ClearCaches();
-    EXPECT_THROW(mine->RestoreFromSaveState(), common::failure);
+    EXPECT_THROW(back->RestoreFromSaveState(), common::failure);
 }
 
 TEST_F(Mines, AMineLiesUprightOnTheGround) {
