@@ -12,6 +12,7 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/DescTestSupport.h"
 #include "GameComponents/ModelTestSupport.h"
+#include "GameComponents/descs/BridgeDesc.h"
 #include "GameComponents/descs/CannonDesc.h"
 #include "GameComponents/descs/DescClasses.h"
 #include "GameComponents/descs/DescEnumerations.h"
@@ -20,12 +21,17 @@
 #include "GameComponents/descs/DetonationDesc.h"
 #include "GameComponents/descs/EffectDesc.h"
 #include "GameComponents/descs/HouseDesc.h"
+#include "GameComponents/descs/MineDesc.h"
+#include "GameComponents/descs/ObstacleDesc.h"
 #include "GameComponents/descs/RuinDesc.h"
 #include "GameComponents/descs/ShellDesc.h"
 #include "GameComponents/descs/SoldierDesc.h"
+#include "GameComponents/descs/StandDesc.h"
 #include "GameComponents/descs/TankDesc.h"
 #include "GameComponents/descs/TorpedoDesc.h"
 #include "GameComponents/descs/TracerDesc.h"
+#include "GameComponents/descs/TreeDesc.h"
+#include "GameComponents/descs/TriggerDesc.h"
 #include "GameComponents/descs/VehicleDesc.h"
 #include "GameComponents/descs/WeaponDesc.h"
 #include "GameComponents/models/ModelCache.h"
@@ -381,6 +387,17 @@ descs::DescPtr Truck() {
     }));
 }
 
+// A mine of the shipped detonation; type 0 is anti-tank, 1 anti-personnel.
+descs::DescPtr Mine(const wchar_t* name, std::int32_t type) {
+    return Make<objects::MineDesc>([&](objects::MineDesc& mine) {
+        mine.ModelFile = L"objects/mine.mdl";
+        mine.Name = name;
+        mine.Health = 10.0f;
+        mine.DetonationDescName = L"Detonations/shell_small.dsc";
+        mine.Type = type;
+    });
+}
+
 struct Shipped {
     const wchar_t* name;  // below Media/Descs
     std::function<descs::DescPtr()> make;
@@ -488,6 +505,59 @@ const Shipped kShipped[] = {
              rifle.FirstSoundScheme = L"Rifle_ShotFirst";
              rifle.MiddleSoundScheme = L"Rifle_Shot";
              rifle.LastSoundScheme = L"Rifle_ShotLast";
+         });
+     }},
+    {L"Objects/Bridges/bridge_small.dsc",
+     [] {
+         return Make<objects::BridgeDesc>([](objects::BridgeDesc& bridge) {
+             bridge.ModelFile = L"objects/bridge_small.mdl";
+             bridge.Name = L"Small bridge";
+             bridge.Health = 1000.0f;
+             bridge.BoundingRadius = 12.5f;
+         });
+     }},
+    {L"Objects/Stands/ammo_dump.dsc",
+     [] {
+         return Make<objects::StandDesc>([](objects::StandDesc& dump) {
+             dump.ModelFile = L"objects/ammo_dump.mdl";
+             dump.Name = L"Ammunition dump";
+             dump.Health = 200.0f;
+             dump.SupplyType = objects::SupplyType::Supplier;
+             dump.Ammo = 100;
+             dump.BoundingRadius = 2.5f;
+             dump.DieExplosionDesc = L"Detonations/shell_small.dsc";
+             dump.RuinDescs = {L"Effects/ruins/house_small.dsc"};
+         });
+     }},
+    {L"Objects/Trees/tree_small.dsc",
+     [] {
+         return Make<objects::TreeDesc>([](objects::TreeDesc& tree) {
+             tree.ModelFile = L"trees/tree_small.mdl";
+             tree.Name = L"Small tree";
+             tree.Health = 100.0f;
+             tree.BoundingRadius = 1.5f;
+         });
+     }},
+    {L"Effects/trees/green_tree_touch.dsc", [] { return Effect({L"dust.psy"}, 20); }},
+    {L"Effects/trees/tree.dsc", [] { return Effect({L"dust.psy", L"smoke.psy"}, 40); }},
+    {L"Effects/trees/green_tree_splash.dsc", [] { return Effect({L"dust.psy"}, 30); }},
+    {L"Objects/Mines/mine_at.dsc", [] { return Mine(L"Anti-tank mine", 0); }},
+    {L"Objects/Mines/mine_ap.dsc", [] { return Mine(L"Anti-personnel mine", 1); }},
+    {L"Objects/Obstacles/hedgehog.dsc",
+     [] {
+         return Make<objects::ObstacleDesc>([](objects::ObstacleDesc& hedgehog) {
+             hedgehog.ModelFile = L"objects/hedgehog.mdl";
+             hedgehog.Name = L"Hedgehog";
+             hedgehog.Health = 300.0f;
+             hedgehog.VehiclePassability = 100;
+             hedgehog.HumanPassability = 20;
+             hedgehog.BoundingRadius = 1.0f;
+         });
+     }},
+    {L"Objects/Triggers/trigger_demo.dsc",
+     [] {
+         return Make<objects::TriggerDesc>([](objects::TriggerDesc& trigger) {
+             trigger.LuaScript = L"Objects/trigger_demo.lua";
          });
      }},
 };
@@ -608,6 +678,31 @@ TEST_F(ShippedDescs, TheUnitsCrewsAreSoldiersWhoCanCrewAndEachBindsItsModel) {
     EXPECT_EQ(rifleman.Animations.IdleAnimation[3].Count, 1);
     EXPECT_NE(rifleman.Animations.FireSecondaryAnimations[2].SecondAnimation, -1);
     EXPECT_NE(rifleman.CargoAnimations[2][2], -1);
+}
+
+// The static objects bind their models: the dump's four box stacks and its damage group, the
+// tree's crown, and the trigger keeps its script.
+TEST_F(ShippedDescs, TheStaticObjectsBindTheirModelsAndTheTriggerKeepsItsScript) {
+    auto& dump = dynamic_cast<objects::StandDesc&>(*registry.GetDesc(L"Objects/Stands/ammo_dump.dsc"));
+    ASSERT_NE(dump.GetModel(), nullptr);
+    EXPECT_EQ(dump.BoxCount, 4);
+    EXPECT_EQ(dump.AllFrameGroup, dump.GetModel()->FindFrameGroup(L"all"));
+    EXPECT_GE(dump.GetModel()->FindFrameGroup(L"debris_part_a"), 0);
+    auto& tree = dynamic_cast<objects::TreeDesc&>(*registry.GetDesc(L"Objects/Trees/tree_small.dsc"));
+    ASSERT_NE(tree.GetModel(), nullptr);
+    EXPECT_GE(tree.CrownFrameGroup, 0);
+    EXPECT_EQ(tree.TrunkDamageZone, 0);
+    for (const wchar_t* name : {L"Objects/Mines/mine_at.dsc", L"Objects/Mines/mine_ap.dsc"}) {
+        auto& mine = dynamic_cast<objects::MineDesc&>(*registry.GetDesc(name));
+        EXPECT_EQ(mine.DetonationDescName, L"Detonations/shell_small.dsc");
+        EXPECT_NE(mine.GetModel(), nullptr);
+    }
+    const auto object = [&](const wchar_t* name) -> objects::GameObjectDesc& {
+        return dynamic_cast<objects::GameObjectDesc&>(*registry.GetDesc(name));
+    };
+    EXPECT_NE(object(L"Objects/Bridges/bridge_small.dsc").GetModel(), nullptr);
+    EXPECT_NE(object(L"Objects/Obstacles/hedgehog.dsc").GetModel(), nullptr);
+    EXPECT_EQ(object(L"Objects/Triggers/trigger_demo.dsc").LuaScript, L"Objects/trigger_demo.lua");
 }
 
 }  // namespace

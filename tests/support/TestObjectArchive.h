@@ -1,9 +1,8 @@
 #pragma once
 // The archive forms of the test families and their registration, as the class registration
-// source does for the real classes: under the real class's keys ("Mine"/"MineSave") while that
-// class is not written, under keys of their own ("TestEffect"/"TestEffectSave",
-// "TestShell"/"TestShellSave") where the game's classes hold the real ones, so that an archive
-// never names two classes by one key. The test ruin stays out: the game registers the real one.
+// source does for the real classes, under keys of their own ("TestEffect"/"TestEffectSave",
+// "TestRuin", "TestShell", "TestMine" ...): the game's classes hold the real keys, so that an
+// archive never names two classes by one key.
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
@@ -51,11 +50,13 @@ void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2, State>::serialize(Ar
 }  // namespace testsupport
 
 BOOST_CLASS_EXPORT_KEY2(testsupport::Effect, "TestEffect")
+BOOST_CLASS_EXPORT_KEY2(testsupport::Ruin, "TestRuin")
 BOOST_CLASS_EXPORT_KEY2(testsupport::Shell, "TestShell")
-BOOST_CLASS_EXPORT_KEY2(testsupport::Mine, "Mine")
+BOOST_CLASS_EXPORT_KEY2(testsupport::Mine, "TestMine")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Effect>, "TestEffectSave")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Ruin>, "TestRuinSave")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Shell>, "TestShellSave")
-BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Mine>, "MineSave")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Mine>, "TestMineSave")
 
 namespace testsupport {
 

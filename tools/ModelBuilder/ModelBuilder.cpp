@@ -1,7 +1,8 @@
 // Builds the game's first models in code and writes them through the game's own model writer:
 // a small tank and a truck (XML), a field gun (in the tank's texture), a soldier of boxes with
 // the animation sets soldiers bind, a small house and a billboard tree (binary), each other with
-// a small texture of its own written as DDS.
+// a small texture of its own written as DDS; and the static objects (a bridge, an ammunition
+// dump, a mine, a hedgehog) in the house's and the tank's textures.
 //
 // Usage: ModelBuilder <media folder>. Writes <media>/Models/... and <media>/Textures/Models/....
 
@@ -534,6 +535,59 @@ models::ModelPtr MakeTree() {
     return tree.Finish(L"tree_small.dds", true);
 }
 
+// ---- Static objects: a bridge, an ammunition dump, a mine and a hedgehog ----
+
+models::ModelPtr MakeBridge() {
+    ModelMaker bridge(L"bridge_small.mdl");
+    const std::int32_t root = bridge.AddBone(L"bridge", -1, vec3(0, 0, 0), false);
+    const float deck[4] = {0, 0, 1, 0.5f};
+    const std::int32_t span = bridge.AddBox(L"deck", root, vec3(0, 0.2f, 0), vec3(12.0f, 0.2f, 3.0f), deck);
+    bridge.AddGroup(L"all", {span});
+    bridge.AddZone(L"damagezone_deck", vec3(0, 0.2f, 0), vec3(12.0f, 0.2f, 3.0f));
+    return bridge.Finish(L"house_small.dds", false);
+}
+
+// The dump's stock shows as four stacks of boxes; the crates and the debris swap when it dies.
+models::ModelPtr MakeAmmoDump() {
+    ModelMaker dump(L"ammo_dump.mdl");
+    const std::int32_t root = dump.AddBone(L"dump", -1, vec3(0, 0, 0), false);
+    const float wood[4] = {0, 0, 1, 0.5f};
+    const std::int32_t crates = dump.AddBox(L"crates", root, vec3(0, 0.5f, 0), vec3(2.0f, 0.5f, 1.5f), wood);
+    const std::int32_t debris = dump.AddBox(L"debris", root, vec3(0, 0.15f, 0), vec3(2.2f, 0.15f, 1.7f), wood, false);
+    std::vector<std::int32_t> stacks;
+    for (int i = 0; i < 4; ++i) {
+        const float x = -1.5f + static_cast<float>(i);
+        stacks.push_back(dump.AddBox(L"boxes_0" + std::to_wstring(i + 1), root, vec3(x, 1.3f, 0),
+                                     vec3(0.4f, 0.3f, 0.4f), wood));
+    }
+    dump.AddGroup(L"part_a", {crates});
+    dump.AddGroup(L"debris_part_a", {debris});
+    for (int i = 0; i < 4; ++i) {
+        dump.AddGroup(L"boxes_0" + std::to_wstring(i + 1), {stacks[static_cast<std::size_t>(i)]});
+    }
+    dump.AddGroup(L"all", {crates, stacks[0], stacks[1], stacks[2], stacks[3]});
+    dump.AddZone(L"damagezone_1", vec3(0, 0.8f, 0), vec3(2.0f, 0.8f, 1.5f));
+    return dump.Finish(L"house_small.dds", false);
+}
+
+models::ModelPtr MakeMine() {
+    ModelMaker mine(L"mine.mdl");
+    const std::int32_t root = mine.AddBone(L"mine", -1, vec3(0, 0, 0), false);
+    const float metal[4] = {0, 0.5f, 1, 1};
+    mine.AddBox(L"mine", root, vec3(0, 0.05f, 0), vec3(0.15f, 0.05f, 0.15f), metal);
+    return mine.Finish(L"tank_small.dds", false);
+}
+
+models::ModelPtr MakeHedgehog() {
+    ModelMaker hedgehog(L"hedgehog.mdl");
+    const std::int32_t root = hedgehog.AddBone(L"hedgehog", -1, vec3(0, 0, 0), false);
+    const float metal[4] = {0, 0.5f, 1, 1};
+    hedgehog.AddBox(L"beam_1", root, vec3(0, 0.6f, 0), vec3(0.9f, 0.08f, 0.08f), metal);
+    hedgehog.AddBox(L"beam_2", root, vec3(0, 0.6f, 0), vec3(0.08f, 0.6f, 0.08f), metal);
+    hedgehog.AddBox(L"beam_3", root, vec3(0, 0.6f, 0), vec3(0.08f, 0.08f, 0.9f), metal);
+    return hedgehog.Finish(L"tank_small.dds", false);
+}
+
 // ---- Textures ----
 
 using Rgba = tools::Colour;
@@ -583,7 +637,7 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path media = argv[1];
         const std::filesystem::path models = media / "Models";
-        for (const char* folder : {"units", "buildings", "trees"}) {
+        for (const char* folder : {"units", "buildings", "trees", "objects"}) {
             std::filesystem::create_directories(models / folder);
         }
         const poly::PolyContext context(new poly::PolyContext_Impl_CRT(models.wstring()));
@@ -593,6 +647,10 @@ int main(int argc, char** argv) {
         models::SaveModel(*MakeTruck(), L"units/truck_small.xmdl", context);
         models::SaveModel(*MakeHouse(), L"buildings/house_small.mdl", context);
         models::SaveModel(*MakeTree(), L"trees/tree_small.mdl", context);
+        models::SaveModel(*MakeBridge(), L"objects/bridge_small.mdl", context);
+        models::SaveModel(*MakeAmmoDump(), L"objects/ammo_dump.mdl", context);
+        models::SaveModel(*MakeMine(), L"objects/mine.mdl", context);
+        models::SaveModel(*MakeHedgehog(), L"objects/hedgehog.mdl", context);
         WriteTextures(media / "Textures" / "Models");
     } catch (const common::exception& e) {
         std::wcerr << L"ModelBuilder: " << e.GetMessage() << L"\n";

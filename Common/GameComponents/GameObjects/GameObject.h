@@ -151,7 +151,7 @@ public:
     // The drawn placement at the fraction t of the epoch.
     virtual void InterpolateAt(float t) { InterpolateRenderTransformation(t); }
     // The local bounds placed by the current state, as an axis-aligned box.
-    math::box GetWorldBounds() const;
+    virtual math::box GetWorldBounds() const;
     // What the unit families keep of their drawn placement; nothing in the base.
     virtual void SyncRenderPlacement() {}
     virtual void SetRenderPlacement(const math::mat4x4& /*matrix*/) {}
@@ -525,6 +525,14 @@ protected:
     // Whether the last published movement was not zero (simulation thread).
     bool IsPublishedMoving() const { return m_moving; }
 
+    // Whether the script defines the hook of the ScriptFlags bit.
+    bool ScriptDefines(std::uint32_t hook) const { return Lua && (ScriptFlags & hook) != 0; }
+    // Whether the script takes a blast itself: the zones' hook when it hit zones, else the
+    // splash hook.
+    bool ScriptTakesSplash(const std::vector<models::ZoneHit>& hits) const {
+        return ScriptDefines(hits.empty() ? ScriptChecksSplashDamage : ScriptChecksSplashDamageZones);
+    }
+
     common::CriticalSection m_lock;
     std::unique_ptr<GameObjectSaveState> SaveState;
 
@@ -536,8 +544,6 @@ private:
     // What both animation updates do after the placement: the desc's rotating frames turned,
     // the frame hierarchy updated, the effects shown or hidden.
     void AnimateModel();
-    // Whether the script defines the hook of the ScriptFlags bit.
-    bool ScriptDefines(std::uint32_t hook) const { return Lua && (ScriptFlags & hook) != 0; }
     void AddObjectError(const std::wstring& name, const std::wstring& message);
     void CountLoss();
 };

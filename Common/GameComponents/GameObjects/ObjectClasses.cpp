@@ -1,7 +1,13 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 
+#include "GameComponents/GameObjects/Bridge.h"
+#include "GameComponents/GameObjects/Mine.h"
+#include "GameComponents/GameObjects/Obstacle.h"
 #include "GameComponents/GameObjects/ProjectileArchive.h"
 #include "GameComponents/GameObjects/Ruin.h"
+#include "GameComponents/GameObjects/Stand.h"
+#include "GameComponents/GameObjects/Tree.h"
+#include "GameComponents/GameObjects/Trigger.h"
 
 namespace managers {
 
@@ -9,7 +15,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
     static const std::array<ObjectClassRow, ObjectClassCount> rows = {{
         {1, L"Unit", "Airfield", "AirfieldSave", "AirfieldDesc", nullptr, nullptr},
         {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", nullptr, nullptr},
-        {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", nullptr, nullptr},
+        {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", CreateObjectOf<objects::Bridge>,
+         &objects::Bridge::ExportArchive},
         {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", nullptr, nullptr},
         {5, L"GameObject", "Detonation", "DetonationSave", "DetonationDesc", CreateObjectOf<objects::Detonation>,
          objects::ExportDetonationClass},
@@ -17,15 +24,17 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
          objects::ExportEffectClass},
         {7, L"Unit", "Harbor", "HarborSave", "HarborDesc", nullptr, nullptr},
         {8, L"StandingObject", "House", "HouseSave", "HouseDesc", nullptr, nullptr},
-        {9, L"SpecialObject", "Mine", "MineSave", "MineDesc", nullptr, nullptr},
-        {10, L"SpecialObject", "Obstacle", "ObstacleSave", "ObstacleDesc", nullptr, nullptr},
+        {9, L"SpecialObject", "Mine", "MineSave", "MineDesc", CreateObjectOf<objects::Mine>, &objects::Mine::ExportArchive},
+        {10, L"SpecialObject", "Obstacle", "ObstacleSave", "ObstacleDesc", CreateObjectOf<objects::Obstacle>,
+         &objects::Obstacle::ExportArchive},
         {11, L"StandingObject", "Ruin", "RuinSave", "RuinDesc", CreateObjectOf<objects::Ruin>,
          &objects::Ruin::ExportArchive},
         {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", CreateObjectOf<objects::Shell>,
          objects::ExportShellClass},
         {13, L"Unit", "Ship", "ShipSave", "ShipDesc", nullptr, nullptr},
         {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", nullptr, nullptr},
-        {15, L"StandingObject", "Stand", "StandSave", "StandDesc", nullptr, nullptr},
+        {15, L"StandingObject", "Stand", "StandSave", "StandDesc", CreateObjectOf<objects::Stand>,
+         &objects::Stand::ExportArchive},
         {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", nullptr, nullptr},
         {17, L"Unit", "Tank", "TankSave", "TankDesc", nullptr, nullptr},
         {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", CreateObjectOf<objects::Torpedo>,
@@ -33,9 +42,10 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", CreateObjectOf<objects::Tracer>,
          objects::ExportTracerClass},
         {20, L"Unit", "Train", "TrainSave", "TrainDesc", nullptr, nullptr},
-        {21, L"StandingObject", "Tree", "TreeSave", "TreeDesc", nullptr, nullptr},
+        {21, L"StandingObject", "Tree", "TreeSave", "TreeDesc", CreateObjectOf<objects::Tree>, &objects::Tree::ExportArchive},
         {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", nullptr, nullptr},
-        {23, L"GameObject", "Trigger", "TriggerSave", "TriggerDesc", nullptr, nullptr},
+        {23, L"GameObject", "Trigger", "TriggerSave", "TriggerDesc", CreateObjectOf<objects::Trigger>,
+         &objects::Trigger::ExportArchive},
         {24, L"Unit", "Vehicle", "VehicleSave", "VehicleDesc", nullptr, nullptr},
     }};
     return rows;
