@@ -39,6 +39,12 @@ void Mission::EpochQueue::RunEpoch(std::int32_t epoch) {
     gameMap.Paths.ResetSearchBudget();
     gameMap.FlushRemovedObjects();
     LastEpoch = epoch;
+    // Taken out first: an event that fails leaves none to run twice.
+    const std::list<objects::GameObjectEventPtr> events = std::move(Events);
+    Events.clear();
+    for (const objects::GameObjectEventPtr& event : events) {
+        event->Execute();
+    }
     ApplyChangesAll();
     LiveAll(epoch);
     gameMap.FlushAddedObjects();
@@ -62,4 +68,11 @@ void Mission::EpochQueue::ApplyChangesAll() {
 void Mission::EpochQueue::LiveAll(std::int32_t epoch) {
     ForObjects(kLastSteppedKind, [epoch](objects::GameObject& object) { object.Live(epoch); });
     managers::ObjectManager::Instance().LivePlayers(epoch);
+}
+
+void Mission::EpochQueue::ForEachEvent(const std::function<void(objects::GameObjectEvent&)>& visit) const {
+    for (const objects::GameObjectEventPtr& event : Events) {
+        const objects::GameObjectEventPtr held = event;
+        visit(*held);
+    }
 }

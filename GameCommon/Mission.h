@@ -6,6 +6,8 @@
 // the sound listener. Main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <list>
 #include <set>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "BaseComponents/math/Vector.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/DirLight.h"
+#include "GameComponents/GameObjects/GameObjectEvent.h"
 #include "GameComponents/map/MapCamera.h"
 
 namespace map {
@@ -28,9 +31,9 @@ public:
     public:
         // Nothing for an epoch not above LastEpoch. Otherwise: "Epoch %d" (epoch - 1) into the
         // history, the path search allowance back, the objects that left during the last epoch
-        // out, ApplyChangesAll, LiveAll, the objects made during this one in, and the sounds
-        // refreshed. Objects that die during the passes stay indexed until the next epoch, so
-        // none is stepped twice nor after it left.
+        // out, the queued events executed, ApplyChangesAll, LiveAll, the objects made during
+        // this one in, and the sounds refreshed. Objects that die during the passes stay indexed
+        // until the next epoch, so none is stepped twice nor after it left.
         void RunEpoch(std::int32_t epoch);
         // Activate on every indexed object (trees too), then the players' pass.
         void ActivateAll();
@@ -40,8 +43,12 @@ public:
         // stepped), then the players.
         void ApplyChangesAll();
         void LiveAll(std::int32_t epoch);
+        // Each queued event in order, held for the call.
+        void ForEachEvent(const std::function<void(objects::GameObjectEvent&)>& visit) const;
 
         std::int32_t LastEpoch = 0;
+        // The command events the next epoch step adds to their objects, in arrival order.
+        std::list<objects::GameObjectEventPtr> Events;
     };
 
     // Process-wide instance, created on first use; "Dead Reference Detected" after exit.

@@ -24,6 +24,7 @@
 #include "GameComponents/descs/ShellDesc.h"
 #include "GameComponents/descs/SoldierDesc.h"
 #include "GameComponents/descs/TankDesc.h"
+#include "GameComponents/descs/VehicleDesc.h"
 #include "GameComponents/descs/WeaponDesc.h"
 #include "GameComponents/models/ModelCache.h"
 #include "support/TempDir.h"
@@ -318,6 +319,65 @@ descs::DescPtr FieldGun() {
     }));
 }
 
+// The truck: two crew seats in the cab for tankmen, four passenger seats on the bed, a ramp
+// over the tailgate that cargo takes in five epochs, dust behind and an exhaust; a hit on its
+// load of fuel detonates.
+descs::DescPtr Truck() {
+    return Settled(Make<objects::VehicleDesc>([](objects::VehicleDesc& truck) {
+        using objects::CargoAnimation;
+        truck.ModelFile = L"units/truck_small.xmdl";
+        truck.Name = L"Truck";
+        truck.TargetType = objects::TargetType::Soft;
+        truck.TargetCost = 20;
+        truck.Score = 60;
+        truck.Fuel = 200;
+        truck.Health = 150.0f;
+        truck.BoundingRadius = 2.5f;
+        truck.HealthBarSize = 2;
+        truck.Sounds.IdleSound = L"Engine";
+        truck.Sounds.DeathSound = L"Explosion";
+        truck.UnitType = L"Truck";
+        truck.FuelRate = 0.01f;
+        truck.CriticalSupplying = 20;
+        truck.SupplyRepairCost = 5;
+        truck.MaxTurnSpeed = 0.05f;
+        truck.TurnAcceleration = 0.04f;
+        truck.VisibleRange = 40.0f;
+        truck.AlarmRange = 80.0f;
+        truck.MaxPassability = 60;
+        // Fast on roads, slow off them, never on water or impassable ground.
+        const float speeds[objects::UnitDesc::TerrainCount] = {0.0f, 0.2f, 1.5f, 0.9f, 0.4f, 0.2f, 0.8f, 0.8f, 0.3f, 0.0f};
+        for (std::size_t t = 0; t < objects::UnitDesc::TerrainCount; ++t) {
+            truck.TerrainDescriptors[t].MaxSpeed = speeds[t];
+            truck.TerrainDescriptors[t].MaxAcceleration = speeds[t] / 6.0f;
+            truck.TerrainDescriptors[t].MaxSideSpeed = speeds[t] / 4.0f;
+            truck.TerrainDescriptors[t].MaxSideAcceleration = speeds[t] / 12.0f;
+        }
+        truck.Armor = {2.0f, 4.0f, 2.0f, 2.0f, 0.0f};
+        truck.UnitSound.Moving = L"Engine";
+        // Locators "seat_driver", "seat_crew" and "seat_passenger_01" to "_04".
+        truck.Crew = 2;
+        truck.CrewDescName = L"Units/Infantry/tankman.dsc";
+        truck.CrewDescriptors = {{0, CargoAnimation::Sitting01}, {1, CargoAnimation::Sitting02}};
+        truck.Passengers = 4;
+        truck.PassengersDescriptors = {{2, CargoAnimation::Sitting01},
+                                       {3, CargoAnimation::Sitting02},
+                                       {4, CargoAnimation::Sitting03},
+                                       {5, CargoAnimation::Sitting01}};
+        truck.UnloadDelay = 5;
+        truck.CargoExplosionDesc = L"Detonations/shell_small.dsc";
+
+        objects::UnitDesc::TraceDescriptor dust;
+        dust.Name = L"Dust";
+        dust.Locator = 7;  // "trace"
+        for (std::int32_t t = map::TerrainHeavyGoing; t < map::TerrainWater; ++t) {
+            dust.ParticleSystems[t] = L"dust.psy";
+        }
+        truck.Traces = {dust};
+        truck.Exhausts = {{L"Exhaust", 6, L"exhaust.psy"}};  // "exhaust"
+    }));
+}
+
 struct Shipped {
     const wchar_t* name;  // below Media/Descs
     std::function<descs::DescPtr()> make;
@@ -394,6 +454,7 @@ const Shipped kShipped[] = {
     {L"Units/Infantry/rifleman.dsc", [] { return FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25); }},
     {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
     {L"Units/Guns/gun_field.dsc", FieldGun},
+    {L"Units/Vehicles/truck.dsc", Truck},
     {L"Weapons/rifle.dsc",
      [] {
          return Make<objects::WeaponDesc>([](objects::WeaponDesc& rifle) {
@@ -494,7 +555,7 @@ TEST_F(ShippedDescs, TheHouseKeepsItsReferencesAndBindsToItsModel) {
 }
 
 TEST_F(ShippedDescs, TheUnitsCrewsAreSoldiersWhoCanCrewAndEachBindsItsModel) {
-    for (const wchar_t* unit : {L"Units/Tanks/tank_light.dsc", L"Units/Guns/gun_field.dsc"}) {
+    for (const wchar_t* unit : {L"Units/Tanks/tank_light.dsc", L"Units/Guns/gun_field.dsc", L"Units/Vehicles/truck.dsc"}) {
         SCOPED_TRACE(fs::path(unit).string());
         auto& desc = dynamic_cast<objects::UnitDesc&>(*registry.GetDesc(unit));
         const descs::DescPtr crew = registry.GetDesc(desc.CrewDescName);

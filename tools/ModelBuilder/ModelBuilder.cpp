@@ -1,7 +1,7 @@
 // Builds the game's first models in code and writes them through the game's own model writer:
-// a small tank (XML), a field gun (in the tank's texture), a soldier of boxes with the animation
-// sets soldiers bind, a small house and a billboard tree (binary), each other with a small
-// texture of its own written as DDS.
+// a small tank and a truck (XML), a field gun (in the tank's texture), a soldier of boxes with
+// the animation sets soldiers bind, a small house and a billboard tree (binary), each other with
+// a small texture of its own written as DDS.
 //
 // Usage: ModelBuilder <media folder>. Writes <media>/Models/... and <media>/Textures/Models/....
 
@@ -220,6 +220,35 @@ models::ModelPtr MakeTank() {
     tank.AddZone(L"damagezone_hull", vec3(0, 0.6f, 0), vec3(2.4f, 0.6f, 1.3f));
     tank.AddZone(L"damagezone_turret", vec3(-0.2f, 1.45f, 0), vec3(1.0f, 0.25f, 0.9f));
     return tank.Finish(L"tank_small.dds", false);
+}
+
+// ---- Truck: a cab and a bed on one bone, seats for its crew and passengers and a ramp ----
+
+// Locators in this order, which the shipped truck desc indexes: "seat_driver", "seat_crew",
+// "seat_passenger_01" .. "_04", "exhaust", "trace", "locator_unload", "locator_unload_start".
+models::ModelPtr MakeTruck() {
+    ModelMaker truck(L"truck_small.xmdl");
+    const std::int32_t chassis = truck.AddBone(L"chassis", -1, vec3(0, 0, 0), false);
+    const std::int32_t cab = truck.AddBox(L"cab", chassis, vec3(1.6f, 1.0f, 0), vec3(0.6f, 0.6f, 0.9f), kWholeTexture);
+    const std::int32_t bed = truck.AddBox(L"bed", chassis, vec3(-0.6f, 0.7f, 0), vec3(1.6f, 0.3f, 1.0f), kWholeTexture);
+    const std::int32_t wreck =
+        truck.AddBox(L"body_destroyed", chassis, vec3(0.2f, 0.5f, 0), vec3(2.2f, 0.5f, 1.0f), kWholeTexture, false);
+    truck.AddGroup(L"body", {cab, bed});
+    truck.AddGroup(L"body_destroyed", {wreck});
+    truck.AddLocator(L"seat_driver", chassis, vec3(1.6f, 1.1f, 0.4f));
+    truck.AddLocator(L"seat_crew", chassis, vec3(1.6f, 1.1f, -0.4f));
+    truck.AddLocator(L"seat_passenger_01", chassis, vec3(0.2f, 1.0f, 0.7f));
+    truck.AddLocator(L"seat_passenger_02", chassis, vec3(0.2f, 1.0f, -0.7f));
+    truck.AddLocator(L"seat_passenger_03", chassis, vec3(-1.2f, 1.0f, 0.7f));
+    truck.AddLocator(L"seat_passenger_04", chassis, vec3(-1.2f, 1.0f, -0.7f));
+    truck.AddLocator(L"exhaust", chassis, vec3(-2.1f, 0.4f, 0.8f));
+    truck.AddLocator(L"trace", chassis, vec3(-1.0f, 0.0f, 0));
+    // Cargo leaves over the tailgate, from the bed down to the ground behind the truck.
+    truck.AddLocator(L"locator_unload", chassis, vec3(-3.4f, 0.0f, 0));
+    truck.AddLocator(L"locator_unload_start", chassis, vec3(-1.8f, 1.0f, 0));
+    truck.AddZone(L"damagezone_front", vec3(1.6f, 1.0f, 0), vec3(0.6f, 0.6f, 0.9f));
+    truck.AddZone(L"damagezone_back", vec3(-0.6f, 0.7f, 0), vec3(1.6f, 0.3f, 1.0f));
+    return truck.Finish(L"tank_small.dds", false);
 }
 
 // ---- Field gun: a carriage on the root and a shielded gun that turns and rises on it ----
@@ -558,6 +587,7 @@ int main(int argc, char** argv) {
         models::SaveModel(*MakeTank(), L"units/tank_small.xmdl", context);
         models::SaveModel(*MakeSoldier(), L"units/soldier.mdl", context);
         models::SaveModel(*MakeFieldGun(), L"units/gun_field.mdl", context);
+        models::SaveModel(*MakeTruck(), L"units/truck_small.xmdl", context);
         models::SaveModel(*MakeHouse(), L"buildings/house_small.mdl", context);
         models::SaveModel(*MakeTree(), L"trees/tree_small.mdl", context);
         WriteTextures(media / "Textures" / "Models");

@@ -20,6 +20,7 @@
 #include "BaseComponents/math/Matrix.h"
 #include "BaseComponents/math/Vector.h"
 #include "Engine/sound/SoundObject.h"
+#include "GameComponents/GameObjects/GameObjectCommand.h"
 #include "GameComponents/GameObjects/GameObjectSaveState.h"
 #include "GameComponents/GameObjects/GameObjectState.h"
 #include "GameComponents/GameObjects/GameObjectTypes.h"
@@ -39,6 +40,11 @@ class LuaState;
 }
 
 namespace objects {
+
+class GameObjectContextCommandDesc;
+class GameObjectOrderCommandDesc;
+using GameObjectContextCommandDescPtr = common::counted_ptr<GameObjectContextCommandDesc>;
+using OrderCommandDescList = std::vector<common::counted_ptr<GameObjectOrderCommandDesc>>;
 
 class GameObject : public map::MapObject, public sound::SoundObject, public GameObjectTypes {
 public:
@@ -112,6 +118,7 @@ public:
             Flags &= ~Visible;
             UpdateVisibleState();
         }
+        StepCommandQueues();
         Flags |= Lived;
     }
     // The start of a unit's death: no longer Alive, the die event raised, the loss counted,
@@ -132,6 +139,12 @@ public:
     virtual void SetTransformation(const math::mat4x4& matrix);
     // FixPlacement, then the render placement of (next state's matrix) x matrix.
     virtual void PlaceRelative(const math::box& box, const math::mat4x4& matrix);
+    // On a carrier's loading ramp: the ramp's plane (a point on it and its normal) and the
+    // carrier's inverse matrix. The base places the object as the box form does.
+    virtual void PlaceRelative(const math::ray& plane, const math::mat4x4& matrix) {
+        static_cast<void>(plane);
+        PlaceRelative(math::box(), matrix);
+    }
     // RenderMatrix (and the model's world matrix) at the fraction t of the epoch between the
     // current and the next placement.
     virtual void InterpolateRenderTransformation(float t);
@@ -278,6 +291,10 @@ public:
     // A unit running over the object: destroyed, toppling away from it, when the unit passes
     // where this object hinders it and the object may be destroyed.
     virtual void OnCollision(GameObject& other);
+    // Whether soldiers, and other units, may leave the object where it stands; nothing but a
+    // unit lets them.
+    virtual bool CanTransferSoldiers() const { return false; }
+    virtual bool CanTransferUnits() const { return false; }
 
     // ---- Owner.
     PlayerPtr GetPlayer() const { return Player; }
@@ -345,6 +362,72 @@ public:
     // "Name" (editable) and "Desc" (read-only) of this object.
     virtual std::unique_ptr<common::StructFieldDescriptor> CreateFieldDescriptor(
         const std::wstring& name);
+
+    // ---- Commands (GameObjectQueues.cpp): each epoch one step of each queue's front command.
+    // Live's part: the order queue's step unless Dead or Dying, then the state queue's.
+    void StepCommandQueues();
+    // One step of the order queue's front command.
+    virtual void ProcessOrderQueue();
+    // The state queue's front command; "CommandQueue is empty!" for an empty queue.
+    GameObjectCommandPtr GetStateCommand() const;
+    // Every command of the queue is told to cancel.
+    void CancelAllOrders();
+    void CancelAllStateCommands();
+
+    // The commands' handlers, in the order of the object's virtual table. Each reports through
+    // the command's Status; a target comes as a reference of the handler's own. The base can
+    // carry out none: it fails the command (status 4) and lets the target go.
+    virtual void ChangeDislocation(GameObjectCommand& command, const math::vec3& position, float radius);
+    virtual void Rotate(GameObjectCommand& command, const math::vec3& position);
+    virtual void StopAll(GameObjectCommand& command);
+    virtual void Assault(GameObjectCommand& command, const math::vec3& position, float radius);
+    virtual void AttackPlace(GameObjectCommand& command, const math::vec3& position);
+    virtual void AttackObject(GameObjectCommand& command, GameObjectPtr target, const math::vec3& position);
+    virtual void AttackFromHouse(GameObjectCommand& command, const math::mat4x4& fireTransform,
+                                 const math::vec3& position, std::int32_t shots);
+    virtual void ExecuteStateSwitch(GameObjectCommand& command, bool toBattle);
+    virtual void ChangeMovingBehaviour(GameObjectCommand& command, std::int32_t value);
+    virtual void ChangeFiringBehaviour(GameObjectCommand& command, std::int32_t value);
+    virtual void ChangeSoldierBehaviour(GameObjectCommand& command, std::int32_t value);
+    virtual void ChangeMovingStyle(GameObjectCommand& command, std::int32_t value);
+    virtual void EnableMoving(GameObjectCommand& command, bool enabled);
+    virtual void Board(GameObjectCommand& command, GameObjectPtr target);
+    virtual void BoardToTrench(GameObjectCommand& command, GameObjectPtr trench, std::int32_t positionIndex);
+    // The target may be empty: a connect order without one.
+    virtual void Connect(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Disconnect(GameObjectCommand& command, const math::vec3& position);
+    virtual void Load(GameObjectCommand& command, GameObjectPtr target);
+    virtual void StartPlane(GameObjectCommand& command, GameObjectPtr plane, const math::vec3& position);
+    virtual void UnloadAll(GameObjectCommand& command);
+    virtual void UnloadAllScript(GameObjectCommand& command);
+    virtual void UnloadLast(GameObjectCommand& command);
+    virtual void Unload(GameObjectCommand& command, GameObjectPtr member);
+    virtual void UnloadTo(GameObjectCommand& command, const math::vec3& position);
+    virtual void Follow(GameObjectCommand& command, GameObjectPtr target, float distance);
+    virtual void PrepareToTransport(GameObjectCommand& command, GameObjectPtr target);
+    virtual void PrepareToBattle(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Refuel(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Supply(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Heal(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Repair(GameObjectCommand& command, GameObjectPtr target);
+    virtual void RefuelFrom(GameObjectCommand& command, GameObjectPtr target);
+    virtual void SupplyFrom(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Mine(GameObjectCommand& command, const math::vec3& position);
+    virtual void MineSearch(GameObjectCommand& command);
+    virtual void Demine(GameObjectCommand& command);
+    virtual void BinocularView(GameObjectCommand& command, const math::vec3& position);
+
+    // The commands the object offers the interface (CommandDescs.h); the base offers none.
+    // For the object under the cursor (or the null object), the cursor's ray and the point
+    // where it meets the ground.
+    virtual GameObjectContextCommandDescPtr GetContextCommandDesc(const GameObjectPtr& target,
+                                                                  const math::ray& cursor,
+                                                                  const math::vec3& point);
+    // Replaces the list's content with the object's order menu.
+    virtual void GetOrderCommandDescs(OrderCommandDescList& list);
+    virtual GameObjectContextCommandDescPtr GetStrategicContextCommandDesc(const GameObjectPtr& target,
+                                                                           const math::vec3& point);
+    virtual void GetStrategicOrderCommandDescs(OrderCommandDescList& list);
 
     // ---- The roles' reads.
     std::int32_t GetId() const override { return Id; }
@@ -414,6 +497,8 @@ public:
     // 17 points, or null.
     std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
+    CommandQueue OrderQueue;
+    CommandQueue StateQueue;
 
 protected:
     // What the sound worker reads of the current state: its position and the movement that

@@ -33,10 +33,10 @@ BOOST_CLASS_VERSION(objects::GameObjectState, 1)
 
 namespace map {
 
-// Twelve floats "_11" .. "_43": rows 1 to 4, columns 1 to 3 of Matrix; reading sets column 4 to
-// (0, 0, 0, 1) and derives the rest.
-template <class Archive>
-void serialize(Archive& archive, ObjectTransform& placement, const unsigned int /*version*/) {
+// Twelve floats "_11" .. "_43": rows 1 to 4, columns 1 to 3 of the placement's Matrix; reading
+// sets column 4 to (0, 0, 0, 1) and derives the rest.
+template <class Archive, class Placement>
+void SerializePlacementMatrix(Archive& archive, Placement& placement) {
     static const char* const names[4][3] = {
         {"_11", "_12", "_13"}, {"_21", "_22", "_23"}, {"_31", "_32", "_33"}, {"_41", "_42", "_43"}};
     for (int row = 0; row < 4; ++row) {
@@ -52,9 +52,20 @@ void serialize(Archive& archive, ObjectTransform& placement, const unsigned int 
     }
 }
 
+template <class Archive>
+void serialize(Archive& archive, ObjectTransform& placement, const unsigned int /*version*/) {
+    SerializePlacementMatrix(archive, placement);
+}
+
 }  // namespace map
 
 namespace objects {
+
+// The drawn placement, as a placement is written.
+template <class Archive>
+void serialize(Archive& archive, RenderTransformation& placement, const unsigned int /*version*/) {
+    map::SerializePlacementMatrix(archive, placement);
+}
 
 // "Transformation", then from version 1 "Epoch".
 template <class Archive>

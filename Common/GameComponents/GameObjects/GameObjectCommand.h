@@ -1,0 +1,112 @@
+#pragma once
+// What an object is told to do: a player's order from the turn queue, a script call, a unit's
+// own follow-up. Every object has two queues of commands, the order queue and the state queue;
+// each epoch its Live runs one step of each queue's front command (Dispatch). A step that
+// completes or fails a command only sets its status: the queue's next step finishes it (logs
+// the end and removes it), so the command behind it starts one step later.
+//
+// Commands are counted and always held through counted references: by the queues, by the event
+// that carries one to its object, and by the code that runs one. They belong to the main
+// thread. The command classes are in GameObjectCommands.h.
+
+#include <cstdint>
+#include <list>
+
+#include "BaseComponents/Counted.h"
+
+namespace common {
+class format;
+}
+
+namespace objects {
+
+class GameObject;
+class GameObjectCommand;
+using GameObjectCommandPtr = common::counted_ptr<GameObjectCommand>;
+// Each entry holds one reference; the front entry is the command that runs.
+using CommandQueue = std::list<GameObjectCommandPtr>;
+
+class GameObjectCommand : public common::basic_counted {
+public:
+    enum CommandStatus : std::int32_t {
+        StatusNew = 0,
+        StatusStarted = 1,
+        StatusCancelRequested = 2,
+        StatusDone = 3,
+        StatusFailed = 4,
+    };
+    // Who gave the command; the log writes the letter of "HAIMS" at the origin's index.
+    enum CommandOrigin : std::int32_t {
+        OriginPlayer = 0,      // a player's order, from a network record or a descriptor
+        OriginGroup = 1,       // a group's script, a unit re-sent to its goal
+        OriginUnused = 2,
+        OriginMicroAI = 3,     // a unit's own follow-up order
+        OriginUnitScript = 4,  // a single unit's script, the mission's start-up orders
+    };
+    enum QueueMode : std::int32_t {
+        ModeReplace = 0,  // every queued command is told to cancel, then this one appended
+        ModeFront = 1,
+        ModeAppend = 2,
+    };
+
+    // Queues the command on the object (the queue of the command's base). An object of Id 0
+    // fails; a dead or dying object, and a mode other than the three, queue nothing.
+    virtual void Add(GameObject& object, std::int32_t mode) = 0;
+    // A new command of status 0 with the same origin and a copy of the payload.
+    virtual GameObjectCommandPtr Clone() const = 0;
+    // Logs the end and removes every entry of the command from its queue; the last reference
+    // going with them destroys the command.
+    virtual void Finish(GameObject& object) = 0;
+    // The start and end lines of the log, for objects with the Logged flag.
+    virtual void LogStart(const GameObject& /*object*/) const {}
+    virtual void LogFinish(const GameObject& /*object*/) const {}
+    // One step: the object's handler for this command.
+    virtual void Execute(GameObject& object) = 0;
+
+    // One queue step: statuses 0 to 2 execute, 3 and 4 finish, any other blocks the queue.
+    void Dispatch(GameObject& object) {
+        if (Status >= StatusNew && Status <= StatusCancelRequested) {
+            Execute(object);
+        } else if (Status == StatusDone || Status == StatusFailed) {
+            Finish(object);
+        }
+    }
+    void Cancel() { Status = StatusCancelRequested; }
+    // The origin's letter, for the log lines.
+    static void Log(common::format& line, wchar_t letter);
+    wchar_t OriginLetter() const;
+
+    std::int32_t Status = StatusNew;
+    std::int32_t Origin = OriginPlayer;
+
+protected:
+    explicit GameObjectCommand(std::int32_t origin) : Origin(origin) {}
+    GameObjectCommand(const GameObjectCommand&) = default;
+    GameObjectCommand& operator=(const GameObjectCommand&) = delete;
+
+    // Add and Finish on one of the object's queues.
+    void AddTo(CommandQueue& queue, GameObject& object, std::int32_t mode);
+    void FinishIn(CommandQueue& queue, GameObject& object);
+};
+
+// The base of every command of the order queue.
+class MicroAIBaseCommand : public GameObjectCommand {
+public:
+    void Add(GameObject& object, std::int32_t mode) override;
+    void Finish(GameObject& object) override;
+
+protected:
+    using GameObjectCommand::GameObjectCommand;
+};
+
+// The base of the commands of the state queue, which goes on after the object died.
+class StateBaseCommand : public GameObjectCommand {
+public:
+    void Add(GameObject& object, std::int32_t mode) override;
+    void Finish(GameObject& object) override;
+
+protected:
+    using GameObjectCommand::GameObjectCommand;
+};
+
+}  // namespace objects

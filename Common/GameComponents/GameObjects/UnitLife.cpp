@@ -1,0 +1,30 @@
+// The unit's part of the epoch step: what it adds to applying the changes and to living.
+
+#include "GameComponents/GameObjects/Unit.h"
+
+namespace objects {
+
+void Unit::ApplyChanges() {
+    GameObject::ApplyChanges();
+    MovingFlags &= ~(MovedThisEpoch | TurnedThisEpoch);
+    for (const GameObjectPtr& member : Crew.Members) {
+        member->ApplyChanges();
+    }
+    for (const GameObjectPtr& member : Passengers.Members) {
+        member->ApplyChanges();
+    }
+}
+
+void Unit::Live(std::int32_t epoch) {
+    GameObject::Live(epoch);
+    const UnitDesc& desc = GetUnitDesc();
+    // Members without a model locator do not live while carried.
+    Crew.LiveAtLocators(desc.CrewDescriptors, epoch);
+    Passengers.LiveAtLocators(desc.PassengersDescriptors, epoch);
+    if (IsAttachedUnitFree()) {
+        AttachedUnit->Live(epoch);
+    }
+    PlaceCargo();
+}
+
+}  // namespace objects
