@@ -153,6 +153,29 @@ public:
     void UnloadAllScript(GameObjectCommand& command) override;
     void UnloadLast(GameObjectCommand& command) override;
 
+    // ---- Guns: the set-up and model binding, what the armament tells others.
+    // Capability bits of the guns and the fire flag of a burst sound two guns share.
+    static constexpr std::uint32_t CanFireDirectBit = 0x80;
+    static constexpr std::uint32_t CanFireBallisticBit = 0x100;
+    static constexpr std::uint32_t CanFireZenithBit = 0x200;
+    static constexpr std::uint32_t SharedBurstSound = 0x800;
+    // Checks the desc's armament against the model and binds the turret, stock and barrel bones;
+    // a unit without a model binds none (-1). Throws common::failure on a bad desc.
+    void SetUpGuns();
+    // The armament's changed next angles and recoils into the model's bones, then the bones
+    // rebuilt.
+    void ApplyGunMotion();
+    // Turrets and stocks drawn between their current and next angles.
+    void InterpolateGunMotion(float fraction);
+    virtual bool IsOutsideGunDeadZone(const math::vec3& point, std::int32_t gun) const;
+    virtual bool HasGunOption() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireDirect); }
+    virtual bool HasBallisticGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireBallistic); }
+    virtual bool HasZenithGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireZenith); }
+    virtual UnitPtr GetChild() const { return Child; }
+    // The gun motion interpolated, then the game object's animation step.
+    void DoUpdateAnimation(float t) override;
+    void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override;
+
     // ---- The record (the movement's members are the movement code's, the order members the
     // order processing's, the fire members the fire loop's).
     GameObjectPtr InteractionTarget;
@@ -231,6 +254,13 @@ public:
     std::vector<GameObjectPtr> Blockers;
     std::vector<GameObjectPtr> NearbyUnits;
     std::vector<GameObjectPtr> NearbyObjects;
+
+private:
+    // ---- Guns.
+    bool AnyGunCan(bool ArmamentDesc::GunDescriptor::*ability) const;
+    // The bone of a locator a turret or gun names (-1 for none); the message's line for a
+    // locator outside the model, frameLine for one without a bone.
+    std::int32_t BindGunLocator(std::int32_t locator, const wchar_t* message, int line, int frameLine) const;
 };
 
 }  // namespace objects

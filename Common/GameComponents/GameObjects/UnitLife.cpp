@@ -7,6 +7,8 @@ namespace objects {
 void Unit::ApplyChanges() {
     GameObject::ApplyChanges();
     MovingFlags &= ~(MovedThisEpoch | TurnedThisEpoch);
+    Armament.CommitMotion();
+    ApplyGunMotion();
     for (const GameObjectPtr& member : Crew.Members) {
         member->ApplyChanges();
     }
