@@ -202,4 +202,34 @@ TEST_F(Records, RecordsThatCannotBeCarriedOutAreDroppedWithALineEach) {
     EXPECT_FALSE(objects::BuildNetCommand(Record(7, AddRecorder(9, managers::GetNullPlayer())->Id), kSender));
 }
 
+// Records as a peer could send them, whatever their fields: each builds its event or is dropped
+// with one line (type 23's missing member without one), and never fails the turn.
+TEST_F(Records, AnyRecordBuildsItsEventOrIsDroppedWithOneLine) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float floats[] = {0.0f, -0.5f, 2.9f, 1e30f, -3e9f, nan, std::numeric_limits<float>::infinity()};
+    const std::int32_t ints[] = {0, 1, -1, kTarget, kMember, 99, std::numeric_limits<std::int32_t>::max(),
+                                 std::numeric_limits<std::int32_t>::min()};
+    std::size_t dropped = 0;
+    for (std::int32_t type = -1; type <= 40; ++type) {
+        for (const std::int32_t object : {kUnit, kTarget, 0, -7}) {
+            for (const std::int32_t argument : ints) {
+                for (const float x : floats) {
+                    SCOPED_TRACE(testing::Message() << type << " " << object << " " << argument << " " << x);
+                    const network::NetCommand record = Record(type, object, argument, argument, x, 1.0f, 2.0f);
+                    objects::GameObjectEventPtr event;
+                    ASSERT_NO_THROW(event = objects::BuildNetCommand(record, kSender));
+                    if (event) {
+                        ASSERT_NO_THROW(event->Execute());
+                    } else if (!(type == 23 && object == kUnit && std::isfinite(x) && argument != 0)) {
+                        ++dropped;
+                    }
+                }
+            }
+            unit->OrderQueue.clear();
+            unit->StateQueue.clear();
+        }
+    }
+    EXPECT_EQ(LogLines().size(), dropped);
+}
+
 }  // namespace

@@ -45,6 +45,7 @@
 #include "GameComponents/partsys/ParticleSystem.h"
 #include "FuzzReaders.h"
 #include "TestObjectArchive.h"
+#include "TestUnitArchive.h"
 
 namespace fuzz {
 
@@ -324,12 +325,13 @@ inline void ReadMissionDescription(const std::uint8_t* data, std::size_t size) {
 }
 
 // A map's object list, the first byte choosing "objects.xml" (odd) or "objects.dat": the
-// objects are of the test families, on the shipped descs.
+// objects are of the test families and the test unit families, on the shipped descs.
 inline void ReadObjectList(const std::uint8_t* data, std::size_t size) {
     GameEnvironment();
     static const bool registered = [] {
         descs::DescRegistry::Instance().Initialize(true);
         testsupport::RegisterTestFamilies();
+        testunits::RegisterTestUnitArchives();
         return true;
     }();
     static_cast<void>(registered);

@@ -312,9 +312,10 @@ void BuildPathGrid(map::GameMap& gameMap) {
                     cell.WaterDepth = static_cast<std::int16_t>(std::lround(water * 100.0f));
                     cell.Normal = normal;
                     cell.Transparency = 100;
-                    const std::uint8_t passable = water > 0.5f ? 0 : normal.y > 0.9f ? 100 : normal.y > 0.7f ? 50 : 0;
-                    cell.VehiclePassability = passable;
-                    cell.HumanPassability = water > 1.2f ? 0 : std::max<std::uint8_t>(passable, 30);
+                    // How much the cell hinders: 0 for open ground, 100 where nothing passes.
+                    const std::uint8_t hindrance = water > 0.5f ? 100 : normal.y > 0.9f ? 0 : normal.y > 0.7f ? 50 : 100;
+                    cell.VehiclePassability = hindrance;
+                    cell.HumanPassability = water > 1.2f ? 100 : std::min<std::uint8_t>(hindrance, 70);
                     cell.TerrainTypeDecalCount = static_cast<std::uint8_t>(terrain & 0x0F);
                 }
             }

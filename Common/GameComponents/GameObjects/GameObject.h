@@ -283,7 +283,8 @@ public:
     virtual GameObjectPtr GetCargoMember(std::int32_t index) const;
     // A unit boarding or leaving: held for the desc's unload delay.
     virtual void SetAttachedUnit(const GameObjectPtr& unit);
-    virtual void ResetAttachedUnit() { AttachedUnit.reset(); }
+    // A unit that cannot drive by itself stops the engine it ran on the ramp.
+    virtual void ResetAttachedUnit();
     // Puts a unit riding in this object back on the map: at a house's entrance, else beside
     // the object (behind it when reversing), nearer when injured, and hurt when injured. The
     // draws are the object's.
@@ -464,6 +465,9 @@ public:
     // Epochs a hideable object stays visible after it was last seen; beside the flags, which
     // Live reads with it.
     std::int32_t VisibleHold = 0;
+    // Near the flags too: Live steps the queues' front commands every epoch.
+    CommandQueue OrderQueue;
+    CommandQueue StateQueue;
     std::uint32_t ScriptFlags = 0;
     // The object's own script state; null until object scripting loads a script.
     std::unique_ptr<scripts::LuaState> Lua;
@@ -497,8 +501,6 @@ public:
     // 17 points, or null.
     std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
-    CommandQueue OrderQueue;
-    CommandQueue StateQueue;
 
 protected:
     // What the sound worker reads of the current state: its position and the movement that

@@ -1,8 +1,11 @@
 #include "GameComponents/GameObjects/GameObjectCommand.h"
 
+#include <algorithm>
+
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
 #include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/Unit.h"
 
 namespace objects {
 
@@ -22,6 +25,11 @@ void GameObjectCommand::AddTo(CommandQueue& queue, GameObject& object, std::int3
     if ((object.Flags & (GameObject::Dead | GameObject::Dying)) != 0) {
         return;
     }
+    // A player's order given while the unit prepares for battle or transport is dropped.
+    if (const Unit* unit = dynamic_cast<const Unit*>(&object);
+        unit != nullptr && (unit->MovingFlags & Unit::MoveHeldByLink) != 0 && Origin == 0) {
+        return;
+    }
     if ((object.Flags & GameObject::Logged) != 0) {
         LogStart(object);
     }
@@ -33,7 +41,7 @@ void GameObjectCommand::AddTo(CommandQueue& queue, GameObject& object, std::int3
             queue.emplace_back(this);
             break;
         case ModeFront:
-            queue.emplace_front(this);
+            queue.emplace(queue.begin(), this);
             break;
         case ModeAppend:
             queue.emplace_back(this);
@@ -49,7 +57,7 @@ void GameObjectCommand::FinishIn(CommandQueue& queue, GameObject& object) {
     }
     // The queue's references may be the last: this one keeps the command through the removal.
     const GameObjectCommandPtr keep(this);
-    queue.remove(keep);
+    queue.erase(std::remove(queue.begin(), queue.end(), keep), queue.end());
 }
 
 void MicroAIBaseCommand::Add(GameObject& object, std::int32_t mode) { AddTo(object.OrderQueue, object, mode); }

@@ -9,8 +9,9 @@
 // that carries one to its object, and by the code that runs one. They belong to the main
 // thread. The command classes are in GameObjectCommands.h.
 
+#include <boost/container/small_vector.hpp>
+
 #include <cstdint>
-#include <list>
 
 #include "BaseComponents/Counted.h"
 
@@ -23,8 +24,10 @@ namespace objects {
 class GameObject;
 class GameObjectCommand;
 using GameObjectCommandPtr = common::counted_ptr<GameObjectCommand>;
-// Each entry holds one reference; the front entry is the command that runs.
-using CommandQueue = std::list<GameObjectCommandPtr>;
+// Each entry holds one reference; the front entry is the command that runs. Queues are short (the
+// running command and the few given behind it), so their entries live in the object itself and a
+// step reaches its front command without going through a list node.
+using CommandQueue = boost::container::small_vector<GameObjectCommandPtr, 2>;
 
 class GameObjectCommand : public common::basic_counted {
 public:

@@ -23,30 +23,11 @@ std::wostream& operator<<(std::wostream& out, const WholePosition& whole) {
     return out << whole.Position.x << L", " << whole.Position.y << L", " << whole.Position.z;
 }
 
-// The line with the kind of attack first, the letter, Id and epoch after it.
-common::format FireLine(const wchar_t* text, wchar_t letter, const GameObject& object) {
-    common::format line(text);
-    line % L"Fire";
-    GameObjectCommand::Log(line, letter);
-    line % object.Id % object.CurrentState().Epoch;
-    return line;
-}
-
-// The line with the plane's Id between the object's and the epoch.
-common::format PlaneLine(const wchar_t* text, wchar_t letter, const GameObject& object, const GameObject& plane) {
-    common::format line(text);
-    GameObjectCommand::Log(line, letter);
-    line % object.Id % plane.Id % object.CurrentState().Epoch;
-    return line;
-}
-
 }  // namespace
 
-common::format CommandLogLine(const wchar_t* text, wchar_t letter, const GameObject& object) {
-    common::format line(text);
+void FeedCommandHead(common::format& line, wchar_t letter, const GameObject& object) {
     GameObjectCommand::Log(line, letter);
     line % object.Id % object.CurrentState().Epoch;
-    return line;
 }
 
 void WriteCommandLine(const common::format& line) { debug::LogFormatLine(line); }
@@ -63,22 +44,14 @@ void FeedCoordinates(common::format& line, const math::vec3& position) {
 
 void FeedPosition(common::format& line, const math::vec3& position) { line % WholePosition{position}; }
 
-void AttackPlaceCommand::LogStart(const GameObject& object) const {
-    common::format line = FireLine(StartLine, OriginLetter(), object);
-    FeedCoordinates(line, Position);
-    WriteCommandLine(line);
+void AttackPlaceCommand::FeedHead(common::format& line, const GameObject& object) const {
+    line % L"Fire";
+    FeedCommandHead(line, OriginLetter(), object);
 }
 
-void AttackPlaceCommand::LogFinish(const GameObject& object) const {
-    WriteCommandLine(FireLine(EndLine, OriginLetter(), object));
-}
-
-void StartPlane::LogStart(const GameObject& object) const {
-    WriteCommandLine(PlaneLine(StartLine, OriginLetter(), object, *Target));
-}
-
-void StartPlane::LogFinish(const GameObject& object) const {
-    WriteCommandLine(PlaneLine(EndLine, OriginLetter(), object, *Target));
+void StartPlane::FeedHead(common::format& line, const GameObject& object) const {
+    GameObjectCommand::Log(line, OriginLetter());
+    line % object.Id % Target->Id % object.CurrentState().Epoch;
 }
 
 ConnectCommand::ConnectCommand(GameObjectPtr target, std::int32_t origin) : CommandOf(origin), Target(std::move(target)) {

@@ -21,15 +21,16 @@
 
 namespace objects {
 
-// A log line's text with the origin's letter, the object's Id and its current epoch fed; and its
-// writing, as one line of the log.
-common::format CommandLogLine(const wchar_t* text, wchar_t letter, const GameObject& object);
+// A log line written as one line of the log.
 void WriteCommandLine(const common::format& line);
+// The origin's letter, the object's Id and its current epoch: how most lines begin.
+void FeedCommandHead(common::format& line, wchar_t letter, const GameObject& object);
 
-// The shared work of the command classes: the copy of Clone, and the log lines, which begin
-// with the origin's letter, the object's Id and its current epoch. X names its lines (StartLine,
-// and EndLine or null for none) and may feed more values after those three into its start line
-// (FeedStart).
+// The shared work of the command classes: the copy of Clone, and the log lines. X names itself
+// in the log (LogName); its start line is LogName, Head and StartSuffix, its end line LogName,
+// Head and "=Finished" (none when HasEndLine is false). FeedHead feeds the values of Head (the
+// origin's letter, the object's Id and its current epoch), FeedStart those of StartSuffix. A
+// class whose start line breaks the pattern names it whole (StartLine).
 template <class X, class QueueBase>
 class CommandOf : public QueueBase {
 public:
@@ -39,23 +40,39 @@ public:
         return GameObjectCommandPtr(copy);
     }
     void LogStart(const GameObject& object) const override {
-        common::format line = LogLine(X::StartLine, object);
-        static_cast<const X&>(*this).FeedStart(line);
+        common::format line(StartText());
+        Self().FeedHead(line, object);
+        Self().FeedStart(line);
         WriteCommandLine(line);
     }
     void LogFinish(const GameObject& object) const override {
-        if constexpr (X::EndLine != nullptr) {
-            WriteCommandLine(LogLine(X::EndLine, object));
+        if constexpr (X::HasEndLine) {
+            common::format line(std::wstring(X::LogName) + X::Head + L"=Finished");
+            Self().FeedHead(line, object);
+            WriteCommandLine(line);
         }
     }
+    void FeedHead(common::format& line, const GameObject& object) const {
+        FeedCommandHead(line, this->OriginLetter(), object);
+    }
     void FeedStart(common::format& /*line*/) const {}
+
+    static constexpr const wchar_t* Head = L"%c(%i,%i)";
+    static constexpr const wchar_t* StartSuffix = L"";
+    static constexpr bool HasEndLine = true;
 
 protected:
     explicit CommandOf(std::int32_t origin) : QueueBase(origin) {}
     CommandOf(const CommandOf&) = default;
 
-    common::format LogLine(const wchar_t* text, const GameObject& object) const {
-        return CommandLogLine(text, this->OriginLetter(), object);
+private:
+    const X& Self() const { return static_cast<const X&>(*this); }
+    static std::wstring StartText() {
+        if constexpr (requires { X::StartLine; }) {
+            return X::StartLine;
+        } else {
+            return std::wstring(X::LogName) + X::Head + X::StartSuffix;
+        }
     }
 };
 
@@ -92,7 +109,8 @@ public:
     math::vec3 Position;
 };
 
-// A movement: the unit arrives within the larger of Radius and its desc's distance.
+// A movement: the unit arrives within the larger of Radius and its desc's distance. Its start
+// line shows the goal.
 template <class X, void (GameObject::*Handler)(GameObjectCommand&, const math::vec3&, float)>
 class MoveCommand : public CommandOf<X, MicroAIBaseCommand> {
 public:
@@ -100,6 +118,8 @@ public:
         : CommandOf<X, MicroAIBaseCommand>(origin), Position(position), Radius(radius) {}
     void Execute(GameObject& object) override { (object.*Handler)(*this, Position, Radius); }
     void FeedStart(common::format& line) const { FeedCoordinates(line, Position); }
+
+    static constexpr const wchar_t* StartSuffix = L"=(%d,%d,%d)";
 
     math::vec3 Position;
     float Radius;
@@ -135,8 +155,7 @@ public:
 class StopAllCommand : public PlainCommand<StopAllCommand, MicroAIBaseCommand, &GameObject::StopAll> {
 public:
     static constexpr std::int32_t Id = 7;
-    static constexpr const wchar_t* StartLine = L"StopAllCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"StopAllCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"StopAllCommand";
     using PlainCommand::PlainCommand;
 };
 
@@ -144,8 +163,9 @@ class ChangeMovingBehaviourCommand
     : public ValueCommand<ChangeMovingBehaviourCommand, &GameObject::ChangeMovingBehaviour> {
 public:
     static constexpr std::int32_t Id = 8;
+    static constexpr const wchar_t* LogName = L"ChangeMovingBehaviourCommand";
+    // As the game has always written it.
     static constexpr const wchar_t* StartLine = L"ChangeMovingBehaviuorCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"ChangeMovingBehaviourCommand%c(%i,%i)=Finished";
     using ValueCommand::ValueCommand;
 };
 
@@ -153,8 +173,7 @@ class ChangeFiringBehaviourCommand
     : public ValueCommand<ChangeFiringBehaviourCommand, &GameObject::ChangeFiringBehaviour> {
 public:
     static constexpr std::int32_t Id = 9;
-    static constexpr const wchar_t* StartLine = L"ChangeFiringBehaviourCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"ChangeFiringBehaviourCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"ChangeFiringBehaviourCommand";
     using ValueCommand::ValueCommand;
 };
 
@@ -162,40 +181,36 @@ class ChangeSoldierBehaviourCommand
     : public ValueCommand<ChangeSoldierBehaviourCommand, &GameObject::ChangeSoldierBehaviour> {
 public:
     static constexpr std::int32_t Id = 10;
-    static constexpr const wchar_t* StartLine = L"ChangeSoldierBehaviourCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"ChangeSoldierBehaviourCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"ChangeSoldierBehaviourCommand";
     using ValueCommand::ValueCommand;
 };
 
 class ChangeMovingStyleCommand : public ValueCommand<ChangeMovingStyleCommand, &GameObject::ChangeMovingStyle> {
 public:
     static constexpr std::int32_t Id = 11;
-    static constexpr const wchar_t* StartLine = L"ChangeMovingStyleCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"ChangeMovingStyleCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"ChangeMovingStyleCommand";
     using ValueCommand::ValueCommand;
 };
 
 class ChangeDislocationCommand : public MoveCommand<ChangeDislocationCommand, &GameObject::ChangeDislocation> {
 public:
     static constexpr std::int32_t Id = 12;
-    static constexpr const wchar_t* StartLine = L"ChangeDislocationCommand%c(%i,%i)=(%d,%d,%d)";
-    static constexpr const wchar_t* EndLine = L"ChangeDislocationCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"ChangeDislocationCommand";
     using MoveCommand::MoveCommand;
 };
 
 class AssaultCommand : public MoveCommand<AssaultCommand, &GameObject::Assault> {
 public:
     static constexpr std::int32_t Id = 13;
-    static constexpr const wchar_t* StartLine = L"AssaultTo%c(%i,%i)=(%d,%d,%d)";
-    static constexpr const wchar_t* EndLine = L"AssaultTo%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"AssaultTo";
     using MoveCommand::MoveCommand;
 };
 
 class RotateCommand : public PositionCommand<RotateCommand, &GameObject::Rotate> {
 public:
     static constexpr std::int32_t Id = 14;
-    static constexpr const wchar_t* StartLine = L"RotateCommand%c(%i,%i)=(%d,%d,%d)";
-    static constexpr const wchar_t* EndLine = L"RotateCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"RotateCommand";
+    static constexpr const wchar_t* StartSuffix = L"=(%d,%d,%d)";
     using PositionCommand::PositionCommand;
     void FeedStart(common::format& line) const { FeedCoordinates(line, Position); }
 };
@@ -203,8 +218,7 @@ public:
 class AttackObjectCommand : public TargetPositionCommand<AttackObjectCommand, &GameObject::AttackObject> {
 public:
     static constexpr std::int32_t Id = 15;
-    static constexpr const wchar_t* StartLine = L"AttackObjectCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"AttackObjectCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"AttackObjectCommand";
     static constexpr const wchar_t* TargetFailure = L"AttackObject: incorrect target";
     static constexpr int TargetFailureLine = 693;
     using TargetPositionCommand::TargetPositionCommand;
@@ -214,24 +228,23 @@ public:
 class AttackPlaceCommand : public PositionCommand<AttackPlaceCommand, &GameObject::AttackPlace> {
 public:
     static constexpr std::int32_t Id = 16;
-    static constexpr const wchar_t* StartLine = L"%sToPoint%c(%i,%i)=(%d,%d,%d)";
-    static constexpr const wchar_t* EndLine = L"%sToPoint%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"%sToPoint";
+    static constexpr const wchar_t* StartSuffix = L"=(%d,%d,%d)";
     using PositionCommand::PositionCommand;
-    void LogStart(const GameObject& object) const override;
-    void LogFinish(const GameObject& object) const override;
+    void FeedHead(common::format& line, const GameObject& object) const;
+    void FeedStart(common::format& line) const { FeedCoordinates(line, Position); }
 };
 
 // Its lines name the plane between the object's Id and the epoch.
 class StartPlane : public TargetPositionCommand<StartPlane, &GameObject::StartPlane> {
 public:
     static constexpr std::int32_t Id = 17;
-    static constexpr const wchar_t* StartLine = L"StartPlane%c(%i,%i,%i)";
-    static constexpr const wchar_t* EndLine = L"StartPlane%c(%i,%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"StartPlane";
+    static constexpr const wchar_t* Head = L"%c(%i,%i,%i)";
     static constexpr const wchar_t* TargetFailure = L"StartPlane: incorrect target";
     static constexpr int TargetFailureLine = 291;
     using TargetPositionCommand::TargetPositionCommand;
-    void LogStart(const GameObject& object) const override;
-    void LogFinish(const GameObject& object) const override;
+    void FeedHead(common::format& line, const GameObject& object) const;
 };
 
 // Types 18 (with a target, or without one for a negative argument) and 19 (without).
@@ -239,8 +252,7 @@ class ConnectCommand : public CommandOf<ConnectCommand, MicroAIBaseCommand> {
 public:
     static constexpr std::int32_t Id = 18;
     static constexpr std::int32_t IdWithoutTarget = 19;
-    static constexpr const wchar_t* StartLine = L"ConnectCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"ConnectCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"ConnectCommand";
     // An empty target connects to none; only a given target must be a real object.
     ConnectCommand(GameObjectPtr target, std::int32_t origin);
     void Execute(GameObject& object) override { object.Connect(*this, Target); }
@@ -251,16 +263,14 @@ public:
 class DisconnectCommand : public PositionCommand<DisconnectCommand, &GameObject::Disconnect> {
 public:
     static constexpr std::int32_t Id = 20;
-    static constexpr const wchar_t* StartLine = L"DisonnectCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"DisonnectCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"DisonnectCommand";
     using PositionCommand::PositionCommand;
 };
 
 class BoardCommand : public TargetCommand<BoardCommand, MicroAIBaseCommand, &GameObject::Board> {
 public:
     static constexpr std::int32_t Id = 21;
-    static constexpr const wchar_t* StartLine = L"BoardCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"BoardCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"BoardCommand";
     static constexpr const wchar_t* TargetFailure = L"Board: incorrect target";
     static constexpr int TargetFailureLine = 471;
     using TargetCommand::TargetCommand;
@@ -269,8 +279,7 @@ public:
 class LoadCommand : public TargetCommand<LoadCommand, MicroAIBaseCommand, &GameObject::Load> {
 public:
     static constexpr std::int32_t Id = 22;
-    static constexpr const wchar_t* StartLine = L"LoadCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"LoadCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"LoadCommand";
     static constexpr const wchar_t* TargetFailure = L"Load: incorrect target";
     static constexpr int TargetFailureLine = 443;
     using TargetCommand::TargetCommand;
@@ -280,8 +289,7 @@ public:
 class UnloadCommand : public TargetCommand<UnloadCommand, MicroAIBaseCommand, &GameObject::Unload> {
 public:
     static constexpr std::int32_t Id = 23;
-    static constexpr const wchar_t* StartLine = L"UnloadCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"UnloadCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"UnloadCommand";
     static constexpr const wchar_t* TargetFailure = L"Unload: incorrect target";
     static constexpr int TargetFailureLine = 389;
     using TargetCommand::TargetCommand;
@@ -290,40 +298,35 @@ public:
 class UnloadAllCommand : public PlainCommand<UnloadAllCommand, MicroAIBaseCommand, &GameObject::UnloadAll> {
 public:
     static constexpr std::int32_t Id = 24;
-    static constexpr const wchar_t* StartLine = L"UnloadAllCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"UnloadAllCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"UnloadAllCommand";
     using PlainCommand::PlainCommand;
 };
 
 class MineCommand : public PositionCommand<MineCommand, &GameObject::Mine> {
 public:
     static constexpr std::int32_t Id = 25;
-    static constexpr const wchar_t* StartLine = L"MineCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"MineCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"MineCommand";
     using PositionCommand::PositionCommand;
 };
 
 class MineSearchCommand : public PlainCommand<MineSearchCommand, MicroAIBaseCommand, &GameObject::MineSearch> {
 public:
     static constexpr std::int32_t Id = 26;
-    static constexpr const wchar_t* StartLine = L"MineSearchCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"MineSearchCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"MineSearchCommand";
     using PlainCommand::PlainCommand;
 };
 
 class DemineCommand : public PlainCommand<DemineCommand, MicroAIBaseCommand, &GameObject::Demine> {
 public:
     static constexpr std::int32_t Id = 27;
-    static constexpr const wchar_t* StartLine = L"DemineCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"DemineCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"DemineCommand";
     using PlainCommand::PlainCommand;
 };
 
 class RefuelCommand : public TargetCommand<RefuelCommand, MicroAIBaseCommand, &GameObject::Refuel> {
 public:
     static constexpr std::int32_t Id = 28;
-    static constexpr const wchar_t* StartLine = L"RefuelCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"RefuelCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"RefuelCommand";
     static constexpr const wchar_t* TargetFailure = L"Refuel: incorrect target";
     static constexpr int TargetFailureLine = 825;
     using TargetCommand::TargetCommand;
@@ -332,8 +335,7 @@ public:
 class SupplyCommand : public TargetCommand<SupplyCommand, MicroAIBaseCommand, &GameObject::Supply> {
 public:
     static constexpr std::int32_t Id = 29;
-    static constexpr const wchar_t* StartLine = L"SupplyCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"SupplyCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"SupplyCommand";
     static constexpr const wchar_t* TargetFailure = L"Supply: incorrect target";
     static constexpr int TargetFailureLine = 853;
     using TargetCommand::TargetCommand;
@@ -342,8 +344,7 @@ public:
 class HealCommand : public TargetCommand<HealCommand, MicroAIBaseCommand, &GameObject::Heal> {
 public:
     static constexpr std::int32_t Id = 30;
-    static constexpr const wchar_t* StartLine = L"HealCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"HealCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"HealCommand";
     static constexpr const wchar_t* TargetFailure = L"Heal: incorrect target";
     static constexpr int TargetFailureLine = 881;
     using TargetCommand::TargetCommand;
@@ -352,8 +353,7 @@ public:
 class RepairCommand : public TargetCommand<RepairCommand, MicroAIBaseCommand, &GameObject::Repair> {
 public:
     static constexpr std::int32_t Id = 31;
-    static constexpr const wchar_t* StartLine = L"RepairCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"RepairCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"RepairCommand";
     static constexpr const wchar_t* TargetFailure = L"Repair: incorrect target";
     static constexpr int TargetFailureLine = 909;
     using TargetCommand::TargetCommand;
@@ -362,8 +362,7 @@ public:
 class SupplyFromCommand : public TargetCommand<SupplyFromCommand, MicroAIBaseCommand, &GameObject::SupplyFrom> {
 public:
     static constexpr std::int32_t Id = 32;
-    static constexpr const wchar_t* StartLine = L"SupplyFromCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"SupplyFromCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"SupplyFromCommand";
     static constexpr const wchar_t* TargetFailure = L"SupplyFrom: incorrect target";
     static constexpr int TargetFailureLine = 965;
     using TargetCommand::TargetCommand;
@@ -372,8 +371,7 @@ public:
 class RefuelFromCommand : public TargetCommand<RefuelFromCommand, MicroAIBaseCommand, &GameObject::RefuelFrom> {
 public:
     static constexpr std::int32_t Id = 33;
-    static constexpr const wchar_t* StartLine = L"RefuelFromCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"RefuelFromCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"RefuelFromCommand";
     static constexpr const wchar_t* TargetFailure = L"RefuelFrom: incorrect target";
     static constexpr int TargetFailureLine = 937;
     using TargetCommand::TargetCommand;
@@ -383,8 +381,7 @@ public:
 class BoardToTrenchCommand : public CommandOf<BoardToTrenchCommand, MicroAIBaseCommand> {
 public:
     static constexpr std::int32_t Id = 34;
-    static constexpr const wchar_t* StartLine = L"BoardToTrenchCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"BoardToTrenchCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"BoardToTrenchCommand";
     BoardToTrenchCommand(GameObjectPtr trench, std::int32_t positionIndex, std::int32_t origin);
     void Execute(GameObject& object) override { object.BoardToTrench(*this, Target, PositionIndex); }
 
@@ -395,16 +392,15 @@ public:
 class UnloadToCommand : public PositionCommand<UnloadToCommand, &GameObject::UnloadTo> {
 public:
     static constexpr std::int32_t Id = 35;
-    static constexpr const wchar_t* StartLine = L"UnloadToCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"UnloadToCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"UnloadToCommand";
     using PositionCommand::PositionCommand;
 };
 
 class BinocularViewCommand : public PositionCommand<BinocularViewCommand, &GameObject::BinocularView> {
 public:
     static constexpr std::int32_t Id = 36;
-    static constexpr const wchar_t* StartLine = L"BinocularViewCommand%c(%i,%i)=(%d)";
-    static constexpr const wchar_t* EndLine = L"BinocularViewCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"BinocularViewCommand";
+    static constexpr const wchar_t* StartSuffix = L"=(%d)";
     using PositionCommand::PositionCommand;
     void FeedStart(common::format& line) const { FeedPosition(line, Position); }
 };
@@ -414,23 +410,20 @@ public:
 class UnloadAllScriptCommand
     : public PlainCommand<UnloadAllScriptCommand, MicroAIBaseCommand, &GameObject::UnloadAllScript> {
 public:
-    static constexpr const wchar_t* StartLine = L"UnloadAllScriptCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"UnloadAllScriptCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"UnloadAllScriptCommand";
     using PlainCommand::PlainCommand;
 };
 
 class UnloadLastCommand : public PlainCommand<UnloadLastCommand, MicroAIBaseCommand, &GameObject::UnloadLast> {
 public:
-    static constexpr const wchar_t* StartLine = L"UnloadLastCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"UnloadLastCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"UnloadLastCommand";
     using PlainCommand::PlainCommand;
 };
 
 // Follows the target at the distance.
 class FollowCommand : public CommandOf<FollowCommand, MicroAIBaseCommand> {
 public:
-    static constexpr const wchar_t* StartLine = L"FollowCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"FollowCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"FollowCommand";
     FollowCommand(GameObjectPtr target, float distance, std::int32_t origin);
     void Execute(GameObject& object) override { object.Follow(*this, Target, Distance); }
 
@@ -440,8 +433,7 @@ public:
 
 class EnableMovingCommand : public CommandOf<EnableMovingCommand, StateBaseCommand> {
 public:
-    static constexpr const wchar_t* StartLine = L"EnableMovingCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"EnableMovingCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"EnableMovingCommand";
     EnableMovingCommand(bool enabled, std::int32_t origin) : CommandOf(origin), Enabled(enabled) {}
     void Execute(GameObject& object) override { object.EnableMoving(*this, Enabled); }
 
@@ -451,8 +443,7 @@ public:
 class PrepareToTransportCommand
     : public TargetCommand<PrepareToTransportCommand, StateBaseCommand, &GameObject::PrepareToTransport> {
 public:
-    static constexpr const wchar_t* StartLine = L"PrepareToTransportCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"PrepareToTransportCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"PrepareToTransportCommand";
     static constexpr const wchar_t* TargetFailure = L"PrepareToTransport: incorrect target";
     static constexpr int TargetFailureLine = 528;
     using TargetCommand::TargetCommand;
@@ -461,8 +452,7 @@ public:
 class PrepareToBattleCommand
     : public TargetCommand<PrepareToBattleCommand, StateBaseCommand, &GameObject::PrepareToBattle> {
 public:
-    static constexpr const wchar_t* StartLine = L"PrepareToBattleCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"PrepareToBattleCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"PrepareToBattleCommand";
     static constexpr const wchar_t* TargetFailure = L"PrepareToBattle: incorrect target";
     static constexpr int TargetFailureLine = 556;
     using TargetCommand::TargetCommand;
@@ -471,8 +461,7 @@ public:
 // A garrison soldier's burst of Shots from the window placed at FireTransform toward Position.
 class AttackFromHouseCommand : public CommandOf<AttackFromHouseCommand, MicroAIBaseCommand> {
 public:
-    static constexpr const wchar_t* StartLine = L"AttackFromHouseCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = L"AttackFromHouseCommand%c(%i,%i)=Finished";
+    static constexpr const wchar_t* LogName = L"AttackFromHouseCommand";
     AttackFromHouseCommand(const math::mat4x4& fireTransform, const math::vec3& position, std::int32_t shots,
                            std::int32_t origin)
         : CommandOf(origin), FireTransform(fireTransform), Position(position), Shots(shots) {}
@@ -486,8 +475,8 @@ public:
 // The object dies, leaving its ruin.
 class DieCommand : public CommandOf<DieCommand, MicroAIBaseCommand> {
 public:
-    static constexpr const wchar_t* StartLine = L"DieCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = nullptr;
+    static constexpr const wchar_t* LogName = L"DieCommand";
+    static constexpr bool HasEndLine = false;
     explicit DieCommand(std::int32_t origin) : CommandOf(origin) {}
     void Execute(GameObject& object) override;
 };
@@ -495,8 +484,8 @@ public:
 // The object leaves the map, Dead from then on.
 class DisappearCommand : public CommandOf<DisappearCommand, MicroAIBaseCommand> {
 public:
-    static constexpr const wchar_t* StartLine = L"DisappearCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = nullptr;
+    static constexpr const wchar_t* LogName = L"DisappearCommand";
+    static constexpr bool HasEndLine = false;
     explicit DisappearCommand(std::int32_t origin) : CommandOf(origin) {}
     void Execute(GameObject& object) override;
 };
@@ -504,8 +493,8 @@ public:
 // Stores the event under the name, replacing what the name held.
 class SetEventCommand : public CommandOf<SetEventCommand, MicroAIBaseCommand> {
 public:
-    static constexpr const wchar_t* StartLine = L"SetEventCommand%c(%i,%i)";
-    static constexpr const wchar_t* EndLine = nullptr;
+    static constexpr const wchar_t* LogName = L"SetEventCommand";
+    static constexpr bool HasEndLine = false;
     SetEventCommand(const std::wstring& eventName, common::counted_ptr<scripts::Event> event, std::int32_t origin)
         : CommandOf(origin), EventName(eventName), Event(std::move(event)) {}
     void Execute(GameObject& object) override;

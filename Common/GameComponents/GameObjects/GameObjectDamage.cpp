@@ -9,6 +9,7 @@
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/UnitDesc.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/map/GameMap.h"
 
 namespace objects {
@@ -137,6 +138,18 @@ void GameObject::SetAttachedUnit(const GameObjectPtr& unit) {
     AttachedUnit = unit;
     unit->Flags |= NoInterpolation;
     AttachedUnitDelay = Desc->UnloadDelay;
+    // A unit driving up or down an unload ramp runs its engine.
+    if (auto* driver = dynamic_cast<Unit*>(unit.get()); driver != nullptr && Desc->UnloadLocator != -1) {
+        driver->StartEngine();
+    }
+}
+
+void GameObject::ResetAttachedUnit() {
+    if (auto* driver = dynamic_cast<Unit*>(AttachedUnit.get());
+        driver != nullptr && Desc->UnloadLocator != -1 && !driver->CanMove()) {
+        driver->StopEngine();
+    }
+    AttachedUnit.reset();
 }
 
 void GameObject::EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse, const math::vec3& point) {
@@ -165,8 +178,13 @@ void GameObject::EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse
     if (Kind == KindHouse) {
         const auto* house = dynamic_cast<const HouseDesc*>(Desc.get());
         if (house != nullptr && Model.Model && Model.IsValidLocator(house->EntranceLocator)) {
-            // The walk away from the entrance is the unit's own to start.
-            unloadAt(GetLocatorPosition(house->EntranceLocator));
+            const math::vec3 entrance = GetLocatorPosition(house->EntranceLocator);
+            unloadAt(entrance);
+            // Out of the door, the unit walks clear of it.
+            if (auto* walker = dynamic_cast<Unit*>(unit.get())) {
+                walker->SetMoveGoal(entrance + math::vec3(std::cos(heading), 0.0f, std::sin(heading)) * 5.0f, 0.0f,
+                                    nullptr);
+            }
             return;
         }
         map::GridMap& paths = map::GameMap::Instance().Paths;

@@ -2,7 +2,8 @@
 // One player command as it crosses the turn queue, the network and replays: the same 28 bytes in
 // memory, in turn packets and in recordings (little-endian, no padding). Types 1 to 6 are camera
 // actions that never leave the machine; 7 and above are commands to the object `ObjectId`.
-// The fields a type does not use are 0.
+// The fields a type does not use are 0, but for the argument of a record the interface makes for
+// a point, which is -1 (no target). The commands they become are CommandRecords.h's.
 
 #include <cstdint>
 #include <type_traits>

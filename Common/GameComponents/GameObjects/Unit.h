@@ -24,7 +24,9 @@
 #include "GameComponents/GameObjects/UnitTypes.h"
 #include "GameComponents/descs/UnitDesc.h"
 #include "GameComponents/map/Cell.h"
+#include "GameComponents/map/MapObject.h"
 #include "GameComponents/map/Path.h"
+#include "GameComponents/map/PathUnit.h"
 #include "GameComponents/partsys/ParticleSystem.h"
 
 namespace objects {
@@ -32,7 +34,7 @@ namespace objects {
 class Unit;
 using UnitPtr = common::counted_ptr<Unit>;
 
-class Unit : public GameObject, public UnitTypes {
+class Unit : public GameObject, public UnitTypes, public map::PathUnit {
 public:
     // Told a result code (movement, following, service events).
     using ResultCallback = void (Unit::*)(std::int32_t code);
@@ -171,7 +173,6 @@ public:
     virtual bool HasGunOption() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireDirect); }
     virtual bool HasBallisticGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireBallistic); }
     virtual bool HasZenithGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireZenith); }
-    virtual UnitPtr GetChild() const { return Child; }
     // The gun motion interpolated, then the game object's animation step.
     void DoUpdateAnimation(float t) override;
     void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override;
@@ -251,9 +252,309 @@ public:
     GameObjectPtr CrewMember;
     math::vec3 CachedPosition;
     float Radius = 0.0f;
-    std::vector<GameObjectPtr> Blockers;
-    std::vector<GameObjectPtr> NearbyUnits;
-    std::vector<GameObjectPtr> NearbyObjects;
+    // In id order: the units found blocking the path, the units near enough to plan around
+    // (objects::Unit only), the objects near enough to run into.
+    map::ObjectSet Blockers;
+    map::ObjectSet NearbyUnits;
+    map::ObjectSet NearbyObjects;
+
+    // ---- Movement (UnitMovement.cpp, UnitMotion.cpp, UnitPathCosts.cpp, UnitObstacles.cpp,
+    // UnitEngine.cpp). A movement has a goal and an arrival radius; the unit plans a path on the
+    // map's grid, drives along it epoch by epoch, keeps clear of other units, runs its engine,
+    // fuel and traces, and tells MoveCallback once how the movement ended. Everything reads the
+    // current state and writes the next one, and draws only through the object's synchronised
+    // generator, so every peer moves its units alike.
+
+    // The moving states, the MovingState of the unit's state.
+    enum MovingStateValue : std::int32_t {
+        UMS_Stopped = 0,
+        UMS_Pathfinding = 1,
+        UMS_PathfindingFailed = 2,
+        UMS_PathBlocked = 3,
+        UMS_ReachedGoal = 4,
+        UMS_Accelerating = 5,
+        UMS_Slowdown = 6,
+        UMS_NewCommand = 7,
+        UMS_Braking = 8,
+        UMS_Suspended = 9,
+        UMS_Suspending = 10,
+        UMS_Turning = 11,
+        UMS_TurningOnPlace = 12,
+        UMS_Moving = 13,
+        UMS_NotMovable = 14,
+        MovingStateCount = 15,
+    };
+    // MovingFlags besides MovedThisEpoch and TurnedThisEpoch.
+    enum MovingFlagBits : std::uint32_t {
+        MoveUnderWay = 0x1,
+        MoveSuspending = 0x4,
+        MoveSuspended = 0x8,
+        MoveResumeRequested = 0x10,
+        MoveDriving = 0x40,
+        MoveHeadingControl = 0x100,
+        MoveSpeedHeld = 0x400,
+        MoveTurnHeld = 0x800,
+        MoveShowBlockers = 0x1000,
+        MoveEngineRunning = 0x2000,
+        MoveBackwards = 0x4000,
+        MoveHeldByLink = 0x8000,
+        MoveTowedPreparing = 0x10000,
+        MoveSteppingAside = 0x20000,
+    };
+    // What MoveCallback is told.
+    enum MoveResultCode : std::int32_t {
+        MoveReached = 2,
+        MoveReplaced = 3,
+        MoveStoppedShort = 4,
+        MoveSuspendedCode = 5,
+        MoveHalted = 8,
+    };
+    // How a leg starts (ChooseStartMode).
+    enum StartMode : std::int32_t { StartForwards = 0, StartBackwards = 1, StartTurning = 2 };
+    // FireFlags: the fuel warnings, each given once.
+    enum FuelWarningBits : std::uint32_t { LowFuelAnnounced = 0x40, EmptyTankHandled = 0x80 };
+    // The unit state flag the order code sets while assaulting; a stop ends it.
+    static constexpr std::uint32_t AssaultBit = 0x10;
+
+    using MovingHandler = void (Unit::*)(float angle, float distance);
+    // The trace name of a moving state; empty outside them.
+    static const wchar_t* GetMovingStateName(std::int32_t state);
+
+    // Starts or redirects a movement to within `radius` (at least "DistanceToDestination") of
+    // the goal; the first search waits 0..3 epochs. The previous callback is dropped untold.
+    virtual void SetMoveGoal(const math::vec3& goal, float radius, ResultCallback callback);
+    void RetryPathfindingIn(std::int32_t epochs);
+    // Nothing unless a movement is under way; the callback hears 2 within the goal radius, else
+    // 4, and the unit runs out braking.
+    void StopMoving();
+    // The callback hears 8, then the stop.
+    void Halt();
+    void StopMovingLogged();
+    void FailMoving();
+    // Nested: the first suspend tells the callback 5; only the last resume lets the unit go on.
+    void SuspendMoving();
+    void ResumeMoving();
+    void UpdateSuspension();
+    virtual void SetMovingState(UnitState& state, std::int32_t movingState);
+    void HoldSpeed();
+    void ReleaseSpeed();
+    void HoldTurn();
+    void ReleaseTurn();
+    bool IsMoveSuspended() const { return (MovingFlags & (MoveSuspending | MoveSuspended)) != 0; }
+    bool IsNearGoal(const UnitState& state) const;
+    void FinishMoveCallback(std::int32_t code);
+    // 5 held by a link order or stepping aside, 3 unable, 7 carried, 6 out of fuel, else 2.
+    std::int32_t GetMoveStatus() const;
+    std::int32_t GetTurnStatus() const;
+    void SetSpeedScale(float factor);
+    // The desc's speed and acceleration on the terrain type; 0 outside 0..9.
+    float GetTerrainSpeed(std::int32_t terrainType) const;
+    float GetTerrainAcceleration(std::int32_t terrainType) const;
+    const map::PathPtr& GetPath() const { return Path; }
+    std::int32_t GetAimingWholeUnitState() const { return AimingWholeUnitState; }
+    // The waypoint of both states at the position.
+    void ResetWaypoint(const math::vec3& position);
+    void CachePosition();
+    void ForceNeighbourRefresh();
+    math::vec3 GetCachedPosition() const override { return CachedPosition; }
+    float GetRadius() const override { return Radius; }
+
+    // The motion step of an epoch, from Live.
+    virtual void UpdateMotion();
+    // Turn control: the signed angle to the LookTarget.
+    virtual float UpdateTurning(UnitState& state);
+    // Speed control and translation: the horizontal distance to the Waypoint.
+    virtual float UpdateSpeed(UnitState& state);
+    void StartMove(UnitState& state, const map::Path& path);
+    std::int32_t ChooseStartMode(const UnitState& state);
+    map::PathPtr FindPathTo(const math::vec3& from, const math::vec3& to);
+    // True when the front point changed.
+    bool SmoothPath(map::Path& path);
+    // The moving states' handlers, by the table of RunMovingStateHandler.
+    virtual void OnStopped(float /*angle*/, float /*distance*/) {}
+    virtual void OnPathfinding(float angle, float distance);
+    virtual void OnPathfindingFailed(float angle, float distance);
+    virtual void OnPathBlocked(float angle, float distance);
+    virtual void OnReachedGoal(float angle, float distance);
+    virtual void OnAccelerating(float /*angle*/, float /*distance*/) {}
+    virtual void OnSlowdown(float /*angle*/, float /*distance*/) {}
+    // The states no unit code enters.
+    virtual void OnIdleMovingState(float /*angle*/, float /*distance*/) {}
+    virtual void CheckStopped(float angle, float distance);
+    virtual void OnTurning(float angle, float distance);
+    virtual void OnTurningOnPlace(float angle, float distance);
+    virtual void UpdateMovement(float angle, float distance);
+
+    // The path search's questions (map::PathUnit) and the cell tests behind them.
+    virtual bool IsCellPassable(const map::Cell& cell) const;
+    bool IsPositionPassable(const math::vec3& position) const;
+    std::int32_t GetStepCost(const map::CellPtr& from, const map::CellPtr& to, map::GridMap& grid) override;
+    std::int32_t GetDetourStepCost(const map::CellPtr& from, const map::CellPtr& to, map::GridMap& grid) override;
+    bool CanStep(const map::CellPtr& from, const map::CellPtr& to, map::GameMap* gameMap,
+                 map::GridMap& grid) override;
+    bool CanStepAvoidingUnits(const map::CellPtr& from, const map::CellPtr& to, map::GameMap* gameMap,
+                              map::GridMap& grid) override;
+
+    // Obstacles: true when the set was due and rebuilt.
+    bool RefreshNearbyUnits();
+    bool RefreshNearbyObjects();
+    // True when units block the next points of the path; a blocked unit that is not forced
+    // and may drive around them plans anew instead.
+    virtual bool CheckPathBlocked(bool forced);
+    virtual void CheckCollisions();
+    bool IsTouchingUnit();
+    // A unit in the way asks this of a soldier: step aside to the point. Soldiers do.
+    virtual void GiveWay(const math::vec3& /*point*/) {}
+
+    // Engine, fuel and traces.
+    void StartEngine();
+    void StopEngine();
+    void StopTraces();
+    // The system runs out among the object's effects.
+    void RetireParticleSystem(const partsys::ParticleSystemPtr& system);
+    void UpdateTraces(std::int32_t terrainType);
+    // False only in the epoch in which the empty tank stops the unit.
+    virtual bool UpdateFuel();
+
+    // ---- Orders (UnitActivity.cpp, UnitOrders.cpp, UnitMovementOrders.cpp). Each epoch the
+    // front order runs, the two search countdowns tick and the unit does on its own what its
+    // OrderState allows. Order handlers never throw: they end a command done (3) or failed (4),
+    // and a failure is heard only for the local player's orders.
+
+    // What the unit is doing for its orders, the index of ActivityHandlers.
+    enum OrderStateValue : std::int32_t {
+        UOS_Free = 0,
+        UOS_Crew = 1,
+        UOS_Passenger = 2,
+        UOS_ChangingDislocation = 4,
+        UOS_Assaulting = 5,
+        UOS_Rotating = 6,
+        UOS_AttackingObject = 7,
+        UOS_AttackingPlace = 8,
+        UOS_Boarding = 9,
+        UOS_Servicing = 10,
+        OrderStateCount = 11,
+    };
+    // OrderProgress: what the callbacks report to the running order.
+    enum OrderProgressBits : std::uint32_t {
+        OP_MoveDone = 0x1,
+        OP_MoveFailed = 0x2,
+        OP_TurnDone = 0x4,
+        OP_TurnFailed = 0x8,
+        OP_AttackDone = 0x10,
+        OP_AttackFailed = 0x20,
+        // The march configuration of a towed unit: no automatic target search.
+        OP_TransportMode = 0x40,
+        OP_NoAutoTarget = 0x80,
+        OP_HoldPosition = 0x400,
+        OP_SupplyAnimation = 0x800,
+    };
+    // Unit state flags of the orders: the running order is answered by voice; a link order of
+    // the player runs.
+    static constexpr std::uint32_t AcknowledgeBit = 0x1;
+    static constexpr std::uint32_t PlayerLinkOrderBit = 0x4;
+    // Epochs between two automatic service searches.
+    static constexpr std::int32_t SupplyPeriod = 150;
+
+    using ActivityHandler = void (Unit::*)();
+    // By OrderState: what a unit does on its own in that state. Entries 1-3 and 6-10 are one
+    // empty handler.
+    static const ActivityHandler ActivityHandlers[OrderStateCount];
+
+    // The game object's step, the countdowns, the handler of the OrderState, the supply boxes.
+    void ProcessOrderQueue() override;
+    void UpdateIdle();
+    void UpdateChangingDislocation();
+    void UpdateAssault();
+    void DoNothing() {}
+    // Passenger (riding as cargo), else crew (attached), else free.
+    std::int32_t GetBaseOrderState() const;
+    void CompleteCommand(GameObjectCommand& command);
+    // The sound event is one of the desc's acknowledge schemes, heard only for an order that
+    // is acknowledged.
+    void RejectCommand(GameObjectCommand& command, const std::wstring& sound);
+    // Guns, commands, movement, interaction target and one suspension, then the members':
+    // returns the base state the unit is left in.
+    std::int32_t StopAllActions();
+    void NotifyServiceCallback(std::int32_t code);
+    // The post the unit was last sent to.
+    virtual void OnChangeDislocation(const math::vec3& point);
+    // The supply boxes shown: 0 to 5 of fuel or ammunition.
+    void SetSupplyLevel(std::int32_t level);
+    void UpdateSupplyLevel();
+    // An order accepted: the acknowledge bit for the local player's, status 1, the sound.
+    void AcceptCommand(GameObjectCommand& command, const std::wstring& sound);
+
+    void StopAll(GameObjectCommand& command) override;
+    void ChangeMovingBehaviour(GameObjectCommand& command, std::int32_t value) override;
+    void ChangeFiringBehaviour(GameObjectCommand& command, std::int32_t value) override;
+    void ChangeSoldierBehaviour(GameObjectCommand& command, std::int32_t value) override;
+    void ChangeMovingStyle(GameObjectCommand& command, std::int32_t value) override;
+    void ChangeDislocation(GameObjectCommand& command, const math::vec3& goal, float radius) override;
+    void Assault(GameObjectCommand& command, const math::vec3& goal, float radius) override;
+    void Rotate(GameObjectCommand& command, const math::vec3& point) override;
+    // An order of the unit's own to go to the goal, replacing every queued order.
+    void SendToDislocation(const math::vec3& goal, float radius);
+
+    // The callbacks (ResultCallback and AimResultCallback).
+    virtual void OnMoveResult(std::int32_t code);
+    virtual void OnTurnResult(std::int32_t code);
+    virtual void OnAttackAimResult(std::int32_t gun, std::int32_t code);
+    virtual void OnAutoAimResult(std::int32_t gun, std::int32_t code);
+    virtual void OnAimTurnResult(std::int32_t code);
+
+    math::vec3 DislocationPoint;
+
+    // ---- Links, following and turning (UnitLinks.cpp). A tractor (parent) tows one unit
+    // (child) by its connector locator; releasing either side releases both.
+    void SetChild(const UnitPtr& unit);
+    void SetParent(const UnitPtr& unit);
+    void ReleaseParent();
+    void ReleaseChild();
+    const UnitPtr& GetParent() const { return Parent; }
+    const UnitPtr& GetChild() const { return Child; }
+    bool IsConnected() const { return Parent || Child; }
+    // Drags the child after this unit's move of the epoch.
+    void UpdateTowedPlacement();
+    void SetInteractionTarget(const GameObjectPtr& target, float distance);
+    void ResetInteractionTarget();
+    const GameObjectPtr& GetInteractionTarget() const { return InteractionTarget; }
+    virtual bool IsInteractionTargetInRange() const;
+    // Follows or approaches the interaction target, re-planning every 15 epochs at most.
+    virtual void UpdateApproach();
+    // Turns on the spot towards the point; the callback hears how the turn ended.
+    void TurnTo(const math::vec3& point, ResultCallback callback);
+    void TurnWholeUnitTo(const math::vec3& point);
+    void CancelWholeUnitTurn();
+    // The connector locator's world position at the placement; the position without one.
+    math::vec3 GetConnectorPosition(const Transformation& placement) const;
+    // Hitch the target (or unhitch without one), drive to a point and unhitch, follow, and
+    // nested disables of the movement.
+    void Connect(GameObjectCommand& command, GameObjectPtr target) override;
+    void Disconnect(GameObjectCommand& command, const math::vec3& point) override;
+    void Follow(GameObjectCommand& command, GameObjectPtr target, float distance) override;
+    void EnableMoving(GameObjectCommand& command, bool enable) override;
+    void EndConnect(GameObjectCommand& command, bool failed);
+    // The capability bits the first disable took.
+    std::uint32_t DisabledCapabilities = 0;
+
+    // ---- Battle and march configuration (UnitConfiguration.cpp).
+    void SwitchToBattle();
+    void SwitchToMarch();
+    // Both complete a finished switch first.
+    bool IsInBattleState();
+    bool IsInMarchState();
+    // The families' animations of a switch; the unit has none.
+    virtual void PlayMarchToBattleAnimation() {}
+    virtual void PlayBattleToMarchAnimation() {}
+    // Whether the crew may leave now; the families wait for their own animations.
+    virtual bool CanCrewDismount() { return true; }
+    // Deploys, then fills the crew from the soldier passengers, one an epoch.
+    void PrepareToBattle(GameObjectCommand& command, GameObjectPtr target) override;
+    // Sends the crew one by one into the transport (or beside the unit), then limbers.
+    void PrepareToTransport(GameObjectCommand& command, GameObjectPtr transport) override;
+    // Starts the set once; the switch completes after its length in epochs, truncated.
+    void PlaySwitchAnimation(std::int32_t set);
 
 private:
     // ---- Guns.
@@ -261,6 +562,68 @@ private:
     // The bone of a locator a turret or gun names (-1 for none); the message's line for a
     // locator outside the model, frameLine for one without a bone.
     std::int32_t BindGunLocator(std::int32_t locator, const wchar_t* message, int line, int frameLine) const;
+
+    // What the path search's questions read of a nearby unit (not a soldier), taken once per
+    // search: the searches ask them for every step they try.
+    struct SearchNeighbour {
+        math::vec3 Position;
+        float ReachSq = 0.0f;    // (Radius x (2 for a blocker, else 1) + its radius)^2
+        float OverlapSq = 0.0f;  // (its radius + Radius)^2
+        bool Stays = false;      // in the way beyond the first step too
+        const map::Path* FriendlyPath = nullptr;  // its path, when it counts for the step cost
+        // The grid coordinates its path's points span.
+        std::int32_t MinX = 0, MaxX = -1, MinY = 0, MaxY = -1;
+    };
+    void TakeSearchNeighbours();
+    const std::vector<SearchNeighbour>& GetSearchNeighbours();
+
+    std::vector<SearchNeighbour> m_searchNeighbours;
+    bool m_searching = false;
+
+    void WriteMoveLog(const wchar_t* what) const;
+    std::int32_t MoveStatus(bool able) const;
+    void RunMovingStateHandler(std::int32_t state, float angle, float distance);
+    void ClearBlockers();
+    void BlockMovement();
+    void Replan();
+    // The front point's cell is below the limit (inclusive: not at it); true without a cell.
+    bool FrontPointPassable(std::int32_t maxPassability, bool inclusive) const;
+    bool IsShortcutFree(const math::vec3& point, const map::CellPtr& cell, const map::CellPtr& replaced,
+                        float r) const;
+    bool EffectsVisible() const;
+};
+
+// The distance of two points in x and z.
+float HorizontalDistance(const math::vec3& a, const math::vec3& b);
+
+// The objects a unit may run into: mines, obstacles, trenches and ruins for a soldier; those,
+// houses, stands and trees for the others.
+struct CollisionFilter {
+    bool Soldier = false;
+
+    bool Accepts(const map::MapObject& object) const;
+};
+
+// One blocking test of a moving unit against the units near it, point by point of its path.
+class BlockerQuery {
+public:
+    explicit BlockerQuery(Unit& unit);
+
+    // Adds the unit to Blockers when it stands in the way of TestPoint; a driving unit in the
+    // way is a hard block; a soldier is asked to step aside and never blocks.
+    void Test(Unit& other);
+    bool Touches(const Unit& other, const math::vec3& centre, float radius) const;
+
+    UnitPtr Mover;
+    math::vec3 TestPoint;
+    float Radius = 0.0f;
+    math::vec3 CachedPosition;
+    float SearchRadius = 0.0f;
+    map::ObjectSet Blockers;
+    bool HardBlock = false;
+
+private:
+    void AskToStepAside(Unit& soldier) const;
 };
 
 }  // namespace objects

@@ -11,6 +11,7 @@
 #include "GameComponents/GameObjects/GameObjectSaveState.h"
 #include "GameComponents/GameObjects/GameObjectState.h"
 #include "GameComponents/GameObjects/Transformation.h"
+#include "GameComponents/map/Path.h"
 
 namespace objects {
 
@@ -20,6 +21,28 @@ struct UnitState : GameObjectState {
     static UnitState FromPlacement(const objects::Transformation& placement, std::int32_t epoch);
     // The waypoint and the point looked at become the position; the movement stops.
     void ResetMoving();
+
+    // ---- The movement code's (UnitMovement.cpp, UnitMotion.cpp).
+    // The signed angle (radians, [-pi, pi]) from the forward axis (local +x) to the point,
+    // positive towards local -z; 0 when the point lies within the dead zone in x and z.
+    float AngleTo(const math::vec3& point, float deadZone) const;
+    // Waypoint and LookTarget; the terrain type of the point's cell when it has one.
+    void SetWaypoint(const map::PathPoint& point);
+    // Speeds, accelerations and turn rates to zero, as for a unit boarding a carrier.
+    void ClearMotion();
+    float GetMaxSpeed() const { return MaxSpeed; }
+    void SetMaxSpeed(float value) { MaxSpeed = value; }
+    float GetAcceleration() const { return Acceleration; }
+    void SetAcceleration(float value) { Acceleration = value; }
+    float GetTurnRate() const { return TurnRate; }
+    void SetMaxTurnRate(float value) { MaxTurnRate = value; }
+    void SetTurnAccel(float value) { TurnAccel = value; }
+    float GetSpeed() const { return Speed; }
+    void SetSpeed(float value) { Speed = value; }
+    float GetTargetSpeed() const { return TargetSpeed; }
+    void SetTargetSpeed(float value) { TargetSpeed = value; }
+    const math::vec3& GetGoal() const { return Goal; }
+    void SetGoal(const math::vec3& goal) { Goal = goal; }
 
     RenderTransformation RenderTransform;
     std::int32_t MovingState = 0;

@@ -16,11 +16,13 @@
 //   streaming and views             map/GameMapStreaming.cpp, map/GameMapViews.cpp
 //   terrain queries                 map/GameMapQueries.cpp, MapSerial/GameMapGround.cpp (the
 //                                   ground store's first read of a patch)
+//   sphere queries                  map/GameMapSpheres.cpp
 //   decals                          map/GameMapDecals.cpp
 //   selection                       map/GameMapSelection.cpp
 // The private helpers follow in the same groups, after the members.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -145,6 +147,17 @@ public:
     // RefreshObjectsAround also applies their changes.
     void FixPlacementAround(const MapLeaf& leaf);
     void RefreshObjectsAround(const MapLeaf& leaf);
+
+    // ---- Sphere queries of the movement and blast code (map/GameMapSpheres.cpp) ----------------
+    // Both empty the set first and fill it in id order.
+    // The units of the object tree (kind 0; aerial ones are not in it) whose own spheres
+    // (GetCachedPosition, GetRadius) meet the sphere, within math::Epsilon on the squared
+    // distance.
+    void CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out);
+    // The objects of the tree and of the aerial list whose bounds the sphere (centre x, y, z,
+    // radius w) meets, as CollectObjectsInRadius finds them, that `keep` answers true for.
+    void CollectObjectsInSphere(const math::vec4& sphere, ObjectSet& out,
+                                const std::function<bool(const MapObject&)>& keep);
 
     // ---- Loading and saving: the map folder and its patches (MapSerial/GameMapPatches.cpp) ------
     // Clears the map and loads the one in `folder` ("map.dat"), which becomes the read folder.

@@ -121,6 +121,13 @@ public:
     // One more, or one fewer, view holds the object in its sets.
     virtual void AddViewer() = 0;
     virtual void RemoveViewer() = 0;
+
+    // ---- Sphere queries: CollectUnitsInSphere reads these of the units it finds.
+    // The sphere other units' movement tests see the object as: a unit answers the position its
+    // last motion step started from and its movement radius; any other object stands at its
+    // current position, a point.
+    virtual math::vec3 GetCachedPosition() const { return CurrentState().Transformation.GetPosition(); }
+    virtual float GetRadius() const { return 0.0f; }
 };
 
 using MapObjectPtr = common::counted_ptr<MapObject>;

@@ -1,0 +1,127 @@
+// The map's sphere queries of the movement and blast code: which units' own spheres meet a
+// sphere, and which objects' bounds do and a predicate keeps.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "GameComponents/map/GameMap.h"
+#include "TestGameMap.h"
+#include "TestMapObject.h"
+
+namespace {
+
+using map::GameMap;
+using map::MapObjectPtr;
+using math::vec3;
+using testsupport::TestMapObject;
+
+// A unit as the movement code sees it: where its last motion step started and its radius.
+class SphereUnit : public TestMapObject {
+public:
+    SphereUnit(std::int32_t id, float radius) : TestMapObject(id, 0), Radius(radius) { Flags |= map::ObjectUnit; }
+    vec3 GetCachedPosition() const override { return Cached; }
+    float GetRadius() const override { return Radius; }
+
+    vec3 Cached;
+    float Radius;
+};
+
+std::vector<std::int32_t> Ids(const map::ObjectSet& set) {
+    std::vector<std::int32_t> ids;
+    for (const MapObjectPtr& object : set) {
+        ids.push_back(object->GetId());
+    }
+    return ids;
+}
+
+struct MapSpheres : ::testing::Test {
+    void SetUp() override {
+        map::SetNullObject(nullObject);
+        testsupport::BuildTestMap(gameMap);
+    }
+    void TearDown() override { map::SetNullObject(nullptr); }
+
+    // Filed where it stands; its cached position may differ (it moved this epoch).
+    common::counted_ptr<SphereUnit> Unit(std::int32_t id, const vec3& at, float radius) {
+        common::counted_ptr<SphereUnit> unit(new SphereUnit(id, radius));
+        unit->MoveTo(at);
+        unit->Cached = at;
+        Enter(unit);
+        return unit;
+    }
+    MapObjectPtr Object(std::int32_t id, std::int32_t kind, const vec3& at, std::uint32_t flags = 0) {
+        common::counted_ptr<TestMapObject> object(new TestMapObject(id, kind));
+        object->Flags |= flags;
+        object->MoveTo(at);
+        Enter(object);
+        return object;
+    }
+    void Enter(const MapObjectPtr& object) {
+        gameMap.AddObject(object);
+        gameMap.FlushAddedObjects();
+    }
+
+    MapObjectPtr nullObject{new TestMapObject(0, 7)};
+    GameMap gameMap;
+};
+
+TEST_F(MapSpheres, UnitsAreFoundByTheirOwnSpheresInIdOrderAndNothingElse) {
+    Unit(9, vec3(3, 0, 0), 1.0f);
+    Unit(4, vec3(-3, 0, 0), 1.0f);
+    Unit(6, vec3(0, 0, 2), 0.5f);
+    // Kind 2 at the centre, and a unit whose sphere stays clear of the query's.
+    Object(5, 2, vec3(0, 0, 0));
+    Unit(7, vec3(0, 0, -8), 1.0f);
+    // A large unit in a sector of its own whose sphere reaches into the query's.
+    Unit(8, vec3(34, 0, 0), 31.0f);
+    map::ObjectSet found;
+    found.Insert(gameMap.GetObject(5));  // emptied first
+    gameMap.CollectUnitsInSphere(vec3(0, 0, 0), 4.0f, found);
+    EXPECT_EQ(Ids(found), (std::vector<std::int32_t>{4, 6, 8, 9}));
+}
+
+TEST_F(MapSpheres, AUnitIsTestedAtItsCachedPositionWithinTheEpsilon) {
+    const auto unit = Unit(3, vec3(0, 0, 0), 1.0f);
+    struct Case {
+        float x;  // of the cached position; the spheres' radii sum to 5
+        bool found;
+    };
+    // 5.0000005 lies one float step beyond the sum: its square exceeds 25 by less than the
+    // epsilon.
+    for (const Case c : {Case{4.9f, true}, Case{5.0f, true}, Case{5.0000005f, true}, Case{5.00002f, false},
+                         Case{7.0f, false}}) {
+        unit->Cached = vec3(c.x, 0, 0);
+        map::ObjectSet found;
+        gameMap.CollectUnitsInSphere(vec3(0, 0, 0), 4.0f, found);
+        EXPECT_EQ(found.Size(), c.found ? 1u : 0u) << c.x;
+    }
+}
+
+TEST_F(MapSpheres, ObjectsOfTheTreeAndTheAerialListAreKeptByThePredicate) {
+    Object(12, 2, vec3(1, 0, 0));
+    Object(3, 1, vec3(-1, 0, 0));
+    Object(7, 4, vec3(0, 0, 1));
+    Object(2, 0, vec3(0, 0, -1), map::ObjectUnit | map::ObjectAerial);
+    Object(20, 6, vec3(30, 0, 0));  // outside the sphere
+    ASSERT_EQ(gameMap.GlobalObjects.Find(2)->GetId(), 2);
+
+    map::ObjectSet found;
+    gameMap.CollectObjectsInSphere(math::vec4(0, 0, 0, 3), found, [](const map::MapObject&) { return true; });
+    EXPECT_EQ(Ids(found), (std::vector<std::int32_t>{2, 3, 7, 12}));
+    // A blast passes over transient objects.
+    gameMap.CollectObjectsInSphere(math::vec4(0, 0, 0, 3), found,
+                                   [](const map::MapObject& object) { return object.GetKind() != 1; });
+    EXPECT_EQ(Ids(found), (std::vector<std::int32_t>{2, 7, 12}));
+    gameMap.CollectObjectsInSphere(math::vec4(0, 0, 0, 3), found, [](const map::MapObject&) { return false; });
+    EXPECT_TRUE(found.Empty());
+}
+
+TEST_F(MapSpheres, ObjectsOtherThanUnitsStandAtTheirPositionAsPoints) {
+    const MapObjectPtr house = Object(1, 4, vec3(10, 2, -4));
+    EXPECT_EQ(house->GetCachedPosition(), vec3(10, 2, -4));
+    EXPECT_EQ(house->GetRadius(), 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// What a unit answers the path search: the estimate and the step cost on hand-built cells, the
+// penalties of the first step and of other units, the start cell's own rules, corner cutting,
+// and which units block a path.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "GameObjects/UnitMovementFixture.h"
+
+namespace {
+
+using objects::Unit;
+using movetest::vec3;
+
+constexpr std::int32_t kImpossible = std::numeric_limits<std::int32_t>::max();
+
+// A cell at map coordinates (x, y) of the given terrain, flat, hindering nothing.
+map::CellPtr MakeCell(std::int16_t x, std::int16_t y, std::int32_t terrain = movetest::kGrass) {
+    map::CellPtr cell(new map::Cell);
+    cell->X = x;
+    cell->Y = y;
+    cell->TerrainTypeDecalCount = static_cast<std::uint8_t>(terrain);
+    return cell;
+}
+
+// Passes the search's questions on to the tank and keeps what each step cost, by the step's
+// cells' world centres.
+class CostProbe : public map::PathUnit {
+public:
+    explicit CostProbe(Unit& unit) : m_unit(&unit) {}
+
+    std::int32_t GetStepCost(const map::CellPtr& from, const map::CellPtr& to, map::GridMap& grid) override {
+        return m_unit->GetStepCost(from, to, grid);
+    }
+    std::int32_t GetDetourStepCost(const map::CellPtr& from, const map::CellPtr& to, map::GridMap& grid) override {
+        const std::int32_t cost = m_unit->GetDetourStepCost(from, to, grid);
+        Costs[{Key(*from, grid), Key(*to, grid)}] = cost;
+        return cost;
+    }
+    bool CanStep(const map::CellPtr& from, const map::CellPtr& to, map::GameMap* gameMap,
+                 map::GridMap& grid) override {
+        return m_unit->CanStep(from, to, gameMap, grid);
+    }
+    bool CanStepAvoidingUnits(const map::CellPtr& from, const map::CellPtr& to, map::GameMap* gameMap,
+                              map::GridMap& grid) override {
+        return m_unit->CanStepAvoidingUnits(from, to, gameMap, grid);
+    }
+
+    // The cost of the step between the cells whose centres lie at (x, z) in the world; -1 when
+    // the search never asked.
+    std::int32_t Cost(std::pair<int, int> from, std::pair<int, int> to) const {
+        const auto found = Costs.find({from, to});
+        return found == Costs.end() ? -1 : found->second;
+    }
+
+    std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, std::int32_t> Costs;
+
+private:
+    static std::pair<int, int> Key(const map::Cell& cell, const map::GridMap& grid) {
+        return {cell.X - grid.HalfSize, cell.Y - grid.HalfSize};
+    }
+    Unit* m_unit;
+};
+
+class UnitPathCosts : public movetest::MovementWorld {
+protected:
+    // One search from the tank to `goal`, asking the probe.
+    CostProbe Search(Unit& tank, const vec3& goal) {
+        CostProbe probe(tank);
+        gameMap.Paths.ResetSearchBudget();
+        gameMap.Paths.FindPath(tank.NextUnitState().Transformation.GetPosition(), goal, probe);
+        return probe;
+    }
+};
+
+TEST_F(UnitPathCosts, TheEstimateAndTheStepCostOfHandBuiltCells) {
+    const auto tank = AddTank(1, vec3(2, 1, 2));
+    map::GridMap& grid = gameMap.Paths;
+    const map::CellPtr a = MakeCell(10, 10);
+    // Straight 4 at speeds 1 + 1: 4 / 2 x 100, times 10.
+    EXPECT_EQ(tank->GetStepCost(a, MakeCell(14, 10), grid), 2000);
+    // Diagonal: 5.656854 / 2 x 100 x 10, rounded.
+    EXPECT_EQ(tank->GetStepCost(a, MakeCell(14, 14), grid), 2828);
+    map::CellPtr hindering = MakeCell(14, 10);
+    hindering->VehiclePassability = 20;
+    EXPECT_EQ(tank->GetStepCost(a, hindering, grid), 4000);
+    EXPECT_EQ(tank->GetStepCost(MakeCell(10, 10, 0), MakeCell(14, 10, 0), grid), kImpossible);
+    EXPECT_EQ(tank->GetStepCost(a, nullptr, grid), kImpossible);
+
+    // A step: (1 - normal y + length / speeds) x 100 + passability x 10, times 10.
+    EXPECT_EQ(tank->GetDetourStepCost(a, MakeCell(14, 10), grid), 500);
+    EXPECT_EQ(tank->GetDetourStepCost(a, MakeCell(14, 14), grid), 708);
+    map::CellPtr sloped = MakeCell(14, 10);
+    sloped->Normal = vec3(0.0f, 0.95f, 0.3122499f);
+    EXPECT_EQ(tank->GetDetourStepCost(a, sloped, grid), 550);
+    EXPECT_EQ(tank->GetDetourStepCost(a, hindering, grid), 2500);
+    // Without a path grid every step counts as diagonal.
+    map::GridMap none;
+    EXPECT_EQ(tank->GetDetourStepCost(a, MakeCell(14, 10), none), 708);
+    // Asphalt (1.5) and sand (0.5) sum to 2 as well.
+    EXPECT_EQ(tank->GetDetourStepCost(MakeCell(10, 10, 2), MakeCell(14, 10, 4), grid), 500);
+    EXPECT_EQ(tank->GetDetourStepCost(MakeCell(10, 10, 0), MakeCell(14, 10, 0), grid), kImpossible);
+}
+
+TEST_F(UnitPathCosts, AUnitTurningToAnyBearingPaysForFirstStepsBehindAndBeside) {
+    WriteTankDesc([](objects::TankDesc& desc) { desc.AngleToDestination = math::TwoPi; });
+    const auto tank = AddTank(1, vec3(2, 1, 2));
+    tank->NextUnitState().Goal = vec3(200, 1, 2);
+    const CostProbe probe = Search(*tank, vec3(200, 1, 2));
+    EXPECT_EQ(probe.Cost({2, 2}, {6, 2}), 500);      // ahead
+    EXPECT_EQ(probe.Cost({2, 2}, {-2, 2}), 50500);   // behind: 5000
+    EXPECT_EQ(probe.Cost({2, 2}, {2, 6}), 60500);    // beside: behind the point ahead, and 1000
+    EXPECT_EQ(probe.Cost({2, 2}, {6, 6}), 10708);    // ahead to the side: 1000
+}
+
+TEST_F(UnitPathCosts, OtherUnitsNearAStepOrOnTheStartMakeItDearer) {
+    const auto tank = AddTank(1, vec3(2, 1, 2));
+    const auto other = AddTank(2, vec3(5, 1, 2));  // overlapping, not within the tank's radius
+    other->NextUnitState().MovingState = Unit::UMS_Moving;
+    tank->NextUnitState().Goal = vec3(2, 1, 200);
+    tank->ForceNeighbourRefresh();
+    tank->RefreshNearbyUnits();
+    ASSERT_EQ(tank->NearbyUnits.Size(), 1u);
+    CostProbe probe = Search(*tank, vec3(2, 1, 200));
+    // The first steps all pay for the overlap; the one onto the other unit is refused.
+    EXPECT_EQ(probe.Cost({2, 2}, {-2, 2}), 150500);
+    EXPECT_EQ(probe.Cost({2, 2}, {6, 2}), -1);
+    // Later steps near it: 500, or 200 in moving style 1.
+    EXPECT_EQ(probe.Cost({2, 6}, {6, 6}), 5500);
+    tank->MovingStyle = 1;
+    probe = Search(*tank, vec3(2, 1, 200));
+    EXPECT_EQ(probe.Cost({2, 6}, {6, 6}), 2500);
+    // A path of a unit of the same player near the step: 500 more in moving style 0.
+    tank->MovingStyle = 0;
+    other->Path = map::PathPtr(new map::Path(vec3(10, 1, 14), gameMap.Paths.GetCell(vec3(10, 1, 14))));
+    map::GridMap& grid = gameMap.Paths;
+    const auto cell = [&](float x, float z) { return grid.GetCell(vec3(x, 1, z)); };
+    EXPECT_EQ(tank->GetDetourStepCost(cell(2, 10), cell(2, 14), grid), 5500);
+    EXPECT_EQ(tank->GetDetourStepCost(cell(2, 30), cell(2, 34), grid), 500);
+    other->PlayerId = 7;
+    EXPECT_EQ(tank->GetDetourStepCost(cell(2, 10), cell(2, 14), grid), 500);
+}
+
+TEST_F(UnitPathCosts, AUnitOnImpassableGroundLeavesOnlyTowardsLowerPassability) {
+    const auto tank = AddTank(1, vec3(2, 1, 2));
+    for (const float x : {-2.0f, 2.0f, 6.0f}) {
+        for (const float z : {-2.0f, 2.0f, 6.0f}) {
+            CellAt(vec3(x, 1, z)).VehiclePassability = 130;
+        }
+    }
+    CellAt(vec3(2, 1, 2)).VehiclePassability = 120;
+    CellAt(vec3(6, 1, 2)).VehiclePassability = 110;
+    // Deeper water than the start cell's is refused on the first step too.
+    CellAt(vec3(2, 1, 6)).VehiclePassability = 0;
+    CellAt(vec3(2, 1, 6)).WaterDepth = 20;
+    const CostProbe probe = Search(*tank, vec3(-60, 1, 2));
+    EXPECT_EQ(probe.Cost({2, 2}, {6, 2}), 11500);
+    EXPECT_EQ(probe.Cost({2, 2}, {2, 6}), -1);
+    EXPECT_EQ(probe.Cost({2, 2}, {-2, 2}), -1);
+    std::int32_t firstSteps = 0;
+    for (const auto& [step, cost] : probe.Costs) {
+        firstSteps += step.first == std::make_pair(2, 2);
+    }
+    EXPECT_EQ(firstSteps, 1);
+}
+
+TEST_F(UnitPathCosts, ADiagonalStepIsRefusedWhenASideCellIsImpassable) {
+    const auto tank = AddTank(1, vec3(2, 1, 2));
+    CellAt(vec3(6, 1, 6)).VehiclePassability = 100;
+    map::GridMap& grid = gameMap.Paths;
+    const auto cell = [&](float x, float z) { return grid.GetCell(vec3(x, 1, z)); };
+    EXPECT_TRUE(tank->CanStep(cell(6, 2), cell(10, 2), &gameMap, grid));
+    EXPECT_FALSE(tank->CanStep(cell(6, 2), cell(10, 6), &gameMap, grid));
+    EXPECT_FALSE(tank->CanStep(cell(10, 2), cell(6, 6), &gameMap, grid));
+    EXPECT_TRUE(tank->CanStep(cell(10, 2), cell(14, 6), &gameMap, grid));
+}
+
+TEST_F(UnitPathCosts, StandingUnitsOfTheSameMediumBlockAndSoldiersAndOverlappingUnitsNever) {
+    const auto tank = AddTank(1, vec3(2, 1, 2));
+    const auto standing = AddTank(2, vec3(14, 1, 2));
+    const auto soldier = AddTank(3, vec3(10, 1, 2));
+    soldier->Flags |= objects::GameObject::Soldier;
+    const auto ship = AddTank(4, vec3(11, 1, 3));
+    ship->Flags |= objects::GameObject::Water;
+    const auto overlapping = AddTank(5, vec3(3, 1, 2));
+    for (const auto& unit : tanks) {
+        unit->CachePosition();
+    }
+    tank->Path = map::PathPtr(new map::Path(vec3(10, 1, 2), gameMap.Paths.GetCell(vec3(10, 1, 2))));
+    tank->Path->PushBack(vec3(14, 1, 2), gameMap.Paths.GetCell(vec3(14, 1, 2)));
+    tank->NextUnitState().Goal = vec3(40, 1, 2);
+    tank->ForceNeighbourRefresh();
+    EXPECT_TRUE(tank->CheckPathBlocked(true));
+    ASSERT_EQ(tank->Blockers.Size(), 1u);
+    EXPECT_EQ(tank->Blockers[0]->GetId(), 2);
+    EXPECT_FALSE(tank->NearbyUnits.Contains(overlapping.get()));
+
+    // Out of the way, nothing blocks.
+    standing->CachedPosition = vec3(14, 1, 40);
+    tank->ForceNeighbourRefresh();
+    EXPECT_FALSE(tank->CheckPathBlocked(true));
+    EXPECT_TRUE(tank->Blockers.Empty());
+}
+
+}  // namespace

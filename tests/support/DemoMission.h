@@ -1,0 +1,82 @@
+#pragma once
+// The demo mission for the tests and benchmarks that run objects on a real map: the shipped demo
+// map on the device-less renderer, the shipped descs, models and particle systems, two players
+// and an object list read as a mission reads its own, activated and stepped epoch by epoch as the
+// mission loop steps them (RunVisibleEpoch). Every epoch leaves its lines in the trace: the
+// synchronisation history it wrote, then one line per object of kinds 0-5 in the epoch's order
+// (id, moving state for a unit, position and heading as hex floats), so that two runs can be
+// compared byte by byte.
+//
+// One at a time per process: it owns the game map, the object manager's players and the clock
+// while it lives. The object list is a file of tests/data/demo/; its objects are registered by
+// the caller's families (the test leaves of TestUnits.h and TestObjectArchive.h).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameCommon/Mission.h"
+#include "GameCommon/ObjectContainer.h"
+#include "GameComponents/GameObjects/Player.h"
+#include "TempDir.h"
+
+namespace render {
+class ConsoleRenderer;
+}
+
+namespace testsupport {
+
+class DemoMission {
+public:
+    // The players' ids and alliances: two sides, hostile to each other.
+    static constexpr std::int32_t FirstPlayer = 1;
+    static constexpr std::int32_t SecondPlayer = 2;
+
+    // Loads the map, makes the players (the first is the current one) and reads the object list
+    // `objects` of tests/data/demo/ onto the map (none for an empty name). Failures pass out.
+    explicit DemoMission(const std::wstring& objects = L"objects.xml");
+    ~DemoMission();
+    DemoMission(const DemoMission&) = delete;
+    DemoMission& operator=(const DemoMission&) = delete;
+
+    // Once, before the first epoch: every object activated, as a started mission's are.
+    void Activate();
+    // Runs the next `count` epochs; stops early, after an epoch, when `done` answers true.
+    template <class Done>
+    void Step(std::int32_t count, const Done& done) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            RunNextEpoch();
+            if (done()) {
+                return;
+            }
+        }
+    }
+    void Step(std::int32_t count) {
+        Step(count, [] { return false; });
+    }
+    void RunNextEpoch();
+
+    // The last epoch run (0 before the first).
+    std::int32_t GetEpoch() const { return m_epoch; }
+    // The object of the list with the id; null for none.
+    objects::GameObjectPtr Find(std::int32_t id) const;
+    const std::vector<std::string>& GetTrace() const { return m_trace; }
+    // A command event for the next epoch, as a turn's commands arrive.
+    void Queue(objects::GameObjectEventPtr event) { m_queue.Events.push_back(std::move(event)); }
+
+    mission_serial::ObjectContainer Objects;
+    objects::PlayerPtr Players[2];
+
+private:
+    void TraceEpoch();
+
+    TempDir m_work;  // the map's work folder
+    std::unique_ptr<render::ConsoleRenderer> m_renderer;
+    Mission::EpochQueue m_queue;
+    std::int32_t m_epoch = 0;
+    std::size_t m_historySeen = 0;
+    std::vector<std::string> m_trace;
+};
+
+}  // namespace testsupport
