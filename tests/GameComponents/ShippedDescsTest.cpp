@@ -24,6 +24,8 @@
 #include "GameComponents/descs/ShellDesc.h"
 #include "GameComponents/descs/SoldierDesc.h"
 #include "GameComponents/descs/TankDesc.h"
+#include "GameComponents/descs/TorpedoDesc.h"
+#include "GameComponents/descs/TracerDesc.h"
 #include "GameComponents/descs/VehicleDesc.h"
 #include "GameComponents/descs/WeaponDesc.h"
 #include "GameComponents/models/ModelCache.h"
@@ -448,6 +450,21 @@ const Shipped kShipped[] = {
              shell.Name = L"Small shell";
              shell.Health = 1.0f;
              shell.Speed = 50.0f;
+         });
+     }},
+    {L"Mobile/Shells/tracer.dsc",
+     [] {
+         return Make<objects::TracerDesc>([](objects::TracerDesc& tracer) {
+             tracer.Name = L"Tracer";
+             tracer.Speed = 80.0f;
+         });
+     }},
+    {L"Mobile/Shells/torpedo.dsc",
+     [] {
+         return Make<objects::TorpedoDesc>([](objects::TorpedoDesc& torpedo) {
+             torpedo.Name = L"Torpedo";
+             torpedo.Health = 1.0f;
+             torpedo.Speed = 2.0f;
          });
      }},
     {L"Units/Tanks/tank_light.dsc", LightTank},

@@ -11,6 +11,7 @@
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
 #include "GameComponents/GameObjects/ObjectFamilies.h"
+#include "GameComponents/GameObjects/ShellObject.h"
 #include "GameComponents/descs/EffectDesc.h"
 #include "GameComponents/descs/MineDesc.h"
 #include "GameComponents/descs/RuinDesc.h"
@@ -50,13 +51,12 @@ struct TestSaveState : objects::GameObjectSaveState {
     void serialize(Archive& archive, unsigned int version);
 };
 
-// Kind, flags and flags2 of a family, passed to both of its constructors.
+// Kind, flags and flags2 of a family, passed to both of its constructors; the state is the one
+// its base reads.
 template <class X, class Base, class Desc, std::int32_t TypeId, std::int32_t Kind,
-          std::uint32_t Flags, std::uint32_t Flags2>
-class TestFamily : public objects::GameObjectLeaf<X, UnbuiltRoles<Base>, objects::GameObjectState,
-                                                  TestSaveState<X>, Desc, TypeId> {
-    using Leaf = objects::GameObjectLeaf<X, UnbuiltRoles<Base>, objects::GameObjectState,
-                                         TestSaveState<X>, Desc, TypeId>;
+          std::uint32_t Flags, std::uint32_t Flags2, class State = objects::GameObjectState>
+class TestFamily : public objects::GameObjectLeaf<X, UnbuiltRoles<Base>, State, TestSaveState<X>, Desc, TypeId> {
+    using Leaf = objects::GameObjectLeaf<X, UnbuiltRoles<Base>, State, TestSaveState<X>, Desc, TypeId>;
 
 public:
     TestFamily() : Leaf(Kind, Flags, Flags2) {}
@@ -95,8 +95,11 @@ public:
     using TestFamily::TestFamily;
 };
 
+// The shell family's state, whose record is the game-object state's alone.
+struct TestShellState : objects::ShellObjectState {};
+
 class Shell : public TestFamily<Shell, objects::ShellObject, objects::ShellDesc, objects::TypeShell,
-                                objects::GameObject::KindTransient, objects::GameObject::Aerial, 0> {
+                                objects::GameObject::KindTransient, objects::GameObject::Aerial, 0, TestShellState> {
 public:
     using TestFamily::TestFamily;
 };

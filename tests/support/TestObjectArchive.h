@@ -12,6 +12,9 @@ namespace boost::serialization {
 // The roles add no level: their record is their base's, with its version.
 template <class Base>
 struct version<testsupport::UnbuiltRoles<Base>> : version<Base> {};
+// Nor does the shell family's state: its record is the game-object state's.
+template <>
+struct version<testsupport::TestShellState> : version<objects::GameObjectState> {};
 
 }  // namespace boost::serialization
 
@@ -23,6 +26,11 @@ void UnbuiltRoles<Base>::serialize(Archive& archive, unsigned int version) {
     Base::serialize(archive, version);
 }
 
+template <class Archive>
+void serialize(Archive& archive, TestShellState& state, const unsigned int version) {
+    objects::serialize(archive, static_cast<objects::GameObjectState&>(state), version);
+}
+
 template <class X>
 template <class Archive>
 void TestSaveState<X>::serialize(Archive& archive, unsigned int /*version*/) {
@@ -31,9 +39,10 @@ void TestSaveState<X>::serialize(Archive& archive, unsigned int /*version*/) {
 }
 
 template <class X, class Base, class Desc, std::int32_t TypeId, std::int32_t Kind, std::uint32_t Flags,
-          std::uint32_t Flags2>
+          std::uint32_t Flags2, class State>
 template <class Archive>
-void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2>::serialize(Archive& archive, unsigned int /*version*/) {
+void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2, State>::serialize(Archive& archive,
+                                                                              unsigned int /*version*/) {
     archive& boost::serialization::make_nvp("Leaf", boost::serialization::base_object<Leaf>(*this));
 }
 

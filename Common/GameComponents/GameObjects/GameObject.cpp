@@ -13,6 +13,7 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "Engine/sound/SoundManager.h"
+#include "GameComponents/GameObjects/Detonation.h"
 #include "GameComponents/GameObjects/DrawSwitches.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/SyncDraws.h"
@@ -20,6 +21,7 @@
 #include "GameComponents/managers/EventManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/TerrainType.h"
 #include "GameComponents/models/ModelCache.h"
 
 namespace objects {
@@ -500,12 +502,18 @@ void GameObject::CreateRuinGameObject(bool falling, const math::vec3& direction)
     if (!effect.empty()) {
         try {
             Transformation at = placement;
-            if (Model.Model && Model.IsValidLocator(desc.EffectLocator)) {
+            const bool atLocator = Model.Model && Model.IsValidLocator(desc.EffectLocator);
+            if (atLocator) {
                 math::mat4x4 local;
                 Model.GetLocatorTransform(desc.EffectLocator, local);
                 at.SetMatrix(local * placement.Matrix);
             }
             const GameObjectPtr made = manager.CreateObject(effect, managers::GetNullPlayer(), at);
+            if (made->GetLeafId() == TypeDetonation) {
+                static_cast<Detonation&>(*made).Start(
+                    atLocator ? map::TerrainDynamic : gameMap.GetTerrainType(placement.GetPosition()),
+                    Detonation::NoCaliber);
+            }
             made->Activate();
             gameMap.AddObject(map::MapObjectPtr(made.get()));
         } catch (const std::exception&) {

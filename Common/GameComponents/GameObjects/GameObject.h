@@ -226,6 +226,10 @@ public:
     bool IntersectModel(const math::segment& segment, std::int32_t& part, math::vec3& point) override;
     // The model's active damage zones the sphere (centre, radius) meets.
     bool IntersectDamageZones(const math::vec4& sphere, std::vector<models::ZoneHit>& hits) const;
+    // What a blast sphere hits of the object: the zone list emptied, then whether the sphere
+    // meets the model's box and either the model has no zones or some active zone is met, those
+    // zones listed. False for a transient object or one without a model.
+    bool CollectSplashZones(const math::vec4& sphere, std::vector<models::ZoneHit>& zones) const;
 
     // ---- Damage entry points: the base hands the damage to the script's hook, when it defines
     // one, and takes none itself; nothing reaches a dead or dying object.
@@ -271,6 +275,11 @@ public:
     virtual float GetProtection(std::int32_t zone, float& value) const;
     virtual float ScaleByHalf(float damage, float protection, float distanceFactor) const;
     virtual float DamageFactor(float damage, float protection, float attenuation) const;
+    // A blast's full damage, the calibre of the gun behind it (-1 for none), the zones it hit
+    // (CollectSplashZones) and its sphere; how much of it hurts is the receiving class's
+    // business. Nothing for a dead or dying object.
+    virtual void ReceiveSplashDamage(float damage, float caliber, const std::vector<models::ZoneHit>& zones,
+                                     const math::vec4& sphere);
 
     // ---- Cargo and collisions.
     virtual void ResetCarrier() { Carrier.reset(); }

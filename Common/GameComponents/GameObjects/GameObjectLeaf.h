@@ -90,6 +90,14 @@ public:
         Base::Live(epoch);
     }
 
+    // Dead, then replaced by its effect, decal and ruin when asked.
+    void Die(bool createRuin) override {
+        Base::Die(createRuin);
+        if (createRuin) {
+            GameObject::CreateRuin();
+        }
+    }
+
 protected:
     // Read from an archive: both states at the identity, upright, heading 0, epoch 0.
     GameObjectLeaf(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)

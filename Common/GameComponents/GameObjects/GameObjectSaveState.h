@@ -44,4 +44,9 @@ struct GameObjectSaveState {
     std::int32_t Ammo = 0;
 };
 
+// The save layers of the family bases: no fields of their own, a record each in the archives.
+struct StandingObjectSaveState : GameObjectSaveState {};
+struct SpecialObjectSaveState : GameObjectSaveState {};
+struct ShellObjectSaveState : GameObjectSaveState {};
+
 }  // namespace objects

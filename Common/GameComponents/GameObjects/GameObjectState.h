@@ -4,12 +4,24 @@
 
 #include <cstdint>
 
+#include "BaseComponents/math/Vector.h"
 #include "GameComponents/map/ObjectState.h"
 
 namespace objects {
 
 struct GameObjectState : map::ObjectState {
     std::int32_t Epoch = 0;
+};
+
+// The state layers of the family bases, which the families' states derive from. The standing
+// and the special families' states are exactly a GameObjectState unless the family adds fields;
+// each layer is still a record of its own in the archives.
+struct StandingObjectState : GameObjectState {};
+struct SpecialObjectState : GameObjectState {};
+struct ShellObjectState : GameObjectState {
+    // Metres per epoch: a projectile's launch velocity, the same for its whole flight; zero
+    // until it is launched. Never written: a restored projectile has none.
+    math::vec3 Velocity;
 };
 
 }  // namespace objects

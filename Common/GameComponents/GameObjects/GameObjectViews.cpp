@@ -138,4 +138,9 @@ bool GameObject::IntersectDamageZones(const math::vec4& sphere, std::vector<mode
     return Model.IntersectSphere(math::TransformSphere(sphere, CurrentState().Transformation.Inverse), hits);
 }
 
+bool GameObject::CollectSplashZones(const math::vec4& sphere, std::vector<models::ZoneHit>& zones) const {
+    zones.clear();
+    return IntersectDamageZones(sphere, zones);
+}
+
 }  // namespace objects

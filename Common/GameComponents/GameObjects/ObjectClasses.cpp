@@ -1,40 +1,52 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 
-#include "GameComponents/descs/ObjectTypeNames.h"
+#include "GameComponents/GameObjects/ProjectileArchive.h"
 
 namespace managers {
 
 const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
     static const std::array<ObjectClassRow, ObjectClassCount> rows = {{
-        {1, L"Unit", "Airfield", "AirfieldSave", "AirfieldDesc", nullptr},
-        {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", nullptr},
-        {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", nullptr},
-        {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", nullptr},
-        {5, L"GameObject", "Detonation", "DetonationSave", "DetonationDesc", nullptr},
-        {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", nullptr},
-        {7, L"Unit", "Harbor", "HarborSave", "HarborDesc", nullptr},
-        {8, L"StandingObject", "House", "HouseSave", "HouseDesc", nullptr},
-        {9, L"SpecialObject", "Mine", "MineSave", "MineDesc", nullptr},
-        {10, L"SpecialObject", "Obstacle", "ObstacleSave", "ObstacleDesc", nullptr},
-        {11, L"StandingObject", "Ruin", "RuinSave", "RuinDesc", nullptr},
-        {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", nullptr},
-        {13, L"Unit", "Ship", "ShipSave", "ShipDesc", nullptr},
-        {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", nullptr},
-        {15, L"StandingObject", "Stand", "StandSave", "StandDesc", nullptr},
-        {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", nullptr},
-        {17, L"Unit", "Tank", "TankSave", "TankDesc", nullptr},
-        {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", nullptr},
-        {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", nullptr},
-        {20, L"Unit", "Train", "TrainSave", "TrainDesc", nullptr},
-        {21, L"StandingObject", "Tree", "TreeSave", "TreeDesc", nullptr},
-        {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", nullptr},
-        {23, L"GameObject", "Trigger", "TriggerSave", "TriggerDesc", nullptr},
-        {24, L"Unit", "Vehicle", "VehicleSave", "VehicleDesc", nullptr},
+        {1, L"Unit", "Airfield", "AirfieldSave", "AirfieldDesc", nullptr, nullptr},
+        {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", nullptr, nullptr},
+        {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", nullptr, nullptr},
+        {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", nullptr, nullptr},
+        {5, L"GameObject", "Detonation", "DetonationSave", "DetonationDesc", CreateObjectOf<objects::Detonation>,
+         objects::ExportDetonationClass},
+        {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", CreateObjectOf<objects::Effect>, nullptr},
+        {7, L"Unit", "Harbor", "HarborSave", "HarborDesc", nullptr, nullptr},
+        {8, L"StandingObject", "House", "HouseSave", "HouseDesc", nullptr, nullptr},
+        {9, L"SpecialObject", "Mine", "MineSave", "MineDesc", nullptr, nullptr},
+        {10, L"SpecialObject", "Obstacle", "ObstacleSave", "ObstacleDesc", nullptr, nullptr},
+        {11, L"StandingObject", "Ruin", "RuinSave", "RuinDesc", nullptr, nullptr},
+        {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", CreateObjectOf<objects::Shell>, nullptr},
+        {13, L"Unit", "Ship", "ShipSave", "ShipDesc", nullptr, nullptr},
+        {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", nullptr, nullptr},
+        {15, L"StandingObject", "Stand", "StandSave", "StandDesc", nullptr, nullptr},
+        {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", nullptr, nullptr},
+        {17, L"Unit", "Tank", "TankSave", "TankDesc", nullptr, nullptr},
+        {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", CreateObjectOf<objects::Torpedo>,
+         objects::ExportTorpedoClass},
+        {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", CreateObjectOf<objects::Tracer>,
+         objects::ExportTracerClass},
+        {20, L"Unit", "Train", "TrainSave", "TrainDesc", nullptr, nullptr},
+        {21, L"StandingObject", "Tree", "TreeSave", "TreeDesc", nullptr, nullptr},
+        {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", nullptr, nullptr},
+        {23, L"GameObject", "Trigger", "TriggerSave", "TriggerDesc", nullptr, nullptr},
+        {24, L"Unit", "Vehicle", "VehicleSave", "VehicleDesc", nullptr, nullptr},
     }};
     return rows;
 }
 
 void RegisterObjectClasses() {
+    static const bool exported = [] {
+        for (const ObjectClassRow& row : ObjectClasses()) {
+            if (row.ExportArchive != nullptr) {
+                row.ExportArchive();
+            }
+        }
+        return true;
+    }();
+    static_cast<void>(exported);
     ObjectManager& manager = ObjectManager::Instance();
     for (const ObjectClassRow& row : ObjectClasses()) {
         if (row.Creator != nullptr) {

@@ -37,10 +37,6 @@ protected:
     using FamilyBase::FamilyBase;
 };
 
-// The base of shells, torpedoes and tracers: hidden from hostile players unless seen.
-class ShellObject : public FamilyBase<GameObject::Hideable, 0> {
-protected:
-    using FamilyBase::FamilyBase;
-};
+// The base of shells, torpedoes and tracers is ShellObject (ShellObject.h).
 
 }  // namespace objects

@@ -1,0 +1,59 @@
+#pragma once
+// One record written to or read from a string in either archive form, through the checked
+// readers the game reads files with: for the tests of the object records and their fixtures.
+
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
+#include "support/TempDir.h"
+
+namespace objtest {
+
+template <class T>
+std::string WriteXmlRecord(const char* name, const T& value) {
+    std::ostringstream out;
+    {
+        boost::archive::xml_oarchive archive(out);
+        archive << boost::serialization::make_nvp(name, value);
+    }
+    return out.str();
+}
+
+template <class T>
+void ReadXmlRecord(const std::string& text, const char* name, T& value) {
+    std::istringstream in(text);
+    poly::CheckedXmlIArchive archive(in);
+    archive.init();
+    archive >> boost::serialization::make_nvp(name, value);
+}
+
+template <class T>
+std::string WriteBinaryRecord(const T& value) {
+    std::ostringstream out;
+    {
+        boost::archive::binary_oarchive archive(out);
+        archive << value;
+    }
+    return out.str();
+}
+
+template <class T>
+void ReadBinaryRecord(const std::string& bytes, T& value) {
+    std::istringstream in(bytes);
+    poly::CheckedBinaryIArchive archive(in);
+    archive >> value;
+}
+
+// A file of tests/data/ruin.
+inline std::string RuinFixture(const char* name) {
+    return testsupport::ReadFileBytes(std::filesystem::path(VHT_TEST_DATA_DIR) / "ruin" / name);
+}
+
+}  // namespace objtest
