@@ -275,11 +275,6 @@ public:
     virtual float GetProtection(std::int32_t zone, float& value) const;
     virtual float ScaleByHalf(float damage, float protection, float distanceFactor) const;
     virtual float DamageFactor(float damage, float protection, float attenuation) const;
-    // A blast's full damage, the calibre of the gun behind it (-1 for none), the zones it hit
-    // (CollectSplashZones) and its sphere; how much of it hurts is the receiving class's
-    // business. Nothing for a dead or dying object.
-    virtual void ReceiveSplashDamage(float damage, float caliber, const std::vector<models::ZoneHit>& zones,
-                                     const math::vec4& sphere);
 
     // ---- Cargo and collisions.
     virtual void ResetCarrier() { Carrier.reset(); }

@@ -73,11 +73,6 @@ float GameObject::DamageFactor(float damage, float protection, float attenuation
     return DirectDamageModel(BaseDamageModel, damage, protection, attenuation);
 }
 
-// The base object takes no damage of its own from a blast; its script's hooks are handed it once
-// object scripts run.
-void GameObject::ReceiveSplashDamage(float /*damage*/, float /*caliber*/,
-                                     const std::vector<models::ZoneHit>& /*zones*/, const math::vec4& /*sphere*/) {}
-
 void GameObject::OnCollision(GameObject& other) {
     if ((Flags & (Dead | Dying)) != 0 || Desc->CollisionType == CollisionType::Unobstructed) {
         return;
