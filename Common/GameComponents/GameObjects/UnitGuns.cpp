@@ -99,7 +99,8 @@ void Unit::SetUpGuns() {
 }
 
 void Unit::ApplyGunMotion() {
-    if (!Armament.Desc) {
+    // A unit without a model has no bones to move.
+    if (!Armament.Desc || !Model.Model) {
         return;
     }
     const ArmamentDesc& desc = *Armament.Desc;
@@ -133,7 +134,7 @@ void Unit::ApplyGunMotion() {
 }
 
 void Unit::InterpolateGunMotion(float fraction) {
-    if (!Armament.Desc) {
+    if (!Armament.Desc || !Model.Model) {
         return;
     }
     const ArmamentDesc& desc = *Armament.Desc;
@@ -175,10 +176,23 @@ bool Unit::IsOutsideGunDeadZone(const math::vec3& point, std::int32_t gun) const
         return false;
     }
     const math::vec3 local = math::TransformCoord(point, CurrentState().Transformation.Inverse);
+    const math::mat4x4 fire = GetGunLocatorTransform(gun);
+    return Armament.IsBeyondDeadZone(local, math::vec3(fire.m[3][0], fire.m[3][1], fire.m[3][2]), gun);
+}
+
+math::mat4x4 Unit::GetGunLocatorTransform(std::int32_t gun) const {
+    math::mat4x4 transform;
     const std::int32_t locator = GetGunFireLocator(gun);
-    const math::vec3 fallback =
-        Model.Model && Model.IsValidLocator(locator) ? Model.GetLocatorPosition(locator) : math::vec3();
-    return Armament.IsBeyondDeadZone(local, fallback, gun);
+    if (Model.Model && Model.IsValidLocator(locator)) {
+        Model.GetLocatorTransform(locator, transform);
+    }
+    return transform;
+}
+
+math::vec3 Unit::GetGunMuzzle(std::int32_t gun) const {
+    const math::mat4x4 transform = GetGunLocatorTransform(gun);
+    return math::TransformCoord(math::vec3(transform.m[3][0], transform.m[3][1], transform.m[3][2]),
+                                CurrentState().Transformation.Matrix);
 }
 
 bool Unit::AnyGunCan(bool ArmamentDesc::GunDescriptor::*ability) const {

@@ -19,7 +19,9 @@ void Unit::ApplyChanges() {
 
 void Unit::Live(std::int32_t epoch) {
     GameObject::Live(epoch);
+    TrackGunTargets();
     UpdateMotion();
+    FireUpdate();
     const UnitDesc& desc = GetUnitDesc();
     // Members without a model locator do not live while carried.
     Crew.LiveAtLocators(desc.CrewDescriptors, epoch);
