@@ -5,7 +5,8 @@
 // The steps are bound by memory, not by their calls: each object's step reaches the object's
 // head (objects of about 1.1 KB) and its two front commands, three cache lines far apart, where
 // the baseline's 10,000 entries lie in order in about 640 KB. That is why a queue keeps its
-// entries in the object (no list node to pass); the ratio still stays near 4.6 (target 1.5).
+// entries in the object (no list node to pass); the ratio still stays between 4.5 and 5.5 on
+// a loaded machine (target 1.5).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -377,6 +377,7 @@ descs::DescPtr Truck() {
         }
         truck.Traces = {dust};
         truck.Exhausts = {{L"Exhaust", 6, L"exhaust.psy"}};  // "exhaust"
+        truck.ConnectorLocator = 10;  // "tow_hook": it tows
     }));
 }
 

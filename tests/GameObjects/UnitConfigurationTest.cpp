@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "GameComponents/models/AnimationSet.h"
 #include "GameObjects/UnitOrderFixture.h"
 
 namespace {
@@ -25,7 +26,32 @@ public:
     void PlayBattleToMarchAnimation() override { AnimationEndEpoch = CurrentState().Epoch + 15; }
 };
 
+// A gun whose switch plays the model's first set.
+class AnimatedGun : public ordertest::RecordingTank {
+public:
+    using RecordingTank::RecordingTank;
+    void PlayMarchToBattleAnimation() override { PlaySwitchAnimation(0); }
+};
+
 class UnitConfiguration : public ordertest::OrderWorld {};
+
+TEST_F(UnitConfiguration, ASwitchTakesItsAnimationsLengthInEpochsTruncated) {
+    for (const float seconds : {1.5f, 1.55f}) {
+        const common::counted_ptr<AnimatedGun> gun(
+            new AnimatedGun(ordertest::kTankDesc, 1, objects::Transformation(vec3(2, 1, 2), math::AxisY, 0.0f)));
+        gun->Finish(managers::GetNullPlayer());
+        const models::ModelPtr model = MakeModel(0.0f);
+        model->Animation.Tracks.push_back(models::AnimationSet{L"deploy", seconds, {}, false});
+        gun->Model.SetModel(model, -1);
+        gun->BattleState = Unit::March;
+        gun->CurrentUnitState().Epoch = 100;
+        gun->SwitchToBattle();
+        gun->CurrentUnitState().Epoch = 114;
+        EXPECT_FALSE(gun->IsInBattleState()) << seconds;
+        gun->CurrentUnitState().Epoch = 115;
+        EXPECT_TRUE(gun->IsInBattleState()) << seconds;
+    }
+}
 
 TEST_F(UnitConfiguration, ASwitchStartsOnlyFromItsStableStateAndEndsWithItsAnimation) {
     const common::counted_ptr<SlowGun> gun(

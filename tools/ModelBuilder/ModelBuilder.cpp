@@ -225,7 +225,8 @@ models::ModelPtr MakeTank() {
 // ---- Truck: a cab and a bed on one bone, seats for its crew and passengers and a ramp ----
 
 // Locators in this order, which the shipped truck desc indexes: "seat_driver", "seat_crew",
-// "seat_passenger_01" .. "_04", "exhaust", "trace", "locator_unload", "locator_unload_start".
+// "seat_passenger_01" .. "_04", "exhaust", "trace", "locator_unload", "locator_unload_start",
+// "tow_hook".
 models::ModelPtr MakeTruck() {
     ModelMaker truck(L"truck_small.xmdl");
     const std::int32_t chassis = truck.AddBone(L"chassis", -1, vec3(0, 0, 0), false);
@@ -246,6 +247,8 @@ models::ModelPtr MakeTruck() {
     // Cargo leaves over the tailgate, from the bed down to the ground behind the truck.
     truck.AddLocator(L"locator_unload", chassis, vec3(-3.4f, 0.0f, 0));
     truck.AddLocator(L"locator_unload_start", chassis, vec3(-1.8f, 1.0f, 0));
+    // The hook a towed gun's trail is hitched to, below the tailgate.
+    truck.AddLocator(L"tow_hook", chassis, vec3(-2.3f, 0.4f, 0));
     truck.AddZone(L"damagezone_front", vec3(1.6f, 1.0f, 0), vec3(0.6f, 0.6f, 0.9f));
     truck.AddZone(L"damagezone_back", vec3(-0.6f, 0.7f, 0), vec3(1.6f, 0.3f, 1.0f));
     return truck.Finish(L"tank_small.dds", false);
