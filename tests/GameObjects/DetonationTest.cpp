@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "GameComponents/GameObjects/DrawSwitches.h"
 #include "GameComponents/GameObjects/ProjectileArchive.h"
+#include "GameComponents/descs/TorpedoDesc.h"
+#include "GameComponents/descs/TracerDesc.h"
 #include "GameComponents/map/TerrainType.h"
 #include "GameObjects/BlastFixture.h"
 #include "GameObjects/RecordArchive.h"
@@ -217,6 +220,52 @@ TEST_F(Detonations, AnEffectKeepsItsLifeAndAShellOnlyItsPlacement) {
     EXPECT_EQ(read.CurrentState().Transformation.GetPosition(), vec3(3.0f, 40.0f, 4.0f));
     EXPECT_EQ(read.CurrentState().Velocity, vec3());
     EXPECT_TRUE(read.ExplosionName.empty());
+}
+
+TEST_F(Detonations, EachClassTravelsThroughAGameObjectPointerUnderItsKey) {
+    WriteDesc<objects::EffectDesc>(L"fx.dsc", [](objects::EffectDesc&) {});
+    WriteDesc<objects::TracerDesc>(L"tracer.dsc", [](objects::TracerDesc&) {});
+    WriteDesc<objects::TorpedoDesc>(L"torpedo.dsc", [](objects::TorpedoDesc&) {});
+    const std::pair<std::wstring, const char*> made[] = {{blasttest::kShellDesc, "Shell"}, {L"fx.dsc", "Effect"},
+                                                         {blasttest::kBlastDesc, "Detonation"}, {L"tracer.dsc", "Tracer"},
+                                                         {L"torpedo.dsc", "Torpedo"}};
+    for (const auto& [desc, key] : made) {
+        SCOPED_TRACE(key);
+        const objects::GameObjectPtr object =
+            managers::ObjectManager::Instance().CreateObject(desc, managers::GetNullPlayer());
+        object->StoreSaveState();
+        const objects::GameObject* written = object.get();
+        const std::string xml = objtest::WriteXmlRecord("Object", written);
+        object->ReleaseSaveState();
+        EXPECT_NE(xml.find(std::string("class_name=\"") + key + "\""), std::string::npos);
+        EXPECT_NE(xml.find(std::string("class_name=\"") + key + "Save\""), std::string::npos);
+        objects::GameObject* read = nullptr;
+        objtest::ReadXmlRecord(xml, "Object", read);
+        const objects::GameObjectPtr owned(read);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->GetObjectTypeName(), object->GetObjectTypeName());
+        EXPECT_EQ(read->Id, object->Id);
+    }
+}
+
+TEST_F(Detonations, ADeathEffectThatIsADetonationStartsOnTheGroundUnderTheObject) {
+    WriteDesc<objects::ShellDesc>(L"burning.dsc", [](objects::ShellDesc& desc) {
+        desc.Name = L"burning";
+        desc.EffectDescs = {blasttest::kBlastDesc};
+    });
+    const vec3 at(300.0f, 1.0f, 300.0f);
+    gameMap.Paths.GetCellForWrite(at)->TerrainTypeDecalCount = static_cast<std::uint8_t>(map::TerrainSand);
+    const auto object = Make<objects::Shell>(L"burning.dsc", 7, managers::GetNullPlayer(),
+                                             objects::Transformation(at, math::AxisY, 0.0f));
+    gameMap.PendingAdds.clear();
+    object->CreateRuin();
+    ASSERT_EQ(gameMap.PendingAdds.size(), 1u);
+    const auto* blast = dynamic_cast<objects::Detonation*>(gameMap.PendingAdds[0].get());
+    ASSERT_NE(blast, nullptr);
+    EXPECT_EQ(blast->TerrainType, map::TerrainSand);
+    EXPECT_FLOAT_EQ(blast->Caliber, -1.0f);
+    EXPECT_TRUE(blast->Particles);
+    EXPECT_EQ(blast->TimeToLive, 2);  // activated
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
-// The archive forms of the test families and their registration under the real classes' keys
-// ("Effect"/"EffectSave", "Ruin"/"RuinSave", "Shell"/"ShellSave", "Mine"/"MineSave"), as the
-// class registration source does for the real classes.
+// The archive forms of the test families and their registration, as the class registration
+// source does for the real classes: under the real classes' keys ("Ruin"/"RuinSave",
+// "Mine"/"MineSave") while those classes are not written, under keys of their own
+// ("TestEffect"/"TestEffectSave", "TestShell"/"TestShellSave") where the game's classes hold the
+// real ones, so that an archive never names two classes by one key.
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
@@ -48,13 +50,13 @@ void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2, State>::serialize(Ar
 
 }  // namespace testsupport
 
-BOOST_CLASS_EXPORT_KEY2(testsupport::Effect, "Effect")
+BOOST_CLASS_EXPORT_KEY2(testsupport::Effect, "TestEffect")
 BOOST_CLASS_EXPORT_KEY2(testsupport::Ruin, "Ruin")
-BOOST_CLASS_EXPORT_KEY2(testsupport::Shell, "Shell")
+BOOST_CLASS_EXPORT_KEY2(testsupport::Shell, "TestShell")
 BOOST_CLASS_EXPORT_KEY2(testsupport::Mine, "Mine")
-BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Effect>, "EffectSave")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Effect>, "TestEffectSave")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Ruin>, "RuinSave")
-BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Shell>, "ShellSave")
+BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Shell>, "TestShellSave")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Mine>, "MineSave")
 
 namespace testsupport {

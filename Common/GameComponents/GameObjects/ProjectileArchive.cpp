@@ -105,6 +105,8 @@ VHT_PROJECTILE_ARCHIVE(poly::CheckedBinaryIArchive)
 
 #undef VHT_PROJECTILE_ARCHIVE
 
+void ExportShellClass() { ExportObjectClasses(poly::ClassList<Shell, ShellSaveState>()); }
+void ExportEffectClass() { ExportObjectClasses(poly::ClassList<Effect, EffectSaveState>()); }
 void ExportDetonationClass() { ExportObjectClasses(poly::ClassList<Detonation, DetonationSaveState>()); }
 void ExportTracerClass() { ExportObjectClasses(poly::ClassList<Tracer, TracerSaveState>()); }
 void ExportTorpedoClass() { ExportObjectClasses(poly::ClassList<Torpedo, TorpedoSaveState>()); }

@@ -16,6 +16,10 @@ BOOST_CLASS_VERSION(objects::ShellState, 1)
 BOOST_CLASS_VERSION(objects::TracerState, 1)
 BOOST_CLASS_VERSION(objects::TorpedoState, 1)
 
+BOOST_CLASS_EXPORT_KEY2(objects::Shell, "Shell")
+BOOST_CLASS_EXPORT_KEY2(objects::ShellSaveState, "ShellSave")
+BOOST_CLASS_EXPORT_KEY2(objects::Effect, "Effect")
+BOOST_CLASS_EXPORT_KEY2(objects::EffectSaveState, "EffectSave")
 BOOST_CLASS_EXPORT_KEY2(objects::Detonation, "Detonation")
 BOOST_CLASS_EXPORT_KEY2(objects::DetonationSaveState, "DetonationSave")
 BOOST_CLASS_EXPORT_KEY2(objects::Tracer, "Tracer")
@@ -26,6 +30,8 @@ BOOST_CLASS_EXPORT_KEY2(objects::TorpedoSaveState, "TorpedoSave")
 namespace objects {
 
 // The pointer forms of each class's record and its save record, for its row.
+void ExportShellClass();
+void ExportEffectClass();
 void ExportDetonationClass();
 void ExportTracerClass();
 void ExportTorpedoClass();
