@@ -294,4 +294,63 @@ TEST_F(Fire, AGroundShotOnTheMuzzleRaisesNoArcAndABadBlastNameIsLogged) {
     EXPECT_FALSE(gun.Has(Armament::GF_FlightStarted));
 }
 
+TEST_F(Fire, TheInfantryScanOfAFreelyFiringUnitTakesOnlyHostileSoldiersInItsSector) {
+    const auto mine = AddPlayer(1, 1);
+    const auto friends = AddPlayer(2, 1);
+    const auto enemies = AddPlayer(3, 2);
+    const auto tank = Make<Tank>(kTank, 1, mine);
+    const auto soldierAt = [&](std::int32_t id, const objects::PlayerPtr& player, float x) {
+        return Make<testunits::Soldier>(unittest::kRifleman, id, player,
+                                        objects::Transformation(vec3(x, 1.0f, 0.0f), math::AxisY, 0.0f));
+    };
+    const auto own = soldierAt(10, mine, 30.0f);
+    const auto ally = soldierAt(11, friends, 35.0f);
+    const auto behind = soldierAt(12, enemies, -40.0f);
+    const auto enemy = soldierAt(13, enemies, 50.0f);
+    mine->VisibleEnemies = {own, ally, behind, enemy};
+    // The sector: the half plane ahead of the muzzle.
+    auto& desc = const_cast<objects::ArmamentDesc::GunDescriptor&>(tank->Armament.GunDesc(kMachineGun));
+    desc.LeftFiringSector = desc.RightFiringSector = math::HalfPi;
+    Armament::Gun& gun = tank->Armament.Guns[kMachineGun];
+
+    tank->FiringBehaviour = Unit::HoldFire;
+    tank->FireUpdate();
+    EXPECT_EQ(gun.State(), Armament::GS_Idle);
+    EXPECT_EQ(tank->InfantryScanTimer, 0);
+
+    tank->FiringBehaviour = Unit::FiringFree;
+    tank->MainGun = kMachineGun;
+    tank->FireUpdate();
+    EXPECT_EQ(gun.State(), Armament::GS_Idle);  // never the main gun
+    const std::int32_t wait = tank->InfantryScanTimer;
+    EXPECT_GE(wait, 50);
+    EXPECT_LE(wait, 59);
+
+    tank->MainGun = kMainGun;
+    std::int32_t epochs = 0;
+    while (gun.State() == Armament::GS_Idle && epochs < 100) {
+        tank->FireUpdate();
+        ++epochs;
+    }
+    EXPECT_EQ(epochs, wait);
+    EXPECT_TRUE(gun.Has(Armament::GF_Engaged | Armament::GF_AutoTarget));
+    EXPECT_EQ(gun.TargetPoint, enemy->CurrentState().Transformation.GetPosition());
+    EXPECT_GE(gun.BurstSize, 5);
+    EXPECT_EQ(tank->AttackTimer, 99);  // set by the scan, counted down by the loop
+    // The main gun fires single shots: never scanned.
+    EXPECT_EQ(tank->Armament.Guns[kMainGun].State(), Armament::GS_Idle);
+}
+
+TEST_F(Fire, NeitherSoldiersNorCannonsScanForInfantry) {
+    const auto player = AddPlayer(1, 1);
+    const auto soldier = Make<testunits::Soldier>(unittest::kRifleman, 1, player);
+    const auto cannon = Make<testunits::Cannon>(unittest::kGun, 2, player);
+    for (Unit* unit : {static_cast<Unit*>(soldier.get()), static_cast<Unit*>(cannon.get())}) {
+        unit->FiringBehaviour = Unit::FiringFree;
+        unit->InfantryScanTimer = 0;
+        unit->FireUpdate();
+        EXPECT_EQ(unit->InfantryScanTimer, 0);
+    }
+}
+
 }  // namespace
