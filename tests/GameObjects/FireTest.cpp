@@ -10,6 +10,7 @@
 
 #include "BaseComponents/math/RandomNG.h"
 #include "GameObjects/UnitFixture.h"
+#include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/partsys/PartSysManager.h"
 #include "support/LogCapture.h"
@@ -351,6 +352,32 @@ TEST_F(Fire, NeitherSoldiersNorCannonsScanForInfantry) {
         unit->FireUpdate();
         EXPECT_EQ(unit->InfantryScanTimer, 0);
     }
+}
+
+TEST_F(Fire, MineCommandsFailWhenNewAndAStateSwitchStartsThenEndsWithItsAnimation) {
+    const auto tank = MakeTank();
+    for (std::int32_t status : {objects::GameObjectCommand::StatusNew, objects::GameObjectCommand::StatusStarted}) {
+        objects::MineSearchCommand search(4);
+        objects::DemineCommand demine(4);
+        search.Status = demine.Status = status;
+        tank->MineSearch(search);
+        tank->Demine(demine);
+        const std::int32_t expected = status == objects::GameObjectCommand::StatusNew ? objects::GameObjectCommand::StatusFailed : status;
+        EXPECT_EQ(search.Status, expected);
+        EXPECT_EQ(demine.Status, expected);
+    }
+
+    objects::MineSearchCommand command(4);
+    tank->ExecuteStateSwitch(command, false);
+    EXPECT_EQ(command.Status, objects::GameObjectCommand::StatusStarted);
+    EXPECT_EQ(tank->BattleState, Unit::SwitchingToMarch);
+    command.Status = objects::GameObjectCommand::StatusCancelRequested;
+    tank->ExecuteStateSwitch(command, false);
+    EXPECT_EQ(command.Status, objects::GameObjectCommand::StatusCancelRequested);
+    command.Status = objects::GameObjectCommand::StatusStarted;
+    tank->ExecuteStateSwitch(command, false);
+    EXPECT_EQ(command.Status, tank->IsAnimationFinished() ? objects::GameObjectCommand::StatusDone
+                                                          : objects::GameObjectCommand::StatusStarted);
 }
 
 }  // namespace

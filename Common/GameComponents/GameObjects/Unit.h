@@ -234,6 +234,9 @@ public:
     virtual void OnGunFiring(bool /*engaged*/) {}
     // The world transform a garrison soldier fires from; the soldier's own.
     virtual math::mat4x4 GetHouseFireMatrix() const { return CurrentState().Transformation.Matrix; }
+    // A march or battle switch: started once, done when the switch's animation has finished,
+    // the desc's stopped animation then set.
+    void ExecuteStateSwitch(GameObjectCommand& command, bool toBattle) override;
     // A unit lays, searches and clears no mines: a new command fails.
     void Mine(GameObjectCommand& command, const math::vec3& position) override;
     void MineSearch(GameObjectCommand& command) override;

@@ -545,7 +545,29 @@ void Unit::ResetGuns() {
     SharedBurstSoundCount = 0;
 }
 
-// ---- Commands the unit cannot carry out.
+// ---- Commands.
+
+void Unit::ExecuteStateSwitch(GameObjectCommand& command, bool toBattle) {
+    switch (command.Status) {
+        case GameObjectCommand::StatusNew:
+            command.Status = GameObjectCommand::StatusStarted;
+            if (toBattle) {
+                SwitchToBattle();
+            } else {
+                SwitchToMarch();
+            }
+            return;
+        case GameObjectCommand::StatusCancelRequested:
+            return;
+        default:
+            if (IsAnimationFinished()) {
+                SetAnimationSet(GetUnitDesc().StoppedAnimationIndex);
+                command.Status = GameObjectCommand::StatusDone;
+            }
+            return;
+    }
+}
+
 
 void Unit::Mine(GameObjectCommand& command, const math::vec3& /*position*/) { FailNewCommand(command); }
 void Unit::MineSearch(GameObjectCommand& command) { FailNewCommand(command); }
