@@ -51,8 +51,6 @@ void Unit::InitializeNew() {
 void Unit::ReinitializeFromDesc() {
     GameObject::ReinitializeFromDesc();
     const UnitDesc& desc = GetUnitDesc();
-    Armament.Ammunition1 = desc.ArmamentDesc.Ammo1;
-    Armament.Ammunition2 = desc.ArmamentDesc.Ammo2;
     UnitState& current = CurrentUnitState();
     current.ResetMoving();
     SupplyLevel = 0;
@@ -126,6 +124,9 @@ void Unit::ReinitializeFromDesc() {
             SupplyLevel = desc.BoxCount;
         }
     }
+
+    SetUpGuns();
+    Armament.Init(*this);
 
     // A member of a cargo is drawn from its carrier's placement, which the carrier's animation
     // gives it; a unit on the map at its own.

@@ -155,6 +155,115 @@ public:
     void UnloadAllScript(GameObjectCommand& command) override;
     void UnloadLast(GameObjectCommand& command) override;
 
+    // ---- Guns: the set-up and model binding, what the armament tells others.
+    // Capability bits of the guns and the fire flag of a burst sound two guns share.
+    static constexpr std::uint32_t CanFireDirectBit = 0x80;
+    static constexpr std::uint32_t CanFireBallisticBit = 0x100;
+    static constexpr std::uint32_t CanFireZenithBit = 0x200;
+    static constexpr std::uint32_t SharedBurstSound = 0x800;
+    // Checks the desc's armament against the model and binds the turret, stock and barrel bones;
+    // a unit without a model binds none (-1). Throws common::failure on a bad desc.
+    void SetUpGuns();
+    // The armament's changed next angles and recoils into the model's bones, then the bones
+    // rebuilt.
+    void ApplyGunMotion();
+    // Turrets and stocks drawn between their current and next angles.
+    void InterpolateGunMotion(float fraction);
+    virtual bool IsOutsideGunDeadZone(const math::vec3& point, std::int32_t gun) const;
+    virtual bool HasGunOption() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireDirect); }
+    virtual bool HasBallisticGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireBallistic); }
+    virtual bool HasZenithGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireZenith); }
+    // The gun motion interpolated, then the game object's animation step.
+    void DoUpdateAnimation(float t) override;
+    void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override;
+
+    // ---- The fire loop: attacks, aiming, the infantry scan, ends and stops of attacks, and the
+    // shots. Every draw is the object's synchronised one.
+    // The unit state flags of the two attack order marks (the acknowledge bit is the orders').
+    static constexpr std::uint32_t OrderMarkABit = 0x2;
+    static constexpr std::uint32_t OrderMarkBBit = 0x8;
+    // FireFlags: a soldier's two aiming phases, a gun aiming.
+    static constexpr std::uint32_t SoldierAimPhaseA = 0x1;
+    static constexpr std::uint32_t SoldierAimPhaseB = 0x2;
+    static constexpr std::uint32_t GunAimingBit = 0x20;
+    // The codes the aim callback is told: aimed, the unit should hold; the gun finished.
+    static constexpr std::int32_t AimHold = 2;
+    static constexpr std::int32_t AimFinished = 4;
+    // The distance measured when the last attack started.
+    float AttackDistance = 0.0f;
+
+    // Starts a burst on the gun at the object (offset in its own space) or, for the null
+    // object, at the point; false when the ammunition, the range or the aim forbid it.
+    bool StartGunAttack(std::int32_t gun, GameObjectPtr target, const math::vec3& offset, const math::vec3& point);
+    // A burst without checks.
+    void ResetGunTimer(Armament::Gun& gun);
+    // Turret aiming where the turret's limits allow it, else the whole unit's.
+    bool AimGun(Armament::Gun& gun, const math::vec3& target);
+    bool AimWholeUnit(Armament::Gun& gun, const math::vec3& target);
+    // Enough ammunition for the largest burst the gun may draw.
+    bool HasAmmoForBurst(std::int32_t gun) const;
+    bool IsTurretBusy(std::int32_t turret) const;
+    bool IsStandingStill() const;
+    // The working guns' aim points on their targets; an attack whose object is gone ends.
+    void TrackGunTargets();
+    // The per-epoch fire loop.
+    void FireUpdate();
+    void EndGunAttack(Armament::Gun& gun, std::int32_t turret);
+    void ResetGun(Armament::Gun& gun, std::int32_t turret);
+    void StopAllGuns();
+    // Only while an ordered attack runs.
+    void StopAttack();
+    // Takes the target from one gun (nothing for an index outside the guns).
+    void StopGun(std::int32_t gun);
+    // The guns that aim by turning the whole unit.
+    void StopWholeUnitGuns();
+    void StopAllGunsUnlessKept(bool keep);
+    void ResetGuns();
+    void MarkOrderGunA(Armament::Gun& gun);
+    void MarkOrderGunB(Armament::Gun& gun);
+    void CallAimCallback(std::int32_t gun, std::int32_t code);
+    // 1 + experience x 0.0001 x (factor - 1).
+    float ScaleByExperience(float factor) const;
+    // The crew's experience; none yet.
+    virtual float GetExperience() const { return 0.0f; }
+    virtual void AddExperience(float /*amount*/) {}
+    // The soldier's action animations follow its gun; other units have none.
+    virtual void OnGunAimWhileMoving(bool /*engaged*/) {}
+    virtual void OnGunIdle(bool /*engaged*/) {}
+    virtual void OnGunAiming(bool /*engaged*/) {}
+    virtual void OnGunFiring(bool /*engaged*/) {}
+    // The world transform a garrison soldier fires from; the soldier's own.
+    virtual math::mat4x4 GetHouseFireMatrix() const { return CurrentState().Transformation.Matrix; }
+    // A march or battle switch: started once, done when the switch's animation has finished,
+    // the desc's stopped animation then set.
+    void ExecuteStateSwitch(GameObjectCommand& command, bool toBattle) override;
+    // A unit lays, searches and clears no mines: a new command fails.
+    void Mine(GameObjectCommand& command, const math::vec3& position) override;
+    void MineSearch(GameObjectCommand& command) override;
+    void Demine(GameObjectCommand& command) override;
+
+    // ---- Shots.
+    // The fire delay: true once it has run out (a gun not engaged is always ready).
+    bool IsReadyToShoot(Armament::Gun& gun);
+    // One fire step of a ready gun; sets or clears GF_BurstDone.
+    void FireStep(Armament::Gun& gun);
+    // Creates the shell object and launches it toward the dispersed target.
+    virtual void Fire(Armament::Gun& gun, const std::wstring& shellDesc, const std::wstring& detonationDesc,
+                      const math::mat4x4& world);
+    // A pending ray shot at a ground point or at an aircraft.
+    void GroundShot(Armament::Gun& gun, const math::vec3& target);
+    void AirShot(Armament::Gun& gun, const math::vec3& target);
+    // Traces one leg; true when something was hit (the explosion may still wait for the flight).
+    bool ExplosionOnRay(Armament::Gun& gun, const math::vec3& from, const math::vec3& to, bool antiAir);
+    void CreateExplosion(Armament::Gun& gun, const std::wstring& name, const math::vec3& point, float distance,
+                         std::int32_t terrainType);
+    void UpdateRecoil(Armament::Gun& gun);
+    void ConsumeAmmo(std::int32_t gun);
+    // The model transform of the gun's first fire locator (identity without one), and its
+    // world position.
+    math::mat4x4 GetGunLocatorTransform(std::int32_t gun) const;
+    math::vec3 GetGunMuzzle(std::int32_t gun) const;
+
     // ---- The record (the movement's members are the movement code's, the order members the
     // order processing's, the fire members the fire loop's).
     GameObjectPtr InteractionTarget;
@@ -535,6 +644,34 @@ public:
     void PlaySwitchAnimation(std::int32_t set);
 
 private:
+    // ---- Guns.
+    bool AnyGunCan(bool ArmamentDesc::GunDescriptor::*ability) const;
+    // The bone of a locator a turret or gun names (-1 for none); the message's line for a
+    // locator outside the model, frameLine for one without a bone.
+    std::int32_t BindGunLocator(std::int32_t locator, const wchar_t* message, int line, int frameLine) const;
+    // ---- The fire loop and the shots.
+    struct ShotLine {
+        math::vec3 Hit;
+        math::vec3 Muzzle;
+    };
+    void Acknowledge(const std::wstring& event);
+    std::int32_t DrawBurstShots(const ArmamentDesc::GunDescriptor& desc);
+    void EngageGun(Armament::Gun& gun, std::int32_t shots);
+    void ClearOrderMarks(Armament::Gun& gun);
+    void ReleaseEngagedGun(Armament::Gun& gun);
+    void StartAiming(Armament::Gun& gun, Armament::Turret* turret, const std::wstring& sound);
+    void SoldierAimHook(Armament::Gun& gun);
+    void InfantryScan();
+    bool FindInfantryTarget(std::int32_t gun, math::vec3& position) const;
+    void FailNewCommand(GameObjectCommand& command);
+    bool Shot(Armament::Gun& gun);
+    void EndBurstSound(const std::wstring& sound);
+    void FireOneShot(Armament::Gun& gun, std::int32_t shotIndex, const std::wstring& sound);
+    void ShotEffects(Armament::Gun& gun, const std::wstring& name, const std::wstring& sound, const math::mat4x4& effect);
+    void PlaceShotObject(const GameObjectPtr& object);
+    ShotLine ComputeHitPoint(Armament::Gun& gun, const math::vec3& target);
+    bool DelayElapsed(Armament::Gun& gun, float distance);
+
     // What the path search's questions read of a nearby unit (not a soldier), taken once per
     // search: the searches ask them for every step they try.
     struct SearchNeighbour {
@@ -564,6 +701,10 @@ private:
                         float r) const;
     bool EffectsVisible() const;
 };
+
+// A particle system of the name from the manager (shots and detonations); throws as the
+// manager does for a bad name.
+partsys::ParticleSystemPtr CreateParticleSystem(const std::wstring& name);
 
 // The distance of two points in x and z.
 float HorizontalDistance(const math::vec3& a, const math::vec3& b);

@@ -39,7 +39,7 @@ void Unit::SwitchToMarch() {
         return;
     }
     BattleState = SwitchingToMarch;
-    // The stop of the guns joins with the fire code.
+    StopAllGuns();
     const UnitDesc& desc = GetUnitDesc();
     if (desc.BattleFrameGroupId != -1) {
         Model.SetFrameGroupVisible(desc.BattleFrameGroupId, false);

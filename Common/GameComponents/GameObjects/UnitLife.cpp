@@ -7,6 +7,8 @@ namespace objects {
 void Unit::ApplyChanges() {
     GameObject::ApplyChanges();
     MovingFlags &= ~(MovedThisEpoch | TurnedThisEpoch);
+    Armament.CommitMotion();
+    ApplyGunMotion();
     for (const GameObjectPtr& member : Crew.Members) {
         member->ApplyChanges();
     }
@@ -17,7 +19,9 @@ void Unit::ApplyChanges() {
 
 void Unit::Live(std::int32_t epoch) {
     GameObject::Live(epoch);
+    TrackGunTargets();
     UpdateMotion();
+    FireUpdate();
     const UnitDesc& desc = GetUnitDesc();
     // Members without a model locator do not live while carried.
     Crew.LiveAtLocators(desc.CrewDescriptors, epoch);

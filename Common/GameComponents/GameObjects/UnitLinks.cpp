@@ -212,11 +212,15 @@ void Unit::TurnTo(const math::vec3& point, ResultCallback callback) {
     MovingFlags &= ~MoveTurnHeld;
     StartEngine();
     MovingFlags |= MoveUnderWay | MoveHeadingControl;
-    // The stop of a running attack for a turn that is no aiming joins with the guns.
+    // A turn that is no aiming ends a running attack.
+    if (AimingWholeUnitState == 0) {
+        StopAttack();
+    }
 }
 
 void Unit::TurnWholeUnitTo(const math::vec3& point) {
     AimingWholeUnitState = 1;
+    StopAttack();
     TurnTo(point, &Unit::OnTurnResult);
 }
 

@@ -49,6 +49,7 @@ void Unit::SetMoveGoal(const math::vec3& goal, float radius, ResultCallback call
         RetryPathfindingIn(RandomInt(4));
     }
     MovingFlags |= MoveUnderWay;
+    StopWholeUnitGuns();
 }
 
 void Unit::RetryPathfindingIn(std::int32_t epochs) {

@@ -40,6 +40,7 @@ void Unit::RejectCommand(GameObjectCommand& command, const std::wstring& sound) 
 }
 
 std::int32_t Unit::StopAllActions() {
+    StopAllGuns();
     CancelAllStateCommands();
     CancelAllOrders();
     StopMovingLogged();
