@@ -81,6 +81,27 @@ TEST_F(UnitCrew, TheCrewMustBeSoldiersWhoCanCrewAUnitThatUsesFuel) {
     EXPECT_EQ(FailureOf(L"cart.dsc"), L"");
 }
 
+// A crewed unit's experience is its crew's: their mean, gains shared out, a value set for all.
+TEST_F(UnitCrew, AUnitsExperienceIsItsCrews) {
+    const auto truck = Make<Vehicle>(kTruck, 1);
+    ASSERT_EQ(truck->Crew.GetCount(), 2);
+    auto& driver = static_cast<Soldier&>(*truck->Crew.GetAt(0));
+    auto& mate = static_cast<Soldier&>(*truck->Crew.GetAt(1));
+    truck->SetExperience(100.0f);
+    EXPECT_EQ(driver.Experience, 100.0f);
+    EXPECT_EQ(mate.Experience, 100.0f);
+    truck->AddExperience(50.0f);
+    EXPECT_EQ(driver.Experience, 125.0f);
+    mate.Experience = 25.0f;
+    EXPECT_EQ(truck->GetExperience(), 75.0f);
+    EXPECT_FLOAT_EQ(truck->ScaleByExperience(3.0f), 1.0f + 75.0f * 0.0001f * 2.0f);
+
+    truck->KillCrewMembers(2);
+    EXPECT_EQ(truck->GetExperience(), 0.0f) << "no crew, no experience";
+    truck->AddExperience(40.0f);
+    EXPECT_EQ(truck->GetExperience(), 0.0f);
+}
+
 TEST_F(UnitCrew, WithoutItsCrewAUnitCanNeitherMoveTurnNorFire) {
     const auto gun = Make<Cannon>(kGun, 1);
     gun->Capabilities |= Unit::HasGunsBit;

@@ -81,6 +81,13 @@ class Soldier : public TestUnit<Soldier, objects::SoldierDesc, objects::TypeSold
                                 objects::GameObject::Soldier | objects::GameObject::Scenery> {
 public:
     using TestUnit::TestUnit;
+
+    // A soldier keeps his own experience.
+    float GetExperience() const override { return Experience; }
+    void AddExperience(float amount) override { Experience += amount; }
+    void SetExperience(float value) override { Experience = value; }
+
+    float Experience = 0.0f;
 };
 
 class Cannon : public TestUnit<Cannon, objects::CannonDesc, objects::TypeCannon, 0> {

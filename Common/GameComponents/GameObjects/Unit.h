@@ -224,9 +224,11 @@ public:
     void CallAimCallback(std::int32_t gun, std::int32_t code);
     // 1 + experience x 0.0001 x (factor - 1).
     float ScaleByExperience(float factor) const;
-    // The crew's experience; none yet.
-    virtual float GetExperience() const { return 0.0f; }
-    virtual void AddExperience(float /*amount*/) {}
+    // A crewed unit's experience is its crew's: the members' mean (0 without crew); what it
+    // gains is shared out among them, and a value set is every member's. The soldier keeps his own.
+    virtual float GetExperience() const;
+    virtual void AddExperience(float amount);
+    virtual void SetExperience(float value);
     // The soldier's action animations follow its gun; other units have none.
     virtual void OnGunAimWhileMoving(bool /*engaged*/) {}
     virtual void OnGunIdle(bool /*engaged*/) {}

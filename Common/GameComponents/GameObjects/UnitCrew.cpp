@@ -34,6 +34,33 @@ GameObjectPtr Unit::GetCargoMember(std::int32_t id) const {
     return member->Id != 0 ? member : Passengers.FindById(id);
 }
 
+float Unit::GetExperience() const {
+    if (Crew.IsEmpty()) {
+        return 0.0f;
+    }
+    float sum = 0.0f;
+    for (const GameObjectPtr& member : Crew.Members) {
+        sum += static_cast<const Unit&>(*member).GetExperience();
+    }
+    return sum / static_cast<float>(Crew.GetCount());
+}
+
+void Unit::AddExperience(float amount) {
+    if (Crew.IsEmpty()) {
+        return;
+    }
+    const float share = amount / static_cast<float>(Crew.GetCount());
+    for (const GameObjectPtr& member : Crew.Members) {
+        static_cast<Unit&>(*member).AddExperience(share);
+    }
+}
+
+void Unit::SetExperience(float value) {
+    for (const GameObjectPtr& member : Crew.Members) {
+        static_cast<Unit&>(*member).SetExperience(value);
+    }
+}
+
 void Unit::InitializeCrew() {
     const UnitDesc& desc = GetUnitDesc();
     if (desc.Crew <= 0 || desc.CrewDescName.empty()) {
