@@ -74,19 +74,32 @@ bool Unit::RefreshNearbyUnits() {
     const float cellSize = static_cast<float>(gameMap.Paths.MapSize > 0 ? gameMap.Paths.Grid.CellSize : 0);
     const float r = std::min(factor * std::max(cellSize, Radius), kRefreshRadiusLimit);
     gameMap.CollectUnitsInSphere(CachedPosition, r, NearbyUnits);
-    std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
-    kept.reserve(NearbyUnits.Size());
+    static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
+    static thread_local std::vector<map::MapObject*> dropped;
+    kept.clear();
+    dropped.clear();
+    bool repeatedIds = false;
     for (const map::MapObjectPtr& object : NearbyUnits) {
+        repeatedIds = repeatedIds || (!kept.empty() && kept.back().first == object->GetId());
         const Unit* other = UnitOrNull(object.get());
         // Units already overlapping this one, and those heading for it, are never obstacles.
         if (other == nullptr || other == this || other == Child.get() || other == Parent.get() ||
             other == InteractionTarget.get() || other->InteractionTarget.get() == this ||
             math::DistanceSq(other->CachedPosition, CachedPosition) <= Radius * Radius) {
+            dropped.push_back(object.get());
             continue;
         }
         kept.emplace_back(object->GetId(), object.get());
     }
-    NearbyUnits.AssignKeyed(kept);
+    // The few dropped are taken out in place, the rest staying in their order; assigning anew
+    // sorts again and turns round the runs of equal ids, so a set with such runs is assigned.
+    if (repeatedIds) {
+        NearbyUnits.AssignKeyed(kept);
+    } else {
+        for (map::MapObject* object : dropped) {
+            NearbyUnits.Erase(map::MapObjectPtr(object));
+        }
+    }
     return true;
 }
 
