@@ -214,6 +214,14 @@ void Unit::ReadSearchNeighbours() {
 
 void Unit::FileSearchNeighbours() {
     SearchBuckets& buckets = m_searchBuckets;
+    buckets.Entries.clear();
+    buckets.All.clear();
+    buckets.Columns = 0;
+    buckets.Rows = 0;
+    // Alone, a unit's steps ask for none: the buckets stay empty.
+    if (m_searchNeighbours.empty()) {
+        return;
+    }
     const map::GridMap& grid = map::GameMap::Instance().Paths;
     buckets.HalfSize = grid.HalfSize;
     buckets.CellSize = grid.MapSize > 0 ? grid.Grid.CellSize : 0;
@@ -236,11 +244,7 @@ void Unit::FileSearchNeighbours() {
         rects.emplace_back(reach, span);
         all = all.Union(reach).Union(span);
     }
-    buckets.Entries.clear();
     if (all.Empty()) {
-        buckets.Columns = 0;
-        buckets.Rows = 0;
-        buckets.Starts.assign(1, 0);
         return;
     }
     const std::int32_t width = all.X1 - all.X0 + 1;
