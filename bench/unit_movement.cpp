@@ -148,14 +148,17 @@ void BM_BaselineEpochWithoutMotion(benchmark::State& state) {
 
 BENCHMARK(BM_FindPathTank);
 BENCHMARK(BM_BaselineFindPathTestUnit);
-BENCHMARK(BM_EpochOf500DrivingTanks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselineEpochWithoutMotion)->Unit(benchmark::kMillisecond);
+// A fixed count of epochs: the tanks' drive goes on from one iteration to the next, and a count
+// chosen by the timing would measure a different stretch of it each run.
+constexpr std::int64_t kEpochs = 300;
+BENCHMARK(BM_EpochOf500DrivingTanks)->Unit(benchmark::kMillisecond)->Iterations(kEpochs);
+BENCHMARK(BM_BaselineEpochWithoutMotion)->Unit(benchmark::kMillisecond)->Iterations(kEpochs);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         {"BM_FindPathTank", "BM_BaselineFindPathTestUnit", 1.5},              // target: at most 1.5
-        {"BM_EpochOf500DrivingTanks", "BM_BaselineEpochWithoutMotion", 0.0},  // reported; the epoch within 5 ms
+        {"BM_EpochOf500DrivingTanks/iterations:300", "BM_BaselineEpochWithoutMotion/iterations:300", 0.0},  // reported; the epoch within 5 ms
     });
 }

@@ -691,6 +691,35 @@ private:
     std::vector<SearchNeighbour> m_searchNeighbours;
     bool m_searching = false;
 
+    // The search neighbours filed by where on the map they matter, so that a step tests only
+    // those it may meet: square buckets of map units over the reach of each neighbour and the
+    // span of each path it carries, each listing in the neighbours' order those whose reach or
+    // span meets it. Taken with the neighbours, on the map's path grid.
+    struct SearchBuckets {
+        std::int32_t HalfSize = 0;  // of the grid they were cut on
+        std::int32_t CellSize = 0;
+        std::int32_t X = 0, Y = 0;  // the first bucket's corner
+        std::int32_t Side = 1;      // map units
+        std::int32_t Columns = 0, Rows = 0;
+        std::vector<std::uint32_t> Starts;   // of each bucket's list in Entries, then the end
+        std::vector<std::uint32_t> Entries;  // neighbour indices
+        std::vector<std::uint32_t> All;      // 0, 1, 2 ...
+    };
+    struct SearchCandidates {
+        const std::uint32_t* First = nullptr;
+        const std::uint32_t* Last = nullptr;
+        const std::uint32_t* begin() const { return First; }
+        const std::uint32_t* end() const { return Last; }
+    };
+    void ReadSearchNeighbours();
+    void FileSearchNeighbours();
+    // The indices of the neighbours a step onto the cell may meet, in order: all of them for a
+    // step from the start cell, or on a grid other than the buckets'.
+    SearchCandidates GetSearchCandidates(const map::Cell& to, const map::GridMap& grid, bool start) const;
+
+    SearchBuckets m_searchBuckets;
+    bool m_searchNeighboursDue = false;  // taken for a search, not yet read
+
     void WriteMoveLog(const wchar_t* what) const;
     std::int32_t MoveStatus(bool able) const;
     void RunMovingStateHandler(std::int32_t state, float angle, float distance);

@@ -4,6 +4,7 @@
 // what it drives into; and the touch that makes a braking unit stop short.
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,21 @@ constexpr float kAheadDistance = 10.0f;
 
 const Unit& AsUnit(const map::MapObjectPtr& object) {
     return static_cast<const Unit&>(static_cast<const GameObject&>(*object));
+}
+
+// The object as a unit, or null when it is none: dynamic_cast's answer, remembered for each
+// dynamic type, since the refresh asks it of every unit around and the cast compares type names.
+const Unit* UnitOrNull(const map::MapObject* object) {
+    if (object == nullptr) {
+        return nullptr;
+    }
+    static thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(*object);
+    auto found = std::find_if(known.begin(), known.end(), [type](const auto& entry) { return entry.first == type; });
+    if (found == known.end()) {
+        found = known.emplace(known.end(), type, dynamic_cast<const Unit*>(object) != nullptr);
+    }
+    return found->second ? static_cast<const Unit*>(static_cast<const GameObject*>(object)) : nullptr;
 }
 
 math::vec3 ForwardAxis(const Transformation& placement) {
@@ -58,19 +74,32 @@ bool Unit::RefreshNearbyUnits() {
     const float cellSize = static_cast<float>(gameMap.Paths.MapSize > 0 ? gameMap.Paths.Grid.CellSize : 0);
     const float r = std::min(factor * std::max(cellSize, Radius), kRefreshRadiusLimit);
     gameMap.CollectUnitsInSphere(CachedPosition, r, NearbyUnits);
-    std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
-    kept.reserve(NearbyUnits.Size());
+    static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
+    static thread_local std::vector<map::MapObject*> dropped;
+    kept.clear();
+    dropped.clear();
+    bool repeatedIds = false;
     for (const map::MapObjectPtr& object : NearbyUnits) {
-        const Unit* other = dynamic_cast<const Unit*>(object.get());
+        repeatedIds = repeatedIds || (!kept.empty() && kept.back().first == object->GetId());
+        const Unit* other = UnitOrNull(object.get());
         // Units already overlapping this one, and those heading for it, are never obstacles.
         if (other == nullptr || other == this || other == Child.get() || other == Parent.get() ||
             other == InteractionTarget.get() || other->InteractionTarget.get() == this ||
             math::DistanceSq(other->CachedPosition, CachedPosition) <= Radius * Radius) {
+            dropped.push_back(object.get());
             continue;
         }
         kept.emplace_back(object->GetId(), object.get());
     }
-    NearbyUnits.AssignKeyed(kept);
+    // The few dropped are taken out in place, the rest staying in their order; assigning anew
+    // sorts again and turns round the runs of equal ids, so a set with such runs is assigned.
+    if (repeatedIds) {
+        NearbyUnits.AssignKeyed(kept);
+    } else {
+        for (map::MapObject* object : dropped) {
+            NearbyUnits.Erase(map::MapObjectPtr(object));
+        }
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 // how far the goal seems. The search's start cell is treated apart: a unit may always leave the
 // ground it stands on, towards lower passability and no deeper water.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -46,6 +47,47 @@ inline float SquaredDistance(const math::vec3& a, const math::vec3& b) {
     const float dy = b.y - a.y;
     const float dz = b.z - a.z;
     return dx * dx + dy * dy + dz * dz;
+}
+
+// Search buckets: at least this many map units a side, at most this many a row.
+constexpr std::int32_t kBucketSide = 8;
+constexpr std::int32_t kBucketsAcross = 32;
+// Beyond any cell's coordinates.
+constexpr float kBeyondCells = 40000.0f;
+
+// A rectangle of map coordinates, bounds included; empty when a low bound exceeds its high one.
+struct MapRect {
+    std::int32_t X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;
+
+    bool Empty() const { return X0 > X1 || Y0 > Y1; }
+    bool Meets(const MapRect& other) const {
+        return !Empty() && !other.Empty() && X0 <= other.X1 && other.X0 <= X1 && Y0 <= other.Y1 &&
+               other.Y0 <= Y1;
+    }
+    MapRect Union(const MapRect& other) const {
+        if (Empty()) {
+            return other;
+        }
+        if (other.Empty()) {
+            return *this;
+        }
+        return {std::min(X0, other.X0), std::min(Y0, other.Y0), std::max(X1, other.X1), std::max(Y1, other.Y1)};
+    }
+};
+
+// The map coordinates of the cells whose centres may lie within `reach` of the world position,
+// with a margin for rounding: all of them for a position or reach that is no number.
+MapRect ReachRect(const math::vec3& position, float reach, std::int32_t halfSize) {
+    const float x = position.x + static_cast<float>(halfSize);
+    const float z = position.z + static_cast<float>(halfSize);
+    const float margin = reach + 2.0f;
+    if (!std::isfinite(x) || !std::isfinite(z) || !std::isfinite(margin)) {
+        return {-static_cast<std::int32_t>(kBeyondCells), -static_cast<std::int32_t>(kBeyondCells),
+                static_cast<std::int32_t>(kBeyondCells), static_cast<std::int32_t>(kBeyondCells)};
+    }
+    const auto low = [](float v) { return static_cast<std::int32_t>(std::floor(std::clamp(v, -kBeyondCells, kBeyondCells))); };
+    const auto high = [](float v) { return static_cast<std::int32_t>(std::ceil(std::clamp(v, -kBeyondCells, kBeyondCells))); };
+    return {low(x - margin), low(z - margin), high(x + margin), high(z + margin)};
 }
 
 // A float cost rounded to the nearest int32, the impossible step at the top.
@@ -120,7 +162,9 @@ bool Unit::CanStepAvoidingUnits(const map::CellPtr& from, const map::CellPtr& to
         return true;
     }
     const bool start = grid.IsSearchStart(*from);
-    for (const SearchNeighbour& other : GetSearchNeighbours()) {
+    const std::vector<SearchNeighbour>& neighbours = GetSearchNeighbours();
+    for (const std::uint32_t i : GetSearchCandidates(*to, grid, start)) {
+        const SearchNeighbour& other = neighbours[i];
         // Beyond the first step only units that stay where they are count.
         if ((start || other.Stays) && SquaredDistance(other.Position, target) < other.ReachSq) {
             return false;
@@ -130,6 +174,13 @@ bool Unit::CanStepAvoidingUnits(const map::CellPtr& from, const map::CellPtr& to
 }
 
 void Unit::TakeSearchNeighbours() {
+    // Read at the search's first step: one that the epoch's budget turns away asks none, and
+    // nothing before that step moves a unit.
+    m_searchNeighboursDue = true;
+}
+
+void Unit::ReadSearchNeighbours() {
+    m_searchNeighboursDue = false;
     m_searchNeighbours.clear();
     for (const map::MapObjectPtr& object : NearbyUnits) {
         const Unit& other = static_cast<const Unit&>(static_cast<const GameObject&>(*object));
@@ -158,12 +209,101 @@ void Unit::TakeSearchNeighbours() {
             }
         }
     }
+    FileSearchNeighbours();
+}
+
+void Unit::FileSearchNeighbours() {
+    SearchBuckets& buckets = m_searchBuckets;
+    buckets.Entries.clear();
+    buckets.All.clear();
+    buckets.Columns = 0;
+    buckets.Rows = 0;
+    // Alone, a unit's steps ask for none: the buckets stay empty.
+    if (m_searchNeighbours.empty()) {
+        return;
+    }
+    const map::GridMap& grid = map::GameMap::Instance().Paths;
+    buckets.HalfSize = grid.HalfSize;
+    buckets.CellSize = grid.MapSize > 0 ? grid.Grid.CellSize : 0;
+    const std::int32_t near = 2 * buckets.CellSize;
+    const std::size_t count = m_searchNeighbours.size();
+    // Where each neighbour matters: the cells within its reach, and those its path's span takes
+    // in for the step cost.
+    static thread_local std::vector<std::pair<MapRect, MapRect>> rects;
+    rects.clear();
+    MapRect all;
+    buckets.All.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SearchNeighbour& other = m_searchNeighbours[i];
+        buckets.All[i] = static_cast<std::uint32_t>(i);
+        const MapRect reach = ReachRect(other.Position, std::sqrt(other.ReachSq), buckets.HalfSize);
+        MapRect span;
+        if (other.FriendlyPath != nullptr && other.MinX <= other.MaxX) {
+            span = {other.MinX - near, other.MinY - near, other.MaxX + near, other.MaxY + near};
+        }
+        rects.emplace_back(reach, span);
+        all = all.Union(reach).Union(span);
+    }
+    if (all.Empty()) {
+        return;
+    }
+    const std::int32_t width = all.X1 - all.X0 + 1;
+    const std::int32_t height = all.Y1 - all.Y0 + 1;
+    buckets.Side = std::max(kBucketSide, (std::max(width, height) + kBucketsAcross - 1) / kBucketsAcross);
+    buckets.X = all.X0;
+    buckets.Y = all.Y0;
+    buckets.Columns = (width + buckets.Side - 1) / buckets.Side;
+    buckets.Rows = (height + buckets.Side - 1) / buckets.Side;
+    // Each neighbour into every bucket its reach or span meets, counted first, then filed.
+    const auto forEachBucket = [&buckets](const std::pair<MapRect, MapRect>& where, auto&& take) {
+        const MapRect both = where.first.Union(where.second);
+        const std::int32_t side = buckets.Side;
+        for (std::int32_t by = (both.Y0 - buckets.Y) / side; by <= (both.Y1 - buckets.Y) / side; ++by) {
+            for (std::int32_t bx = (both.X0 - buckets.X) / side; bx <= (both.X1 - buckets.X) / side; ++bx) {
+                const MapRect bucket{buckets.X + bx * side, buckets.Y + by * side, buckets.X + bx * side + side - 1,
+                                     buckets.Y + by * side + side - 1};
+                if (bucket.Meets(where.first) || bucket.Meets(where.second)) {
+                    take(static_cast<std::size_t>(by * buckets.Columns + bx));
+                }
+            }
+        }
+    };
+    const std::size_t bucketCount = static_cast<std::size_t>(buckets.Columns) * static_cast<std::size_t>(buckets.Rows);
+    buckets.Starts.assign(bucketCount + 1, 0);
+    for (const auto& where : rects) {
+        forEachBucket(where, [&buckets](std::size_t b) { ++buckets.Starts[b + 1]; });
+    }
+    for (std::size_t b = 0; b < bucketCount; ++b) {
+        buckets.Starts[b + 1] += buckets.Starts[b];
+    }
+    buckets.Entries.resize(buckets.Starts[bucketCount]);
+    static thread_local std::vector<std::uint32_t> filled;
+    filled.assign(buckets.Starts.begin(), buckets.Starts.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        forEachBucket(rects[i], [&buckets, i](std::size_t b) { buckets.Entries[filled[b]++] = static_cast<std::uint32_t>(i); });
+    }
+}
+
+Unit::SearchCandidates Unit::GetSearchCandidates(const map::Cell& to, const map::GridMap& grid, bool start) const {
+    const SearchBuckets& buckets = m_searchBuckets;
+    const std::int32_t cellSize = grid.MapSize > 0 ? grid.Grid.CellSize : 0;
+    if (start || grid.HalfSize != buckets.HalfSize || cellSize != buckets.CellSize) {
+        return {buckets.All.data(), buckets.All.data() + buckets.All.size()};
+    }
+    const std::int32_t x = to.X - buckets.X;
+    const std::int32_t y = to.Y - buckets.Y;
+    if (x < 0 || y < 0 || x >= buckets.Columns * buckets.Side || y >= buckets.Rows * buckets.Side) {
+        return {};
+    }
+    const std::size_t b = static_cast<std::size_t>((y / buckets.Side) * buckets.Columns + x / buckets.Side);
+    const std::uint32_t* entries = buckets.Entries.data();
+    return {entries + buckets.Starts[b], entries + buckets.Starts[b + 1]};
 }
 
 const std::vector<Unit::SearchNeighbour>& Unit::GetSearchNeighbours() {
     // Asked outside a search, the units are read as they stand now.
-    if (!m_searching) {
-        TakeSearchNeighbours();
+    if (!m_searching || m_searchNeighboursDue) {
+        ReadSearchNeighbours();
     }
     return m_searchNeighbours;
 }
@@ -223,7 +363,9 @@ std::int32_t Unit::GetDetourStepCost(const map::CellPtr& from, const map::CellPt
     }
     if (!soldier) {
         const std::int32_t near = 2 * cellSize;
-        for (const SearchNeighbour& other : GetSearchNeighbours()) {
+        const std::vector<SearchNeighbour>& neighbours = GetSearchNeighbours();
+        for (const std::uint32_t i : GetSearchCandidates(*to, grid, start)) {
+            const SearchNeighbour& other = neighbours[i];
             if (start && SquaredDistance(other.Position, CachedPosition) < other.OverlapSq) {
                 c += kOverlapPenalty;
             }
