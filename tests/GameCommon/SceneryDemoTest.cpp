@@ -27,8 +27,8 @@ using testsupport::DemoMission;
 // Flat grass between the river and the hill, where the demo list's tanks drive.
 const vec3 kTankStart(-100.0f, 0.0f, 30.0f);
 const vec3 kTankGoal(0.0f, 0.0f, 30.0f);
-// Under the tank's hull as it sets off.
-const vec3 kMineAt(-99.0f, 0.0f, 30.0f);
+// On the tank's route, some way from its start.
+const vec3 kMineAt(-85.0f, 0.0f, 30.0f);
 const vec3 kTreeAt(-60.0f, 0.0f, 70.0f);
 const vec3 kDumpAt(-60.0f, 0.0f, -10.0f);
 
@@ -116,8 +116,9 @@ Outcome RunScenery() {
 TEST(SceneryDemo, TheMineTheTreeAndTheDumpReactOnTheDemoMapTheSameEveryRun) {
     const Outcome first = RunScenery();
     EXPECT_TRUE(first.MineWentOff);
-    // At the tank's first look round it.
-    EXPECT_LE(first.MineEpoch, 10);
+    // After about sixteen epochs of driving, at the tank's first look round as it reaches the mine.
+    EXPECT_GT(first.MineEpoch, 10);
+    EXPECT_LE(first.MineEpoch, 30);
     EXPECT_TRUE(first.CrownDropped);
     // 35 a blast, a thirty-third of it: the crown falls below 20 of 100 after about 76 blasts.
     EXPECT_GT(first.TreeBlasts, 70);

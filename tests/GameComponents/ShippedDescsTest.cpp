@@ -393,6 +393,9 @@ descs::DescPtr Mine(const wchar_t* name, std::int32_t type) {
         mine.ModelFile = L"objects/mine.mdl";
         mine.Name = name;
         mine.Health = 10.0f;
+        // A mine lies flat on the ground: left impassable, the path search steers units round it.
+        mine.VehiclePassability = 0;
+        mine.HumanPassability = 0;
         mine.DetonationDescName = L"Detonations/shell_small.dsc";
         mine.Type = type;
     });
@@ -696,6 +699,8 @@ TEST_F(ShippedDescs, TheStaticObjectsBindTheirModelsAndTheTriggerKeepsItsScript)
         auto& mine = dynamic_cast<objects::MineDesc&>(*registry.GetDesc(name));
         EXPECT_EQ(mine.DetonationDescName, L"Detonations/shell_small.dsc");
         EXPECT_NE(mine.GetModel(), nullptr);
+        EXPECT_EQ(mine.VehiclePassability, 0);
+        EXPECT_EQ(mine.HumanPassability, 0);
     }
     const auto object = [&](const wchar_t* name) -> objects::GameObjectDesc& {
         return dynamic_cast<objects::GameObjectDesc&>(*registry.GetDesc(name));
