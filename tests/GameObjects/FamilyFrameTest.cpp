@@ -131,7 +131,7 @@ void CheckLayerState(const char* family) {
 
 TEST(FamilyFrame, ALayerStateReadsGameObjectStateAtVersion0AndItsOwnItemFromVersion1) {
     CheckLayerState<StandingState>("standing");
-    CheckLayerState<SpecialState>("special");
+    CheckLayerState<SpecialState>("mine");  // the family of mines and obstacles
     CheckLayerState<ShellState>("shell");
     CheckLayerState<UnitFamilyState>("unit");
 }

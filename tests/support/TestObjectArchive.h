@@ -1,8 +1,8 @@
 #pragma once
 // The archive forms of the test families and their registration, as the class registration
 // source does for the real classes, under keys of their own ("TestEffect"/"TestEffectSave",
-// "TestRuin", "TestShell", "TestMine" ...): the game's classes hold the real keys, so that an
-// archive never names two classes by one key.
+// "TestShell", "TestMine" ...): the game's classes hold the real keys, so that an archive never
+// names two classes by one key. The test ruin is never archived: the game's ruin is.
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
@@ -50,11 +50,9 @@ void TestFamily<X, Base, Desc, TypeId, Kind, Flags, Flags2, State>::serialize(Ar
 }  // namespace testsupport
 
 BOOST_CLASS_EXPORT_KEY2(testsupport::Effect, "TestEffect")
-BOOST_CLASS_EXPORT_KEY2(testsupport::Ruin, "TestRuin")
 BOOST_CLASS_EXPORT_KEY2(testsupport::Shell, "TestShell")
 BOOST_CLASS_EXPORT_KEY2(testsupport::Mine, "TestMine")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Effect>, "TestEffectSave")
-BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Ruin>, "TestRuinSave")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Shell>, "TestShellSave")
 BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Mine>, "TestMineSave")
 
