@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,41 @@ TEST_F(ObjectScript, TheCargoHooksHearOfTheCarrierAndTheNewPlaceAfterUnloading) 
     EXPECT_EQ(Number(*object, "alerts"), 0.0);
     gameMap.PendingRemovals.clear();
     gameMap.PendingAdds.clear();
+}
+
+TEST_F(ObjectScript, TheBuiltInCheckDamageAppliesTheEnginesPlainDamageAndKillsBelowOne) {
+    // The recorder's own CheckDamage is replaced; a script's damage hook calls the built-in one.
+    object->Health = 10.0f;
+    object->RegisterCheckDamage();
+    object->Lua->DoString(L"function Hit(...) CheckDamage(...) end", L"hit");
+    const auto hit = [&](const wchar_t* arguments) {
+        object->Lua->DoString(std::wstring(L"Hit(") + arguments + L")", L"call");
+    };
+    struct Row {
+        const wchar_t* arguments;
+        float health;
+    };
+    const Row rows[] = {
+        {L"3", 7.0f}, {L"", 7.0f}, {L"'x'", 7.0f}, {L"{}", 7.0f}, {L"0/0", 7.0f}, {L"1/0", 7.0f}, {L"-2", 9.0f},
+    };
+    for (const Row& row : rows) {
+        hit(row.arguments);
+        EXPECT_FLOAT_EQ(object->Health, row.health) << std::string(row.arguments, row.arguments + wcslen(row.arguments));
+        EXPECT_EQ(object->Flags & GameObject::Dead, 0u);
+    }
+    hit(L"8.5");
+    EXPECT_EQ(object->Health, 0.0f);
+    EXPECT_NE(object->Flags & (GameObject::Dead | GameObject::Dying), 0u);
+    const std::uint32_t flags = object->Flags;
+    hit(L"5");
+    EXPECT_EQ(object->Flags, flags);
+    EXPECT_EQ(Number(*object, "alerts"), 0.0);
+
+    // Without a script state there is nothing to bind.
+    other->RegisterCheckDamage();
+    EXPECT_EQ(other->Lua, nullptr);
+    map::GameMap::Instance().PendingRemovals.clear();
+    map::GameMap::Instance().PendingAdds.clear();
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/Stand.h"
 #include "GameComponents/descs/DescEnumerations.h"
 #include "GameObjects/RecordArchive.h"
@@ -296,6 +298,32 @@ TEST_F(Stands, TheFactoryAndTheArchivesMakeTheGamesStand) {
     auto& stand = dynamic_cast<Stand&>(*back);
     EXPECT_EQ(stand.GetVisibleBoxes(), 4);
     EXPECT_EQ(stand.GetDamageFrameGroup(), stand.Model.FindFrameGroup(L"all"));
+}
+
+// A stand's script reaches the engine's damage through the built-in "CheckDamage", bound each
+// time the desc is applied, unless the stand is invulnerable or its script brings its own.
+TEST_F(Stands, ApplyingTheDescBindsTheBuiltInCheckDamageUnlessInvulnerableOrScripted) {
+    WriteStand(objects::SupplyType::Unknown, 0);
+    struct Row {
+        std::uint32_t flags;
+        std::uint32_t scriptFlags;
+        float health;
+    };
+    const Row rows[] = {
+        {0, 0, 190.0f},
+        {GameObject::Indestructible, 0, 200.0f},
+        {0, GameObject::ScriptChecksDamage, 200.0f},
+    };
+    for (const Row& row : rows) {
+        const auto stand = MakeStand();
+        stand->Lua = std::make_unique<scripts::LuaState>(true);
+        stand->Lua->DoString(L"function CheckDamage(d) end", L"own");
+        stand->Flags |= row.flags;
+        stand->ScriptFlags = row.scriptFlags;
+        stand->ReinitializeFromDesc();
+        stand->Lua->DoString(L"CheckDamage(10)", L"call");
+        EXPECT_FLOAT_EQ(stand->Health, row.health) << row.flags << " " << row.scriptFlags;
+    }
 }
 
 }  // namespace

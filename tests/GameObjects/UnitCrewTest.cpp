@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
 #include "GameObjects/UnitFixture.h"
@@ -258,6 +260,19 @@ TEST_F(UnitCrew, AnActivatedUnitViewsForItsOwnerAndItsCrewRidesUnseen) {
     }
     tracker.Changes.clear();
     truck->Parent.reset();
+
+    // Its script gets the engine's damage as the built-in "CheckDamage", unless it has its own.
+    for (const std::uint32_t scriptFlags : {0u, static_cast<std::uint32_t>(GameObject::ScriptChecksDamage)}) {
+        const auto scripted = Make<Vehicle>(kTruck, 10, blue);
+        scripted->Lua = std::make_unique<scripts::LuaState>(true);
+        scripted->Lua->DoString(L"function CheckDamage(d) end", L"own");
+        scripted->ScriptFlags = scriptFlags;
+        const float health = scripted->Health;
+        scripted->Activate();
+        scripted->Lua->DoString(L"CheckDamage(10)", L"call");
+        EXPECT_FLOAT_EQ(scripted->Health, scriptFlags == 0 ? health - 10.0f : health);
+        tracker.Changes.clear();
+    }
 }
 
 TEST(UnitStates, AStateMadeAtAPlacementAimsAtItAndStandsStill) {

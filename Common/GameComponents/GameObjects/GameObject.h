@@ -267,6 +267,10 @@ public:
     void ScriptCheckCollision(GameObject& other);
     void ScriptOnLoad(const GameObject& carrier);
     void ScriptOnUnload(const GameObject& carrier);
+    // Installs the built-in global "CheckDamage" in the object's script state, bound to this
+    // object: called with a number it applies that much damage and, when the health is then
+    // below 1, the object dies; called otherwise it does nothing. Nothing without a state.
+    void RegisterCheckDamage();
     // Bit 0 (the desc's script ran) or bit 1 (an additional script) of ScriptFlags.
     bool IsScripted() const { return (ScriptFlags & (ScriptLoaded | AdditionalScriptLoaded)) != 0; }
 

@@ -1,5 +1,7 @@
 // The calls every object makes into its own script: the damage, collision and cargo hooks.
 
+#include <cmath>
+
 #include "BaseComponents/scripts/LuaPosition.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/DamageModels.h"
@@ -40,7 +42,31 @@ int PushDamage(scripts::LuaState& lua, float damage, float caliber) {
     return 2;
 }
 
+// The built-in "CheckDamage": the engine's plain damage, for scripts whose own damage hooks
+// want it. A value that is no finite number is no damage.
+int BuiltInCheckDamage(GameObject* object) {
+    scripts::LuaState& lua = *object->Lua;
+    if (lua.GetTop() < 1 || !lua.IsNumber(1)) {
+        return 0;
+    }
+    const double damage = lua.ToNumber(1);
+    if (!std::isfinite(damage) || (object->Flags & (Dead | Dying)) != 0) {
+        return 0;
+    }
+    object->ApplyDamage(static_cast<float>(damage));
+    if (object->Health < 1.0f) {
+        object->Die(true);
+    }
+    return 0;
+}
+
 }  // namespace
+
+void GameObject::RegisterCheckDamage() {
+    if (Lua) {
+        Lua->RegisterObjectFunction(L"CheckDamage", &BuiltInCheckDamage, this);
+    }
+}
 
 void GameObject::ScriptCheckDirectDamage(float damage, float caliber, const math::vec3& point, float distance,
                                          std::int32_t zone) {

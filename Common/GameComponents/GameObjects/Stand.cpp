@@ -168,6 +168,9 @@ void Stand::ReinitializeFromDesc() {
     Leaf::ReinitializeFromDesc();
     if ((Flags & Indestructible) == 0) {
         DamageFrameGroup = GetDesc().AllFrameGroup;
+        if ((ScriptFlags & ScriptChecksDamage) == 0) {
+            RegisterCheckDamage();
+        }
     }
     VisibleBoxes = IsDump(GetDesc()) ? GetDesc().BoxCount : 0;
 }

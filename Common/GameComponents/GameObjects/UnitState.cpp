@@ -190,6 +190,9 @@ void Unit::PostLoad() {
 
 void Unit::Activate() {
     GameObject::Activate();
+    if ((Flags & Indestructible) == 0 && (ScriptFlags & ScriptChecksDamage) == 0) {
+        RegisterCheckDamage();
+    }
     if (Parent) {
         Flags &= ~OwnSelectable;
     }
