@@ -39,6 +39,9 @@ protected:
         vfs.Mount(L"Descs/", Descs());
         vfs.Mount(L"Scripts", poly::PolyContext(new poly::PolyContext_Impl_CRT((dir / "Scripts").wstring())));
         descs::DescRegistry::Instance().Initialize(true);
+        // Descs are cached by name: a test that writes one under a name an earlier test used
+        // must read its own.
+        descs::DescRegistry::Instance().ClearCaches();
         math::RandomNG::ClearHistory();
     }
     ~ObjectWorld() override {

@@ -303,26 +303,31 @@ TEST_F(Stands, TheFactoryAndTheArchivesMakeTheGamesStand) {
 // A stand's script reaches the engine's damage through the built-in "CheckDamage", bound each
 // time the desc is applied, unless the stand is invulnerable or its script brings its own.
 TEST_F(Stands, ApplyingTheDescBindsTheBuiltInCheckDamageUnlessInvulnerableOrScripted) {
-    WriteStand(objects::SupplyType::Unknown, 0);
     struct Row {
-        std::uint32_t flags;
+        float descHealth;  // below 1: invulnerable
         std::uint32_t scriptFlags;
         float health;
     };
     const Row rows[] = {
-        {0, 0, 190.0f},
-        {GameObject::Indestructible, 0, 200.0f},
-        {0, GameObject::ScriptChecksDamage, 200.0f},
+        {200.0f, 0, 190.0f},
+        {0.5f, 0, 0.5f},
+        {200.0f, GameObject::ScriptChecksDamage, 200.0f},
     };
     for (const Row& row : rows) {
+        WriteDesc<objects::StandDesc>(kDump, [&](objects::StandDesc& desc) {
+            desc.Name = L"dump";
+            desc.ModelFile = L"objects/ammo_dump.mdl";
+            desc.Health = row.descHealth;
+            desc.RuinDescs = {objtest::kRuinDesc};
+        });
+        descs::DescRegistry::Instance().ClearCaches();
         const auto stand = MakeStand();
         stand->Lua = std::make_unique<scripts::LuaState>(true);
         stand->Lua->DoString(L"function CheckDamage(d) end", L"own");
-        stand->Flags |= row.flags;
         stand->ScriptFlags = row.scriptFlags;
         stand->ReinitializeFromDesc();
         stand->Lua->DoString(L"CheckDamage(10)", L"call");
-        EXPECT_FLOAT_EQ(stand->Health, row.health) << row.flags << " " << row.scriptFlags;
+        EXPECT_FLOAT_EQ(stand->Health, row.health) << row.descHealth << " " << row.scriptFlags;
     }
 }
 

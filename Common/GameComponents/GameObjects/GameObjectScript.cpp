@@ -50,7 +50,7 @@ int BuiltInCheckDamage(GameObject* object) {
         return 0;
     }
     const double damage = lua.ToNumber(1);
-    if (!std::isfinite(damage) || (object->Flags & (Dead | Dying)) != 0) {
+    if (!std::isfinite(damage) || (object->Flags & (GameObject::Dead | GameObject::Dying)) != 0) {
         return 0;
     }
     object->ApplyDamage(static_cast<float>(damage));
