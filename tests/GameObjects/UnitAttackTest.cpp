@@ -103,6 +103,32 @@ TEST_F(UnitAttack, BeyondReachAUnitClosesInOnlyForThePlayerOrWhenFreeWithinItsAl
     }
 }
 
+TEST_F(UnitAttack, AnObjectBeyondReachIsClosedInOnOnlyByAFreeUnit) {
+    // A unit firing at the player's order may choose a gun as far as its alarm range: the
+    // machine gun, for the 450 away, beyond its 150.
+    for (const std::int32_t moving : {Unit::MovingFree, Unit::StandStill}) {
+        SCOPED_TRACE(moving == Unit::MovingFree ? "moving free" : "standing still");
+        const common::counted_ptr<Tank> tank =
+            MakeTank(moving, red, vec3(-300.0f, 0, 0), [](TankDesc& desc) { desc.AlarmRange = 500.0f; });
+        const common::counted_ptr<Tank> enemy = MakeTank(10 + moving, blue, vec3(150.0f, 0, 0));
+        tank->MovingBehaviour = moving;
+        tank->UnitFlags |= Unit::OrderMarkABit;
+        const objects::GameObjectPtr target(enemy.get());
+        objects::AttackObjectCommand order(target, vec3(), GameObjectCommand::OriginGroup);
+        tank->AttackObject(order, target, vec3());
+        ASSERT_EQ(order.Status, GameObjectCommand::StatusStarted);
+        EXPECT_EQ(tank->AttackGun, kMachineGun);
+        tank->AttackObject(order, target, vec3());
+        if (moving == Unit::MovingFree) {
+            EXPECT_EQ(order.Status, GameObjectCommand::StatusStarted);
+            EXPECT_EQ(tank->GetInteractionTarget().get(), enemy.get());
+        } else {
+            EXPECT_EQ(order.Status, GameObjectCommand::StatusFailed);
+            EXPECT_FALSE(tank->GetInteractionTarget());
+        }
+    }
+}
+
 TEST_F(UnitAttack, WithinReachThePlaceOrderAimsTheFirstGunAndEndsWhenTheGunIsDone) {
     const common::counted_ptr<Tank> tank = MakeTank(1, red, vec3());
     objects::AttackPlaceCommand order(vec3(150.0f, 0, 0), GameObjectCommand::OriginPlayer);

@@ -50,7 +50,11 @@ public:
     void ReceiveDamage(float damage) override {
         order->push_back(Id);
         Taken = damage;
+        if (damage >= Lethal) {
+            Flags |= Dying;
+        }
     }
+    float Lethal = 1e9f;
     std::vector<std::int32_t>* order = nullptr;
     float Taken = -1.0f;
 };
@@ -288,6 +292,34 @@ TEST_F(UnitDamage, ACrewHitDrawsEachMembersShareLastMemberFirst) {
     // Tracks take nothing at death.
     EXPECT_FLOAT_EQ(PartOf(*tank, Left).Damage, 0.0f);
     tank->Crew.Members.clear();
+}
+
+TEST_F(UnitDamage, ACrewMemberHurtToDeathLeavesTheUnitForTheMap) {
+    const common::counted_ptr<Tank> tank = MakePartsTank();
+    Enter(tank);
+    std::vector<std::int32_t> order;
+    tank->Crew.SetCapacity(3);
+    for (std::int32_t id = 11; id <= 13; ++id) {
+        const common::counted_ptr<Member> member(new Member(damagetest::kPartsTank, id, objects::Transformation()));
+        member->InitializeNew();
+        member->order = &order;
+        member->Lethal = 50.0f;
+        member->Flags |= GameObject::Cargo;
+        member->SetCarrier(objects::GameObjectPtr(tank.get()));
+        Keep(objects::GameObjectPtr(member.get()));
+        tank->AddCrew(objects::GameObjectPtr(member.get()));
+    }
+    // An index outside the crew does nothing.
+    tank->DoCrewDamage(-1, 10.0f);
+    tank->DoCrewDamage(3, 10.0f);
+    EXPECT_TRUE(order.empty());
+    tank->DoCrewDamage(1, 10.0f);
+    EXPECT_EQ(order, std::vector<std::int32_t>{12});
+    EXPECT_EQ(tank->Crew.GetCount(), 3);
+    tank->DoCrewDamage(1, 60.0f);
+    ASSERT_EQ(tank->Crew.GetCount(), 2);
+    EXPECT_EQ(tank->Crew.GetAt(1)->Id, 13);
+    EXPECT_EQ(tank->Crew.FindById(12)->Id, 0);
 }
 
 TEST_F(UnitDamage, RepairTakesDamageOffThePartsWithThresholds) {

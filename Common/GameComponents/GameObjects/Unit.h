@@ -285,7 +285,9 @@ public:
     void AimGunAtPoint(const math::vec3& point, std::int32_t gun, AimResultCallback callback);
     // The gun that should fire at the object (by the priority table, the first among equals),
     // or -1.
-    virtual std::int32_t ChooseGun(const GameObjectPtr& target, const math::vec3& point);
+    std::int32_t ChooseGun(const GameObjectPtr& target, const math::vec3& point);
+    // Guns beyond this index are never chosen.
+    static constexpr std::int32_t MaxChosenGuns = 32;
     bool CanGunReach(std::int32_t gun, float distance) const;
     // Whether the attack can go on: the gun reaches the target, or the unit starts closing in.
     bool ApproachForFire(std::int32_t gun, const math::vec3& point, const GameObjectPtr& target);
@@ -883,6 +885,9 @@ private:
     bool DamageMembers(objects::Cargo& cargo, float amount, float scale, float bonus);
     // The member takes the damage and, dead or dying, leaves the cargo for the map.
     void DamageMember(objects::Cargo& cargo, std::size_t index, float damage);
+    // The track's timer restarted; the first time its wreck shown and the unit immobilised.
+    void DestroyTrack(DamagePart& part, std::int32_t& timer, std::int32_t track, std::int32_t wreck,
+                      std::int32_t secondWreck, std::uint32_t flag);
     void DisablePart();
     void MendDisabledPart();
     // The part intact again (its intact group shown again, when it has one) and its flag cleared.
@@ -892,6 +897,13 @@ private:
     bool HasAmmoForChoice(std::int32_t gun) const;
     bool HasAmmoForAutoBurst(std::int32_t gun) const;
     bool HasCrewForGun(std::int32_t gun) const;
+    // The guns the choice may take, whatever the target: able to fire direct or ballistic, with
+    // ammunition and crew for a burst, idle or returning, their turret free, no gun aiming.
+    std::uint32_t GetReadyGuns() const;
+    // Of the ready guns, the first of the greatest priority for the target that reaches it.
+    std::int32_t ChooseReadyGun(std::uint32_t ready, const GameObject& target, const math::vec3& point) const;
+    // The end of an attack order once the gun reported: failed (the gun stopped) or done.
+    void FinishAttackOrder(GameObjectCommand& command, std::int32_t gun);
     // The best target of one list within the radius; false when it found none.
     void ScanTargets(const std::vector<GameObjectPtr>& list, float radius, GameObjectPtr& best, float& bestScore,
                      std::int32_t& bestGun);

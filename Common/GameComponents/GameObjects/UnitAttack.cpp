@@ -65,29 +65,42 @@ bool Unit::CanGunReach(std::int32_t gun, float distance) const {
     return Armament.IsBombardmentGun(gun) || d.CanFireZenith;
 }
 
-std::int32_t Unit::ChooseGun(const GameObjectPtr& target, const math::vec3& point) {
-    const ArmamentDesc& armament = GetUnitDesc().ArmamentDesc;
-    const std::int32_t type = target->Desc->TargetType;
-    if (Armament.Guns.empty() || type < 0 || static_cast<std::size_t>(type) >= armament.PriorityTable.size()) {
-        return -1;
+std::uint32_t Unit::GetReadyGuns() const {
+    std::uint32_t ready = 0;
+    if ((FireFlags & GunAimingBit) != 0) {
+        return ready;
     }
-    const std::vector<float>& row = armament.PriorityTable[static_cast<std::size_t>(type)];
-    const math::mat4x4 intoUnit =
-        target->CurrentState().Transformation.Matrix * CurrentState().Transformation.Inverse;
-    const float distance = math::TransformCoord(point, intoUnit).Length();
-    std::int32_t best = -1;
-    float bestWeight = 0.0f;
     for (const Armament::Gun& gun : Armament.Guns) {
         const std::int32_t i = gun.Index;
         const ArmamentDesc::GunDescriptor& d = Armament.GunDesc(i);
-        float weight = static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : 0.0f;
         const std::int32_t state = gun.State();
-        if ((!d.CanFireDirect && !d.CanFireBallistic) || !HasAmmoForChoice(i) || !HasCrewForGun(i) ||
-            (state != Armament::GS_Idle && state != Armament::GS_Reverse) || IsTurretBusy(d.TurretNumber) ||
-            (FireFlags & GunAimingBit) != 0 || !CanGunReach(i, distance)) {
-            weight = 0.0f;
+        if (i < MaxChosenGuns && (d.CanFireDirect || d.CanFireBallistic) && HasAmmoForChoice(i) && HasCrewForGun(i) &&
+            (state == Armament::GS_Idle || state == Armament::GS_Reverse) && !IsTurretBusy(d.TurretNumber)) {
+            ready |= 1u << i;
         }
-        if (weight > bestWeight) {
+    }
+    return ready;
+}
+
+std::int32_t Unit::ChooseGun(const GameObjectPtr& target, const math::vec3& point) {
+    return ChooseReadyGun(GetReadyGuns(), *target, point);
+}
+
+std::int32_t Unit::ChooseReadyGun(std::uint32_t ready, const GameObject& target, const math::vec3& point) const {
+    const ArmamentDesc& armament = GetUnitDesc().ArmamentDesc;
+    const std::int32_t type = target.Desc->TargetType;
+    if (ready == 0 || type < 0 || static_cast<std::size_t>(type) >= armament.PriorityTable.size()) {
+        return -1;
+    }
+    const std::vector<float>& row = armament.PriorityTable[static_cast<std::size_t>(type)];
+    // The point in the unit's own frame.
+    const float distance =
+        math::TransformCoord(WorldPoint(target, point), CurrentState().Transformation.Inverse).Length();
+    std::int32_t best = -1;
+    float bestWeight = 0.0f;
+    for (std::int32_t i = 0; static_cast<std::size_t>(i) < row.size() && i < MaxChosenGuns; ++i) {
+        const float weight = row[static_cast<std::size_t>(i)];
+        if ((ready & (1u << i)) != 0 && weight > bestWeight && CanGunReach(i, distance)) {
             best = i;
             bestWeight = weight;
         }
@@ -181,6 +194,16 @@ void Unit::AimGunAtPoint(const math::vec3& point, std::int32_t gun, AimResultCal
 
 // ---- The orders -----------------------------------------------------------------------------
 
+void Unit::FinishAttackOrder(GameObjectCommand& command, std::int32_t gun) {
+    if ((OrderProgress & OP_AttackFailed) != 0) {
+        StopGun(gun);
+    } else if ((OrderProgress & OP_AttackDone) == 0) {
+        return;
+    }
+    OrderProgress &= ~kAttackResults;
+    CompleteCommand(command);
+}
+
 void Unit::AttackPlace(GameObjectCommand& command, const math::vec3& point) {
     const auto& sounds = GetUnitDesc().AcknowledgeSound;
     if (Armament.Guns.empty() || !HasCrewForGun(kPlaceGun)) {
@@ -239,14 +262,7 @@ void Unit::AttackPlace(GameObjectCommand& command, const math::vec3& point) {
         MarkOrderGunB(gun);
         return;
     }
-    if ((OrderProgress & OP_AttackFailed) != 0) {
-        StopGun(kPlaceGun);
-        OrderProgress &= ~kAttackResults;
-        CompleteCommand(command);
-    } else if ((OrderProgress & OP_AttackDone) != 0) {
-        OrderProgress &= ~kAttackResults;
-        CompleteCommand(command);
-    }
+    FinishAttackOrder(command, kPlaceGun);
 }
 
 void Unit::AttackObject(GameObjectCommand& command, GameObjectPtr target, const math::vec3& point) {
@@ -298,14 +314,7 @@ void Unit::AttackObject(GameObjectCommand& command, GameObjectPtr target, const 
         MarkOrderGunB(gun);
         return;
     }
-    if ((OrderProgress & OP_AttackFailed) != 0) {
-        StopGun(AttackGun);
-        OrderProgress &= ~kAttackResults;
-        CompleteCommand(command);
-    } else if ((OrderProgress & OP_AttackDone) != 0) {
-        OrderProgress &= ~kAttackResults;
-        CompleteCommand(command);
-    }
+    FinishAttackOrder(command, AttackGun);
 }
 
 }  // namespace objects

@@ -306,52 +306,33 @@ void Unit::MendDisabledPart() {
     }
 }
 
-namespace {
-
-// The destroyed group a track shows: one of the two numbered ones when the model has both, drawn
-// from the unit's generator.
-template <class Draw>
-std::int32_t TrackWreck(std::int32_t first, std::int32_t second, Draw draw) {
-    if (second < 0) {
-        return first;
-    }
-    return draw() < 1 ? first : second;
-}
-
-}  // namespace
-
-void Unit::OnLeftTrackDestroyed(DamagePart& part) {
-    LeftTrackTimer = TrackRepairEpochs;
+void Unit::DestroyTrack(DamagePart& part, std::int32_t& timer, std::int32_t track, std::int32_t wreck,
+                        std::int32_t secondWreck, std::uint32_t flag) {
+    timer = TrackRepairEpochs;
     if (part.Destroyed) {
         return;
     }
-    const auto& bound = GetUnitDesc().DamageParts;
-    const std::int32_t wreck = TrackWreck(bound.LeftTrackDestroyedGroup, bound.LeftTrackDestroyedGroup2,
-                                          [this] { return RandomInt(2); });
+    // One of the two numbered wrecks when the model has both, drawn from the unit's generator.
+    const std::int32_t shown = secondWreck < 0 || RandomInt(2) < 1 ? wreck : secondWreck;
     if (Model.Model) {
-        Model.SwapFrameGroups(bound.LeftTrackGroup, wreck);
+        Model.SwapFrameGroups(track, shown);
     }
-    part.CurrentGroup = wreck;
+    part.CurrentGroup = shown;
     part.Destroyed = true;
-    UnitFlags |= LeftTrackDownBit;
+    UnitFlags |= flag;
     DisablePart();
+}
+
+void Unit::OnLeftTrackDestroyed(DamagePart& part) {
+    const auto& bound = GetUnitDesc().DamageParts;
+    DestroyTrack(part, LeftTrackTimer, bound.LeftTrackGroup, bound.LeftTrackDestroyedGroup,
+                 bound.LeftTrackDestroyedGroup2, LeftTrackDownBit);
 }
 
 void Unit::OnRightTrackDestroyed(DamagePart& part) {
-    RightTrackTimer = TrackRepairEpochs;
-    if (part.Destroyed) {
-        return;
-    }
     const auto& bound = GetUnitDesc().DamageParts;
-    const std::int32_t wreck = TrackWreck(bound.RightTrackDestroyedGroup, bound.RightTrackDestroyedGroup2,
-                                          [this] { return RandomInt(2); });
-    if (Model.Model) {
-        Model.SwapFrameGroups(bound.RightTrackGroup, wreck);
-    }
-    part.CurrentGroup = wreck;
-    part.Destroyed = true;
-    UnitFlags |= RightTrackDownBit;
-    DisablePart();
+    DestroyTrack(part, RightTrackTimer, bound.RightTrackGroup, bound.RightTrackDestroyedGroup,
+                 bound.RightTrackDestroyedGroup2, RightTrackDownBit);
 }
 
 void Unit::OnBackDestroyed(DamagePart& part) {

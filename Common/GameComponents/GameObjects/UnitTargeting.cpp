@@ -31,28 +31,33 @@ void Unit::ScanTargets(const std::vector<GameObjectPtr>& list, float radius, Gam
     const std::vector<float>& weights = GetUnitDesc().ArmamentDesc.TargetPriorities;
     const math::vec3 position = CurrentState().Transformation.GetPosition();
     const float reach = radius * radius;
+    const objects::Player& owner = *Player;
+    const GameObject* current = AutoTarget.get();
+    // What the guns are doing does not change during the scan: the gun choice only measures.
+    const std::uint32_t ready = GetReadyGuns();
+    std::int32_t counted = 0;
     for (const GameObjectPtr& object : list) {
-        if (!object || (object->Flags & kSkipped) != 0 || !object->IsHostileTo(*Player)) {
+        if (!object || (object->Flags & kSkipped) != 0 || !object->IsHostileTo(owner)) {
             continue;
         }
         const float distance = (object->CurrentState().Transformation.GetPosition() - position).LengthSq();
         if (distance > reach) {
             continue;
         }
-        ++EnemyCount;
+        ++counted;
         const std::int32_t type = object->Desc->TargetType;
         const float w = type >= 0 && static_cast<std::size_t>(type) < weights.size()
                             ? weights[static_cast<std::size_t>(type)]
                             : 0.0f;
         const float value = static_cast<float>(object->Desc->TargetCost) * w;
-        const bool current = object == AutoTarget;
+        const bool kept = object.get() == current;
         float score = value * value / distance;
-        if (current) {
+        if (kept) {
             score *= kKeepFactor;
         }
         // A tie keeps the current target.
-        if (score > bestScore || (current && score == bestScore && best)) {
-            const std::int32_t gun = ChooseGun(object, object->GetLocalBoundsOrigin());
+        if (score > bestScore || (kept && score == bestScore && best)) {
+            const std::int32_t gun = ChooseReadyGun(ready, *object, object->GetLocalBoundsOrigin());
             if (gun >= 0) {
                 best = object;
                 bestScore = score;
@@ -60,6 +65,7 @@ void Unit::ScanTargets(const std::vector<GameObjectPtr>& list, float radius, Gam
             }
         }
     }
+    EnemyCount += counted;
 }
 
 void Unit::SelectAutoTarget() {
