@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameObjects/UnitDamageFixture.h"
 #include "support/TestGameMap.h"
@@ -154,6 +156,27 @@ TEST_F(UnitDamage, IndestructibleUnitsAndScriptedOnesLoseNoHealth) {
     tank->Flags &= ~GameObject::Indestructible;
     tank->OnCollision(*other);
     EXPECT_EQ(tank->Flags & (GameObject::Dead | GameObject::Dying), 0u);
+}
+
+TEST_F(UnitDamage, AScriptThatChecksDamageGetsTheReducedDamageAndDecides) {
+    const common::counted_ptr<Tank> tank = MakePartsTank();
+    const common::counted_ptr<Tank> other = MakePartsTank(false, 2);
+    tank->Lua = std::make_unique<scripts::LuaState>(true);
+    tank->Lua->DoString(L"heard = 0 function CheckDamage(d) heard = d end "
+                        L"function CheckCollision(o) collided = true end",
+                        L"checks");
+    tank->ScriptFlags = GameObject::ScriptLoaded | GameObject::ScriptChecksDamage | GameObject::ScriptChecksCollision;
+    tank->ReceiveDirectDamage(100.0f, 1.0f, Front, vec3(), 5.0f);
+    EXPECT_FLOAT_EQ(tank->Health, 500.0f);
+    tank->Lua->GetGlobal("heard");
+    EXPECT_NEAR(tank->Lua->ToNumber(-1), 50.0, 1e-4);
+    tank->Lua->Pop(1);
+    // The front part took its share all the same: the zone's damage is the unit's.
+    EXPECT_NEAR(PartOf(*tank, Front).Damage, 50.0f, 1e-4f);
+    tank->OnCollision(*other);
+    tank->Lua->GetGlobal("collided");
+    EXPECT_TRUE(tank->Lua->ToBoolean(-1));
+    tank->Lua->Pop(1);
 }
 
 TEST_F(UnitDamage, TheBackTakesATenthOfASplashAndPassesOnlyDirectHitsToTheFront) {
