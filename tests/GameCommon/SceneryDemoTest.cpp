@@ -1,5 +1,5 @@
 // The shipped static objects on the demo map, stepped as the mission steps them: a light tank
-// driving off over the shipped anti-tank mine sets it off, blasts beside the
+// driving off over the shipped anti-tank mine sets it off and is hurt by it, blasts beside the
 // shipped tree bring its crown down, the ammunition dump shot below 1 explodes and leaves its
 // ruin, and two runs write the same trace.
 
@@ -35,6 +35,8 @@ const vec3 kDumpAt(-60.0f, 0.0f, -10.0f);
 struct Outcome {
     bool MineWentOff = false;
     std::int32_t MineEpoch = 0;
+    float TankHealthLost = 0.0f;
+    float TankPartDamage = 0.0f;
     bool CrownDropped = false;
     std::int32_t TreeBlasts = 0;
     bool DumpDead = false;
@@ -80,12 +82,17 @@ Outcome RunScenery() {
     gameMap.GetGroundHeight(goal, goal.y);
     tank.SetMoveGoal(goal, 0.0f, nullptr);
 
-    // The tank drives off until the mine has gone off; then its blast's damage pass runs. (The
-    // test tank takes no damage of its own from a blast: that is the unit families' part.)
+    // The tank drives off until the mine has gone off; then its blast's damage pass hurts the
+    // tank through the armour of the zones it reaches, and their parts.
+    const float health = tank.Health;
     mission.Step(600, [&] { return (mine->GetFlags() & objects::GameObject::Dead) != 0; });
     outcome.MineWentOff = (mine->GetFlags() & objects::GameObject::Dead) != 0;
     outcome.MineEpoch = mission.GetEpoch();
     mission.Step(20);
+    outcome.TankHealthLost = health - tank.Health;
+    for (const objects::Unit::DamagePart& part : tank.DamageParts) {
+        outcome.TankPartDamage += part.Damage;
+    }
 
     // A blast of the shipped detonation beside the tree each epoch, until the crown is down.
     vec3 beside = kTreeAt + vec3(1.5f, 0.0f, 0.0f);
@@ -119,6 +126,8 @@ TEST(SceneryDemo, TheMineTheTreeAndTheDumpReactOnTheDemoMapTheSameEveryRun) {
     // After about sixteen epochs of driving, at the tank's first look round as it reaches the mine.
     EXPECT_GT(first.MineEpoch, 10);
     EXPECT_LE(first.MineEpoch, 30);
+    EXPECT_GT(first.TankHealthLost, 0.0f);
+    EXPECT_GT(first.TankPartDamage, 0.0f);
     EXPECT_TRUE(first.CrownDropped);
     // 35 a blast, a thirty-third of it: the crown falls below 20 of 100 after about 76 blasts.
     EXPECT_GT(first.TreeBlasts, 70);
@@ -128,6 +137,7 @@ TEST(SceneryDemo, TheMineTheTreeAndTheDumpReactOnTheDemoMapTheSameEveryRun) {
     EXPECT_EQ(first.DumpRuins, 1);
     const Outcome second = RunScenery();
     EXPECT_EQ(first.Trace, second.Trace);
+    EXPECT_EQ(first.TankHealthLost, second.TankHealthLost);
     EXPECT_FALSE(first.Trace.empty());
 }
 
