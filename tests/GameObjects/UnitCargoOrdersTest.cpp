@@ -48,6 +48,7 @@ public:
 class UnitCargoOrders : public unittest::UnitWorld {
 protected:
     UnitCargoOrders() : gameMap(map::GameMap::Instance()) {
+        descs::DescRegistry::Instance().ClearCaches();
         testsupport::BuildTestMap(gameMap);
         own = AddPlayer(1, 1);
         ally = AddPlayer(2, 1);

@@ -241,6 +241,15 @@ public:
     void LetPatientOut(const GameObjectPtr& patient);
     bool PatientInside = false;
 
+    // ---- Command menus (UnitMenus.cpp).
+    GameObjectContextCommandDescPtr GetContextCommandDesc(const GameObjectPtr& target, const math::ray& cursor,
+                                                          const math::vec3& point) override;
+    void GetOrderCommandDescs(OrderCommandDescList& list) override;
+    // Only for an object with the strategic flag: attacks and moves at priority 10.
+    GameObjectContextCommandDescPtr GetStrategicContextCommandDesc(const GameObjectPtr& target,
+                                                                   const math::vec3& point) override;
+    void GetStrategicOrderCommandDescs(OrderCommandDescList& list) override;
+
     // ---- Guns: the set-up and model binding, what the armament tells others.
     // Capability bits of the guns and the fire flag of a burst sound two guns share.
     static constexpr std::uint32_t CanFireDirectBit = 0x80;
