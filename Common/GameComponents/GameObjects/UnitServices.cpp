@@ -32,22 +32,67 @@ bool AmmoFull(const Unit& unit) {
     return unit.GetAmmo1() >= unit.GetMaxAmmo1() && unit.GetAmmo2() >= unit.GetMaxAmmo2();
 }
 
-// The four orders a supplier carries out on a target.
-enum class Service { Refuel, Supply, Heal, Repair };
-
-struct ServiceOrder {
+// What the service orders share: the voice, the first contact, and the two ends.
+struct OrderOfService {
     Unit& unit;
     GameObjectCommand& command;
-    const GameObjectPtr& target;
-    Service service;
 
     const auto& Sounds() const { return unit.GetUnitDesc().AcknowledgeSound; }
-    bool Acknowledged() const { return (unit.UnitFlags & Unit::AcknowledgeBit) != 0; }
     void Say(const std::wstring& sound) const {
-        if (Acknowledged()) {
+        if ((unit.UnitFlags & Unit::AcknowledgeBit) != 0) {
             unit.PlayCountrySound(sound);
         }
     }
+    // True in the epoch the partner is first reached: the unit stops there.
+    bool FirstContact() const {
+        if ((unit.UnitFlags & Unit::PartnerReachedBit) != 0) {
+            return false;
+        }
+        unit.UnitFlags |= Unit::PartnerReachedBit;
+        unit.StopMoving();
+        Say(Sounds().BeginSupply);
+        return true;
+    }
+    // Given up: the served unit (if any) unmarked, the member sent out back or let go.
+    void Stop(Unit* served, bool supplierOut) const {
+        unit.ResetInteractionTarget();
+        unit.StopMoving();
+        if (served != nullptr) {
+            served->UnitFlags &= ~Unit::BeingServedBit;
+        }
+        if (supplierOut) {
+            if (IsDeadOrDying(unit)) {
+                unit.ReleaseSupplier();
+            } else {
+                unit.RecallSupplier();
+            }
+        }
+        unit.OrderState = unit.GetBaseOrderState();
+        unit.UnitFlags &= ~Unit::AcknowledgeBit;
+        command.Status = Command::StatusDone;
+    }
+    // The transfer over: the step's message heard.
+    void Complete(Unit* served, bool recall, const std::wstring& message) const {
+        unit.ResetInteractionTarget();
+        unit.UnitFlags &= ~Unit::PartnerReachedBit;
+        if (served != nullptr) {
+            served->UnitFlags &= ~Unit::BeingServedBit;
+        }
+        if (recall) {
+            unit.RecallSupplier();
+        }
+        Say(message);
+        unit.OrderState = Unit::UOS_Free;
+        unit.CompleteCommand(command);
+    }
+};
+
+// The four orders a supplier carries out on a target.
+enum class Service { Refuel, Supply, Heal, Repair };
+
+struct ServiceOrder : OrderOfService {
+    const GameObjectPtr& target;
+    Service service;
     // Refuel, supply and repair mark the served unit and send a crew member out to it.
     bool Hands() const { return service != Service::Heal; }
     Unit* Served() const { return target->Kind == GameObject::KindUnit ? dynamic_cast<Unit*>(target.get()) : nullptr; }
@@ -142,23 +187,6 @@ struct ServiceOrder {
                (served.MovingFlags & Unit::MoveEngineRunning) != 0;
     }
 
-    void End() {
-        unit.ResetInteractionTarget();
-        unit.StopMoving();
-        unit.OrderState = Unit::UOS_Free;
-        if (Hands()) {
-            Served()->UnitFlags &= ~Unit::BeingServedBit;
-            if (IsDeadOrDying(unit)) {
-                unit.ReleaseSupplier();
-            } else {
-                unit.RecallSupplier();
-            }
-        }
-        unit.OrderState = unit.GetBaseOrderState();
-        unit.UnitFlags &= ~Unit::AcknowledgeBit;
-        command.Status = Command::StatusDone;
-    }
-
     bool Step(std::wstring& message) {
         Unit& served = *Served();
         switch (service) {
@@ -176,16 +204,13 @@ struct ServiceOrder {
 
     void Run() {
         if (Lost()) {
-            End();
+            Stop(Hands() ? Served() : nullptr, Hands());
             return;
         }
         if (!unit.IsInteractionTargetInRange()) {
             return;
         }
-        if ((unit.UnitFlags & Unit::PartnerReachedBit) == 0) {
-            unit.UnitFlags |= Unit::PartnerReachedBit;
-            unit.StopMoving();
-            Say(Sounds().BeginSupply);
+        if (FirstContact()) {
             if (Hands()) {
                 unit.SendSupplierOut(PositionOf(*target));
             } else {
@@ -196,17 +221,10 @@ struct ServiceOrder {
         if (!Step(message)) {
             return;
         }
-        unit.ResetInteractionTarget();
-        unit.UnitFlags &= ~Unit::PartnerReachedBit;
-        if (Hands()) {
-            Served()->UnitFlags &= ~Unit::BeingServedBit;
-            unit.RecallSupplier();
-        } else {
+        if (!Hands()) {
             unit.LetPatientOut(target);
         }
-        Say(message);
-        unit.OrderState = Unit::UOS_Free;
-        unit.CompleteCommand(command);
+        Complete(Hands() ? Served() : nullptr, Hands(), message);
     }
 
     void Execute() {
@@ -219,18 +237,9 @@ struct ServiceOrder {
 };
 
 // The two orders a unit fetches its own supplies by.
-struct FetchOrder {
-    Unit& unit;
-    GameObjectCommand& command;
+struct FetchOrder : OrderOfService {
     const GameObjectPtr& source;
     bool fuel;
-
-    const auto& Sounds() const { return unit.GetUnitDesc().AcknowledgeSound; }
-    void Say(const std::wstring& sound) const {
-        if ((unit.UnitFlags & Unit::AcknowledgeBit) != 0) {
-            unit.PlayCountrySound(sound);
-        }
-    }
 
     void Start() {
         command.Status = Command::StatusStarted;
@@ -273,46 +282,21 @@ struct FetchOrder {
         unit.OrderState = Unit::UOS_Servicing;
     }
 
-    void End() {
-        unit.ResetInteractionTarget();
-        unit.StopMoving();
-        unit.OrderState = Unit::UOS_Free;
-        if (IsDeadOrDying(unit)) {
-            unit.ReleaseSupplier();
-        } else {
-            unit.RecallSupplier();
-        }
-        unit.OrderState = unit.GetBaseOrderState();
-        unit.UnitFlags &= ~Unit::AcknowledgeBit;
-        command.Status = Command::StatusDone;
-    }
-
     void Run() {
         if (command.Status == Command::StatusCancelRequested || IsDeadOrDying(*source)) {
-            End();
+            Stop(nullptr, true);
             return;
         }
         if (!unit.IsInteractionTargetInRange()) {
             return;
         }
-        if ((unit.UnitFlags & Unit::PartnerReachedBit) == 0) {
-            unit.UnitFlags |= Unit::PartnerReachedBit;
-            unit.StopMoving();
-            Say(Sounds().BeginSupply);
+        if (FirstContact()) {
             unit.SendSupplierOut(PositionOf(*source));
         }
         std::wstring message;
-        const bool over =
-            fuel ? Unit::RefuelStep(unit, *source, message) : Unit::SupplyStep(unit, *source, message);
-        if (!over) {
-            return;
+        if (fuel ? Unit::RefuelStep(unit, *source, message) : Unit::SupplyStep(unit, *source, message)) {
+            Complete(nullptr, true, message);
         }
-        unit.ResetInteractionTarget();
-        unit.UnitFlags &= ~Unit::PartnerReachedBit;
-        unit.RecallSupplier();
-        Say(message);
-        unit.OrderState = Unit::UOS_Free;
-        unit.CompleteCommand(command);
     }
 
     void Execute() {
@@ -329,27 +313,27 @@ struct FetchOrder {
 // ---- The orders -----------------------------------------------------------------------------------
 
 void Unit::Refuel(GameObjectCommand& command, GameObjectPtr target) {
-    ServiceOrder{*this, command, target, Service::Refuel}.Execute();
+    ServiceOrder{{*this, command}, target, Service::Refuel}.Execute();
 }
 
 void Unit::Supply(GameObjectCommand& command, GameObjectPtr target) {
-    ServiceOrder{*this, command, target, Service::Supply}.Execute();
+    ServiceOrder{{*this, command}, target, Service::Supply}.Execute();
 }
 
 void Unit::Heal(GameObjectCommand& command, GameObjectPtr target) {
-    ServiceOrder{*this, command, target, Service::Heal}.Execute();
+    ServiceOrder{{*this, command}, target, Service::Heal}.Execute();
 }
 
 void Unit::Repair(GameObjectCommand& command, GameObjectPtr target) {
-    ServiceOrder{*this, command, target, Service::Repair}.Execute();
+    ServiceOrder{{*this, command}, target, Service::Repair}.Execute();
 }
 
 void Unit::RefuelFrom(GameObjectCommand& command, GameObjectPtr source) {
-    FetchOrder{*this, command, source, true}.Execute();
+    FetchOrder{{*this, command}, source, true}.Execute();
 }
 
 void Unit::SupplyFrom(GameObjectCommand& command, GameObjectPtr source) {
-    FetchOrder{*this, command, source, false}.Execute();
+    FetchOrder{{*this, command}, source, false}.Execute();
 }
 
 // ---- The patient and the supplier out ---------------------------------------------------------------
