@@ -172,6 +172,56 @@ TEST_F(UnitService, ARefuelHandsTheFuelOverByACrewMemberWhoComesBackAtTheEnd) {
     EXPECT_FALSE(supplier->GetInteractionTarget());
 }
 
+TEST_F(UnitService, ADoctorTakesItsPatientInOnceAndACancelledHealLeavesItInside) {
+    const auto doctor = Supplier(SupplyType::Doctor, 100.0f);
+    doctor->Armament.Ammunition2 = 100;
+    const auto patient = Make<Soldier>(kRifleman, 5, own, At(102.0f, 100.0f));
+    patient->Health = 10.0f;
+    objects::HealCommand heal(patient, GameObjectCommand::OriginPlayer);
+    doctor->Heal(heal, patient);
+    doctor->Heal(heal, patient);
+    ASSERT_EQ(doctor->Passengers.GetCount(), 1);
+    EXPECT_EQ(doctor->Passengers.GetFirst(), patient);
+    EXPECT_TRUE(doctor->PatientInside);
+    EXPECT_FALSE(doctor->CrewMember) << "a doctor sends nobody out";
+    EXPECT_FLOAT_EQ(patient->Health, 12.0f);
+    doctor->Heal(heal, patient);
+    EXPECT_EQ(doctor->Passengers.GetCount(), 1) << "taken in once";
+    heal.Cancel();
+    doctor->Heal(heal, patient);
+    EXPECT_EQ(heal.Status, GameObjectCommand::StatusDone);
+    EXPECT_EQ(doctor->Passengers.GetFirst(), patient) << "still inside";
+
+    // Healed to the full, the patient is let out.
+    patient->Health = 98.0f;
+    objects::HealCommand again(patient, GameObjectCommand::OriginPlayer);
+    doctor->PatientInside = true;
+    RunToEnd(again, 5, [&] { doctor->Heal(again, patient); });
+    EXPECT_EQ(again.Status, GameObjectCommand::StatusDone);
+    EXPECT_TRUE(doctor->Passengers.IsEmpty());
+    EXPECT_EQ(patient->Flags & GameObject::Cargo, 0u);
+}
+
+TEST_F(UnitService, AUnitFetchesFuelAndRoundsFromASupplierBesideIt) {
+    const auto refueller = Supplier(SupplyType::Refueller, 100.0f, 1);
+    const auto depot = Supplier(SupplyType::Supplier, 110.0f, 2);
+    const auto truck = Receiver(3, 105.0f, 294.0f);
+    truck->Armament.Ammunition1 = 6;
+    objects::RefuelFromCommand fuel(refueller, GameObjectCommand::OriginMicroAI);
+    RunToEnd(fuel, 10, [&] { truck->RefuelFrom(fuel, refueller); });
+    EXPECT_EQ(fuel.Status, GameObjectCommand::StatusDone);
+    EXPECT_FLOAT_EQ(truck->Fuel, 300.0f);
+    EXPECT_FALSE(truck->CrewMember);
+    EXPECT_EQ(truck->Crew.GetCount(), 2);
+    EXPECT_EQ(truck->OrderState, Unit::UOS_Free);
+
+    objects::SupplyFromCommand rounds(depot, GameObjectCommand::OriginPlayer);
+    RunToEnd(rounds, 10, [&] { truck->SupplyFrom(rounds, depot); });
+    EXPECT_EQ(rounds.Status, GameObjectCommand::StatusDone);
+    EXPECT_EQ(truck->GetAmmo1(), 10);
+    EXPECT_EQ(depot->Ammo, 996);
+}
+
 TEST_F(UnitService, TheServiceEndsWhenTheTargetLeavesThePostsRangeOrStartsItsEngine) {
     const struct Case {
         const char* what;

@@ -339,6 +339,10 @@ void Unit::SupplyFrom(GameObjectCommand& command, GameObjectPtr source) {
 // ---- The patient and the supplier out ---------------------------------------------------------------
 
 void Unit::TakePatientIn(const GameObjectPtr& patient) {
+    if (Passengers.Contains(patient.get())) {
+        PatientInside = true;
+        return;
+    }
     if (PatientInside || Passengers.IsFull() || !CanBePassenger(patient)) {
         return;
     }
