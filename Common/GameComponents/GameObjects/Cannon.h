@@ -22,8 +22,9 @@ class Cannon final
 public:
     // A recoil lasts this many epochs.
     static constexpr std::int32_t RecoilEpochs = 5;
-    // OrderProgress while the crew drags the gun.
-    static constexpr std::uint32_t OP_Dragging = 0x40;
+    // OrderProgress while the crew drags the gun: the transport mode's bit, which holds the
+    // automatic target search.
+    static constexpr std::uint32_t OP_Dragging = OP_TransportMode;
 
     Cannon();
     Cannon(const std::wstring& descName, std::int32_t id, const Transformation& placement);
