@@ -1,13 +1,16 @@
 // The towed gun: who may drag it and how far, its hitch behind a tower, the crew's states and
-// death, the configuration a saved gun comes back in, and its recoil.
+// death, the configuration a saved gun comes back in, its recoil, and the runner it sends
+// for shells.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "GameComponents/GameObjects/Cannon.h"
 #include "GameComponents/GameObjects/CommandDescs.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
+#include "GameComponents/GameObjects/Stand.h"
 #include "GameComponents/GameObjects/Vehicle.h"
 #include "GameObjects/TankFixture.h"
 #include "support/LogCapture.h"
@@ -123,6 +126,9 @@ TEST_F(Cannons, HitchedItTurnsAwayAtTheJoinedConnectorsAndItsCrewRidesTheTower) 
     ASSERT_EQ(tower->Passengers.GetCount(), 5);
     EXPECT_EQ(tower->Passengers.Members[4].get(), third.get());
     EXPECT_EQ(third->Carrier.get(), tower.get());
+    EXPECT_EQ(static_cast<Unit&>(*third).CargoPose, -1);
+    EXPECT_EQ(static_cast<Unit&>(*tower->Passengers.Members[3]).CargoPose,
+              static_cast<std::int32_t>(tower->GetUnitDesc().PassengersDescriptors[3].Animation));
     EXPECT_TRUE(third->NextState().Transformation.GetPosition() == before);
     EXPECT_FALSE(tower->Passengers.Members[3]->NextState().Transformation.GetPosition() == before);
     for (const objects::GameObjectPtr& object : {objects::GameObjectPtr(gun.get()), objects::GameObjectPtr(tower.get())}) {
@@ -195,6 +201,51 @@ TEST_F(Cannons, TheRecoilKicksTheDrawnGunBackForFiveEpochs) {
         // (X / 3 - Y / 2) x radius x power at the swing's top.
         const float expected = std::sqrt(1.0f / 9.0f + 0.25f) * gun->Radius * std::sin(0.05f * math::Pi) * 0.1f;
         EXPECT_NEAR(kick, epoch < 15 ? expected : 0.0f, 1e-5f) << epoch;
+    }
+}
+
+TEST_F(Cannons, ALoneGunLowOnShellsSendsARunnerToTheNearestStandByItsPost) {
+    namespace fs = std::filesystem;
+    const std::wstring dumpDesc = L"Objects/Stands/ammo_dump.dsc";
+    fs::create_directories(dir.Path() / "Descs/Objects/Stands");
+    fs::copy_file(fs::path(VHT_SOURCE_DIR) / "Media/Descs" / dumpDesc, dir.Path() / "Descs" / dumpDesc);
+    struct Case {
+        float away;  // the dump from the gun's post
+        std::int32_t shells;
+        bool runs;
+    };
+    const Case cases[] = {{4.0f, 3, true}, {4.0f, 4, false}, {7.0f, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shells << " shells, the dump " << c.away << " away");
+        const auto gun = Gun();
+        gun->DislocationPoint = gun->CurrentState().Transformation.GetPosition();
+        vec3 at = gun->DislocationPoint + vec3(c.away, 0.0f, 0.0f);
+        gameMap.GetGroundHeight(at, at.y);
+        const auto dump = Make<objects::Stand>(dumpDesc, 40, managers::GetNullPlayer(),
+                                               objects::Transformation(at, math::AxisY, 0.0f));
+        gameMap.AddObject(map::MapObjectPtr(dump.get()));
+        gameMap.FlushAddedObjects();
+        // A round a shell, a shell an epoch.
+        static_cast<objects::GameObjectDesc&>(*dump->Desc).SupplyingRate = 1.0f;
+        static_cast<objects::UnitDesc&>(*gun->Desc).SupplyAmmo1Cost = 1;
+        gun->Armament.Ammunition1 = c.shells;
+        gun->SupplyTimer = 0;
+        gun->SelectAutoService();
+        EXPECT_EQ(gun->ServicePartner.get() == dump.get(), c.runs);
+        EXPECT_EQ(static_cast<bool>(gun->CrewMember), c.runs);
+        if (c.runs) {
+            EXPECT_EQ(gun->Crew.GetCount(), 2);
+            EXPECT_EQ(gun->CountCrew(), 3);
+            // A portion an epoch until the gun is full; then the runner takes his place again.
+            for (std::int32_t epoch = 0; epoch < 500 && gun->ServicePartner; ++epoch) {
+                EXPECT_TRUE(gun->CheckServiceRange());
+            }
+            EXPECT_EQ(gun->GetAmmo1(), gun->GetMaxAmmo1());
+            EXPECT_FALSE(gun->CrewMember);
+            EXPECT_EQ(gun->Crew.GetCount(), 3);
+        }
+        gameMap.RemoveObject(map::MapObjectPtr(dump.get()));
+        gameMap.FlushRemovedObjects();
     }
 }
 

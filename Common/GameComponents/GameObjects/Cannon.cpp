@@ -61,8 +61,6 @@ void Cannon::ReinitializeFromDesc() {
 
 bool Cannon::CanBeCrew(GameObjectPtr object) const { return (object->Flags & Soldier) != 0; }
 
-std::int32_t Cannon::CrewStrength() const { return Crew.GetCount() + (CrewMember ? 1 : 0); }
-
 void Cannon::SetCrewSpeed(float speed) {
     for (const GameObjectPtr& member : Crew.Members) {
         if (auto* soldier = dynamic_cast<Unit*>(member.get())) {
@@ -164,6 +162,7 @@ void Cannon::HitchTo(const UnitPtr& tower) {
         tower->InsertPassenger(member, -1);
     }
     Crew.Members.clear();
+    tower->AssignCrewLocators();
 
     Flags |= CargoChanged | StatusChanged | NextStateChanged;
     tower->PlaceCargo();
@@ -387,7 +386,7 @@ void Cannon::ChangeDislocation(GameObjectCommand& command, const math::vec3& goa
         default:
             return;
     }
-    if (CrewStrength() < desc.MinDragging) {
+    if (CountCrew() < desc.MinDragging) {
         EndDrag(command);
         return;
     }
@@ -431,7 +430,7 @@ void Cannon::GetOrderCommandDescs(OrderCommandDescList& list) {
     if ((Capabilities & CanMoveBit) != 0) {
         list.push_back(GameObjectOrderCommandDescPtr(
             new GameObjectOrderCommandMultiPositionDesc<ChangeDislocationCommand, 12>(
-                kOrderPriority, CrewStrength() >= GetDesc().MinDragging)));
+                kOrderPriority, CountCrew() >= GetDesc().MinDragging)));
     }
     if ((Capabilities & CanTurnBit) != 0) {
         list.push_back(GameObjectOrderCommandDescPtr(
@@ -470,7 +469,7 @@ GameObjectContextCommandDescPtr Cannon::GetContextCommandDesc(const GameObjectPt
         return GameObjectContextCommandDescPtr(
             new GameObjectContextCommandPositionDesc<AttackPlaceCommand, 16>(kAttackPlacePriority, point));
     }
-    if (CanMove() && IsPositionPassable(point) && CrewStrength() >= GetDesc().MinDragging && d < gun.DirectDeadZone) {
+    if (CanMove() && IsPositionPassable(point) && CountCrew() >= GetDesc().MinDragging && d < gun.DirectDeadZone) {
         return GameObjectContextCommandDescPtr(
             new GameObjectContextCommandMultiPositionDesc<ChangeDislocationCommand, 12>(kDragPriority, point));
     }

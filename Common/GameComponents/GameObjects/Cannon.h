@@ -61,6 +61,15 @@ public:
     void PlayBattleToMarchAnimation() override;
     // The barrel at its stock angle; otherwise it turns a step towards it.
     bool CanCrewDismount() override;
+    // Alone and at a tenth of its shells or fewer: a runner to the nearest stand with
+    // ammunition within three bounding radii of its post.
+    void SelectAutoService() override;
+    // The runner sent out to the supplier; the gun does not move.
+    void BeginService(const GameObjectPtr& partner, ResultCallback callback) override;
+    // The gun is always where it needs to be: the supplier counts as reached.
+    bool CheckServiceRange() override;
+    // Reached: a portion each epoch until full or the supplier is gone; 5: the end.
+    void OnServiceEvent(std::int32_t code) override;
 
     // Hitched behind the tower: turned away from it at the joined connectors, its crew riding
     // on the tower as passengers, in march configuration.
@@ -78,12 +87,12 @@ public:
 private:
     enum Latch { LatchIdle, LatchAiming, LatchReverse, LatchReady, LatchCount };
 
-    // The crew, and the runner while one is out.
-    std::int32_t CrewStrength() const;
     void SetCrewSpeed(float speed);
     void ShowMarch(bool march);
     void SetFinalPose(std::int32_t animation);
     void EndDrag(GameObjectCommand& command);
+    // The supplier let go and the runner called back (let go when the gun is dying).
+    void EndSupply();
 
     bool Latches[LatchCount] = {false, false, false, false};
 };

@@ -63,6 +63,7 @@ void Vehicle::Die(bool /*createRuin*/) {
     SetFuel(0.0f);
     SetAmmo(0);
     UpdateSupplyLevel();
+    DamagePartsOnDeath(GetUnitDesc().Health);
     StartCargoExplosion();
 }
 
