@@ -1,7 +1,9 @@
 #pragma once
 // The archive forms of the test unit families (TestUnits.h) and their registration under the
-// real classes' keys ("Vehicle"/"VehicleSave", "Tank"/"TankSave", "Soldier"/"SoldierSave",
-// "Cannon"/"CannonSave"), as the class registration source does for the real classes.
+// real classes' keys ("Vehicle"/"VehicleSave", "Tank"/"TankSave", "Cannon"/"CannonSave"), as the
+// class registration source does for the real classes; the soldier, whose real class exists,
+// under keys of its own ("TestSoldier"/"TestSoldierSave"), so that an archive never names two
+// classes by one key.
 
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "TestUnits.h"
@@ -25,11 +27,11 @@ void TestUnit<X, Desc, TypeId, Flags>::serialize(Archive& archive, unsigned int 
 
 BOOST_CLASS_EXPORT_KEY2(testunits::Vehicle, "Vehicle")
 BOOST_CLASS_EXPORT_KEY2(testunits::Tank, "Tank")
-BOOST_CLASS_EXPORT_KEY2(testunits::Soldier, "Soldier")
+BOOST_CLASS_EXPORT_KEY2(testunits::Soldier, "TestSoldier")
 BOOST_CLASS_EXPORT_KEY2(testunits::Cannon, "Cannon")
 BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Vehicle>, "VehicleSave")
 BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Tank>, "TankSave")
-BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Soldier>, "SoldierSave")
+BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Soldier>, "TestSoldierSave")
 BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Cannon>, "CannonSave")
 
 namespace testunits {

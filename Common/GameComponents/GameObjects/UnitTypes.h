@@ -14,6 +14,9 @@ public:
         HasGunsBit = 0x4,
         CanTowBit = 0x8,
         CanBeTowedBit = 0x10,
+        // A soldier's sapper desc lets it lay mines, search for them.
+        CanLayMinesBit = 0x20,
+        CanSearchMinesBit = 0x40,
     };
 
     // The bits of the unit state flags this record sets itself.
