@@ -1,9 +1,8 @@
 #pragma once
 // The archive forms of the test unit families (TestUnits.h) and their registration, as the class
-// registration source does for the real classes: the soldier under the real keys
-// ("Soldier"/"SoldierSave"), the others, whose real classes exist, under keys of their own
-// ("TestVehicle"/"TestVehicleSave", "TestTank", "TestCannon" ...), so that an archive never
-// names two classes by one key.
+// registration source does for the real classes; all of them, whose real classes exist, under
+// keys of their own ("TestVehicle"/"TestVehicleSave", "TestTank", "TestSoldier", "TestCannon"
+// ...), so that an archive never names two classes by one key.
 
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "TestUnits.h"
@@ -27,11 +26,11 @@ void TestUnit<X, Desc, TypeId, Flags>::serialize(Archive& archive, unsigned int 
 
 BOOST_CLASS_EXPORT_KEY2(testunits::Vehicle, "TestVehicle")
 BOOST_CLASS_EXPORT_KEY2(testunits::Tank, "TestTank")
-BOOST_CLASS_EXPORT_KEY2(testunits::Soldier, "Soldier")
+BOOST_CLASS_EXPORT_KEY2(testunits::Soldier, "TestSoldier")
 BOOST_CLASS_EXPORT_KEY2(testunits::Cannon, "TestCannon")
 BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Vehicle>, "TestVehicleSave")
 BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Tank>, "TestTankSave")
-BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Soldier>, "SoldierSave")
+BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Soldier>, "TestSoldierSave")
 BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Cannon>, "TestCannonSave")
 
 namespace testunits {

@@ -6,6 +6,7 @@
 #include "GameComponents/GameObjects/Obstacle.h"
 #include "GameComponents/GameObjects/ProjectileArchive.h"
 #include "GameComponents/GameObjects/Ruin.h"
+#include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/GameObjects/Stand.h"
 #include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Tree.h"
@@ -36,7 +37,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", CreateObjectOf<objects::Shell>,
          objects::ExportShellClass},
         {13, L"Unit", "Ship", "ShipSave", "ShipDesc", nullptr, nullptr},
-        {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", nullptr, nullptr},
+        {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", CreateObjectOf<objects::Soldier>,
+         &objects::Soldier::ExportArchive},
         {15, L"StandingObject", "Stand", "StandSave", "StandDesc", CreateObjectOf<objects::Stand>,
          &objects::Stand::ExportArchive},
         {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", nullptr, nullptr},
