@@ -210,6 +210,16 @@ TEST_F(UnitCargoOrders, ASoldierTakesOverAnOwnerlessVehicleAndItsLastCrewMemberL
     EXPECT_FALSE(truck->AttachedUnit);
 }
 
+TEST_F(UnitCargoOrders, TheLastCrewMemberKilledAboardLeavesTheVehicleToNobody) {
+    const auto truck = Make<Vehicle>(kTruck, 1, own, At(100.0f, 100.0f));
+    truck->InsertPassenger(Make<Soldier>(kRifleman, 10, own), -1);
+    truck->KillCrewMembers(1);
+    truck->DoCrewDamage(0, 10000.0f);
+    EXPECT_TRUE(truck->IsCrewMissing());
+    EXPECT_EQ(truck->PlayerId, 0);
+    EXPECT_FALSE(truck->CanMove());
+}
+
 TEST_F(UnitCargoOrders, ATractorBoardingLeavesWhatItTowsBehind) {
     WriteVariant<VehicleDesc>(kTruck, L"ferry.dsc", [](VehicleDesc& d) {
         d.BoundingRadius = 8.0f;

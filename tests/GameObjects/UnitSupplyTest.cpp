@@ -193,11 +193,16 @@ TEST_F(UnitSupply, RepairsRestoreAPointEachCostOverRateEpochsOrTheRateEachEpoch)
         truck->Ammo = 100;
         truck->RestartRepair = true;
         const auto receiver = Receiver();
+        // A damaged part mends by what the health gains.
+        receiver->DamageParts.resize(1);
+        receiver->DamageParts[0].Threshold = 50.0f;
+        receiver->DamageParts[0].Damage = 20.0f;
         std::wstring message;
         for (std::int32_t epoch = 0; epoch < c.epochs; ++epoch) {
             ASSERT_FALSE(Unit::RepairStep(*receiver, *truck, message)) << epoch;
         }
         EXPECT_FLOAT_EQ(receiver->Health, c.health);
+        EXPECT_FLOAT_EQ(receiver->DamageParts[0].Damage, 20.0f - (c.health - 10.0f));
         EXPECT_EQ(100 - truck->Ammo, c.spent);
     }
     const auto poor = Supplier(SupplyType::Repairer, 4.0f, 9);

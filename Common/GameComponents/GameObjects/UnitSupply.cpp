@@ -101,6 +101,7 @@ bool Unit::RepairStep(Unit& receiver, GameObject& supplier, std::wstring& messag
     supplier.ConsumeAmmo(cost);
     receiver.Health = std::min(receiver.GetMaxHealth(), receiver.Health + amount);
     receiver.Flags |= StatusChanged;
+    receiver.RepairDamageParts(amount);
     supplier.RestartRepair = true;
     return false;
 }
