@@ -263,6 +263,36 @@ descs::DescPtr FootSoldier(const wchar_t* name, const wchar_t* gunName, float ra
     }));
 }
 
+// The grenadier: the rifleman's rifle and, as gun 1, hand grenades thrown at short range, which
+// burst as the small shell does.
+descs::DescPtr Grenadier() {
+    descs::DescPtr desc = FootSoldier(L"Grenadier", L"Rifle", 120.0f, 25);
+    auto& man = dynamic_cast<objects::SoldierDesc&>(*desc);
+    objects::ArmamentDesc& armament = man.ArmamentDesc;
+    objects::ArmamentDesc::GunDescriptor grenade;
+    grenade.Name = L"Grenade";
+    grenade.FireLocators = {0, 0, 0};
+    grenade.ReloadTime = 60;
+    grenade.BurstReloadTime = 8;
+    grenade.DirectDeadZone = 5.0f;
+    grenade.DirectMaxRadius = 25.0f;
+    grenade.UseAmmo = objects::AmmoSlot::Ammo1;
+    grenade.Caliber = 40.0f;
+    grenade.Damage = 60.0f;
+    grenade.Accuracy = 0.1f;
+    grenade.Speed = 15.0f;
+    grenade.DetonationDesc = L"Detonations/shell_small.dsc";
+    grenade.ShellDesc = L"Mobile/Shells/shell_small.dsc";
+    armament.GunDescs.push_back(grenade);
+    for (std::vector<float>& row : armament.PriorityTable) {
+        row.push_back(row.front() * 0.5f);
+    }
+    armament.GrenadeSecondaryFire = true;
+    armament.DispersionDecCoef = 0.5f;
+    armament.Ammo1 = 4;
+    return Settled(desc);
+}
+
 // The field gun: a gun on a turning mount, served by three riflemen, dragged by two of them.
 descs::DescPtr FieldGun() {
     return Settled(Make<objects::CannonDesc>([](objects::CannonDesc& cannon) {
@@ -324,6 +354,11 @@ descs::DescPtr FieldGun() {
                                   {3, objects::CargoAnimation::Sitting02},
                                   {4, objects::CargoAnimation::Standing01}};
         cannon.MinDragging = 2;
+        // Its model's "connector", "march" and "battle" groups and "crew_dead" animation.
+        cannon.ConnectorLocator = 5;
+        cannon.MarchFrameGroupId = 4;
+        cannon.BattleFrameGroupId = 5;
+        cannon.DeadAnimation = 2;
     }));
 }
 
@@ -503,6 +538,7 @@ const Shipped kShipped[] = {
          });
      }},
     {L"Units/Tanks/tank_light.dsc", LightTank},
+    {L"Units/Infantry/grenadier.dsc", Grenadier},
     {L"Units/Infantry/rifleman.dsc", [] { return FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25); }},
     {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
     {L"Units/Guns/gun_field.dsc", FieldGun},

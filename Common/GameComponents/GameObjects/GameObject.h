@@ -224,9 +224,9 @@ public:
     // placement and tested against the model, or a box of the desc without one.
     // The model's box, or the desc's box without a model.
     math::box GetLocalBounds() const override;
-    math::vec3 GetLocalBoundsOrigin() const { return GetLocalBounds().Origin; }
+    virtual math::vec3 GetLocalBoundsOrigin() const { return GetLocalBounds().Origin; }
     // Above the drawn placement by the height of the local bounds.
-    math::vec3 GetTopPosition() const;
+    virtual math::vec3 GetTopPosition() const;
     bool IntersectRay(const math::ray& ray, math::vec3& position) override;
     // Without a model: the half-unit box about the origin.
     bool IntersectSegment(const math::ray& ray, math::vec3& position) override;

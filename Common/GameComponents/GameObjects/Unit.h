@@ -22,6 +22,7 @@
 #include "GameComponents/GameObjects/GameObject.h"
 #include "GameComponents/GameObjects/UnitState.h"
 #include "GameComponents/GameObjects/UnitTypes.h"
+#include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/descs/UnitDesc.h"
 #include "GameComponents/map/Cell.h"
 #include "GameComponents/map/MapObject.h"
@@ -169,6 +170,10 @@ public:
     bool IsAlly(const Unit& other) const;
     // Both owners in alliances, and not the same one.
     bool IsEnemy(const GameObject& other) const;
+    // Its carrier is a trench.
+    bool IsInTrench() const { return Carrier && Carrier->GetLeafId() == TypeTrench; }
+    // Stores the behaviour (1 Prone, 2 Crouch, 3 Stand); a soldier takes its stance.
+    virtual void SetSoldierBehaviour(std::int32_t value) { SoldierBehaviour = value; }
 
     // ---- Crew and passengers.
     bool HasCrewPlaces() const { return Crew.Capacity > 0; }
