@@ -1,8 +1,9 @@
 // One epoch of 200 fighters flying over the demo map, each round a goal of its own (ApplyChanges,
 // then Live with the orders, the motion step, the ground watch and the smoke's placement, in id
-// order), against a tight loop over flat arrays doing the same flight arithmetic (heading to the
-// goal, turn control, climb, bank, the placement rebuilt, the step and the speed control) without
-// any object call.
+// order), against a tight loop over flat arrays doing the same work without any object call:
+// the flight arithmetic (heading to the goal, turn control, climb, bank, the placement rebuilt,
+// the step and the speed control) and the ground watch's segment of the epoch tried against the
+// box of every other airplane, as the map's trace tries every aircraft.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/Box.h"
 #include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Segment.h"
 #include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
@@ -83,11 +86,12 @@ void BM_EpochOf200Airplanes(benchmark::State& state) {
     state.counters["flying"] = benchmark::Counter(static_cast<double>(flying), benchmark::Counter::kAvgIterations);
 }
 
-// The same arithmetic on flat arrays: two copies of each airplane's placement (current and
-// next, as the states are), the heading to the goal in the airplane's space, the turn, climb and
-// bank control, the placement rebuilt from normal and heading, the step and the speed control.
+// The same work on flat arrays: two copies of each airplane's placement (current and next, as
+// the states are), the heading to the goal in the airplane's space, the turn, climb and bank
+// control, the placement rebuilt from normal and heading, the step, the speed control, and the
+// step's segment against the world box of every other airplane.
 struct Flat {
-    explicit Flat(const objects::AirplaneDesc& desc) : desc(desc) {
+    Flat(const objects::AirplaneDesc& desc, const math::box& bounds) : desc(desc), bounds(bounds) {
         for (std::int32_t i = 0; i < kAirplanes; ++i) {
             current.push_back(objects::Transformation(Start(i), math::AxisY, 0.0f));
             goal.push_back(Start(i) + math::vec3(150.0f, 0.0f, 20.0f));
@@ -97,6 +101,7 @@ struct Flat {
         turn.assign(kAirplanes, 0.0f);
         climb.assign(kAirplanes, 0.0f);
         roll.assign(kAirplanes, 0.0f);
+        boxes.assign(kAirplanes, bounds);
     }
 
     void Epoch() {
@@ -126,10 +131,20 @@ struct Flat {
             math::vec3 step = math::vec3(s.Matrix.m[0][0], 0.0f, s.Matrix.m[0][2]) * speed[i];
             s.SetPosition(s.GetPosition() + step);
             speed[i] += std::clamp(maxSpeed - speed[i], -acceleration, acceleration);
+            boxes[i] = math::box::Transform(bounds, s.Matrix);
+        }
+        for (std::size_t i = 0; i < next.size(); ++i) {
+            const math::segment step(current[i].GetPosition(), next[i].GetPosition());
+            for (std::size_t j = 0; j < boxes.size(); ++j) {
+                hits += j != i && boxes[j].IntersectsSegment(step);
+            }
         }
     }
 
     const objects::AirplaneDesc& desc;
+    const math::box bounds;
+    std::vector<math::box> boxes;
+    std::int64_t hits = 0;
     std::vector<objects::Transformation> current, next;
     std::vector<math::vec3> goal;
     std::vector<float> speed, turn, climb, roll;
@@ -137,11 +152,12 @@ struct Flat {
 
 void BM_BaselineFlatFlight(benchmark::State& state) {
     World& world = TheWorld();
-    Flat flat(world.planes.front()->GetDesc());
+    Flat flat(world.planes.front()->GetDesc(), world.planes.front()->GetLocalBounds());
     for (auto _ : state) {
         flat.Epoch();
         benchmark::DoNotOptimize(flat.next.data());
     }
+    benchmark::DoNotOptimize(flat.hits);
 }
 
 // A fixed count of epochs, as the flight goes on from one iteration to the next.

@@ -43,6 +43,30 @@ TEST_F(AirplaneWorld, WheelsAndPropellersFollowTheFlightState) {
     EXPECT_TRUE(shown(model.FindFrameGroup(L"body_destroyed")));
 }
 
+// On its base the airplane is drawn resting on its pivots, nose up, and levels out as it gathers
+// the runway's speed; in the air it is drawn as it flies.
+TEST_F(AirplaneWorld, OnItsBaseItRestsOnItsPivotsUntilItGathersSpeed) {
+    const auto plane = AddAirplane(1, vec3(0, 1, 0));
+    const float runway = plane->GetUnitDesc().TerrainDescriptors[2].MaxSpeed;
+    const auto drawnUp = [&] {
+        plane->InterpolateRenderTransformation(0.0f);
+        const math::mat4x4& m = plane->RenderMatrix;
+        return vec3(m.m[1][0], m.m[1][1], m.m[1][2]);
+    };
+    EXPECT_NEAR(drawnUp().y, 1.0f, 1e-5f) << "in the air";
+    const auto base = Make<testunits::Vehicle>(unittest::kTruck, 5);
+    plane->SetBase(base);
+    const vec3 resting = drawnUp();
+    EXPECT_LT(resting.y, 0.999f) << "tilted on its pivots";
+    EXPECT_GT(resting.y, 0.0f);
+    plane->CurrentState().Speed = runway * 0.5f;
+    const vec3 rolling = drawnUp();
+    EXPECT_GT(rolling.y, resting.y);
+    EXPECT_LT(rolling.y, 1.0f);
+    plane->CurrentState().Speed = runway;
+    EXPECT_NEAR(drawnUp().y, 1.0f, 1e-5f) << "level at the runway's speed";
+}
+
 // A device-less renderer that counts the meshes it is handed.
 class CountingRenderer : public render::ConsoleRenderer {
 public:

@@ -141,6 +141,21 @@ TEST_F(AirplaneFall, WithoutSmokeOrWithABadExplosionThereIsNoSplash) {
     }
 }
 
+// An empty tank brings a flying airplane down as a shot would.
+TEST_F(AirplaneFall, AnEmptyTankBringsItDown) {
+    const std::wstring name = L"Units/Air/thirsty.dsc";
+    WriteVariant<objects::AirplaneDesc>(planetest::kFighter, name, [](objects::AirplaneDesc& desc) {
+        desc.Fuel = 1;
+        desc.FuelRate = 1.0f;
+    });
+    const auto plane = AddAirplane(1, vec3(0, 100, 0), 0.0f, name);
+    plane->SetMoveGoal(vec3(2000, 100, 0), 0.0f, nullptr);
+    const std::int32_t epochs = RunUntil(100, [&] { return (plane->Flags & GameObject::Dying) != 0; });
+    ASSERT_GT(epochs, 0);
+    EXPECT_LE(plane->Fuel, 0.0f);
+    EXPECT_EQ(plane->NextState().FlightState, Airplane::Free);
+}
+
 TEST_F(AirplaneFall, ASecondDeathOnlyTraces) {
     const auto plane = ShotDown(vec3(0, 60, 0));
     plane->Flags |= GameObject::Logged;
