@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Engine/DirLight.h"
+#include "Engine/LineBatch.h"
 #include "GameObjects/AirplaneWorld.h"
 
 namespace {
@@ -135,6 +138,40 @@ TEST_F(AirplaneShadow, TheShadowIsDrawnAtTheClampedPlacementOnly) {
         plane->RenderShadow();
         plane->RenderOverlay();
         EXPECT_EQ(counting.Queued, 0);
+    }
+}
+
+// The debug lines: the attack point in red always; the steering point and the leg only while
+// the airplane flies a leg.
+TEST_F(AirplaneWorld, TheDebugLinesShowTheAttackPointAndTheLegFlown) {
+    const auto plane = AddAirplane(1, vec3(-100, 100, 20), 0.3f);
+    plane->AttackPoint = vec3(50, 0, 0);
+    const struct {
+        const char* what;
+        std::int32_t flight;
+        vec3 leg;
+        bool legShown;
+    } rows[] = {
+        {"flying a leg", Airplane::AttackRun, vec3(1, 0, 0), true},
+        {"no leg", Airplane::Free, vec3(), false},
+        {"parked", Airplane::Parked, vec3(1, 0, 0), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        render::LineBatch lines;
+        lines.Init();
+        objects::AirplaneState& s = plane->CurrentState();
+        s.FlightState = row.flight;
+        s.LegDirection = row.leg;
+        s.Waypoint = vec3(0, 100, 0);
+        plane->RenderDebug(lines);
+        std::vector<std::uint32_t> colors;
+        const geometry::Mesh& mesh = *lines.GetLineBuffers()[0];
+        for (std::int32_t i = 0; i < mesh.Vertices.GetCount(); ++i) {
+            colors.push_back(reinterpret_cast<const render::LineBatch::Vertex*>(mesh.Vertices.GetData() + 16 * i)->color);
+        }
+        EXPECT_GT(std::count(colors.begin(), colors.end(), 0xffff0000u), 0);
+        EXPECT_EQ(std::count(colors.begin(), colors.end(), 0xff8080ffu) > 0, row.legShown);
     }
 }
 
