@@ -75,9 +75,9 @@ void Airplane::Activate() {
     if ((Flags & Cargo) != 0) {
         if (!HasBase()) {
             map::GameMap::Instance().ObjectIndex.ForKinds(KindUnit, KindUnit, [&](const map::MapObjectPtr& object) {
-                const auto* unit = dynamic_cast<const Unit*>(object.get());
+                auto* unit = dynamic_cast<Unit*>(object.get());
                 if (!HasBase() && unit != nullptr && unit->Passengers.Contains(this)) {
-                    SetBase(GameObjectPtr(const_cast<Unit*>(unit)));
+                    SetBase(GameObjectPtr(unit));
                 }
             });
         }
