@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/Bridge.h"
 #include "GameComponents/GameObjects/Cannon.h"
 #include "GameComponents/GameObjects/Mine.h"
@@ -55,7 +56,11 @@ const ListedObject kObjects[] = {
     {23, L"Objects/Mines/mine_at.dsc", 0, -50, -130, 0.0f, typeid(objects::Mine)},
     {24, L"Objects/Mines/mine_ap.dsc", 0, -40, -130, 0.0f, typeid(objects::Mine)},
     {25, L"Objects/Obstacles/hedgehog.dsc", 0, -30, -130, 0.0f, typeid(objects::Obstacle)},
+    // Airborne over the coast, at its cruising height.
+    {26, L"Units/Air/fighter.dsc", 1, 0, -150, 0.0f, typeid(objects::Airplane)},
 };
+// The fighter's FlyingHeight: an airplane is listed in the air, not on the ground.
+constexpr float kFlyingHeight = 100.0f;
 
 poly::PolyContext Folder(const fs::path& path) {
     return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
@@ -75,6 +80,9 @@ std::string WriteList() {
     for (const ListedObject& row : kObjects) {
         vec3 at(row.x, 0.0f, row.z);
         EXPECT_TRUE(gameMap.GetGroundHeight(at, at.y)) << row.id;
+        if (row.type == typeid(objects::Airplane)) {
+            at.y = kFlyingHeight;
+        }
         manager.OIDs = row.id - 1;
         const objects::PlayerPtr owner = row.player == 0 ? managers::GetNullPlayer() : mission.Players[row.player - 1];
         list.Objects.push_back(manager.CreateObject(row.desc, owner, objects::Transformation(at, math::AxisY, row.angle)));

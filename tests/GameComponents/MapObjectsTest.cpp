@@ -432,6 +432,30 @@ TEST_F(MapObjects, ShotsPassAlliesAndStopAtTheFirstOtherObject) {
     }
 }
 
+// An aircraft is tried only when the segment passes within reach of its bounds: a box held away
+// from its position is still hit, and a segment through the position itself misses the box.
+TEST_F(MapObjects, ShotsMeetAnAircraftWhereverItsBoundsLie) {
+    struct Case {
+        const char* what;
+        float z;  // of the shot along x
+        bool hit;
+    };
+    for (const Case c : {Case{"through the box", 8.0f, true}, Case{"through the position", 0.0f, false},
+                         Case{"beside the box", 9.0f, false}}) {
+        SetUp();
+        const TestMapObjectPtr plane = Make(40, 0, vec3(30, 10, 0));
+        plane->Flags |= map::ObjectAerial;
+        plane->LocalBounds.Origin = vec3(0, 0, 8);
+        gameMap.PlaceAllObjects({plane});
+        MapObjectPtr object = nullObject;
+        vec3 end(60, 10, c.z);
+        std::int32_t part = 9;
+        EXPECT_EQ(gameMap.TraceRay(vec3(0, 10, c.z), end, object, part), c.hit) << c.what;
+        EXPECT_EQ(object, c.hit ? MapObjectPtr(plane) : nullObject) << c.what;
+        EXPECT_EQ(end, c.hit ? vec3(29.5f, 10, 8) : vec3(60, 10, c.z)) << c.what;
+    }
+}
+
 TEST_F(MapObjects, ShotsStopAtTheGround) {
     // The ground lies 1 unit up; the shot falls from 10 to -10 over 40 units and meets it at 18.
     const TestMapObjectPtr buried = Make(2, 0, vec3(30, -5, 0));

@@ -146,6 +146,22 @@ bool MayMeetSegment(const PlacedBox& placed, const math::segment& segment, float
     return math::box(placed.World.Origin, reach).IntersectsSegment(segment);
 }
 
+// Whether the segment passes within reach of an aircraft's bounds. Its model lies within its
+// local bounds, and a rigid placement keeps them within |Origin| + |Size| of its position, whose
+// square is at most 2 (|Origin|^2 + |Size|^2): a segment that passes farther misses it, which
+// spares the aircraft the map does not file in sectors most of the model tests of a shot or a
+// flight's trace. The slack covers the rounding of positions up to the map's size.
+bool MayMeetAircraft(const MapObject& object, const math::vec3& start, const math::vec3& end) {
+    const math::box bounds = object.GetLocalBounds();
+    const math::vec3 centre = object.CurrentState().Transformation.GetPosition();
+    const float reachSq = 2.02f * (math::Dot(bounds.Origin, bounds.Origin) + math::Dot(bounds.Size, bounds.Size)) + 0.01f;
+    const math::vec3 along = end - start;
+    const float lengthSq = math::Dot(along, along);
+    const float t = lengthSq > 0.0f ? std::clamp(math::Dot(centre - start, along) / lengthSq, 0.0f, 1.0f) : 0.0f;
+    const math::vec3 apart = start + along * t - centre;
+    return math::Dot(apart, apart) <= reachSq;
+}
+
 // The objects of a sector whose boxes may meet the segment from start to end, in the sector's
 // order. `end` may move toward `start` while they are visited (a shot stops at each nearer hit);
 // every box is tried against the segment as it then is, with the margin of the segment as the
@@ -514,7 +530,11 @@ bool GameMap::TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& o
     for (const ObjectLeaf* leaf : *leaves) {
         ForObjectsNearSegment(*leaf, start, stop, test);
     }
-    std::for_each(GlobalObjects.ByKind.begin(), GlobalObjects.ByKind.end(), test);
+    for (MapObject* aircraft : GlobalObjects.ByKind) {
+        if (MayMeetAircraft(*aircraft, start, stop)) {
+            test(aircraft);
+        }
+    }
     end = stop;
     return hit;
 }
