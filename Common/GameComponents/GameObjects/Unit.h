@@ -1036,9 +1036,8 @@ private:
                         float r) const;
     // ---- Damage parts.
     void ResetPart(DamagePart& part);
-    // The crew or passengers from the last to the first, each taking its draw of the amount;
-    // false when there were none.
-    bool DamageMembers(objects::Cargo& cargo, float amount, float scale, float bonus);
+    // The crew or passengers from the last to the first, each taking its draw of the amount.
+    void DamageMembers(objects::Cargo& cargo, float amount, float scale, float bonus);
     // The member takes the damage and, dead or dying, leaves the cargo for the map.
     void DamageMember(objects::Cargo& cargo, std::size_t index, float damage);
     // The track's timer restarted; the first time its wreck shown and the unit immobilised.

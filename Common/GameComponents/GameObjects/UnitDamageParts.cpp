@@ -220,16 +220,14 @@ void Unit::DamageMember(objects::Cargo& cargo, std::size_t index, float damage) 
     }
 }
 
-bool Unit::DamageMembers(objects::Cargo& cargo, float amount, float scale, float bonus) {
-    if (cargo.IsEmpty()) {
-        return false;
-    }
+void Unit::DamageMembers(objects::Cargo& cargo, float amount, float scale, float bonus) {
+    // From the last: a member put outside leaves the indices below it as they were; should a
+    // member's end take others along, those are passed over.
     for (std::size_t i = cargo.Members.size(); i-- > 0;) {
         if (i < cargo.Members.size()) {
             DamageMember(cargo, i, RandomHalf(amount * scale) + bonus);
         }
     }
-    return true;
 }
 
 void Unit::DoCrewDamage(std::int32_t index, float damage) {
