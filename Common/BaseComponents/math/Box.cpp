@@ -8,40 +8,6 @@
 
 namespace math {
 
-namespace {
-
-// The sphere test with or without the nearest point; the point is written only once the
-// quick per-axis rejection has passed.
-bool SphereTest(const box& b, const vec4& sphere, vec3* nearest) {
-    const vec3 c = sphere.xyz();
-    const float r = sphere.w;
-    for (int i = 0; i < 3; ++i) {
-        if (std::fabs(c[i] - b.Origin[i]) > b.Size[i] + Epsilon + r) {
-            return false;
-        }
-    }
-    float d2 = 0.0f;
-    vec3 n;
-    for (int i = 0; i < 3; ++i) {
-        const float lo = b.Origin[i] - b.Size[i];
-        const float hi = b.Origin[i] + b.Size[i];
-        if (lo > c[i] + Epsilon) {
-            d2 += (c[i] - lo) * (c[i] - lo);
-            n[i] = lo;
-        } else if (c[i] > hi + Epsilon) {
-            d2 += (c[i] - hi) * (c[i] - hi);
-            n[i] = hi;
-        } else {
-            n[i] = c[i];
-        }
-    }
-    if (nearest != nullptr) {
-        *nearest = n;
-    }
-    return d2 <= r * r + Epsilon;
-}
-
-}  // namespace
 
 bool box::IsEmpty() const {
     for (int i = 0; i < 3; ++i) {
@@ -220,10 +186,8 @@ bool box::IntersectsPlane(const plane& p) const {
     return Dot(p.Normal, far - p.Point) * Dot(p.Normal, near - p.Point) <= Epsilon;
 }
 
-bool box::IntersectsSphere(const vec4& sphere) const { return SphereTest(*this, sphere, nullptr); }
-
 bool box::IntersectsSphereAt(vec3& point, const vec4& sphere) const {
-    return SphereTest(*this, sphere, &point);
+    return detail::SphereTest(*this, sphere, &point);
 }
 
 bool box::IntersectsBox(const box& other) const {

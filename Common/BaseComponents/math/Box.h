@@ -2,6 +2,9 @@
 // Axis-aligned box: centre Origin and half extents Size; it spans Origin - Size to
 // Origin + Size. Every test allows the tolerance math::Epsilon in the direction stated.
 
+#include <cmath>
+
+#include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Plane.h"
 #include "BaseComponents/math/Ray.h"
 #include "BaseComponents/math/Segment.h"
@@ -66,5 +69,43 @@ struct box {
     // projection, by more than math::Epsilon; p0 and p1 are relative to the centre.
     bool SeparatedOnAxis(const vec3& axis, const vec3& p0, const vec3& p1) const;
 };
+
+namespace detail {
+
+// The sphere test with or without the nearest point; the point is written only once the
+// quick per-axis rejection has passed.
+[[gnu::always_inline]] inline bool SphereTest(const box& b, const vec4& sphere, vec3* nearest) {
+    const vec3 c = sphere.xyz();
+    const float r = sphere.w;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(c[i] - b.Origin[i]) > b.Size[i] + Epsilon + r) {
+            return false;
+        }
+    }
+    float d2 = 0.0f;
+    vec3 n;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = b.Origin[i] - b.Size[i];
+        const float hi = b.Origin[i] + b.Size[i];
+        if (lo > c[i] + Epsilon) {
+            d2 += (c[i] - lo) * (c[i] - lo);
+            n[i] = lo;
+        } else if (c[i] > hi + Epsilon) {
+            d2 += (c[i] - hi) * (c[i] - hi);
+            n[i] = hi;
+        } else {
+            n[i] = c[i];
+        }
+    }
+    if (nearest != nullptr) {
+        *nearest = n;
+    }
+    return d2 <= r * r + Epsilon;
+}
+
+}  // namespace detail
+
+// Inline: the object queries test a sphere against many boxes.
+inline bool box::IntersectsSphere(const vec4& sphere) const { return detail::SphereTest(*this, sphere, nullptr); }
 
 }  // namespace math

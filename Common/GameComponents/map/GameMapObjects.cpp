@@ -480,7 +480,7 @@ MapObjectPtr GameMap::PickObjectOnSegment(const math::vec3& start, const math::v
         }
     };
     Scratch<LeafArray> leaves;
-    ObjectTree.CollectLeavesOnSegment(segment, *leaves);
+    ObjectTree.CollectOccupiedLeavesOnSegment(segment, *leaves);
     for (const ObjectLeaf* leaf : *leaves) {
         ForObjectsNearSegment(*leaf, start, end, test);
     }
@@ -526,7 +526,7 @@ bool GameMap::TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& o
         }
     };
     Scratch<LeafArray> leaves;
-    ObjectTree.CollectLeavesOnSegment(math::segment(start, stop), *leaves);
+    ObjectTree.CollectOccupiedLeavesOnSegment(math::segment(start, stop), *leaves);
     for (const ObjectLeaf* leaf : *leaves) {
         ForObjectsNearSegment(*leaf, start, stop, test);
     }
@@ -562,7 +562,7 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
     const math::vec3 centre = sphere.xyz();
     const float scale = LargestMagnitude(centre) + std::fabs(sphere.w);
     Scratch<LeafArray> leaves;
-    ObjectTree.CollectLeaves(sphere, *leaves);
+    ObjectTree.CollectOccupiedLeaves(sphere, *leaves);
     // Every sector's boxes are fetched at once rather than one sector after another.
     for (const ObjectLeaf* leaf : *leaves) {
         __builtin_prefetch(leaf->PlacedBoxes.data());

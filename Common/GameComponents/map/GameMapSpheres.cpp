@@ -25,7 +25,7 @@ void GameMap::CollectUnitsInSphere(const math::vec3& centre, float radius, Objec
     static thread_local common::GrowArray<ObjectLeaf> leaves;
     static thread_local std::vector<std::pair<std::int32_t, MapObject*>> found;
     found.clear();
-    ObjectTree.CollectLeaves(math::vec4(centre, radius + kUnitReach), leaves);
+    ObjectTree.CollectOccupiedLeaves(math::vec4(centre, radius + kUnitReach), leaves);
     for (const ObjectLeaf* leaf : leaves) {
         const std::int32_t end = leaf->Objects.KindStart[1];
         for (std::int32_t i = leaf->Objects.KindStart[0]; i < end; ++i) {

@@ -8,4 +8,18 @@ void ObjectQuadTree::CollectLeaves(const math::vec4& sphere, common::GrowArray<O
                 [&sphere](const math::box& b) { return b.IntersectsSphere(sphere); });
 }
 
+void ObjectQuadTree::CollectOccupiedLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out) {
+    CollectLeavesNear(sphere.x, sphere.z, sphere.x, sphere.z, sphere.w, out,
+                      [](const ObjectLeaf& leaf) { return !leaf.PlacedBoxes.empty(); });
+}
+
+void ObjectQuadTree::CollectOccupiedLeavesOnSegment(const math::segment& segment,
+                                                    common::GrowArray<ObjectLeaf>& out) {
+    CollectLeavesNear(Lower(segment.Start.x, segment.End.x), Lower(segment.Start.z, segment.End.z),
+                      Upper(segment.Start.x, segment.End.x), Upper(segment.Start.z, segment.End.z), 0.0f, out,
+                      [&segment](const ObjectLeaf& leaf) {
+                          return !leaf.PlacedBoxes.empty() && leaf.Box.IntersectsSegment(segment);
+                      });
+}
+
 }  // namespace map

@@ -16,6 +16,11 @@ public:
 
     // The sectors a sphere (centre x, y, z, radius w) touches, in leaf order.
     void CollectLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out);
+    // For queries that test each object themselves: the sectors holding objects whose squares
+    // come within the sphere's radius of its centre on x and on z, in leaf order.
+    void CollectOccupiedLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out);
+    // The sectors holding objects that the segment crosses, in leaf order.
+    void CollectOccupiedLeavesOnSegment(const math::segment& segment, common::GrowArray<ObjectLeaf>& out);
 };
 
 }  // namespace map

@@ -303,6 +303,12 @@ protected:
     template <class Test>
     void CollectNear(float x0, float z0, float x1, float z1, float reach, common::GrowArray<Leaf>& out,
                      const Test& test) {
+        CollectLeavesNear(x0, z0, x1, z1, reach, out, [&test](const Leaf& leaf) { return test(leaf.Box); });
+    }
+    // As CollectNear, for a test that sees the whole leaf (its contents as well as its box).
+    template <class LeafTest>
+    void CollectLeavesNear(float x0, float z0, float x1, float z1, float reach, common::GrowArray<Leaf>& out,
+                           const LeafTest& test) {
         Empty(out);
         if (m_leaves.empty()) {
             return;
@@ -322,9 +328,24 @@ protected:
                                    ordered ? LastSpanning(m_columnEdges, x1) : LeafSide() - 1,
                                    ordered ? FirstSpanning(m_rowEdges, z0) : 0,
                                    ordered ? LastSpanning(m_rowEdges, z1) : LeafSide() - 1};
-        if (within.X0 <= within.X1 && within.Z0 <= within.Z1) {
-            VisitRectangle(0, 0, 0, 0, within, out, test);
+        if (within.X0 > within.X1 || within.Z0 > within.Z1) {
+            return;
         }
+        const std::int64_t area = std::int64_t(within.X1 - within.X0 + 1) * (within.Z1 - within.Z0 + 1);
+        if (area > kDirectArea) {
+            VisitRectangle(0, 0, 0, 0, within, out, test);
+            return;
+        }
+        // A few leaves are reached straight from their columns and rows, then put in leaf order.
+        for (std::int32_t z = within.Z0; z <= within.Z1; ++z) {
+            for (std::int32_t x = within.X0; x <= within.X1; ++x) {
+                Leaf& leaf = m_leaves[static_cast<std::size_t>(LeafIndex(x, z))];
+                if (test(leaf)) {
+                    out.PushBack(&leaf);
+                }
+            }
+        }
+        std::sort(out.begin(), out.end());
     }
 
 private:
@@ -333,6 +354,7 @@ private:
         std::int32_t X0, X1, Z0, Z1;
     };
 
+protected:
     // NaN when either bound is, which the test then accepts everywhere.
     static float Lower(float a, float b) {
         return std::isnan(a) || std::isnan(b) ? std::numeric_limits<float>::quiet_NaN() : std::min(a, b);
@@ -340,6 +362,8 @@ private:
     static float Upper(float a, float b) {
         return std::isnan(a) || std::isnan(b) ? std::numeric_limits<float>::quiet_NaN() : std::max(a, b);
     }
+
+private:
 
     static void Empty(common::GrowArray<Leaf>& out) {
         if (out.Capacity() == CollectCapacity) {
@@ -351,6 +375,27 @@ private:
     }
 
     std::int32_t LeafSide() const { return std::int32_t(1) << m_depth; }
+
+    // Up to this many leaves a rectangle is listed leaf by leaf rather than walked.
+    static constexpr std::int64_t kDirectArea = 64;
+
+    // The bits of v spread to the even bit positions.
+    static std::uint64_t SpreadBits(std::uint64_t v) {
+        v &= 0xFFFFFFFFull;
+        v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+        v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+        v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+        v = (v | (v << 2)) & 0x3333333333333333ull;
+        v = (v | (v << 1)) & 0x5555555555555555ull;
+        return v;
+    }
+    // The index of the leaf at column x and row z. At every level the quadrants run (-x, +z),
+    // (+x, +z), (+x, -z), (-x, -z): the high bit of a quadrant's number is "low z", the low bit
+    // "high x" differs from it.
+    std::int64_t LeafIndex(std::int32_t x, std::int32_t z) const {
+        const std::uint64_t lowZ = ~static_cast<std::uint64_t>(z) & (static_cast<std::uint64_t>(LeafSide()) - 1);
+        return static_cast<std::int64_t>(SpreadBits(static_cast<std::uint64_t>(x) ^ lowZ) | (SpreadBits(lowZ) << 1));
+    }
 
     // The edges of the leaves' squares along one axis, halved as AssignBoxes halves the boxes.
     static void SplitEdges(std::vector<float>& edges, std::size_t from, std::size_t to, float low,
@@ -393,7 +438,7 @@ private:
             const std::int64_t end = (k + 1) << (2 * shift);
             for (std::int64_t i = first; i < end; ++i) {
                 Leaf& leaf = m_leaves[static_cast<std::size_t>(i)];
-                if (test(leaf.Box)) {
+                if (test(leaf)) {
                     out.PushBack(&leaf);
                 }
             }
