@@ -1,6 +1,6 @@
 // A train on the demo map: the shipped locomotive with the wagon and the flatcar coupled behind
-// it on the map's rail (spline 1), run east into "Zone_Unload_North" of tests/data/demo/zones.xml,
-// stopped by a tank parked on the rail, and the same trace every run.
+// it on the map's rail (spline 1), run east over a mine into "Zone_Unload_North" of
+// tests/data/demo/zones.xml, stopped by a tank parked on the rail, and the same trace every run.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ protected:
     }
 
     // The locomotive near the rail's west end with the wagon and the flatcar coupled behind,
-    // all of the first player, on the map; a tank on the rail ahead when asked.
+    // all of the first player, on the map; a tank on the rail ahead when asked, and an
+    // anti-tank mine on it.
     void Assemble(DemoMission& mission, bool tankOnTheRail) {
         managers::ObjectManager& manager = managers::ObjectManager::Instance();
         const objects::PlayerPtr& player = mission.Players[0];
@@ -63,6 +64,7 @@ protected:
         if (tankOnTheRail) {
             tank = make(L"Units/Tanks/tank_light.dsc", Rail()[2]);
         }
+        mine = make(L"Objects/Mines/mine_at.dsc", Rail()[1] + (Rail()[2] - Rail()[1]) * 0.25f);
         map::GameMap& gameMap = map::GameMap::Instance();
         for (const objects::GameObjectPtr& object : mission.Objects.Objects) {
             gameMap.AddObject(map::MapObjectPtr(object.get()));
@@ -75,6 +77,7 @@ protected:
     objects::TrainPtr wagon;
     objects::TrainPtr flatcar;
     objects::GameObjectPtr tank;
+    objects::GameObjectPtr mine;
 };
 
 // Writes the zones the other tests read (run by hand after a change of the demo map's rail): the
@@ -133,6 +136,8 @@ TEST_F(TrainDemo, TheTrainRunsAlongTheRailIntoTheUnloadingZone) {
         EXPECT_TRUE(car->CanTransferUnits());
     }
     EXPECT_LT(objects::HorizontalDistance(flatcar->CurrentUnitState().Transformation.GetPosition(), at), 25.0f);
+    // The cars ran over the mine: they touch units only.
+    EXPECT_EQ(mine->Flags & (objects::GameObject::Dead | objects::GameObject::Dying), 0u);
 }
 
 TEST_F(TrainDemo, ATankParkedOnTheRailStopsTheTrain) {
