@@ -20,7 +20,7 @@ const Unit::ActivityHandler Unit::ActivityHandlers[OrderStateCount] = {
     &Unit::DoNothing,
 };
 
-void Unit::UpdateIdle() {}
+void Unit::UpdateIdle() { SelectAutoService(); }
 
 // A unit sent elsewhere gives up the service it was running.
 void Unit::UpdateChangingDislocation() { NotifyServiceCallback(5); }
