@@ -1,6 +1,7 @@
 // A train on the demo map: the shipped locomotive with the wagon and the flatcar coupled behind
 // it on the map's rail (spline 1), run east over a mine into "Zone_Unload_North" of
-// tests/data/demo/zones.xml, stopped by a tank parked on the rail, and the same trace every run.
+// tests/data/demo/zones.xml, where Unload-all puts out the riflemen and the truck; stopped by a
+// tank parked on the rail; and the same trace every run.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Train.h"
@@ -61,6 +63,15 @@ protected:
         flatcar = objects::TrainPtr(static_cast<Train*>(make(L"Units/Trains/flatcar.dsc", start).get()));
         wagon->CoupleTo(*locomotive);
         flatcar->CoupleTo(*wagon);
+        // Six riflemen in the wagon, the truck on the flatcar.
+        for (int i = 0; i < 6; ++i) {
+            riders.push_back(manager.CreateObject(L"Units/Infantry/rifleman.dsc", player,
+                                                  objects::Transformation(start, math::AxisY, 0.0f)));
+            wagon->InsertPassenger(riders.back(), -1);
+        }
+        riders.push_back(manager.CreateObject(L"Units/Vehicles/truck.dsc", player,
+                                              objects::Transformation(start, math::AxisY, 0.0f)));
+        flatcar->InsertPassenger(riders.back(), -1);
         if (tankOnTheRail) {
             tank = make(L"Units/Tanks/tank_light.dsc", Rail()[2]);
         }
@@ -78,6 +89,7 @@ protected:
     objects::TrainPtr flatcar;
     objects::GameObjectPtr tank;
     objects::GameObjectPtr mine;
+    std::vector<objects::GameObjectPtr> riders;
 };
 
 // Writes the zones the other tests read (run by hand after a change of the demo map's rail): the
@@ -138,6 +150,17 @@ TEST_F(TrainDemo, TheTrainRunsAlongTheRailIntoTheUnloadingZone) {
     EXPECT_LT(objects::HorizontalDistance(flatcar->CurrentUnitState().Transformation.GetPosition(), at), 25.0f);
     // The cars ran over the mine: they touch units only.
     EXPECT_EQ(mine->Flags & (objects::GameObject::Dead | objects::GameObject::Dying), 0u);
+
+    // Unload-all given to the locomotive empties the cars behind it, the truck too, here.
+    const objects::GameObjectCommandPtr order(new objects::UnloadAllCommand(objects::GameObjectCommand::OriginPlayer));
+    order->Add(*locomotive, objects::GameObjectCommand::ModeReplace);
+    mission.Step(200, [&] { return wagon->Passengers.IsEmpty() && flatcar->Passengers.IsEmpty(); });
+    EXPECT_TRUE(wagon->Passengers.IsEmpty());
+    EXPECT_TRUE(flatcar->Passengers.IsEmpty());
+    for (const objects::GameObjectPtr& rider : riders) {
+        EXPECT_EQ(rider->Flags & objects::GameObject::Cargo, 0u) << rider->Id;
+        EXPECT_LT(objects::HorizontalDistance(rider->NextState().Transformation.GetPosition(), at), 40.0f);
+    }
 }
 
 TEST_F(TrainDemo, ATankParkedOnTheRailStopsTheTrain) {

@@ -72,6 +72,39 @@ TEST_F(TrainCargo, VehiclesGetOnAndOffOnlyInUnloadingZonesOfAnyCaseSoldiersAnywh
     }
 }
 
+TEST_F(TrainCargo, ACarTakesThePassengersOfItsCargoTypeAndNothingThatFloatsOrFlies) {
+    const auto soldier = AddSoldier(10, vec3(0, kGround, 60));
+    const auto tank = AddTank(11, vec3(0, kGround, 40));
+    const auto boat = AddTank(12, vec3(20, kGround, 40));
+    boat->Flags |= objects::GameObject::Water;
+    const auto plane = AddTank(13, vec3(40, kGround, 40));
+    plane->Flags |= objects::GameObject::Aerial;
+    const auto crate = AddTank(14, vec3(60, kGround, 40));
+    crate->Kind = objects::GameObject::KindSpecial;
+    const objects::GameObjectPtr all[] = {objects::GameObjectPtr(soldier.get()), objects::GameObjectPtr(tank.get()),
+                                          objects::GameObjectPtr(boat.get()), objects::GameObjectPtr(plane.get()),
+                                          objects::GameObjectPtr(crate.get())};
+    const struct {
+        std::int32_t cargoType;
+        bool takes[5];  // soldier, tank, boat, aircraft, crate
+    } cases[] = {
+        {0, {true, false, false, false, false}},
+        {1, {false, true, false, false, false}},
+        {2, {false, false, false, false, true}},
+        {3, {false, false, false, false, false}},
+    };
+    std::int32_t id = 1;
+    for (const auto& c : cases) {
+        const std::wstring desc = L"Units/cargo_" + std::to_wstring(c.cargoType) + L".dsc";
+        WriteCarDesc(desc, L"Cargo wagon", 4.0f, 0.0f, 0.0f, c.cargoType);
+        const auto car = AddCar(id, desc, -150.0f + 20.0f * static_cast<float>(id));
+        ++id;
+        for (std::size_t i = 0; i < std::size(all); ++i) {
+            EXPECT_EQ(car->CanBePassenger(all[i]), c.takes[i]) << c.cargoType << " " << i;
+        }
+    }
+}
+
 TEST_F(TrainCargo, TheCarMovingIntoAZoneLetsVehiclesOff) {
     AddZone(1, L"Zone_Unload_East", vec3(100, kGround, 0));
     const auto car = AddCar(1, kLocomotiveDesc, -190.0f);

@@ -64,7 +64,7 @@ protected:
 
     // A car of `halfLength` along x; a locomotive when the rail speed is above 0.
     void WriteCarDesc(const std::wstring& name, const std::wstring& title, float halfLength, float speed,
-                      float acceleration) {
+                      float acceleration, std::int32_t cargoType = 1) {
         WriteDesc<objects::TrainDesc>(name, [&](objects::TrainDesc& desc) {
             desc.Name = title;
             // Without a model the bounds are a cube of the radius.
@@ -72,7 +72,7 @@ protected:
             desc.MaxTurnSpeed = 0.1f;
             desc.TurnAcceleration = 0.05f;
             desc.DistanceToDestination = 4.0f;
-            desc.CargoType = 1;
+            desc.CargoType = cargoType;
             desc.RuinDescs = {objtest::kRuinDesc};
             for (objects::UnitDesc::TerrainDescriptor& terrain : desc.TerrainDescriptors) {
                 terrain = objects::UnitDesc::TerrainDescriptor();

@@ -137,6 +137,9 @@ public:
     // scattered there by three draws and facing a drawn way, anything else facing the car's way;
     // a hurt one loses up to half its health (a further draw).
     void EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse, const math::vec3& point) override;
+    // By the desc's CargoType: soldiers (0), other units (1), other objects (2), nothing else;
+    // never what floats or flies.
+    bool CanBePassenger(GameObjectPtr object) const override;
     // Soldiers get on and off anywhere, other units only inside an unloading zone.
     bool CanTransferSoldiers() const override { return true; }
     bool CanTransferUnits() const override { return InUnloadZone; }

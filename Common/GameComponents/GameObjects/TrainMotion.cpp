@@ -144,7 +144,7 @@ float Train::Advance(TrainState& next, float s) {
     }
     const math::vec3 toward = RailPoints[next.NextPoint] - p;
     const math::vec3 step = toward.LengthSq() > 0.0f ? math::Normalize(toward) * c : math::vec3();
-    next.Transformation.Build(next.Transformation.GetPosition() + (p - current) + step);
+    next.Transformation.SetPosition(next.Transformation.GetPosition() + (p - current) + step);
     MovingFlags |= MovedThisEpoch;
     return r;
 }

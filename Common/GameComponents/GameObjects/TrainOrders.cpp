@@ -133,6 +133,18 @@ void Train::UnloadAll(GameObjectCommand& command) {
 
 // ---- Cargo --------------------------------------------------------------------------------------
 
+bool Train::CanBePassenger(GameObjectPtr object) const {
+    if ((object->Flags & (Water | Aerial)) != 0) {
+        return false;
+    }
+    switch (GetUnitDesc().CargoType) {
+        case 0: return (object->Flags & Soldier) != 0;
+        case 1: return object->Kind == KindUnit && (object->Flags & Soldier) == 0;
+        case 2: return object->Kind != KindUnit;
+        default: return false;
+    }
+}
+
 void Train::EjectUnit(const GameObjectPtr& unit, bool injured, bool /*reverse*/, const math::vec3& /*point*/) {
     if ((Flags & (Visible | Drawable | Cargo)) == 0 || (Flags & Removed) != 0) {
         unit->Flags &= ~Visible;
