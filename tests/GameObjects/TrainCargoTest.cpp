@@ -7,6 +7,8 @@
 
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/RandomNG.h"
+#include "Engine/ConsoleRenderer.h"
+#include "Engine/LineBatch.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/descs/SoldierDesc.h"
 #include "GameComponents/map/Zone.h"
@@ -112,6 +114,44 @@ TEST_F(TrainCargo, TheCarMovingIntoAZoneLetsVehiclesOff) {
     Go(*car, 100.0f);
     ASSERT_GT(StepUntil(400, [&] { return car->CanTransferUnits(); }), 0);
     EXPECT_GT(car->Position().x, 60.0f);
+}
+
+// The debug view shows where a car may unload and where it is going.
+TEST_F(TrainCargo, TheDebugViewColoursTheBoundsByTheZoneAndShowsTheGoal) {
+    render::ConsoleRenderer renderer;
+    render::g_renderer = &renderer;
+    render::LineBatch lines;
+    lines.Init();
+    const auto colors = [&lines] {
+        std::vector<std::uint32_t> found;
+        const geometry::Mesh& mesh = *lines.GetLineBuffers()[0];
+        for (std::int32_t i = 0; i < mesh.Vertices.GetCount(); ++i) {
+            found.push_back(reinterpret_cast<const render::LineBatch::Vertex*>(mesh.Vertices.GetData() + 16 * i)->color);
+        }
+        return found;
+    };
+    AddZone(1, L"zone_unload_west", vec3(-100, kGround, 0));
+    const auto inside = AddCar(1, kLocomotiveDesc, -100.0f);
+    const auto outside = AddCar(2, kLocomotiveDesc, 100.0f);
+    const struct {
+        TestCar* car;
+        std::vector<std::uint32_t> expected;
+    } cases[] = {
+        {inside.get(), std::vector<std::uint32_t>(8, objects::Train::UnloadZoneColor)},
+        {outside.get(), std::vector<std::uint32_t>(8, objects::Train::OutsideZoneColor)},
+    };
+    for (const auto& c : cases) {
+        lines.Reset();
+        c.car->RenderDebug(lines);
+        EXPECT_EQ(colors(), c.expected);
+    }
+    Go(*outside, -100.0f);
+    lines.Reset();
+    outside->RenderDebug(lines);
+    std::vector<std::uint32_t> moving(8, objects::Train::OutsideZoneColor);
+    moving.insert(moving.end(), 16, objects::Train::GoalColor);
+    EXPECT_EQ(colors(), moving);
+    render::g_renderer = nullptr;
 }
 
 TEST_F(TrainCargo, PassengersAreSetDownBesideTheCarWithTheirDraws) {
