@@ -1,14 +1,17 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 
 #include "GameComponents/GameObjects/Bridge.h"
+#include "GameComponents/GameObjects/Cannon.h"
 #include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/Obstacle.h"
 #include "GameComponents/GameObjects/ProjectileArchive.h"
 #include "GameComponents/GameObjects/Ruin.h"
 #include "GameComponents/GameObjects/Stand.h"
+#include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Train.h"
 #include "GameComponents/GameObjects/Tree.h"
 #include "GameComponents/GameObjects/Trigger.h"
+#include "GameComponents/GameObjects/Vehicle.h"
 
 namespace managers {
 
@@ -18,7 +21,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", nullptr, nullptr},
         {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", CreateObjectOf<objects::Bridge>,
          &objects::Bridge::ExportArchive},
-        {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", nullptr, nullptr},
+        {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", CreateObjectOf<objects::Cannon>,
+         &objects::Cannon::ExportArchive},
         {5, L"GameObject", "Detonation", "DetonationSave", "DetonationDesc", CreateObjectOf<objects::Detonation>,
          objects::ExportDetonationClass},
         {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", CreateObjectOf<objects::Effect>,
@@ -37,7 +41,7 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {15, L"StandingObject", "Stand", "StandSave", "StandDesc", CreateObjectOf<objects::Stand>,
          &objects::Stand::ExportArchive},
         {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", nullptr, nullptr},
-        {17, L"Unit", "Tank", "TankSave", "TankDesc", nullptr, nullptr},
+        {17, L"Unit", "Tank", "TankSave", "TankDesc", CreateObjectOf<objects::Tank>, &objects::Tank::ExportArchive},
         {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", CreateObjectOf<objects::Torpedo>,
          objects::ExportTorpedoClass},
         {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", CreateObjectOf<objects::Tracer>,
@@ -48,7 +52,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", nullptr, nullptr},
         {23, L"GameObject", "Trigger", "TriggerSave", "TriggerDesc", CreateObjectOf<objects::Trigger>,
          &objects::Trigger::ExportArchive},
-        {24, L"Unit", "Vehicle", "VehicleSave", "VehicleDesc", nullptr, nullptr},
+        {24, L"Unit", "Vehicle", "VehicleSave", "VehicleDesc", CreateObjectOf<objects::Vehicle>,
+         &objects::Vehicle::ExportArchive},
     }};
     return rows;
 }
