@@ -1,12 +1,15 @@
-// A train on the demo map: the shipped locomotive with the wagon and the flatcar coupled behind
-// it on the map's rail (spline 1), run east over a mine into "Zone_Unload_North" of
+// A train on the demo map: the shipped list's locomotive with the wagon and the flatcar coupled
+// behind it on the map's rail (spline 1), run east over a mine into "Zone_Unload_North" of
 // tests/data/demo/zones.xml, where Unload-all puts out the riflemen and the truck; stopped by a
 // tank parked on the rail; and the same trace every run.
 
 #include <gtest/gtest.h>
 
+#include <boost/archive/xml_oarchive.hpp>
+
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,7 +22,6 @@
 #include "GameComponents/GameObjects/Train.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
-#include "support/TestUnitArchive.h"
 
 namespace {
 
@@ -39,49 +41,33 @@ const std::vector<vec3>& Rail() {
 
 class TrainDemo : public ::testing::Test {
 protected:
-    TrainDemo() {
-        testunits::RegisterTestUnitArchives();
-        managers::RegisterObjectClasses();
-    }
+    TrainDemo() { managers::RegisterObjectClasses(); }
 
-    // The locomotive near the rail's west end with the wagon and the flatcar coupled behind,
-    // all of the first player, on the map; a tank on the rail ahead when asked, and an
-    // anti-tank mine on it.
-    void Assemble(DemoMission& mission, bool tankOnTheRail) {
+    // The shipped list, whose train (26) stands near the rail's west end with the wagon (27, six
+    // riflemen) and the flatcar (28, a truck) coupled behind; a tank parked on the rail ahead when
+    // asked, and an anti-tank mine on it.
+    std::unique_ptr<DemoMission> Start(bool tankOnTheRail) {
+        std::unique_ptr<DemoMission> mission = DemoMission::Shipped();
         managers::ObjectManager& manager = managers::ObjectManager::Instance();
-        const objects::PlayerPtr& player = mission.Players[0];
-        const vec3 start = Rail()[0] + (Rail()[1] - Rail()[0]) * 0.2f;
-        const float heading = -std::atan2(Rail()[1].z - Rail()[0].z, Rail()[1].x - Rail()[0].x);
-        const auto make = [&](const wchar_t* desc, const vec3& at) {
+        map::GameMap& gameMap = map::GameMap::Instance();
+        const auto place = [&](const wchar_t* desc, const vec3& at) {
             const objects::GameObjectPtr object =
-                manager.CreateObject(desc, player, objects::Transformation(at, math::AxisY, heading));
-            mission.Objects.Objects.push_back(object);
+                manager.CreateObject(desc, mission->Players[1], objects::Transformation(at, math::AxisY, 0.0f));
+            gameMap.AddObject(map::MapObjectPtr(object.get()));
             return object;
         };
-        locomotive = objects::TrainPtr(static_cast<Train*>(make(L"Units/Trains/locomotive.dsc", start).get()));
-        wagon = objects::TrainPtr(static_cast<Train*>(make(L"Units/Trains/wagon.dsc", start).get()));
-        flatcar = objects::TrainPtr(static_cast<Train*>(make(L"Units/Trains/flatcar.dsc", start).get()));
-        wagon->CoupleTo(*locomotive);
-        flatcar->CoupleTo(*wagon);
-        // Six riflemen in the wagon, the truck on the flatcar.
-        for (int i = 0; i < 6; ++i) {
-            riders.push_back(manager.CreateObject(L"Units/Infantry/rifleman.dsc", player,
-                                                  objects::Transformation(start, math::AxisY, 0.0f)));
-            wagon->InsertPassenger(riders.back(), -1);
-        }
-        riders.push_back(manager.CreateObject(L"Units/Vehicles/truck.dsc", player,
-                                              objects::Transformation(start, math::AxisY, 0.0f)));
-        flatcar->InsertPassenger(riders.back(), -1);
         if (tankOnTheRail) {
-            tank = make(L"Units/Tanks/tank_light.dsc", Rail()[2]);
+            tank = place(L"Units/Tanks/tank_light.dsc", Rail()[2]);
         }
-        mine = make(L"Objects/Mines/mine_at.dsc", Rail()[1] + (Rail()[2] - Rail()[1]) * 0.25f);
-        map::GameMap& gameMap = map::GameMap::Instance();
-        for (const objects::GameObjectPtr& object : mission.Objects.Objects) {
-            gameMap.AddObject(map::MapObjectPtr(object.get()));
-        }
+        mine = place(L"Objects/Mines/mine_at.dsc", Rail()[1] + (Rail()[2] - Rail()[1]) * 0.25f);
         gameMap.FlushAddedObjects();
-        mission.Activate();
+        locomotive = objects::TrainPtr(objects::TrainOrNull(mission->Find(26).get()));
+        wagon = objects::TrainPtr(objects::TrainOrNull(mission->Find(27).get()));
+        flatcar = objects::TrainPtr(objects::TrainOrNull(mission->Find(28).get()));
+        riders = wagon->Passengers.Members;
+        riders.insert(riders.end(), flatcar->Passengers.Members.begin(), flatcar->Passengers.Members.end());
+        mission->Activate();
+        return mission;
     }
 
     objects::TrainPtr locomotive;
@@ -126,8 +112,9 @@ TEST_F(TrainDemo, DISABLED_WriteTheZones) {
 }
 
 TEST_F(TrainDemo, TheTrainRunsAlongTheRailIntoTheUnloadingZone) {
-    DemoMission mission(L"");
-    Assemble(mission, false);
+    const std::unique_ptr<DemoMission> run = Start(false);
+    DemoMission& mission = *run;
+    ASSERT_EQ(riders.size(), 7u);
     ASSERT_EQ(locomotive->GetRailId(), 1);
     EXPECT_EQ(wagon->GetParent().get(), locomotive.get());
     EXPECT_EQ(flatcar->GetParent().get(), wagon.get());
@@ -164,8 +151,8 @@ TEST_F(TrainDemo, TheTrainRunsAlongTheRailIntoTheUnloadingZone) {
 }
 
 TEST_F(TrainDemo, ATankParkedOnTheRailStopsTheTrain) {
-    DemoMission mission(L"");
-    Assemble(mission, true);
+    const std::unique_ptr<DemoMission> run = Start(true);
+    DemoMission& mission = *run;
     locomotive->SetMoveGoal(Rail().back(), 0.0f, nullptr);
     bool blocked = false;
     mission.Step(1500, [&] {
@@ -183,11 +170,10 @@ TEST_F(TrainDemo, ATankParkedOnTheRailStopsTheTrain) {
 TEST_F(TrainDemo, TheTraceOfTheRunIsTheSameEveryRun) {
     std::vector<std::string> traces[2];
     for (std::vector<std::string>& trace : traces) {
-        DemoMission mission(L"");
-        Assemble(mission, false);
+        const std::unique_ptr<DemoMission> mission = Start(false);
         locomotive->SetMoveGoal(Rail().back(), 0.0f, nullptr);
-        mission.Step(400);
-        trace = mission.GetTrace();
+        mission->Step(400);
+        trace = mission->GetTrace();
     }
     ASSERT_FALSE(traces[0].empty());
     EXPECT_EQ(traces[0], traces[1]);

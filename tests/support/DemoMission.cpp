@@ -128,6 +128,7 @@ DemoMission::~DemoMission() {
 }
 
 void DemoMission::Activate() {
+    m_queue.PostLoadAll();
     m_queue.ActivateAll();
     m_historySeen = math::RandomNG::History().size();
 }

@@ -54,7 +54,8 @@ public:
     DemoMission(const DemoMission&) = delete;
     DemoMission& operator=(const DemoMission&) = delete;
 
-    // Once, before the first epoch: every object activated, as a started mission's are.
+    // Once, before the first epoch: every object's loading completed (the links between units
+    // resolved once all are on the map) and every object activated, as a started mission's are.
     void Activate();
     // Runs the next `count` epochs; stops early, after an epoch, when `done` answers true.
     template <class Done>
