@@ -1,10 +1,11 @@
 // A train on the demo map: the shipped locomotive with nineteen shipped wagons coupled behind it
 // on a 500-point rail (2 units apart, a gentle curve), run for 1,000 epochs (ApplyChanges, then
 // the motion step of every car, in id order) from a standing start toward the rail's far end,
-// against a plain loop advancing 20 points along the same polyline by the distances the
+// and the motion step alone, against a plain loop advancing 20 points along the same polyline by the distances the
 // locomotive ran in those epochs (flat arrays, no virtual calls).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -77,11 +78,17 @@ struct World {
         cars.clear();
     }
     void Epoch() {
+        ApplyChanges();
+        UpdateMotion();
+    }
+    void ApplyChanges() {
         ++epoch;
         managers::TimeManager::Instance().ProcessedEpoch = epoch;
         for (const objects::TrainPtr& car : cars) {
             car->ApplyChanges();
         }
+    }
+    void UpdateMotion() {
         for (const objects::TrainPtr& car : cars) {
             car->NextState().Epoch = epoch;
             car->UpdateMotion();
@@ -114,6 +121,27 @@ void BM_TrainOf20Cars1000Epochs(benchmark::State& state) {
         state.PauseTiming();
         world.Clear();
         state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(x);
+}
+
+// The motion step alone, timed epoch by epoch: the states' copy and the cars' re-filing in the
+// map that ApplyChanges does between two steps are left out.
+void BM_TrainUpdateMotion(benchmark::State& state) {
+    World& world = TheWorld();
+    float x = 0.0f;
+    for (auto _ : state) {
+        world.Build();
+        std::chrono::steady_clock::duration spent{};
+        for (std::int32_t e = 0; e < kEpochs; ++e) {
+            world.ApplyChanges();
+            const auto start = std::chrono::steady_clock::now();
+            world.UpdateMotion();
+            spent += std::chrono::steady_clock::now() - start;
+        }
+        x += world.cars.front()->CurrentUnitState().Transformation.GetPosition().x;
+        world.Clear();
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
     }
     benchmark::DoNotOptimize(x);
 }
@@ -162,13 +190,15 @@ void BM_BaselinePolylineCursors(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TrainOf20Cars1000Epochs)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TrainUpdateMotion)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_BaselinePolylineCursors)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
-        // target: at most 4
+        // target: at most 4. The ratios are of CPU times; the motion step alone is the manual
+        // (wall) time the table shows for BM_TrainUpdateMotion, over the baseline's.
         {"BM_TrainOf20Cars1000Epochs/iterations:10", "BM_BaselinePolylineCursors", 4.0},
     });
 }
