@@ -19,6 +19,7 @@
 #include "GameComponents/GameObjects/Obstacle.h"
 #include "GameComponents/GameObjects/Stand.h"
 #include "GameComponents/GameObjects/Tank.h"
+#include "GameComponents/GameObjects/Train.h"
 #include "GameComponents/GameObjects/Tree.h"
 #include "GameComponents/GameObjects/Vehicle.h"
 #include "GameComponents/map/GameMap.h"
@@ -56,9 +57,18 @@ const ListedObject kObjects[] = {
     {23, L"Objects/Mines/mine_at.dsc", 0, -50, -130, 0.0f, typeid(objects::Mine)},
     {24, L"Objects/Mines/mine_ap.dsc", 0, -40, -130, 0.0f, typeid(objects::Mine)},
     {25, L"Objects/Obstacles/hedgehog.dsc", 0, -30, -130, 0.0f, typeid(objects::Obstacle)},
+    // A train on the rail's first segment, heading east along it: the wagon and the flatcar where
+    // coupling them behind the locomotive put them (the models' couplings 10.1 apart, then the
+    // wagon's back coupling 9.3 from the flatcar's centre, which has none of its own).
+    {26, L"Units/Trains/locomotive.dsc", 1, -360.0f, 304.0f, -0.09966865f, typeid(objects::Train)},
+    {27, L"Units/Trains/wagon.dsc", 1, -370.04987f, 302.99501f, -0.09966865f, typeid(objects::Train)},
+    {28, L"Units/Trains/flatcar.dsc", 1, -379.30372f, 302.06963f, -0.09966865f, typeid(objects::Train)},
     // Airborne over the coast, at its cruising height.
-    {26, L"Units/Air/fighter.dsc", 1, 0, -150, 0.0f, typeid(objects::Airplane)},
+    {40, L"Units/Air/fighter.dsc", 1, 0, -150, 0.0f, typeid(objects::Airplane)},
 };
+// The train's cars in the list, the locomotive first; the wagon carries six riflemen and the
+// flatcar a truck, made after the listed objects.
+constexpr std::size_t kTrain = 12;
 // The fighter's FlyingHeight: an airplane is listed in the air, not on the ground.
 constexpr float kFlyingHeight = 100.0f;
 
@@ -87,6 +97,14 @@ std::string WriteList() {
         const objects::PlayerPtr owner = row.player == 0 ? managers::GetNullPlayer() : mission.Players[row.player - 1];
         list.Objects.push_back(manager.CreateObject(row.desc, owner, objects::Transformation(at, math::AxisY, row.angle)));
     }
+    const auto car = [&list](std::size_t i) { return objects::TrainOrNull(list.Objects[kTrain + i].get()); };
+    car(1)->CoupleTo(*car(0));
+    car(2)->CoupleTo(*car(1));
+    const objects::Transformation aboard(vec3(), math::AxisY, 0.0f);
+    for (int i = 0; i < 6; ++i) {
+        car(1)->InsertPassenger(manager.CreateObject(L"Units/Infantry/rifleman.dsc", mission.Players[0], aboard), -1);
+    }
+    car(2)->InsertPassenger(manager.CreateObject(L"Units/Vehicles/truck.dsc", mission.Players[0], aboard), -1);
     testsupport::TempDir dir;
     mission_serial::SaveObjectList(list, DemoMission::ShippedList, Folder(dir.Path()));
     return ReadBytes(dir.Path() / DemoMission::ShippedList);
@@ -115,10 +133,16 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
         EXPECT_NEAR(at.x, row.x, 0.01f) << row.id;
         EXPECT_NEAR(at.z, row.z, 0.01f) << row.id;
     }
-    // The units came with their crews.
+    // The units came with their crews, the train coupled and loaded.
     for (const std::int32_t unit : {1, 4, 7, 10, 13, 17}) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;
     }
+    mission->Activate();
+    const auto& wagon = static_cast<objects::Unit&>(*mission->Find(27));
+    EXPECT_EQ(wagon.GetParent().get(), mission->Find(26).get());
+    EXPECT_EQ(wagon.GetChild().get(), mission->Find(28).get());
+    EXPECT_EQ(wagon.Passengers.GetCount(), 6);
+    EXPECT_EQ(static_cast<objects::Unit&>(*mission->Find(28)).Passengers.GetCount(), 1);
 }
 
 TEST(ShippedObjectList, DamagedCopiesFailAsMalformedFiles) {

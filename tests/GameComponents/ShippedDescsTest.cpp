@@ -31,6 +31,7 @@
 #include "GameComponents/descs/TankDesc.h"
 #include "GameComponents/descs/TorpedoDesc.h"
 #include "GameComponents/descs/TracerDesc.h"
+#include "GameComponents/descs/TrainDesc.h"
 #include "GameComponents/descs/TreeDesc.h"
 #include "GameComponents/descs/TriggerDesc.h"
 #include "GameComponents/descs/VehicleDesc.h"
@@ -512,6 +513,51 @@ descs::DescPtr Airplane(const wchar_t* name, bool bomber) {
     }));
 }
 
+// A rail car on the locomotive or wagon model ("connector_front" 0, "connector_back" 1, the
+// wagon's "seat_passenger_01" .. "_06" from 2): it runs only on the rail, terrain entry 1, and
+// leaves the house's ruin. A car without connectors couples at the ends of its bounds.
+descs::DescPtr RailCar(const wchar_t* model, const wchar_t* name, float railSpeed, bool connectors,
+                       std::int32_t cargoType, std::int32_t places) {
+    return Settled(Make<objects::TrainDesc>([&](objects::TrainDesc& car) {
+        car.ModelFile = model;
+        car.Name = name;
+        car.TargetType = objects::TargetType::Soft;
+        car.TargetCost = 30;
+        car.Score = 80;
+        car.Health = 600.0f;
+        car.BoundingRadius = 5.5f;
+        car.HealthBarSize = 3;
+        car.Sounds.DeathSound = L"Explosion";
+        car.UnitType = name;
+        car.MaxTurnSpeed = 0.05f;
+        car.TurnAcceleration = 0.05f;
+        car.DistanceToDestination = 4.0f;
+        car.VisibleRange = 50.0f;
+        car.AlarmRange = 80.0f;
+        car.MaxPassability = 100;
+        car.Armor = {6.0f, 6.0f, 6.0f, 6.0f, 0.0f};
+        for (objects::UnitDesc::TerrainDescriptor& terrain : car.TerrainDescriptors) {
+            terrain = objects::UnitDesc::TerrainDescriptor();
+        }
+        car.TerrainDescriptors[1].MaxSpeed = railSpeed;
+        car.TerrainDescriptors[1].MaxAcceleration = railSpeed / 10.0f;
+        if (railSpeed > 0.0f) {
+            car.UnitSound.Moving = L"Engine";
+        }
+        if (connectors) {
+            car.ConnectorFront = 0;
+            car.ConnectorBack = 1;
+        }
+        car.CargoType = cargoType;
+        car.Passengers = places;
+        for (std::int32_t i = 0; i < places; ++i) {
+            car.PassengersDescriptors.push_back({2 + i, objects::CargoAnimation::Sitting01});
+        }
+        car.UnloadDelay = 5;
+        car.RuinDescs = {L"Effects/ruins/house_small.dsc"};
+    }));
+}
+
 // A mine of the shipped detonation; type 0 is anti-tank, 1 anti-personnel.
 descs::DescPtr Mine(const wchar_t* name, std::int32_t type) {
     return Make<objects::MineDesc>([&](objects::MineDesc& mine) {
@@ -622,6 +668,9 @@ const Shipped kShipped[] = {
     {L"Units/Guns/gun_field.dsc", FieldGun},
     {L"Units/Vehicles/supply_truck.dsc", SupplyTruck},
     {L"Units/Vehicles/truck.dsc", Truck},
+    {L"Units/Trains/locomotive.dsc", [] { return RailCar(L"units/locomotive.mdl", L"Locomotive", 0.8f, true, 0, 0); }},
+    {L"Units/Trains/wagon.dsc", [] { return RailCar(L"units/wagon.mdl", L"Wagon", 0.0f, true, 0, 6); }},
+    {L"Units/Trains/flatcar.dsc", [] { return RailCar(L"units/wagon.mdl", L"Flatcar", 0.0f, false, 1, 1); }},
     {L"Weapons/rifle.dsc",
      [] {
          return Make<objects::WeaponDesc>([](objects::WeaponDesc& rifle) {

@@ -4,6 +4,9 @@
 #include <filesystem>
 
 #include "BaseComponents/CodePage.h"
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
@@ -15,6 +18,7 @@
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/partsys/PartSysManager.h"
+#include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/map/GameMap.h"
 #include "TestUnitArchive.h"
 #include "VisibleEpoch.h"
@@ -93,7 +97,15 @@ DemoMission::DemoMission(const std::wstring& objects, ListFolder folder, render:
     managers::TimeManager::Instance().ProcessedEpoch = 0;
 
     map::GameMap& gameMap = map::GameMap::Instance();
-    gameMap.Load(Folder(fs::path(VHT_SOURCE_DIR) / "Media/Missions/Campaign/Demo"), Folder(m_work.Path()));
+    const poly::PolyContext mapFolder = Folder(fs::path(VHT_SOURCE_DIR) / "Media/Missions/Campaign/Demo");
+    gameMap.Load(mapFolder, Folder(m_work.Path()));
+    // What the mission loader adds to the map: its rails and its zones.
+    {
+        poly::BinaryIArchiveFile splines(L"splines.dat", mapFolder);
+        splines.archive >> boost::serialization::make_nvp("Splines", gameMap.Splines);
+        poly::XmlIArchiveFile zones(L"zones.xml", Folder(fs::path(VHT_TEST_DATA_DIR) / "demo"));
+        zones.archive >> boost::serialization::make_nvp("Zones", gameMap.Zones);
+    }
     gameMap.Visibility.InitPlayers({FirstPlayer, SecondPlayer}, FirstPlayer);
     if (!objects.empty()) {
         const fs::path listFolder =
@@ -121,6 +133,7 @@ DemoMission::~DemoMission() {
 }
 
 void DemoMission::Activate() {
+    m_queue.PostLoadAll();
     m_queue.ActivateAll();
     m_historySeen = math::RandomNG::History().size();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The demo mission for the tests and benchmarks that run objects on a real map: the shipped demo
-// map on the device-less renderer, the shipped descs, models and particle systems, two players
-// and an object list read as a mission reads its own, activated and stepped epoch by epoch as the
+// map with its rails and the zones of tests/data/demo/zones.xml on the device-less renderer, the
+// shipped descs, models and particle systems, two players and an object list read as a mission
+// reads its own, activated and stepped epoch by epoch as the
 // mission loop steps them (RunVisibleEpoch). Every epoch leaves its lines in the trace: the
 // synchronisation history it wrote, then one line per object of kinds 0-5 in the epoch's order
 // (id, moving state for a unit, position and heading as hex floats), so that two runs can be
@@ -59,7 +60,8 @@ public:
     DemoMission(const DemoMission&) = delete;
     DemoMission& operator=(const DemoMission&) = delete;
 
-    // Once, before the first epoch: every object activated, as a started mission's are.
+    // Once, before the first epoch: every object's loading completed (the links between units
+    // resolved once all are on the map) and every object activated, as a started mission's are.
     void Activate();
     // Runs the next `count` epochs; stops early, after an epoch, when `done` answers true.
     template <class Done>

@@ -304,6 +304,31 @@ models::ModelPtr MakeSmallAirplane() {
     plane.AddLocator(L"smoke", root, vec3(-0.5f, 1.2f, 0));
     plane.AddZone(L"damagezone_body", vec3(0, 1.0f, 0), vec3(2.0f, 0.35f, 3.0f));
     return plane.Finish(L"tank_small.dds", false);
+// ---- Rail cars: a body on one bone with a coupling at each end ----
+// Locators in this order, which the shipped locomotive and wagon descs index: "connector_front",
+// "connector_back", then the wagon's "seat_passenger_01" .. "_06". Frame group 0 is the whole
+// car, group 1 its wreck.
+models::ModelPtr MakeRailCar(const wchar_t* name, float halfLength, bool seats) {
+    ModelMaker car(name);
+    const std::int32_t frame = car.AddBone(L"frame", -1, vec3(0, 0, 0), false);
+    const std::int32_t body =
+        car.AddBox(L"body", frame, vec3(0, 1.4f, 0), vec3(halfLength, 1.0f, 1.4f), kWholeTexture);
+    const std::int32_t chassis =
+        car.AddBox(L"chassis", frame, vec3(0, 0.3f, 0), vec3(halfLength - 0.5f, 0.3f, 1.2f), kWholeTexture);
+        car.AddBox(L"body_destroyed", frame, vec3(0, 0.8f, 0), vec3(halfLength, 0.8f, 1.4f), kWholeTexture, false);
+    car.AddGroup(L"body", {body, chassis});
+    car.AddGroup(L"body_destroyed", {wreck});
+    car.AddLocator(L"connector_front", frame, vec3(halfLength + 0.3f, 0.8f, 0));
+    car.AddLocator(L"connector_back", frame, vec3(-halfLength - 0.3f, 0.8f, 0));
+    if (seats) {
+        for (int i = 0; i < 6; ++i) {
+            const float x = (static_cast<float>(i / 2) - 1.0f) * 0.6f * halfLength;
+            car.AddLocator(L"seat_passenger_0" + std::to_wstring(i + 1), frame,
+                           vec3(x, 1.0f, i % 2 == 0 ? 0.7f : -0.7f));
+        }
+    }
+    car.AddZone(L"damagezone_body", vec3(0, 1.4f, 0), vec3(halfLength, 1.0f, 1.4f));
+    return car.Finish(L"tank_small.dds", false);
 }
 
 // ---- Field gun: a carriage on the root and a shielded gun that turns and rises on it ----
@@ -726,6 +751,8 @@ int main(int argc, char** argv) {
         models::SaveModel(*MakeTruck(), L"units/truck_small.xmdl", context);
         models::SaveModel(*MakeTruck(L"truck_supply.xmdl", true), L"units/truck_supply.xmdl", context);
         models::SaveModel(*MakeSmallAirplane(), L"units/airplane_small.mdl", context);
+        models::SaveModel(*MakeRailCar(L"locomotive.mdl", 5.0f, false), L"units/locomotive.mdl", context);
+        models::SaveModel(*MakeRailCar(L"wagon.mdl", 4.5f, true), L"units/wagon.mdl", context);
         models::SaveModel(*MakeHouse(), L"buildings/house_small.mdl", context);
         models::SaveModel(*MakeTree(), L"trees/tree_small.mdl", context);
         models::SaveModel(*MakeBridge(), L"objects/bridge_small.mdl", context);

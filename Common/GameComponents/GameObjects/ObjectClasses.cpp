@@ -10,6 +10,7 @@
 #include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/GameObjects/Stand.h"
 #include "GameComponents/GameObjects/Tank.h"
+#include "GameComponents/GameObjects/Train.h"
 #include "GameComponents/GameObjects/Tree.h"
 #include "GameComponents/GameObjects/Trigger.h"
 #include "GameComponents/GameObjects/Vehicle.h"
@@ -49,7 +50,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
          objects::ExportTorpedoClass},
         {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", CreateObjectOf<objects::Tracer>,
          objects::ExportTracerClass},
-        {20, L"Unit", "Train", "TrainSave", "TrainDesc", nullptr, nullptr},
+        {20, L"Unit", "Train", "TrainSave", "TrainDesc", CreateObjectOf<objects::Train>,
+         &objects::Train::ExportArchive},
         {21, L"StandingObject", "Tree", "TreeSave", "TreeDesc", CreateObjectOf<objects::Tree>, &objects::Tree::ExportArchive},
         {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", nullptr, nullptr},
         {23, L"GameObject", "Trigger", "TriggerSave", "TriggerDesc", CreateObjectOf<objects::Trigger>,

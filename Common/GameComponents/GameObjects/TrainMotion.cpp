@@ -1,0 +1,454 @@
+// The rail car's movement: one epoch's advance along the rail's polyline and its turn and pitch
+// along it, the moving states' handlers that replace the grid path, the look at the rail ahead
+// and the contacts, coupling on contact included. A wagon takes its locomotive's speed and
+// direction; only a car that drives itself controls its speed. Everything reads the current
+// states and writes the next ones.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "BaseComponents/math/Angles.h"
+#include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Compare.h"
+#include "BaseComponents/math/Constants.h"
+#include "GameComponents/GameObjects/Train.h"
+
+namespace objects {
+namespace {
+
+// Units on the rail ahead are looked for at this many points at most, and the rail's end
+// blocks when it comes within the first three of them.
+constexpr std::int32_t kPointsAhead = 5;
+constexpr std::int32_t kEndBlocksWithin = 3;
+// Cars this many segments apart or more are never in each other's way, and more than
+// kContactSegments apart never touch.
+constexpr std::int32_t kAheadSegments = 6;
+constexpr std::int32_t kContactSegments = 3;
+// The desc's fixed slow-down factor: the maximum speed is kept farther than this many
+// accelerations from the goal.
+constexpr float kSlowDownFactor = 5.0f;
+
+bool Small(float value) { return math::IsZero(value, math::Epsilon); }
+
+Train* AsTrain(const map::MapObjectPtr& object) { return TrainOrNull(static_cast<GameObject*>(object.get())); }
+
+}  // namespace
+
+// ---- The move step -----------------------------------------------------------------------------
+
+void Train::UpdateMotion() {
+    if ((Flags & (Dead | Dying)) != 0) {
+        return;
+    }
+    CachePosition();
+    TrainState& next = NextStateRecord;
+    const float d = UpdateSpeed(next);
+    const float a = UpdateTurning(next);
+    // A car that ran off the rail's end has died in the advance.
+    if ((Flags & Dead) != 0) {
+        return;
+    }
+    if (!Small(next.Speed)) {
+        CheckCollisions();
+        UpdateUnloadZone();
+    }
+    UpdateSuspension();
+    RunHandler(next.MovingState, a, d);
+    if ((MovingFlags & (MovedThisEpoch | TurnedThisEpoch)) != 0) {
+        ForceFixPlacement();
+    }
+}
+
+void Train::RunHandler(std::int32_t state, float angle, float distance) {
+    switch (state) {
+        case UMS_Pathfinding: OnPathfinding(angle, distance); break;
+        case UMS_PathfindingFailed: OnPathfindingFailed(angle, distance); break;
+        case UMS_PathBlocked: OnPathBlocked(angle, distance); break;
+        case UMS_ReachedGoal: OnReachedGoal(angle, distance); break;
+        case UMS_Braking: CheckStopped(angle, distance); break;
+        case UMS_Turning: OnTurning(angle, distance); break;
+        case UMS_TurningOnPlace: OnTurningOnPlace(angle, distance); break;
+        case UMS_Moving: UpdateMovement(angle, distance); break;
+        // The unit's handlers of the other states do nothing.
+        default: break;
+    }
+}
+
+float Train::UpdateSpeed(UnitState& state) {
+    TrainState& next = static_cast<TrainState&>(state);
+    if (RailPoints.empty()) {
+        return 0.0f;
+    }
+    Train* locomotive = FindLocomotive();
+    const bool drives = locomotive == nullptr || locomotive == this;
+    float s = 0.0f;
+    if (!drives) {
+        next.Backward = locomotive->CurrentStateRecord.Backward;
+        next.AimAtNextPoint();
+        if ((MovingFlags & MoveCouplingPending) != 0) {
+            s = CouplingGap(*locomotive);
+            MovingFlags &= ~MoveCouplingPending;
+            CouplingPartner.reset();
+        } else {
+            s = locomotive->CurrentStateRecord.Speed;
+        }
+    } else if (locomotive == nullptr && Parent) {
+        s = Parent->NextUnitState().Speed;
+    } else {
+        s = next.Speed;
+    }
+    const float r = Advance(next, s);
+    if (!drives) {
+        next.Speed = s;
+        return r;
+    }
+    const std::int32_t k = std::max(1, std::abs(next.NextPoint - next.TargetPoint));
+    const float distance = static_cast<float>(k) * math::Distance(next.Goal, next.Transformation.GetPosition());
+    float target = next.TargetSpeed;
+    const float acceleration = next.Acceleration;
+    if ((MovingFlags & MoveSpeedHeld) == 0 && distance > kSlowDownFactor * acceleration) {
+        target = next.MaxSpeed;
+    }
+    next.TargetSpeed = target;
+    if (acceleration > std::fabs(target - s) + math::Epsilon) {
+        s = target;
+    } else {
+        s = target < s ? s - acceleration : s + acceleration;
+    }
+    next.Speed = s;
+    return distance;
+}
+
+float Train::Advance(TrainState& next, float s) {
+    const math::vec3 current = CurrentStateRecord.Transformation.GetPosition();
+    math::vec3 p = current;
+    float r = math::Distance(RailPoints[next.NextPoint], p);
+    if (Small(s)) {
+        return r;
+    }
+    const std::int32_t last = GetPointCount() - 1;
+    float c = s;
+    while (r < c) {
+        c -= r;
+        p = RailPoints[next.NextPoint];
+        if (next.Backward == 0 ? next.SegmentStart + 1 >= last : next.SegmentStart < 1) {
+            // Off the rail's end.
+            c = 0.0f;
+            Die(true);
+        } else {
+            next.SegmentStart += next.Backward == 0 ? 1 : -1;
+        }
+        next.AimAtNextPoint();
+        r = math::Distance(RailPoints[next.NextPoint], p);
+    }
+    const math::vec3 toward = RailPoints[next.NextPoint] - p;
+    const math::vec3 step = toward.LengthSq() > 0.0f ? math::Normalize(toward) * c : math::vec3();
+    next.Transformation.SetPosition(next.Transformation.GetPosition() + (p - current) + step);
+    MovingFlags |= MovedThisEpoch;
+    return r;
+}
+
+float Train::CouplingGap(const Train& locomotive) {
+    if (!CouplingPartner) {
+        return locomotive.CurrentStateRecord.Speed;
+    }
+    const std::int32_t behind = LiesBehind(locomotive.CurrentStateRecord) ? 1 : 0;
+    const Train& partner = *CouplingPartner;
+    const math::vec3 mine = math::TransformCoord(GetEndConnectorPoint(Reversed == behind),
+                                                 CurrentStateRecord.Transformation.Matrix);
+    const math::vec3 other = math::TransformCoord(partner.GetEndConnectorPoint(partner.Reversed == 1 - behind),
+                                                  partner.NextStateRecord.Transformation.Matrix);
+    return math::Distance(mine, other);
+}
+
+// ---- Orientation along the rail -----------------------------------------------------------------
+
+float Train::PointAngle(std::int32_t i) const {
+    const std::int32_t last = GetPointCount() - 1;
+    const math::vec3& p = RailPoints[0];
+    if (i <= 0) {
+        return std::atan2(RailPoints[1].z - p.z, RailPoints[1].x - p.x);
+    }
+    if (i >= last) {
+        return std::atan2(RailPoints[last].z - RailPoints[last - 1].z, RailPoints[last].x - RailPoints[last - 1].x);
+    }
+    return std::atan2(RailPoints[i + 1].z - RailPoints[i - 1].z, RailPoints[i + 1].x - RailPoints[i - 1].x);
+}
+
+math::vec3 Train::PointDirection(std::int32_t i) const {
+    const std::int32_t last = GetPointCount() - 1;
+    return i < last ? RailPoints[i + 1] - RailPoints[i] : RailPoints[i] - RailPoints[i - 1];
+}
+
+float Train::UpdateTurning(UnitState& state) {
+    TrainState& next = static_cast<TrainState&>(state);
+    if (RailPoints.empty() || Small(next.Speed)) {
+        return 0.0f;
+    }
+    const std::int32_t n = next.NextPoint;
+    const std::int32_t m = n > next.SegmentStart ? n - 1 : n + 1;
+    const math::vec3 position = CurrentStateRecord.Transformation.GetPosition();
+    const math::vec3& pn = RailPoints[n];
+    const math::vec3& pm = RailPoints[m];
+    const float length = HorizontalDistance(pm, pn);
+    const float t = length > math::Epsilon ? HorizontalDistance(pn, position) / length : 0.0f;
+    const float a = PointAngle(n);
+    const float b = math::WrapAngleNear(a, PointAngle(m), math::Pi);
+    // The car keeps facing whichever way along the rail it faced.
+    const float yaw = math::WrapAngleNear(next.Transformation.Angle, math::Pi - (a + (b - a) * t), math::HalfPi);
+    const math::vec3 dn = PointDirection(n);
+    const math::vec3 along = dn + (PointDirection(m) - dn) * t;
+    const math::vec3 side(-std::sin(yaw), 0.0f, -std::cos(yaw));
+    math::vec3 up = math::Normalize(math::Cross(along, side));
+    if (up.y < 0.0f) {
+        up = up * -1.0f;
+    }
+    next.Transformation.Normal = up;
+    next.Transformation.SetAngle(yaw);
+    MovingFlags |= TurnedThisEpoch;
+    return 0.0f;
+}
+
+// ---- Goals and the moving states ----------------------------------------------------------------
+
+void Train::SetMoveGoal(const math::vec3& goal, float radius, ResultCallback callback) {
+    Unit::SetMoveGoal(goal, radius, callback);
+    if (RailPoints.empty()) {
+        return;
+    }
+    TrainState& next = NextStateRecord;
+    const std::int32_t t = std::min(std::max(FindNearestPoint(goal), 1), GetPointCount() - 2);
+    next.Goal = RailPoints[std::max(t, 0)];
+    if (next.SegmentStart == t) {
+        FinishMoveCallback(MoveReached);
+        FollowCallback = nullptr;
+        StopMoving();
+    }
+    // A goal against the way the car runs: it comes to rest and reverses first.
+    SetMovingState(next, next.Backward == (next.SegmentStart > t ? 1 : 0) ? UMS_Pathfinding : UMS_PathfindingFailed);
+}
+
+void Train::OnPathfinding(float /*angle*/, float /*distance*/) {
+    if ((MovingFlags & MoveSuspended) != 0) {
+        return;
+    }
+    TrainState& next = NextStateRecord;
+    const std::int32_t t = FindNearestPoint(next.Goal);
+    if (t < 0 || next.SegmentStart == t) {
+        StopMoving();
+        // A goal reached when it was set has left nothing under way to stop.
+        if (next.MovingState == UMS_Pathfinding) {
+            SetMovingState(next, UMS_Braking);
+        }
+        return;
+    }
+    next.TargetPoint = t;
+    next.Backward = next.SegmentStart > t ? 1 : 0;
+    next.AimAtNextPoint();
+    if (CheckPathBlocked(true)) {
+        StopMoving();
+    } else {
+        StartRailMove();
+    }
+}
+
+void Train::StartRailMove() {
+    UpdateTraces(TerrainRail);
+    StartEngine();
+    const UnitDesc& desc = GetUnitDesc();
+    TrainState& next = NextStateRecord;
+    next.MaxTurnRate = desc.MaxTurnSpeed;
+    next.TurnAccel = desc.TurnAcceleration;
+    next.MaxSpeed = GetRailSpeed();
+    next.Acceleration = GetRailAcceleration();
+    MovingFlags = (MovingFlags | MoveHeadingControl | MoveDriving) & ~(MoveTurnHeld | MoveSpeedHeld);
+    SetMovingState(next, UMS_Moving);
+    ForceNeighbourRefresh();
+}
+
+void Train::OnPathfindingFailed(float /*angle*/, float /*distance*/) {
+    if (Small(NextStateRecord.Speed)) {
+        SetMovingState(NextStateRecord, UMS_Pathfinding);
+    }
+}
+
+void Train::UpdateMovement(float /*angle*/, float distance) {
+    const TrainState& next = NextStateRecord;
+    if (std::fabs(distance) <= GetUnitDesc().DistanceToDestination && next.NextPoint - next.TargetPoint < 3) {
+        StopMoving();
+        return;
+    }
+    if (CheckPathBlocked(false)) {
+        MovingFlags &= ~(MoveDriving | MoveEngineRunning);
+        HoldSpeed();
+        StopTraces();
+        SetMovingState(NextStateRecord, UMS_PathBlocked);
+    }
+}
+
+void Train::OnPathBlocked(float /*angle*/, float /*distance*/) {
+    // A standing car collects no contacts: the units near it are collected here, so that one
+    // gone from the map no longer blocks it.
+    RefreshNearbyUnits();
+    if (!CheckPathBlocked(false)) {
+        StartRailMove();
+    }
+}
+
+void Train::CheckStopped(float /*angle*/, float /*distance*/) {
+    const TrainState& next = NextStateRecord;
+    if (Small(next.Speed) && Small(next.TurnRate)) {
+        SetMovingState(NextStateRecord, UMS_Stopped);
+        StopEngine();
+        NearbyUnits.Clear();
+    }
+}
+
+bool Train::IsCellPassable(const map::Cell& /*cell*/) const { return true; }
+
+// ---- The rail ahead ----------------------------------------------------------------------------
+
+bool Train::CheckPathBlocked(bool /*forced*/) {
+    const std::int32_t direction = NextStateRecord.Backward;
+    Train& front = GetEndCar(direction);
+    if (&front != this) {
+        front.NextStateRecord.Backward = direction;
+        front.NextStateRecord.AimAtNextPoint();
+    }
+    return front.IsRailAheadBlocked();
+}
+
+bool Train::IsRailAheadBlocked() {
+    if (RailPoints.empty()) {
+        return true;
+    }
+    const TrainState& next = NextStateRecord;
+    const math::vec3 position = CurrentStateRecord.Transformation.GetPosition();
+    Train* locomotive = FindLocomotive();
+    std::int32_t j = next.NextPoint;
+    const std::int32_t n = std::abs(next.NextPoint - next.TargetPoint) + 1;
+    const std::int32_t step = next.Backward == 0 ? 1 : -1;
+    const float reach = 3.0f * GetLocalBounds().Size.z;
+    for (std::int32_t k = 0; k < kPointsAhead && k < n; ++k) {
+        const math::vec3& point = RailPoints[j];
+        for (const map::MapObjectPtr& object : NearbyUnits) {
+            Unit& other = static_cast<Unit&>(static_cast<GameObject&>(*object));
+            if ((other.Flags & (Drawable | Cargo)) != 0) {
+                continue;
+            }
+            if (Train* car = AsTrain(object)) {
+                if (std::abs(car->CurrentStateRecord.SegmentStart - CurrentStateRecord.SegmentStart) >= kAheadSegments) {
+                    continue;
+                }
+                const Train* theirs = car->FindLocomotive();
+                if (theirs == nullptr || theirs == locomotive) {
+                    continue;
+                }
+            }
+            const float r = other.GetRadius() + reach;
+            if (math::DistanceSq(other.GetCachedPosition(), point) > r * r + math::Epsilon) {
+                continue;
+            }
+            if ((other.Flags & Soldier) == 0) {
+                return true;
+            }
+            // A soldier steps off the track, away from the line the car runs along.
+            const math::vec3 at = other.GetCachedPosition();
+            const math::vec3 line = point - position;
+            const float lengthSq = line.LengthSq();
+            const float u = lengthSq > 0.0f ? math::Dot(at - position, line) / lengthSq : 0.0f;
+            math::vec3 v = position + line * u - at;
+            if (v.LengthSq() <= math::Epsilon) {
+                v = math::Cross(position - point, math::AxisY);
+            }
+            other.GiveWay(at - math::Normalize(v) * (0.25f * reach + other.GetRadius()));
+        }
+        j += step;
+        if (j < 0 || j > GetPointCount() - 1) {
+            return k < kEndBlocksWithin;
+        }
+    }
+    return false;
+}
+
+// ---- Contacts ----------------------------------------------------------------------------------
+
+void Train::CheckCollisions() {
+    if (!RefreshNearbyUnits()) {
+        return;
+    }
+    Train* locomotive = FindLocomotive();
+    const math::box bounds = GetLocalBounds();
+    const math::mat4x4& placement = CurrentStateRecord.Transformation.Matrix;
+    // On a copy: a collision or a coupling may change what the car has around it.
+    const map::ObjectSet units = NearbyUnits;
+    for (const map::MapObjectPtr& object : units) {
+        Unit& other = static_cast<Unit&>(static_cast<GameObject&>(*object));
+        if ((other.Flags & (Drawable | Cargo | Soldier)) != 0) {
+            continue;
+        }
+        if (Train* car = AsTrain(object)) {
+            if (car->RailId != RailId ||
+                std::abs(car->NextStateRecord.SegmentStart - NextStateRecord.SegmentStart) > kContactSegments) {
+                continue;
+            }
+            Train* theirs = car->FindLocomotive();
+            if ((locomotive != nullptr && theirs == locomotive) || car == CouplingPartner.get() ||
+                car->CouplingPartner.get() == this) {
+                continue;
+            }
+            if (locomotive != nullptr && theirs == nullptr) {
+                const std::int32_t h = LiesBehind(car->NextStateRecord) ? 1 : 0;
+                // Only a wagon ahead in the direction of travel.
+                if (NextStateRecord.Backward == h && car->GetWorldBounds().IntersectsOrientedBox(bounds, placement)) {
+                    locomotive->NextStateRecord.Speed = 0.0f;
+                    LinkWagon(*car, h, true);
+                }
+                continue;
+            }
+        }
+        const math::box theirs = math::box::Transform(other.GetLocalBounds(), other.CurrentState().Transformation.Matrix);
+        if (theirs.IntersectsOrientedBox(bounds, placement)) {
+            if (locomotive != this) {
+                Flags |= Dying;
+            }
+            other.OnCollision(*this);
+        }
+    }
+}
+
+void Train::LinkWagon(Train& wagon, std::int32_t direction, bool copyRender) {
+    wagon.NextStateRecord.Backward = NextStateRecord.Backward;
+    wagon.NextStateRecord.AimAtNextPoint();
+    wagon.MovingFlags |= MoveCouplingPending;
+    Train& end = GetEndCar(direction);
+    wagon.CouplingPartner = TrainPtr(&end);
+    const UnitPtr self(&wagon);
+    // The side of the train the wagon comes to: its back, or its front.
+    if (Reversed != direction) {
+        end.SetChild(self);
+        if (wagon.Parent) {
+            wagon.ReverseLinks();
+        }
+        wagon.SetParent(UnitPtr(&end));
+    } else {
+        end.SetParent(self);
+        if (wagon.Child) {
+            wagon.ReverseLinks();
+        }
+        wagon.SetChild(UnitPtr(&end));
+    }
+    if (wagon.Reversed != Reversed) {
+        wagon.CurrentStateRecord.Transformation.AddAngle(math::Pi);
+        wagon.NextStateRecord.Transformation.AddAngle(math::Pi);
+        wagon.Reversed = Reversed;
+        if (copyRender) {
+            wagon.SyncRenderPlacement();
+            wagon.CurrentStateRecord.RenderTransform = wagon.CurrentStateRecord.Transformation;
+        }
+    }
+    wagon.MovingFlags |= MovedThisEpoch | TurnedThisEpoch;
+}
+
+}  // namespace objects

@@ -1,0 +1,204 @@
+// A train on the demo map: the shipped locomotive with nineteen shipped wagons coupled behind it
+// on a 500-point rail (2 units apart, a gentle curve), run for 1,000 epochs (ApplyChanges, then
+// the motion step of every car, in id order) from a standing start toward the rail's far end,
+// and the motion step alone, against a plain loop advancing 20 points along the same polyline by the distances the
+// locomotive ran in those epochs (flat arrays, no virtual calls).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Train.h"
+#include "GameComponents/map/GameMap.h"
+#include "Ratios.h"
+#include "support/DemoMission.h"
+
+namespace {
+
+constexpr std::int32_t kPoints = 500;
+constexpr std::int32_t kCars = 20;
+constexpr std::int32_t kEpochs = 1000;
+
+std::vector<math::vec3> MakeRail() {
+    std::vector<math::vec3> points;
+    for (std::int32_t i = 0; i < kPoints; ++i) {
+        const float x = -500.0f + 2.0f * static_cast<float>(i);
+        points.emplace_back(x, 6.0f, 100.0f * std::sin(static_cast<float>(i) / 60.0f));
+    }
+    return points;
+}
+
+struct World {
+    World() : mission(L""), rail(MakeRail()) {
+        managers::RegisterObjectClasses();
+        map::GameMap& gameMap = map::GameMap::Instance();
+        gameMap.Splines.GameSplines.clear();
+        gameMap.Splines.GameSplines.insert(map::GameSpline{1, rail});
+        // The locomotive's run, measured once: the distance of each epoch's advance.
+        Build();
+        for (std::int32_t e = 0; e < kEpochs; ++e) {
+            distances.push_back(cars.front()->CurrentUnitState().Speed);
+            Epoch();
+        }
+        Clear();
+    }
+
+    // A fresh train standing on the rail, its locomotive 90 points in, sent to the far end.
+    void Build() {
+        managers::ObjectManager& manager = managers::ObjectManager::Instance();
+        map::GameMap& gameMap = map::GameMap::Instance();
+        const math::vec3 at = rail[90];
+        const float heading = -std::atan2(rail[91].z - rail[89].z, rail[91].x - rail[89].x);
+        for (std::int32_t i = 0; i < kCars; ++i) {
+            const objects::GameObjectPtr object =
+                manager.CreateObject(i == 0 ? L"Units/Trains/locomotive.dsc" : L"Units/Trains/wagon.dsc",
+                                     mission.Players[0], objects::Transformation(at, math::AxisY, heading));
+            cars.emplace_back(static_cast<objects::Train*>(object.get()));
+            if (i > 0) {
+                cars[i]->CoupleTo(*cars[i - 1]);
+            }
+            gameMap.AddObject(map::MapObjectPtr(object.get()));
+        }
+        gameMap.FlushAddedObjects();
+        for (const objects::TrainPtr& car : cars) {
+            car->Activate();
+        }
+        cars.front()->SetMoveGoal(rail.back(), 0.0f, nullptr);
+    }
+    void Clear() {
+        map::GameMap& gameMap = map::GameMap::Instance();
+        for (const objects::TrainPtr& car : cars) {
+            gameMap.RemoveObject(map::MapObjectPtr(car.get()));
+        }
+        gameMap.FlushRemovedObjects();
+        cars.clear();
+    }
+    void Epoch() {
+        ApplyChanges();
+        UpdateMotion();
+    }
+    void ApplyChanges() {
+        ++epoch;
+        managers::TimeManager::Instance().ProcessedEpoch = epoch;
+        for (const objects::TrainPtr& car : cars) {
+            car->ApplyChanges();
+        }
+    }
+    void UpdateMotion() {
+        for (const objects::TrainPtr& car : cars) {
+            car->NextState().Epoch = epoch;
+            car->UpdateMotion();
+        }
+    }
+
+    testsupport::DemoMission mission;
+    std::vector<math::vec3> rail;
+    std::vector<objects::TrainPtr> cars;
+    std::vector<float> distances;
+    std::int32_t epoch = 0;
+};
+
+World& TheWorld() {
+    static World world;
+    return world;
+}
+
+void BM_TrainOf20Cars1000Epochs(benchmark::State& state) {
+    World& world = TheWorld();
+    float x = 0.0f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Build();
+        state.ResumeTiming();
+        for (std::int32_t e = 0; e < kEpochs; ++e) {
+            world.Epoch();
+        }
+        x += world.cars.front()->CurrentUnitState().Transformation.GetPosition().x;
+        state.PauseTiming();
+        world.Clear();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(x);
+}
+
+// The motion step alone, timed epoch by epoch: the states' copy and the cars' re-filing in the
+// map that ApplyChanges does between two steps are left out.
+void BM_TrainUpdateMotion(benchmark::State& state) {
+    World& world = TheWorld();
+    float x = 0.0f;
+    for (auto _ : state) {
+        world.Build();
+        std::chrono::steady_clock::duration spent{};
+        for (std::int32_t e = 0; e < kEpochs; ++e) {
+            world.ApplyChanges();
+            const auto start = std::chrono::steady_clock::now();
+            world.UpdateMotion();
+            spent += std::chrono::steady_clock::now() - start;
+        }
+        x += world.cars.front()->CurrentUnitState().Transformation.GetPosition().x;
+        world.Clear();
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+    }
+    benchmark::DoNotOptimize(x);
+}
+
+// The cursors start where the cars stood: the locomotive 90 points in, the wagons behind it as
+// its run placed them (the first epochs move none of them).
+void BM_BaselinePolylineCursors(benchmark::State& state) {
+    World& world = TheWorld();
+    const std::vector<math::vec3>& rail = world.rail;
+    struct Cursor {
+        std::int32_t next;
+        math::vec3 position;
+    };
+    std::vector<Cursor> start;
+    world.Build();
+    for (const objects::TrainPtr& car : world.cars) {
+        start.push_back({car->CurrentState().NextPoint, car->CurrentState().Transformation.GetPosition()});
+    }
+    world.Clear();
+    float x = 0.0f;
+    for (auto _ : state) {
+        std::vector<Cursor> cursors = start;
+        for (std::int32_t e = 0; e < kEpochs; ++e) {
+            const float s = world.distances[static_cast<std::size_t>(e)];
+            if (s <= 0.0f) {
+                continue;
+            }
+            for (Cursor& cursor : cursors) {
+                float c = s;
+                math::vec3 p = cursor.position;
+                float r = math::Distance(rail[cursor.next], p);
+                while (r < c && cursor.next + 1 < kPoints) {
+                    c -= r;
+                    p = rail[cursor.next];
+                    ++cursor.next;
+                    r = math::Distance(rail[cursor.next], p);
+                }
+                const math::vec3 toward = rail[cursor.next] - p;
+                const float length = toward.Length();
+                cursor.position = length > 0.0f ? p + toward * (std::fmin(c, length) / length) : p;
+            }
+        }
+        x += cursors.front().position.x;
+    }
+    benchmark::DoNotOptimize(x);
+}
+
+BENCHMARK(BM_TrainOf20Cars1000Epochs)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TrainUpdateMotion)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_BaselinePolylineCursors)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return benchratios::Main(argc, argv, {
+        // target: at most 4. The ratios are of CPU times; the motion step alone is the manual
+        // (wall) time the table shows for BM_TrainUpdateMotion, over the baseline's.
+        {"BM_TrainOf20Cars1000Epochs/iterations:10", "BM_BaselinePolylineCursors", 4.0},
+    });
+}
