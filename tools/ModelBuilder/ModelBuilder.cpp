@@ -304,6 +304,8 @@ models::ModelPtr MakeSmallAirplane() {
     plane.AddLocator(L"smoke", root, vec3(-0.5f, 1.2f, 0));
     plane.AddZone(L"damagezone_body", vec3(0, 1.0f, 0), vec3(2.0f, 0.35f, 3.0f));
     return plane.Finish(L"tank_small.dds", false);
+}
+
 // ---- Rail cars: a body on one bone with a coupling at each end ----
 // Locators in this order, which the shipped locomotive and wagon descs index: "connector_front",
 // "connector_back", then the wagon's "seat_passenger_01" .. "_06". Frame group 0 is the whole
