@@ -50,7 +50,7 @@ std::string DescribeObject(const objects::GameObject& object) {
 
 }  // namespace
 
-DemoMission::DemoMission(const std::wstring& objects) {
+DemoMission::DemoMission(const std::wstring& objects, render::Renderer* renderer) {
     poly::CreateVFS();
     const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
     for (const poly::FolderMount& row : poly::StandardFolderTable()) {
@@ -62,8 +62,11 @@ DemoMission::DemoMission(const std::wstring& objects) {
         }
     }
     descs::DescRegistry::Instance().Initialize(true);
-    m_renderer = std::make_unique<render::ConsoleRenderer>();
-    render::g_renderer = m_renderer.get();
+    if (renderer == nullptr) {
+        m_renderer = std::make_unique<render::ConsoleRenderer>();
+        renderer = m_renderer.get();
+    }
+    render::g_renderer = renderer;
     math::RandomNG::ClearHistory();
     // Every run draws the same numbers from the start.
     math::RandomNG::Synchronous().SetSeed(1);
@@ -99,7 +102,9 @@ DemoMission::~DemoMission() {
     Players[1].reset();
     partsys::PartSysManager::Instance().Clear();
     managers::TimeManager::Instance().ProcessedEpoch = 0;
-    render::g_renderer = nullptr;
+    if (m_renderer) {
+        render::g_renderer = nullptr;
+    }
 }
 
 void DemoMission::Activate() {

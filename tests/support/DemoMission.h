@@ -23,6 +23,7 @@
 
 namespace render {
 class ConsoleRenderer;
+class Renderer;
 }
 
 namespace testsupport {
@@ -35,7 +36,9 @@ public:
 
     // Loads the map, makes the players (the first is the current one) and reads the object list
     // `objects` of tests/data/demo/ onto the map (none for an empty name). Failures pass out.
-    explicit DemoMission(const std::wstring& objects = L"objects.xml");
+    // Without a renderer of the caller's (the global one, which it keeps) the mission draws on a
+    // device-less renderer of its own.
+    explicit DemoMission(const std::wstring& objects = L"objects.xml", render::Renderer* renderer = nullptr);
     ~DemoMission();
     DemoMission(const DemoMission&) = delete;
     DemoMission& operator=(const DemoMission&) = delete;

@@ -82,9 +82,65 @@ public:
     // ---- The epoch.
     // The game object's, the epoch's movement bits cleared, then the crew's and the passengers'.
     void ApplyChanges() override;
-    // The game object's, then the members at their places, the unit driving in or out, and the
-    // placement of the cargo.
+    // The tractor first (once an epoch), the game object's, the gun targets, the motion, the
+    // fire loop, the members at their places, the unit driving in or out, the placement of the
+    // cargo; a sinking unit then goes down, and at the bottom dies and leaves its ruin.
     void Live(std::int32_t epoch) override;
+
+    // ---- Death (UnitDeath.cpp).
+    // Stopped, the passengers put out alive (killed aboard a water unit), the crew killed, the
+    // cargo exploding when the desc names an explosion and the unit still carries ammunition
+    // or over a tenth of its fuel (a bad explosion desc is logged and skipped), then the game
+    // object's death.
+    void Die(bool createRuin) override;
+    // A sinking death (ships, amphibians afloat): the roll and the drop of each epoch drawn, the
+    // die event raised and the sinking flag set; Live then sinks the unit. Nothing for a unit
+    // already dying or dead.
+    virtual void BeginDeath();
+    // One epoch of sinking, on the next state: true once the unit reached the bottom of the
+    // water under it (height 0 where the map has no path grid).
+    bool UpdateSinking();
+    // The members at a model locator are put down there; then every member dies and the cargo
+    // is emptied.
+    void KillCargoAtLocators(objects::Cargo& cargo, const objects::Cargo::Places& places);
+    void EjectPassengers();
+    // The game object's, then every crew member's and passenger's.
+    void AddViewer() override;
+    void RemoveViewer() override;
+    // Every link dropped (target, tractor and towed unit, neighbours, path, gun targets), the
+    // members detached, then the game object's.
+    void Detach() override;
+    // Nothing for the owner's id; otherwise the unit is seen anew for the new owner, and the
+    // crew and the passengers change owner with it.
+    void SetPlayer(const PlayerPtr& player) override;
+
+    // ---- Drawing and animation (UnitDrawing.cpp), once a frame: the members at their locators
+    // and the unit driving in or out are drawn and animated with their carrier.
+    // When shown (drawable, not removed): the game object's, then the members at locators and
+    // the unit driving in or out.
+    void Render() override;
+    void RenderShadow() override;
+    // As Render, shown or not.
+    void RenderEditor() override;
+    // The game object's; under the bounds switch the path's points, each with a circle of the
+    // unit's radius, and the bounds while blockers are shown: green when none, else red.
+    void RenderDebug(render::LineBatch& lines) override;
+    // The game object's step, the exhausts and traces at their locators, the gun motion, then
+    // the members and the unit driving in or out animated at the drawn placement.
+    void DoUpdateAnimation(float t) override;
+    void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override;
+    // The drawn placement between the current and the next state's render transformations.
+    void InterpolateRenderTransformation(float t) override;
+    // As InterpolateRenderTransformation, then carried by the carrier's drawn placement.
+    void InterpolateAt(float t, const math::mat4x4& carrier) override;
+    // The effects at their model locators on the drawn placement, shown or hidden; a water
+    // unit's traces never below the water line (height 0).
+    void PlaceExhausts(bool effectsOn);
+    void PlaceTraces(bool effectsOn);
+    // Shown and in some view, or on water: the unit's particle effects are on.
+    bool EffectsVisible() const;
+    // Placed: the pending placement done, the drawn placement and the cargo follow.
+    void FixPlacement() override;
 
     // ---- Small operations.
     std::int32_t GetAmmo1() const { return Armament.Ammunition1; }
@@ -268,9 +324,6 @@ public:
     virtual bool HasGunOption() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireDirect); }
     virtual bool HasBallisticGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireBallistic); }
     virtual bool HasZenithGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireZenith); }
-    // The gun motion interpolated, then the game object's animation step.
-    void DoUpdateAnimation(float t) override;
-    void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override;
 
     // ---- The fire loop: attacks, aiming, the infantry scan, ends and stops of attacks, and the
     // shots. Every draw is the object's synchronised one.
@@ -974,7 +1027,6 @@ private:
     bool FrontPointPassable(std::int32_t maxPassability, bool inclusive) const;
     bool IsShortcutFree(const math::vec3& point, const map::CellPtr& cell, const map::CellPtr& replaced,
                         float r) const;
-    bool EffectsVisible() const;
     // ---- Damage parts.
     void ResetPart(DamagePart& part);
     // The crew or passengers from the last to the first, each taking its draw of the amount;
