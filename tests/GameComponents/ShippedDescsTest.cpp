@@ -330,8 +330,7 @@ descs::DescPtr FieldGun() {
 // The truck: two crew seats in the cab for tankmen, four passenger seats on the bed, a ramp
 // over the tailgate that cargo takes in five epochs, dust behind and an exhaust; a hit on its
 // load of fuel detonates.
-descs::DescPtr Truck() {
-    return Settled(Make<objects::VehicleDesc>([](objects::VehicleDesc& truck) {
+void FillTruck(objects::VehicleDesc& truck) {
         using objects::CargoAnimation;
         truck.ModelFile = L"units/truck_small.xmdl";
         truck.Name = L"Truck";
@@ -384,6 +383,21 @@ descs::DescPtr Truck() {
         truck.Traces = {dust};
         truck.Exhausts = {{L"Exhaust", 6, L"exhaust.psy"}};  // "exhaust"
         truck.ConnectorLocator = 10;  // "tow_hook": it tows
+}
+
+descs::DescPtr Truck() { return Settled(Make<objects::VehicleDesc>(FillTruck)); }
+
+// The supply truck: the truck with a stock of ammunition on its bed, handed out a round an
+// epoch to the units of its post that run short; the boxes on the bed show what is left.
+descs::DescPtr SupplyTruck() {
+    return Settled(Make<objects::VehicleDesc>([](objects::VehicleDesc& truck) {
+        FillTruck(truck);
+        truck.ModelFile = L"units/truck_supply.xmdl";
+        truck.Name = L"Supply truck";
+        truck.SupplyType = objects::SupplyType::Supplier;
+        truck.Ammo = 400;
+        truck.SupplyingRate = 1.0f;
+        truck.AlarmRange = 60.0f;
     }));
 }
 
@@ -492,6 +506,7 @@ const Shipped kShipped[] = {
     {L"Units/Infantry/rifleman.dsc", [] { return FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25); }},
     {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
     {L"Units/Guns/gun_field.dsc", FieldGun},
+    {L"Units/Vehicles/supply_truck.dsc", SupplyTruck},
     {L"Units/Vehicles/truck.dsc", Truck},
     {L"Weapons/rifle.dsc",
      [] {
@@ -646,7 +661,8 @@ TEST_F(ShippedDescs, TheHouseKeepsItsReferencesAndBindsToItsModel) {
 }
 
 TEST_F(ShippedDescs, TheUnitsCrewsAreSoldiersWhoCanCrewAndEachBindsItsModel) {
-    for (const wchar_t* unit : {L"Units/Tanks/tank_light.dsc", L"Units/Guns/gun_field.dsc", L"Units/Vehicles/truck.dsc"}) {
+    for (const wchar_t* unit : {L"Units/Tanks/tank_light.dsc", L"Units/Guns/gun_field.dsc", L"Units/Vehicles/truck.dsc",
+                                L"Units/Vehicles/supply_truck.dsc"}) {
         SCOPED_TRACE(fs::path(unit).string());
         auto& desc = dynamic_cast<objects::UnitDesc&>(*registry.GetDesc(unit));
         const descs::DescPtr crew = registry.GetDesc(desc.CrewDescName);
@@ -655,6 +671,11 @@ TEST_F(ShippedDescs, TheUnitsCrewsAreSoldiersWhoCanCrewAndEachBindsItsModel) {
         EXPECT_TRUE(soldier->CanBeCrew);
         EXPECT_EQ(desc.CrewDescriptors.size(), static_cast<std::size_t>(desc.Crew));
     }
+
+    // The supply truck's boxes show its stock.
+    auto& supplies = dynamic_cast<objects::UnitDesc&>(*registry.GetDesc(L"Units/Vehicles/supply_truck.dsc"));
+    ASSERT_NE(supplies.GetModel(), nullptr);
+    EXPECT_EQ(supplies.BoxCount, objects::UnitDesc::MaxBoxGroups);
 
     auto& gun = dynamic_cast<objects::CannonDesc&>(*registry.GetDesc(L"Units/Guns/gun_field.dsc"));
     ASSERT_NE(gun.GetModel(), nullptr);

@@ -227,9 +227,10 @@ models::ModelPtr MakeTank() {
 
 // Locators in this order, which the shipped truck desc indexes: "seat_driver", "seat_crew",
 // "seat_passenger_01" .. "_04", "exhaust", "trace", "locator_unload", "locator_unload_start",
-// "tow_hook".
-models::ModelPtr MakeTruck() {
-    ModelMaker truck(L"truck_small.xmdl");
+// "tow_hook". The supply truck's has four stacks of boxes on the bed, "boxes_01" to "boxes_04",
+// which it shows as its stock allows.
+models::ModelPtr MakeTruck(const wchar_t* name = L"truck_small.xmdl", bool boxes = false) {
+    ModelMaker truck(name);
     const std::int32_t chassis = truck.AddBone(L"chassis", -1, vec3(0, 0, 0), false);
     const std::int32_t cab = truck.AddBox(L"cab", chassis, vec3(1.6f, 1.0f, 0), vec3(0.6f, 0.6f, 0.9f), kWholeTexture);
     const std::int32_t bed = truck.AddBox(L"bed", chassis, vec3(-0.6f, 0.7f, 0), vec3(1.6f, 0.3f, 1.0f), kWholeTexture);
@@ -252,6 +253,11 @@ models::ModelPtr MakeTruck() {
     truck.AddLocator(L"tow_hook", chassis, vec3(-2.3f, 0.4f, 0));
     truck.AddZone(L"damagezone_front", vec3(1.6f, 1.0f, 0), vec3(0.6f, 0.6f, 0.9f));
     truck.AddZone(L"damagezone_back", vec3(-0.6f, 0.7f, 0), vec3(1.6f, 0.3f, 1.0f));
+    for (int i = 0; boxes && i < 4; ++i) {
+        const std::wstring group = L"boxes_0" + std::to_wstring(i + 1);
+        const vec3 at(-1.7f + 0.75f * static_cast<float>(i), 1.25f, 0);
+        truck.AddGroup(group, {truck.AddBox(group, chassis, at, vec3(0.3f, 0.25f, 0.6f), kWholeTexture)});
+    }
     return truck.Finish(L"tank_small.dds", false);
 }
 
@@ -645,6 +651,7 @@ int main(int argc, char** argv) {
         models::SaveModel(*MakeSoldier(), L"units/soldier.mdl", context);
         models::SaveModel(*MakeFieldGun(), L"units/gun_field.mdl", context);
         models::SaveModel(*MakeTruck(), L"units/truck_small.xmdl", context);
+        models::SaveModel(*MakeTruck(L"truck_supply.xmdl", true), L"units/truck_supply.xmdl", context);
         models::SaveModel(*MakeHouse(), L"buildings/house_small.mdl", context);
         models::SaveModel(*MakeTree(), L"trees/tree_small.mdl", context);
         models::SaveModel(*MakeBridge(), L"objects/bridge_small.mdl", context);

@@ -237,7 +237,11 @@ void Unit::DoCrewDamage(std::int32_t index, float damage) {
         return;
     }
     DamageMember(Crew, static_cast<std::size_t>(index), damage);
-    if (IsCrewMissing() && (Flags & (Aerial | Water)) != 0) {
+    if (!IsCrewMissing()) {
+        return;
+    }
+    Abandon();
+    if ((Flags & (Aerial | Water)) != 0) {
         Die(true);
     }
 }
