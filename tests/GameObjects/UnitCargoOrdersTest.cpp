@@ -55,18 +55,7 @@ protected:
     }
     ~UnitCargoOrders() override { gameMap.Clear(); }
 
-    static objects::Transformation At(float x, float z) { return objects::Transformation(vec3(x, 0.0f, z), math::AxisY, 0.0f); }
 
-    // Runs the handler until the order is done or failed, at most `epochs` times; the calls made.
-    template <class Run>
-    static std::int32_t RunToEnd(const GameObjectCommand& command, std::int32_t epochs, Run run) {
-        std::int32_t calls = 0;
-        while (command.Status < GameObjectCommand::StatusDone && calls < epochs) {
-            run();
-            ++calls;
-        }
-        return calls;
-    }
 
     map::GameMap& gameMap;
     objects::PlayerPtr own;
@@ -112,8 +101,8 @@ TEST_F(UnitCargoOrders, CrewPlacesCountTheMemberSentOutAndEnemiesNeedTwoAlliance
 }
 
 TEST_F(UnitCargoOrders, ABoarderBesideTheCarrierTakesTheNextSeatWithItsPose) {
-    const auto truck = Make<Vehicle>(kTruck, 1, own, At(100.0f, 100.0f));
-    const auto rifleman = Make<Soldier>(kRifleman, 10, own, At(101.0f, 100.0f));
+    const auto truck = Make<Vehicle>(kTruck, 1, own, GroundAt(100.0f, 100.0f));
+    const auto rifleman = Make<Soldier>(kRifleman, 10, own, GroundAt(101.0f, 100.0f));
     objects::BoardCommand board(truck, GameObjectCommand::OriginPlayer);
     rifleman->Board(board, truck);
     EXPECT_EQ(board.Status, GameObjectCommand::StatusStarted);
@@ -145,17 +134,17 @@ TEST_F(UnitCargoOrders, BoardingIsRefusedAtOnceOrEndsWhenTheCarrierFillsOnTheWay
         d.IsAmphibian = true;
         d.WaterlineLocator = 0;
     });
-    const auto full = Make<Vehicle>(kTruck, 1, own, At(100.0f, 100.0f));
+    const auto full = Make<Vehicle>(kTruck, 1, own, GroundAt(100.0f, 100.0f));
     for (std::int32_t id = 20; id < 24; ++id) {
         full->InsertPassenger(Make<Soldier>(kRifleman, id), -1);
     }
-    const auto allied = Make<Vehicle>(kTruck, 2, ally, At(100.0f, 100.0f));
-    const auto boat = Make<Vehicle>(L"boat.dsc", 3, own, At(100.0f, 100.0f));
+    const auto allied = Make<Vehicle>(kTruck, 2, ally, GroundAt(100.0f, 100.0f));
+    const auto boat = Make<Vehicle>(L"boat.dsc", 3, own, GroundAt(100.0f, 100.0f));
     gameMap.Paths.GetCellForWrite(vec3(100.0f, 0.0f, 100.0f))->WaterDepth = 50;
-    const auto gun = Make<Cannon>(kGun, 4, own, At(100.0f, 100.0f));
+    const auto gun = Make<Cannon>(kGun, 4, own, GroundAt(100.0f, 100.0f));
     for (const auto& carrier : {GameObjectPtr(full), GameObjectPtr(allied), GameObjectPtr(boat), GameObjectPtr(gun)}) {
         SCOPED_TRACE(carrier->Id);
-        const auto rifleman = Make<Soldier>(kRifleman, 10 + carrier->Id, own, At(101.0f, 100.0f));
+        const auto rifleman = Make<Soldier>(kRifleman, 10 + carrier->Id, own, GroundAt(101.0f, 100.0f));
         objects::BoardCommand board(carrier, GameObjectCommand::OriginPlayer);
         rifleman->Board(board, carrier);
         EXPECT_EQ(board.Status, GameObjectCommand::StatusFailed);
@@ -164,8 +153,8 @@ TEST_F(UnitCargoOrders, BoardingIsRefusedAtOnceOrEndsWhenTheCarrierFillsOnTheWay
 
     // Accepted from afar, the order ends when the last places go before the boarder arrives.
     gameMap.Paths.GetCellForWrite(vec3(100.0f, 0.0f, 100.0f))->WaterDepth = 0;
-    const auto truck = Make<Vehicle>(kTruck, 5, own, At(100.0f, 100.0f));
-    const auto late = Make<Soldier>(kRifleman, 30, own, At(160.0f, 100.0f));
+    const auto truck = Make<Vehicle>(kTruck, 5, own, GroundAt(100.0f, 100.0f));
+    const auto late = Make<Soldier>(kRifleman, 30, own, GroundAt(160.0f, 100.0f));
     objects::BoardCommand board(truck, GameObjectCommand::OriginPlayer);
     late->Board(board, truck);
     late->Board(board, truck);
@@ -181,11 +170,11 @@ TEST_F(UnitCargoOrders, BoardingIsRefusedAtOnceOrEndsWhenTheCarrierFillsOnTheWay
 }
 
 TEST_F(UnitCargoOrders, ASoldierTakesOverAnOwnerlessVehicleAndItsLastCrewMemberLeavesItNeutral) {
-    const auto truck = Make<Vehicle>(kTruck, 1, managers::GetNullPlayer(), At(100.0f, 100.0f));
+    const auto truck = Make<Vehicle>(kTruck, 1, managers::GetNullPlayer(), GroundAt(100.0f, 100.0f));
     truck->KillCrewMembers(2);
     ASSERT_TRUE(truck->IsCrewMissing());
     EXPECT_FALSE(truck->CanMove());
-    const auto tankman = Make<Soldier>(kTankman, 10, own, At(101.0f, 100.0f));
+    const auto tankman = Make<Soldier>(kTankman, 10, own, GroundAt(101.0f, 100.0f));
     objects::BoardCommand board(truck, GameObjectCommand::OriginGroup);
     RunToEnd(board, 2, [&] { tankman->Board(board, truck); });
     ASSERT_EQ(board.Status, GameObjectCommand::StatusDone);
@@ -211,7 +200,7 @@ TEST_F(UnitCargoOrders, ASoldierTakesOverAnOwnerlessVehicleAndItsLastCrewMemberL
 }
 
 TEST_F(UnitCargoOrders, TheLastCrewMemberKilledAboardLeavesTheVehicleToNobody) {
-    const auto truck = Make<Vehicle>(kTruck, 1, own, At(100.0f, 100.0f));
+    const auto truck = Make<Vehicle>(kTruck, 1, own, GroundAt(100.0f, 100.0f));
     truck->InsertPassenger(Make<Soldier>(kRifleman, 10, own), -1);
     truck->KillCrewMembers(1);
     truck->DoCrewDamage(0, 10000.0f);
@@ -227,10 +216,10 @@ TEST_F(UnitCargoOrders, ATractorBoardingLeavesWhatItTowsBehind) {
         d.CrewDescName.clear();
         d.CrewDescriptors.clear();
     });
-    const auto ferry = Ferry::Launch(L"ferry.dsc", 1, own, At(100.0f, 100.0f));
+    const auto ferry = Ferry::Launch(L"ferry.dsc", 1, own, GroundAt(100.0f, 100.0f));
     Keep(ferry);
-    const auto truck = Make<Vehicle>(kTruck, 2, own, At(104.0f, 100.0f));
-    const auto gun = Make<Cannon>(kGun, 3, own, At(108.0f, 100.0f));
+    const auto truck = Make<Vehicle>(kTruck, 2, own, GroundAt(104.0f, 100.0f));
+    const auto gun = Make<Cannon>(kGun, 3, own, GroundAt(108.0f, 100.0f));
     gun->Flags2 |= GameObject::Alive | GameObject::Own;
     gun->Flags &= ~GameObject::OwnSelectable;
     truck->SetChild(gun);
@@ -252,7 +241,7 @@ TEST_F(UnitCargoOrders, UnloadOrdersWaitForTheRampAndRefuseWhereNobodyMayLeave) 
         d.WaterlineLocator = 0;
     });
     const auto loaded = [&](const std::wstring& desc, std::int32_t id, float x) {
-        const auto truck = Make<Vehicle>(desc, id, own, At(x, 100.0f));
+        const auto truck = Make<Vehicle>(desc, id, own, GroundAt(x, 100.0f));
         for (std::int32_t i = 1; i <= 2; ++i) {
             truck->InsertPassenger(Make<Soldier>(kRifleman, id * 10 + i), -1);
         }
@@ -312,7 +301,7 @@ TEST_F(UnitCargoOrders, UnloadOrdersWaitForTheRampAndRefuseWhereNobodyMayLeave) 
 }
 
 TEST_F(UnitCargoOrders, UnloadToAtThePointUnloadsOnePassengerEachDelayAndCompletes) {
-    const auto truck = Make<Vehicle>(kTruck, 1, own, At(100.0f, 100.0f));
+    const auto truck = Make<Vehicle>(kTruck, 1, own, GroundAt(100.0f, 100.0f));
     for (std::int32_t id = 11; id <= 3 + 10; ++id) {
         truck->InsertPassenger(Make<Soldier>(kRifleman, id), -1);
     }
@@ -346,7 +335,7 @@ TEST_F(UnitCargoOrders, UnloadToAtThePointUnloadsOnePassengerEachDelayAndComplet
 }
 
 TEST_F(UnitCargoOrders, ALaunchedPlaneAttacksAroundThePointAndReturns) {
-    const auto airfield = Make<Vehicle>(kTruck, 1, own, At(100.0f, 100.0f));
+    const auto airfield = Make<Vehicle>(kTruck, 1, own, GroundAt(100.0f, 100.0f));
     const auto plane = Make<Vehicle>(kTruck, 2, own);
     airfield->InsertPassenger(plane, -1);
     objects::StartPlane start(plane, vec3(300.0f, 0.0f, 300.0f), GameObjectCommand::OriginPlayer);

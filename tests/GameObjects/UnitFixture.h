@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/ConsoleRenderer.h"
+#include "GameComponents/GameObjects/GameObjectCommand.h"
 #include "GameComponents/descs/DescFiles.h"
 #include "GameComponents/models/ModelCache.h"
 #include "GameObjects/ObjectFixture.h"
@@ -55,6 +56,22 @@ protected:
         return made;
     }
     void Keep(const objects::GameObjectPtr& object) { m_made.push_back(object); }
+
+    // On the ground at (x, 0, z), heading along +x.
+    static objects::Transformation GroundAt(float x, float z) {
+        return objects::Transformation(math::vec3(x, 0.0f, z), math::AxisY, 0.0f);
+    }
+    // Runs an order's handler until the order is done or failed, at most `epochs` times; the
+    // calls made.
+    template <class Run>
+    static std::int32_t RunToEnd(const objects::GameObjectCommand& command, std::int32_t epochs, Run run) {
+        std::int32_t calls = 0;
+        while (command.Status < objects::GameObjectCommand::StatusDone && calls < epochs) {
+            run();
+            ++calls;
+        }
+        return calls;
+    }
 
     // Members and carriers, and units linked, hold each other until the world lets them go.
     static void Untangle(objects::GameObject& object) {

@@ -46,7 +46,6 @@ protected:
     }
     ~UnitMenu() override { gameMap.Clear(); }
 
-    static objects::Transformation At(float x, float z) { return objects::Transformation(vec3(x, 0.0f, z), math::AxisY, 0.0f); }
 
     // A truck of the supply type with the stock and fuel given.
     common::counted_ptr<Vehicle> SupplyTruck(std::int32_t type, std::int32_t stock, std::int32_t id, float x) {
@@ -55,7 +54,7 @@ protected:
             d.SupplyType = type;
             d.Ammo = 1000;
         });
-        const auto truck = Make<Vehicle>(name, id, own, At(x, 100.0f));
+        const auto truck = Make<Vehicle>(name, id, own, GroundAt(x, 100.0f));
         truck->Ammo = stock;
         return truck;
     }
@@ -89,22 +88,22 @@ TEST_F(UnitMenu, TheContextOfferFollowsWhatLiesUnderTheCursor) {
     const auto doctor = SupplyTruck(SupplyType::Doctor, 10, 1, 100.0f);
     const auto supplier = SupplyTruck(SupplyType::Supplier, 10, 2, 110.0f);
     const auto emptySupplier = SupplyTruck(SupplyType::Supplier, 0, 3, 120.0f);
-    const auto wounded = Make<Soldier>(kRifleman, 4, own, At(130.0f, 100.0f));
+    const auto wounded = Make<Soldier>(kRifleman, 4, own, GroundAt(130.0f, 100.0f));
     wounded->Health = 20.0f;
-    const auto damaged = Make<Vehicle>(kTruck, 5, own, At(140.0f, 100.0f));
+    const auto damaged = Make<Vehicle>(kTruck, 5, own, GroundAt(140.0f, 100.0f));
     damaged->Health = 20.0f;
-    const auto rifleman = Make<Soldier>(kRifleman, 6, own, At(150.0f, 100.0f));
-    const auto fuelman = Make<Soldier>(L"fuelman.dsc", 7, own, At(160.0f, 100.0f));
+    const auto rifleman = Make<Soldier>(kRifleman, 6, own, GroundAt(150.0f, 100.0f));
+    const auto fuelman = Make<Soldier>(L"fuelman.dsc", 7, own, GroundAt(160.0f, 100.0f));
     fuelman->Fuel = 100.0f;
-    const auto tank = Make<Tank>(kTank, 8, own, At(170.0f, 100.0f));
+    const auto tank = Make<Tank>(kTank, 8, own, GroundAt(170.0f, 100.0f));
     tank->Armament.Ammunition1 = 0;
-    const auto allied = Make<Vehicle>(kTruck, 9, ally, At(180.0f, 100.0f));
-    const auto stranded = Make<Vehicle>(kTruck, 10, own, At(190.0f, 100.0f));
+    const auto allied = Make<Vehicle>(kTruck, 9, ally, GroundAt(180.0f, 100.0f));
+    const auto stranded = Make<Vehicle>(kTruck, 10, own, GroundAt(190.0f, 100.0f));
     stranded->KillCrewMembers(2);
-    const auto neutral = Make<Vehicle>(L"neutral_refueller.dsc", 11, managers::GetNullPlayer(), At(200.0f, 100.0f));
+    const auto neutral = Make<Vehicle>(L"neutral_refueller.dsc", 11, managers::GetNullPlayer(), GroundAt(200.0f, 100.0f));
     neutral->Fuel = 50.0f;
-    const auto foe = Make<Vehicle>(kTruck, 12, enemy, At(170.0f, 140.0f));
-    const auto thirsty = Make<Vehicle>(kTruck, 13, own, At(210.0f, 100.0f));
+    const auto foe = Make<Vehicle>(kTruck, 12, enemy, GroundAt(170.0f, 140.0f));
+    const auto thirsty = Make<Vehicle>(kTruck, 13, own, GroundAt(210.0f, 100.0f));
     thirsty->Fuel = 1.0f;
     damaged->Fuel = damaged->GetMaxFuel();
     const GameObjectPtr ground = managers::GetNullGameObject();
@@ -155,8 +154,8 @@ TEST_F(UnitMenu, TheContextOfferFollowsWhatLiesUnderTheCursor) {
 TEST_F(UnitMenu, TheOrderButtonsComeInTheirOrderEnabledByWhatTheUnitCanDoNow) {
     using E = Entry;
     const auto supplier = SupplyTruck(SupplyType::Supplier, 0, 1, 100.0f);
-    const auto tank = Make<Tank>(kTank, 2, own, At(120.0f, 100.0f));
-    const auto stranded = Make<Tank>(kTank, 3, own, At(140.0f, 100.0f));
+    const auto tank = Make<Tank>(kTank, 2, own, GroundAt(120.0f, 100.0f));
+    const auto stranded = Make<Tank>(kTank, 3, own, GroundAt(140.0f, 100.0f));
     stranded->KillCrewMembers(2);
     const struct Case {
         const char* what;
@@ -199,9 +198,9 @@ TEST_F(UnitMenu, TheOrderButtonsComeInTheirOrderEnabledByWhatTheUnitCanDoNow) {
 }
 
 TEST_F(UnitMenu, StrategicOffersNeedTheFlagAndComeAtPriorityTen) {
-    const auto tank = Make<Tank>(kTank, 1, own, At(100.0f, 100.0f));
-    const auto foe = Make<Vehicle>(kTruck, 2, enemy, At(100.0f, 140.0f));
-    const auto friendly = Make<Vehicle>(kTruck, 3, own, At(100.0f, 120.0f));
+    const auto tank = Make<Tank>(kTank, 1, own, GroundAt(100.0f, 100.0f));
+    const auto foe = Make<Vehicle>(kTruck, 2, enemy, GroundAt(100.0f, 140.0f));
+    const auto friendly = Make<Vehicle>(kTruck, 3, own, GroundAt(100.0f, 120.0f));
     const vec3 grass(130.0f, 0.0f, 130.0f);
     EXPECT_FALSE(tank->GetStrategicContextCommandDesc(foe, grass)) << "no strategic flag";
     tank->Flags |= GameObject::Strategic;

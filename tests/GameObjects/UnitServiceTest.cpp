@@ -39,7 +39,6 @@ protected:
     }
     ~UnitService() override { gameMap.Clear(); }
 
-    static objects::Transformation At(float x, float z) { return objects::Transformation(vec3(x, 0.0f, z), math::AxisY, 0.0f); }
 
     // A supply truck of the type at its post, working 60 units around it.
     common::counted_ptr<Vehicle> Supplier(std::int32_t type, float x, std::int32_t id = 1, std::int32_t fuel = 500) {
@@ -53,7 +52,7 @@ protected:
             d.AlarmRange = 60.0f;
             d.ArmamentDesc.Ammo2 = 100;
         });
-        const auto truck = Make<Vehicle>(name, id, own, At(x, 100.0f));
+        const auto truck = Make<Vehicle>(name, id, own, GroundAt(x, 100.0f));
         truck->Fuel = static_cast<float>(fuel);
         truck->Ammo = 1000;
         truck->DislocationPoint = vec3(x, 0.0f, 100.0f);
@@ -69,7 +68,7 @@ protected:
             d.SupplyAmmo1Cost = 1;
             d.SupplyAmmo2Cost = 1;
         });
-        const auto truck = Make<Vehicle>(L"receiver.dsc", id, own, At(x, 100.0f));
+        const auto truck = Make<Vehicle>(L"receiver.dsc", id, own, GroundAt(x, 100.0f));
         truck->Fuel = fuel;
         truck->Armament.Ammunition1 = 10;
         truck->Armament.Ammunition2 = 20;
@@ -84,7 +83,7 @@ protected:
             desc.BoundingRadius = 2.0f;
             desc.BoundingBox = math::box(vec3(0.0f, 1.0f, 0.0f), vec3(1.0f, 1.0f, 1.0f));
         });
-        const auto stand = Stand::Create(L"stand.dsc", 90, managers::GetNullPlayer(), At(x, 100.0f));
+        const auto stand = Stand::Create(L"stand.dsc", 90, managers::GetNullPlayer(), GroundAt(x, 100.0f));
         stand->Ammo = stock;
         gameMap.AddObject(map::MapObjectPtr(stand.get()));
         gameMap.FlushAddedObjects();
@@ -92,22 +91,13 @@ protected:
         return stand;
     }
 
-    template <class Run>
-    static std::int32_t RunToEnd(const GameObjectCommand& command, std::int32_t epochs, Run run) {
-        std::int32_t calls = 0;
-        while (command.Status < GameObjectCommand::StatusDone && calls < epochs) {
-            run();
-            ++calls;
-        }
-        return calls;
-    }
 
     map::GameMap& gameMap;
     objects::PlayerPtr own;
 };
 
 TEST_F(UnitService, OrdersTheSupplierCannotCarryOutAreRefusedAndAFullTargetIsDoneAtOnce) {
-    const auto rifleman = Make<Soldier>(kRifleman, 50, own, At(103.0f, 100.0f));
+    const auto rifleman = Make<Soldier>(kRifleman, 50, own, GroundAt(103.0f, 100.0f));
     const auto vehicle = Receiver(51, 104.0f);
     const struct Case {
         const char* what;
@@ -175,7 +165,7 @@ TEST_F(UnitService, ARefuelHandsTheFuelOverByACrewMemberWhoComesBackAtTheEnd) {
 TEST_F(UnitService, ADoctorTakesItsPatientInOnceAndACancelledHealLeavesItInside) {
     const auto doctor = Supplier(SupplyType::Doctor, 100.0f);
     doctor->Armament.Ammunition2 = 100;
-    const auto patient = Make<Soldier>(kRifleman, 5, own, At(102.0f, 100.0f));
+    const auto patient = Make<Soldier>(kRifleman, 5, own, GroundAt(102.0f, 100.0f));
     patient->Health = 10.0f;
     objects::HealCommand heal(patient, GameObjectCommand::OriginPlayer);
     doctor->Heal(heal, patient);

@@ -78,6 +78,7 @@ void Unit::KillCargoAtLocators(objects::Cargo& cargo, const objects::Cargo::Plac
     }
     cargo.Clear();
     Flags |= CargoChanged | StatusChanged;
+    AssignCrewLocators();
 }
 
 void Unit::EjectPassengers() {

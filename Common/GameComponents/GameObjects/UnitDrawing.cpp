@@ -105,6 +105,12 @@ void Unit::InterpolateRenderTransformation(float t) {
     const RenderTransformation& n = NextUnitState().RenderTransform;
     const math::vec3 from(c.Matrix.m[3][0], c.Matrix.m[3][1], c.Matrix.m[3][2]);
     const math::vec3 to(n.Matrix.m[3][0], n.Matrix.m[3][1], n.Matrix.m[3][2]);
+    // Standing still, or at the end of the epoch: the next placement is built already.
+    if (t >= 1.0f || (from == to && c.Normal == n.Normal && c.Angle == n.Angle)) {
+        RenderMatrix = n.Matrix;
+        Model.State.World = RenderMatrix;
+        return;
+    }
     ComposeRenderPlacement(from + (to - from) * t, c.Normal + (n.Normal - c.Normal) * t,
                            math::LerpAngle(c.Angle, n.Angle, t));
 }
