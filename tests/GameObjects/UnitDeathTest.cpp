@@ -133,6 +133,11 @@ TEST_F(UnitDeath, AWaterUnitKillsItsPassengersAtTheirSeatsAnyOtherPutsThemOutAli
             riders.push_back(Make<Soldier>(kRifleman, truck->Id + 1 + i));
             truck->InsertPassenger(riders.back(), -1);
         }
+        // The riders sit at their seats, where the carrier puts them each epoch.
+        truck->PlaceCargo();
+        for (const auto& rider : riders) {
+            rider->ApplyChanges();
+        }
         const std::vector<GameObjectPtr> crew = truck->Crew.Members;
         ASSERT_EQ(crew.size(), 2u);
         truck->Die(true);
