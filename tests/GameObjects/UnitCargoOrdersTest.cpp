@@ -203,10 +203,14 @@ TEST_F(UnitCargoOrders, TheLastCrewMemberKilledAboardLeavesTheVehicleToNobody) {
     const auto truck = Make<Vehicle>(kTruck, 1, own, GroundAt(100.0f, 100.0f));
     truck->InsertPassenger(Make<Soldier>(kRifleman, 10, own), -1);
     truck->KillCrewMembers(1);
+    const GameObjectPtr rider = truck->Passengers.GetFirst();
     truck->DoCrewDamage(0, 10000.0f);
     EXPECT_TRUE(truck->IsCrewMissing());
     EXPECT_EQ(truck->PlayerId, 0);
     EXPECT_FALSE(truck->CanMove());
+    EXPECT_TRUE(truck->Passengers.IsEmpty()) << "the passengers are put outside";
+    EXPECT_EQ(rider->Flags & GameObject::Cargo, 0u);
+    EXPECT_EQ(rider->PlayerId, 1) << "they keep their owner";
 }
 
 TEST_F(UnitCargoOrders, ATractorBoardingLeavesWhatItTowsBehind) {

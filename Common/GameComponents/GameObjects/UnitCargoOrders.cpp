@@ -95,6 +95,7 @@ void Unit::Abandon() {
     StopSounds();
     StopAllActions();
     ReleaseSupplier();
+    EjectPassengers();
     SetPlayer(managers::GetNullPlayer());
 }
 
