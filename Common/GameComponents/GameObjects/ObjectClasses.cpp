@@ -5,7 +5,9 @@
 #include "GameComponents/GameObjects/Obstacle.h"
 #include "GameComponents/GameObjects/ProjectileArchive.h"
 #include "GameComponents/GameObjects/Ruin.h"
+#include "GameComponents/GameObjects/Ship.h"
 #include "GameComponents/GameObjects/Stand.h"
+#include "GameComponents/GameObjects/Submarine.h"
 #include "GameComponents/GameObjects/Tree.h"
 #include "GameComponents/GameObjects/Trigger.h"
 
@@ -31,11 +33,12 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
          &objects::Ruin::ExportArchive},
         {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", CreateObjectOf<objects::Shell>,
          objects::ExportShellClass},
-        {13, L"Unit", "Ship", "ShipSave", "ShipDesc", nullptr, nullptr},
+        {13, L"Unit", "Ship", "ShipSave", "ShipDesc", CreateObjectOf<objects::Ship>, &objects::Ship::ExportArchive},
         {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", nullptr, nullptr},
         {15, L"StandingObject", "Stand", "StandSave", "StandDesc", CreateObjectOf<objects::Stand>,
          &objects::Stand::ExportArchive},
-        {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", nullptr, nullptr},
+        {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", CreateObjectOf<objects::Submarine>,
+         &objects::Submarine::ExportArchive},
         {17, L"Unit", "Tank", "TankSave", "TankDesc", nullptr, nullptr},
         {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", CreateObjectOf<objects::Torpedo>,
          objects::ExportTorpedoClass},
