@@ -2,8 +2,9 @@
 // the north-east one: the grid's search (budgets lifted, as the long searches of
 // path_search.cpp) asking a real ship its costs, passability and estimate, against a textbook
 // A* (std::priority_queue with lazy deletion, reading each cell through the grid) over the same
-// cells, neighbours and passability with plain distance costs. The ship's costs are dearer by
-// design (its start and abeam terms, a float per step); the ratio shows what they cost.
+// cells, neighbours, passability and estimate with plain distance costs. The ship's costs are
+// dearer by design (its start, abeam and vessel terms, a float per step); the ratio shows what
+// they cost. Both report expansions per second ("items_per_second").
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -104,10 +105,12 @@ void BM_BaselineTextbookAStar(benchmark::State& state) {
     map::GridMap& grid = TheSea().grid;
     const std::int32_t count = kCells * kCells;
     const std::int32_t goal = count - 1;
+    // The ship's estimate far from the ship: ten times the distance in map units (four to a
+    // cell), so that both searches take the same route through as many cells.
     const auto estimate = [](std::int32_t cx, std::int32_t cy) {
-        const double dx = kCells - 1 - cx;
-        const double dy = kCells - 1 - cy;
-        return static_cast<std::int32_t>(std::sqrt(dx * dx + dy * dy) * 10.0);
+        const float dx = static_cast<float>((kCells - 1 - cx) * kCellSize);
+        const float dy = static_cast<float>((kCells - 1 - cy) * kCellSize);
+        return static_cast<std::int32_t>(std::sqrt(dx * dx + dy * dy) * 10.0f + 0.5f);
     };
     std::int64_t expansions = 0;
     std::vector<std::int32_t> g;
