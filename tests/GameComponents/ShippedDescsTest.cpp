@@ -12,6 +12,7 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/DescTestSupport.h"
 #include "GameComponents/ModelTestSupport.h"
+#include "GameComponents/descs/AirplaneDesc.h"
 #include "GameComponents/descs/BridgeDesc.h"
 #include "GameComponents/descs/CannonDesc.h"
 #include "GameComponents/descs/DescClasses.h"
@@ -488,6 +489,81 @@ descs::DescPtr Truck() {
     }));
 }
 
+// An airplane of the small airplane model with a forward gun at "gun_muzzle" and, for a bomber,
+// a bomb bay at "bomb_bay": it flies at 30 a second and rolls at 10 on a runway, trails smoke from
+// "smoke" when shot down and splashes with the shipped detonation.
+descs::DescPtr Airplane(const wchar_t* name, bool bomber) {
+    return Settled(Make<objects::AirplaneDesc>([&](objects::AirplaneDesc& plane) {
+        using objects::ArmamentDesc;
+        using objects::TargetType;
+        plane.ModelFile = L"units/airplane_small.mdl";
+        plane.Name = name;
+        plane.TargetType = bomber ? TargetType::Bomber : TargetType::Plane;
+        plane.TargetCost = bomber ? 80 : 60;
+        plane.Score = bomber ? 400 : 300;
+        plane.Health = bomber ? 300.0f : 200.0f;
+        plane.BoundingRadius = 3.0f;
+        plane.HealthBarSize = 2;
+        plane.Sounds.DeathSound = L"Explosion";
+        plane.UnitType = name;
+        plane.MaxTurnSpeed = 0.08f;
+        plane.TurnAcceleration = 0.01f;
+        plane.DistanceToDestination = 10.0f;
+        plane.VisibleRange = 150.0f;
+        plane.AlarmRange = 200.0f;
+        // Per epoch: "Air" and "AirStrip" only.
+        plane.TerrainDescriptors[1].MaxSpeed = 3.0f;
+        plane.TerrainDescriptors[1].MaxAcceleration = 0.1f;
+        plane.TerrainDescriptors[2].MaxSpeed = 1.0f;
+        plane.TerrainDescriptors[2].MaxAcceleration = 0.05f;
+        plane.UnitSound.Moving = L"Engine";
+        ArmamentDesc::GunDescriptor gun;
+        gun.Name = L"Machine gun";
+        gun.FireLocators = {2};  // "gun_muzzle"
+        gun.ReloadTime = 1;
+        gun.BurstReloadTime = 20;
+        gun.BurstShots = 5;
+        gun.DirectMaxRadius = 200.0f;
+        gun.UseAmmo = objects::AmmoSlot::Ammo2;
+        gun.Caliber = 12.7f;
+        gun.Damage = 8.0f;
+        gun.Accuracy = 0.5f;
+        gun.Speed = 80.0f;
+        gun.ShellDesc = L"Mobile/Shells/shell_small.dsc";
+        gun.DetonationDesc = L"Detonations/shell_small.dsc";
+        gun.Sound = L"Tank_MachineGun";
+        plane.ArmamentDesc.GunDescs = {gun};
+        if (bomber) {
+            ArmamentDesc::GunDescriptor bombs;
+            bombs.Name = L"Bomb bay";
+            bombs.FireLocators = {3};  // "bomb_bay"
+            bombs.ReloadTime = 10;
+            bombs.CanFireBallistic = true;
+            bombs.BallisticMaxRadius = 50.0f;
+            bombs.UseAmmo = objects::AmmoSlot::Ammo1;
+            bombs.Caliber = 100.0f;
+            bombs.Damage = 150.0f;
+            bombs.Accuracy = 0.5f;
+            bombs.Speed = 10.0f;
+            bombs.ShellDesc = L"Mobile/Shells/shell_small.dsc";
+            bombs.DetonationDesc = L"Detonations/shell_small.dsc";
+            plane.ArmamentDesc.GunDescs.push_back(bombs);
+            plane.ArmamentDesc.PriorityTable.assign(ArmamentDesc::PriorityRows, {1.0f, 1.0f});
+            plane.ArmamentDesc.TargetPriorities.assign(ArmamentDesc::PriorityRows, 1.0f);
+            plane.ArmamentDesc.Ammo1 = 8;
+        } else {
+            OneGunPriorities(plane.ArmamentDesc, {TargetType::Plane, TargetType::Bomber});
+        }
+        plane.ArmamentDesc.Ammo2 = 1000;
+        plane.ExplosionDescName = L"Detonations/shell_small.dsc";
+        plane.FallSmokeDesc = {L"Smoke", 4, L"smoke.psy"};  // "smoke"
+        plane.AirplaneType = bomber ? objects::AirplaneType::Bomber : objects::AirplaneType::Interceptor;
+        // Per epoch: its nose rises or falls at most 0.5 radian (HeightSpeed x 10).
+        plane.HeightSpeed = 0.05f;
+        plane.HeightAcceleration = 0.02f;
+    }));
+}
+
 // A mine of the shipped detonation; type 0 is anti-tank, 1 anti-personnel.
 descs::DescPtr Mine(const wchar_t* name, std::int32_t type) {
     return Make<objects::MineDesc>([&](objects::MineDesc& mine) {
@@ -590,6 +666,8 @@ const Shipped kShipped[] = {
          });
      }},
     {L"Units/Tanks/tank_light.dsc", LightTank},
+    {L"Units/Air/fighter.dsc", [] { return Airplane(L"Fighter", false); }},
+    {L"Units/Air/bomber.dsc", [] { return Airplane(L"Bomber", true); }},
     {L"Units/Infantry/rifleman.dsc", [] { return FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25); }},
     {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
     {L"Units/Guns/gun_field.dsc", FieldGun},

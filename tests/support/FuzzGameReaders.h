@@ -326,8 +326,8 @@ inline void ReadMissionDescription(const std::uint8_t* data, std::size_t size) {
 }
 
 // A map's object list, the first byte choosing "objects.xml" (odd) or "objects.dat": the
-// objects are of the test families, the test unit families and the written classes, on the
-// shipped descs.
+// objects are of the test families, the test unit families and the written classes (the
+// airplane, the ship ...), on the shipped descs.
 inline void ReadObjectList(const std::uint8_t* data, std::size_t size) {
     GameEnvironment();
     static const bool registered = [] {

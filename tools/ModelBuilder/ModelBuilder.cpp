@@ -1,5 +1,5 @@
 // Builds the game's first models in code and writes them through the game's own model writer:
-// a small tank and a truck (XML), a field gun (in the tank's texture), a soldier of boxes with
+// a small tank and a truck (XML), a field gun and a small airplane (in the tank's texture), a soldier of boxes with
 // the animation sets soldiers bind, a small house and a billboard tree (binary), each other with
 // a small texture of its own written as DDS; and the static objects (a bridge, an ammunition
 // dump, a mine, a hedgehog) in the house's and the tank's textures.
@@ -253,6 +253,39 @@ models::ModelPtr MakeTruck() {
     truck.AddZone(L"damagezone_front", vec3(1.6f, 1.0f, 0), vec3(0.6f, 0.6f, 0.9f));
     truck.AddZone(L"damagezone_back", vec3(-0.6f, 0.7f, 0), vec3(1.6f, 0.3f, 1.0f));
     return truck.Finish(L"tank_small.dds", false);
+}
+
+// ---- Small airplane: a fuselage with wings, two propellers (turning and still), wheels ----
+
+// Locators in this order, which the shipped airplane descs index: "pivot_a", "pivot_b",
+// "gun_muzzle", "bomb_bay", "smoke". The pivots are the main wheels and the tail wheel, so that
+// a slow airplane rests nose up on the ground.
+models::ModelPtr MakeSmallAirplane() {
+    ModelMaker plane(L"airplane_small.mdl");
+    const std::int32_t root = plane.AddBone(L"fuselage", -1, vec3(0, 0, 0), false);
+    const std::int32_t hub = plane.AddBone(L"propeller", root, vec3(2.1f, 1.0f, 0), false);
+    const std::int32_t fuselage =
+        plane.AddBox(L"fuselage", root, vec3(0, 1.0f, 0), vec3(2.0f, 0.35f, 0.35f), kWholeTexture);
+    const std::int32_t wings = plane.AddBox(L"wings", root, vec3(0.4f, 1.0f, 0), vec3(0.5f, 0.06f, 3.0f), kWholeTexture);
+    const std::int32_t tail = plane.AddBox(L"tail", root, vec3(-1.8f, 1.4f, 0), vec3(0.2f, 0.4f, 0.05f), kWholeTexture);
+    const std::int32_t wreck =
+        plane.AddBox(L"fuselage_destroyed", root, vec3(0, 0.3f, 0), vec3(1.8f, 0.3f, 1.5f), kWholeTexture, false);
+    const std::int32_t blur = plane.AddBox(L"propeller_disc", hub, vec3(0, 0, 0), vec3(0.02f, 0.6f, 0.6f), kWholeTexture);
+    const std::int32_t blades =
+        plane.AddBox(L"propeller_blades", hub, vec3(0, 0, 0), vec3(0.03f, 0.6f, 0.08f), kWholeTexture, false);
+    const std::int32_t wheels = plane.AddBox(L"wheels", root, vec3(0.8f, 0.3f, 0), vec3(0.15f, 0.3f, 0.8f), kWholeTexture);
+    plane.AddGroup(L"body", {fuselage, wings, tail});
+    plane.AddGroup(L"body_destroyed", {wreck});
+    plane.AddGroup(L"propeller_started", {blur});
+    plane.AddGroup(L"propeller_stopped", {blades});
+    plane.AddGroup(L"wheels", {wheels});
+    plane.AddLocator(L"pivot_a", root, vec3(-1.9f, 0.6f, 0));
+    plane.AddLocator(L"pivot_b", root, vec3(0.8f, 0.0f, 0));
+    plane.AddLocator(L"gun_muzzle", root, vec3(2.2f, 1.0f, 0));
+    plane.AddLocator(L"bomb_bay", root, vec3(0.2f, 0.6f, 0));
+    plane.AddLocator(L"smoke", root, vec3(-0.5f, 1.2f, 0));
+    plane.AddZone(L"damagezone_body", vec3(0, 1.0f, 0), vec3(2.0f, 0.35f, 3.0f));
+    return plane.Finish(L"tank_small.dds", false);
 }
 
 // ---- Field gun: a carriage on the root and a shielded gun that turns and rises on it ----
@@ -698,6 +731,7 @@ int main(int argc, char** argv) {
         models::SaveModel(*MakeSmallShip(), L"units/ship_small.mdl", context);
         models::SaveModel(*MakeSmallCarrier(), L"units/carrier_small.mdl", context);
         models::SaveModel(*MakeSubmarine(), L"units/submarine.mdl", context);
+        models::SaveModel(*MakeSmallAirplane(), L"units/airplane_small.mdl", context);
         models::SaveModel(*MakeHouse(), L"buildings/house_small.mdl", context);
         models::SaveModel(*MakeTree(), L"trees/tree_small.mdl", context);
         models::SaveModel(*MakeBridge(), L"objects/bridge_small.mdl", context);

@@ -1,5 +1,6 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 
+#include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/Bridge.h"
 #include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/Obstacle.h"
@@ -16,7 +17,8 @@ namespace managers {
 const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
     static const std::array<ObjectClassRow, ObjectClassCount> rows = {{
         {1, L"Unit", "Airfield", "AirfieldSave", "AirfieldDesc", nullptr, nullptr},
-        {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", nullptr, nullptr},
+        {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", CreateObjectOf<objects::Airplane>,
+         &objects::Airplane::ExportArchive},
         {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", CreateObjectOf<objects::Bridge>,
          &objects::Bridge::ExportArchive},
         {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", nullptr, nullptr},

@@ -1,0 +1,147 @@
+#pragma once
+// An airplane: a unit that belongs to a base (an airfield or a carrier ship). Parked it rides in
+// its base as a passenger; on the base's runway it moves in the base's model space, so that it
+// rolls with a moving carrier; in the air it flies straight legs between the points of its path
+// at the desc's FlyingHeight, without a path search. Shot down it falls along its nose, trailing
+// its smoke, and leaves its ruin where it meets the ground, or sinks after a splash at sea.
+//
+// Everything runs on the main thread. A passenger airplane that no unit of the map carries fails
+// its activation with a common::failure naming it.
+
+#include <cstdint>
+#include <string>
+
+#include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Vector.h"
+#include "GameComponents/GameObjects/AirplaneState.h"
+#include "GameComponents/GameObjects/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/descs/AirplaneDesc.h"
+#include "GameComponents/partsys/ParticleSystem.h"
+
+namespace render {
+class LineBatch;
+}
+
+namespace objects {
+
+class Airplane final
+    : public GameObjectLeaf<Airplane, Unit, AirplaneState, AirplaneSaveState, AirplaneDesc, TypeAirplane> {
+    using Leaf = GameObjectLeaf<Airplane, Unit, AirplaneState, AirplaneSaveState, AirplaneDesc, TypeAirplane>;
+
+public:
+    // Where in its life the airplane is (AirplaneState::FlightState). The base is set while it
+    // is parked or rolls on the base's runway (Parked .. TakeOffRun, LandingRun, TaxiToParking).
+    enum FlightStateValue : std::int32_t {
+        Parked = 0,
+        TaxiToRunway = 1,
+        TakeOffRun = 2,
+        ClimbOut = 3,
+        AttackRun = 4,
+        Free = 5,
+        Approach = 6,
+        FinalApproach = 7,
+        LandingRun = 8,
+        TaxiToParking = 9,
+    };
+    // The map's view levels: lines of sight all round at the base, the whole disc in the air.
+    static constexpr std::uint32_t ViewLevelAtBase = 2;
+    static constexpr std::uint32_t ViewLevelFlying = 1;
+
+    Airplane();
+    Airplane(const std::wstring& descName, std::int32_t id, const Transformation& placement);
+    // FallSmoke and Base go before the unit.
+    ~Airplane() override;
+
+    // Makes the airplane and its save record known to the archives.
+    static void ExportArchive();
+    // "Leaf"; a version-1 record then holds "IsDead", read and dropped.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
+    // ---- Set-up and activation.
+    // Not selectable and unable to turn on the spot; the fall smoke made (stopped); a dying
+    // airplane read back from a saved game falls on.
+    void ReinitializeFromDesc() override;
+    // A passenger finds the unit that carries it, which becomes its base, and is Parked; any
+    // other starts its engine sound. The view level follows.
+    void Activate() override;
+
+    // ---- The epoch.
+    // On its base the movement runs in the base's model space; in the air the ground is
+    // watched; the fall smoke follows the airplane.
+    void Live(std::int32_t epoch) override;
+
+    void SetBase(const GameObjectPtr& base);
+    const GameObjectPtr& GetBase() const { return Base; }
+    bool HasBase() const;
+    // Into the state record (always the next one); the frame groups follow.
+    void SetFlightState(AirplaneState& state, std::int32_t value);
+    std::int32_t GetFlightState() const { return NextState().FlightState; }
+
+    // ---- Flight (AirplaneFlight.cpp). The movement driver's calls: the approach to the
+    // interaction target, heading with climb and bank, speed and translation, and the moving
+    // states' handlers.
+    void StartFlight();
+    void UpdateLegDirection(AirplaneState& state) const;
+    // The goal point moved sideways so that the airplane lines up with its leg.
+    math::vec3 GetSteeringPoint(const AirplaneState& state) const;
+    void UpdateApproach() override;
+    float UpdateTurning(UnitState& state) override;
+    float UpdateSpeed(UnitState& state) override;
+    // No path search: a path of the goal alone.
+    void OnPathfinding(float angle, float distance) override;
+    void OnReachedGoal(float angle, float distance) override;
+    void OnTurning(float angle, float distance) override;
+    void UpdateMovement(float angle, float distance) override;
+
+    // ---- Falling and crash.
+    // A passenger dies with its base; a flying airplane starts to fall, and dies at the ground.
+    void Die(bool createRuin) override;
+    void Detach() override;
+    // An empty tank brings the airplane down.
+    bool UpdateFuel() override;
+    void BeginFall();
+    void CheckGroundContact();
+
+    // ---- Drawing (AirplaneDrawing.cpp).
+    // Wheels and propellers by the flight state; the wreck's body when destroyed.
+    void UpdateFrameGroups(bool destroyed);
+    // On its base the airplane rests on its pivots and levels out as it gathers speed.
+    void InterpolateRenderTransformation(float t) override;
+    void Render() override;
+    // The shadow and overlay draw at the placement moved down the light onto its ground plane,
+    // nothing when that fails.
+    void RenderShadow() override;
+    void RenderOverlay() override;
+    void RenderEditor() override;
+    void RenderHighlight() override;
+    // The unit's, then the attack point and the leg the airplane lines up with.
+    void RenderDebug(render::LineBatch& lines) override;
+    // The render values of the states: the next state's placement into them, a matrix, and
+    // the next state's over the current state's.
+    void SyncRenderPlacement() override;
+    void SetRenderPlacement(const math::mat4x4& matrix) override;
+    void StoreRenderPlacement() override;
+
+    // The placement in the base's model space while the airplane moves on the base.
+    math::mat4x4 BaseRelativeMatrix;
+    GameObjectPtr Base;
+    partsys::ParticleSystemPtr FallSmoke;
+    // The attack run's aim and the distance to it within which the bombs go.
+    math::vec3 AttackPoint;
+    float BombRunLength = 0.0f;
+
+private:
+    bool IsClimbing(std::int32_t flightState) const;
+    bool IsDeadOrDying() const { return (Flags & (Dead | Dying)) != 0; }
+    // The base's matrix applied to BaseRelativeMatrix, into the next state.
+    void PlaceOnBase(AirplaneState& state);
+    // The wreck on the cell's height, dead, and its ruin.
+    void Crash(AirplaneState& next, float cell);
+    void CreateSplash(const math::vec3& position);
+    // Whether the renderer's light moves the render placement onto its ground plane.
+    bool ProjectShadow(math::mat4x4& placement) const;
+};
+
+}  // namespace objects
