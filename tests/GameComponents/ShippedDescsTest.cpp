@@ -395,13 +395,14 @@ descs::DescPtr Transport() {
     }));
 }
 
-// The carrier: a flight deck with the three airfield locators and two parking places.
+// The carrier: a flight deck with the three airfield locators and two fighters parked.
 descs::DescPtr Carrier() {
     return Settled(Make<objects::ShipDesc>([](objects::ShipDesc& ship) {
         ShipHull(ship, L"Carrier", L"units/carrier_small.mdl", 30.0f);
         ship.WaterDepth = 5.0f;
         ship.MaxTurnSpeed = 0.01f;
         ship.Passengers = 2;
+        ship.PassengersDescName = L"Units/Air/fighter.dsc";
         // Locators "locator_parking_01" and "_02".
         ship.PassengersDescriptors = {{3, objects::CargoAnimation::Sitting01}, {4, objects::CargoAnimation::Sitting01}};
     }));
