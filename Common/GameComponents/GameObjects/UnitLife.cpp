@@ -19,6 +19,7 @@ void Unit::ApplyChanges() {
 
 void Unit::Live(std::int32_t epoch) {
     GameObject::Live(epoch);
+    UpdateDamageParts();
     TrackGunTargets();
     UpdateMotion();
     FireUpdate();
