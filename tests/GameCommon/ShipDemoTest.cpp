@@ -1,6 +1,7 @@
 // The shipped destroyer and submarine in the open sea along the demo map's south edge, stepped as
 // the mission steps its objects: the destroyer sails along the coast to a point and arrives, its
-// turrets riding at their places, both hulls keep to sea level, and two runs write the same trace.
+// turrets riding at their places, then shells the shore with both; both hulls keep to sea level,
+// and two runs write the same trace.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Ship.h"
@@ -69,6 +71,17 @@ protected:
         const vec3 turret = destroyer->Turrets.GetAt(0)->CurrentState().Transformation.GetPosition();
         EXPECT_NEAR(turret.x, math::TransformCoord(vec3(7, 3, 0), hull).x, 1e-3f);
         EXPECT_NEAR(turret.z, math::TransformCoord(vec3(7, 3, 0), hull).z, 1e-3f);
+        // Then its turrets shell a point on the shore.
+        vec3 shore(150.0f, 0.0f, -200.0f);
+        EXPECT_TRUE(map::GameMap::Instance().GetGroundHeight(shore, shore.y));
+        const objects::Unit& turret0 = static_cast<const objects::Unit&>(*destroyer->Turrets.GetAt(0));
+        const std::int32_t ammo = destroyer->GetAmmo1();
+        EXPECT_EQ(ammo, 2 * turret0.GetMaxAmmo1());
+        const objects::GameObjectCommandPtr attack(
+            new objects::AttackPlaceCommand(shore, objects::GameObjectCommand::OriginPlayer));
+        attack->Add(*destroyer, objects::GameObjectCommand::ModeReplace);
+        mission.Step(600, [&] { return destroyer->GetAmmo1() <= ammo - 2; });
+        EXPECT_LE(destroyer->GetAmmo1(), ammo - 2) << "after " << mission.GetEpoch();
         for (const auto& object : mission.Objects.Objects) {
             if (auto* ship = dynamic_cast<objects::Ship*>(object.get())) {
                 for (const auto& member : ship->Turrets.Members) {
@@ -81,7 +94,7 @@ protected:
     }
 };
 
-TEST_F(ShipDemo, TheDestroyerSailsToItsPointAtSeaLevelTheSameWayTwice) {
+TEST_F(ShipDemo, TheDestroyerSailsToItsPointAndShellsTheShoreAtSeaLevelTheSameWayTwice) {
     const std::vector<std::string> first = Voyage();
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(Voyage(), first);

@@ -330,7 +330,8 @@ descs::DescPtr FieldGun() {
     }));
 }
 
-// The naval gun: the field gun fixed on a deck, served by no crew, with more shells aboard.
+// The naval gun: the field gun fixed on a deck, turning all round, served by no crew, with more
+// shells aboard.
 descs::DescPtr NavalGun() {
     const descs::DescPtr made = FieldGun();
     auto& gun = dynamic_cast<objects::CannonDesc&>(*made);
@@ -341,6 +342,9 @@ descs::DescPtr NavalGun() {
     gun.CrewDescriptors.clear();
     gun.MinDragging = 0;
     gun.ArmamentDesc.Ammo1 = 60;
+    gun.ArmamentDesc.TurretDescs[0].TurnLeftAngle = math::Pi;
+    gun.ArmamentDesc.TurretDescs[0].TurnRightAngle = math::Pi;
+    gun.ArmamentDesc.GunDescs[0].MinShooting = 0;
     for (objects::UnitDesc::TerrainDescriptor& terrain : gun.TerrainDescriptors) {
         terrain = objects::UnitDesc::TerrainDescriptor();
     }

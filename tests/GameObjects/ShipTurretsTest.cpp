@@ -21,12 +21,8 @@ using objects::Unit;
 using shiptest::Ship;
 using shiptest::vec3;
 
-const testunits::Cannon& TurretOf(const Ship& ship, std::size_t i) {
-    return dynamic_cast<const testunits::Cannon&>(*ship.Turrets.GetAt(i));
-}
-testunits::Cannon& TurretOf(Ship& ship, std::size_t i) {
-    return dynamic_cast<testunits::Cannon&>(*ship.Turrets.GetAt(i));
-}
+const Unit& TurretOf(const Ship& ship, std::size_t i) { return dynamic_cast<const Unit&>(*ship.Turrets.GetAt(i)); }
+Unit& TurretOf(Ship& ship, std::size_t i) { return dynamic_cast<Unit&>(*ship.Turrets.GetAt(i)); }
 
 vec3 PositionOf(const math::mat4x4& m) { return vec3(m.m[3][0], m.m[3][1], m.m[3][2]); }
 
@@ -44,7 +40,8 @@ TEST_F(ShipTurrets, TheFactoryMakesATurretAtEachLocatorWithTheIdsThatFollowTheSh
     ASSERT_EQ(ship->Turrets.GetCount(), 2);
     const vec3 locators[] = {vec3(7, 3, 0), vec3(-7, 3, 0)};
     for (std::size_t i = 0; i < 2; ++i) {
-        const testunits::Cannon& turret = TurretOf(*ship, i);
+        const Unit& turret = TurretOf(*ship, i);
+        EXPECT_EQ(turret.GetLeafId(), objects::TypeCannon);
         EXPECT_EQ(turret.Id, 6 + static_cast<std::int32_t>(i));
         EXPECT_NE(turret.Flags & GameObject::Cargo, 0u);
         EXPECT_EQ(turret.Carrier.get(), ship.get());
@@ -210,8 +207,8 @@ TEST_F(ShipTurrets, TheTurretsLiveAndSailAtTheirLocators) {
     Step();
     const math::mat4x4& hull = ship->NextUnitState().Transformation.Matrix;
     EXPECT_GT(PositionOf(hull).x, 5.0f);
-    EXPECT_EQ(TurretOf(*ship, 0).Lives, epoch);
-    EXPECT_EQ(TurretOf(*ship, 1).Lives, epoch);
+    EXPECT_EQ(TurretOf(*ship, 0).NextState().Epoch, epoch);
+    EXPECT_EQ(TurretOf(*ship, 1).NextState().Epoch, epoch);
     ExpectNear(TurretOf(*ship, 0).NextState().Transformation.GetPosition(), math::TransformCoord(vec3(7, 3, 0), hull));
     ExpectNear(TurretOf(*ship, 1).NextState().Transformation.GetPosition(), math::TransformCoord(vec3(-7, 3, 0), hull));
 }
