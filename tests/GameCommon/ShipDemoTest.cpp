@@ -31,8 +31,8 @@ const vec3 kGoal(150.0f, 0.0f, -380.0f);
 class ShipDemo : public testing::Test {
 protected:
     ShipDemo() {
-        testunits::RegisterTestUnitArchives();
         managers::RegisterObjectClasses();
+        testunits::RegisterTestUnitArchives();
     }
 
     // One voyage on a freshly loaded map: the trace of every epoch.

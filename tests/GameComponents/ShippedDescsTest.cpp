@@ -327,6 +327,11 @@ descs::DescPtr FieldGun() {
                                   {3, objects::CargoAnimation::Sitting02},
                                   {4, objects::CargoAnimation::Standing01}};
         cannon.MinDragging = 2;
+        // Its model's "connector", "march" and "battle" groups and "crew_dead" animation.
+        cannon.ConnectorLocator = 5;
+        cannon.MarchFrameGroupId = 4;
+        cannon.BattleFrameGroupId = 5;
+        cannon.DeadAnimation = 2;
     }));
 }
 

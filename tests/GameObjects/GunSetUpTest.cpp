@@ -89,7 +89,7 @@ TEST_F(GunSetUp, BadArmamentsAreRefusedWithTheirLocatorOrDescNamed) {
     } cases[] = {
         {"base", [](TankDesc& d) { d.ArmamentDesc.TurretDescs[0].BaseLocator = 99; }, L"(46): Incorrect BaseLocator(99) in bad.dsc"},
         {"barrel", [](TankDesc& d) { d.ArmamentDesc.GunDescs[1].BarrelLocator = 7; }, L"(67): Incorrect BarrelLocator(7) in bad.dsc"},
-        {"stock", [](TankDesc& d) { d.ArmamentDesc.GunDescs[0].StockLocator = 5; }, L"(78): Incorrect StockLocator(5) in bad.dsc"},
+        {"stock", [](TankDesc& d) { d.ArmamentDesc.GunDescs[0].StockLocator = 25; }, L"(78): Incorrect StockLocator(25) in bad.dsc"},
         {"fire", [](TankDesc& d) { d.ArmamentDesc.GunDescs[1].FireLocators = {1, 12}; }, L"(90): Incorrect PartSysLocator(12) in bad.dsc"},
         {"no shell", [](TankDesc& d) { d.ArmamentDesc.GunDescs[0].ShellDesc.clear(); }, L"(98): Empty ShellDesc for Gun(0)"},
         {"not a shell",

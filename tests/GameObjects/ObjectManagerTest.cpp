@@ -10,7 +10,8 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/Ruin.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
-#include "GameComponents/descs/TankDesc.h"
+#include "GameComponents/descs/HouseDesc.h"
+#include "GameComponents/descs/WeaponDesc.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameObjects/ObjectFixture.h"
 #include "support/LogCapture.h"
@@ -85,9 +86,10 @@ TEST_F(ObjectFactory, TheCreatorGetsThePlacementAndTheFirstRegistrationStays) {
 
 TEST_F(ObjectFactory, ADescOfAnUnregisteredClassMakesNothing) {
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
-    WriteDesc<objects::TankDesc>(L"tank.dsc", [](objects::TankDesc& desc) { desc.Name = L"tank"; });
-    EXPECT_EQ(MessageOf([&] { manager.CreateObject(L"tank.dsc", managers::GetNullPlayer()); }),
-              L"Common/GameComponents/ObjectManager(98): Unknown ClassName Tank");
+    // A weapon's desc names a class that no object has.
+    WriteDesc<objects::WeaponDesc>(L"rifle.dsc", [](objects::WeaponDesc&) {});
+    EXPECT_EQ(MessageOf([&] { manager.CreateObject(L"rifle.dsc", managers::GetNullPlayer()); }),
+              L"Common/GameComponents/ObjectManager(98): Unknown ClassName Weapon");
     EXPECT_EQ(manager.OIDs, 1);  // the id was taken before the class was looked up
     // The desc's own failure passes through.
     EXPECT_NE(MessageOf([&] { manager.CreateObjectByDesc(L"missing.dsc", 5, managers::GetNullPlayer()); }),
@@ -179,9 +181,9 @@ TEST_F(Ruins, EmptyListsStillDrawThreeTimes) {
 }
 
 TEST_F(Ruins, ABadEffectIsLoggedAndTheDecalStillMadeAGoodOneEntersTheMap) {
-    // A desc of a class that no creator makes.
-    WriteDesc<objects::TankDesc>(L"tank.dsc", [](objects::TankDesc&) {});
-    for (const std::wstring& effect : {std::wstring(L"tank.dsc"), objtest::kEffectDesc}) {
+    // A desc of a class that no creator makes (yet).
+    WriteDesc<objects::HouseDesc>(L"house.dsc", [](objects::HouseDesc&) {});
+    for (const std::wstring& effect : {std::wstring(L"house.dsc"), objtest::kEffectDesc}) {
         SCOPED_TRACE(testing::Message() << effect.size());
         WriteDesc<objects::ShellDesc>(L"burning.dsc", [&](objects::ShellDesc& desc) {
             desc.Name = L"burning";
@@ -202,8 +204,8 @@ TEST_F(Ruins, ABadEffectIsLoggedAndTheDecalStillMadeAGoodOneEntersTheMap) {
         EXPECT_EQ(history[3], L"Object: Id 7 (burning) Random 3.141593");
         // Either way the effect took the next id.
         EXPECT_EQ(managers::ObjectManager::Instance().OIDs, 8);
-        const bool bad = effect == L"tank.dsc";
-        EXPECT_EQ(log.Contents().find("Incorrect EffectDesc(tank.dsc) in burning.dsc!") != std::string::npos, bad);
+        const bool bad = effect == L"house.dsc";
+        EXPECT_EQ(log.Contents().find("Incorrect EffectDesc(house.dsc) in burning.dsc!") != std::string::npos, bad);
         EXPECT_EQ(map::GameMap::Instance().PendingAdds.size(), bad ? 0u : 1u);
     }
 }

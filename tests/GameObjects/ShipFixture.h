@@ -45,8 +45,9 @@ protected:
         }
         testsupport::MountShippedFolders({L"Models/", L"ModelTextures/", L"Particles/"});
         render::g_renderer = &renderer;
-        testunits::RegisterTestUnitArchives();
+        // The game's classes first: the turrets are the game's guns.
         managers::RegisterObjectClasses();
+        testunits::RegisterTestUnitArchives();
         std::filesystem::create_directories(dir.Path() / "Descs" / "Units" / "Ships");
         WriteDesc<objects::CannonDesc>(kTurretDesc, [](objects::CannonDesc& desc) {
             desc.Name = L"Test turret";

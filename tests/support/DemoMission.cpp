@@ -9,12 +9,14 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/ConsoleRenderer.h"
 #include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/partsys/PartSysManager.h"
 #include "GameComponents/map/GameMap.h"
+#include "TestUnitArchive.h"
 #include "VisibleEpoch.h"
 
 namespace testsupport {
@@ -50,7 +52,16 @@ std::string DescribeObject(const objects::GameObject& object) {
 
 }  // namespace
 
-DemoMission::DemoMission(const std::wstring& objects) {
+std::filesystem::path DemoMission::ShippedListFolder() {
+    return fs::path(VHT_SOURCE_DIR) / "Media/Missions/Campaign/Demo/edit";
+}
+
+DemoMission::DemoMission(const std::wstring& objects, ListFolder folder) {
+    if (folder == ListFolder::Shipped) {
+        // The game's classes first, so that theirs are the creators of the families both have.
+        managers::RegisterObjectClasses();
+        testunits::RegisterTestUnitArchives();
+    }
     poly::CreateVFS();
     const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
     for (const poly::FolderMount& row : poly::StandardFolderTable()) {
@@ -82,7 +93,9 @@ DemoMission::DemoMission(const std::wstring& objects) {
     gameMap.Load(Folder(fs::path(VHT_SOURCE_DIR) / "Media/Missions/Campaign/Demo"), Folder(m_work.Path()));
     gameMap.Visibility.InitPlayers({FirstPlayer, SecondPlayer}, FirstPlayer);
     if (!objects.empty()) {
-        mission_serial::LoadObjectList(Objects, objects, Folder(fs::path(VHT_TEST_DATA_DIR) / "demo"));
+        const fs::path listFolder =
+            folder == ListFolder::Shipped ? ShippedListFolder() : fs::path(VHT_TEST_DATA_DIR) / "demo";
+        mission_serial::LoadObjectList(Objects, objects, Folder(listFolder));
     }
     for (const objects::GameObjectPtr& object : Objects.Objects) {
         gameMap.AddObject(map::MapObjectPtr(object.get()));

@@ -8,10 +8,13 @@
 // compared byte by byte.
 //
 // One at a time per process: it owns the game map, the object manager's players and the clock
-// while it lives. The object list is a file of tests/data/demo/; its objects are registered by
-// the caller's families (the test leaves of TestUnits.h and TestObjectArchive.h).
+// while it lives. The object list is a file of tests/data/demo/, whose objects are registered by
+// the caller's families (the test leaves of TestUnits.h and TestObjectArchive.h), or the list the
+// game ships beside the demo map, whose objects are the game's own classes: the harness registers
+// those itself (and the test soldier, for the crews, until the game has its own).
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +36,19 @@ public:
     static constexpr std::int32_t FirstPlayer = 1;
     static constexpr std::int32_t SecondPlayer = 2;
 
+    // Where the object list lies.
+    enum class ListFolder { TestData, Shipped };
+    // The shipped list's folder, beside the demo map, and the list's name in it.
+    static std::filesystem::path ShippedListFolder();
+    static constexpr const wchar_t* ShippedList = L"objects.xml";
+
     // Loads the map, makes the players (the first is the current one) and reads the object list
-    // `objects` of tests/data/demo/ onto the map (none for an empty name). Failures pass out.
-    explicit DemoMission(const std::wstring& objects = L"objects.xml");
+    // `objects` of the folder onto the map (none for an empty name). Failures pass out.
+    explicit DemoMission(const std::wstring& objects = L"objects.xml", ListFolder folder = ListFolder::TestData);
+    // The shipped object list, read with the game's classes.
+    static std::unique_ptr<DemoMission> Shipped() {
+        return std::make_unique<DemoMission>(ShippedList, ListFolder::Shipped);
+    }
     ~DemoMission();
     DemoMission(const DemoMission&) = delete;
     DemoMission& operator=(const DemoMission&) = delete;

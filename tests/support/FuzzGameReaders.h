@@ -326,15 +326,15 @@ inline void ReadMissionDescription(const std::uint8_t* data, std::size_t size) {
 }
 
 // A map's object list, the first byte choosing "objects.xml" (odd) or "objects.dat": the
-// objects are of the test families, the test unit families and the written classes (the
-// airplane, the ship ...), on the shipped descs.
+// objects are of the game's classes, the test families and the test unit families, on the
+// shipped descs.
 inline void ReadObjectList(const std::uint8_t* data, std::size_t size) {
     GameEnvironment();
     static const bool registered = [] {
         descs::DescRegistry::Instance().Initialize(true);
+        managers::RegisterObjectClasses();
         testsupport::RegisterTestFamilies();
         testunits::RegisterTestUnitArchives();
-        managers::RegisterObjectClasses();
         return true;
     }();
     static_cast<void>(registered);

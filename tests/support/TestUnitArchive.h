@@ -1,7 +1,9 @@
 #pragma once
-// The archive forms of the test unit families (TestUnits.h) and their registration under the
-// real classes' keys ("Vehicle"/"VehicleSave", "Tank"/"TankSave", "Soldier"/"SoldierSave",
-// "Cannon"/"CannonSave"), as the class registration source does for the real classes.
+// The archive forms of the test unit families (TestUnits.h) and their registration, as the class
+// registration source does for the real classes: the soldier under the real keys
+// ("Soldier"/"SoldierSave"), the others, whose real classes exist, under keys of their own
+// ("TestVehicle"/"TestVehicleSave", "TestTank", "TestCannon" ...), so that an archive never
+// names two classes by one key.
 
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "TestUnits.h"
@@ -23,14 +25,14 @@ void TestUnit<X, Desc, TypeId, Flags>::serialize(Archive& archive, unsigned int 
 
 }  // namespace testunits
 
-BOOST_CLASS_EXPORT_KEY2(testunits::Vehicle, "Vehicle")
-BOOST_CLASS_EXPORT_KEY2(testunits::Tank, "Tank")
+BOOST_CLASS_EXPORT_KEY2(testunits::Vehicle, "TestVehicle")
+BOOST_CLASS_EXPORT_KEY2(testunits::Tank, "TestTank")
 BOOST_CLASS_EXPORT_KEY2(testunits::Soldier, "Soldier")
-BOOST_CLASS_EXPORT_KEY2(testunits::Cannon, "Cannon")
-BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Vehicle>, "VehicleSave")
-BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Tank>, "TankSave")
+BOOST_CLASS_EXPORT_KEY2(testunits::Cannon, "TestCannon")
+BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Vehicle>, "TestVehicleSave")
+BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Tank>, "TestTankSave")
 BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Soldier>, "SoldierSave")
-BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Cannon>, "CannonSave")
+BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Cannon>, "TestCannonSave")
 
 namespace testunits {
 

@@ -218,6 +218,13 @@ models::ModelPtr MakeTank() {
     tank.AddGroup(L"turret_destroyed", {turretWreck});
     tank.AddLocator(L"turret", turret, vec3(0, 0, 0));
     tank.AddLocator(L"gun_muzzle", gun, vec3(2.4f, 0, 0));
+    // The four ground contacts under the tracks' corners, in the order whose diagonals
+    // (pivot_c - pivot_a, pivot_d - pivot_b) cross upwards, and the height it floats at.
+    tank.AddLocator(L"pivot_a", -1, vec3(2.2f, 0, 1.1f));
+    tank.AddLocator(L"pivot_b", -1, vec3(2.2f, 0, -1.1f));
+    tank.AddLocator(L"pivot_c", -1, vec3(-2.2f, 0, -1.1f));
+    tank.AddLocator(L"pivot_d", -1, vec3(-2.2f, 0, 1.1f));
+    tank.AddLocator(L"waterline", -1, vec3(0, 0.8f, 0));
     tank.AddZone(L"damagezone_hull", vec3(0, 0.6f, 0), vec3(2.4f, 0.6f, 1.3f));
     tank.AddZone(L"damagezone_turret", vec3(-0.2f, 1.45f, 0), vec3(1.0f, 0.25f, 0.9f));
     return tank.Finish(L"tank_small.dds", false);
@@ -250,6 +257,11 @@ models::ModelPtr MakeTruck() {
     truck.AddLocator(L"locator_unload_start", chassis, vec3(-1.8f, 1.0f, 0));
     // The hook a towed gun's trail is hitched to, below the tailgate.
     truck.AddLocator(L"tow_hook", chassis, vec3(-2.3f, 0.4f, 0));
+    // The wheels' ground contacts, ordered as the tank's.
+    truck.AddLocator(L"pivot_a", -1, vec3(1.8f, 0, 0.9f));
+    truck.AddLocator(L"pivot_b", -1, vec3(1.8f, 0, -0.9f));
+    truck.AddLocator(L"pivot_c", -1, vec3(-1.8f, 0, -0.9f));
+    truck.AddLocator(L"pivot_d", -1, vec3(-1.8f, 0, 0.9f));
     truck.AddZone(L"damagezone_front", vec3(1.6f, 1.0f, 0), vec3(0.6f, 0.6f, 0.9f));
     truck.AddZone(L"damagezone_back", vec3(-0.6f, 0.7f, 0), vec3(1.6f, 0.3f, 1.0f));
     return truck.Finish(L"tank_small.dds", false);
@@ -312,6 +324,34 @@ models::ModelPtr MakeFieldGun() {
     gun.AddLocator(L"locator_crew_01", -1, vec3(-0.4f, 0, 0.9f));
     gun.AddLocator(L"locator_crew_02", -1, vec3(-0.4f, 0, -0.9f));
     gun.AddLocator(L"locator_crew_03", -1, vec3(-1.4f, 0, 0.5f));
+    // The trail's eye that hitches to a tower's hook, a travel lock shown on the march and the
+    // trail's spades dug in for battle.
+    gun.AddLocator(L"connector", carriage, vec3(-1.6f, 0.3f, 0));
+    const std::int32_t lock = gun.AddBox(L"travel_lock", carriage, vec3(-0.9f, 0.75f, 0), vec3(0.1f, 0.1f, 0.1f), kWholeTexture, false);
+    const std::int32_t spades = gun.AddBox(L"spades", carriage, vec3(-1.55f, 0.1f, 0), vec3(0.05f, 0.1f, 0.5f), kWholeTexture);
+    gun.AddGroup(L"march", {lock});
+    gun.AddGroup(L"battle", {spades});
+    // The mount lowered for the march, raised for battle; the crew's fall when it is knocked out.
+    const auto mountSet = [&](const std::wstring& name, float from, float to, float length) {
+        models::AnimationSet set;
+        set.Name = name;
+        models::AnimationTrack track;
+        track.Target = mount;
+        track.Keys.resize(2);
+        const float times[2] = {0.0f, length};
+        const float angles[2] = {from, to};
+        for (std::size_t k = 0; k < 2; ++k) {
+            track.Keys[k].Time = times[k];
+            track.Keys[k].Translation = vec3(0.3f, 0.7f, 0);
+            track.Keys[k].Rotation = RotationZ(angles[k]);
+        }
+        set.Sets.push_back(std::move(track));
+        set.TrackTime = models::GetLongestTrackTime(set);
+        return set;
+    };
+    gun.AddAnimation(mountSet(L"march_to_battle", -0.2f, 0.0f, 1.0f));
+    gun.AddAnimation(mountSet(L"battle_to_march", 0.0f, -0.2f, 1.0f));
+    gun.AddAnimation(mountSet(L"crew_dead", 0.0f, -0.35f, 1.5f));
     gun.AddZone(L"damagezone_gun", vec3(0.6f, 0.9f, 0), vec3(1.0f, 0.4f, 0.8f));
     gun.AddZone(L"damagezone_front", vec3(-0.6f, 0.35f, 0), vec3(1.0f, 0.35f, 0.7f));
     return gun.Finish(L"tank_small.dds", false);

@@ -2,6 +2,7 @@
 
 #include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/Bridge.h"
+#include "GameComponents/GameObjects/Cannon.h"
 #include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/Obstacle.h"
 #include "GameComponents/GameObjects/ProjectileArchive.h"
@@ -9,8 +10,10 @@
 #include "GameComponents/GameObjects/Ship.h"
 #include "GameComponents/GameObjects/Stand.h"
 #include "GameComponents/GameObjects/Submarine.h"
+#include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Tree.h"
 #include "GameComponents/GameObjects/Trigger.h"
+#include "GameComponents/GameObjects/Vehicle.h"
 
 namespace managers {
 
@@ -21,7 +24,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
          &objects::Airplane::ExportArchive},
         {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", CreateObjectOf<objects::Bridge>,
          &objects::Bridge::ExportArchive},
-        {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", nullptr, nullptr},
+        {4, L"Unit", "Cannon", "CannonSave", "CannonDesc", CreateObjectOf<objects::Cannon>,
+         &objects::Cannon::ExportArchive},
         {5, L"GameObject", "Detonation", "DetonationSave", "DetonationDesc", CreateObjectOf<objects::Detonation>,
          objects::ExportDetonationClass},
         {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", CreateObjectOf<objects::Effect>,
@@ -41,7 +45,7 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
          &objects::Stand::ExportArchive},
         {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", CreateObjectOf<objects::Submarine>,
          &objects::Submarine::ExportArchive},
-        {17, L"Unit", "Tank", "TankSave", "TankDesc", nullptr, nullptr},
+        {17, L"Unit", "Tank", "TankSave", "TankDesc", CreateObjectOf<objects::Tank>, &objects::Tank::ExportArchive},
         {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", CreateObjectOf<objects::Torpedo>,
          objects::ExportTorpedoClass},
         {19, L"ShellObject", "Tracer", "TracerSave", "TracerDesc", CreateObjectOf<objects::Tracer>,
@@ -51,7 +55,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", nullptr, nullptr},
         {23, L"GameObject", "Trigger", "TriggerSave", "TriggerDesc", CreateObjectOf<objects::Trigger>,
          &objects::Trigger::ExportArchive},
-        {24, L"Unit", "Vehicle", "VehicleSave", "VehicleDesc", nullptr, nullptr},
+        {24, L"Unit", "Vehicle", "VehicleSave", "VehicleDesc", CreateObjectOf<objects::Vehicle>,
+         &objects::Vehicle::ExportArchive},
     }};
     return rows;
 }
