@@ -16,11 +16,14 @@
 #include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Obstacle.h"
+#include "GameComponents/GameObjects/Ship.h"
 #include "GameComponents/GameObjects/Stand.h"
+#include "GameComponents/GameObjects/Submarine.h"
 #include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Tree.h"
 #include "GameComponents/GameObjects/Vehicle.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapInfo.h"
 #include "support/DamageSweep.h"
 #include "support/DemoMission.h"
 #include "support/TempDir.h"
@@ -55,7 +58,14 @@ const ListedObject kObjects[] = {
     {23, L"Objects/Mines/mine_at.dsc", 0, -50, -130, 0.0f, typeid(objects::Mine)},
     {24, L"Objects/Mines/mine_ap.dsc", 0, -40, -130, 0.0f, typeid(objects::Mine)},
     {25, L"Objects/Obstacles/hedgehog.dsc", 0, -30, -130, 0.0f, typeid(objects::Obstacle)},
+    // In the open sea along the south edge; a ship's turrets take the ids after its own.
+    {26, L"Units/Ships/destroyer.dsc", 1, -200, -420, 0.0f, typeid(objects::Ship)},
+    {29, L"Units/Ships/transport.dsc", 1, -120, -460, 0.0f, typeid(objects::Ship)},
+    {30, L"Units/Ships/carrier.dsc", 2, 150, -440, math::Pi, typeid(objects::Ship)},
+    {31, L"Units/Ships/submarine.dsc", 2, 250, -400, math::Pi, typeid(objects::Submarine)},
 };
+
+bool AtSea(const ListedObject& row) { return row.type == typeid(objects::Ship) || row.type == typeid(objects::Submarine); }
 
 poly::PolyContext Folder(const fs::path& path) {
     return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
@@ -75,6 +85,10 @@ std::string WriteList() {
     for (const ListedObject& row : kObjects) {
         vec3 at(row.x, 0.0f, row.z);
         EXPECT_TRUE(gameMap.GetGroundHeight(at, at.y)) << row.id;
+        if (AtSea(row)) {
+            EXPECT_LT(at.y, map::MapInfo::Instance().SeaLevel) << row.id;
+            at.y = map::MapInfo::Instance().SeaLevel;
+        }
         manager.OIDs = row.id - 1;
         const objects::PlayerPtr owner = row.player == 0 ? managers::GetNullPlayer() : mission.Players[row.player - 1];
         list.Objects.push_back(manager.CreateObject(row.desc, owner, objects::Transformation(at, math::AxisY, row.angle)));
@@ -107,10 +121,11 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
         EXPECT_NEAR(at.x, row.x, 0.01f) << row.id;
         EXPECT_NEAR(at.z, row.z, 0.01f) << row.id;
     }
-    // The units came with their crews.
+    // The units came with their crews, the destroyer with its turrets.
     for (const std::int32_t unit : {1, 4, 7, 10, 13, 17}) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;
     }
+    EXPECT_EQ(static_cast<objects::Ship&>(*mission->Find(26)).Turrets.GetCount(), 2);
 }
 
 TEST(ShippedObjectList, DamagedCopiesFailAsMalformedFiles) {

@@ -21,7 +21,6 @@ using objects::Unit;
 using shiptest::Ship;
 using shiptest::vec3;
 
-const Unit& TurretOf(const Ship& ship, std::size_t i) { return dynamic_cast<const Unit&>(*ship.Turrets.GetAt(i)); }
 Unit& TurretOf(Ship& ship, std::size_t i) { return dynamic_cast<Unit&>(*ship.Turrets.GetAt(i)); }
 
 vec3 PositionOf(const math::mat4x4& m) { return vec3(m.m[3][0], m.m[3][1], m.m[3][2]); }
