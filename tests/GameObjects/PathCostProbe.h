@@ -18,6 +18,14 @@ class CostProbe : public map::PathUnit {
 public:
     explicit CostProbe(objects::Unit& unit) : m_unit(&unit) {}
 
+    // One search on the grid from the unit's next position to `goal`, asking the probe.
+    static CostProbe Search(map::GridMap& grid, objects::Unit& unit, const math::vec3& goal) {
+        CostProbe probe(unit);
+        grid.ResetSearchBudget();
+        grid.FindPath(unit.NextUnitState().Transformation.GetPosition(), goal, probe);
+        return probe;
+    }
+
     std::int32_t GetStepCost(const map::CellPtr& from, const map::CellPtr& to, map::GridMap& grid) override {
         return m_unit->GetStepCost(from, to, grid);
     }

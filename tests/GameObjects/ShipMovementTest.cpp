@@ -34,12 +34,7 @@ map::CellPtr MakeCell(std::int16_t x, std::int16_t z, std::int16_t depth = shipt
 
 class ShipMovement : public shiptest::ShipWorld {
 protected:
-    CostProbe Search(Unit& ship, const vec3& goal) {
-        CostProbe probe(ship);
-        gameMap.Paths.ResetSearchBudget();
-        gameMap.Paths.FindPath(ship.NextUnitState().Transformation.GetPosition(), goal, probe);
-        return probe;
-    }
+    CostProbe Search(Unit& ship, const vec3& goal) { return CostProbe::Search(gameMap.Paths, ship, goal); }
 };
 
 TEST_F(ShipMovement, TheShipEntersOnlyWaterDeeperThanItsDraught) {

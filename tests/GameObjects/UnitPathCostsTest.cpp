@@ -33,12 +33,7 @@ using movetest::CostProbe;
 class UnitPathCosts : public movetest::MovementWorld {
 protected:
     // One search from the tank to `goal`, asking the probe.
-    CostProbe Search(Unit& tank, const vec3& goal) {
-        CostProbe probe(tank);
-        gameMap.Paths.ResetSearchBudget();
-        gameMap.Paths.FindPath(tank.NextUnitState().Transformation.GetPosition(), goal, probe);
-        return probe;
-    }
+    CostProbe Search(Unit& tank, const vec3& goal) { return CostProbe::Search(gameMap.Paths, tank, goal); }
 };
 
 TEST_F(UnitPathCosts, TheEstimateAndTheStepCostOfHandBuiltCells) {
