@@ -59,10 +59,10 @@ const ListedObject kObjects[] = {
     {24, L"Objects/Mines/mine_ap.dsc", 0, -40, -130, 0.0f, typeid(objects::Mine)},
     {25, L"Objects/Obstacles/hedgehog.dsc", 0, -30, -130, 0.0f, typeid(objects::Obstacle)},
     // In the open sea along the south edge; a ship's turrets take the ids after its own.
-    {26, L"Units/Ships/destroyer.dsc", 1, -200, -420, 0.0f, typeid(objects::Ship)},
-    {29, L"Units/Ships/transport.dsc", 1, -120, -460, 0.0f, typeid(objects::Ship)},
-    {30, L"Units/Ships/carrier.dsc", 2, 150, -440, math::Pi, typeid(objects::Ship)},
-    {31, L"Units/Ships/submarine.dsc", 2, 250, -400, math::Pi, typeid(objects::Submarine)},
+    {50, L"Units/Ships/destroyer.dsc", 1, -200, -420, 0.0f, typeid(objects::Ship)},
+    {53, L"Units/Ships/transport.dsc", 1, -120, -460, 0.0f, typeid(objects::Ship)},
+    {54, L"Units/Ships/carrier.dsc", 2, 150, -440, math::Pi, typeid(objects::Ship)},
+    {55, L"Units/Ships/submarine.dsc", 2, 250, -400, math::Pi, typeid(objects::Submarine)},
 };
 
 bool AtSea(const ListedObject& row) { return row.type == typeid(objects::Ship) || row.type == typeid(objects::Submarine); }
@@ -125,7 +125,7 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
     for (const std::int32_t unit : {1, 4, 7, 10, 13, 17}) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;
     }
-    EXPECT_EQ(static_cast<objects::Ship&>(*mission->Find(26)).Turrets.GetCount(), 2);
+    EXPECT_EQ(static_cast<objects::Ship&>(*mission->Find(50)).Turrets.GetCount(), 2);
 }
 
 TEST(ShippedObjectList, DamagedCopiesFailAsMalformedFiles) {
