@@ -17,12 +17,15 @@
 #include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Obstacle.h"
+#include "GameComponents/GameObjects/Ship.h"
 #include "GameComponents/GameObjects/Stand.h"
+#include "GameComponents/GameObjects/Submarine.h"
 #include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Train.h"
 #include "GameComponents/GameObjects/Tree.h"
 #include "GameComponents/GameObjects/Vehicle.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapInfo.h"
 #include "support/DamageSweep.h"
 #include "support/DemoMission.h"
 #include "support/TempDir.h"
@@ -65,12 +68,19 @@ const ListedObject kObjects[] = {
     {28, L"Units/Trains/flatcar.dsc", 1, -379.30372f, 302.06963f, -0.09966865f, typeid(objects::Train)},
     // Airborne over the coast, at its cruising height.
     {40, L"Units/Air/fighter.dsc", 1, 0, -150, 0.0f, typeid(objects::Airplane)},
+    // In the open sea along the south edge; a ship's turrets take the ids after its own.
+    {50, L"Units/Ships/destroyer.dsc", 1, -200, -420, 0.0f, typeid(objects::Ship)},
+    {53, L"Units/Ships/transport.dsc", 1, -120, -460, 0.0f, typeid(objects::Ship)},
+    {54, L"Units/Ships/carrier.dsc", 2, 150, -440, math::Pi, typeid(objects::Ship)},
+    {55, L"Units/Ships/submarine.dsc", 2, 250, -400, math::Pi, typeid(objects::Submarine)},
 };
 // The train's cars in the list, the locomotive first; the wagon carries six riflemen and the
 // flatcar a truck, made after the listed objects.
 constexpr std::size_t kTrain = 12;
 // The fighter's FlyingHeight: an airplane is listed in the air, not on the ground.
 constexpr float kFlyingHeight = 100.0f;
+
+bool AtSea(const ListedObject& row) { return row.type == typeid(objects::Ship) || row.type == typeid(objects::Submarine); }
 
 poly::PolyContext Folder(const fs::path& path) {
     return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
@@ -92,6 +102,9 @@ std::string WriteList() {
         EXPECT_TRUE(gameMap.GetGroundHeight(at, at.y)) << row.id;
         if (row.type == typeid(objects::Airplane)) {
             at.y = kFlyingHeight;
+        } else if (AtSea(row)) {
+            EXPECT_LT(at.y, map::MapInfo::Instance().SeaLevel) << row.id;
+            at.y = map::MapInfo::Instance().SeaLevel;
         }
         manager.OIDs = row.id - 1;
         const objects::PlayerPtr owner = row.player == 0 ? managers::GetNullPlayer() : mission.Players[row.player - 1];
@@ -133,10 +146,11 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
         EXPECT_NEAR(at.x, row.x, 0.01f) << row.id;
         EXPECT_NEAR(at.z, row.z, 0.01f) << row.id;
     }
-    // The units came with their crews, the train coupled and loaded.
+    // The units came with their crews, the destroyer with its turrets, the train coupled and loaded.
     for (const std::int32_t unit : {1, 4, 7, 10, 13, 17}) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;
     }
+    EXPECT_EQ(static_cast<objects::Ship&>(*mission->Find(50)).Turrets.GetCount(), 2);
     mission->Activate();
     const auto& wagon = static_cast<objects::Unit&>(*mission->Find(27));
     EXPECT_EQ(wagon.GetParent().get(), mission->Find(26).get());

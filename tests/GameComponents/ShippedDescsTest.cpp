@@ -26,8 +26,10 @@
 #include "GameComponents/descs/ObstacleDesc.h"
 #include "GameComponents/descs/RuinDesc.h"
 #include "GameComponents/descs/ShellDesc.h"
+#include "GameComponents/descs/ShipDesc.h"
 #include "GameComponents/descs/SoldierDesc.h"
 #include "GameComponents/descs/StandDesc.h"
+#include "GameComponents/descs/SubmarineDesc.h"
 #include "GameComponents/descs/TankDesc.h"
 #include "GameComponents/descs/TorpedoDesc.h"
 #include "GameComponents/descs/TracerDesc.h"
@@ -364,6 +366,110 @@ descs::DescPtr FieldGun() {
     }));
 }
 
+// The naval gun: the field gun fixed on a deck, turning all round, served by no crew, with more
+// shells aboard.
+descs::DescPtr NavalGun() {
+    const descs::DescPtr made = FieldGun();
+    auto& gun = dynamic_cast<objects::CannonDesc&>(*made);
+    gun.Name = L"Naval gun";
+    gun.UnitType = L"Naval gun";
+    gun.Crew = 0;
+    gun.CrewDescName.clear();
+    gun.CrewDescriptors.clear();
+    gun.MinDragging = 0;
+    gun.ArmamentDesc.Ammo1 = 60;
+    gun.ArmamentDesc.TurretDescs[0].TurnLeftAngle = math::Pi;
+    gun.ArmamentDesc.TurretDescs[0].TurnRightAngle = math::Pi;
+    gun.ArmamentDesc.GunDescs[0].MinShooting = 0;
+    for (objects::UnitDesc::TerrainDescriptor& terrain : gun.TerrainDescriptors) {
+        terrain = objects::UnitDesc::TerrainDescriptor();
+    }
+    return Settled(made);
+}
+
+// The terrain type of water.
+constexpr std::size_t kWaterTerrain = 9;
+
+// A ship type on one of the shipped hulls: slow to speed up and to turn, afloat in water only.
+objects::ShipDesc& ShipHull(objects::ShipDesc& ship, const wchar_t* name, const wchar_t* model, float radius) {
+    ship.Name = name;
+    ship.UnitType = name;
+    ship.ModelFile = model;
+    ship.TargetType = objects::TargetType::Ship;
+    ship.BoundingRadius = radius;
+    ship.Health = 2000.0f;
+    ship.HealthBarSize = 3;
+    ship.VisibleRange = 120.0f;
+    ship.AlarmRange = 300.0f;
+    ship.MaxTurnSpeed = 0.02f;
+    ship.TurnAcceleration = 0.004f;
+    ship.DistanceToDestination = 8.0f;
+    ship.BackMovingSpeedCoef = 0.3f;
+    ship.RockPower = 0.5f;
+    ship.FloodTurnAngle = 0.3f;
+    ship.FloodDepth = 6.0f;
+    ship.TerrainDescriptors[kWaterTerrain].MaxSpeed = 0.8f;
+    ship.TerrainDescriptors[kWaterTerrain].MaxAcceleration = 0.02f;
+    return ship;
+}
+
+// The destroyer: two naval guns fore and aft, a draught of 3 m.
+descs::DescPtr Destroyer() {
+    return Settled(Make<objects::ShipDesc>([](objects::ShipDesc& ship) {
+        ShipHull(ship, L"Destroyer", L"units/ship_small.mdl", 12.0f);
+        ship.WaterDepth = 3.0f;
+        ship.ShipTurrets = {{L"Units/Ships/naval_gun.dsc"}, {L"Units/Ships/naval_gun.dsc"}};
+    }));
+}
+
+// The transport: six riflemen below deck, put ashore over its ramp on land only.
+descs::DescPtr Transport() {
+    return Settled(Make<objects::ShipDesc>([](objects::ShipDesc& ship) {
+        ShipHull(ship, L"Transport", L"units/ship_small.mdl", 12.0f);
+        ship.WaterDepth = 2.0f;
+        ship.Passengers = 6;
+        ship.PassengersDescName = L"Units/Infantry/rifleman.dsc";
+        ship.PassengersDescriptors.assign(6, objects::CargoDescription());
+        ship.UnloadType = objects::UnloadType::OnLand;
+        ship.UnloadDelay = 10;
+    }));
+}
+
+// The carrier: a flight deck with the three airfield locators and two fighters parked.
+descs::DescPtr Carrier() {
+    return Settled(Make<objects::ShipDesc>([](objects::ShipDesc& ship) {
+        ShipHull(ship, L"Carrier", L"units/carrier_small.mdl", 30.0f);
+        ship.WaterDepth = 5.0f;
+        ship.MaxTurnSpeed = 0.01f;
+        ship.Passengers = 2;
+        ship.PassengersDescName = L"Units/Air/fighter.dsc";
+        // Locators "locator_parking_01" and "_02".
+        ship.PassengersDescriptors = {{3, objects::CargoAnimation::Sitting01}, {4, objects::CargoAnimation::Sitting01}};
+    }));
+}
+
+// The submarine: on the surface, as every submarine; its depth speeds are kept for the editor.
+descs::DescPtr Submarine() {
+    return Settled(Make<objects::SubmarineDesc>([](objects::SubmarineDesc& submarine) {
+        submarine.Name = L"Submarine";
+        submarine.UnitType = L"Submarine";
+        submarine.ModelFile = L"units/submarine.mdl";
+        submarine.TargetType = objects::TargetType::Ship;
+        submarine.BoundingRadius = 10.0f;
+        submarine.Health = 800.0f;
+        submarine.HealthBarSize = 2;
+        submarine.VisibleRange = 80.0f;
+        submarine.MaxTurnSpeed = 0.03f;
+        submarine.TurnAcceleration = 0.006f;
+        submarine.DistanceToDestination = 6.0f;
+        submarine.WaterDepth = 4.0f;
+        submarine.TerrainDescriptors[kWaterTerrain].MaxSpeed = 0.6f;
+        submarine.TerrainDescriptors[kWaterTerrain].MaxAcceleration = 0.02f;
+        submarine.HeightSpeed = 0.1f;
+        submarine.HeightAcceleration = 0.01f;
+    }));
+}
+
 // The truck: two crew seats in the cab for tankmen, four passenger seats on the bed, a ramp
 // over the tailgate that cargo takes in five epochs, dust behind and an exhaust; a hit on its
 // load of fuel detonates.
@@ -667,6 +773,11 @@ const Shipped kShipped[] = {
     {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
     {L"Units/Guns/gun_field.dsc", FieldGun},
     {L"Units/Vehicles/supply_truck.dsc", SupplyTruck},
+    {L"Units/Ships/naval_gun.dsc", NavalGun},
+    {L"Units/Ships/destroyer.dsc", Destroyer},
+    {L"Units/Ships/transport.dsc", Transport},
+    {L"Units/Ships/carrier.dsc", Carrier},
+    {L"Units/Ships/submarine.dsc", Submarine},
     {L"Units/Vehicles/truck.dsc", Truck},
     {L"Units/Trains/locomotive.dsc", [] { return RailCar(L"units/locomotive.mdl", L"Locomotive", 0.8f, true, 0, 0); }},
     {L"Units/Trains/wagon.dsc", [] { return RailCar(L"units/wagon.mdl", L"Wagon", 0.0f, true, 0, 6); }},

@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "GameObjects/PathCostProbe.h"
 #include "GameObjects/UnitMovementFixture.h"
 
 namespace {
@@ -27,54 +28,12 @@ map::CellPtr MakeCell(std::int16_t x, std::int16_t y, std::int32_t terrain = mov
     return cell;
 }
 
-// Passes the search's questions on to the tank and keeps what each step cost, by the step's
-// cells' world centres.
-class CostProbe : public map::PathUnit {
-public:
-    explicit CostProbe(Unit& unit) : m_unit(&unit) {}
-
-    std::int32_t GetStepCost(const map::CellPtr& from, const map::CellPtr& to, map::GridMap& grid) override {
-        return m_unit->GetStepCost(from, to, grid);
-    }
-    std::int32_t GetDetourStepCost(const map::CellPtr& from, const map::CellPtr& to, map::GridMap& grid) override {
-        const std::int32_t cost = m_unit->GetDetourStepCost(from, to, grid);
-        Costs[{Key(*from, grid), Key(*to, grid)}] = cost;
-        return cost;
-    }
-    bool CanStep(const map::CellPtr& from, const map::CellPtr& to, map::GameMap* gameMap,
-                 map::GridMap& grid) override {
-        return m_unit->CanStep(from, to, gameMap, grid);
-    }
-    bool CanStepAvoidingUnits(const map::CellPtr& from, const map::CellPtr& to, map::GameMap* gameMap,
-                              map::GridMap& grid) override {
-        return m_unit->CanStepAvoidingUnits(from, to, gameMap, grid);
-    }
-
-    // The cost of the step between the cells whose centres lie at (x, z) in the world; -1 when
-    // the search never asked.
-    std::int32_t Cost(std::pair<int, int> from, std::pair<int, int> to) const {
-        const auto found = Costs.find({from, to});
-        return found == Costs.end() ? -1 : found->second;
-    }
-
-    std::map<std::pair<std::pair<int, int>, std::pair<int, int>>, std::int32_t> Costs;
-
-private:
-    static std::pair<int, int> Key(const map::Cell& cell, const map::GridMap& grid) {
-        return {cell.X - grid.HalfSize, cell.Y - grid.HalfSize};
-    }
-    Unit* m_unit;
-};
+using movetest::CostProbe;
 
 class UnitPathCosts : public movetest::MovementWorld {
 protected:
     // One search from the tank to `goal`, asking the probe.
-    CostProbe Search(Unit& tank, const vec3& goal) {
-        CostProbe probe(tank);
-        gameMap.Paths.ResetSearchBudget();
-        gameMap.Paths.FindPath(tank.NextUnitState().Transformation.GetPosition(), goal, probe);
-        return probe;
-    }
+    CostProbe Search(Unit& tank, const vec3& goal) { return CostProbe::Search(gameMap.Paths, tank, goal); }
 };
 
 TEST_F(UnitPathCosts, TheEstimateAndTheStepCostOfHandBuiltCells) {

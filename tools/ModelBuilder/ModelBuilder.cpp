@@ -694,6 +694,56 @@ models::ModelPtr MakeHedgehog() {
     return hedgehog.Finish(L"tank_small.dds", false);
 }
 
+// ---- Ships: a hull with two turret places and a ramp, a flat-decked carrier, a submarine ----
+
+// The ramp shows raised ("trap_01") until a unit drives over it lowered ("trap_02").
+models::ModelPtr MakeSmallShip() {
+    ModelMaker ship(L"ship_small.mdl");
+    const std::int32_t root = ship.AddBone(L"hull", -1, vec3(0, 0, 0), false);
+    const float steel[4] = {0, 0.5f, 1, 1};
+    const std::int32_t hull = ship.AddBox(L"hull", root, vec3(0, 1.0f, 0), vec3(12.0f, 2.0f, 3.0f), steel);
+    const std::int32_t bridge = ship.AddBox(L"bridge", root, vec3(-1.0f, 4.0f, 0), vec3(2.0f, 1.0f, 1.5f), steel);
+    const std::int32_t raised =
+        ship.AddBox(L"ramp_raised", root, vec3(12.2f, 2.0f, 0), vec3(0.2f, 1.0f, 1.5f), steel);
+    const std::int32_t lowered =
+        ship.AddBox(L"ramp_lowered", root, vec3(13.5f, 0.2f, 0), vec3(1.5f, 0.2f, 1.5f), steel, false);
+    ship.AddGroup(L"body", {hull, bridge});
+    ship.AddGroup(L"trap_01", {raised});
+    ship.AddGroup(L"trap_02", {lowered});
+    ship.AddLocator(L"locator_turret_main_01", -1, vec3(7.0f, 3.0f, 0));
+    ship.AddLocator(L"locator_turret_main_02", -1, vec3(-7.0f, 3.0f, 0));
+    ship.AddZone(L"damagezone_hull", vec3(0, 1.0f, 0), vec3(12.0f, 2.0f, 3.0f));
+    return ship.Finish(L"tank_small.dds", false);
+}
+
+// The flight deck runs from the stern to the bow; two parking places lie beside the island.
+models::ModelPtr MakeSmallCarrier() {
+    ModelMaker carrier(L"carrier_small.mdl");
+    const std::int32_t root = carrier.AddBone(L"hull", -1, vec3(0, 0, 0), false);
+    const float steel[4] = {0, 0.5f, 1, 1};
+    const std::int32_t hull = carrier.AddBox(L"hull", root, vec3(0, 2.0f, 0), vec3(30.0f, 3.0f, 5.0f), steel);
+    const std::int32_t island = carrier.AddBox(L"island", root, vec3(0, 7.0f, -4.0f), vec3(3.0f, 2.0f, 1.0f), steel);
+    carrier.AddGroup(L"body", {hull, island});
+    carrier.AddLocator(L"locator_airfield_spawn", -1, vec3(-20.0f, 5.0f, 0));
+    carrier.AddLocator(L"locator_airfield_start", -1, vec3(-26.0f, 5.0f, 0));
+    carrier.AddLocator(L"locator_airfield_end", -1, vec3(28.0f, 5.0f, 0));
+    carrier.AddLocator(L"locator_parking_01", -1, vec3(-8.0f, 5.0f, 3.0f));
+    carrier.AddLocator(L"locator_parking_02", -1, vec3(-14.0f, 5.0f, 3.0f));
+    carrier.AddZone(L"damagezone_hull", vec3(0, 2.0f, 0), vec3(30.0f, 3.0f, 5.0f));
+    return carrier.Finish(L"tank_small.dds", false);
+}
+
+models::ModelPtr MakeSubmarine() {
+    ModelMaker submarine(L"submarine.mdl");
+    const std::int32_t root = submarine.AddBone(L"hull", -1, vec3(0, 0, 0), false);
+    const float steel[4] = {0, 0.5f, 1, 1};
+    const std::int32_t hull = submarine.AddBox(L"hull", root, vec3(0, 0, 0), vec3(10.0f, 1.0f, 1.2f), steel);
+    const std::int32_t tower = submarine.AddBox(L"tower", root, vec3(1.0f, 1.6f, 0), vec3(1.5f, 0.6f, 0.6f), steel);
+    submarine.AddGroup(L"body", {hull, tower});
+    submarine.AddZone(L"damagezone_hull", vec3(0, 0, 0), vec3(10.0f, 1.0f, 1.2f));
+    return submarine.Finish(L"tank_small.dds", false);
+}
+
 // ---- Textures ----
 
 using Rgba = tools::Colour;
@@ -752,6 +802,9 @@ int main(int argc, char** argv) {
         models::SaveModel(*MakeFieldGun(), L"units/gun_field.mdl", context);
         models::SaveModel(*MakeTruck(), L"units/truck_small.xmdl", context);
         models::SaveModel(*MakeTruck(L"truck_supply.xmdl", true), L"units/truck_supply.xmdl", context);
+        models::SaveModel(*MakeSmallShip(), L"units/ship_small.mdl", context);
+        models::SaveModel(*MakeSmallCarrier(), L"units/carrier_small.mdl", context);
+        models::SaveModel(*MakeSubmarine(), L"units/submarine.mdl", context);
         models::SaveModel(*MakeSmallAirplane(), L"units/airplane_small.mdl", context);
         models::SaveModel(*MakeRailCar(L"locomotive.mdl", 5.0f, false), L"units/locomotive.mdl", context);
         models::SaveModel(*MakeRailCar(L"wagon.mdl", 4.5f, true), L"units/wagon.mdl", context);

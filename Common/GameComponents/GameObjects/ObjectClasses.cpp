@@ -7,8 +7,10 @@
 #include "GameComponents/GameObjects/Obstacle.h"
 #include "GameComponents/GameObjects/ProjectileArchive.h"
 #include "GameComponents/GameObjects/Ruin.h"
+#include "GameComponents/GameObjects/Ship.h"
 #include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/GameObjects/Stand.h"
+#include "GameComponents/GameObjects/Submarine.h"
 #include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Train.h"
 #include "GameComponents/GameObjects/Tree.h"
@@ -39,12 +41,13 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
          &objects::Ruin::ExportArchive},
         {12, L"ShellObject", "Shell", "ShellSave", "ShellDesc", CreateObjectOf<objects::Shell>,
          objects::ExportShellClass},
-        {13, L"Unit", "Ship", "ShipSave", "ShipDesc", nullptr, nullptr},
+        {13, L"Unit", "Ship", "ShipSave", "ShipDesc", CreateObjectOf<objects::Ship>, &objects::Ship::ExportArchive},
         {14, L"Unit", "Soldier", "SoldierSave", "SoldierDesc", CreateObjectOf<objects::Soldier>,
          &objects::Soldier::ExportArchive},
         {15, L"StandingObject", "Stand", "StandSave", "StandDesc", CreateObjectOf<objects::Stand>,
          &objects::Stand::ExportArchive},
-        {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", nullptr, nullptr},
+        {16, L"Unit", "Submarine", "SubmarineSave", "SubmarineDesc", CreateObjectOf<objects::Submarine>,
+         &objects::Submarine::ExportArchive},
         {17, L"Unit", "Tank", "TankSave", "TankDesc", CreateObjectOf<objects::Tank>, &objects::Tank::ExportArchive},
         {18, L"ShellObject", "Torpedo", "TorpedoSave", "TorpedoDesc", CreateObjectOf<objects::Torpedo>,
          objects::ExportTorpedoClass},

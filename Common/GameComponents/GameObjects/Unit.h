@@ -144,10 +144,10 @@ public:
     void FixPlacement() override;
 
     // ---- Small operations.
-    std::int32_t GetAmmo1() const { return Armament.Ammunition1; }
-    std::int32_t GetAmmo2() const { return Armament.Ammunition2; }
-    std::int32_t GetMaxAmmo1() const { return GetUnitDesc().ArmamentDesc.Ammo1; }
-    std::int32_t GetMaxAmmo2() const { return GetUnitDesc().ArmamentDesc.Ammo2; }
+    virtual std::int32_t GetAmmo1() const { return Armament.Ammunition1; }
+    virtual std::int32_t GetAmmo2() const { return Armament.Ammunition2; }
+    virtual std::int32_t GetMaxAmmo1() const { return GetUnitDesc().ArmamentDesc.Ammo1; }
+    virtual std::int32_t GetMaxAmmo2() const { return GetUnitDesc().ArmamentDesc.Ammo2; }
     virtual void PlaySelectionSound();
     // Not while an amphibian floats: cargo leaves where the ground under it is dry, or where
     // the map has no path grid.
