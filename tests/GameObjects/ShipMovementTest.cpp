@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "BaseComponents/math/RandomNG.h"
 #include "GameObjects/PathCostProbe.h"
 #include "GameObjects/ShipFixture.h"
 
@@ -203,6 +206,33 @@ TEST_F(ShipMovement, ShallowWaterAheadBrakesAndStopsTheShip) {
     ASSERT_GT(epochs, 0);
     EXPECT_LT(ship->NextUnitState().Transformation.GetPosition().x, -40.0f);
     EXPECT_GT(ship->NextUnitState().Transformation.GetPosition().x, -100.0f);
+}
+
+TEST_F(ShipMovement, ADyingShipSinksToTheBottomAndLeavesItsRuin) {
+    WriteShipDesc([](objects::ShipDesc& desc) {
+        desc.FloodDepth = 1.0f;
+        desc.RuinDescs = {objtest::kRuinDesc};
+    });
+    const auto ship = AddShip(1, vec3(2, 0, 2));
+    ship->Die(true);
+    EXPECT_NE(ship->Flags & objects::GameObject::Dying, 0u);
+    EXPECT_EQ(ship->Flags & objects::GameObject::Dead, 0u);
+    // A second death changes nothing and draws nothing.
+    const std::size_t draws = math::RandomNG::History().size();
+    const std::uint32_t flags = ship->Flags;
+    ship->Die(false);
+    EXPECT_EQ(math::RandomNG::History().size(), draws);
+    EXPECT_EQ(ship->Flags, flags);
+    // About a metre an epoch down to the sea floor, 10 m below.
+    const std::int32_t epochs = StepUntil(40, [&] { return (ship->Flags & objects::GameObject::Dead) != 0; });
+    EXPECT_GE(epochs, 9);
+    EXPECT_LE(epochs, 12);
+    const std::vector<std::wstring>& history = math::RandomNG::History();
+    bool ruin = false;
+    for (std::size_t i = draws; i < history.size(); ++i) {
+        ruin = ruin || history[i].rfind(L"CreateRuinGameObject 1 (", 0) == 0;
+    }
+    EXPECT_TRUE(ruin);
 }
 
 template <class X>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
 #include "BaseComponents/math/Angles.h"
 #include "BaseComponents/math/Constants.h"
 #include "Engine/Renderer.h"
@@ -100,6 +102,16 @@ void Ship::SetPlayer(const PlayerPtr& player) {
 // ---- Placement --------------------------------------------------------------------------------
 
 void Ship::FixPlacement() { HoldAtSeaLevel(*this); }
+
+void Ship::Die(bool /*createRuin*/) {
+    if ((Flags & Logged) != 0) {
+        debug::WriteLogLine((common::format(L"Ship::Die(%i, \"%s\")") % Id % Name).str());
+    }
+    if ((Flags & Dying) != 0) {
+        return;
+    }
+    BeginDeath();
+}
 
 // ---- Drawing --------------------------------------------------------------------------------
 

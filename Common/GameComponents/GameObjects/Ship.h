@@ -70,6 +70,9 @@ public:
     // At sea level, whatever the ground below.
     void FixPlacement() override;
     void Detach() override;
+    // A ship never dies at once: it begins to sink, and the unit's Live ends it with its ruin
+    // at the bottom. Nothing for a ship already sinking.
+    void Die(bool createRuin) override;
     void AddViewer() override;
     void RemoveViewer() override;
     void Render() override;
