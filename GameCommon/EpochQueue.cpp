@@ -66,7 +66,12 @@ void Mission::EpochQueue::ApplyChangesAll() {
 }
 
 void Mission::EpochQueue::LiveAll(std::int32_t epoch) {
-    ForObjects(kLastSteppedKind, [epoch](objects::GameObject& object) { object.Live(epoch); });
+    // A towed unit lives its tractor first, which then lives no second time.
+    ForObjects(kLastSteppedKind, [epoch](objects::GameObject& object) {
+        if (!object.HasLived(epoch)) {
+            object.Live(epoch);
+        }
+    });
     managers::ObjectManager::Instance().LivePlayers(epoch);
 }
 

@@ -1,5 +1,5 @@
 // Tanks on the demo map: the object list tests/data/demo/objects.xml (three light tanks of two
-// players, crews aboard) read as a mission reads its own, driven to their goals along the map's
+// players, crews aboard, and the battle group's four further north) read as a mission reads its own, driven to their goals along the map's
 // real path search, around a tank parked on the way, one of them until its tank runs dry, and
 // the same trace every run.
 
@@ -40,6 +40,16 @@ const DemoTank kTanks[] = {
     {4, DemoMission::FirstPlayer, vec3(-100, 6, 90), 0.0f, vec3(-20, 6, 120)},
     {7, DemoMission::SecondPlayer, vec3(-30, 6, 30), math::Pi, vec3(-30, 6, 80)},
 };
+// The battle group (BattleDemoTest.cpp): two tanks of each player, north of the first group and
+// out of each other's sight, facing one another across the road; worn down to a seventh of
+// their health in an earlier fight, so that the battle is decided within its epochs.
+constexpr float kBattleHealth = 60.0f;
+const DemoTank kBattleTanks[] = {
+    {10, DemoMission::FirstPlayer, vec3(-20, 6, 180), math::Pi / 2.0f, vec3()},
+    {13, DemoMission::FirstPlayer, vec3(20, 6, 180), math::Pi / 2.0f, vec3()},
+    {16, DemoMission::SecondPlayer, vec3(-20, 6, 420), -math::Pi / 2.0f, vec3()},
+    {19, DemoMission::SecondPlayer, vec3(20, 6, 420), -math::Pi / 2.0f, vec3()},
+};
 
 Unit& TankOf(const DemoMission& mission, std::int32_t id) {
     const objects::GameObjectPtr object = mission.Find(id);
@@ -56,9 +66,11 @@ class Demo : public ::testing::Test {
 protected:
     Demo() { testunits::RegisterTestUnitArchives(); }
 
-    // Each tank but the parked ones sets off to its goal.
+    // Each tank but the parked ones sets off to its goal. They all hold fire: driving past each
+    // other, they would stop to fight.
     static void SetOff(DemoMission& mission, const std::vector<std::int32_t>& parked = {}) {
         for (const DemoTank& tank : kTanks) {
+            TankOf(mission, tank.id).FiringBehaviour = Unit::HoldFire;
             if (std::find(parked.begin(), parked.end(), tank.id) == parked.end()) {
                 TankOf(mission, tank.id).SetMoveGoal(tank.goal, 0.0f, nullptr);
             }
@@ -79,10 +91,15 @@ TEST_F(Demo, DISABLED_WriteTheObjectList) {
     DemoMission mission(L"");
     mission_serial::ObjectContainer list;
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
-    for (const DemoTank& tank : kTanks) {
+    std::vector<DemoTank> tanks(std::begin(kTanks), std::end(kTanks));
+    tanks.insert(tanks.end(), std::begin(kBattleTanks), std::end(kBattleTanks));
+    for (const DemoTank& tank : tanks) {
         manager.OIDs = tank.id - 1;
         list.Objects.push_back(manager.CreateObject(kTankDesc, mission.Players[tank.player - 1],
                                                     objects::Transformation(tank.at, math::AxisY, tank.angle)));
+        if (tank.id >= kBattleTanks[0].id) {
+            list.Objects.back()->Health = kBattleHealth;
+        }
     }
     const std::filesystem::path folder = std::filesystem::path(VHT_TEST_DATA_DIR) / "demo";
     std::filesystem::create_directories(folder);

@@ -98,6 +98,24 @@ TEST_F(Epochs, AnObjectDyingInLiveIsNotSteppedAgainAndANewOneJoinsAtTheEnd) {
     EXPECT_EQ(gameMap.GetObject(1), map::GetNullObject());
 }
 
+TEST_F(Epochs, AnObjectThatLivedTheEpochAlreadyIsNotLivedAgain) {
+    // As a towed unit lives its tractor first: the earlier object lives the later one.
+    const auto towed = Add(1, GameObject::KindUnit);
+    const auto tractor = Add(2, GameObject::KindUnit);
+    gameMap.FlushAddedObjects();
+    towed->OnLive = [&](Effect& self) {
+        if (!tractor->HasLived(self.NextState().Epoch)) {
+            tractor->Live(self.NextState().Epoch);
+        }
+        lived.push_back(self.Id);
+    };
+    for (const std::int32_t epoch : {1, 2}) {
+        queue.RunEpoch(epoch);
+    }
+    EXPECT_EQ(lived, (std::vector<std::int32_t>{2, 1, 2, 1}));
+    EXPECT_EQ(tractor->Lives, 2);
+}
+
 TEST_F(Epochs, ThePlayersTakeTheirPassesAfterTheObjects) {
     const objects::PlayerPtr red = AddPlayer(1, 1, L"Red");
     const auto unit = Add(9, GameObject::KindUnit);

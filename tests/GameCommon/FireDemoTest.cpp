@@ -51,6 +51,9 @@ Battle Fight() {
     Battle run;
     objects::Unit& tank = static_cast<objects::Unit&>(*mission.Find(kShooter));
     const objects::GameObjectPtr enemy = mission.Find(kTarget);
+    // Both hold fire: the test starts the guns' attacks itself.
+    tank.FiringBehaviour = objects::Unit::HoldFire;
+    static_cast<objects::Unit&>(*enemy).FiringBehaviour = objects::Unit::HoldFire;
     const vec3 aim = enemy->CurrentState().Transformation.GetPosition() + vec3(0.0f, 1.0f, 0.0f);
 
     // The main gun at the point, firing shells, as the attack-place order sets it.

@@ -15,6 +15,7 @@
 #include "GameComponents/models/ModelCache.h"
 #include "GameObjects/BlastFixture.h"
 #include "support/ShippedMedia.h"
+#include "support/TestGameMap.h"
 
 namespace scenerytest {
 
@@ -34,13 +35,7 @@ protected:
     // The objects of the class queued into the map since the test began.
     template <class T>
     std::vector<T*> Added() const {
-        std::vector<T*> added;
-        for (const map::MapObjectPtr& object : gameMap.PendingAdds) {
-            if (auto* found = dynamic_cast<T*>(object.get())) {
-                added.push_back(found);
-            }
-        }
-        return added;
+        return testsupport::QueuedAdditions<T>(gameMap);
     }
 
     // An effect desc under the name, as the trees' effects are.

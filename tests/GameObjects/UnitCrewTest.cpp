@@ -227,7 +227,8 @@ TEST_F(UnitCrew, CargoIsPlacedAtItsSeatsWhenTheCarrierMovedOrTheCargoChanged) {
     math::mat4x4 seat;
     truck->Model.GetLocatorTransform(2, seat);
     EXPECT_TRUE(rider->NextState().Transformation.Matrix.Equals(seat * moved.Matrix));
-    EXPECT_TRUE(rider->RenderPlacement.Equals(seat * moved.Matrix));
+    // Drawn at the seat relative to the carrier, whose drawn placement carries it.
+    EXPECT_TRUE(rider->RenderPlacement.Equals(seat));
     truck->Model.GetLocatorTransform(1, seat);
     EXPECT_TRUE(truck->Crew.GetLast()->NextState().Transformation.Matrix.Equals(seat * moved.Matrix));
 }

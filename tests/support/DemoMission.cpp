@@ -56,7 +56,7 @@ std::filesystem::path DemoMission::ShippedListFolder() {
     return fs::path(VHT_SOURCE_DIR) / "Media/Missions/Campaign/Demo/edit";
 }
 
-DemoMission::DemoMission(const std::wstring& objects, ListFolder folder) {
+DemoMission::DemoMission(const std::wstring& objects, ListFolder folder, render::Renderer* renderer) {
     if (folder == ListFolder::Shipped) {
         // The game's classes first, so that theirs are the creators of the families both have.
         managers::RegisterObjectClasses();
@@ -73,8 +73,11 @@ DemoMission::DemoMission(const std::wstring& objects, ListFolder folder) {
         }
     }
     descs::DescRegistry::Instance().Initialize(true);
-    m_renderer = std::make_unique<render::ConsoleRenderer>();
-    render::g_renderer = m_renderer.get();
+    if (renderer == nullptr) {
+        m_renderer = std::make_unique<render::ConsoleRenderer>();
+        renderer = m_renderer.get();
+    }
+    render::g_renderer = renderer;
     math::RandomNG::ClearHistory();
     // Every run draws the same numbers from the start.
     math::RandomNG::Synchronous().SetSeed(1);
@@ -112,7 +115,9 @@ DemoMission::~DemoMission() {
     Players[1].reset();
     partsys::PartSysManager::Instance().Clear();
     managers::TimeManager::Instance().ProcessedEpoch = 0;
-    render::g_renderer = nullptr;
+    if (m_renderer) {
+        render::g_renderer = nullptr;
+    }
 }
 
 void DemoMission::Activate() {

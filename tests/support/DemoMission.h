@@ -26,6 +26,7 @@
 
 namespace render {
 class ConsoleRenderer;
+class Renderer;
 }
 
 namespace testsupport {
@@ -43,8 +44,11 @@ public:
     static constexpr const wchar_t* ShippedList = L"objects.xml";
 
     // Loads the map, makes the players (the first is the current one) and reads the object list
-    // `objects` of the folder onto the map (none for an empty name). Failures pass out.
-    explicit DemoMission(const std::wstring& objects = L"objects.xml", ListFolder folder = ListFolder::TestData);
+    // `objects` of the folder onto the map (none for an empty name). Failures pass out. Without
+    // a renderer of the caller's (the global one, which it keeps) the mission draws on a
+    // device-less renderer of its own.
+    explicit DemoMission(const std::wstring& objects = L"objects.xml", ListFolder folder = ListFolder::TestData,
+                         render::Renderer* renderer = nullptr);
     // The shipped object list, read with the game's classes.
     static std::unique_ptr<DemoMission> Shipped() {
         return std::make_unique<DemoMission>(ShippedList, ListFolder::Shipped);

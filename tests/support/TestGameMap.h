@@ -4,6 +4,7 @@
 // visibility tracker and the map's drawing resources, with the map marked loaded.
 
 #include <cstdint>
+#include <vector>
 
 #include "GameComponents/map/Cell.h"
 #include "GameComponents/map/GameMap.h"
@@ -22,5 +23,17 @@ map::Cell DryGround();
 
 // Sets the map settings and lays the map out anew (Clear first).
 void BuildTestMap(map::GameMap& gameMap, const TestMapLayout& layout = TestMapLayout());
+
+// The objects of the class queued into the map and not yet entered, in the order queued.
+template <class T>
+std::vector<T*> QueuedAdditions(const map::GameMap& gameMap) {
+    std::vector<T*> added;
+    for (const map::MapObjectPtr& object : gameMap.PendingAdds) {
+        if (auto* found = dynamic_cast<T*>(object.get())) {
+            added.push_back(found);
+        }
+    }
+    return added;
+}
 
 }  // namespace testsupport

@@ -57,7 +57,10 @@ public:
             OnLive(static_cast<X&>(*this));
         }
     }
-    void SetRenderPlacement(const math::mat4x4& matrix) override { RenderPlacement = matrix; }
+    void SetRenderPlacement(const math::mat4x4& matrix) override {
+        Leaf::SetRenderPlacement(matrix);
+        RenderPlacement = matrix;
+    }
 
     std::int32_t Applied = 0;
     std::int32_t Lives = 0;

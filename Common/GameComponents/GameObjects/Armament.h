@@ -158,6 +158,11 @@ public:
 
     const ArmamentDesc::GunDescriptor& GunDesc(std::int32_t gun) const { return Desc->GunDescs[gun]; }
     bool IsGun(std::int32_t gun) const { return gun >= 0 && static_cast<std::size_t>(gun) < Guns.size(); }
+    // The gun desc's fire modes; false for an index outside the guns.
+    bool CanFireDirect(std::int32_t gun) const { return IsGun(gun) && GunDesc(gun).CanFireDirect; }
+    bool CanFireBallistic(std::int32_t gun) const { return IsGun(gun) && GunDesc(gun).CanFireBallistic; }
+    bool CanFireZenith(std::int32_t gun) const { return IsGun(gun) && GunDesc(gun).CanFireZenith; }
+    bool IsBombardmentGun(std::int32_t gun) const { return IsGun(gun) && GunDesc(gun).DefaultFireType == FireBombardment; }
 
     std::vector<Gun> Guns;
     std::vector<Turret> Turrets;

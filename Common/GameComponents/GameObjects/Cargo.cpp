@@ -115,6 +115,14 @@ void Cargo::LiveAtLocators(const LocatorPlaces& places, std::int32_t epoch) {
     ForEachAtLocator(places, [epoch](GameObject& member) { member.Live(epoch); });
 }
 
+void Cargo::UpdateAnimationAtLocators(const math::mat4x4& carrier, const Places& places, bool force) {
+    ForEachAtLocator(places, [&](GameObject& member) { member.UpdateAnimationAt(carrier, force); });
+}
+
+void Cargo::UpdateAnimationAtLocators(const math::mat4x4& carrier, const LocatorPlaces& places, bool force) {
+    ForEachAtLocator(places, [&](GameObject& member) { member.UpdateAnimationAt(carrier, force); });
+}
+
 void Cargo::RenderAtLocators(const Places& places) {
     ForEachAtLocator(places, [](GameObject& member) { member.Render(); });
 }
@@ -143,15 +151,14 @@ template <class List>
 void Cargo::Place(const models::ModelInstance& model, const List& places, const math::mat4x4& carrier) {
     const std::size_t n = std::min(Members.size(), places.size());
     for (std::size_t i = 0; i < n; ++i) {
-        math::mat4x4 placement = carrier;
+        math::mat4x4 local;
         const std::int32_t locator = LocatorOf(places[i]);
         if (locator >= 0 && model.Model && model.IsValidLocator(locator)) {
-            math::mat4x4 local;
             model.GetLocatorTransform(locator, local);
-            placement = local * carrier;
         }
-        Members[i]->SetTransformation(placement);
-        Members[i]->SetRenderPlacement(placement);
+        Members[i]->SetTransformation(local * carrier);
+        // Drawn relative to the carrier, whose drawn placement carries it (as LoadInto puts it).
+        Members[i]->SetRenderPlacement(local);
     }
 }
 

@@ -63,6 +63,9 @@ public:
     // ---- The members at model locators.
     void LiveAtLocators(const Places& places, std::int32_t epoch);
     void LiveAtLocators(const LocatorPlaces& places, std::int32_t epoch);
+    // Each member animated at the carrier's drawn placement (GameObject::UpdateAnimationAt).
+    void UpdateAnimationAtLocators(const math::mat4x4& carrier, const Places& places, bool force);
+    void UpdateAnimationAtLocators(const math::mat4x4& carrier, const LocatorPlaces& places, bool force);
     void RenderAtLocators(const Places& places);
     void RenderAtLocators(const LocatorPlaces& places);
     void RenderShadowAtLocators(const Places& places);
@@ -70,7 +73,7 @@ public:
     void RenderEditorAtLocators(const Places& places);
     void RenderEditorAtLocators(const LocatorPlaces& places);
     // Every member (at a locator or not) is placed at its locator's matrix times the carrier's,
-    // or at the carrier's without one, and drawn from there.
+    // or at the carrier's without one, and drawn there relative to the carrier.
     void PlaceAtLocators(const models::ModelInstance& model, const Places& places,
                          const math::mat4x4& carrier);
     void PlaceAtLocators(const models::ModelInstance& model, const LocatorPlaces& places,

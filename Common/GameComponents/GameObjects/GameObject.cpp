@@ -216,7 +216,11 @@ void GameObject::InterpolateRenderTransformation(float t) {
     const math::vec3 from = c.GetPosition();
     const math::vec3 position = from + (n.GetPosition() - from) * t;
     const math::vec3 normal = c.Normal + (n.Normal - c.Normal) * t;
-    Transformation::Compose(RenderMatrix, position, normal, math::LerpAngle(c.Angle, n.Angle, t));
+    ComposeRenderPlacement(position, normal, math::LerpAngle(c.Angle, n.Angle, t));
+}
+
+void GameObject::ComposeRenderPlacement(const math::vec3& position, const math::vec3& normal, float heading) {
+    Transformation::Compose(RenderMatrix, position, normal, heading);
     Model.State.World = RenderMatrix;
 }
 

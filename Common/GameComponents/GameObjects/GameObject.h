@@ -113,6 +113,7 @@ public:
     }
     // The next state's epoch; a visible hold that runs out hides the object.
     virtual void Live(std::int32_t epoch) {
+        LivedEpoch = epoch;
         NextState().Epoch = epoch;
         if (VisibleHold > 0 && --VisibleHold == 0) {
             Flags &= ~Visible;
@@ -121,6 +122,9 @@ public:
         StepCommandQueues();
         Flags |= Lived;
     }
+    // Whether the object lived the epoch already: a towed unit lives its tractor first, and the
+    // epoch step then lives that one no second time.
+    bool HasLived(std::int32_t epoch) const { return LivedEpoch == epoch; }
     // The start of a unit's death: no longer Alive, the die event raised, the loss counted,
     // detached, Dying.
     void RaiseDieEvent();
@@ -148,8 +152,11 @@ public:
     // RenderMatrix (and the model's world matrix) at the fraction t of the epoch between the
     // current and the next placement.
     virtual void InterpolateRenderTransformation(float t);
-    // The drawn placement at the fraction t of the epoch.
-    virtual void InterpolateAt(float t) { InterpolateRenderTransformation(t); }
+    // The drawn placement at the fraction t of the epoch, for an object drawn at a carrier's
+    // drawn placement; the base keeps its own.
+    virtual void InterpolateAt(float t, const math::mat4x4& /*carrier*/) { InterpolateRenderTransformation(t); }
+    // RenderMatrix (and the model's world matrix) composed of the placement's parts.
+    void ComposeRenderPlacement(const math::vec3& position, const math::vec3& normal, float heading);
     // The local bounds placed by the current state, as an axis-aligned box.
     virtual math::box GetWorldBounds() const;
     // What the unit families keep of their drawn placement; nothing in the base.
@@ -507,6 +514,8 @@ public:
     // 17 points, or null.
     std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
+    // The epoch of the last Live; never saved (a loaded game lives its next epoch first).
+    std::int32_t LivedEpoch = -1;
 
 protected:
     // What the sound worker reads of the current state: its position and the movement that

@@ -127,10 +127,10 @@ void GameObject::DoUpdateAnimation(float t) {
     AnimateModel();
 }
 
-void GameObject::UpdateAnimation(float t, const math::mat4x4& /*carrier*/, bool force) {
+void GameObject::UpdateAnimation(float t, const math::mat4x4& carrier, bool force) {
     if (force || (Flags & (PlacementChanged | RenderPlacementStale)) != 0) {
         Flags &= ~RenderPlacementStale;
-        InterpolateAt(t);
+        InterpolateAt(t, carrier);
     }
     AnimateModel();
 }

@@ -90,6 +90,33 @@ public:
         Base::Live(epoch);
     }
 
+    // The drawn placement of the families whose state keeps one (the units'): taken from the
+    // next placement, or from a matrix (a carried object's, relative to its carrier), on the
+    // next state; Store makes the current state start from it. The other families keep their
+    // base's.
+    void SyncRenderPlacement() override {
+        if constexpr (KeepsRenderPlacement) {
+            NextStateRecord.RenderTransform = NextStateRecord.Transformation;
+        } else {
+            Base::SyncRenderPlacement();
+        }
+    }
+    void SetRenderPlacement(const math::mat4x4& matrix) override {
+        if constexpr (KeepsRenderPlacement) {
+            NextStateRecord.RenderTransform.Matrix = matrix;
+            NextStateRecord.RenderTransform.UpdateFromMatrix();
+        } else {
+            Base::SetRenderPlacement(matrix);
+        }
+    }
+    void StoreRenderPlacement() override {
+        if constexpr (KeepsRenderPlacement) {
+            CurrentStateRecord.RenderTransform = NextStateRecord.RenderTransform;
+        } else {
+            Base::StoreRenderPlacement();
+        }
+    }
+
     // Dead, then replaced by its effect, decal and ruin when asked.
     void Die(bool createRuin) override {
         Base::Die(createRuin);
@@ -99,6 +126,8 @@ public:
     }
 
 protected:
+    static constexpr bool KeepsRenderPlacement = requires(XState& state) { state.RenderTransform; };
+
     // Read from an archive: both states at the identity, upright, heading 0, epoch 0.
     GameObjectLeaf(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
         : Base(kind, flags, flags2) {}

@@ -125,6 +125,7 @@ void Unit::ReinitializeFromDesc() {
         }
     }
 
+    SetUpDamageParts();
     SetUpGuns();
     Armament.Init(*this);
 

@@ -82,9 +82,65 @@ public:
     // ---- The epoch.
     // The game object's, the epoch's movement bits cleared, then the crew's and the passengers'.
     void ApplyChanges() override;
-    // The game object's, then the members at their places, the unit driving in or out, and the
-    // placement of the cargo.
+    // The tractor first (once an epoch), the game object's, the gun targets, the motion, the
+    // fire loop, the members at their places, the unit driving in or out, the placement of the
+    // cargo; a sinking unit then goes down, and at the bottom dies and leaves its ruin.
     void Live(std::int32_t epoch) override;
+
+    // ---- Death (UnitDeath.cpp).
+    // Stopped, the passengers put out alive (killed aboard a water unit), the crew killed, the
+    // cargo exploding when the desc names an explosion and the unit still carries ammunition
+    // or over a tenth of its fuel (a bad explosion desc is logged and skipped), then the game
+    // object's death.
+    void Die(bool createRuin) override;
+    // A sinking death (ships, amphibians afloat): the roll and the drop of each epoch drawn, the
+    // die event raised and the sinking flag set; Live then sinks the unit. Nothing for a unit
+    // already dying or dead.
+    virtual void BeginDeath();
+    // One epoch of sinking, on the next state: true once the unit reached the bottom of the
+    // water under it (height 0 where the map has no path grid).
+    bool UpdateSinking();
+    // The members at a model locator are put down there; then every member dies and the cargo
+    // is emptied.
+    void KillCargoAtLocators(objects::Cargo& cargo, const objects::Cargo::Places& places);
+    void EjectPassengers();
+    // The game object's, then every crew member's and passenger's.
+    void AddViewer() override;
+    void RemoveViewer() override;
+    // Every link dropped (target, tractor and towed unit, neighbours, path, gun targets), the
+    // members detached, then the game object's.
+    void Detach() override;
+    // Nothing for the owner's id; otherwise the unit is seen anew for the new owner, and the
+    // crew and the passengers change owner with it.
+    void SetPlayer(const PlayerPtr& player) override;
+
+    // ---- Drawing and animation (UnitDrawing.cpp), once a frame: the members at their locators
+    // and the unit driving in or out are drawn and animated with their carrier.
+    // When shown (drawable, not removed): the game object's, then the members at locators and
+    // the unit driving in or out.
+    void Render() override;
+    void RenderShadow() override;
+    // As Render, shown or not.
+    void RenderEditor() override;
+    // The game object's; under the bounds switch the path's points, each with a circle of the
+    // unit's radius, and the bounds while blockers are shown: green when none, else red.
+    void RenderDebug(render::LineBatch& lines) override;
+    // The game object's step, the exhausts and traces at their locators, the gun motion, then
+    // the members and the unit driving in or out animated at the drawn placement.
+    void DoUpdateAnimation(float t) override;
+    void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override;
+    // The drawn placement between the current and the next state's render transformations.
+    void InterpolateRenderTransformation(float t) override;
+    // As InterpolateRenderTransformation, then carried by the carrier's drawn placement.
+    void InterpolateAt(float t, const math::mat4x4& carrier) override;
+    // The effects at their model locators on the drawn placement, shown or hidden; a water
+    // unit's traces never below the water line (height 0).
+    void PlaceExhausts(bool effectsOn);
+    void PlaceTraces(bool effectsOn);
+    // Shown and in some view, or on water: the unit's particle effects are on.
+    bool EffectsVisible() const;
+    // Placed: the pending placement done, the drawn placement and the cargo follow.
+    void FixPlacement() override;
 
     // ---- Small operations.
     std::int32_t GetAmmo1() const { return Armament.Ammunition1; }
@@ -173,9 +229,6 @@ public:
     virtual bool HasGunOption() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireDirect); }
     virtual bool HasBallisticGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireBallistic); }
     virtual bool HasZenithGun() const { return AnyGunCan(&ArmamentDesc::GunDescriptor::CanFireZenith); }
-    // The gun motion interpolated, then the game object's animation step.
-    void DoUpdateAnimation(float t) override;
-    void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override;
 
     // ---- The fire loop: attacks, aiming, the infantry scan, ends and stops of attacks, and the
     // shots. Every draw is the object's synchronised one.
@@ -217,7 +270,8 @@ public:
     void StopGun(std::int32_t gun);
     // The guns that aim by turning the whole unit.
     void StopWholeUnitGuns();
-    void StopAllGunsUnlessKept(bool keep);
+    // The follow callback of a unit closing in to fire: told 0 when the approach ended short.
+    void StopAllGunsUnlessKept(std::int32_t keep);
     void ResetGuns();
     void MarkOrderGunA(Armament::Gun& gun);
     void MarkOrderGunB(Armament::Gun& gun);
@@ -265,6 +319,150 @@ public:
     // world position.
     math::mat4x4 GetGunLocatorTransform(std::int32_t gun) const;
     math::vec3 GetGunMuzzle(std::int32_t gun) const;
+
+    // ---- Attack orders and the automatic target search (UnitAttack.cpp, UnitTargeting.cpp).
+    // FireFlags of the attack orders: the target within reach, closing in started, aiming
+    // started.
+    static constexpr std::uint32_t TargetInReachBit = 0x100;
+    static constexpr std::uint32_t ApproachStartedBit = 0x200;
+    static constexpr std::uint32_t AimStartedBit = 0x400;
+    // Both orders fail with "CommandFailed" or "FireFailed"; see UnitAttack.cpp.
+    void AttackPlace(GameObjectCommand& command, const math::vec3& point) override;
+    void AttackObject(GameObjectCommand& command, GameObjectPtr target, const math::vec3& point) override;
+    // The best hostile target the owner sees within the alarm range (three times it for the
+    // aircraft a zenith gun may fire at), handed to the gun that should fire at it.
+    virtual void SelectAutoTarget();
+    // The gun's target: an object (offset in its own space) or a point. A turret-less gun of a
+    // land unit reports itself aimed at once; a gun aiming with the whole unit turns it.
+    void AimGunAt(const GameObjectPtr& target, const math::vec3& point, std::int32_t gun, AimResultCallback callback);
+    void AimGunAtPoint(const math::vec3& point, std::int32_t gun, AimResultCallback callback);
+    // The gun that should fire at the object (by the priority table, the first among equals),
+    // or -1.
+    virtual std::int32_t ChooseGun(const GameObjectPtr& target, const math::vec3& point);
+    bool CanGunReach(std::int32_t gun, float distance) const;
+    // Whether the attack can go on: the gun reaches the target, or the unit starts closing in.
+    bool ApproachForFire(std::int32_t gun, const math::vec3& point, const GameObjectPtr& target);
+    // The gun of the running attack-object order, the distance an attack-place order closes
+    // in to, the hostile objects the last automatic search counted.
+    std::int32_t AttackGun = -1;
+    float ApproachDistance = 0.0f;
+    std::int32_t EnemyCount = 0;
+
+    // ---- Damage (UnitDamage.cpp, UnitDamageParts.cpp). Shots, explosions and plain damage
+    // reach the health through the armour of the damage zone hit, feed that zone's damage part
+    // and darken the model; the unit dies when its health runs out. A script hook for the kind
+    // of damage decides alone instead.
+    struct DamagePart;
+    using PartHandler = void (Unit::*)(DamagePart& part, float amount);
+    using PartDestroyedHandler = void (Unit::*)(DamagePart& part);
+    enum DamagePartKind : std::int32_t {
+        PartFront = 1,
+        PartBack = 2,
+        PartTurret = 3,
+        PartLeftTrack = 4,
+        PartRightTrack = 5,
+        PartChassis = 6,
+        PartCargo = 7,
+        PartCrew = 8,
+    };
+    // One part of the model that takes damage of its own: past its threshold (none for 0) its
+    // destroyed handler runs on every further hit; shares of what it takes go to the crew, the
+    // passengers and the effect handler.
+    struct DamagePart {
+        std::int32_t Kind = 0;
+        float Damage = 0.0f;
+        float Threshold = 0.0f;
+        float CrewFactor = 0.0f;
+        float PassengerFactor = 0.0f;
+        float EffectFactor = 0.0f;
+        float SplashFactor = 1.0f;
+        float DeathFactor = 1.0f;
+        std::int32_t IntactGroup = -1;
+        std::int32_t DestroyedGroup = -1;
+        std::int32_t CurrentGroup = -1;
+        PartHandler CrewHandler = nullptr;
+        PartHandler PassengerHandler = nullptr;
+        PartHandler EffectHandler = nullptr;
+        PartDestroyedHandler DestroyedHandler = nullptr;
+        bool Destroyed = false;
+
+        // Splash damage is scaled by SplashFactor first; effects follow direct hits only.
+        void TakeDamage(Unit& unit, float amount, bool splash);
+        // What a part takes besides the effect: its own damage, then the crew's and the
+        // passengers' shares.
+        void Absorb(Unit& unit, float amount);
+    };
+    // One per damage zone of the model: its armour and the part it feeds (-1 for none).
+    struct ZoneRecord {
+        std::int32_t Zone = 0;
+        float Armour = 0.0f;
+        std::int32_t Part = -1;
+    };
+    static constexpr std::size_t MaxListedParts = 16;
+    // Unit state flags of destroyed parts: a track, the engine burning, the chassis.
+    static constexpr std::uint32_t LeftTrackDownBit = 0x40;
+    static constexpr std::uint32_t RightTrackDownBit = 0x80;
+    static constexpr std::uint32_t BurningBit = 0x100;
+    static constexpr std::uint32_t ChassisDownBit = 0x1000;
+    // Epochs a destroyed track, engine and chassis keep their effect.
+    static constexpr std::int32_t TrackRepairEpochs = 300;
+    static constexpr std::int32_t BurningEpochs = 600;
+    static constexpr std::int32_t ChassisRepairEpochs = 100;
+
+    // A shot's hit; the zone is the model's damage zone the ray met (-1 for none).
+    void ReceiveDirectDamage(float damage, float caliber, std::int32_t zone, const math::vec3& point,
+                             float distance) override;
+    void ReceiveSplashDamage(float damage, float caliber, const std::vector<models::ZoneHit>& hits,
+                             const math::vec4& sphere) override;
+    // Damage already reduced: the health falls, the model darkens, the last hit kills.
+    void ReceiveDamage(float damage) override;
+    // Only the script's hook: a unit is not run over.
+    void OnCollision(GameObject& other) override;
+    float ScaleByHalf(float damage, float protection, float distanceFactor) const override;
+    float DamageFactor(float damage, float protection, float attenuation) const override;
+    // The listed parts the interface shows: the kind of the index-th (0 outside them) and its
+    // damage over its threshold.
+    float GetProtection(std::int32_t index, float& ratio) const override;
+    virtual std::int32_t GetDamagePartCount() const { return PartOrderCount; }
+    // Builds the zone records and the parts from the desc's binding; a re-initialised unit
+    // starts intact.
+    void SetUpDamageParts();
+    // The per-epoch timers of the destroyed track, engine and chassis.
+    void UpdateDamageParts();
+    void DamagePartsOnDeath(float amount);
+    void RepairDamageParts(float amount);
+    bool HasNoDamageZones() const { return DamageZones.empty(); }
+    // The member at the index takes the damage; one then dead or dying is put outside. Nothing
+    // for an index outside the members.
+    void DoCrewDamage(std::int32_t index, float damage);
+    void DoPassengerDamage(std::int32_t index, float damage);
+    // The part handlers.
+    virtual void DamageCrewByRatio(DamagePart& part, float amount);
+    virtual void DamageCrewFlat(DamagePart& part, float amount);
+    virtual void PassDamageToFront(DamagePart& part, float amount);
+    virtual void OnPartDestroyed(DamagePart& part);
+    virtual void OnLeftTrackDestroyed(DamagePart& part);
+    virtual void OnRightTrackDestroyed(DamagePart& part);
+    virtual void OnBackDestroyed(DamagePart& part);
+    virtual void OnChassisDestroyed(DamagePart& part);
+    virtual void DamagePassengers(DamagePart& part, float amount);
+
+    std::vector<DamagePart> DamageParts;
+    std::vector<ZoneRecord> DamageZones;
+    std::int32_t PartOrder[MaxListedParts] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::int32_t PartOrderCount = 0;
+    std::int32_t LeftTrackPart = -1;
+    std::int32_t RightTrackPart = -1;
+    std::int32_t BackPart = -1;
+    std::int32_t ChassisPart = -1;
+    float AshAmount = 0.0f;
+    std::int32_t LeftTrackTimer = 0;
+    std::int32_t RightTrackTimer = 0;
+    std::int32_t BackTimer = 0;
+    std::int32_t ChassisTimer = 0;
+    std::int32_t DisabledParts = 0;
+    // The movement capabilities the first disabling part took, given back when the last is mended.
+    std::uint32_t PartDisabledCapabilities = 0;
 
     // ---- The record (the movement's members are the movement code's, the order members the
     // order processing's, the fire members the fire loop's).
@@ -730,7 +928,27 @@ private:
     bool FrontPointPassable(std::int32_t maxPassability, bool inclusive) const;
     bool IsShortcutFree(const math::vec3& point, const map::CellPtr& cell, const map::CellPtr& replaced,
                         float r) const;
-    bool EffectsVisible() const;
+    // ---- Damage parts.
+    void ResetPart(DamagePart& part);
+    // The crew or passengers from the last to the first, each taking its draw of the amount;
+    // false when there were none.
+    bool DamageMembers(objects::Cargo& cargo, float amount, float scale, float bonus);
+    // The member takes the damage and, dead or dying, leaves the cargo for the map.
+    void DamageMember(objects::Cargo& cargo, std::size_t index, float damage);
+    void DisablePart();
+    void MendDisabledPart();
+    // The part intact again (its intact group shown again, when it has one) and its flag cleared.
+    void MendPart(std::int32_t partIndex, std::int32_t intactGroup, std::uint32_t flag);
+    // ---- Attacks.
+    // Enough ammunition for a burst of the gun, as the attack choice counts it.
+    bool HasAmmoForChoice(std::int32_t gun) const;
+    bool HasAmmoForAutoBurst(std::int32_t gun) const;
+    bool HasCrewForGun(std::int32_t gun) const;
+    // The best target of one list within the radius; false when it found none.
+    void ScanTargets(const std::vector<GameObjectPtr>& list, float radius, GameObjectPtr& best, float& bestScore,
+                     std::int32_t& bestGun);
+    void ReportTurretlessAim(std::int32_t gun);
+    void TurnForWholeUnitAim(std::int32_t gun);
 };
 
 // A particle system of the name from the manager (shots and detonations); throws as the

@@ -5,7 +5,7 @@
 
 namespace objects {
 
-// The automatic searches join entries 0, 4 and 5 with the targeting and service code.
+// A unit free, sent somewhere or assaulting looks for targets by itself.
 const Unit::ActivityHandler Unit::ActivityHandlers[OrderStateCount] = {
     &Unit::UpdateIdle,
     &Unit::DoNothing,
@@ -20,12 +20,15 @@ const Unit::ActivityHandler Unit::ActivityHandlers[OrderStateCount] = {
     &Unit::DoNothing,
 };
 
-void Unit::UpdateIdle() {}
+void Unit::UpdateIdle() { SelectAutoTarget(); }
 
 // A unit sent elsewhere gives up the service it was running.
-void Unit::UpdateChangingDislocation() { NotifyServiceCallback(5); }
+void Unit::UpdateChangingDislocation() {
+    NotifyServiceCallback(5);
+    SelectAutoTarget();
+}
 
-void Unit::UpdateAssault() {}
+void Unit::UpdateAssault() { SelectAutoTarget(); }
 
 void Unit::ProcessOrderQueue() {
     GameObject::ProcessOrderQueue();

@@ -516,6 +516,7 @@ void Unit::StopGun(std::int32_t i) {
     Armament::Gun& gun = Armament.Guns[i];
     const ArmamentDesc::GunDescriptor& d = Armament.GunDesc(i);
     StopSound(d.Sound);
+    AttackTimer = 0;
     EndGunAttack(gun, d.TurretNumber);
     ResetGun(gun, d.TurretNumber);
     gun.Flags |= Armament::GF_NeedsReturn;
@@ -530,8 +531,8 @@ void Unit::StopWholeUnitGuns() {
     }
 }
 
-void Unit::StopAllGunsUnlessKept(bool keep) {
-    if (!keep) {
+void Unit::StopAllGunsUnlessKept(std::int32_t keep) {
+    if (keep == 0) {
         StopAllGuns();
     }
 }

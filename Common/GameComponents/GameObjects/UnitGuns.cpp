@@ -159,16 +159,6 @@ void Unit::InterpolateGunMotion(float fraction) {
     }
 }
 
-void Unit::DoUpdateAnimation(float t) {
-    InterpolateGunMotion(t);
-    GameObject::DoUpdateAnimation(t);
-}
-
-void Unit::UpdateAnimation(float t, const math::mat4x4& carrier, bool force) {
-    InterpolateGunMotion(t);
-    GameObject::UpdateAnimation(t, carrier, force);
-}
-
 // ---- What the armament tells others.
 
 bool Unit::IsOutsideGunDeadZone(const math::vec3& point, std::int32_t gun) const {

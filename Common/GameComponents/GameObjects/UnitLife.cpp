@@ -18,7 +18,15 @@ void Unit::ApplyChanges() {
 }
 
 void Unit::Live(std::int32_t epoch) {
+    // Taken before the tractor lives, so that a ring of links cannot live round for ever.
+    LivedEpoch = epoch;
+    if (Parent && !Parent->HasLived(epoch)) {
+        // The tractor moves first, and the units it tows follow where it went.
+        const UnitPtr tractor = Parent;
+        tractor->Live(epoch);
+    }
     GameObject::Live(epoch);
+    UpdateDamageParts();
     TrackGunTargets();
     UpdateMotion();
     FireUpdate();
@@ -30,6 +38,12 @@ void Unit::Live(std::int32_t epoch) {
         AttachedUnit->Live(epoch);
     }
     PlaceCargo();
+    if ((UnitFlags & Sinking) != 0 && (Flags & Dying) != 0 && UpdateSinking()) {
+        // The unit's own death, whatever the family's: a ship's Die would begin sinking again.
+        Unit::Die(true);
+        CreateRuin();
+        SetUnitFlags(Sinking, false);
+    }
 }
 
 }  // namespace objects
