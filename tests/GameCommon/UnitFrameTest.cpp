@@ -34,7 +34,7 @@ protected:
     UnitFrame() {
         Start(nullptr, enginetest::TestMode(42, kWidth, kHeight));
         testunits::RegisterTestUnitArchives();
-        mission = std::make_unique<testsupport::DemoMission>(L"objects.xml", renderer);
+        mission = std::make_unique<testsupport::DemoMission>(L"objects.xml", testsupport::DemoMission::ListFolder::TestData, renderer);
         mission->Activate();
         mission->Step(300);
         // Above and south of the tanks, looking north and down at them.

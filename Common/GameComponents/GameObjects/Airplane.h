@@ -118,11 +118,6 @@ public:
     void RenderHighlight() override;
     // The unit's, then the attack point and the leg the airplane lines up with.
     void RenderDebug(render::LineBatch& lines) override;
-    // The render values of the states: the next state's placement into them, a matrix, and
-    // the next state's over the current state's.
-    void SyncRenderPlacement() override;
-    void SetRenderPlacement(const math::mat4x4& matrix) override;
-    void StoreRenderPlacement() override;
 
     // The placement in the base's model space while the airplane moves on the base.
     math::mat4x4 BaseRelativeMatrix;

@@ -86,16 +86,6 @@ void Airplane::InterpolateRenderTransformation(float t) {
     Model.State.World = RenderMatrix;
 }
 
-void Airplane::SyncRenderPlacement() { NextState().RenderTransform = NextState().Transformation; }
-
-void Airplane::SetRenderPlacement(const math::mat4x4& matrix) {
-    RenderTransformation& render = NextState().RenderTransform;
-    render.Matrix = matrix;
-    render.UpdateFromMatrix();
-}
-
-void Airplane::StoreRenderPlacement() { CurrentState().RenderTransform = NextState().RenderTransform; }
-
 // ---- Drawing --------------------------------------------------------------------------------
 
 void Airplane::Render() {
