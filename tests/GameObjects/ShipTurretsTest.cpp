@@ -244,4 +244,33 @@ TEST_F(ShipTurrets, EachHullRocksWithPeriodsOfItsOwnAboveTheLowestDetail) {
     EXPECT_NEAR(docked.second, swing * 0.5f, 1e-5f);
 }
 
+// The offer under the cursor: sea to sail to, a coast to put the cargo ashore on, a hostile
+// object or a point for the turrets; nothing for the ship itself or a friendly non-harbour.
+TEST_F(ShipTurrets, TheContextOfferSailsLandsOrFiresAsTheClickAndTheTurretsAllow) {
+    const objects::PlayerPtr blue = AddPlayer(1, 1);
+    const auto ship = AddShip(1, vec3(), 0.0f, blue);
+    TurretOf(*ship, 0).Capabilities = Unit::HasGunsBit | Unit::CanFireDirectBit;
+    ship->UpdateTurretCapabilities();
+    const auto enemy = AddTank(20, vec3(60, 0, 0), 0.0f, AddPlayer(2, 2));
+    const auto friendly = AddTank(21, vec3(0, 0, 60), 0.0f, blue);
+    SetDepth(100, -20, 140, 20, 0);  // land to the east
+    const objects::GameObjectPtr nothing = managers::GetNullGameObject();
+    const auto offer = [&](const objects::GameObjectPtr& target, const vec3& point) {
+        const math::ray cursor(point + vec3(0, 50, 0), vec3(0, -1, 0));
+        const auto desc = ship->GetContextCommandDesc(target, cursor, point);
+        return desc ? std::make_pair(desc->CommandId, desc->Priority) : std::make_pair(-1, -1);
+    };
+    using Offer = std::pair<std::int32_t, std::int32_t>;
+    EXPECT_EQ(offer(objects::GameObjectPtr(ship.get()), vec3(5, 0, 5)), Offer(-1, -1));
+    EXPECT_EQ(offer(nothing, vec3(-40, 0, 0)), Offer(12, 22)) << "open sea";
+    EXPECT_EQ(offer(nothing, vec3(120, 0, 0)), Offer(35, 22)) << "the coast";
+    EXPECT_EQ(offer(objects::GameObjectPtr(friendly.get()), vec3(0, 0, 60)), Offer(-1, -1));
+    const bool reaches = ship->TurretsReach(vec3(60, 1, 0));
+    EXPECT_EQ(offer(objects::GameObjectPtr(enemy.get()), vec3(60, 1, 0)), reaches ? Offer(15, 23) : Offer(12, 22));
+    // A hull that cannot move fires at a point its turrets reach, and offers nothing beyond.
+    ship->Capabilities &= ~Unit::CanMoveBit;
+    EXPECT_EQ(offer(nothing, vec3(60, 0, 0)), reaches ? Offer(16, 21) : Offer(-1, -1));
+    EXPECT_EQ(offer(nothing, vec3(5000, 0, 0)), Offer(-1, -1));
+}
+
 }  // namespace

@@ -317,6 +317,7 @@ models::ModelPtr MakeRailCar(const wchar_t* name, float halfLength, bool seats) 
         car.AddBox(L"body", frame, vec3(0, 1.4f, 0), vec3(halfLength, 1.0f, 1.4f), kWholeTexture);
     const std::int32_t chassis =
         car.AddBox(L"chassis", frame, vec3(0, 0.3f, 0), vec3(halfLength - 0.5f, 0.3f, 1.2f), kWholeTexture);
+    const std::int32_t wreck =
         car.AddBox(L"body_destroyed", frame, vec3(0, 0.8f, 0), vec3(halfLength, 0.8f, 1.4f), kWholeTexture, false);
     car.AddGroup(L"body", {body, chassis});
     car.AddGroup(L"body_destroyed", {wreck});

@@ -99,12 +99,18 @@ public:
     bool CanTurn() const override { return (Capabilities & CanTurnBit) != 0; }
     bool CanFire() const override { return (Capabilities & HasGunsBit) != 0; }
     bool IsCarrier() const;
+    // Whether a turret's first gun reaches the point, the distance taken in the turret's frame.
+    bool TurretsReach(const math::vec3& point) const;
 
     // ---- Fire orders, handed on to the turrets and done in the same epoch.
     void AttackPlace(GameObjectCommand& command, const math::vec3& position) override;
     void AttackObject(GameObjectCommand& command, GameObjectPtr target, const math::vec3& position) override;
 
     // ---- The order menus: moving, firing, unloading, launching and stopping, as the ship can.
+    // Under the cursor: water to sail to, land to put the cargo ashore on, a friendly harbour to
+    // dock at, a hostile object or a point the turrets reach.
+    GameObjectContextCommandDescPtr GetContextCommandDesc(const GameObjectPtr& target, const math::ray& cursor,
+                                                          const math::vec3& point) override;
     void GetOrderCommandDescs(OrderCommandDescList& list) override;
     // Empty for a ship that is not strategic.
     void GetStrategicOrderCommandDescs(OrderCommandDescList& list) override;

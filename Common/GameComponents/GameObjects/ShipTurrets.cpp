@@ -3,6 +3,7 @@
 // locators every epoch and hands its fire orders to. What the ship can fire is what its turrets
 // can.
 
+#include "GameComponents/GameObjects/CommandDescs.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Ship.h"
@@ -227,6 +228,56 @@ void Ship::AttackObject(GameObjectCommand& command, GameObjectPtr target, const 
         }
     }
     command.Status = GameObjectCommand::StatusDone;
+}
+
+bool Ship::TurretsReach(const math::vec3& point) const {
+    return AnyTurret(Turrets, [&point](const Unit& turret) {
+        const math::vec3 local = math::TransformCoord(point, turret.CurrentState().Transformation.Inverse);
+        return turret.CanGunReach(0, local.Length());
+    });
+}
+
+GameObjectContextCommandDescPtr Ship::GetContextCommandDesc(const GameObjectPtr& target, const math::ray& cursor,
+                                                            const math::vec3& point) {
+    // The interface keeps the highest priority among the selected units' offers.
+    constexpr std::int32_t kConnect = 16;
+    constexpr std::int32_t kAttackPlace = 21;
+    constexpr std::int32_t kMove = 22;
+    constexpr std::int32_t kAttackObject = 23;
+    if (target.get() == this) {
+        return {};
+    }
+    // Water the ship can sail is a destination; land is a coast to put the cargo ashore on.
+    const auto sail = [&]() -> GameObjectContextCommandDescPtr {
+        if (IsPositionPassable(point)) {
+            return GameObjectContextCommandDescPtr(new ContextChangeDislocationDesc(kMove, point));
+        }
+        return GameObjectContextCommandDescPtr(new ContextUnloadToDesc(kMove, point));
+    };
+    if (target->Id == 0) {
+        if (CanMove()) {
+            return sail();
+        }
+        if (CanFire() && TurretsReach(point)) {
+            return GameObjectContextCommandDescPtr(new ContextAttackPlaceDesc(kAttackPlace, point));
+        }
+        return {};
+    }
+    const std::int32_t mine = Player->AllianceId;
+    const std::int32_t theirs = target->GetPlayer()->AllianceId;
+    if (mine == 0 || theirs == 0 || mine == theirs) {
+        if (target->GetLeafId() == TypeHarbor) {
+            return GameObjectContextCommandDescPtr(new ContextConnectDesc(kConnect, target));
+        }
+        return {};
+    }
+    math::vec3 hit;
+    std::int32_t part = -1;
+    if (CanFire() && target->IntersectModel(math::segment(cursor.Origin, point), part, hit) && TurretsReach(hit)) {
+        const math::vec3 local = math::TransformCoord(hit, target->CurrentState().Transformation.Inverse);
+        return GameObjectContextCommandDescPtr(new ContextAttackObjectDesc(kAttackObject, target, local));
+    }
+    return CanMove() ? sail() : GameObjectContextCommandDescPtr();
 }
 
 }  // namespace objects
