@@ -273,4 +273,18 @@ TEST_F(ShipTurrets, TheContextOfferSailsLandsOrFiresAsTheClickAndTheTurretsAllow
     EXPECT_EQ(offer(nothing, vec3(5000, 0, 0)), Offer(-1, -1));
 }
 
+// Nobody sees the ship: the hull is drawn nowhere, but its exhaust keeps to its locator on the
+// ship's placement.
+TEST_F(ShipTurrets, AnUnseenShipsExhaustFollowsItsPlacement) {
+    WriteShipDesc([](objects::ShipDesc& desc) { desc.Exhausts = {{L"funnel", 0, L"smoke.psy"}}; });
+    const auto ship = AddShip(1, vec3());
+    ASSERT_EQ(ship->Exhausts.size(), 1u);
+    ship->Flags &= ~GameObject::Seen;
+    ship->CurrentState().Transformation = objects::Transformation(vec3(30, 0, -20), math::AxisY, 0.7f);
+    ship->UpdateVisibleState();
+    math::mat4x4 locator;
+    ship->Model.GetLocatorTransform(ship->GetUnitDesc().Exhausts[0].Locator, locator);
+    EXPECT_TRUE(ship->Exhausts[0]->Transform.Equals(locator * ship->CurrentState().Transformation.Matrix));
+}
+
 }  // namespace

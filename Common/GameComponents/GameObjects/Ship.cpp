@@ -155,6 +155,8 @@ void Ship::UpdateVisibleState() {
     RenderMatrix = CurrentStateRecord.Transformation.Matrix;
     Model.State.World = RenderMatrix;
     UpdateEffects(true);
+    PlaceTraces(true);
+    PlaceExhausts(true);
 }
 
 // ---- The order menus -------------------------------------------------------------------------
