@@ -504,6 +504,16 @@ public:
     // Epochs the attached unit is held.
     std::int32_t AttachedUnitDelay = 0;
     std::int32_t TargetCost = 0;
+    // A supplier's transfer: epochs left of the running repair and of each ammunition kind,
+    // the restart marks that reload them at the next step, and whether the stock cannot pay a
+    // full load of kind 1 (so kind 2 is served beside it). Stands supply as units do.
+    std::int32_t RepairCountdown = 0;
+    std::int32_t Ammo1Countdown = 0;
+    std::int32_t Ammo2Countdown = 0;
+    bool RestartRepair = false;
+    bool RestartAmmo1 = false;
+    bool RestartAmmo2 = false;
+    bool StockShort = false;
     // 17 points, or null.
     std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;

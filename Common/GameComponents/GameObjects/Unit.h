@@ -112,6 +112,8 @@ public:
     virtual void SetPath(const map::PathPtr& path) { Path = path; }
     // Both owners in one non-zero alliance; two units of one player without one are not.
     bool IsAlly(const Unit& other) const;
+    // Both owners in alliances, and not the same one.
+    bool IsEnemy(const GameObject& other) const;
     // Its carrier is a trench.
     bool IsInTrench() const { return Carrier && Carrier->GetLeafId() == TypeTrench; }
     // Stores the behaviour (1 Prone, 2 Crouch, 3 Stand); a soldier takes its stance.
@@ -127,6 +129,26 @@ public:
     virtual bool CanFire() const { return (Capabilities & HasGunsBit) != 0 && !IsCrewMissing(); }
     // A soldier whose desc lets it crew.
     virtual bool CanBeCrew(GameObjectPtr object) const;
+    // Any soldier rides along.
+    virtual bool CanBePassenger(GameObjectPtr object) const;
+    // The crew aboard and the member sent out.
+    std::int32_t CountCrew() const { return Crew.GetCount() + (CrewMember ? 1 : 0); }
+    bool HasFreeCrewPlace() const { return Crew.Capacity - CountCrew() > 0; }
+    // As crew with a crew place free, else as passenger with a passenger place free.
+    bool CanAccept(const GameObjectPtr& candidate) const;
+    // Each member's seated pose from its place in the desc.
+    void AssignCrewLocators();
+    // The pose the carrier seats this unit in (a cargo descriptor's Animation, -1 none).
+    virtual void SetCrewPose(std::int32_t pose) { CargoPose = pose; }
+    // The last crew member gone: guns, sounds and actions stopped, the member sent out
+    // released, the passengers put outside and the unit left to the null player.
+    void Abandon();
+    // Whether the member may leave where the unit stands: soldiers by the soldiers' test,
+    // others by the other units'.
+    bool CanUnloadHereFor(const GameObject& member) const;
+    // The world placement of the next seat of the crew or the passengers: the seat locator's
+    // matrix times the current one, the current one for a seat without a locator.
+    math::mat4x4 GetSeatPlacement(bool crew) const;
     // A crew member with the id, else a passenger with it, else the null object.
     GameObjectPtr GetCargoMember(std::int32_t id) const override;
     // Makes the desc's crew, in place order with consecutive ids.
@@ -159,6 +181,70 @@ public:
     // takes the desc's unload delay; an amphibian afloat refuses them.
     void UnloadAllScript(GameObjectCommand& command) override;
     void UnloadLast(GameObjectCommand& command) override;
+
+    // ---- Cargo orders (UnitCargoOrders.cpp).
+    // Riding: passenger state, the view of a house's garrison or none, and no motion.
+    void LoadInto(const math::mat4x4& placement, const GameObjectPtr& carrier) override;
+    // Out: seen for its owner again; a mobile unit leaving a carrier with an unload ramp drives
+    // down it and walks on to the placement.
+    void UnloadFrom(const math::mat4x4& placement, const GameObjectPtr& carrier) override;
+    // The game object's, then the desc's experience per wound.
+    void ApplyDamage(float damage) override;
+    void Board(GameObjectCommand& command, GameObjectPtr target) override;
+    void Load(GameObjectCommand& command, GameObjectPtr target) override;
+    void Unload(GameObjectCommand& command, GameObjectPtr member) override;
+    void UnloadAll(GameObjectCommand& command) override;
+    void UnloadTo(GameObjectCommand& command, const math::vec3& position) override;
+    void StartPlane(GameObjectCommand& command, GameObjectPtr plane, const math::vec3& position) override;
+    // The member sent out to hand over supplies is no longer held: it stays outside.
+    virtual void ReleaseSupplier();
+    // The seated pose SetCrewPose gave.
+    std::int32_t CargoPose = -1;
+
+    // ---- Supply transfer (UnitSupply.cpp): one epoch of a transaction each; true when it is
+    // over, the message then the supplier's acknowledge event to play (a stand gives none).
+    // Fuel at the supplier's rate until the receiver is full or the supplier would fall below
+    // its critical reserve (a stand: below empty).
+    static bool RefuelStep(Unit& receiver, GameObject& supplier, std::wstring& message);
+    // One health point every cost / rate epochs for the receiver's repair cost, or the rate
+    // every epoch when the cost is below it.
+    static bool RepairStep(Unit& receiver, GameObject& supplier, std::wstring& message);
+    // Kind 1 first, kind 2 beside it only while the stock cannot pay a full load of kind 1; a
+    // supply unit receiving fills its stock instead of kind 1.
+    static bool SupplyStep(Unit& receiver, GameObject& supplier, std::wstring& message);
+    // The healer's kind-2 counter pays the rate in health.
+    bool HealStep(GameObject& receiver, std::wstring& message);
+
+    // ---- Services (UnitServices.cpp). A service runs in UOS_Servicing: an order's handler
+    // steps the transfer each epoch; an automatic one has no command and is stepped by
+    // ServiceCallback from the approach of its partner.
+    void Refuel(GameObjectCommand& command, GameObjectPtr target) override;
+    void Supply(GameObjectCommand& command, GameObjectPtr target) override;
+    void Heal(GameObjectCommand& command, GameObjectPtr target) override;
+    void Repair(GameObjectCommand& command, GameObjectPtr target) override;
+    void RefuelFrom(GameObjectCommand& command, GameObjectPtr source) override;
+    void SupplyFrom(GameObjectCommand& command, GameObjectPtr source) override;
+    // The automatic service's callback: 1 partner out of reach, 2 in reach, 5 end.
+    virtual void OnServiceEvent(std::int32_t code);
+    // A free supply unit back to its post, to a stand when its own stock runs low, else to the
+    // nearest unit of its owner in need.
+    virtual void SelectAutoService();
+    virtual void BeginService(const GameObjectPtr& partner, ResultCallback callback);
+    // From the approach: the callback told whether the partner is in reach; true stops the
+    // approach's step. False for an acknowledged order and for a unit that supplies nothing.
+    virtual bool CheckServiceRange();
+    // True when the partner is lost (dead, another owner's, or the unit too far from its
+    // post): the service has then ended.
+    bool CheckServicePartner();
+    void EndService();
+    // The last crew member steps out towards the point to hand the supplies over; recalled
+    // when alive he takes the crew's next seat again.
+    virtual void SendSupplierOut(const math::vec3& point);
+    virtual void RecallSupplier();
+    // A Doctor takes its patient in as a passenger once per service, and lets it out at the end.
+    void TakePatientIn(const GameObjectPtr& patient);
+    void LetPatientOut(const GameObjectPtr& patient);
+    bool PatientInside = false;
 
     // ---- Guns: the set-up and model binding, what the armament tells others.
     // Capability bits of the guns and the fire flag of a burst sound two guns share.
@@ -286,7 +372,8 @@ public:
     virtual void SelectAutoTarget();
     // The gun's target: an object (offset in its own space) or a point. A turret-less gun of a
     // land unit reports itself aimed at once; a gun aiming with the whole unit turns it.
-    void AimGunAt(const GameObjectPtr& target, const math::vec3& point, std::int32_t gun, AimResultCallback callback);
+    virtual void AimGunAt(const GameObjectPtr& target, const math::vec3& point, std::int32_t gun,
+                          AimResultCallback callback);
     void AimGunAtPoint(const math::vec3& point, std::int32_t gun, AimResultCallback callback);
     // The gun that should fire at the object (by the priority table, the first among equals),
     // or -1.
@@ -692,6 +779,9 @@ public:
     // the player runs.
     static constexpr std::uint32_t AcknowledgeBit = 0x1;
     static constexpr std::uint32_t PlayerLinkOrderBit = 0x4;
+    // A service's partner reached (an unload-to order's point reached); being served.
+    static constexpr std::uint32_t PartnerReachedBit = 0x200;
+    static constexpr std::uint32_t BeingServedBit = 0x400;
     // Epochs between two automatic service searches.
     static constexpr std::int32_t SupplyPeriod = 150;
 
@@ -702,6 +792,7 @@ public:
 
     // The game object's step, the countdowns, the handler of the OrderState, the supply boxes.
     void ProcessOrderQueue() override;
+    // The free state: the automatic service.
     void UpdateIdle();
     void UpdateChangingDislocation();
     void UpdateAssault();

@@ -20,7 +20,10 @@ const Unit::ActivityHandler Unit::ActivityHandlers[OrderStateCount] = {
     &Unit::DoNothing,
 };
 
-void Unit::UpdateIdle() { SelectAutoTarget(); }
+void Unit::UpdateIdle() {
+    SelectAutoTarget();
+    SelectAutoService();
+}
 
 // A unit sent elsewhere gives up the service it was running.
 void Unit::UpdateChangingDislocation() {

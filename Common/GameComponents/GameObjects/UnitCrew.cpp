@@ -90,6 +90,7 @@ void Unit::InitializeCrew() {
         }
         InsertCrewMember(manager.CreateObject(desc.CrewDescName, GetPlayer(), placement), -1);
     }
+    AssignCrewLocators();
 }
 
 namespace {
@@ -158,11 +159,14 @@ void Unit::UnloadPassenger(const GameObjectPtr& object, bool injured) {
 void Unit::KillCrewMembers(std::int32_t n) {
     const std::int32_t taken = std::clamp(n, 0, Crew.GetCount());
     Crew.Members.erase(Crew.Members.begin(), Crew.Members.begin() + taken);
+    AssignCrewLocators();
 }
 
 void Unit::ClearCargo() {
     Crew.Clear();
     Passengers.Clear();
+    AssignCrewLocators();
+    Abandon();
 }
 
 bool Unit::IsAttachedUnitFree() const {
@@ -261,7 +265,9 @@ void Unit::UnloadAllScript(GameObjectCommand& command) {
     }
     if (--AttachedUnitDelay <= 0) {
         UnloadCrewMember(Crew.GetLast(), true);
-        if (!IsCrewMissing()) {
+        if (IsCrewMissing()) {
+            Abandon();
+        } else {
             SetAttachedUnit(Crew.GetLast());
         }
     }

@@ -160,8 +160,8 @@ bool Unit::IsInteractionTargetInRange() const {
 }
 
 void Unit::UpdateApproach() {
-    // The service partner's reach joins with the service orders.
-    if (!InteractionTarget) {
+    // A supply unit's partner in reach stops the approach; its callback may end the service.
+    if (!InteractionTarget || CheckServiceRange() || !InteractionTarget) {
         return;
     }
     if (FollowCallback != nullptr && IsInteractionTargetInRange()) {

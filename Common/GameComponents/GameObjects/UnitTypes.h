@@ -17,6 +17,8 @@ public:
         // A soldier's sapper desc lets it lay mines, search for them.
         CanLayMinesBit = 0x20,
         CanSearchMinesBit = 0x40,
+        // Airfields and ships launch their passengers rather than unload them.
+        LaunchesPassengersBit = 0x400,
     };
 
     // The bits of the unit state flags this record sets itself.
