@@ -9,6 +9,7 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/ConsoleRenderer.h"
 #include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/descs/DescRegistry.h"
@@ -51,6 +52,9 @@ std::string DescribeObject(const objects::GameObject& object) {
 }  // namespace
 
 DemoMission::DemoMission(const std::wstring& objects) {
+    // The list holds game classes too (the soldiers): their records must be known before it is
+    // read. The caller's test families, registered first, stay the creators of those both have.
+    managers::RegisterObjectClasses();
     poly::CreateVFS();
     const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
     for (const poly::FolderMount& row : poly::StandardFolderTable()) {

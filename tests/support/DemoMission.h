@@ -9,7 +9,8 @@
 //
 // One at a time per process: it owns the game map, the object manager's players and the clock
 // while it lives. The object list is a file of tests/data/demo/; its objects are registered by
-// the caller's families (the test leaves of TestUnits.h and TestObjectArchive.h).
+// the caller's families (the test leaves of TestUnits.h and TestObjectArchive.h) and, for the
+// soldiers, by the game's classes, which the harness registers itself.
 
 #include <cstdint>
 #include <memory>

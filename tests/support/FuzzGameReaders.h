@@ -34,6 +34,7 @@
 #include "GameCommon/MessageTable.h"
 #include "GameCommon/MissionDescription.h"
 #include "GameCommon/ObjectContainer.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/MapSerial/PatchArchive.h"
 #include "GameComponents/descs/DescFiles.h"
@@ -325,13 +326,16 @@ inline void ReadMissionDescription(const std::uint8_t* data, std::size_t size) {
 }
 
 // A map's object list, the first byte choosing "objects.xml" (odd) or "objects.dat": the
-// objects are of the test families and the test unit families, on the shipped descs.
+// objects are of the test families, the test unit families and the game's soldier, on the
+// shipped descs.
 inline void ReadObjectList(const std::uint8_t* data, std::size_t size) {
     GameEnvironment();
     static const bool registered = [] {
         descs::DescRegistry::Instance().Initialize(true);
         testsupport::RegisterTestFamilies();
         testunits::RegisterTestUnitArchives();
+        // The soldiers of a list are the game's own.
+        managers::RegisterObjectClasses();
         return true;
     }();
     static_cast<void>(registered);
