@@ -1,10 +1,17 @@
-// Riflemen on the demo map: a soldier stands upright on the sloping ground and on a ramp.
+// Soldiers on the demo map: the first player's riflemen and grenadier of the demo list walk
+// north until they meet the second player's squad, both sides fire of their own accord, the
+// grenadier throws, men fall and die, and two runs write the same trace. And a soldier stands
+// upright on the sloping ground and on a ramp.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameCommon/DemoSquads.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"
 
@@ -12,6 +19,86 @@ namespace {
 
 using objects::Soldier;
 const std::wstring kRifleman = L"Units/Infantry/rifleman.dsc";
+
+// ---- The squads meet ---------------------------------------------------------------------------
+
+struct Skirmish {
+    std::int32_t Shots[2] = {0, 0};  // rounds spent by each side
+    std::int32_t Grenades = 0;
+    std::int32_t Fell[2] = {0, 0};   // dying or dead at the end
+    std::int32_t Dead[2] = {0, 0};
+    std::int32_t DeathStates = 0;    // epochs some soldier showed its death animation
+    std::vector<std::string> Trace;
+};
+
+Skirmish Meet() {
+    testunits::RegisterTestUnitArchives();
+    testsupport::DemoMission mission;
+    EXPECT_EQ(mission.Objects.ErrorCount, 0);
+    mission.Activate();
+    // The tanks stay out of it.
+    for (const objects::GameObjectPtr& object : mission.Objects.Objects) {
+        if (auto* unit = dynamic_cast<objects::Unit*>(object.get()); unit != nullptr && !dynamic_cast<Soldier*>(unit)) {
+            unit->FiringBehaviour = objects::Unit::HoldFire;
+        }
+    }
+    std::vector<Soldier*> men;
+    std::int32_t ammo[2] = {0, 0};
+    for (const demosquads::DemoSoldier& man : demosquads::kSquads) {
+        auto* soldier = dynamic_cast<Soldier*>(mission.Find(man.id).get());
+        EXPECT_NE(soldier, nullptr) << man.id;
+        if (soldier == nullptr) {
+            return {};
+        }
+        men.push_back(soldier);
+        ammo[man.player - 1] += soldier->GetAmmo2();
+        if (man.player == testsupport::DemoMission::FirstPlayer) {
+            // The grenadier closes in further than the riflemen.
+            const float north = man.id == demosquads::kGrenadierId ? 140.0f : 125.0f;
+            soldier->SetMoveGoal(math::vec3(man.at.x, man.at.y, north), 0.0f, nullptr);
+            if (man.id == demosquads::kGrenadierId) {
+                // Its rifle would keep its target for good: it holds fire until it is near.
+                soldier->FiringBehaviour = objects::Unit::HoldFire;
+            }
+        }
+    }
+    const std::int32_t grenades = men[3]->GetAmmo1();
+    Skirmish outcome;
+    mission.Step(600, [&] {
+        Soldier& grenadier = *men[3];
+        if (grenadier.CurrentState().Transformation.GetPosition().z > 135.0f) {
+            grenadier.FiringBehaviour = objects::Unit::FiringFree;
+        }
+        for (const Soldier* man : men) {
+            outcome.DeathStates += man->ActionState == Soldier::SA_Death ? 1 : 0;
+        }
+        return false;
+    });
+    for (std::size_t i = 0; i < men.size(); ++i) {
+        const std::int32_t side = demosquads::kSquads[i].player - 1;
+        outcome.Shots[side] += men[i]->GetAmmo2();
+        outcome.Fell[side] += (men[i]->Flags & (objects::GameObject::Dying | objects::GameObject::Dead)) != 0 ? 1 : 0;
+        outcome.Dead[side] += (men[i]->Flags & objects::GameObject::Dead) != 0 ? 1 : 0;
+    }
+    outcome.Shots[0] = ammo[0] - outcome.Shots[0];
+    outcome.Shots[1] = ammo[1] - outcome.Shots[1];
+    outcome.Grenades = grenades - men[3]->GetAmmo1();
+    outcome.Trace = mission.GetTrace();
+    return outcome;
+}
+
+TEST(SquadDemo, TheSquadsMeetFireThrowAndFallTheSameInEveryRun) {
+    const Skirmish run = Meet();
+    EXPECT_GT(run.Shots[0], 0);
+    EXPECT_GT(run.Shots[1], 0);
+    EXPECT_GE(run.Grenades, 1);
+    EXPECT_GE(run.Fell[0] + run.Fell[1], 1);
+    EXPECT_GE(run.Dead[0] + run.Dead[1], 1);
+    EXPECT_GT(run.DeathStates, 0);
+    const Skirmish again = Meet();
+    EXPECT_EQ(again.Trace, run.Trace);
+    EXPECT_EQ(again.Grenades, run.Grenades);
+}
 
 // ---- Placement on the demo map --------------------------------------------------------------
 
