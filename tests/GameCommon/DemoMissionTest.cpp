@@ -12,8 +12,10 @@
 
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/managers/TimeManager.h"
+#include "GameCommon/DemoSquads.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"
 
@@ -26,7 +28,7 @@ using testsupport::DemoMission;
 const std::wstring kTankDesc = L"Units/Tanks/tank_light.dsc";
 
 // Where the list's tanks stand, and the goals the tests give them: flat grass between the
-// river and the hill.
+// river and the hill. The squads of DemoSquads.h follow them in the list.
 struct DemoTank {
     std::int32_t id;
     std::int32_t player;
@@ -100,6 +102,12 @@ TEST_F(Demo, DISABLED_WriteTheObjectList) {
         if (tank.id >= kBattleTanks[0].id) {
             list.Objects.back()->Health = kBattleHealth;
         }
+    }
+    for (const demosquads::DemoSoldier& man : demosquads::kSquads) {
+        list.Objects.push_back(objects::GameObjectPtr(
+            objects::Soldier::Create(man.desc, man.id, mission.Players[man.player - 1],
+                                     objects::Transformation(man.at, math::AxisY, man.angle))
+                .get()));
     }
     const std::filesystem::path folder = std::filesystem::path(VHT_TEST_DATA_DIR) / "demo";
     std::filesystem::create_directories(folder);

@@ -288,8 +288,9 @@ descs::DescPtr Grenadier() {
     grenade.DetonationDesc = L"Detonations/shell_small.dsc";
     grenade.ShellDesc = L"Mobile/Shells/shell_small.dsc";
     armament.GunDescs.push_back(grenade);
+    // Within their reach grenades are preferred.
     for (std::vector<float>& row : armament.PriorityTable) {
-        row.push_back(row.front() * 0.5f);
+        row.push_back(row.front() * 2.0f);
     }
     armament.GrenadeSecondaryFire = true;
     armament.DispersionDecCoef = 0.5f;

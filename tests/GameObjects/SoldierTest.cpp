@@ -11,14 +11,21 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/SoldierSerialization.h"
 #include "GameComponents/managers/TimeManager.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameObjects/RecordArchive.h"
 #include "GameObjects/UnitFixture.h"
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "support/DamageSweep.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -129,6 +136,94 @@ TEST_F(SoldierWorld, TheBehaviourPicksTheStanceExceptDuringAGiveWayRun) {
     soldier->MovingFlags |= objects::Unit::MoveSteppingAside;
     soldier->SetSoldierBehaviour(objects::Unit::Prone);
     EXPECT_EQ(soldier->MovementState, Soldier::Running);
+}
+
+TEST_F(SoldierWorld, UnderThreatTheSoldierGoesOneStanceLowerEachPeriodAndBackOnceAfter) {
+    const auto soldier = MakeSoldier();
+    // An order state without an automatic search of its own, so that the count stays as set.
+    soldier->OrderState = objects::Unit::UOS_Rotating;
+    soldier->EnemyCount = 1;
+    const std::int32_t timeout = soldier->GetDesc().MicroAITimeout;
+    std::vector<std::pair<int, std::int32_t>> changes;  // epoch, new stance
+    std::int32_t stance = soldier->MovementState;
+    for (int epoch = 1; epoch <= 4 * (timeout + 15); ++epoch) {
+        if (epoch == 2 * (timeout + 15)) {
+            soldier->EnemyCount = 0;
+        }
+        soldier->ProcessOrderQueue();
+        if (soldier->MovementState != stance) {
+            stance = soldier->MovementState;
+            changes.emplace_back(epoch, stance);
+        }
+    }
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0], std::make_pair(1, std::int32_t{Soldier::Sitting}));
+    EXPECT_EQ(changes[1].second, Soldier::Crawling);
+    const int period = changes[1].first - changes[0].first;
+    EXPECT_GE(period, timeout);
+    EXPECT_LT(period, timeout + 15);
+    EXPECT_EQ(changes[2].second, Soldier::Running);
+    EXPECT_EQ(soldier->StanceTimer, 0);
+}
+
+TEST_F(SoldierWorld, AGiveWayRunStartsOnlyForAFarPointAndEveryCallRetargetsIt) {
+    const auto soldier = MakeSoldier();
+    soldier->SetMovementState(Soldier::Crawling);
+    const float near = soldier->GetDesc().DistanceToDestination * 0.5f;
+    soldier->GiveWay(math::vec3(near, 0.0f, 0.0f));
+    EXPECT_EQ(soldier->MovingFlags & objects::Unit::MoveSteppingAside, 0u);
+    EXPECT_EQ(soldier->MovementState, Soldier::Crawling);
+    for (const math::vec3& point : {math::vec3(5.0f, 0.0f, 0.0f), math::vec3(0.0f, 0.0f, near)}) {
+        soldier->GiveWay(point);
+        EXPECT_NE(soldier->MovingFlags & objects::Unit::MoveSteppingAside, 0u);
+        EXPECT_EQ(soldier->MovementState, Soldier::Running);
+        EXPECT_EQ(soldier->SpeedScale, 1.5f);
+        EXPECT_EQ(soldier->NextUnitState().Goal, point);
+        ASSERT_TRUE(soldier->GetPath());
+        EXPECT_EQ(soldier->GetPath()->Front().Position, point);
+    }
+    // The run's end takes the behaviour's stance again.
+    soldier->SoldierBehaviour = objects::Unit::Crouch;
+    soldier->StopMoving();
+    EXPECT_EQ(soldier->MovingFlags & objects::Unit::MoveSteppingAside, 0u);
+    EXPECT_EQ(soldier->MovementState, Soldier::Sitting);
+    EXPECT_EQ(soldier->SpeedScale, Soldier::MovementModes[Soldier::Sitting].SpeedFactor);
+}
+
+TEST_F(SoldierWorld, ASoldiersCellTestIsItsOwn) {
+    const auto soldier = MakeSoldier();
+    const objects::UnitDesc& desc = soldier->GetUnitDesc();
+    struct Case {
+        const char* what;
+        float normalY;
+        std::uint8_t passability;
+        std::int16_t water;
+        std::int32_t terrain;
+        float speedScale;
+        bool passable;
+    };
+    const std::int32_t firm = 2;   // a terrain the rifleman walks
+    const std::int32_t none = 0;   // one it does not
+    ASSERT_GT(desc.TerrainDescriptors[firm].MaxSpeed, 0.0f);
+    ASSERT_EQ(desc.TerrainDescriptors[none].MaxSpeed, 0.0f);
+    const Case cases[] = {
+        {"firm ground", 1.0f, 0, 0, firm, 1.0f, true},
+        {"a slope a vehicle would not take", 0.6f, 0, 0, firm, 1.0f, true},
+        {"too steep", 0.45f, 0, 0, firm, 1.0f, false},
+        {"blocked for men", 1.0f, static_cast<std::uint8_t>(desc.MaxPassability), 0, firm, 1.0f, false},
+        {"too deep", 1.0f, 0, static_cast<std::int16_t>(desc.WaterDepth * 100.0f + 1.0f), firm, 1.0f, false},
+        {"no speed there", 1.0f, 0, 0, none, 1.0f, false},
+        {"no speed there, standing still", 1.0f, 0, 0, none, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        map::Cell cell;
+        cell.Normal = math::vec3(0.0f, c.normalY, std::sqrt(1.0f - c.normalY * c.normalY));
+        cell.HumanPassability = c.passability;
+        cell.WaterDepth = c.water;
+        cell.TerrainTypeDecalCount = static_cast<std::uint8_t>(c.terrain);
+        soldier->SpeedScale = c.speedScale;
+        EXPECT_EQ(soldier->IsCellPassable(cell), c.passable) << c.what;
+    }
 }
 
 TEST_F(SoldierWorld, ExperienceIsClampedAtTheTop) {
@@ -449,6 +544,101 @@ TEST_F(SoldierWorld, TheSaveRecordIsWrittenAsTheGoldenFileHoldsIt) {
     EXPECT_EQ(binary.Experience, 250.0f);
 }
 
+// A soldier written as the object list writes it, and read back as the list reads it.
+template <class OArchive>
+std::string WriteListed(Soldier& soldier) {
+    std::ostringstream out;
+    {
+        OArchive archive(out);
+        soldier.StoreSaveState();
+        objects::GameObject* written = &soldier;
+        archive << boost::serialization::make_nvp("Object", written);
+    }
+    soldier.ReleaseSaveState();
+    return out.str();
+}
+
+template <class IArchive>
+objects::GameObjectPtr ReadListed(IArchive& archive) {
+    objects::GameObject* read = nullptr;
+    archive >> boost::serialization::make_nvp("Object", read);
+    // The list refuses an empty entry as well.
+    if (read == nullptr) {
+        throw common::failure(L"Empty object");
+    }
+    const objects::GameObjectPtr object(read);
+    object->RestoreFromSaveState();
+    object->PostLoad();
+    return object;
+}
+
+TEST_F(SoldierWorld, AListedSoldierComesBackWithItsStanceActionAndExperienceInBothForms) {
+    const auto soldier = MakeSoldier();
+    soldier->SetMovementState(Soldier::Crawling);
+    soldier->SetState(Soldier::SA_Binocular);
+    soldier->Experience = 4000.0f;
+    const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(dir.Path().wstring()));
+    const auto check = [&](const std::string& bytes, const wchar_t* name, auto tag) {
+        using File = typename decltype(tag)::type;
+        std::ofstream(dir.Path() / name, std::ios::binary | std::ios::trunc) << bytes;
+        File file(name, folder);
+        const objects::GameObjectPtr read = ReadListed(file.archive);
+        Keep(read);
+        const auto* again = dynamic_cast<const Soldier*>(read.get());
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->MovementState, Soldier::Crawling);
+        EXPECT_EQ(again->ActionState, Soldier::SA_Binocular);
+        EXPECT_EQ(again->Experience, 4000.0f);
+        EXPECT_EQ(again->DamageZone, again->StanceDamageZones[Soldier::Crawling]);
+    };
+    check(WriteListed<boost::archive::xml_oarchive>(*soldier), L"soldier.xml",
+          std::type_identity<poly::XmlIArchiveFile>());
+    check(WriteListed<boost::archive::binary_oarchive>(*soldier), L"soldier.dat",
+          std::type_identity<poly::BinaryIArchiveFile>());
+}
+
+TEST_F(SoldierWorld, AVersionZeroSoldierRecordTakesItsExperienceFromTheSaveRecord) {
+    const auto soldier = MakeSoldier();
+    soldier->Experience = 900.0f;
+    std::string text = WriteListed<boost::archive::xml_oarchive>(*soldier);
+    // Version 0 ends after "Leaf".
+    const std::size_t head = text.find("class_name=\"Soldier\"");
+    ASSERT_NE(head, std::string::npos);
+    const std::size_t version = text.find("version=\"1\"", head);
+    ASSERT_NE(version, std::string::npos);
+    text.replace(version, 11, "version=\"0\"");
+    const std::size_t item = text.rfind("<Experience>");
+    text.erase(item, text.find('\n', item) + 1 - item);
+    std::istringstream in(text);
+    poly::CheckedXmlIArchive archive(in);
+    archive.init();
+    const objects::GameObjectPtr read = ReadListed(archive);
+    Keep(read);
+    EXPECT_EQ(dynamic_cast<const Soldier&>(*read).Experience, 900.0f);
+}
+
+// Damaged copies of a listed soldier load or fail as the object list's reads fail, in both
+// forms, within the sweep's limits.
+TEST_F(SoldierWorld, DamagedSoldierRecordsLoadOrFail) {
+    const auto soldier = MakeSoldier();
+    soldier->SetMovementState(Soldier::Sitting);
+    const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(dir.Path().wstring()));
+    const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
+        using File = typename decltype(tag)::type;
+        testsupport::RunSweep(cases, [&](const std::string& bytes) {
+            std::ofstream(dir.Path() / name, std::ios::binary | std::ios::trunc) << bytes;
+            testsupport::ReadsOrFails([&] {
+                File file(name, folder);
+                Keep(ReadListed(file.archive));
+            });
+        });
+    };
+    sweep(testsupport::BinarySweep(WriteListed<boost::archive::binary_oarchive>(*soldier)), L"soldier.dat",
+          std::type_identity<poly::BinaryIArchiveFile>());
+    sweep(testsupport::XmlSweep(WriteListed<boost::archive::xml_oarchive>(*soldier)), L"soldier.xml",
+          std::type_identity<poly::XmlIArchiveFile>());
+}
+
 // ---- Carried and in a house -------------------------------------------------------------------
 
 TEST_F(SoldierWorld, ACrewPoseShowsItsCargoSetAndAnUnknownPoseKeepsTheAnimation) {
@@ -466,6 +656,35 @@ TEST_F(SoldierWorld, ACrewPoseShowsItsCargoSetAndAnUnknownPoseKeepsTheAnimation)
     std::int32_t after = -2;
     soldier->Model.GetAnimationState(after, start);
     EXPECT_EQ(after, set);
+}
+
+TEST_F(SoldierWorld, ASoldierRidesInTheCrewStateAndLeavesIdleSeenAgainOnlyWithAPlayer) {
+    map::GameMap::Instance().Visibility.InitPlayers({1}, 1);
+    const objects::PlayerPtr mine = AddPlayer(1, 1);
+    const auto truck = Make<testunits::Vehicle>(unittest::kTruck, 20, mine);
+    for (const objects::PlayerPtr& owner : {mine, managers::GetNullPlayer()}) {
+        SCOPED_TRACE(owner->Id);
+        const auto soldier = MakeSoldier(kRifleman, 30 + owner->Id, owner);
+        soldier->Activate();
+        soldier->LoadInto(truck->CurrentState().Transformation.Matrix, objects::GameObjectPtr(truck.get()));
+        EXPECT_EQ(soldier->ActionState, Soldier::SA_Crew);
+        const std::int32_t aboard = truck->CountCrew();
+        truck->AddCrew(objects::GameObjectPtr(soldier.get()));
+        EXPECT_EQ(truck->CountCrew(), aboard + 1);
+        // The member sent out still counts.
+        truck->CrewMember = objects::GameObjectPtr(soldier.get());
+        EXPECT_EQ(truck->CountCrew(), aboard + 2);
+        EXPECT_EQ(truck->HasFreeCrewPlace(), truck->Crew.Capacity > aboard + 2);
+        truck->CrewMember.reset();
+        truck->Crew.Members.pop_back();
+        map::GameMap::Instance().Visibility.ApplyAllChanges();
+        objects::Transformation out(math::vec3(6.0f, 0.0f, 0.0f), math::vec3(0.0f, 1.0f, 0.0f), 0.0f);
+        soldier->UnloadFrom(out.Matrix, objects::GameObjectPtr(truck.get()));
+        EXPECT_EQ(soldier->ActionState, Soldier::SA_Idle);
+        map::GameMap::Instance().Visibility.ApplyAllChanges();
+        EXPECT_EQ(map::GameMap::Instance().Visibility.FindViewer(soldier->Id) != nullptr, owner->Id != 0);
+        soldier->ResetCarrier();
+    }
 }
 
 TEST_F(SoldierWorld, AHouseFireOrderArmsAfterItsCountThePlayersAtOnceAndCountZeroNever) {

@@ -61,9 +61,12 @@ std::filesystem::path DemoMission::ShippedListFolder() {
 }
 
 DemoMission::DemoMission(const std::wstring& objects, ListFolder folder, render::Renderer* renderer) {
+    // The lists hold game classes (the test list its soldiers): their records must be known before
+    // a list is read. The first registration of a family stays its creator: the caller's test
+    // families for the test list, the game's classes for the shipped one (and the test soldier's
+    // records beside them, for the crews).
+    managers::RegisterObjectClasses();
     if (folder == ListFolder::Shipped) {
-        // The game's classes first, so that theirs are the creators of the families both have.
-        managers::RegisterObjectClasses();
         testunits::RegisterTestUnitArchives();
     }
     poly::CreateVFS();

@@ -10,9 +10,9 @@
 //
 // One at a time per process: it owns the game map, the object manager's players and the clock
 // while it lives. The object list is a file of tests/data/demo/, whose objects are registered by
-// the caller's families (the test leaves of TestUnits.h and TestObjectArchive.h), or the list the
-// game ships beside the demo map, whose objects are the game's own classes: the harness registers
-// those itself (and the test soldier, for the crews, until the game has its own).
+// the caller's families (the test leaves of TestUnits.h and TestObjectArchive.h) and, for the
+// soldiers, by the game's classes, or the list the game ships beside the demo map, whose objects
+// are the game's own classes: the harness registers those itself.
 
 #include <cstdint>
 #include <filesystem>

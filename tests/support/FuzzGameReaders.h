@@ -335,6 +335,8 @@ inline void ReadObjectList(const std::uint8_t* data, std::size_t size) {
         managers::RegisterObjectClasses();
         testsupport::RegisterTestFamilies();
         testunits::RegisterTestUnitArchives();
+        // The soldiers of a list are the game's own.
+        managers::RegisterObjectClasses();
         return true;
     }();
     static_cast<void>(registered);

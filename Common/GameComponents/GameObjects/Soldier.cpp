@@ -164,6 +164,30 @@ void Soldier::SetSoldierBehaviour(std::int32_t value) {
 
 void Soldier::ReloadStanceTimer() { StanceTimer = GetDesc().MicroAITimeout + RandomInt(15); }
 
+void Soldier::ProcessOrderQueue() {
+    Unit::ProcessOrderQueue();
+    if (IsInTrench()) {
+        StanceTimer = 0;
+        return;
+    }
+    const std::int32_t old = StanceTimer--;
+    if (old >= 2) {
+        return;
+    }
+    if (EnemyCount > 0) {
+        if (MovementState == Slowly || MovementState == Running) {
+            SetMovementState(Sitting);
+        } else if (MovementState == Sitting) {
+            SetMovementState(Crawling);
+        }
+        ReloadStanceTimer();
+    } else if (old == 1) {
+        SetMovementState(StanceOfBehaviour(SoldierBehaviour));
+    } else {
+        StanceTimer = 0;
+    }
+}
+
 math::vec3 Soldier::GetTopPosition() const {
     if (!Model.Model || !Model.IsValidDamageZone(DamageZone)) {
         return GameObject::GetTopPosition();

@@ -113,6 +113,8 @@ public:
     void ApplyMovementState();
     void BindStanceZones();
     void SetSoldierBehaviour(std::int32_t value) override;
+    // The order step, then the stance under fire.
+    void ProcessOrderQueue() override;
     math::vec3 GetTopPosition() const override;
     math::vec3 GetLocalBoundsOrigin() const override;
     bool CanMove() const override { return (Capabilities & CanMoveBit) != 0; }
@@ -145,6 +147,9 @@ public:
               const math::mat4x4& world) override;
     // The gun's fire locator of the stance: standing, crouched, prone.
     std::int32_t GetGunFireLocator(std::int32_t gun) const override;
+    // Gun 1 of an armament that throws grenades throws one at the target's point.
+    void AimGunAt(const GameObjectPtr& target, const math::vec3& point, std::int32_t gun,
+                  AimResultCallback callback) override;
     void ThrowGrenade(std::int32_t gun, const math::vec3& point, SecondaryFireHandler callback);
     void OnGrenadeEvent(std::int32_t gun, std::int32_t event);
     void UpdateSecondaryFire();
@@ -170,7 +175,7 @@ public:
     void LoadInto(const math::mat4x4& placement, const GameObjectPtr& carrier) override;
     void UnloadFrom(const math::mat4x4& placement, const GameObjectPtr& carrier) override;
     // Poses outside 0..8 keep the animation that runs.
-    void SetCrewPose(std::int32_t pose);
+    void SetCrewPose(std::int32_t pose) override;
     // The view after leaving a house, or a fresh registration after leaving a vehicle.
     virtual void OnLeaveContainer(const math::mat4x4& placement, const GameObjectPtr& container);
     // The unit's, then the garrison's view inside a house.

@@ -4,8 +4,6 @@
 #include "BaseComponents/Log.h"
 #include "GameComponents/GameObjects/SoldierSerialization.h"
 
-BOOST_CLASS_EXPORT_KEY2(objects::Soldier, "Soldier")
-BOOST_CLASS_EXPORT_KEY2(objects::SoldierSaveState, "SoldierSave")
 
 namespace objects {
 

@@ -40,6 +40,17 @@ std::int32_t Soldier::GetGunFireLocator(std::int32_t gun) const {
     return entry < locators.size() ? locators[entry] : -1;
 }
 
+void Soldier::AimGunAt(const GameObjectPtr& target, const math::vec3& point, std::int32_t gun,
+                       AimResultCallback callback) {
+    if (gun != 1 || !Armament.IsGun(gun) || !Armament.Desc->GrenadeSecondaryFire) {
+        Unit::AimGunAt(target, point, gun, callback);
+        return;
+    }
+    AimCallback = callback;
+    ThrowGrenade(gun, math::TransformCoord(point, target->CurrentState().Transformation.Matrix),
+                 &Soldier::OnGrenadeEvent);
+}
+
 void Soldier::ThrowGrenade(std::int32_t gun, const math::vec3& point, SecondaryFireHandler callback) {
     Armament::Gun& record = Armament.Guns[gun];
     const float distance = (point - CurrentState().Transformation.GetPosition()).Length();

@@ -1,11 +1,14 @@
 #pragma once
-// What a source that reads or writes the soldier's records includes: their class versions and the
-// archive forms of its state and save record (defined in SoldierArchive.cpp for the game's
+// What a source that reads or writes the soldier's records includes: their keys, class versions
+// and the archive forms of its state and save record (defined in SoldierArchive.cpp for the game's
 // archives).
 
 #include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 
+// Every source that writes or reads them must see their keys.
+BOOST_CLASS_EXPORT_KEY2(objects::Soldier, "Soldier")
+BOOST_CLASS_EXPORT_KEY2(objects::SoldierSaveState, "SoldierSave")
 BOOST_CLASS_VERSION(objects::Soldier, 1)
 BOOST_CLASS_VERSION(objects::SoldierState, 0)
 BOOST_CLASS_VERSION(objects::SoldierSaveState, 0)

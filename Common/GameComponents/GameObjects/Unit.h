@@ -434,7 +434,8 @@ public:
     virtual void SelectAutoTarget();
     // The gun's target: an object (offset in its own space) or a point. A turret-less gun of a
     // land unit reports itself aimed at once; a gun aiming with the whole unit turns it.
-    void AimGunAt(const GameObjectPtr& target, const math::vec3& point, std::int32_t gun, AimResultCallback callback);
+    virtual void AimGunAt(const GameObjectPtr& target, const math::vec3& point, std::int32_t gun,
+                          AimResultCallback callback);
     void AimGunAtPoint(const math::vec3& point, std::int32_t gun, AimResultCallback callback);
     // The gun that should fire at the object (by the priority table, the first among equals),
     // or -1.

@@ -82,8 +82,10 @@ void Unit::StopMoving() {
         (this->*follow)(0);
     }
     UnitFlags &= ~AssaultBit;
+    // The end of a give-way run: the soldier takes its behaviour's stance again.
     if ((MovingFlags & MoveSteppingAside) != 0) {
         MovingFlags &= ~MoveSteppingAside;
+        SetSoldierBehaviour(SoldierBehaviour);
     }
 }
 

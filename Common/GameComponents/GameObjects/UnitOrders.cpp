@@ -88,7 +88,10 @@ void Unit::ChangeFiringBehaviour(GameObjectCommand& command, std::int32_t) {
     command.Status = GameObjectCommand::StatusDone;
 }
 
-void Unit::ChangeSoldierBehaviour(GameObjectCommand& command, std::int32_t) {
+void Unit::ChangeSoldierBehaviour(GameObjectCommand& command, std::int32_t value) {
+    if (command.Status == GameObjectCommand::StatusNew) {
+        SetSoldierBehaviour(value);
+    }
     command.Status = GameObjectCommand::StatusDone;
 }
 
