@@ -16,7 +16,6 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/partsys/PartSysManager.h"
 #include "GameComponents/map/GameMap.h"
-#include "TestUnitArchive.h"
 #include "VisibleEpoch.h"
 
 namespace testsupport {
@@ -58,9 +57,7 @@ std::filesystem::path DemoMission::ShippedListFolder() {
 
 DemoMission::DemoMission(const std::wstring& objects, ListFolder folder) {
     if (folder == ListFolder::Shipped) {
-        // The game's classes first, so that theirs are the creators of the families both have.
         managers::RegisterObjectClasses();
-        testunits::RegisterTestUnitArchives();
     }
     poly::CreateVFS();
     const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();

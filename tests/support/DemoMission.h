@@ -11,7 +11,7 @@
 // while it lives. The object list is a file of tests/data/demo/, whose objects are registered by
 // the caller's families (the test leaves of TestUnits.h and TestObjectArchive.h), or the list the
 // game ships beside the demo map, whose objects are the game's own classes: the harness registers
-// those itself (and the test soldier, for the crews, until the game has its own).
+// those itself.
 
 #include <cstdint>
 #include <filesystem>
