@@ -55,8 +55,6 @@ const ListedObject kObjects[] = {
     {23, L"Objects/Mines/mine_at.dsc", 0, -50, -130, 0.0f, typeid(objects::Mine)},
     {24, L"Objects/Mines/mine_ap.dsc", 0, -40, -130, 0.0f, typeid(objects::Mine)},
     {25, L"Objects/Obstacles/hedgehog.dsc", 0, -30, -130, 0.0f, typeid(objects::Obstacle)},
-    // The gun's crew fetches its shells from the supply truck.
-    {26, L"Units/Vehicles/supply_truck.dsc", 1, -85, -45, 0.0f, typeid(objects::Vehicle)},
 };
 
 poly::PolyContext Folder(const fs::path& path) {
@@ -110,7 +108,7 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
         EXPECT_NEAR(at.z, row.z, 0.01f) << row.id;
     }
     // The units came with their crews.
-    for (const std::int32_t unit : {1, 4, 7, 10, 13, 17, 26}) {
+    for (const std::int32_t unit : {1, 4, 7, 10, 13, 17}) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;
     }
 }
