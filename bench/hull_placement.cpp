@@ -1,7 +1,7 @@
 // The drawn hulls of 1,000 light tanks on the demo map, each frame: the placement fix of every
 // tank (the cell's height and normal, the four pivots on the ground, the drawn placement) and
 // its drawing matrix between the two states, against a plain loop over flat arrays that makes
-// the same map queries and composes the same matrices.
+// the same map queries and composes the same matrices, its crew's seats among them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -35,6 +35,12 @@ struct World {
             pivots[p] = tanks[0]->Model.GetLocatorPosition(desc.PivotLocators[p]);
         }
         heights.assign(kTanks, 6.0f);
+        for (const objects::CargoDescription& seat : desc.CrewDescriptors) {
+            math::mat4x4 local;
+            tanks[0]->Model.GetLocatorTransform(seat.Locator, local);
+            seats.push_back(local);
+        }
+        crew.resize(seats.size() * kTanks);
     }
 
     testsupport::DemoMission mission;
@@ -44,6 +50,8 @@ struct World {
     std::vector<float> angles;
     std::vector<float> heights;
     math::vec3 pivots[4];
+    std::vector<math::mat4x4> seats;
+    std::vector<objects::Transformation> crew;
 };
 
 World& TheWorld() {
@@ -77,6 +85,9 @@ void BM_BaselinePlainLoop1000Hulls(benchmark::State& state) {
                 p.y = h;
             }
             objects::Transformation::Compose(logic, p, n, world.angles[i]);
+            for (std::size_t k = 0; k < world.seats.size(); ++k) {
+                world.crew[i * world.seats.size() + k].SetMatrix(world.seats[k] * logic);
+            }
             math::vec3 w[4];
             float sum = 0.0f;
             for (std::int32_t k = 0; k < 4; ++k) {

@@ -20,7 +20,6 @@
 #include "GameComponents/partsys/PartSysManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/map/GameMap.h"
-#include "TestUnitArchive.h"
 #include "VisibleEpoch.h"
 
 namespace testsupport {
@@ -61,14 +60,10 @@ std::filesystem::path DemoMission::ShippedListFolder() {
 }
 
 DemoMission::DemoMission(const std::wstring& objects, ListFolder folder, render::Renderer* renderer) {
-    // The lists hold game classes (the test list its soldiers): their records must be known before
-    // a list is read. The first registration of a family stays its creator: the caller's test
-    // families for the test list, the game's classes for the shipped one (and the test soldier's
-    // records beside them, for the crews).
+    // The lists hold game classes (the test list its soldiers, the shipped one nothing else):
+    // their records must be known before a list is read. The first registration of a family
+    // stays its creator, so the caller's test families stay those of the test list.
     managers::RegisterObjectClasses();
-    if (folder == ListFolder::Shipped) {
-        testunits::RegisterTestUnitArchives();
-    }
     poly::CreateVFS();
     const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
     for (const poly::FolderMount& row : poly::StandardFolderTable()) {

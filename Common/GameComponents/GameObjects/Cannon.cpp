@@ -264,24 +264,12 @@ void Cannon::FixPlacement() {
     }
     map::GameMap& gameMap = map::GameMap::Instance();
     Transformation& placement = NextStateRecord.Transformation;
-    math::vec3 position = placement.GetPosition();
+    const math::vec3 position = placement.GetPosition();
     math::vec3 normal = kUp;
     const UnitPtr& tower = GetParent();
     float height = 0.0f;
     if (gameMap.GetCellHeight(position, height) && (!tower || gameMap.GetCellNormal(position, normal))) {
-        const bool same = std::fabs(math::Dot(placement.Normal, normal) - 1.0f) <= 0.0001f;
-        if (std::fabs(height - position.y) <= 0.03f) {
-            if (!same) {
-                placement.SetNormal(normal);
-            }
-        } else {
-            position.y = height;
-            if (same) {
-                placement.SetPosition(position);
-            } else {
-                placement.SetPositionAndNormal(position, normal);
-            }
-        }
+        SettlePlacement(placement, height, normal);
     }
     float ground = 0.0f;
     if (gameMap.GetGroundHeight(position, ground)) {

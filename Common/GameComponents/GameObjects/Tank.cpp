@@ -30,27 +30,14 @@ bool SameNormal(const math::vec3& a, const math::vec3& b) {
     return math::IsEqual(math::Dot(a, b), 1.0f, kNormalTolerance);
 }
 
-// The logic placement on the cell under it: moved only past the height tolerance, turned only
-// past the normal tolerance. False without a cell.
-bool SettleOnCell(Transformation& placement, math::vec3 position, float& height) {
+// The logic placement on the cell under it. False without a cell.
+bool SettleOnCell(Transformation& placement, const math::vec3& position, float& height) {
     map::GameMap& gameMap = map::GameMap::Instance();
     math::vec3 normal;
     if (!gameMap.GetCellHeight(position, height) || !gameMap.GetCellNormal(position, normal)) {
         return false;
     }
-    const bool same = SameNormal(placement.Normal, normal);
-    if (std::fabs(height - position.y) <= kHeightTolerance) {
-        if (!same) {
-            placement.SetNormal(normal);
-        }
-    } else {
-        position.y = height;
-        if (same) {
-            placement.SetPosition(position);
-        } else {
-            placement.SetPositionAndNormal(position, normal);
-        }
-    }
+    SettlePlacement(placement, height, normal);
     return true;
 }
 
@@ -122,6 +109,23 @@ void MarkPlaced(Unit& unit) {
 }
 
 }  // namespace
+
+void SettlePlacement(Transformation& placement, float height, const math::vec3& normal) {
+    math::vec3 position = placement.GetPosition();
+    const bool same = SameNormal(placement.Normal, normal);
+    if (std::fabs(height - position.y) <= kHeightTolerance) {
+        if (!same) {
+            placement.SetNormal(normal);
+        }
+        return;
+    }
+    position.y = height;
+    if (same) {
+        placement.SetPosition(position);
+    } else {
+        placement.SetPositionAndNormal(position, normal);
+    }
+}
 
 bool IsDetailedDrawing() { return render::g_renderer != nullptr && render::g_renderer->GetGraphDetail() != 0; }
 

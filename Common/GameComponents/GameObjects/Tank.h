@@ -40,6 +40,10 @@ bool ApplyRock(const Unit& unit, std::int32_t epochs, math::vec3& normal, float&
 // The drawing matrix (and the model's world matrix) at the position, normal and heading.
 void SetDrawnMatrix(Unit& unit, const math::vec3& position, const math::vec3& normal, float angle);
 
+// The logic placement at the ground's height and normal: moved only past 0.03 in height,
+// turned only past 0.0001 in the normals' dot product.
+void SettlePlacement(Transformation& placement, float height, const math::vec3& normal);
+
 // How a hull meets the ground.
 struct HullGround {
     // The terrain shake of the vehicle: each pivot's height moves by up to Power x the

@@ -14,11 +14,11 @@ public:
         HasGunsBit = 0x4,
         CanTowBit = 0x8,
         CanBeTowedBit = 0x10,
-        // Airfields and ships launch their passengers rather than unload them.
-        LaunchesPassengersBit = 0x400,
         // A soldier's sapper desc lets it lay mines, search for them.
         CanLayMinesBit = 0x20,
         CanSearchMinesBit = 0x40,
+        // Airfields and ships launch their passengers rather than unload them.
+        LaunchesPassengersBit = 0x400,
     };
 
     // The bits of the unit state flags this record sets itself.
