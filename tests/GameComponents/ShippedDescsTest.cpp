@@ -817,6 +817,8 @@ const Shipped kShipped[] = {
              dump.Health = 200.0f;
              dump.SupplyType = objects::SupplyType::Supplier;
              dump.Ammo = 100;
+             // One round an epoch to the unit it serves.
+             dump.SupplyingRate = 1.0f;
              dump.BoundingRadius = 2.5f;
              dump.DieExplosionDesc = L"Detonations/shell_small.dsc";
              dump.RuinDescs = {L"Effects/ruins/house_small.dsc"};

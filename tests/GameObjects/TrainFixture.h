@@ -131,8 +131,9 @@ protected:
                 unit->ApplyChanges();
             }
         }
+        // As the epoch step: a car its child already lived first does not live again.
         for (objects::Unit* unit : units) {
-            if ((unit->Flags & objects::GameObject::Dead) == 0) {
+            if ((unit->Flags & objects::GameObject::Dead) == 0 && !unit->HasLived(epoch)) {
                 unit->Live(epoch);
             }
         }
