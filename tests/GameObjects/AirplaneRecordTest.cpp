@@ -18,6 +18,7 @@
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameObjects/AirplaneWorld.h"
+#include "GameObjects/RecordArchive.h"
 #include "support/DamageSweep.h"
 
 namespace {
@@ -160,15 +161,9 @@ TEST_F(AirplaneRecord, ConstructionAndTheSaveRecord) {
 // Damaged copies of both versions read from a file as the game reads its archives load or fail
 // within the sweep's limits.
 TEST_F(AirplaneRecord, DamagedRecordsLoadOrFail) {
-    const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(dir.Path().wstring()));
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
-        using File = typename decltype(tag)::type;
-        testsupport::RunSweep(cases, [&](const std::string& bytes) {
-            std::ofstream(dir.Path() / name, std::ios::binary | std::ios::trunc) << bytes;
-            testsupport::ReadsOrFails([&] {
-                File file(name, folder);
-                Keep(ReadFrom(file.archive));
-            });
+        objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
+            Keep(ReadFrom(archive));
         });
     };
     sweep(testsupport::BinarySweep(Write<boost::archive::binary_oarchive>(Landing())), L"plane.dat",

@@ -7,11 +7,14 @@
 #include <boost/serialization/nvp.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "support/DamageSweep.h"
 #include "support/TempDir.h"
 
 namespace objtest {
@@ -54,6 +57,22 @@ void ReadBinaryRecord(const std::string& bytes, T& value) {
 // A file of tests/data/ruin.
 inline std::string RuinFixture(const char* name) {
     return testsupport::ReadFileBytes(std::filesystem::path(VHT_TEST_DATA_DIR) / "ruin" / name);
+}
+
+// Each damaged copy written to the file `name` of `folder` and read back through the archive
+// file `File` (poly::BinaryIArchiveFile or poly::XmlIArchiveFile), as the game reads its
+// archives: `read` takes the archive and keeps what it read; each load reads or fails cleanly.
+template <class File, class Read>
+void SweepArchiveFile(const std::vector<testsupport::DamagedCopy>& cases, const std::filesystem::path& folder,
+                      const wchar_t* name, const Read& read) {
+    const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring()));
+    testsupport::RunSweep(cases, [&](const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << bytes;
+        testsupport::ReadsOrFails([&] {
+            File file(name, context);
+            read(file.archive);
+        });
+    });
 }
 
 }  // namespace objtest

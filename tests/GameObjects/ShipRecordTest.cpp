@@ -15,6 +15,7 @@
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "GameComponents/descs/DescFiles.h"
 #include "GameObjects/ShipFixture.h"
+#include "GameObjects/RecordArchive.h"
 #include "support/DamageSweep.h"
 #include "support/TempDir.h"
 
@@ -145,18 +146,12 @@ TEST_F(ShipRecord, TheSubmarineComesBackAndItsDescKeepsItsTwoNumbers) {
 // fail as the object list's reads fail, in both forms, within the sweep's limits.
 TEST_F(ShipRecord, DamagedRecordsLoadOrFail) {
     const auto ship = AddShip(1, vec3(10, 0, 20));
-    const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(dir.Path().wstring()));
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
-        using File = typename decltype(tag)::type;
-        testsupport::RunSweep(cases, [&](const std::string& bytes) {
-            std::ofstream(dir.Path() / name, std::ios::binary | std::ios::trunc) << bytes;
-            testsupport::ReadsOrFails([&] {
-                File file(name, folder);
-                const GameObjectPtr read = ReadFrom(file.archive);
-                if (auto* loaded = dynamic_cast<Ship*>(read.get())) {
-                    made.push_back(common::counted_ptr<Ship>(loaded));
-                }
-            });
+        objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
+            const GameObjectPtr read = ReadFrom(archive);
+            if (auto* loaded = dynamic_cast<Ship*>(read.get())) {
+                made.push_back(common::counted_ptr<Ship>(loaded));
+            }
         });
     };
     sweep(testsupport::BinarySweep(Write<boost::archive::binary_oarchive>(ship)), L"ship.dat",

@@ -622,15 +622,9 @@ TEST_F(SoldierWorld, AVersionZeroSoldierRecordTakesItsExperienceFromTheSaveRecor
 TEST_F(SoldierWorld, DamagedSoldierRecordsLoadOrFail) {
     const auto soldier = MakeSoldier();
     soldier->SetMovementState(Soldier::Sitting);
-    const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(dir.Path().wstring()));
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
-        using File = typename decltype(tag)::type;
-        testsupport::RunSweep(cases, [&](const std::string& bytes) {
-            std::ofstream(dir.Path() / name, std::ios::binary | std::ios::trunc) << bytes;
-            testsupport::ReadsOrFails([&] {
-                File file(name, folder);
-                Keep(ReadListed(file.archive));
-            });
+        objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
+            Keep(ReadListed(archive));
         });
     };
     sweep(testsupport::BinarySweep(WriteListed<boost::archive::binary_oarchive>(*soldier)), L"soldier.dat",

@@ -16,6 +16,7 @@
 #include "GameObjects/UnitFixture.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "GameObjects/RecordArchive.h"
 #include "support/DamageSweep.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -292,17 +293,11 @@ TEST_F(UnitArchive, DamagedCargoListsAreRefusedOrDropped) {
 TEST_F(UnitArchive, DamagedRecordsLoadOrFail) {
     const auto truck = LoadedTruck();
     truck->Armament.Ammunition1 = 0;
-    const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(dir.Path().wstring()));
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
-        using File = typename decltype(tag)::type;
-        testsupport::RunSweep(cases, [&](const std::string& bytes) {
-            std::ofstream(dir.Path() / name, std::ios::binary | std::ios::trunc) << bytes;
-            testsupport::ReadsOrFails([&] {
-                File file(name, folder);
-                for (const GameObjectPtr& object : ReadFrom(file.archive, 1)) {
-                    Keep(object);
-                }
-            });
+        objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
+            for (const GameObjectPtr& object : ReadFrom(archive, 1)) {
+                Keep(object);
+            }
         });
     };
     sweep(testsupport::BinarySweep(Write<boost::archive::binary_oarchive>({truck})), L"truck.dat",
