@@ -18,7 +18,6 @@
 namespace objects {
 namespace {
 
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeAirplane];
 // Above the ground by more than this the airplane is in the air.
 constexpr float kGroundContact = 0.03f;
 
@@ -28,11 +27,8 @@ bool HasFallSmoke(const AirplaneDesc& desc) {
 
 }  // namespace
 
-Airplane::Airplane() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2), Base(managers::GetNullGameObject()) {}
-
 Airplane::Airplane(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2),
-      Base(managers::GetNullGameObject()) {
+    : Leaf(descName, id, placement) {
     // The unit part of the state as a unit made at the placement; the flight fields keep theirs.
     static_cast<UnitState&>(CurrentStateRecord) =
         UnitState::FromPlacement(placement, managers::TimeManager::Instance().ProcessedEpoch);

@@ -15,6 +15,7 @@
 #include "BaseComponents/math/Vector.h"
 #include "GameComponents/GameObjects/AirplaneState.h"
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/descs/AirplaneDesc.h"
 #include "GameComponents/partsys/ParticleSystem.h"
@@ -48,7 +49,7 @@ public:
     static constexpr std::uint32_t ViewLevelAtBase = 2;
     static constexpr std::uint32_t ViewLevelFlying = 1;
 
-    Airplane();
+    Airplane() = default;
     Airplane(const std::wstring& descName, std::int32_t id, const Transformation& placement);
     // FallSmoke and Base go before the unit.
     ~Airplane() override;
@@ -121,7 +122,7 @@ public:
 
     // The placement in the base's model space while the airplane moves on the base.
     math::mat4x4 BaseRelativeMatrix;
-    GameObjectPtr Base;
+    GameObjectPtr Base = managers::GetNullGameObject();
     partsys::ParticleSystemPtr FallSmoke;
     // The attack run's aim and the distance to it within which the bombs go.
     math::vec3 AttackPoint;

@@ -9,16 +9,8 @@ BOOST_CLASS_EXPORT_KEY2(objects::BridgeSaveState, "BridgeSave")
 BOOST_CLASS_VERSION(objects::BridgeState, 1)
 
 namespace objects {
-namespace {
-
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeBridge];
-
-}  // namespace
-
-Bridge::Bridge() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Bridge::Bridge(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
+    : Leaf(descName, id, placement) {}
 
 void Bridge::FixPlacement() { FitPlacement(*this, {PlacementHeight::Surface, true, true}); }
 

@@ -20,7 +20,7 @@ class Bridge final
     using Leaf = GameObjectLeaf<Bridge, StandingObject, BridgeState, BridgeSaveState, BridgeDesc, TypeBridge>;
 
 public:
-    Bridge();
+    Bridge() = default;
     Bridge(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the bridge and its save record known to the archives.

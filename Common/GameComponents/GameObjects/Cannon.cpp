@@ -21,7 +21,6 @@ BOOST_CLASS_EXPORT_KEY2(objects::CannonSaveState, "CannonSave")
 namespace objects {
 namespace {
 
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeCannon];
 const math::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 // The move status answers of the drag.
@@ -42,10 +41,8 @@ bool IsCarried(const GameObject& object) { return (object.Flags & (GameObject::D
 
 }  // namespace
 
-Cannon::Cannon() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Cannon::Cannon(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {
+    : Leaf(descName, id, placement) {
     static_cast<UnitState&>(CurrentStateRecord) =
         UnitState::FromPlacement(placement, managers::TimeManager::Instance().ProcessedEpoch);
 }

@@ -26,7 +26,7 @@ public:
     // automatic target search.
     static constexpr std::uint32_t OP_Dragging = OP_TransportMode;
 
-    Cannon();
+    Cannon() = default;
     Cannon(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the gun and its save record known to the archives.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/Transformation.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/managers/TimeManager.h"
@@ -128,6 +129,13 @@ public:
 protected:
     static constexpr bool KeepsRenderPlacement = requires(XState& state) { state.RenderTransform; };
 
+    // The class's kind and flags, from its row of the class table.
+    static constexpr const managers::ClassConstants& Row() { return managers::ClassConstantsById[TypeId]; }
+    // Read from an archive, with the row's kind and flags.
+    GameObjectLeaf() : GameObjectLeaf(Row().Kind, Row().Flags, Row().Flags2) {}
+    // The factory's, with the row's kind and flags.
+    GameObjectLeaf(const std::wstring& descName, std::int32_t id, const Transformation& placement)
+        : GameObjectLeaf(descName, id, placement, Row().Kind, Row().Flags, Row().Flags2) {}
     // Read from an archive: both states at the identity, upright, heading 0, epoch 0.
     GameObjectLeaf(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
         : Base(kind, flags, flags2) {}

@@ -11,16 +11,8 @@ BOOST_CLASS_EXPORT_KEY2(objects::MineSaveState, "MineSave")
 BOOST_CLASS_VERSION(objects::MineState, 1)
 
 namespace objects {
-namespace {
-
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeMine];
-
-}  // namespace
-
-Mine::Mine() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Mine::Mine(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
+    : Leaf(descName, id, placement) {}
 
 void Mine::FixPlacement() { FitToGround(*this); }
 

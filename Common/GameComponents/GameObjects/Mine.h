@@ -19,7 +19,7 @@ class Mine final : public GameObjectLeaf<Mine, SpecialObject, MineState, MineSav
     using Leaf = GameObjectLeaf<Mine, SpecialObject, MineState, MineSaveState, MineDesc, TypeMine>;
 
 public:
-    Mine();
+    Mine() = default;
     Mine(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the mine and its save record known to the archives.

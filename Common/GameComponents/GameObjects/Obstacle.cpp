@@ -8,16 +8,8 @@ BOOST_CLASS_EXPORT_KEY2(objects::ObstacleSaveState, "ObstacleSave")
 BOOST_CLASS_VERSION(objects::ObstacleState, 1)
 
 namespace objects {
-namespace {
-
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeObstacle];
-
-}  // namespace
-
-Obstacle::Obstacle() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Obstacle::Obstacle(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
+    : Leaf(descName, id, placement) {}
 
 template <class Archive>
 void serialize(Archive& archive, ObstacleState& state, const unsigned int version) {

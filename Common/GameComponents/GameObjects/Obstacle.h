@@ -19,7 +19,7 @@ class Obstacle final : public GameObjectLeaf<Obstacle, SpecialObject, ObstacleSt
     using Leaf = GameObjectLeaf<Obstacle, SpecialObject, ObstacleState, ObstacleSaveState, ObstacleDesc, TypeObstacle>;
 
 public:
-    Obstacle();
+    Obstacle() = default;
     Obstacle(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the obstacle and its save record known to the archives.

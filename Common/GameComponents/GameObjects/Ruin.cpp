@@ -5,16 +5,8 @@
 #include "GameComponents/descs/DescEnumerations.h"
 
 namespace objects {
-namespace {
-
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeRuin];
-
-}  // namespace
-
-Ruin::Ruin() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Ruin::Ruin(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
+    : Leaf(descName, id, placement) {}
 
 Ruin::~Ruin() = default;
 

@@ -32,7 +32,7 @@ public:
     // The fall ends once the up vector's height is at most this.
     static constexpr float FallEndHeight = 0.3f;
 
-    Ruin();
+    Ruin() = default;
     Ruin(const std::wstring& descName, std::int32_t id, const Transformation& placement);
     ~Ruin() override;
 

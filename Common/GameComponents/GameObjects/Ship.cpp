@@ -23,7 +23,6 @@ BOOST_CLASS_VERSION(objects::ShipSaveState, 0)
 namespace objects {
 namespace {
 
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeShip];
 constexpr float kEpochsPerSecond = 10.0f;
 // The group of the ship's order menu entries.
 constexpr std::int32_t kOrderGroup = 10;
@@ -32,10 +31,8 @@ math::vec3 PositionOf(const math::mat4x4& m) { return math::vec3(m.m[3][0], m.m[
 
 }  // namespace
 
-Ship::Ship() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Ship::Ship(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {
+    : Leaf(descName, id, placement) {
     static_cast<UnitState&>(CurrentStateRecord) =
         UnitState::FromPlacement(placement, managers::TimeManager::Instance().ProcessedEpoch);
     CurrentStateRecord.ShipHarborState = 0;

@@ -37,7 +37,7 @@ public:
     static constexpr std::int32_t HarborApproaching = 1;
     static constexpr std::int32_t HarborDocked = 3;
 
-    Ship();
+    Ship() = default;
     Ship(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the ship and its save record known to the archives.

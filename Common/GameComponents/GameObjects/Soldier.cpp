@@ -14,7 +14,6 @@
 namespace objects {
 namespace {
 
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeSoldier];
 // The weapon is held across the body: a quarter turn about z at the stance's zone centre.
 constexpr float kFireMatrixTurn = 0.7853982f;
 
@@ -24,10 +23,8 @@ common::SourceLocation Source(int line) {
 
 }  // namespace
 
-Soldier::Soldier() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Soldier::Soldier(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {
+    : Leaf(descName, id, placement) {
     static_cast<UnitState&>(CurrentStateRecord) =
         UnitState::FromPlacement(placement, managers::TimeManager::Instance().ProcessedEpoch);
 }

@@ -78,7 +78,7 @@ public:
 
     using SecondaryFireHandler = void (Soldier::*)(std::int32_t gun, std::int32_t event);
 
-    Soldier();
+    Soldier() = default;
     Soldier(const std::wstring& descName, std::int32_t id, const Transformation& placement);
     ~Soldier() override;
 

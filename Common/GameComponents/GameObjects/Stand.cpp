@@ -15,7 +15,6 @@ BOOST_CLASS_VERSION(objects::StandState, 1)
 namespace objects {
 namespace {
 
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeStand];
 
 // Four quarters of the full stock: 4 above three quarters, down to 1 at a quarter or less.
 template <class T>
@@ -35,10 +34,8 @@ bool IsDump(const GameObjectDesc& desc) {
 
 }  // namespace
 
-Stand::Stand() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Stand::Stand(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
+    : Leaf(descName, id, placement) {}
 
 bool Stand::HasExplodingStock() const {
     switch (Desc->SupplyType) {

@@ -26,7 +26,7 @@ public:
     static constexpr float ExplodingFuel = 5.0f;
     static constexpr std::int32_t ExplodingAmmo = 5;
 
-    Stand();
+    Stand() = default;
     Stand(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the stand and its save record known to the archives.

@@ -15,16 +15,13 @@ BOOST_CLASS_VERSION(objects::SubmarineSaveState, 0)
 namespace objects {
 namespace {
 
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeSubmarine];
 // A hull this close to sea level is left where it is.
 constexpr float kSeaLevelTolerance = 0.03f;
 
 }  // namespace
 
-Submarine::Submarine() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Submarine::Submarine(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {
+    : Leaf(descName, id, placement) {
     static_cast<UnitState&>(CurrentStateRecord) =
         UnitState::FromPlacement(placement, managers::TimeManager::Instance().ProcessedEpoch);
 }

@@ -20,7 +20,7 @@ class Submarine final
     using Leaf = GameObjectLeaf<Submarine, Unit, SubmarineState, SubmarineSaveState, SubmarineDesc, TypeSubmarine>;
 
 public:
-    Submarine();
+    Submarine() = default;
     Submarine(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the submarine and its save record known to the archives.

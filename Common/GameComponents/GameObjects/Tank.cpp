@@ -19,7 +19,6 @@ BOOST_CLASS_VERSION(objects::TankState, 1)
 namespace objects {
 namespace {
 
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeTank];
 constexpr std::int32_t kWater = 9;
 // The logic placement follows the cell only beyond these.
 constexpr float kHeightTolerance = 0.03f;
@@ -260,10 +259,8 @@ void PlaceHullRelative(Unit& unit, const HullGround& ground, const math::ray& pl
     MarkPlaced(unit);
 }
 
-Tank::Tank() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Tank::Tank(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {
+    : Leaf(descName, id, placement) {
     static_cast<UnitState&>(CurrentStateRecord) =
         UnitState::FromPlacement(placement, managers::TimeManager::Instance().ProcessedEpoch);
 }

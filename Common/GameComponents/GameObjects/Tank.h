@@ -73,7 +73,7 @@ public:
     // A rock lasts this many epochs.
     static constexpr std::int32_t RockEpochs = 15;
 
-    Tank();
+    Tank() = default;
     Tank(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the tank and its save record known to the archives.

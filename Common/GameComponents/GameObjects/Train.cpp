@@ -26,7 +26,6 @@ BOOST_CLASS_VERSION(objects::TrainSaveState, 0)
 namespace objects {
 namespace {
 
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeTrain];
 
 Train* AsTrain(const UnitPtr& unit) { return TrainOrNull(unit.get()); }
 
@@ -36,10 +35,8 @@ Train* TrainOrNull(GameObject* object) {
     return object != nullptr && (object->Flags & GameObject::Train) != 0 ? static_cast<Train*>(object) : nullptr;
 }
 
-Train::Train() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Train::Train(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {
+    : Leaf(descName, id, placement) {
     static_cast<UnitState&>(CurrentStateRecord) =
         UnitState::FromPlacement(placement, managers::TimeManager::Instance().ProcessedEpoch);
 }

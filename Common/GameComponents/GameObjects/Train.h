@@ -44,7 +44,7 @@ public:
     static constexpr std::uint32_t OutsideZoneColor = 0xFF0080FF;
     static constexpr std::uint32_t GoalColor = 0xFFFFFF00;
 
-    Train();
+    Train() = default;
     Train(const std::wstring& descName, std::int32_t id, const Transformation& placement);
     ~Train() override;
 

@@ -11,16 +11,8 @@ BOOST_CLASS_EXPORT_KEY2(objects::TreeSaveState, "TreeSave")
 BOOST_CLASS_VERSION(objects::TreeState, 1)
 
 namespace objects {
-namespace {
-
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeTree];
-
-}  // namespace
-
-Tree::Tree() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Tree::Tree(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
+    : Leaf(descName, id, placement) {}
 
 void Tree::FixPlacement() { FitToGround(*this); }
 

@@ -26,7 +26,7 @@ public:
     static constexpr float SplashShare = 0.030303031f;
     static constexpr float DirectThreshold = 200.0f;
 
-    Tree();
+    Tree() = default;
     Tree(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the tree and its save record known to the archives.

@@ -7,16 +7,8 @@ BOOST_CLASS_EXPORT_KEY2(objects::Trigger, "Trigger")
 BOOST_CLASS_EXPORT_KEY2(objects::TriggerSaveState, "TriggerSave")
 
 namespace objects {
-namespace {
-
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeTrigger];
-
-}  // namespace
-
-Trigger::Trigger() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Trigger::Trigger(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
+    : Leaf(descName, id, placement) {}
 
 template <class Archive>
 void serialize(Archive& archive, TriggerState& state, const unsigned int version) {

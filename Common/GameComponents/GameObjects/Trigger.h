@@ -21,7 +21,7 @@ public:
     // The colour of its bounds in the editor.
     static constexpr std::uint32_t EditorColour = 0xFFFFFFFFu;
 
-    Trigger();
+    Trigger() = default;
     Trigger(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the trigger and its save record known to the archives.

@@ -19,15 +19,12 @@ BOOST_CLASS_VERSION(objects::VehicleState, 1)
 namespace objects {
 namespace {
 
-constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeVehicle];
 constexpr std::int32_t kDynamicTerrain = 14;
 
 }  // namespace
 
-Vehicle::Vehicle() : Leaf(kConstants.Kind, kConstants.Flags, kConstants.Flags2) {}
-
 Vehicle::Vehicle(const std::wstring& descName, std::int32_t id, const Transformation& placement)
-    : Leaf(descName, id, placement, kConstants.Kind, kConstants.Flags, kConstants.Flags2) {
+    : Leaf(descName, id, placement) {
     static_cast<UnitState&>(CurrentStateRecord) =
         UnitState::FromPlacement(placement, managers::TimeManager::Instance().ProcessedEpoch);
 }

@@ -25,7 +25,7 @@ public:
     // The epochs between the cargo explosion and the death.
     static constexpr std::int32_t CargoExplosionEpochs = 4;
 
-    Vehicle();
+    Vehicle() = default;
     Vehicle(const std::wstring& descName, std::int32_t id, const Transformation& placement);
 
     // Makes the vehicle and its save record known to the archives.
