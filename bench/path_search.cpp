@@ -23,12 +23,12 @@
 #include "GameComponents/map/PathHelper.h"
 #include "GameComponents/map/PathUnit.h"
 #include "Ratios.h"
+#include "TextbookAStar.h"
 
 namespace {
 
 constexpr std::int32_t kCellSize = 4;
-constexpr std::int32_t kSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                       {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+using benchastar::kSteps;
 constexpr std::int32_t kLengths[8] = {14, 10, 14, 10, 10, 14, 10, 14};
 
 // The costs both searches use: 10 a straight step, 14 a diagonal one, more uphill of a slope.
@@ -154,52 +154,24 @@ void BM_GridPathSearch(benchmark::State& state) {
 void BM_BaselineTextbookAStar(benchmark::State& state) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     map::GridMap& grid = TerrainOf(n).grid;
-    const std::int32_t count = n * n;
-    const std::int32_t goal = count - 1;
     std::int64_t expansions = 0;
     std::int64_t cost = 0;
-    std::vector<std::int32_t> g;
-    std::vector<char> closed;
-    for (auto _ : state) {
-        g.assign(count, std::numeric_limits<std::int32_t>::max());
-        closed.assign(count, 0);
-        using Entry = std::pair<std::int32_t, std::int32_t>;  // (f, cell index)
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-        g[0] = 0;
-        open.push({Estimate(n - 1, n - 1), 0});
-        while (!open.empty()) {
-            const std::int32_t i = open.top().second;
-            open.pop();
-            if (closed[i]) {
-                continue;
-            }
-            closed[i] = 1;
-            ++expansions;
-            if (i == goal) {
-                break;
-            }
-            const std::int32_t cx = i % n;
-            const std::int32_t cy = i / n;
-            const map::Cell& from = grid.Grid.GetStoredCell(cx, cy);
-            for (const auto& step : kSteps) {
-                const std::int32_t nx = cx + step[0];
-                const std::int32_t ny = cy + step[1];
-                if (nx < 0 || ny < 0 || nx >= n || ny >= n) {
-                    continue;
-                }
-                const map::Cell& to = grid.Grid.GetStoredCell(nx, ny);
-                const std::int32_t j = ny * n + nx;
-                if (closed[j] || !Passable(to)) {
-                    continue;
-                }
-                const std::int32_t ng = g[i] + Step(from, to);
-                if (ng < g[j]) {
-                    g[j] = ng;
-                    open.push({ng + Estimate(n - 1 - nx, n - 1 - ny), j});
-                }
-            }
+    benchastar::Scratch scratch;
+    // Each cell through the game's own lookup, the expanded one once for all its neighbours.
+    const map::Cell* from = nullptr;
+    std::int32_t fromIndex = -1;
+    const auto step = [&](std::int32_t cx, std::int32_t cy, std::int32_t nx, std::int32_t ny) {
+        if (cy * n + cx != fromIndex) {
+            fromIndex = cy * n + cx;
+            from = &grid.Grid.GetStoredCell(cx, cy);
         }
-        cost = g[goal];
+        const map::Cell& to = grid.Grid.GetStoredCell(nx, ny);
+        return Passable(to) ? Step(*from, to) : -1;
+    };
+    const auto estimate = [n](std::int32_t x, std::int32_t y) { return Estimate(n - 1 - x, n - 1 - y); };
+    for (auto _ : state) {
+        fromIndex = -1;
+        cost = benchastar::Search(n, estimate, step, scratch, expansions);
     }
     CheckCost(state, n, cost);
     state.SetItemsProcessed(expansions);

@@ -21,6 +21,7 @@
 #include "GameComponents/map/GridMap.h"
 #include "GameComponents/map/PathHelper.h"
 #include "Ratios.h"
+#include "TextbookAStar.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr std::int32_t kCellSize = 4;
 constexpr std::int16_t kDeep = 1000;      // centimetres
 constexpr std::int16_t kShallow = 100;    // an island's shelf, too shallow for the ship
 constexpr float kDraught = 3.0f;
-constexpr std::int32_t kSteps[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 
 bool Sailable(const map::Cell& cell) { return static_cast<float>(cell.WaterDepth) * 0.01f > kDraught; }
 
@@ -103,8 +103,6 @@ void BM_ShipPathSearch(benchmark::State& state) {
 
 void BM_BaselineTextbookAStar(benchmark::State& state) {
     map::GridMap& grid = TheSea().grid;
-    const std::int32_t count = kCells * kCells;
-    const std::int32_t goal = count - 1;
     // The ship's estimate far from the ship: ten times the distance in map units (four to a
     // cell), so that both searches take the same route through as many cells.
     const auto estimate = [](std::int32_t cx, std::int32_t cy) {
@@ -112,47 +110,16 @@ void BM_BaselineTextbookAStar(benchmark::State& state) {
         const float dy = static_cast<float>((kCells - 1 - cy) * kCellSize);
         return static_cast<std::int32_t>(std::sqrt(dx * dx + dy * dy) * 10.0f + 0.5f);
     };
-    std::int64_t expansions = 0;
-    std::vector<std::int32_t> g;
-    std::vector<char> closed;
-    for (auto _ : state) {
-        g.assign(count, std::numeric_limits<std::int32_t>::max());
-        closed.assign(count, 0);
-        using Entry = std::pair<std::int32_t, std::int32_t>;  // (f, cell index)
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-        g[0] = 0;
-        open.push({estimate(0, 0), 0});
-        while (!open.empty()) {
-            const std::int32_t i = open.top().second;
-            open.pop();
-            if (closed[i]) {
-                continue;
-            }
-            closed[i] = 1;
-            ++expansions;
-            if (i == goal) {
-                break;
-            }
-            const std::int32_t cx = i % kCells;
-            const std::int32_t cy = i / kCells;
-            for (const auto& step : kSteps) {
-                const std::int32_t nx = cx + step[0];
-                const std::int32_t ny = cy + step[1];
-                if (nx < 0 || ny < 0 || nx >= kCells || ny >= kCells) {
-                    continue;
-                }
-                const std::int32_t j = ny * kCells + nx;
-                if (closed[j] || !Sailable(grid.Grid.GetStoredCell(nx, ny))) {
-                    continue;
-                }
-                const std::int32_t ng = g[i] + (step[0] == 0 || step[1] == 0 ? 10 : 14);
-                if (ng < g[j]) {
-                    g[j] = ng;
-                    open.push({ng + estimate(nx, ny), j});
-                }
-            }
+    const auto step = [&grid](std::int32_t cx, std::int32_t cy, std::int32_t nx, std::int32_t ny) {
+        if (!Sailable(grid.Grid.GetStoredCell(nx, ny))) {
+            return -1;
         }
-        if (g[goal] == std::numeric_limits<std::int32_t>::max()) {
+        return nx == cx || ny == cy ? 10 : 14;
+    };
+    std::int64_t expansions = 0;
+    benchastar::Scratch scratch;
+    for (auto _ : state) {
+        if (benchastar::Search(kCells, estimate, step, scratch, expansions) == std::numeric_limits<std::int32_t>::max()) {
             state.SkipWithError("no path to the goal");
             break;
         }
