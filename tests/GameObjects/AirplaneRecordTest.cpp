@@ -37,40 +37,6 @@ std::filesystem::path FixturePath(const char* name) {
 
 std::string Fixture(const char* name) { return testsupport::ReadFileBytes(FixturePath(name)); }
 
-template <class OArchive>
-std::string Write(const GameObjectPtr& object) {
-    std::ostringstream out;
-    {
-        OArchive archive(out);
-        object->StoreSaveState();
-        GameObject* written = object.get();
-        archive << make_nvp("Object", written);
-    }
-    object->ReleaseSaveState();
-    return out.str();
-}
-
-// Read as the object list reads: the object, restored, then PostLoad.
-template <class IArchive>
-GameObjectPtr ReadFrom(IArchive& archive) {
-    GameObject* read = nullptr;
-    archive >> make_nvp("Object", read);
-    const GameObjectPtr object(read);
-    object->RestoreFromSaveState();
-    object->PostLoad();
-    return object;
-}
-
-template <class IArchive>
-GameObjectPtr Read(const std::string& text) {
-    std::istringstream in(text);
-    IArchive archive(in);
-    if constexpr (std::is_same_v<IArchive, poly::CheckedXmlIArchive>) {
-        archive.init();
-    }
-    return ReadFrom(archive);
-}
-
 class AirplaneRecord : public AirplaneWorld {
 protected:
     // A fighter in the middle of a landing on a truck: parked state, a base, a leg.
@@ -88,7 +54,7 @@ protected:
 
 // As the game writes it (run the tests with VHT_UPDATE_GOLDEN set to write the file again).
 TEST_F(AirplaneRecord, TheRecordIsWrittenAsTheGameWritesIt) {
-    const std::string written = Write<boost::archive::xml_oarchive>(Landing());
+    const std::string written = objtest::WriteListedObject<boost::archive::xml_oarchive>(Landing());
     if (std::getenv("VHT_UPDATE_GOLDEN") != nullptr) {
         std::ofstream(FixturePath("airplane-v2.xml"), std::ios::binary) << written;
     }
@@ -106,10 +72,10 @@ TEST_F(AirplaneRecord, EveryFormComesBackFreeWithoutABaseWhereItWas) {
         const char* form;
         std::function<GameObjectPtr()> read;
     } rows[] = {
-        {"xml", [&] { return Read<poly::CheckedXmlIArchive>(Write<boost::archive::xml_oarchive>(landing)); }},
+        {"xml", [&] { return objtest::ReadListedText<poly::CheckedXmlIArchive>(objtest::WriteListedObject<boost::archive::xml_oarchive>(landing)); }},
         {"binary",
-         [&] { return Read<poly::CheckedBinaryIArchive>(Write<boost::archive::binary_oarchive>(landing)); }},
-        {"version 1, dead", [] { return Read<poly::CheckedXmlIArchive>(Fixture("airplane-v1.xml")); }},
+         [&] { return objtest::ReadListedText<poly::CheckedBinaryIArchive>(objtest::WriteListedObject<boost::archive::binary_oarchive>(landing)); }},
+        {"version 1, dead", [] { return objtest::ReadListedText<poly::CheckedXmlIArchive>(Fixture("airplane-v1.xml")); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.form);
@@ -163,10 +129,10 @@ TEST_F(AirplaneRecord, ConstructionAndTheSaveRecord) {
 TEST_F(AirplaneRecord, DamagedRecordsLoadOrFail) {
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
         objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
-            Keep(ReadFrom(archive));
+            Keep(objtest::ReadListedObject(archive));
         });
     };
-    sweep(testsupport::BinarySweep(Write<boost::archive::binary_oarchive>(Landing())), L"plane.dat",
+    sweep(testsupport::BinarySweep(objtest::WriteListedObject<boost::archive::binary_oarchive>(Landing())), L"plane.dat",
           std::type_identity<poly::BinaryIArchiveFile>());
     sweep(testsupport::XmlSweep(Fixture("airplane-v1.xml")), L"plane.xml", std::type_identity<poly::XmlIArchiveFile>());
 }

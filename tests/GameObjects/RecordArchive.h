@@ -10,10 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "GameComponents/GameObjects/GameObject.h"
 #include "support/DamageSweep.h"
 #include "support/TempDir.h"
 
@@ -73,6 +75,44 @@ void SweepArchiveFile(const std::vector<testsupport::DamagedCopy>& cases, const 
             read(file.archive);
         });
     });
+}
+
+// An object as the object list writes it: its save record stored first, then the object as a
+// pointer.
+template <class OArchive>
+std::string WriteListedObject(const objects::GameObjectPtr& object) {
+    std::ostringstream out;
+    object->StoreSaveState();
+    {
+        OArchive archive(out);
+        objects::GameObject* written = object.get();
+        archive << boost::serialization::make_nvp("Object", written);
+    }
+    object->ReleaseSaveState();
+    return out.str();
+}
+
+// An object as the object list reads it: read as a pointer, restored from its save record,
+// then PostLoad.
+template <class IArchive>
+objects::GameObjectPtr ReadListedObject(IArchive& archive) {
+    objects::GameObject* read = nullptr;
+    archive >> boost::serialization::make_nvp("Object", read);
+    const objects::GameObjectPtr object(read);
+    object->RestoreFromSaveState();
+    object->PostLoad();
+    return object;
+}
+
+// As ReadListedObject, from the bytes of an archive of that form.
+template <class IArchive>
+objects::GameObjectPtr ReadListedText(const std::string& text) {
+    std::istringstream in(text);
+    IArchive archive(in);
+    if constexpr (std::is_same_v<IArchive, poly::CheckedXmlIArchive>) {
+        archive.init();
+    }
+    return ReadListedObject(archive);
 }
 
 }  // namespace objtest

@@ -27,41 +27,6 @@ using objects::GameObjectPtr;
 using shiptest::Ship;
 using shiptest::vec3;
 
-// Written as the object list writes an object: its save record stored first, then as a
-// pointer; read back as the list reads it: restored from its save record.
-template <class OArchive>
-std::string Write(const GameObjectPtr& object) {
-    std::ostringstream out;
-    object->StoreSaveState();
-    {
-        OArchive archive(out);
-        GameObject* written = object.get();
-        archive << make_nvp("Object", written);
-    }
-    object->ReleaseSaveState();
-    return out.str();
-}
-
-template <class IArchive>
-GameObjectPtr ReadFrom(IArchive& archive) {
-    GameObject* read = nullptr;
-    archive >> make_nvp("Object", read);
-    const GameObjectPtr object(read);
-    object->RestoreFromSaveState();
-    object->PostLoad();
-    return object;
-}
-
-template <class IArchive>
-GameObjectPtr Read(const std::string& text) {
-    std::istringstream in(text);
-    IArchive archive(in);
-    if constexpr (std::is_same_v<IArchive, poly::CheckedXmlIArchive>) {
-        archive.init();
-    }
-    return ReadFrom(archive);
-}
-
 std::string Fixture(const char* name) {
     return testsupport::ReadFileBytes(std::filesystem::path(VHT_TEST_DATA_DIR) / "ship" / name);
 }
@@ -70,7 +35,7 @@ class ShipRecord : public shiptest::ShipWorld {
 protected:
     template <class IArchive>
     common::counted_ptr<Ship> Load(const std::string& text) {
-        const GameObjectPtr object = Read<IArchive>(text);
+        const GameObjectPtr object = objtest::ReadListedText<IArchive>(text);
         const common::counted_ptr<Ship> ship(dynamic_cast<Ship*>(object.get()));
         if (ship) {
             made.push_back(ship);
@@ -85,7 +50,7 @@ protected:
         ship->Flags |= GameObject::NextStateChanged;
         ship->ApplyChanges();
         ship->Turrets.GetAt(1)->Health = 7.0f;
-        const auto read = Load<IArchive>(Write<OArchive>(ship));
+        const auto read = Load<IArchive>(objtest::WriteListedObject<OArchive>(ship));
         ASSERT_TRUE(read);
         EXPECT_EQ(read->CurrentShipState().ShipHarborState, 3);
         EXPECT_EQ(read->NextShipState().ShipHarborState, 3);
@@ -130,7 +95,7 @@ TEST_F(ShipRecord, OlderShipsHaveNoTurretsAndOlderStatesNoHarbourState) {
 
 TEST_F(ShipRecord, TheSubmarineComesBackAndItsDescKeepsItsTwoNumbers) {
     const auto submarine = Add<objects::Submarine>(shiptest::kSubmarineDesc, 1, vec3(4, 0, 8));
-    const GameObjectPtr read = Read<poly::CheckedXmlIArchive>(Write<boost::archive::xml_oarchive>(submarine));
+    const GameObjectPtr read = objtest::ReadListedText<poly::CheckedXmlIArchive>(objtest::WriteListedObject<boost::archive::xml_oarchive>(submarine));
     ASSERT_NE(dynamic_cast<objects::Submarine*>(read.get()), nullptr);
     EXPECT_EQ(read->CurrentState().Transformation.GetPosition(), vec3(4, 0, 8));
 
@@ -148,13 +113,13 @@ TEST_F(ShipRecord, DamagedRecordsLoadOrFail) {
     const auto ship = AddShip(1, vec3(10, 0, 20));
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
         objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
-            const GameObjectPtr read = ReadFrom(archive);
+            const GameObjectPtr read = objtest::ReadListedObject(archive);
             if (auto* loaded = dynamic_cast<Ship*>(read.get())) {
                 made.push_back(common::counted_ptr<Ship>(loaded));
             }
         });
     };
-    sweep(testsupport::BinarySweep(Write<boost::archive::binary_oarchive>(ship)), L"ship.dat",
+    sweep(testsupport::BinarySweep(objtest::WriteListedObject<boost::archive::binary_oarchive>(ship)), L"ship.dat",
           std::type_identity<poly::BinaryIArchiveFile>());
     sweep(testsupport::XmlSweep(Fixture("ship-v1.xml")), L"ship.xml", std::type_identity<poly::XmlIArchiveFile>());
 }
