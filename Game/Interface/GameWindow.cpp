@@ -126,3 +126,19 @@ void GameWindow::SetHoverObject(const map::MapObjectPtr& object) {
         m_hoverInWindow = object;
     }
 }
+
+void GameWindow::NotifyTopLevel(int code) {
+    gui::Message message;
+    message.Type = gui::MsgNotify;
+    message.Code = code;
+    message.Id = ControlId;
+    GetTopLevel()->SendMessage(message);
+}
+
+void GameWindow::Cancel() {
+    CancelBoxSelection();
+    KillKeyboardFocus();
+    gui::WindowManager& manager = gui::WindowManager::Instance();
+    manager.UpdateHover(manager.GetLastMousePosition());
+    NotifyTopLevel(NotifyCancel);
+}

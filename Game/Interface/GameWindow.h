@@ -94,6 +94,18 @@ public:
     static constexpr std::uint32_t GroupNumberColour = 0xffffffff;
     static constexpr std::uint32_t BoxColour = 0xff00ff00;
 
+    // The control id of the window's notifications to its top-level window, and their codes.
+    static constexpr int ControlId = 500;
+    enum Notification : int {
+        NotifyCancel = 1000,          // the player pressed Cancel: the game menu, paused
+        NotifyGameEnded = 1001,       // leave to the menu
+        NotifyMissionOver = 1002,     // a campaign goes on to its next mission
+        NotifyRestart = 1003,         // restart the mission
+        NotifyMapLoaded = 1004,
+        NotifyInterfaceReady = 1005,
+        NotifyPlayersLoaded = 1006,
+    };
+
     // The process-wide pointer names this window while it lives.
     GameWindow();
     ~GameWindow() override;
@@ -110,6 +122,12 @@ public:
     // kept and MouseMoved tells whether the pointer moved.
     void SetMousePosition(float x, float y);
     bool MouseMoved() const { return m_mouseMoved; }
+
+    // Cancel: a drag in progress is undone, the keyboard focus dropped, the hover window
+    // updated, and the top-level window told (NotifyCancel).
+    void Cancel();
+    // A notification {MsgNotify, code, ControlId} to the top-level window.
+    void NotifyTopLevel(int code);
 
     // ---- Capture and the pointer --------------------------------------------------------------
     // A left press takes the capture from whichever window holds it and the focus.

@@ -192,6 +192,38 @@ TEST_F(GameWindowSelection, TheBoxSelectsOwnUnitsAsItGrowsAndCancelRestoresTheCl
     }
 }
 
+// The root screen as far as the game window's notifications go.
+class NotifiedRoot : public gui::Window {
+public:
+    GUI_DECLARE_MESSAGE_MAP();
+    void OnGameWindow(const gui::Message& message) { Codes.push_back(message.Code); }
+    std::vector<int> Codes;
+};
+
+GUI_BEGIN_MESSAGE_MAP(NotifiedRoot, gui::Window)
+    GUI_ON_MESSAGE(NotifiedRoot, gui::MsgNotify, GameWindow::NotifyCancel, GameWindow::ControlId, OnGameWindow),
+GUI_END_MESSAGE_MAP()
+
+TEST_F(GameWindowSelection, CancelUndoesADragAndTellsTheRootScreen) {
+    NotifiedRoot root;
+    window.SetOwner(&root);
+    Unit(5, 400, 380);
+    Unit(8, 800, 600);
+    PointAt(800, 600);
+    window.ClickSelect();
+    Drag(360, 340, 480, 430, true);
+    ASSERT_EQ(Selected(), (std::vector<std::int32_t>{5, 8}));
+    window.Cancel();
+    EXPECT_EQ(Selected(), (std::vector<std::int32_t>{8}));
+    EXPECT_FALSE(window.GetSelectionBox().Active);
+    EXPECT_EQ(root.Codes, (std::vector<int>{GameWindow::NotifyCancel}));
+    // Without a drag only the root screen hears of it.
+    window.Cancel();
+    EXPECT_EQ(Selected(), (std::vector<std::int32_t>{8}));
+    EXPECT_EQ(root.Codes.size(), 2u);
+    window.SetOwner(nullptr);
+}
+
 TEST_F(GameWindowSelection, ADoubleClickWithCtrlSelectsTheUnitsOfTheSameClassInView) {
     const auto classed = [&](std::int32_t id, float x, float y, std::int32_t leaf, std::int32_t player = kLocalPlayer) {
         Unit(id, x, y, player)->LeafId = leaf;
