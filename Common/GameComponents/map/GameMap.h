@@ -11,7 +11,8 @@
 //
 // Its operations come in groups, declared below in this order, each defined in a file of its own:
 //   lifetime and render resources   map/GameMap.cpp
-//   objects on the map              map/GameMapObjects.cpp (index, flushes, picking, cells)
+//   objects on the map              map/GameMapObjects.cpp (index, flushes, picking, cells),
+//                                   map/GameMapFrustum.cpp (the frustum query)
 //   loading and saving              MapSerial/GameMapPatches.cpp (the map folder, patch files)
 //   streaming and views             map/GameMapStreaming.cpp, map/GameMapViews.cpp
 //   terrain queries                 map/GameMapQueries.cpp, MapSerial/GameMapGround.cpp (the
@@ -31,6 +32,7 @@
 #include "BaseComponents/GrowArray.h"
 #include "BaseComponents/Timer.h"
 #include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Frustrum.h"
 #include "BaseComponents/math/Ray.h"
 #include "BaseComponents/math/Vector.h"
 #include "BaseComponents/poly/PolyContext.h"
@@ -143,6 +145,13 @@ public:
     // whose bounds the sphere (centre, radius w) meets; empty for kinds outside 0..6 and 9.
     void CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, std::int32_t first,
                                 std::int32_t last);
+    // The objects of kinds first..last (9 at either end as above) of the object tree and of the
+    // aerial list whose local bounds meet the frustum, tested in each object's own space (its
+    // current state's world-to-object matrix); emptied first, in id order, each object once
+    // however many sectors it overlaps. Serves the box and same-type selections
+    // (map/GameMapFrustum.cpp).
+    void QueryObjectsInFrustum(const math::frustrum& frustum, ObjectSet& out, std::int32_t first,
+                               std::int32_t last);
     // For the patch loader: the objects of kinds 0-2 over the leaf re-place themselves;
     // RefreshObjectsAround also applies their changes.
     void FixPlacementAround(const MapLeaf& leaf);

@@ -1,0 +1,144 @@
+#include "Game/Interface/GameWindow.h"
+
+#include <cstdlib>
+
+#include "GameComponents/GameObjects/GameObjectTypes.h"
+#include "GUI/WindowManager.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/map/GameMap.h"
+
+namespace {
+
+using Types = objects::GameObjectTypes;
+
+GameWindow* g_current = nullptr;
+
+// Every kind of object the selection may hold: not the null object, alive, selectable by its
+// owner, drawn and not riding as cargo.
+constexpr std::uint32_t kSelectableFlag = Types::OwnSelectable;
+constexpr std::uint32_t kUnselectableFlags = Types::Drawable | Types::Cargo;
+constexpr std::uint32_t kVisibleFlags = 0x200060;
+// The hover object's mark.
+constexpr std::uint32_t kHighlighted = 0x20000;
+
+}  // namespace
+
+void GameWindow::SelectionBox::Reset() {
+    X0 = X1 = Y0 = Y1 = 0;
+    Objects.clear();
+    Active = false;
+}
+
+bool GameWindow::SelectionBox::Spans(std::int32_t pixels) const {
+    return std::abs(X0 - X1) >= pixels && std::abs(Y0 - Y1) >= pixels;
+}
+
+GameWindow::GameWindow() : m_hoverObject(map::GetNullObject()), m_hoverInWindow(map::GetNullObject()) {
+    m_box.Reset();
+    g_current = this;
+}
+
+GameWindow::~GameWindow() {
+    m_box.Reset();
+    if (m_hoverObject && m_hoverObject->GetId() != 0) {
+        m_hoverObject->SetFlags(kHighlighted, false);
+    }
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+GameWindow* GameWindow::Current() { return g_current; }
+
+bool GameWindow::IsSelectable(const map::MapObject& object) {
+    return object.GetId() != 0 && (object.GetFlags2() & Types::Alive) != 0 &&
+           (object.GetFlags() & kSelectableFlag) != 0 && (object.GetFlags() & kUnselectableFlags) == 0;
+}
+
+bool GameWindow::IsOwn(const map::MapObject& object) { return (object.GetFlags2() & Types::Own) != 0; }
+
+bool GameWindow::IsHostile(const map::MapObject& object) { return (object.GetFlags2() & Types::Hostile) != 0; }
+
+bool GameWindow::IsVisible(const map::MapObject& object) {
+    return (object.GetFlags() & kVisibleFlags) != 0 && (object.GetFlags() & Types::Removed) == 0;
+}
+
+std::int32_t GameWindow::GetGroupNumber(const map::MapObject& object) const {
+    const auto found = m_groupNumbers.find(object.GetId());
+    return found == m_groupNumbers.end() ? -1 : found->second;
+}
+
+bool GameWindow::MayBeSelected(const map::MapObject& object) {
+    const std::int32_t player = object.GetPlayerId();
+    return player == 0 || player == managers::GetCurrentPlayer()->Id;
+}
+
+void GameWindow::SetView(const math::BaseCamera* camera, float width, float height) {
+    m_camera = camera;
+    m_viewportWidth = width > 0.0f ? width : 1.0f;
+    m_viewportHeight = height > 0.0f ? height : 1.0f;
+}
+
+void GameWindow::SetMousePosition(float x, float y) {
+    const gui::Point client = ScreenToClient(gui::Point(x, y));
+    m_previousMouseX = m_mouseX;
+    m_previousMouseY = m_mouseY;
+    m_mouseX = client.X;
+    m_mouseY = client.Y;
+    m_mouseMoved = m_mouseX != m_previousMouseX || m_mouseY != m_previousMouseY;
+}
+
+void GameWindow::OnLButtonDown(const gui::Message& /*message*/) {
+    gui::WindowManager& manager = gui::WindowManager::Instance();
+    if (gui::Window* holder = manager.GetCaptureWindow(); holder != nullptr && holder != this) {
+        holder->OnCaptureLost();
+    }
+    SetCapture();
+    SetFocus();
+}
+
+void GameWindow::OnMouseMove(const gui::Message& message) {
+    if (const auto* mouse = message.Get<gui::DefMouseData>()) {
+        SetMousePosition(mouse->X, mouse->Y);
+    }
+}
+
+void GameWindow::ReleaseMouseCapture() {
+    gui::WindowManager& manager = gui::WindowManager::Instance();
+    if (manager.GetCaptureWindow() == this) {
+        ReleaseCapture();
+    }
+    manager.UpdateHover(manager.GetLastMousePosition());
+}
+
+void GameWindow::SetHoverObject(const map::MapObjectPtr& object) {
+    if (object.get() != m_hoverObject.get()) {
+        if (m_hoverObject && m_hoverObject->GetId() != 0) {
+            m_hoverObject->SetFlags(kHighlighted, false);
+        }
+        if (object && object->GetId() != 0) {
+            object->SetFlags(kHighlighted, true);
+        }
+        m_hoverObject = object;
+    }
+    if (gui::WindowManager::Instance().GetHoverWindow() == this) {
+        m_hoverInWindow = object;
+    }
+}
+
+void GameWindow::NotifyTopLevel(int code) {
+    gui::Message message;
+    message.Type = gui::MsgNotify;
+    message.Code = code;
+    message.Id = ControlId;
+    GetTopLevel()->SendMessage(message);
+}
+
+void GameWindow::Cancel() {
+    CancelBoxSelection();
+    KillKeyboardFocus();
+    gui::WindowManager& manager = gui::WindowManager::Instance();
+    manager.UpdateHover(manager.GetLastMousePosition());
+    NotifyTopLevel(NotifyCancel);
+}
