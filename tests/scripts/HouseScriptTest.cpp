@@ -9,6 +9,7 @@
 
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
+#include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/ObjectScriptTables.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/ObjectTables.h"
@@ -116,6 +117,21 @@ TEST_F(HouseTable, AttackObjectQueuesTheHousesOrderOnlyForARealTarget) {
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->Origin, objects::GameObjectCommand::OriginUnitScript);
     EXPECT_EQ(order->Target.get(), near.get());
+}
+
+// The house's own RegisterLua reaches its table through the hook.
+TEST_F(HouseTable, TheHouseRegistersItsTableInItsOwnState) {
+    WriteDesc<objects::HouseDesc>(L"house.dsc", [](objects::HouseDesc& desc) { desc.Garrison = 2; });
+    const auto real = Make<objects::House>(L"house.dsc", 9, owner, Place(0.0f));
+    real->Lua = std::make_unique<scripts::LuaState>(true);
+    real->RegisterLua();
+    scripts::LuaState& lua = *real->Lua;
+    lua.PushLightUserData(real.get());
+    lua.SetGlobal("self");
+    lua.DoString(L"n = 0 for _, o in ipairs(house.GetEnemyList(self)) do n = n + 1 end", L"test");
+    lua.GetGlobal("n");
+    EXPECT_EQ(lua.ToNumber(-1), 3.0);
+    lua.Pop(1);
 }
 
 TEST(ObjectScriptTables, AClassWithoutRegistrarAddsNoTable) {
