@@ -103,6 +103,31 @@ TEST_F(HouseWorld, AHitOnAZoneThatIsNoRecordStillHurtsTheGarrisonAndRaisesTheLev
     EXPECT_EQ(house->GetIntactZones(), 6);
 }
 
+TEST_F(HouseWorld, TheGarrisonsShareOfAHitIsDrawnOncePerSoldierAndABlastSparesIt) {
+    const auto house = AddHouse();
+    const objects::PlayerPtr mine = AddPlayer(1, 1);
+    const auto soldiers = Garrison(*house, mine, 1, 3);
+    math::RandomNG::ClearHistory();
+    // Amount 300: 30 inside, 10 at most for each of the three.
+    house->ReceiveDirectDamage(600.0f, 0.0f, -1, vec3(0, 1, 0), kDistance);
+    std::vector<std::wstring> shares;
+    for (const std::wstring& line : math::RandomNG::History()) {
+        if (line.find(L"RandomHalf") != std::wstring::npos) {
+            shares.push_back(line);
+        }
+    }
+    EXPECT_EQ(shares, std::vector<std::wstring>(3, L"Object: Id 100 (Stone house) RandomHalf 10.000000"));
+    for (const auto& soldier : soldiers) {
+        EXPECT_GE(soldier->Health, soldier->GetMaxHealth() - 10.0f);
+    }
+    const float before = soldiers[0]->Health + soldiers[1]->Health + soldiers[2]->Health;
+    const std::int32_t wall = Zone(*house, L"wall_1");
+    house->ReceiveSplashDamage(600.0f, 0.0f, {{wall, house->Model.GetDamageZoneBox(wall).Origin}},
+                               math::vec4(house->GetDamageZones()[wall].HitPoint, 10.0f));
+    EXPECT_EQ(soldiers[0]->Health + soldiers[1]->Health + soldiers[2]->Health, before);
+    EXPECT_LT(house->GetDamageZones()[wall].Strength, 350.0f);
+}
+
 TEST_F(HouseWorld, TheCollapseKillsTheGarrisonAndLeavesTheDecalAndTheRuin) {
     const auto house = AddHouse();
     const objects::PlayerPtr mine = AddPlayer(1, 1);

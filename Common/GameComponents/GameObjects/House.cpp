@@ -86,16 +86,12 @@ void House::StoreSaveState() {
 
 void House::ReleaseSaveState() {
     Leaf::ReleaseSaveState();
-    for (const GameObjectPtr& member : Garrison.Members) {
-        member->ReleaseSaveState();
-    }
+    ForEachMember(&GameObject::ReleaseSaveState);
 }
 
 void House::PostLoad() {
     Leaf::PostLoad();
-    for (const GameObjectPtr& member : Garrison.Members) {
-        member->PostLoad();
-    }
+    ForEachMember(&GameObject::PostLoad);
 }
 
 void House::Activate() {
@@ -149,14 +145,10 @@ void House::EvacuationStep() {
         SetAttachedUnit(Garrison.GetLast());
         return;
     }
-    Garrison.Remove(member.get());
-    EjectUnit(member, false, true, math::vec3());
-    if (Garrison.IsEmpty()) {
-        ReleaseToNullPlayer();
-    } else {
+    Release(member);
+    if (!Garrison.IsEmpty()) {
         SetAttachedUnit(Garrison.GetLast());
     }
-    ResetSight(*member);
 }
 
 void House::SetPlayer(const PlayerPtr& player) {
@@ -168,16 +160,12 @@ void House::SetPlayer(const PlayerPtr& player) {
 
 void House::AddViewer() {
     Leaf::AddViewer();
-    for (const GameObjectPtr& member : Garrison.Members) {
-        member->AddViewer();
-    }
+    ForEachMember(&GameObject::AddViewer);
 }
 
 void House::RemoveViewer() {
     Leaf::RemoveViewer();
-    for (const GameObjectPtr& member : Garrison.Members) {
-        member->RemoveViewer();
-    }
+    ForEachMember(&GameObject::RemoveViewer);
 }
 
 void House::RegisterLua() {

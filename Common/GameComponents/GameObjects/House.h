@@ -146,6 +146,12 @@ private:
     // Out of the garrison and placed outside at the entrance, its own sight again; the house's
     // player goes when the last one left.
     void Release(const GameObjectPtr& member);
+    // The member's operation of that name on each member, in garrison order.
+    void ForEachMember(void (GameObject::*step)()) {
+        for (const GameObjectPtr& member : Garrison.Members) {
+            ((*member).*step)();
+        }
+    }
     // The members as they are now, for walks during which members may leave.
     std::vector<GameObjectPtr> Members() const { return Garrison.Members; }
     static void ResetSight(GameObject& member);
