@@ -14,6 +14,7 @@
 #include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/Bridge.h"
 #include "GameComponents/GameObjects/Cannon.h"
+#include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Obstacle.h"
@@ -83,12 +84,17 @@ const ListedObject kObjects[] = {
     {84, L"Units/Infantry/rifleman.dsc", 2, 280, 160, -math::Pi / 2.0f, typeid(objects::Soldier)},
     {85, L"Units/Infantry/rifleman.dsc", 2, 289, 160, -math::Pi / 2.0f, typeid(objects::Soldier)},
     {86, L"Units/Infantry/rifleman.dsc", 2, 298, 160, -math::Pi / 2.0f, typeid(objects::Soldier)},
+    // The stone house east of the squads, beyond their sight, owned by the first player through
+    // its garrison of two riflemen (the ids after its own).
+    {120, L"Objects/Buildings/house_stone.dsc", 1, 350, 100, 0.0f, typeid(objects::House)},
     // Nobody's supply truck beside the field gun, near enough for its runner.
     {180, L"Units/Vehicles/supply_truck.dsc", 0, -95, -55.5f, 0.0f, typeid(objects::Vehicle)},
 };
 // The train's cars in the list, the locomotive first; the wagon carries six riflemen and the
 // flatcar a truck, made after the listed objects.
 constexpr std::size_t kTrain = 12;
+// The riflemen in the stone house.
+constexpr int kGarrison = 2;
 // The fighter's FlyingHeight: an airplane is listed in the air, not on the ground.
 constexpr float kFlyingHeight = 100.0f;
 
@@ -124,6 +130,14 @@ std::string WriteList() {
         // A unit's post is where it is listed: a supply unit works around it.
         if (auto* unit = dynamic_cast<objects::Unit*>(list.Objects.back().get())) {
             unit->OnChangeDislocation(at);
+        }
+        if (auto* house = dynamic_cast<objects::House*>(list.Objects.back().get())) {
+            for (int i = 0; i < kGarrison; ++i) {
+                const objects::GameObjectPtr rifleman =
+                    manager.CreateObject(L"Units/Infantry/rifleman.dsc", owner, objects::Transformation(at, math::AxisY, 0.0f));
+                house->AddToGarrison(rifleman);
+                rifleman->LoadInto(house->CurrentState().Transformation.Matrix, list.Objects.back());
+            }
         }
     }
     const auto car = [&list](std::size_t i) { return objects::TrainOrNull(list.Objects[kTrain + i].get()); };
@@ -167,6 +181,13 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;
     }
     EXPECT_EQ(static_cast<objects::Ship&>(*mission->Find(50)).Turrets.GetCount(), 2);
+    const auto& house = static_cast<objects::House&>(*mission->Find(120));
+    ASSERT_EQ(house.GetGarrison().GetCount(), kGarrison);
+    for (std::int32_t i = 0; i < kGarrison; ++i) {
+        const objects::GameObject& member = *house.GetGarrison().GetAt(static_cast<std::size_t>(i));
+        EXPECT_EQ(member.Id, 121 + i);
+        EXPECT_EQ(member.Carrier.get(), &house);
+    }
     mission->Activate();
     const auto& wagon = static_cast<objects::Unit&>(*mission->Find(27));
     EXPECT_EQ(wagon.GetParent().get(), mission->Find(26).get());
