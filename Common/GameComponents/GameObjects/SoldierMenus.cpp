@@ -18,9 +18,7 @@ constexpr std::int32_t kSupplyFrom = 13;
 constexpr std::int32_t kBoard = 15;
 constexpr std::int32_t kHeal = 17;
 constexpr std::int32_t kRepair = 19;
-constexpr std::int32_t kAttackPlace = 21;
 constexpr std::int32_t kMove = 22;
-constexpr std::int32_t kAttackObject = 23;
 
 // Boarding a trench at one of its positions: the record carries the position's index as its
 // point's x, as the dispatcher reads it.
@@ -53,12 +51,6 @@ void Add(OrderCommandDescList& list, std::int32_t priority, bool enabled) {
     list.emplace_back(new Desc(priority, enabled));
 }
 
-bool IsHostile(const GameObject& a, const GameObject& b) {
-    const std::int32_t mine = a.GetPlayer()->AllianceId;
-    const std::int32_t theirs = b.GetPlayer()->AllianceId;
-    return mine != 0 && theirs != 0 && mine != theirs;
-}
-
 bool IsAllied(const GameObject& a, const GameObject& b) {
     const std::int32_t mine = a.GetPlayer()->AllianceId;
     return mine != 0 && mine == b.GetPlayer()->AllianceId;
@@ -79,8 +71,9 @@ std::int32_t PlaceFor(Trench& trench, const math::vec3& point) {
 
 GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectPtr& target, const math::ray& cursor,
                                                                const math::vec3& point) {
-    if (target.get() == this) {
-        return {};
+    // Itself, the ground and an enemy: as every unit answers.
+    if (target.get() == this || target->Id == 0 || IsEnemy(*target)) {
+        return Leaf::GetContextCommandDesc(target, cursor, point);
     }
     const auto move = [&]() -> GameObjectContextCommandDescPtr {
         if (IsPositionPassable(point)) {
@@ -88,25 +81,6 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
         }
         return {};
     };
-    if (target->Id == 0) {
-        return move();
-    }
-    if (IsHostile(*this, *target)) {
-        math::vec3 hit;
-        std::int32_t part = -1;
-        if (!CanFire() || !target->IntersectModel(math::segment(cursor.Origin, point), part, hit) ||
-            !IsOutsideGunDeadZone(hit, 0)) {
-            return {};
-        }
-        if (HasGunOption()) {
-            const math::vec3 local = math::TransformCoord(hit, target->CurrentState().Transformation.Inverse);
-            return Offer<ContextAttackObjectDesc>(kAttackObject, target, local);
-        }
-        if (HasBallisticGun()) {
-            return Offer<ContextAttackPlaceDesc>(kAttackPlace, hit);
-        }
-        return {};
-    }
     auto* unit = target->Kind == KindUnit ? dynamic_cast<Unit*>(target.get()) : nullptr;
     if (target->PlayerId == 0) {
         if (unit == nullptr) {
