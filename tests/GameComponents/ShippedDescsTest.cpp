@@ -748,6 +748,26 @@ const Shipped kShipped[] = {
              house.DeadDecal = L"crater.dcd";
          });
      }},
+    // The demo's stone house: four soldiers fire from its two walls; it breaks wall by wall.
+    {L"Objects/Buildings/house_stone.dsc",
+     [] {
+         return Make<objects::HouseDesc>([](objects::HouseDesc& house) {
+             house.ModelFile = L"buildings/house_stone.mdl";
+             house.Name = L"Stone house";
+             house.TargetType = objects::TargetType::House;
+             house.TargetCost = 30;
+             house.Score = 150;
+             house.Health = 1000.0f;
+             house.VehiclePassability = 0;
+             house.HumanPassability = 0;
+             house.BoundingRadius = 5.0f;
+             house.RuinDescs = {L"Effects/ruins/house_small.dsc"};
+             house.EffectDescs = {L"Effects/buildings/house_collapse.dsc"};
+             house.Sounds.DeathSound = L"Explosion";
+             house.Garrison = 4;
+             house.DeadDecal = L"crater.dcd";
+         });
+     }},
     {L"Effects/ruins/house_small.dsc",
      [] {
          return Make<objects::RuinDesc>([](objects::RuinDesc& ruin) {

@@ -10,7 +10,7 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/Ruin.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
-#include "GameComponents/descs/HouseDesc.h"
+#include "GameComponents/descs/AirfieldDesc.h"
 #include "GameComponents/descs/WeaponDesc.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameObjects/ObjectFixture.h"
@@ -182,8 +182,8 @@ TEST_F(Ruins, EmptyListsStillDrawThreeTimes) {
 
 TEST_F(Ruins, ABadEffectIsLoggedAndTheDecalStillMadeAGoodOneEntersTheMap) {
     // A desc of a class that no creator makes (yet).
-    WriteDesc<objects::HouseDesc>(L"house.dsc", [](objects::HouseDesc&) {});
-    for (const std::wstring& effect : {std::wstring(L"house.dsc"), objtest::kEffectDesc}) {
+    WriteDesc<objects::AirfieldDesc>(L"airfield.dsc", [](objects::AirfieldDesc&) {});
+    for (const std::wstring& effect : {std::wstring(L"airfield.dsc"), objtest::kEffectDesc}) {
         SCOPED_TRACE(testing::Message() << effect.size());
         WriteDesc<objects::ShellDesc>(L"burning.dsc", [&](objects::ShellDesc& desc) {
             desc.Name = L"burning";
@@ -204,8 +204,8 @@ TEST_F(Ruins, ABadEffectIsLoggedAndTheDecalStillMadeAGoodOneEntersTheMap) {
         EXPECT_EQ(history[3], L"Object: Id 7 (burning) Random 3.141593");
         // Either way the effect took the next id.
         EXPECT_EQ(managers::ObjectManager::Instance().OIDs, 8);
-        const bool bad = effect == L"house.dsc";
-        EXPECT_EQ(log.Contents().find("Incorrect EffectDesc(house.dsc) in burning.dsc!") != std::string::npos, bad);
+        const bool bad = effect == L"airfield.dsc";
+        EXPECT_EQ(log.Contents().find("Incorrect EffectDesc(airfield.dsc) in burning.dsc!") != std::string::npos, bad);
         EXPECT_EQ(map::GameMap::Instance().PendingAdds.size(), bad ? 0u : 1u);
     }
 }

@@ -140,6 +140,19 @@ public:
         m_model->Locators.push_back(locator);
     }
 
+    // A model locator (type 2) at `position` whose x axis points along the ground direction
+    // `facing` (x, z), its y axis up.
+    void AddFacingLocator(const std::wstring& name, const vec3& position, float facingX, float facingZ) {
+        AddLocator(name, -1, position);
+        math::mat4x4& m = m_model->Locators.back().Transform;
+        const float row[3][3] = {{facingX, 0, facingZ}, {0, 1, 0}, {-facingZ, 0, facingX}};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                m.m[r][c] = row[r][c];
+            }
+        }
+    }
+
     void AddAnimation(models::AnimationSet set) { m_model->Animation.Tracks.push_back(std::move(set)); }
 
     // The mesh and the one subset of every frame, the box from the frames; then the model check.
@@ -625,6 +638,49 @@ models::ModelPtr MakeHouse() {
     return house.Finish(L"house_small.dds", false);
 }
 
+// A stone house soldiers garrison: a basement, an interior, two walls with a fire position
+// each (wall_1 facing +z, wall_2 facing -z), a corner and a roof, each a damage zone with its
+// frame group and, but for the basement and the interior, its debris.
+models::ModelPtr MakeStoneHouse() {
+    ModelMaker house(L"house_stone.mdl");
+    const std::int32_t root = house.AddBone(L"house", -1, vec3(0, 0, 0), false);
+    const float stone[4] = {0, 0, 1, 0.5f};
+    const float tiles[4] = {0, 0.5f, 1, 1};
+    struct Part {
+        const wchar_t* zone;   // after "damagezone_"
+        const wchar_t* group;  // the intact frame group
+        vec3 centre;
+        vec3 half;
+        bool debris;
+    };
+    const Part parts[] = {
+        {L"basement", L"basement", vec3(0, 0.25f, 0), vec3(4.0f, 0.25f, 3.0f), false},
+        {L"interior", L"interior", vec3(0, 1.75f, 0), vec3(3.6f, 1.25f, 2.6f), false},
+        {L"1", L"wall_1", vec3(0, 1.75f, 2.8f), vec3(3.6f, 1.25f, 0.2f), true},
+        {L"2", L"wall_2", vec3(0, 1.75f, -2.8f), vec3(3.6f, 1.25f, 0.2f), true},
+        {L"1a", L"corner_1a", vec3(3.8f, 1.75f, 2.8f), vec3(0.2f, 1.25f, 0.2f), true},
+        {L"roof", L"roof", vec3(0, 3.4f, 0), vec3(4.0f, 0.4f, 3.0f), true},
+    };
+    for (const Part& part : parts) {
+        const std::wstring suffix = part.zone;
+        const std::int32_t frame =
+            house.AddBox(part.group, root, part.centre, part.half, suffix == L"roof" ? tiles : stone);
+        house.AddGroup(part.group, {frame});
+        if (part.debris) {
+            const vec3 low(part.centre.x, 0.3f, part.centre.z);
+            const std::int32_t debris = house.AddBox(L"debris_" + suffix, root, low,
+                                                     vec3(part.half.x, 0.3f, part.half.z), stone, false);
+            house.AddGroup(L"debris_" + suffix, {debris});
+        }
+        house.AddZone(L"damagezone_" + suffix, part.centre, part.half);
+    }
+    house.AddFacingLocator(L"locator_fireposition_wall_1_a", vec3(0, 1.8f, 3.1f), 0.0f, 1.0f);
+    house.AddFacingLocator(L"locator_fireposition_wall_2_a", vec3(0, 1.8f, -3.1f), 0.0f, -1.0f);
+    house.AddLocator(L"locator_entrance", -1, vec3(4.5f, 0, 0));
+    house.AddLocator(L"locator_debris_1", -1, vec3(0, 1.0f, 3.0f));
+    return house.Finish(L"house_small.dds", false);
+}
+
 // ---- Tree: a trunk and a crown, both billboards ----
 
 models::ModelPtr MakeTree() {
@@ -810,6 +866,7 @@ int main(int argc, char** argv) {
         models::SaveModel(*MakeRailCar(L"locomotive.mdl", 5.0f, false), L"units/locomotive.mdl", context);
         models::SaveModel(*MakeRailCar(L"wagon.mdl", 4.5f, true), L"units/wagon.mdl", context);
         models::SaveModel(*MakeHouse(), L"buildings/house_small.mdl", context);
+        models::SaveModel(*MakeStoneHouse(), L"buildings/house_stone.mdl", context);
         models::SaveModel(*MakeTree(), L"trees/tree_small.mdl", context);
         models::SaveModel(*MakeBridge(), L"objects/bridge_small.mdl", context);
         models::SaveModel(*MakeAmmoDump(), L"objects/ammo_dump.mdl", context);

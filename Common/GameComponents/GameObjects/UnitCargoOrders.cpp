@@ -4,6 +4,7 @@
 
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
+#include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/descs/HouseDesc.h"
@@ -159,9 +160,54 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
         command.Status = Command::StatusDone;
     };
 
+    // A soldier boards a house through its door, into the garrison.
+    auto* house = (Flags & Soldier) != 0 && target->Kind == KindHouse ? dynamic_cast<House*>(target.get()) : nullptr;
+    if (house != nullptr) {
+        if (command.Status == Command::StatusNew) {
+            SetUnitFlags(AcknowledgeBit, player);
+            if (!house->HasGarrisonPlace()) {
+                RejectCommand(command, sounds.OutOfSpace);
+                return;
+            }
+            if (!OnSameSide(*this, *house)) {
+                RejectCommand(command, sounds.CommandFailed);
+                return;
+            }
+            AcceptCommand(command, sounds.CommandAccepted);
+            SetMoveGoal(house->GetEntrancePoint(), GetUnitDesc().DistanceToDestination, nullptr);
+            if (player) {
+                UnitFlags |= PlayerLinkOrderBit;
+            }
+            OrderState = UOS_Boarding;
+            return;
+        }
+        if (command.Status == Command::StatusCancelRequested || IsDeadOrDying(*house) || IsEnemy(*house) ||
+            !house->HasGarrisonPlace() || !OnSameSide(*this, *house)) {
+            end();
+            return;
+        }
+        const float reach = math::Distance(CurrentState().Transformation.GetPosition(), house->GetEntrancePoint());
+        if (reach > GetUnitDesc().DistanceToDestination + math::Epsilon) {
+            return;
+        }
+        ResetInteractionTarget();
+        StopMoving();
+        if (house->PlayerId == 0) {
+            house->SetPlayer(GetPlayer());
+        }
+        house->AddToGarrison(self);
+        LoadInto(house->CurrentState().Transformation.Matrix, target);
+        if (player) {
+            UnitFlags &= ~PlayerLinkOrderBit;
+        }
+        Flags |= NextStateChanged;
+        CompleteCommand(command);
+        return;
+    }
+
     if (command.Status == Command::StatusNew) {
         SetUnitFlags(AcknowledgeBit, player);
-        // Houses and ships in harbour take their boarders with their own classes.
+        // Ships in harbour take their boarders with their own class.
         if (carrier == nullptr) {
             RejectCommand(command, sounds.CommandFailed);
             return;

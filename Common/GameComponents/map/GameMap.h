@@ -125,6 +125,8 @@ public:
 
     // The null object for ids below 1 and unknown ones.
     MapObjectPtr GetObject(std::int32_t id) const;
+    // The first object with exactly that name, in kind-then-id order; the null object for none.
+    MapObjectPtr FindObjectByName(const std::wstring& name) const;
     // The nearest object of kinds 0-5 the ray hits (IntersectRay); the null object for none.
     MapObjectPtr PickObject(const math::ray& ray);
     // The nearest bridge the ray hits (IntersectSegment).

@@ -420,6 +420,8 @@ ObjectSet GameMap::CollectCellObjects(const math::box& cellBox) {
 
 MapObjectPtr GameMap::GetObject(std::int32_t id) const { return ObjectIndex.Find(id); }
 
+MapObjectPtr GameMap::FindObjectByName(const std::wstring& name) const { return ObjectIndex.FindByName(name); }
+
 MapObjectPtr GameMap::PickObject(const math::ray& ray) {
     MapObjectPtr best = GetNullObject();
     float bestDistance = kFloatMax;

@@ -1,0 +1,12 @@
+#include "GameComponents/scripts/ObjectTables.h"
+
+#include "GameComponents/GameObjects/ObjectScriptTables.h"
+#include "GameComponents/descs/ObjectTypeNames.h"
+
+namespace scripts {
+
+void RegisterObjectScriptTables() {
+    objects::SetScriptTableRegistrar(objects::TypeHouse, &RegisterHouseTable);
+}
+
+}  // namespace scripts

@@ -1,0 +1,23 @@
+#pragma once
+// The script tables of the object classes, and their registration with the objects' hook
+// (objects::SetScriptTableRegistrar): start-up, and every test that scripts an object, calls
+// RegisterObjectScriptTables once before objects register their tables.
+
+namespace objects {
+class GameObject;
+}
+
+namespace scripts {
+
+class LuaState;
+
+void RegisterObjectScriptTables();
+
+// The table "house" (objects::House::RegisterLua), bound to the house: "GetEnemyPlanes",
+// "GetAllyPlanes", "GetEnemyList" (the lists of the player of the object named by argument 1,
+// the house's own for any other value; with a number as argument 2 only those closer to the
+// house than that; no result without arguments) and "AttackObject" (queues the house's
+// AttackObject order on the target of argument 1; true when it did).
+void RegisterHouseTable(objects::GameObject& house, LuaState& state);
+
+}  // namespace scripts
