@@ -207,6 +207,9 @@ public:
     // Turns towards the point, then looks far into that direction while it shows binoculars.
     void BinocularView(GameObjectCommand& command, const math::vec3& position) override;
 
+    // ---- Script (SoldierTrench.cpp): the "soldier" table in the soldier's own state.
+    void RegisterLua();
+
     // ---- Command menus (SoldierMenus.cpp).
     // Boards vehicles and trenches, takes supplies, heals and repairs on foot, else the unit's
     // move and attack offers.

@@ -6,6 +6,7 @@
 
 #include "GameComponents/GameObjects/CommandDescs.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
+#include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/GameObjects/Trench.h"
 #include "GameComponents/descs/DescEnumerations.h"
@@ -56,6 +57,9 @@ bool IsAllied(const GameObject& a, const GameObject& b) {
     return mine != 0 && mine == b.GetPlayer()->AllianceId;
 }
 
+// A house with a free garrison place.
+bool HasRoom(const GameObject& house) { return static_cast<const House&>(house).HasGarrisonPlace(); }
+
 // The free position of the trench nearest the point along it, else the nearest in a straight
 // line; -1 when all are taken (the order then finds no space).
 std::int32_t PlaceFor(Trench& trench, const math::vec3& point) {
@@ -84,6 +88,9 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
     auto* unit = target->Kind == KindUnit ? dynamic_cast<Unit*>(target.get()) : nullptr;
     if (target->PlayerId == 0) {
         if (unit == nullptr) {
+            if (target->GetLeafId() == TypeHouse) {
+                return HasRoom(*target) ? Offer<ContextBoardDesc>(kBoard, target) : move();
+            }
             if (target->GetLeafId() == TypeTrench) {
                 auto& trench = static_cast<Trench&>(*target);
                 return Offer<ContextBoardToTrenchDesc>(kBoard, target, PlaceFor(trench, point));
@@ -103,7 +110,7 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
         return {};
     }
     if (unit == nullptr) {
-        return move();
+        return target->GetLeafId() == TypeHouse && HasRoom(*target) ? Offer<ContextBoardDesc>(kBoard, target) : move();
     }
     const bool hurt = unit->Health < unit->GetMaxHealth();
     const std::int32_t type = Desc->SupplyType;

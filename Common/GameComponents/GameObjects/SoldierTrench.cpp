@@ -2,6 +2,7 @@
 // position it occupies, and how it climbs out again.
 
 #include "GameComponents/GameObjects/Soldier.h"
+#include "GameComponents/GameObjects/ObjectScriptTables.h"
 #include "GameComponents/GameObjects/Trench.h"
 #include "GameComponents/map/GameMap.h"
 
@@ -173,6 +174,12 @@ void Soldier::PostLoad() {
         TrenchPlace.Trench = TrenchPtr(static_cast<Trench*>(object));
     } else {
         TrenchPlace.Reset();
+    }
+}
+
+void Soldier::RegisterLua() {
+    if (Lua) {
+        RegisterScriptTable(TypeSoldier, *this, *Lua);
     }
 }
 
