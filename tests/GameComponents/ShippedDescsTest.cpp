@@ -666,46 +666,51 @@ descs::DescPtr RailCar(const wchar_t* model, const wchar_t* name, float railSpee
     }));
 }
 
+// A foot soldier as FootSoldier makes it, then changed: the soldiers of one trade.
+descs::DescPtr Specialist(const wchar_t* name, const wchar_t* gunName, float range, std::int32_t reload,
+                          const std::function<void(objects::SoldierDesc&)>& change) {
+    descs::DescPtr desc = FootSoldier(name, gunName, range, reload);
+    change(dynamic_cast<objects::SoldierDesc&>(*desc));
+    return Settled(desc);
+}
+
 // The sapper: the rifle on the first counter, two anti-personnel mines on the second; it lays
 // a mine in 3 seconds and scans 15 around it in 2.
 descs::DescPtr Sapper() {
-    descs::DescPtr desc = FootSoldier(L"Sapper", L"Rifle", 120.0f, 25);
-    auto& man = dynamic_cast<objects::SoldierDesc&>(*desc);
-    man.ArmamentDesc.GunDescs[0].UseAmmo = objects::AmmoSlot::Ammo1;
-    man.ArmamentDesc.Ammo1 = 120;
-    man.ArmamentDesc.Ammo2 = 2;
-    objects::SoldierDesc::SapperDescription& sapper = man.SapperDesc;
-    sapper.SetMineTime = 90;
-    sapper.MineScanTime = 60;
-    sapper.MineScanRadius = 15.0f;
-    sapper.MineAmmoIndex = objects::AmmoSlot::Ammo2;
-    sapper.MineAmmoAmount = 1;
-    sapper.MineDescName = L"Objects/Mines/mine_ap.dsc";
-    sapper.MineDisarmChance.PersonalDisarmChance = 0.9f;
-    sapper.MineDisarmChance.TankDisarmChance = 0.7f;
-    return Settled(desc);
+    return Specialist(L"Sapper", L"Rifle", 120.0f, 25, [](objects::SoldierDesc& man) {
+        man.ArmamentDesc.GunDescs[0].UseAmmo = objects::AmmoSlot::Ammo1;
+        man.ArmamentDesc.Ammo1 = 120;
+        man.ArmamentDesc.Ammo2 = 2;
+        objects::SoldierDesc::SapperDescription& sapper = man.SapperDesc;
+        sapper.SetMineTime = 90;
+        sapper.MineScanTime = 60;
+        sapper.MineScanRadius = 15.0f;
+        sapper.MineAmmoIndex = objects::AmmoSlot::Ammo2;
+        sapper.MineAmmoAmount = 1;
+        sapper.MineDescName = L"Objects/Mines/mine_ap.dsc";
+        sapper.MineDisarmChance.PersonalDisarmChance = 0.9f;
+        sapper.MineDisarmChance.TankDisarmChance = 0.7f;
+    });
 }
 
 // The medic: a pistol on the first counter and 20 medical supplies on the second, healing half
 // a point an epoch.
 descs::DescPtr Medic() {
-    descs::DescPtr desc = FootSoldier(L"Medic", L"Pistol", 30.0f, 10);
-    auto& man = dynamic_cast<objects::SoldierDesc&>(*desc);
-    man.ArmamentDesc.GunDescs[0].UseAmmo = objects::AmmoSlot::Ammo1;
-    man.ArmamentDesc.Ammo1 = 30;
-    man.ArmamentDesc.Ammo2 = 20;
-    man.SupplyType = objects::SupplyType::Doctor;
-    man.SupplyingRate = 0.5f;
-    return Settled(desc);
+    return Specialist(L"Medic", L"Pistol", 30.0f, 10, [](objects::SoldierDesc& man) {
+        man.ArmamentDesc.GunDescs[0].UseAmmo = objects::AmmoSlot::Ammo1;
+        man.ArmamentDesc.Ammo1 = 30;
+        man.ArmamentDesc.Ammo2 = 20;
+        man.SupplyType = objects::SupplyType::Doctor;
+        man.SupplyingRate = 0.5f;
+    });
 }
 
 // The observer: a pistol and binoculars that see 200 far in a sector of 60 degrees.
 descs::DescPtr Observer() {
-    descs::DescPtr desc = FootSoldier(L"Observer", L"Pistol", 30.0f, 10);
-    auto& man = dynamic_cast<objects::SoldierDesc&>(*desc);
-    man.BinocularDistance = 200.0f;
-    man.BinocularSector = 60.0f * 3.14159265f / 180.0f;
-    return Settled(desc);
+    return Specialist(L"Observer", L"Pistol", 30.0f, 10, [](objects::SoldierDesc& man) {
+        man.BinocularDistance = 200.0f;
+        man.BinocularSector = 60.0f * 3.14159265f / 180.0f;
+    });
 }
 
 // A mine of the shipped detonation; type 0 is anti-tank, 1 anti-personnel.
