@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/GameObjects/Airplane.h"
@@ -25,6 +29,7 @@
 #include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Train.h"
 #include "GameComponents/GameObjects/Tree.h"
+#include "GameComponents/GameObjects/Trench.h"
 #include "GameComponents/GameObjects/Vehicle.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
@@ -87,9 +92,26 @@ const ListedObject kObjects[] = {
     // The stone house east of the squads, beyond their sight, owned by the first player through
     // its garrison of two riflemen (the ids after its own).
     {120, L"Objects/Buildings/house_stone.dsc", 1, 350, 100, 0.0f, typeid(objects::House)},
+    // Two linked trenches south of the field (laid out by LayTrenches), the sapper by the
+    // mines, the medic and the observer behind the trenches.
+    {170, L"Objects/Trenches/trench.dsc", 0, 10, -100, 0.0f, typeid(objects::Trench)},
+    {171, L"Objects/Trenches/trench.dsc", 0, 22, -94, 0.0f, typeid(objects::Trench)},
+    {172, L"Units/Infantry/sapper.dsc", 1, -45, -120, 0.0f, typeid(objects::Soldier)},
+    {173, L"Units/Infantry/medic.dsc", 1, 5, -110, 0.0f, typeid(objects::Soldier)},
+    {174, L"Units/Infantry/observer.dsc", 1, 0, -110, 0.0f, typeid(objects::Soldier)},
     // Nobody's supply truck beside the field gun, near enough for its runner.
     {180, L"Units/Vehicles/supply_truck.dsc", 0, -95, -55.5f, 0.0f, typeid(objects::Vehicle)},
 };
+// The row of a listed id.
+std::size_t RowOf(std::int32_t id) {
+    std::size_t row = 0;
+    while (kObjects[row].id != id) {
+        ++row;
+    }
+    return row;
+}
+// The two trenches in the list.
+const std::size_t kTrenches = RowOf(170);
 // The train's cars in the list, the locomotive first; the wagon carries six riflemen and the
 // flatcar a truck, made after the listed objects.
 constexpr std::size_t kTrain = 12;
@@ -99,6 +121,73 @@ constexpr int kGarrison = 2;
 constexpr float kFlyingHeight = 100.0f;
 
 bool AtSea(const ListedObject& row) { return row.type == typeid(objects::Ship) || row.type == typeid(objects::Submarine); }
+
+// A trench along the corners given (world x, z, on the ground), `width` from its axis and 1.5
+// deep, with a position every `spacing` along it from `first` on, linked at its end to `next`
+// (at the next one's start) when given.
+void LayTrench(objects::Trench& trench, std::initializer_list<std::pair<float, float>> corners, float first,
+               float spacing, std::int32_t positions) {
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const auto ground = [&](float x, float z) {
+        vec3 at(x, 0.0f, z);
+        EXPECT_TRUE(gameMap.GetGroundHeight(at, at.y));
+        return at;
+    };
+    std::vector<vec3> points;
+    for (const auto& [x, z] : corners) {
+        points.push_back(ground(x, z));
+    }
+    trench.Width = 1.5f;
+    trench.Depth = 1.5f;
+    trench.Length = 0.0f;
+    vec3 low = points.front();
+    vec3 high = points.front();
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const vec3 dir = points[i + 1] - points[i];
+        trench.Segments.push_back(objects::Trench::TrenchSegment{points[i], dir, math::AxisY, dir.Length()});
+        trench.Length += dir.Length();
+        low = vec3(std::min(low.x, points[i + 1].x), std::min(low.y, points[i + 1].y), std::min(low.z, points[i + 1].z));
+        high = vec3(std::max(high.x, points[i + 1].x), std::max(high.y, points[i + 1].y), std::max(high.z, points[i + 1].z));
+    }
+    const vec3 origin = trench.CurrentState().Transformation.GetPosition();
+    const vec3 margin(trench.Width, trench.Depth, trench.Width);
+    trench.Box = math::box((low + high) * 0.5f - origin, (high - low) * 0.5f + margin);
+    for (std::int32_t p = 0; p < positions; ++p) {
+        objects::Trench::TrenchPosition position;
+        position.Distance = first + spacing * static_cast<float>(p);
+        float along = position.Distance;
+        for (const objects::Trench::TrenchSegment& segment : trench.Segments) {
+            if (along <= segment.Length) {
+                const vec3 at = segment.From + segment.Dir * (along / segment.Length);
+                position.Position = ground(at.x, at.z);
+                break;
+            }
+            along -= segment.Length;
+        }
+        trench.Positions.push_back(position);
+    }
+}
+
+// The two trenches: the first of three segments and eight positions, its end linked both ways
+// to the start of the second.
+void LayTrenches(const mission_serial::ObjectContainer& list) {
+    auto& first = static_cast<objects::Trench&>(*list.Objects[kTrenches]);
+    auto& second = static_cast<objects::Trench&>(*list.Objects[kTrenches + 1]);
+    LayTrench(first, {{10.0f, -100.0f}, {16.0f, -100.0f}, {16.0f, -94.0f}, {22.0f, -94.0f}}, 1.0f, 2.25f, 8);
+    LayTrench(second, {{22.0f, -94.0f}, {22.0f, -84.0f}}, 2.0f, 2.0f, 4);
+    objects::Trench::Connection there;
+    there.Point = first.Segments.back().From + first.Segments.back().Dir;
+    there.Distance = first.Length;
+    there.Trench = second.Id;
+    there.TrenchDistance = 0.0f;
+    first.Connections.push_back(there);
+    objects::Trench::Connection back;
+    back.Point = there.Point;
+    back.Distance = 0.0f;
+    back.Trench = first.Id;
+    back.TrenchDistance = first.Length;
+    second.Connections.push_back(back);
+}
 
 poly::PolyContext Folder(const fs::path& path) {
     return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
@@ -140,6 +229,7 @@ std::string WriteList() {
             }
         }
     }
+    LayTrenches(list);
     const auto car = [&list](std::size_t i) { return objects::TrainOrNull(list.Objects[kTrain + i].get()); };
     car(1)->CoupleTo(*car(0));
     car(2)->CoupleTo(*car(1));
@@ -194,6 +284,14 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
     EXPECT_EQ(wagon.GetChild().get(), mission->Find(28).get());
     EXPECT_EQ(wagon.Passengers.GetCount(), 6);
     EXPECT_EQ(static_cast<objects::Unit&>(*mission->Find(28)).Passengers.GetCount(), 1);
+    // The trenches are linked and offer their places across the link.
+    auto& trench = static_cast<objects::Trench&>(*mission->Find(170));
+    ASSERT_EQ(trench.Positions.size(), 8u);
+    ASSERT_EQ(trench.Connections.size(), 1u);
+    EXPECT_EQ(trench.Connections[0].TrenchObject.get(), mission->Find(171).get());
+    std::vector<objects::TrenchPlace> places;
+    trench.FindPlaces(trench.Segments[0].From + trench.Segments[0].Dir * 0.5f, 12, places);
+    EXPECT_EQ(places.size(), 12u);
 }
 
 TEST(ShippedObjectList, DamagedCopiesFailAsMalformedFiles) {

@@ -35,6 +35,7 @@
 #include "GameComponents/descs/TracerDesc.h"
 #include "GameComponents/descs/TrainDesc.h"
 #include "GameComponents/descs/TreeDesc.h"
+#include "GameComponents/descs/TrenchDesc.h"
 #include "GameComponents/descs/TriggerDesc.h"
 #include "GameComponents/descs/VehicleDesc.h"
 #include "GameComponents/descs/WeaponDesc.h"
@@ -671,6 +672,53 @@ descs::DescPtr RailCar(const wchar_t* model, const wchar_t* name, float railSpee
     }));
 }
 
+// A foot soldier as FootSoldier makes it, then changed: the soldiers of one trade.
+descs::DescPtr Specialist(const wchar_t* name, const wchar_t* gunName, float range, std::int32_t reload,
+                          const std::function<void(objects::SoldierDesc&)>& change) {
+    descs::DescPtr desc = FootSoldier(name, gunName, range, reload);
+    change(dynamic_cast<objects::SoldierDesc&>(*desc));
+    return Settled(desc);
+}
+
+// The sapper: the rifle on the first counter, two anti-personnel mines on the second; it lays
+// a mine in 3 seconds and scans 15 around it in 2.
+descs::DescPtr Sapper() {
+    return Specialist(L"Sapper", L"Rifle", 120.0f, 25, [](objects::SoldierDesc& man) {
+        man.ArmamentDesc.GunDescs[0].UseAmmo = objects::AmmoSlot::Ammo1;
+        man.ArmamentDesc.Ammo1 = 120;
+        man.ArmamentDesc.Ammo2 = 2;
+        objects::SoldierDesc::SapperDescription& sapper = man.SapperDesc;
+        sapper.SetMineTime = 90;
+        sapper.MineScanTime = 60;
+        sapper.MineScanRadius = 15.0f;
+        sapper.MineAmmoIndex = objects::AmmoSlot::Ammo2;
+        sapper.MineAmmoAmount = 1;
+        sapper.MineDescName = L"Objects/Mines/mine_ap.dsc";
+        sapper.MineDisarmChance.PersonalDisarmChance = 0.9f;
+        sapper.MineDisarmChance.TankDisarmChance = 0.7f;
+    });
+}
+
+// The medic: a pistol on the first counter and 20 medical supplies on the second, healing half
+// a point an epoch.
+descs::DescPtr Medic() {
+    return Specialist(L"Medic", L"Pistol", 30.0f, 10, [](objects::SoldierDesc& man) {
+        man.ArmamentDesc.GunDescs[0].UseAmmo = objects::AmmoSlot::Ammo1;
+        man.ArmamentDesc.Ammo1 = 30;
+        man.ArmamentDesc.Ammo2 = 20;
+        man.SupplyType = objects::SupplyType::Doctor;
+        man.SupplyingRate = 0.5f;
+    });
+}
+
+// The observer: a pistol and binoculars that see 200 far in a sector of 60 degrees.
+descs::DescPtr Observer() {
+    return Specialist(L"Observer", L"Pistol", 30.0f, 10, [](objects::SoldierDesc& man) {
+        man.BinocularDistance = 200.0f;
+        man.BinocularSector = 60.0f * 3.14159265f / 180.0f;
+    });
+}
+
 // A mine of the shipped detonation; type 0 is anti-tank, 1 anti-personnel.
 descs::DescPtr Mine(const wchar_t* name, std::int32_t type) {
     return Make<objects::MineDesc>([&](objects::MineDesc& mine) {
@@ -805,7 +853,10 @@ const Shipped kShipped[] = {
     {L"Units/Infantry/grenadier.dsc", Grenadier},
     {L"Units/Air/fighter.dsc", [] { return Airplane(L"Fighter", false); }},
     {L"Units/Air/bomber.dsc", [] { return Airplane(L"Bomber", true); }},
+    {L"Units/Infantry/medic.dsc", [] { return WithBody(Medic()); }},
+    {L"Units/Infantry/observer.dsc", [] { return WithBody(Observer()); }},
     {L"Units/Infantry/rifleman.dsc", [] { return WithBody(FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25)); }},
+    {L"Units/Infantry/sapper.dsc", [] { return WithBody(Sapper()); }},
     {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
     {L"Units/Guns/gun_field.dsc", FieldGun},
     {L"Units/Vehicles/supply_truck.dsc", SupplyTruck},
@@ -873,6 +924,13 @@ const Shipped kShipped[] = {
     {L"Effects/trees/green_tree_splash.dsc", [] { return Effect({L"dust.psy"}, 30); }},
     {L"Objects/Mines/mine_at.dsc", [] { return Mine(L"Anti-tank mine", 0); }},
     {L"Objects/Mines/mine_ap.dsc", [] { return Mine(L"Anti-personnel mine", 1); }},
+    {L"Objects/Trenches/trench.dsc",
+     [] {
+         return Make<objects::TrenchDesc>([](objects::TrenchDesc& trench) {
+             trench.Name = L"Trench";
+             trench.BoundingRadius = 2.0f;
+         });
+     }},
     {L"Objects/Obstacles/hedgehog.dsc",
      [] {
          return Make<objects::ObstacleDesc>([](objects::ObstacleDesc& hedgehog) {

@@ -37,6 +37,8 @@ public:
     void Explode();
 
     bool IsPersonal() const { return Personal != 0; }
+    // Goes off under soldiers too.
+    bool IsAntiPersonnel() const { return IsPersonal(); }
 
     // "Leaf" alone.
     template <class Archive>

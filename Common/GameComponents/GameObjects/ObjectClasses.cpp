@@ -15,6 +15,7 @@
 #include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Train.h"
 #include "GameComponents/GameObjects/Tree.h"
+#include "GameComponents/GameObjects/Trench.h"
 #include "GameComponents/GameObjects/Trigger.h"
 #include "GameComponents/GameObjects/Vehicle.h"
 
@@ -58,7 +59,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
         {20, L"Unit", "Train", "TrainSave", "TrainDesc", CreateObjectOf<objects::Train>,
          &objects::Train::ExportArchive},
         {21, L"StandingObject", "Tree", "TreeSave", "TreeDesc", CreateObjectOf<objects::Tree>, &objects::Tree::ExportArchive},
-        {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", nullptr, nullptr},
+        {22, L"SpecialObject", "Trench", "TrenchSave", "TrenchDesc", CreateObjectOf<objects::Trench>,
+         &objects::Trench::ExportArchive},
         {23, L"GameObject", "Trigger", "TriggerSave", "TriggerDesc", CreateObjectOf<objects::Trigger>,
          &objects::Trigger::ExportArchive},
         {24, L"Unit", "Vehicle", "VehicleSave", "VehicleDesc", CreateObjectOf<objects::Vehicle>,

@@ -16,6 +16,7 @@
 #include "BaseComponents/math/Matrix.h"
 #include "BaseComponents/math/Vector.h"
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/Trench.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/GameObjects/UnitState.h"
 #include "GameComponents/descs/SoldierDesc.h"
@@ -191,6 +192,66 @@ public:
     // On a carrier's ramp: the higher of the ground and the ramp's plane, without tolerance.
     void PlaceRelative(const math::ray& plane, const math::mat4x4& matrix) override;
 
+    // ---- Sapper and observer orders (SoldierOrders.cpp).
+    // A mine the owner knows lies nearer than the scan radius.
+    bool IsNearKnownMine() const;
+    bool HasBinocular() const;
+    // Walks within reach of the point, kneels for the desc's time and lays a mine of the
+    // player there, paying the mine from its counter.
+    void Mine(GameObjectCommand& command, const math::vec3& position) override;
+    // After the scan time, every mine within the scan radius becomes known to the player.
+    void MineSearch(GameObjectCommand& command) override;
+    // Clears the player's known mines around the soldier one after the other: each one reached
+    // is removed or, failing the disarm chance, explodes.
+    void Demine(GameObjectCommand& command) override;
+    // Turns towards the point, then looks far into that direction while it shows binoculars.
+    void BinocularView(GameObjectCommand& command, const math::vec3& position) override;
+
+    // ---- Script (SoldierTrench.cpp): the "soldier" table in the soldier's own state.
+    void RegisterLua();
+
+    // ---- Command menus (SoldierMenus.cpp).
+    // Boards vehicles and trenches, takes supplies, heals and repairs on foot, else the unit's
+    // move and attack offers.
+    GameObjectContextCommandDescPtr GetContextCommandDesc(const GameObjectPtr& target, const math::ray& cursor,
+                                                          const math::vec3& point) override;
+    // Move, rotate, assault, the attacks, the sapper's, medic's, engineer's and observer's
+    // orders, stop.
+    void GetOrderCommandDescs(OrderCommandDescList& list) override;
+
+    // ---- Medic and engineer services (SoldierServices.cpp).
+    // One epoch of healing or repairing the partner; true when the service is over, the
+    // message then the sound to play ("OutOfAmmo" when the medic's supplies ran out). A medic
+    // pays the partner's repair cost from its second counter per step.
+    bool ServiceStep(GameObject& partner, std::wstring& message, bool pay);
+    // A Doctor heals a soldier of its player; a Repairer repairs a unit that is no soldier.
+    void Heal(GameObjectCommand& command, GameObjectPtr target) override;
+    void Repair(GameObjectCommand& command, GameObjectPtr target) override;
+    // The automatic service's callback: 1 partner out of reach, 2 in reach, 5 end.
+    void OnServiceEvent(std::int32_t code) override;
+
+    // ---- The trench (SoldierTrench.cpp).
+    // Books the position, walks there and enters it; "OutOfSpace" when it is taken.
+    void BoardToTrench(GameObjectCommand& command, GameObjectPtr trench, std::int32_t positionIndex) override;
+    // The walk to the booked place: 1 arrived, 2 failed.
+    void OnTrenchMoveResult(std::int32_t code);
+    // The old booking cancelled, the new place copied and booked when it names a trench.
+    void SetTrenchPlace(const objects::TrenchPlace& place);
+    // The booking cancelled and the place emptied.
+    void LeaveTrench();
+    // Into the place's position, standing below its point by the trench's depth.
+    void EnterTrenchPlace(const objects::TrenchPlace& place);
+    // Marks the soldier's own position (held or booked) as free while the window searches.
+    void SetTrenchVacating(bool vacating);
+    // Out of a trench, a soldier whose behaviour is Prone lies down again.
+    void ResetCarrier() override;
+    // Booking and trench let go before the unit's detach.
+    void Detach() override;
+    // The booked trench found again by id.
+    void PostLoad() override;
+    // In a trench the soldier climbs out beside it on the goal's side before it walks.
+    void SetMoveGoal(const math::vec3& goal, float radius, ResultCallback callback) override;
+
     math::mat4x4 StanceFireMatrices[SoldierMovementModeCount];
     std::int32_t StanceDamageZones[SoldierMovementModeCount] = {-1, -1, -1, -1};
     std::int32_t MovementState = Slowly;
@@ -209,8 +270,22 @@ public:
     std::uint32_t SecondaryFireFlags = 0;
     std::int32_t PositionTimer = 0;
     std::int32_t HouseFireCount = 0;
+    // The trench place booked while the soldier walks there.
+    objects::TrenchPlace TrenchPlace;
+    // Of the walk to the booked place: 0 under way, 1 arrived, 2 failed.
+    std::int32_t TrenchMoveResult = 0;
+    std::int32_t MineTimer = 0;
+    std::int32_t DemineTimer = 0;
+    bool MinePlacing = false;
+    bool Demining = false;
+    bool MineScanDone = false;
+    GameObjectPtr DemineTarget;
+    std::int32_t ServiceTimer = 0;
+    bool ServiceStarted = false;
 
 private:
+    // The heal (true) or repair order.
+    void ExecuteService(GameObjectCommand& command, const GameObjectPtr& target, bool heal);
     // The animation of an action state in the current stance, and whether it plays once.
     std::int32_t ActionAnimation(std::int32_t state, bool& once);
     // The stance lowered one step by a threat or a hit, and the timer reloaded.

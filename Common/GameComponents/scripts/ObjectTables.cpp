@@ -7,6 +7,7 @@ namespace scripts {
 
 void RegisterObjectScriptTables() {
     objects::SetScriptTableRegistrar(objects::TypeHouse, &RegisterHouseTable);
+    objects::SetScriptTableRegistrar(objects::TypeSoldier, &RegisterSoldierTable);
 }
 
 }  // namespace scripts

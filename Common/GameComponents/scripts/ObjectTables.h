@@ -19,5 +19,9 @@ void RegisterObjectScriptTables();
 // house than that; no result without arguments) and "AttackObject" (queues the house's
 // AttackObject order on the target of argument 1; true when it did).
 void RegisterHouseTable(objects::GameObject& house, LuaState& state);
+// The table "soldier" (objects::Soldier::RegisterLua), bound to the soldier:
+// "GetPlayerMovementMode", "SetMovementMode", "SetUnconsciousState", "Mine", "IsInTrench" and
+// "BinocularView", and the constants "Stand" 3, "Crouch" 2 and "Prone" 1.
+void RegisterSoldierTable(objects::GameObject& soldier, LuaState& state);
 
 }  // namespace scripts

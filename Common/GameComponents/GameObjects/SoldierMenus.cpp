@@ -1,0 +1,169 @@
+// What a soldier offers the interface: its context choice knows boarding vehicles and trenches,
+// taking supplies, healing and repairing on foot; its order buttons add the sapper's, the
+// medic's, the engineer's and the observer's orders.
+
+#include <vector>
+
+#include "GameComponents/GameObjects/CommandDescs.h"
+#include "GameComponents/GameObjects/GameObjectCommands.h"
+#include "GameComponents/GameObjects/House.h"
+#include "GameComponents/GameObjects/Soldier.h"
+#include "GameComponents/GameObjects/Trench.h"
+#include "GameComponents/descs/DescEnumerations.h"
+
+namespace objects {
+namespace {
+
+// The context priorities: the interface keeps the highest offer.
+constexpr std::int32_t kSupplyFrom = 13;
+constexpr std::int32_t kBoard = 15;
+constexpr std::int32_t kHeal = 17;
+constexpr std::int32_t kRepair = 19;
+constexpr std::int32_t kMove = 22;
+
+// Boarding a trench at one of its positions: the record carries the position's index as its
+// point's x, as the dispatcher reads it.
+class ContextBoardToTrenchDesc : public GameObjectContextCommandDesc {
+public:
+    ContextBoardToTrenchDesc(std::int32_t priority, GameObjectPtr trench, std::int32_t positionIndex)
+        : GameObjectContextCommandDesc(KindObject, priority, BoardToTrenchCommand::Id),
+          Target(std::move(trench)),
+          PositionIndex(positionIndex) {}
+    GameObjectCommandPtr CreateCommand() const override {
+        return GameObjectCommandPtr(new BoardToTrenchCommand(Target, PositionIndex, GameObjectCommand::OriginPlayer));
+    }
+    using GameObjectContextCommandDesc::MakeNetCommand;
+    network::NetCommand MakeNetCommand(std::int32_t objectId, std::int32_t queue) const override {
+        return MakeCommandRecord(BoardToTrenchCommand::Id, objectId, Target->Id, queue,
+                                 math::vec3(static_cast<float>(PositionIndex), 0.0f, 0.0f));
+    }
+
+    GameObjectPtr Target;
+    std::int32_t PositionIndex;
+};
+
+template <class Desc, class... Args>
+GameObjectContextCommandDescPtr Offer(Args&&... args) {
+    return GameObjectContextCommandDescPtr(new Desc(std::forward<Args>(args)...));
+}
+
+template <class Desc>
+void Add(OrderCommandDescList& list, std::int32_t priority, bool enabled) {
+    list.emplace_back(new Desc(priority, enabled));
+}
+
+bool IsAllied(const GameObject& a, const GameObject& b) {
+    const std::int32_t mine = a.GetPlayer()->AllianceId;
+    return mine != 0 && mine == b.GetPlayer()->AllianceId;
+}
+
+// A house with a free garrison place.
+bool HasRoom(const GameObject& house) { return static_cast<const House&>(house).HasGarrisonPlace(); }
+
+// The free position of the trench nearest the point along it, else the nearest in a straight
+// line; -1 when all are taken (the order then finds no space).
+std::int32_t PlaceFor(Trench& trench, const math::vec3& point) {
+    std::vector<TrenchPlace> places;
+    trench.FindPlaces(point, 1, places);
+    if (!places.empty() && places.front().Trench.get() == &trench) {
+        return places.front().PositionIndex;
+    }
+    return trench.FindNearestFreePosition(point);
+}
+
+}  // namespace
+
+GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectPtr& target, const math::ray& cursor,
+                                                               const math::vec3& point) {
+    // Itself, the ground and an enemy: as every unit answers.
+    if (target.get() == this || target->Id == 0 || IsEnemy(*target)) {
+        return Leaf::GetContextCommandDesc(target, cursor, point);
+    }
+    const auto move = [&]() -> GameObjectContextCommandDescPtr {
+        if (IsPositionPassable(point)) {
+            return Offer<ContextChangeDislocationDesc>(kMove, point);
+        }
+        return {};
+    };
+    auto* unit = target->Kind == KindUnit ? dynamic_cast<Unit*>(target.get()) : nullptr;
+    if (target->PlayerId == 0) {
+        if (unit == nullptr) {
+            if (target->GetLeafId() == TypeHouse) {
+                return HasRoom(*target) ? Offer<ContextBoardDesc>(kBoard, target) : move();
+            }
+            if (target->GetLeafId() == TypeTrench) {
+                auto& trench = static_cast<Trench&>(*target);
+                return Offer<ContextBoardToTrenchDesc>(kBoard, target, PlaceFor(trench, point));
+            }
+            const bool lacks = GetAmmo1() < GetMaxAmmo1() || GetAmmo2() < GetMaxAmmo2();
+            if (target->Desc->SupplyType == SupplyType::Supplier && target->Ammo >= 1 && lacks) {
+                return Offer<ContextSupplyFromDesc>(kSupplyFrom, target);
+            }
+            return move();
+        }
+        if (unit->HasFreeCrewPlace() && unit->CanBeCrew(GameObjectPtr(this))) {
+            return Offer<ContextBoardDesc>(kBoard, target);
+        }
+        return move();
+    }
+    if (!IsAllied(*this, *target)) {
+        return {};
+    }
+    if (unit == nullptr) {
+        return target->GetLeafId() == TypeHouse && HasRoom(*target) ? Offer<ContextBoardDesc>(kBoard, target) : move();
+    }
+    const bool hurt = unit->Health < unit->GetMaxHealth();
+    const std::int32_t type = Desc->SupplyType;
+    if ((unit->Flags & GameObject::Soldier) != 0) {
+        if (type == SupplyType::Doctor && GetAmmo2() >= 1 && hurt) {
+            return Offer<ContextHealDesc>(kHeal, target);
+        }
+        return move();
+    }
+    if (unit->PlayerId == PlayerId) {
+        const GameObjectPtr self(this);
+        if ((!unit->Passengers.IsFull() && unit->CanBePassenger(self)) ||
+            (unit->HasFreeCrewPlace() && unit->CanBeCrew(self))) {
+            return Offer<ContextBoardDesc>(kBoard, target);
+        }
+    }
+    if (type == SupplyType::Repairer && GetAmmo2() >= 1 && hurt) {
+        return Offer<ContextRepairDesc>(kRepair, target);
+    }
+    return move();
+}
+
+void Soldier::GetOrderCommandDescs(OrderCommandDescList& list) {
+    list.clear();
+    Add<OrderChangeDislocationDesc>(list, 10, true);
+    Add<OrderRotateDesc>(list, 10, true);
+    Add<OrderAssaultDesc>(list, 10, true);
+    if ((Capabilities & HasGunsBit) != 0) {
+        if (HasGunOption()) {
+            Add<OrderAttackObjectDesc>(list, 10, CanFire());
+        }
+        Add<OrderAttackPlaceDesc>(list, 10, CanFire());
+    }
+    if ((Capabilities & CanLayMinesBit) != 0) {
+        Add<OrderMineDesc>(list, 10, true);
+    }
+    if ((Capabilities & CanSearchMinesBit) != 0) {
+        Add<OrderMineSearchDesc>(list, 10, true);
+    }
+    switch (Desc->SupplyType) {
+    case SupplyType::Repairer:
+        Add<OrderRepairDesc>(list, 10, Ammo > 0);
+        break;
+    case SupplyType::Doctor:
+        Add<OrderHealDesc>(list, 9, Ammo > 0);
+        break;
+    default:
+        break;
+    }
+    if (HasBinocular()) {
+        Add<OrderBinocularViewDesc>(list, 12, true);
+    }
+    Add<OrderStopAllDesc>(list, 10, true);
+}
+
+}  // namespace objects
