@@ -42,6 +42,8 @@ struct ListedObject {
     std::int32_t player;  // 0: nobody's
     float x, z, angle;
     const std::type_info& type;
+    // Listed with the object flag Strategic: it may dock at a harbour.
+    bool strategic = false;
 };
 
 // In id order; a unit's crew takes the ids after its own. The tanks are those of the test list
@@ -68,11 +70,12 @@ const ListedObject kObjects[] = {
     {28, L"Units/Trains/flatcar.dsc", 1, -379.30372f, 302.06963f, -0.09966865f, typeid(objects::Train)},
     // Airborne over the coast, at its cruising height.
     {40, L"Units/Air/fighter.dsc", 1, 0, -150, 0.0f, typeid(objects::Airplane)},
-    // In the open sea along the south edge; a ship's turrets take the ids after its own.
+    // In the open sea along the south edge; a ship's turrets and the carrier's fighters take the
+    // ids after its own.
     {50, L"Units/Ships/destroyer.dsc", 1, -200, -420, 0.0f, typeid(objects::Ship)},
-    {53, L"Units/Ships/transport.dsc", 1, -120, -460, 0.0f, typeid(objects::Ship)},
+    {53, L"Units/Ships/transport.dsc", 1, -120, -460, 0.0f, typeid(objects::Ship), true},
     {54, L"Units/Ships/carrier.dsc", 2, 150, -440, math::Pi, typeid(objects::Ship)},
-    {55, L"Units/Ships/submarine.dsc", 2, 250, -400, math::Pi, typeid(objects::Submarine)},
+    {57, L"Units/Ships/submarine.dsc", 2, 250, -400, math::Pi, typeid(objects::Submarine)},
 };
 // The train's cars in the list, the locomotive first; the wagon carries six riflemen and the
 // flatcar a truck, made after the listed objects.
@@ -109,6 +112,9 @@ std::string WriteList() {
         manager.OIDs = row.id - 1;
         const objects::PlayerPtr owner = row.player == 0 ? managers::GetNullPlayer() : mission.Players[row.player - 1];
         list.Objects.push_back(manager.CreateObject(row.desc, owner, objects::Transformation(at, math::AxisY, row.angle)));
+        if (row.strategic) {
+            list.Objects.back()->Flags |= objects::GameObject::Strategic;
+        }
     }
     const auto car = [&list](std::size_t i) { return objects::TrainOrNull(list.Objects[kTrain + i].get()); };
     car(1)->CoupleTo(*car(0));
@@ -145,7 +151,11 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
         const vec3 at = object->CurrentState().Transformation.GetPosition();
         EXPECT_NEAR(at.x, row.x, 0.01f) << row.id;
         EXPECT_NEAR(at.z, row.z, 0.01f) << row.id;
+        EXPECT_EQ((object->Flags & objects::GameObject::Strategic) != 0, row.strategic) << row.id;
     }
+    // The carrier came with its two fighters, the transport empty.
+    EXPECT_EQ(static_cast<objects::Unit&>(*mission->Find(54)).Passengers.GetCount(), 2);
+    EXPECT_TRUE(static_cast<objects::Unit&>(*mission->Find(53)).Passengers.IsEmpty());
     // The units came with their crews, the destroyer with its turrets, the train coupled and loaded.
     for (const std::int32_t unit : {1, 4, 7, 10, 13, 17}) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;

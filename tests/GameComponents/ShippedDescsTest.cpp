@@ -21,6 +21,7 @@
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/DetonationDesc.h"
 #include "GameComponents/descs/EffectDesc.h"
+#include "GameComponents/descs/HarborDesc.h"
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/MineDesc.h"
 #include "GameComponents/descs/ObstacleDesc.h"
@@ -423,13 +424,13 @@ descs::DescPtr Destroyer() {
     }));
 }
 
-// The transport: six riflemen below deck, put ashore over its ramp on land only.
+// The transport: room for six riflemen below deck, who board it in harbour; put ashore over its
+// ramp on land only. It sails out empty.
 descs::DescPtr Transport() {
     return Settled(Make<objects::ShipDesc>([](objects::ShipDesc& ship) {
         ShipHull(ship, L"Transport", L"units/ship_small.mdl", 12.0f);
         ship.WaterDepth = 2.0f;
         ship.Passengers = 6;
-        ship.PassengersDescName = L"Units/Infantry/rifleman.dsc";
         ship.PassengersDescriptors.assign(6, objects::CargoDescription());
         ship.UnloadType = objects::UnloadType::OnLand;
         ship.UnloadDelay = 10;
@@ -447,6 +448,18 @@ descs::DescPtr Carrier() {
         // Locators "locator_parking_01" and "_02".
         ship.PassengersDescriptors = {{3, objects::CargoAnimation::Sitting01}, {4, objects::CargoAnimation::Sitting01}};
     }));
+}
+
+// The harbour: a quay whose model marks the way in for ships, the unload points and the load
+// point where units step aboard a docked ship.
+descs::DescPtr Harbor() {
+    return Make<objects::HarborDesc>([](objects::HarborDesc& harbor) {
+        harbor.Name = L"Harbour";
+        harbor.UnitType = L"Harbour";
+        harbor.ModelFile = L"units/harbor.mdl";
+        harbor.Health = 5000.0f;
+        harbor.BoundingRadius = 30.0f;
+    });
 }
 
 // The submarine: on the surface, as every submarine; its depth speeds are kept for the editor.
@@ -778,6 +791,7 @@ const Shipped kShipped[] = {
     {L"Units/Ships/destroyer.dsc", Destroyer},
     {L"Units/Ships/transport.dsc", Transport},
     {L"Units/Ships/carrier.dsc", Carrier},
+    {L"Units/Harbors/harbor.dsc", Harbor},
     {L"Units/Ships/submarine.dsc", Submarine},
     {L"Units/Vehicles/truck.dsc", Truck},
     {L"Units/Trains/locomotive.dsc", [] { return RailCar(L"units/locomotive.mdl", L"Locomotive", 0.8f, true, 0, 0); }},

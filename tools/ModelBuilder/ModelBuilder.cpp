@@ -734,6 +734,27 @@ models::ModelPtr MakeSmallCarrier() {
     return carrier.Finish(L"tank_small.dds", false);
 }
 
+// A quay with a basin: ships come in past "locator_waypoint_01" to "_02" ("_03" is left out:
+// the way in ends at the first number missing); the quay lies clear of a docked hull, units
+// step aboard at "locator_load" and three unload points line it.
+models::ModelPtr MakeHarbor() {
+    ModelMaker harbor(L"harbor.mdl");
+    const std::int32_t root = harbor.AddBone(L"quay", -1, vec3(0, 0, 0), false);
+    const float stone[4] = {0, 0, 0.5f, 0.5f};
+    const std::int32_t quay = harbor.AddBox(L"quay", root, vec3(0, 1.0f, -26.0f), vec3(30.0f, 1.0f, 4.0f), stone);
+    const std::int32_t pier = harbor.AddBox(L"pier", root, vec3(-26.0f, 1.0f, -10.0f), vec3(4.0f, 1.0f, 14.0f), stone);
+    harbor.AddGroup(L"body", {quay, pier});
+    harbor.AddLocator(L"locator_waypoint_01", -1, vec3(40.0f, 0, 0));
+    harbor.AddLocator(L"locator_waypoint_02", -1, vec3(0, 0, 0));
+    harbor.AddLocator(L"locator_waypoint_04", -1, vec3(-12.0f, 0, 0));
+    harbor.AddLocator(L"locator_unload_01", -1, vec3(-10.0f, 2.0f, -22.0f));
+    harbor.AddLocator(L"locator_unload_02", -1, vec3(0, 2.0f, -22.0f));
+    harbor.AddLocator(L"locator_unload_03", -1, vec3(10.0f, 2.0f, -22.0f));
+    harbor.AddLocator(L"locator_load", -1, vec3(0, 2.0f, -24.0f));
+    harbor.AddZone(L"damagezone_quay", vec3(0, 1.0f, -26.0f), vec3(30.0f, 1.0f, 4.0f));
+    return harbor.Finish(L"house_small.dds", false);
+}
+
 models::ModelPtr MakeSubmarine() {
     ModelMaker submarine(L"submarine.mdl");
     const std::int32_t root = submarine.AddBone(L"hull", -1, vec3(0, 0, 0), false);
@@ -806,6 +827,7 @@ int main(int argc, char** argv) {
         models::SaveModel(*MakeSmallShip(), L"units/ship_small.mdl", context);
         models::SaveModel(*MakeSmallCarrier(), L"units/carrier_small.mdl", context);
         models::SaveModel(*MakeSubmarine(), L"units/submarine.mdl", context);
+        models::SaveModel(*MakeHarbor(), L"units/harbor.mdl", context);
         models::SaveModel(*MakeSmallAirplane(), L"units/airplane_small.mdl", context);
         models::SaveModel(*MakeRailCar(L"locomotive.mdl", 5.0f, false), L"units/locomotive.mdl", context);
         models::SaveModel(*MakeRailCar(L"wagon.mdl", 4.5f, true), L"units/wagon.mdl", context);

@@ -3,6 +3,7 @@
 #include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/Bridge.h"
 #include "GameComponents/GameObjects/Cannon.h"
+#include "GameComponents/GameObjects/Harbor.h"
 #include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/Obstacle.h"
 #include "GameComponents/GameObjects/ProjectileArchive.h"
@@ -32,7 +33,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
          objects::ExportDetonationClass},
         {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", CreateObjectOf<objects::Effect>,
          objects::ExportEffectClass},
-        {7, L"Unit", "Harbor", "HarborSave", "HarborDesc", nullptr, nullptr},
+        {7, L"Unit", "Harbor", "HarborSave", "HarborDesc", CreateObjectOf<objects::Harbor>,
+         &objects::Harbor::ExportArchive},
         {8, L"StandingObject", "House", "HouseSave", "HouseDesc", nullptr, nullptr},
         {9, L"SpecialObject", "Mine", "MineSave", "MineDesc", CreateObjectOf<objects::Mine>, &objects::Mine::ExportArchive},
         {10, L"SpecialObject", "Obstacle", "ObstacleSave", "ObstacleDesc", CreateObjectOf<objects::Obstacle>,
