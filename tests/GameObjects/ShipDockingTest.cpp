@@ -160,6 +160,18 @@ TEST_F(ShipDocking, ConnectOrdersThatCannotDockFailAtOnce) {
     EXPECT_FALSE(first->GetParent());
 }
 
+TEST_F(ShipDocking, AnApproachWhoseHarbourLetTheShipGoFailsWhereItStops) {
+    const auto ship = AddStrategicShip(10, vec3(122, 0, 2), math::Pi);
+    const auto order = Connect(*ship, harbor);
+    StepUntil(10, [] { return false; });
+    harbor->SetChild(objects::UnitPtr());
+    ASSERT_FALSE(ship->GetParent());
+    ASSERT_GT(StepUntilDone(order), 0);
+    EXPECT_EQ(order->Status, GameObjectCommand::StatusFailed);
+    EXPECT_EQ(HarborState(*ship), Ship::HarborFree);
+    EXPECT_EQ(ship->MovingFlags & Ship::MoveHarborManoeuvre, 0u);
+}
+
 TEST_F(ShipDocking, AHarbourWithoutWaypointsFailsTheOrderAndBindsNothing) {
     HideHarborLocators(L"locator_waypoint");
     const auto bare = AddHarbor(2, vec3(2, 0, 202));

@@ -136,7 +136,8 @@ void Ship::ExecuteConnect(GameObjectCommand& command, GameObjectPtr target) {
     };
     switch (next.ShipHarborState) {
         case HarborApproaching:
-            if (!within) {
+            // A link dropped on the way leaves no harbour to enter.
+            if (!within || AsHarbor(Parent) == nullptr) {
                 fail();
                 return;
             }
