@@ -12,6 +12,7 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/DescTestSupport.h"
 #include "GameComponents/ModelTestSupport.h"
+#include "GameComponents/descs/AirfieldDesc.h"
 #include "GameComponents/descs/AirplaneDesc.h"
 #include "GameComponents/descs/BridgeDesc.h"
 #include "GameComponents/descs/CannonDesc.h"
@@ -558,6 +559,28 @@ descs::DescPtr SupplyTruck() {
     }));
 }
 
+// The airfield: a runway of the airfield model, two bombers parked at "locator_parking_01" and
+// "_02", launched 20 epochs after the order.
+descs::DescPtr Airfield() {
+    return Settled(Make<objects::AirfieldDesc>([](objects::AirfieldDesc& field) {
+        field.Name = L"Airfield";
+        field.UnitType = L"Airfield";
+        field.ModelFile = L"units/airfield.mdl";
+        field.TargetType = objects::TargetType::Fortification;
+        field.TargetCost = 50;
+        field.Score = 500;
+        field.Health = 3000.0f;
+        field.BoundingRadius = 60.0f;
+        field.HealthBarSize = 3;
+        field.VisibleRange = 150.0f;
+        field.Passengers = 2;
+        field.PassengersDescName = L"Units/Air/bomber.dsc";
+        field.PassengersDescriptors = {{3, objects::CargoAnimation::Sitting01}, {4, objects::CargoAnimation::Sitting01}};
+        field.UnloadDelay = 20;
+        field.AcknowledgeSound.OutOfSpace = L"OutOfSpace";
+    }));
+}
+
 // An airplane of the small airplane model with a forward gun at "gun_muzzle" and, for a bomber,
 // a bomb bay at "bomb_bay": it flies at 30 a second and rolls at 10 on a runway, trails smoke from
 // "smoke" when shot down and splashes with the shipped detonation.
@@ -604,7 +627,8 @@ descs::DescPtr Airplane(const wchar_t* name, bool bomber) {
         plane.ArmamentDesc.GunDescs = {gun};
         if (bomber) {
             ArmamentDesc::GunDescriptor bombs;
-            bombs.Name = L"Bomb bay";
+            // Named so that the desc finds its bomb gun: "bomb" is looked for as written.
+            bombs.Name = L"bomb bay";
             bombs.FireLocators = {3};  // "bomb_bay"
             bombs.ReloadTime = 10;
             bombs.CanFireBallistic = true;
@@ -781,6 +805,7 @@ const Shipped kShipped[] = {
      }},
     {L"Units/Tanks/tank_light.dsc", LightTank},
     {L"Units/Infantry/grenadier.dsc", Grenadier},
+    {L"Units/Air/airfield.dsc", Airfield},
     {L"Units/Air/fighter.dsc", [] { return Airplane(L"Fighter", false); }},
     {L"Units/Air/bomber.dsc", [] { return Airplane(L"Bomber", true); }},
     {L"Units/Infantry/rifleman.dsc", [] { return FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25); }},

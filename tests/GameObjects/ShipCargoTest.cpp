@@ -110,6 +110,31 @@ TEST_F(ShipCargo, ACarrierIsMadeWithItsAirplanesBasedOnItAndCarriesOnlyAircraft)
     }
 }
 
+TEST_F(ShipCargo, ACarriersLoadParksAnAirplaneAtItsPlaceOnDeck) {
+    WriteDesc<objects::ShipDesc>(kCarrierDesc, [](objects::ShipDesc& desc) {
+        desc.Name = L"Test carrier";
+        desc.ModelFile = L"units/carrier_small.mdl";
+        desc.BoundingRadius = 30.0f;
+        desc.WaterDepth = 5.0f;
+        desc.Passengers = 1;
+        // "locator_parking_01".
+        desc.PassengersDescriptors = {{3, objects::CargoAnimation::Sitting01}};
+    });
+    descs::DescRegistry::Instance().ClearCaches();
+    const auto carrier = Add<Ship>(kCarrierDesc, 1, vec3(10, 0, 20));
+    // Not stepped by the world: aboard, the carrier keeps it.
+    const auto plane = Make<objects::Airplane>(kFighter, 10);
+    const math::mat4x4 place = carrier->GetLocatorMatrix(3);
+    const GameObjectCommandPtr order(new objects::LoadCommand(GameObjectPtr(plane.get()), 3));
+    order->Add(*carrier, GameObjectCommand::ModeReplace);
+    Step();
+    EXPECT_EQ(order->Status, GameObjectCommand::StatusDone);
+    EXPECT_TRUE(carrier->Passengers.Contains(plane.get()));
+    EXPECT_EQ(plane->NextState().Transformation.GetPosition(), vec3(place.m[3][0], place.m[3][1], place.m[3][2]));
+    EXPECT_EQ(plane->NextState().MovingState, Unit::UMS_Stopped);
+    Untangle(*plane);
+}
+
 TEST_F(ShipCargo, AShipCarriesByItsCargoTypeAndNeverWaterOrAerialUnits) {
     const auto soldier = AddGun(10, vec3(100, 0, 0), GameObject::Soldier);
     const auto vehicle = AddGun(11, vec3(110, 0, 0));

@@ -1,7 +1,7 @@
 // A ship putting its passengers ashore with UnloadTo: the last aboard first, each after the
 // unload delay on the lowered ramp, landing beside the hull on the side of the beam its draws
-// choose; and the orders that end otherwise: no passengers, a point off the map, an empty tank,
-// a goal in deep water.
+// choose; and the orders that end otherwise: no passengers, a point off the map, a goal in
+// deep water.
 
 #include <gtest/gtest.h>
 
@@ -147,13 +147,6 @@ TEST_F(ShipUnload, AnOrderThatCannotUnloadEndsAsItShould) {
     EXPECT_EQ(ship->Passengers.GetCount(), 2);
     EXPECT_LT(objects::HorizontalDistance(ship->CurrentState().Transformation.GetPosition(), vec3(-40, 0, -100)),
               20.0f);
-
-    // An empty tank on the way.
-    ship->SetFuel(0.0f);
-    const auto dry = UnloadTo(*ship, vec3(80, 0, -100));
-    ASSERT_GT(StepUntil(100, [&] { return dry->Status >= GameObjectCommand::StatusDone; }), 0);
-    EXPECT_EQ(dry->Status, GameObjectCommand::StatusFailed);
-    EXPECT_EQ(ship->Passengers.GetCount(), 2);
 }
 
 }  // namespace

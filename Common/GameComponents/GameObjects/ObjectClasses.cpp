@@ -1,5 +1,6 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 
+#include "GameComponents/GameObjects/Airfield.h"
 #include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/Bridge.h"
 #include "GameComponents/GameObjects/Cannon.h"
@@ -22,7 +23,8 @@ namespace managers {
 
 const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
     static const std::array<ObjectClassRow, ObjectClassCount> rows = {{
-        {1, L"Unit", "Airfield", "AirfieldSave", "AirfieldDesc", nullptr, nullptr},
+        {1, L"Unit", "Airfield", "AirfieldSave", "AirfieldDesc", CreateObjectOf<objects::Airfield>,
+         &objects::Airfield::ExportArchive},
         {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", CreateObjectOf<objects::Airplane>,
          &objects::Airplane::ExportArchive},
         {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", CreateObjectOf<objects::Bridge>,
