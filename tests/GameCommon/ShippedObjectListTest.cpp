@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "GameComponents/GameObjects/Airfield.h"
 #include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/Bridge.h"
 #include "GameComponents/GameObjects/Cannon.h"
@@ -49,6 +50,8 @@ struct ListedObject {
     std::int32_t player;  // 0: nobody's
     float x, z, angle;
     const std::type_info& type;
+    // Listed with the object flag Strategic: it may dock at a harbour.
+    bool strategic = false;
 };
 
 // In id order; a unit's crew takes the ids after its own. The tanks are those of the test list
@@ -75,11 +78,12 @@ const ListedObject kObjects[] = {
     {28, L"Units/Trains/flatcar.dsc", 1, -379.30372f, 302.06963f, -0.09966865f, typeid(objects::Train)},
     // Airborne over the coast, at its cruising height.
     {40, L"Units/Air/fighter.dsc", 1, 0, -150, 0.0f, typeid(objects::Airplane)},
-    // In the open sea along the south edge; a ship's turrets take the ids after its own.
+    // In the open sea along the south edge; a ship's turrets and the carrier's fighters take the
+    // ids after its own.
     {50, L"Units/Ships/destroyer.dsc", 1, -200, -420, 0.0f, typeid(objects::Ship)},
-    {53, L"Units/Ships/transport.dsc", 1, -120, -460, 0.0f, typeid(objects::Ship)},
+    {53, L"Units/Ships/transport.dsc", 1, -120, -460, 0.0f, typeid(objects::Ship), true},
     {54, L"Units/Ships/carrier.dsc", 2, 150, -440, math::Pi, typeid(objects::Ship)},
-    {55, L"Units/Ships/submarine.dsc", 2, 250, -400, math::Pi, typeid(objects::Submarine)},
+    {57, L"Units/Ships/submarine.dsc", 2, 250, -400, math::Pi, typeid(objects::Submarine)},
     // The squads on the open grass east of everything else: the first player's three riflemen
     // and a grenadier facing north, the second player's riflemen 120 m further north facing south.
     {80, L"Units/Infantry/rifleman.dsc", 1, 280, 40, math::Pi / 2.0f, typeid(objects::Soldier)},
@@ -92,6 +96,9 @@ const ListedObject kObjects[] = {
     // The stone house east of the squads, beyond their sight, owned by the first player through
     // its garrison of two riflemen (the ids after its own).
     {120, L"Objects/Buildings/house_stone.dsc", 1, 350, 100, 0.0f, typeid(objects::House)},
+    // On the hill's top, landing towards +x over the map; its two bombers parked take the ids
+    // after its own.
+    {140, L"Units/Air/airfield.dsc", 1, 200, 220, math::Pi, typeid(objects::Airfield)},
     // Two linked trenches south of the field (laid out by LayTrenches), the sapper by the
     // mines, the medic and the observer behind the trenches.
     {170, L"Objects/Trenches/trench.dsc", 0, 10, -100, 0.0f, typeid(objects::Trench)},
@@ -228,6 +235,9 @@ std::string WriteList() {
                 rifleman->LoadInto(house->CurrentState().Transformation.Matrix, list.Objects.back());
             }
         }
+        if (row.strategic) {
+            list.Objects.back()->Flags |= objects::GameObject::Strategic;
+        }
     }
     LayTrenches(list);
     const auto car = [&list](std::size_t i) { return objects::TrainOrNull(list.Objects[kTrain + i].get()); };
@@ -265,7 +275,13 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
         const vec3 at = object->CurrentState().Transformation.GetPosition();
         EXPECT_NEAR(at.x, row.x, 0.01f) << row.id;
         EXPECT_NEAR(at.z, row.z, 0.01f) << row.id;
+        if (AtSea(row)) {
+            EXPECT_EQ((object->Flags & objects::GameObject::Strategic) != 0, row.strategic) << row.id;
+        }
     }
+    // The carrier came with its two fighters, the transport empty.
+    EXPECT_EQ(static_cast<objects::Unit&>(*mission->Find(54)).Passengers.GetCount(), 2);
+    EXPECT_TRUE(static_cast<objects::Unit&>(*mission->Find(53)).Passengers.IsEmpty());
     // The units came with their crews, the destroyer with its turrets, the train coupled and loaded.
     for (const std::int32_t unit : {1, 4, 7, 10, 13, 17, 180}) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;
@@ -278,6 +294,7 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
         EXPECT_EQ(member.Id, 121 + i);
         EXPECT_EQ(member.Carrier.get(), &house);
     }
+    EXPECT_EQ(static_cast<objects::Unit&>(*mission->Find(140)).Passengers.GetCount(), 2);
     mission->Activate();
     const auto& wagon = static_cast<objects::Unit&>(*mission->Find(27));
     EXPECT_EQ(wagon.GetParent().get(), mission->Find(26).get());

@@ -12,6 +12,7 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/DescTestSupport.h"
 #include "GameComponents/ModelTestSupport.h"
+#include "GameComponents/descs/AirfieldDesc.h"
 #include "GameComponents/descs/AirplaneDesc.h"
 #include "GameComponents/descs/BridgeDesc.h"
 #include "GameComponents/descs/CannonDesc.h"
@@ -21,6 +22,7 @@
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/DetonationDesc.h"
 #include "GameComponents/descs/EffectDesc.h"
+#include "GameComponents/descs/HarborDesc.h"
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/MineDesc.h"
 #include "GameComponents/descs/ObstacleDesc.h"
@@ -430,13 +432,13 @@ descs::DescPtr Destroyer() {
     }));
 }
 
-// The transport: six riflemen below deck, put ashore over its ramp on land only.
+// The transport: room for six riflemen below deck, who board it in harbour; put ashore over its
+// ramp on land only. It sails out empty.
 descs::DescPtr Transport() {
     return Settled(Make<objects::ShipDesc>([](objects::ShipDesc& ship) {
         ShipHull(ship, L"Transport", L"units/ship_small.mdl", 12.0f);
         ship.WaterDepth = 2.0f;
         ship.Passengers = 6;
-        ship.PassengersDescName = L"Units/Infantry/rifleman.dsc";
         ship.PassengersDescriptors.assign(6, objects::CargoDescription());
         ship.UnloadType = objects::UnloadType::OnLand;
         ship.UnloadDelay = 10;
@@ -454,6 +456,18 @@ descs::DescPtr Carrier() {
         // Locators "locator_parking_01" and "_02".
         ship.PassengersDescriptors = {{3, objects::CargoAnimation::Sitting01}, {4, objects::CargoAnimation::Sitting01}};
     }));
+}
+
+// The harbour: a quay whose model marks the way in for ships, the unload points and the load
+// point where units step aboard a docked ship.
+descs::DescPtr Harbor() {
+    return Make<objects::HarborDesc>([](objects::HarborDesc& harbor) {
+        harbor.Name = L"Harbour";
+        harbor.UnitType = L"Harbour";
+        harbor.ModelFile = L"units/harbor.mdl";
+        harbor.Health = 5000.0f;
+        harbor.BoundingRadius = 30.0f;
+    });
 }
 
 // The submarine: on the surface, as every submarine; its depth speeds are kept for the editor.
@@ -552,6 +566,28 @@ descs::DescPtr SupplyTruck() {
     }));
 }
 
+// The airfield: a runway of the airfield model, two bombers parked at "locator_parking_01" and
+// "_02", launched 20 epochs after the order.
+descs::DescPtr Airfield() {
+    return Settled(Make<objects::AirfieldDesc>([](objects::AirfieldDesc& field) {
+        field.Name = L"Airfield";
+        field.UnitType = L"Airfield";
+        field.ModelFile = L"units/airfield.mdl";
+        field.TargetType = objects::TargetType::Fortification;
+        field.TargetCost = 50;
+        field.Score = 500;
+        field.Health = 3000.0f;
+        field.BoundingRadius = 60.0f;
+        field.HealthBarSize = 3;
+        field.VisibleRange = 150.0f;
+        field.Passengers = 2;
+        field.PassengersDescName = L"Units/Air/bomber.dsc";
+        field.PassengersDescriptors = {{3, objects::CargoAnimation::Sitting01}, {4, objects::CargoAnimation::Sitting01}};
+        field.UnloadDelay = 20;
+        field.AcknowledgeSound.OutOfSpace = L"OutOfSpace";
+    }));
+}
+
 // An airplane of the small airplane model with a forward gun at "gun_muzzle" and, for a bomber,
 // a bomb bay at "bomb_bay": it flies at 30 a second and rolls at 10 on a runway, trails smoke from
 // "smoke" when shot down and splashes with the shipped detonation.
@@ -598,7 +634,8 @@ descs::DescPtr Airplane(const wchar_t* name, bool bomber) {
         plane.ArmamentDesc.GunDescs = {gun};
         if (bomber) {
             ArmamentDesc::GunDescriptor bombs;
-            bombs.Name = L"Bomb bay";
+            // Named so that the desc finds its bomb gun: "bomb" is looked for as written.
+            bombs.Name = L"bomb bay";
             bombs.FireLocators = {3};  // "bomb_bay"
             bombs.ReloadTime = 10;
             bombs.CanFireBallistic = true;
@@ -851,6 +888,7 @@ const Shipped kShipped[] = {
      }},
     {L"Units/Tanks/tank_light.dsc", LightTank},
     {L"Units/Infantry/grenadier.dsc", Grenadier},
+    {L"Units/Air/airfield.dsc", Airfield},
     {L"Units/Air/fighter.dsc", [] { return Airplane(L"Fighter", false); }},
     {L"Units/Air/bomber.dsc", [] { return Airplane(L"Bomber", true); }},
     {L"Units/Infantry/medic.dsc", [] { return WithBody(Medic()); }},
@@ -864,6 +902,7 @@ const Shipped kShipped[] = {
     {L"Units/Ships/destroyer.dsc", Destroyer},
     {L"Units/Ships/transport.dsc", Transport},
     {L"Units/Ships/carrier.dsc", Carrier},
+    {L"Units/Harbors/harbor.dsc", Harbor},
     {L"Units/Ships/submarine.dsc", Submarine},
     {L"Units/Vehicles/truck.dsc", Truck},
     {L"Units/Trains/locomotive.dsc", [] { return RailCar(L"units/locomotive.mdl", L"Locomotive", 0.8f, true, 0, 0); }},

@@ -93,12 +93,15 @@ std::string WriteListedObject(const objects::GameObjectPtr& object) {
 }
 
 // An object as the object list reads it: read as a pointer, restored from its save record,
-// then PostLoad.
+// then PostLoad. A null pointer read is the null object, which the list skips.
 template <class IArchive>
 objects::GameObjectPtr ReadListedObject(IArchive& archive) {
     objects::GameObject* read = nullptr;
     archive >> boost::serialization::make_nvp("Object", read);
     const objects::GameObjectPtr object(read);
+    if (!object) {
+        return object;
+    }
     object->RestoreFromSaveState();
     object->PostLoad();
     return object;

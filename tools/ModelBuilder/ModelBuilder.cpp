@@ -1,6 +1,6 @@
 // Builds the game's first models in code and writes them through the game's own model writer:
-// a small tank and a truck (XML), a field gun and a small airplane (in the tank's texture), a soldier of boxes with
-// the animation sets soldiers bind, a small house and a billboard tree (binary), each other with
+// a small tank and a truck (XML), a field gun, a small airplane and an airfield (in the tank's texture), a
+// soldier of boxes with the animation sets soldiers bind, a small house and a billboard tree (binary), each other with
 // a small texture of its own written as DDS; and the static objects (a bridge, an ammunition
 // dump, a mine, a hedgehog) in the house's and the tank's textures.
 //
@@ -790,6 +790,52 @@ models::ModelPtr MakeSmallCarrier() {
     return carrier.Finish(L"tank_small.dds", false);
 }
 
+// A quay with a basin: ships come in past "locator_waypoint_01" to "_02" ("_03" is left out:
+// the way in ends at the first number missing); the quay lies clear of a docked hull, units
+// step aboard at "locator_load" and three unload points line it.
+models::ModelPtr MakeHarbor() {
+    ModelMaker harbor(L"harbor.mdl");
+    const std::int32_t root = harbor.AddBone(L"quay", -1, vec3(0, 0, 0), false);
+    const float stone[4] = {0, 0, 0.5f, 0.5f};
+    const std::int32_t quay = harbor.AddBox(L"quay", root, vec3(0, 1.0f, -26.0f), vec3(30.0f, 1.0f, 4.0f), stone);
+    const std::int32_t pier = harbor.AddBox(L"pier", root, vec3(-26.0f, 1.0f, -10.0f), vec3(4.0f, 1.0f, 14.0f), stone);
+    harbor.AddGroup(L"body", {quay, pier});
+    harbor.AddLocator(L"locator_waypoint_01", -1, vec3(40.0f, 0, 0));
+    harbor.AddLocator(L"locator_waypoint_02", -1, vec3(0, 0, 0));
+    harbor.AddLocator(L"locator_waypoint_04", -1, vec3(-12.0f, 0, 0));
+    harbor.AddLocator(L"locator_unload_01", -1, vec3(-10.0f, 2.0f, -22.0f));
+    harbor.AddLocator(L"locator_unload_02", -1, vec3(0, 2.0f, -22.0f));
+    harbor.AddLocator(L"locator_unload_03", -1, vec3(10.0f, 2.0f, -22.0f));
+    harbor.AddLocator(L"locator_load", -1, vec3(0, 2.0f, -24.0f));
+    harbor.AddZone(L"damagezone_quay", vec3(0, 1.0f, -26.0f), vec3(30.0f, 1.0f, 4.0f));
+    return harbor.Finish(L"house_small.dds", false);
+}
+
+// ---- Airfield: a runway strip with its start, end and spawn places and two parking places ----
+
+// Locators in this order, which the shipped desc indexes: "locator_airfield_spawn",
+// "locator_airfield_start", "locator_airfield_end", "locator_parking_01", "locator_parking_02".
+// An airplane put out at the spawn place faces the runway's start; it has no landing locators,
+// so an airplane lands from the runway's end towards its start and rolls on to the parking
+// places beyond it.
+models::ModelPtr MakeAirfield() {
+    ModelMaker field(L"airfield.mdl");
+    const std::int32_t root = field.AddBone(L"runway", -1, vec3(0, 0, 0), false);
+    const float concrete[4] = {0, 0.5f, 1, 1};
+    const std::int32_t strip = field.AddBox(L"strip", root, vec3(0, 0.05f, 0), vec3(70.0f, 0.05f, 6.0f), concrete);
+    const std::int32_t apron =
+        field.AddBox(L"apron", root, vec3(-100.0f, 0.05f, 6.0f), vec3(25.0f, 0.05f, 8.0f), concrete);
+    const std::int32_t tower = field.AddBox(L"tower", root, vec3(0, 3.0f, 30.0f), vec3(2.0f, 3.0f, 2.0f), concrete);
+    field.AddGroup(L"body", {strip, apron, tower});
+    field.AddLocator(L"locator_airfield_spawn", -1, vec3(-78.0f, 0.1f, 0));
+    field.AddLocator(L"locator_airfield_start", -1, vec3(-60.0f, 0.1f, 0));
+    field.AddLocator(L"locator_airfield_end", -1, vec3(60.0f, 0.1f, 0));
+    field.AddLocator(L"locator_parking_01", -1, vec3(-100.0f, 0.1f, 6.0f));
+    field.AddLocator(L"locator_parking_02", -1, vec3(-115.0f, 0.1f, 6.0f));
+    field.AddZone(L"damagezone_tower", vec3(0, 3.0f, 30.0f), vec3(2.0f, 3.0f, 2.0f));
+    return field.Finish(L"tank_small.dds", false);
+}
+
 models::ModelPtr MakeSubmarine() {
     ModelMaker submarine(L"submarine.mdl");
     const std::int32_t root = submarine.AddBone(L"hull", -1, vec3(0, 0, 0), false);
@@ -862,7 +908,9 @@ int main(int argc, char** argv) {
         models::SaveModel(*MakeSmallShip(), L"units/ship_small.mdl", context);
         models::SaveModel(*MakeSmallCarrier(), L"units/carrier_small.mdl", context);
         models::SaveModel(*MakeSubmarine(), L"units/submarine.mdl", context);
+        models::SaveModel(*MakeHarbor(), L"units/harbor.mdl", context);
         models::SaveModel(*MakeSmallAirplane(), L"units/airplane_small.mdl", context);
+        models::SaveModel(*MakeAirfield(), L"units/airfield.mdl", context);
         models::SaveModel(*MakeRailCar(L"locomotive.mdl", 5.0f, false), L"units/locomotive.mdl", context);
         models::SaveModel(*MakeRailCar(L"wagon.mdl", 4.5f, true), L"units/wagon.mdl", context);
         models::SaveModel(*MakeHouse(), L"buildings/house_small.mdl", context);

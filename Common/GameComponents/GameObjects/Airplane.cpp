@@ -127,6 +127,10 @@ void Airplane::Live(std::int32_t epoch) {
     if (!HasBase() && (flight == AttackRun || flight == Free)) {
         CheckGroundContact();
     }
+    // A parked airplane stays silent.
+    if (HasBase() && flight != Parked) {
+        UpdateRunwaySound();
+    }
     // An aircraft is never fitted to the ground: it is drawn where it flies.
     if ((MovingFlags & (MovedThisEpoch | TurnedThisEpoch)) != 0) {
         SyncRenderPlacement();

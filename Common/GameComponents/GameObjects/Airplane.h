@@ -45,6 +45,8 @@ public:
         LandingRun = 8,
         TaxiToParking = 9,
     };
+    // A MovingFlags bit: the bombs of the running attack run have been released.
+    static constexpr std::uint32_t BombRunFlag = 0x8000;
     // The map's view levels: lines of sight all round at the base, the whole disc in the air.
     static constexpr std::uint32_t ViewLevelAtBase = 2;
     static constexpr std::uint32_t ViewLevelFlying = 1;
@@ -96,6 +98,41 @@ public:
     void OnTurning(float angle, float distance) override;
     void UpdateMovement(float angle, float distance) override;
 
+    // ---- Take-off, landing and parking (AirplaneTakeOff.cpp). The base puts the airplane out
+    // through UnloadFrom, at its spawn locator when the airplane still stands in the base's
+    // placement; it taxis to the runway start, rolls to its end and climbs out. The Board order
+    // brings it back over two approach points in line with the runway, down the landing run and
+    // to the parking place of the next passenger slot, where it asks the base for a Load order;
+    // the base takes it in through LoadInto.
+    void UnloadFrom(const math::mat4x4& placement, const GameObjectPtr& carrier) override;
+    void BeginTakeOff();
+    // Accelerating: the runway's start and end and the climb-out point reached.
+    void OnAccelerating(float angle, float distance) override;
+    // Slowdown: the speed of the landing run and of the taxi to the parking place, and the stop
+    // at the parking place.
+    void OnSlowdown(float angle, float distance) override;
+    void Board(GameObjectCommand& command, GameObjectPtr target) override;
+    // No interaction target, or the next state's goal within DistanceToDestination.
+    bool IsInteractionTargetInRange() const override;
+    void LoadInto(const math::mat4x4& placement, const GameObjectPtr& carrier) override;
+
+    // ---- Attack (AirplaneAttack.cpp). A run is four points: the start, the run-in point from
+    // which the guns fire while they face the target and the bombs fall within BombRunLength, the
+    // pull-out point and the exit. Between orders the guns pick enemy aircraft they face.
+    // False when the airplane has neither bombs nor room to dive.
+    bool PlanAttackRun();
+    void AttackObject(GameObjectCommand& command, GameObjectPtr target, const math::vec3& point) override;
+    void AttackPlace(GameObjectCommand& command, const math::vec3& point) override;
+    // The move order: a flight to the point at FlyingHeight; it ends only when replaced.
+    void ChangeDislocation(GameObjectCommand& command, const math::vec3& goal, float radius) override;
+    bool IsInBombRange() const;
+    // The guns shoot along their fixed locators: no turret turns, no aim is computed.
+    void AimGunAt(const GameObjectPtr& target, const math::vec3& point, std::int32_t gun,
+                  AimResultCallback callback) override;
+    // False only in free flight along a path of more than two points.
+    bool CanSearchTargets() const;
+    void SelectAutoTarget() override;
+
     // ---- Falling and crash.
     // A passenger dies with its base; a flying airplane starts to fall, and dies at the ground.
     void Die(bool createRuin) override;
@@ -131,11 +168,28 @@ public:
 private:
     bool IsClimbing(std::int32_t flightState) const;
     bool IsDeadOrDying() const { return (Flags & (Dead | Dying)) != 0; }
+    // A new order of the airplane: it waits on the ground, climbing out or in a run, fails once
+    // a landing began and is started in free flight (true).
+    bool TakeOrder(GameObjectCommand& command) const;
     // The base's matrix applied to BaseRelativeMatrix, into the next state.
     void PlaceOnBase(AirplaneState& state);
+    // The landing run's first placement: on the runway line under the airplane, upright, with
+    // its heading; BaseRelativeMatrix follows.
+    void PlaceOnRunway(AirplaneState& next, const Unit& base);
+    // While it rolls on its base, the engine's loop follows the acceleration sound.
+    void UpdateRunwaySound();
     // The wreck on the cell's height, dead, and its ruin.
     void Crash(AirplaneState& next, float cell);
     void CreateSplash(const math::vec3& position);
+    // The world matrix of the gun's first fire locator (the placement without one).
+    math::mat4x4 GetGunLocatorMatrix(std::int32_t gun) const;
+    // A gun started on the run, with `shots` in both counters; a gun stopped.
+    void StartRunGun(Armament::Gun& gun, std::int32_t shots);
+    static void StopRunGun(Armament::Gun& gun, bool returned);
+    void StopAllRunGuns();
+    void DropBombs();
+    // Whether the airplane has a bomb gun with bombs left.
+    bool HasBombs() const;
     // Whether the renderer's light moves the render placement onto its ground plane.
     bool ProjectShadow(math::mat4x4& placement) const;
 };

@@ -172,8 +172,16 @@ void Airplane::UpdateApproach() {
         return;
     }
     const GameObjectDesc& base = *target.Desc;
-    if (base.AirfieldSpawnLocator < 0 || base.AirfieldStartLocator < 0 || base.AirfieldEndLocator < 0 ||
-        !target.Model.IsValidLocator(base.LandingStartLocator) || !target.Model.IsValidLocator(base.LandingEndLocator)) {
+    if (base.AirfieldSpawnLocator < 0 || base.AirfieldStartLocator < 0 || base.AirfieldEndLocator < 0) {
+        // A target of an attack run: the run is planned again when the target moved away.
+        const math::vec3 there = target.CurrentState().Transformation.GetPosition();
+        if (HorizontalDistance(AttackPoint, there) > GetUnitDesc().DistanceToDestination) {
+            AttackPoint = there;
+            PlanAttackRun();
+        }
+        return;
+    }
+    if (!target.Model.IsValidLocator(base.LandingStartLocator) || !target.Model.IsValidLocator(base.LandingEndLocator)) {
         return;
     }
     // The approach point lies on the runway's line, the stored distance before its start.

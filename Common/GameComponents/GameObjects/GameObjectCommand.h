@@ -74,7 +74,12 @@ public:
             Finish(object);
         }
     }
-    void Cancel() { Status = StatusCancelRequested; }
+    // A command that has ended stays ended: its queue step only removes it.
+    void Cancel() {
+        if (Status != StatusDone && Status != StatusFailed) {
+            Status = StatusCancelRequested;
+        }
+    }
     // The origin's letter, for the log lines.
     static void Log(common::format& line, wchar_t letter);
     wchar_t OriginLetter() const;

@@ -1,8 +1,10 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 
+#include "GameComponents/GameObjects/Airfield.h"
 #include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/Bridge.h"
 #include "GameComponents/GameObjects/Cannon.h"
+#include "GameComponents/GameObjects/Harbor.h"
 #include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/Obstacle.h"
@@ -23,7 +25,8 @@ namespace managers {
 
 const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
     static const std::array<ObjectClassRow, ObjectClassCount> rows = {{
-        {1, L"Unit", "Airfield", "AirfieldSave", "AirfieldDesc", nullptr, nullptr},
+        {1, L"Unit", "Airfield", "AirfieldSave", "AirfieldDesc", CreateObjectOf<objects::Airfield>,
+         &objects::Airfield::ExportArchive},
         {2, L"Unit", "Airplane", "AirplaneSave", "AirplaneDesc", CreateObjectOf<objects::Airplane>,
          &objects::Airplane::ExportArchive},
         {3, L"StandingObject", "Bridge", "BridgeSave", "BridgeDesc", CreateObjectOf<objects::Bridge>,
@@ -34,7 +37,8 @@ const std::array<ObjectClassRow, ObjectClassCount>& ObjectClasses() {
          objects::ExportDetonationClass},
         {6, L"GameObject", "Effect", "EffectSave", "EffectDesc", CreateObjectOf<objects::Effect>,
          objects::ExportEffectClass},
-        {7, L"Unit", "Harbor", "HarborSave", "HarborDesc", nullptr, nullptr},
+        {7, L"Unit", "Harbor", "HarborSave", "HarborDesc", CreateObjectOf<objects::Harbor>,
+         &objects::Harbor::ExportArchive},
         {8, L"StandingObject", "House", "HouseSave", "HouseDesc", CreateObjectOf<objects::House>,
          &objects::House::ExportArchive},
         {9, L"SpecialObject", "Mine", "MineSave", "MineDesc", CreateObjectOf<objects::Mine>, &objects::Mine::ExportArchive},

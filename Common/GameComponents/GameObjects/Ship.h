@@ -34,8 +34,14 @@ public:
     // The capability of a base for airplanes.
     static constexpr std::uint32_t CarrierBit = 0x400;
     // The harbour states in which the ship is in or at a dock and handles its own speed.
+    static constexpr std::int32_t HarborFree = 0;
     static constexpr std::int32_t HarborApproaching = 1;
+    static constexpr std::int32_t HarborEntering = 2;
     static constexpr std::int32_t HarborDocked = 3;
+    static constexpr std::int32_t HarborLeaving = 4;
+    // The moving flag of a running harbour manoeuvre: the bit a towing link holds a land unit
+    // with, which no ship has.
+    static constexpr std::uint32_t MoveHarborManoeuvre = MoveHeldByLink;
 
     Ship() = default;
     Ship(const std::wstring& descName, std::int32_t id, const Transformation& placement);
@@ -115,6 +121,39 @@ public:
     // Empty for a ship that is not strategic.
     void GetStrategicOrderCommandDescs(OrderCommandDescList& list) override;
 
+    // ---- Cargo (ShipCargo.cpp). What the ship carries: a carrier airplanes only, another ship
+    // by its desc's cargo type, never water or aerial units.
+    bool CanBePassenger(GameObjectPtr object) const override;
+    // A carrier always; no ship in a harbour manoeuvre; then by the desc's unload type: ashore
+    // with shallow water just ahead of the bow, in dock only docked, else anywhere.
+    bool CanTransferSoldiers() const override { return CanTransferUnits(); }
+    bool CanTransferUnits() const override;
+    // The next state lies docked.
+    bool IsDocked() const;
+    // The desc's unload type is InDock: units board only while the ship is docked.
+    bool BoardsOnlyInDock() const;
+    // Takes a unit of its own side (or of none) aboard at the next passenger place, done in one
+    // epoch; a full ship answers "OutOfSpace", another side's unit "CommandFailed".
+    void Load(GameObjectCommand& command, GameObjectPtr target) override;
+    // The passenger on the ramp: the game object's, then the ramp lowered when both ramp groups
+    // exist.
+    void SetAttachedUnit(const GameObjectPtr& unit) override;
+    // A passenger leaving: beside the ship at 60 to 120 degrees off its heading, hurt when asked.
+    // Two draws (three when hurt), in that order.
+    void EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse, const math::vec3& point) override;
+
+    // ---- Harbours and unloading ashore (ShipDocking.cpp).
+    // Docks at the harbour, or leaves the harbour the ship is bound to without one.
+    void Connect(GameObjectCommand& command, GameObjectPtr target) override;
+    void ExecuteConnect(GameObjectCommand& command, GameObjectPtr harbor);
+    // Sails to the point and, for a ship that unloads on land, puts its passengers ashore there
+    // one after the other, the last aboard first.
+    void UnloadTo(GameObjectCommand& command, const math::vec3& position) override;
+    // The harbour manoeuvres' path steps: leaving (Accelerating) and entering (Slowdown), the
+    // entering tolerance narrowing with the points left.
+    void OnAccelerating(float angle, float distance) override;
+    void OnSlowdown(float angle, float distance) override;
+
     // ---- Movement (ShipMovement.cpp).
     // Water deeper than the draught.
     bool IsCellPassable(const map::Cell& cell) const override;
@@ -145,6 +184,18 @@ public:
     bool RampLowered = false;
 
 private:
+    // The desc's passengers, made aboard after the crew (ShipCargo.cpp); a carrier is their base.
+    void CreatePassengers();
+    // The harbour manoeuvre's path through the harbour's waypoints, first to last or back,
+    // handed to the unit unthinned; the goal ends at the path's last point.
+    void StartHarborPath(bool inwards);
+    // One step along a manoeuvre's path within the tolerance: the next point, or the stop.
+    void StepHarborPath(float distance, float tolerance, std::size_t stopBelow);
+    // The harbour manoeuvre is over or abandoned: the harbour gives the ship up.
+    void LeaveHarbor();
+    // The speed on water (terrain type 9).
+    float WaterSpeed() const;
+
     // The ground-plane forward axis of the next state.
     math::vec2 ForwardAxis() const;
     // Whether the map point lies roughly abeam of the ship within ten radii of it; `bearing`

@@ -41,6 +41,7 @@ bool AnyTurret(const Cargo& turrets, Answer answer) {
 
 void Ship::InitializeCrew() {
     Unit::InitializeCrew();
+    CreatePassengers();
     const ShipDesc& desc = GetDesc();
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     const Transformation& current = CurrentStateRecord.Transformation;

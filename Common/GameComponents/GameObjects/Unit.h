@@ -442,7 +442,7 @@ public:
     std::int32_t ChooseGun(const GameObjectPtr& target, const math::vec3& point);
     // Guns beyond this index are never chosen.
     static constexpr std::int32_t MaxChosenGuns = 32;
-    bool CanGunReach(std::int32_t gun, float distance) const;
+    virtual bool CanGunReach(std::int32_t gun, float distance) const;
     // Whether the attack can go on: the gun reaches the target, or the unit starts closing in.
     bool ApproachForFire(std::int32_t gun, const math::vec3& point, const GameObjectPtr& target);
     // The gun of the running attack-object order, the distance an attack-place order closes

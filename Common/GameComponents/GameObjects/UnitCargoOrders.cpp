@@ -4,8 +4,10 @@
 
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
+#include "GameComponents/GameObjects/Harbor.h"
 #include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Ship.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/map/GameMap.h"
@@ -150,6 +152,12 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
     auto* carrier = target->Kind == KindUnit ? dynamic_cast<Unit*>(target.get()) : nullptr;
     const GameObjectPtr self(this);
     const bool player = command.Origin == Command::OriginPlayer;
+    // A ship lying in its harbour is boarded from the quay, at the harbour's load point.
+    const Ship* ship = carrier != nullptr && (carrier->Flags & Water) != 0 ? dynamic_cast<const Ship*>(carrier) : nullptr;
+    const Harbor* dock = ship != nullptr && ship->IsDocked() && ship->GetParent() &&
+                                 ship->GetParent()->GetLeafId() == TypeHarbor
+                             ? static_cast<const Harbor*>(ship->GetParent().get())
+                             : nullptr;
     const auto end = [&] {
         if (player) {
             UnitFlags &= ~PlayerLinkOrderBit;
@@ -207,7 +215,7 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
 
     if (command.Status == Command::StatusNew) {
         SetUnitFlags(AcknowledgeBit, player);
-        // Ships in harbour take their boarders with their own class.
+        // Only a unit takes boarders here (a house took them above).
         if (carrier == nullptr) {
             RejectCommand(command, sounds.CommandFailed);
             return;
@@ -223,7 +231,12 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
         }
         AcceptCommand(command, sounds.CommandAccepted);
         const UnitDesc& desc = GetUnitDesc();
-        SetInteractionTarget(target, desc.BoundingRadius + carrier->Desc->BoundingRadius + desc.DistanceToDestination);
+        if (dock != nullptr) {
+            SetMoveGoal(dock->GetLoadPoint(), desc.DistanceToDestination, nullptr);
+        } else {
+            SetInteractionTarget(target,
+                                 desc.BoundingRadius + carrier->Desc->BoundingRadius + desc.DistanceToDestination);
+        }
         if (player) {
             UnitFlags |= PlayerLinkOrderBit;
         }
@@ -232,11 +245,15 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
     }
 
     if (command.Status == Command::StatusCancelRequested || carrier == nullptr || IsDeadOrDying(*carrier) ||
-        IsEnemy(*carrier) || !InteractionTarget || !carrier->CanAccept(self) || !OnSameSide(*this, *carrier)) {
+        IsEnemy(*carrier) || (!InteractionTarget && dock == nullptr) || !carrier->CanAccept(self) ||
+        !OnSameSide(*this, *carrier) || (ship != nullptr && ship->BoardsOnlyInDock() && !ship->IsDocked())) {
         end();
         return;
     }
-    if (!IsInteractionTargetInRange()) {
+    const bool atDock = dock != nullptr && HorizontalDistance(CurrentState().Transformation.GetPosition(),
+                                                               dock->GetLoadPoint()) <=
+                                               GetUnitDesc().DistanceToDestination + math::Epsilon;
+    if (!atDock && (!InteractionTarget || !IsInteractionTargetInRange())) {
         return;
     }
     ResetInteractionTarget();

@@ -48,6 +48,12 @@ void ObjectTransform::SetNormal(const math::vec3& normal) {
     Rebuild();
 }
 
+void ObjectTransform::SetNormalAndAngle(const math::vec3& normal, float angle) {
+    Normal = normal;
+    Angle = angle;
+    Rebuild();
+}
+
 void ObjectTransform::SetPositionAndNormal(const math::vec3& position, const math::vec3& normal) {
     Normal = normal;
     Build(position);

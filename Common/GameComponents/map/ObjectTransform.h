@@ -43,6 +43,8 @@ struct ObjectTransform {
     void AddAngle(float delta);
     // The normal is kept as given; the placement is rebuilt at its position.
     void SetNormal(const math::vec3& normal);
+    // Both kept as given, the angle unwrapped; the placement is rebuilt at its position.
+    void SetNormalAndAngle(const math::vec3& normal, float angle);
     // The normal is kept as given, unit or not.
     void SetPositionAndNormal(const math::vec3& position, const math::vec3& normal);
     // The angle is kept as given, unwrapped.

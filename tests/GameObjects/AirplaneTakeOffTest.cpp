@@ -1,0 +1,195 @@
+// An airplane's way off its airfield and back: put out at the spawn locator it taxis to the
+// runway start, turns on the spot, rolls down the runway and climbs out; the Board order brings
+// it back over the two approach points, down the landing run and to the parking place of the
+// next slot, where the airfield takes it in. The runway speeds, the Board order's statuses, the
+// parking slot past the airfield's places and a base that moves.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "BaseComponents/math/Constants.h"
+#include "GameObjects/AirfieldWorld.h"
+
+namespace {
+
+using Command = objects::GameObjectCommand;
+using objects::GameObject;
+using objects::Unit;
+using planetest::Airplane;
+using planetest::vec3;
+
+// The airfield model's locators.
+constexpr std::int32_t kSpawn = 0;
+constexpr std::int32_t kStart = 1;
+constexpr std::int32_t kEnd = 2;
+constexpr std::int32_t kParking2 = 4;
+
+class AirplaneTakeOff : public planetest::AirfieldWorld {};
+
+TEST_F(AirplaneTakeOff, TheRoundTripTakesOffLandsAndParksAtTheNextSlot) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300));
+    const auto plane = PutOut(*field, 0);
+    // Still in the airfield's placement, it is put out at the spawn locator.
+    EXPECT_LT(math::Distance(plane->NextState().Transformation.GetPosition(), FieldPoint(*field, kSpawn)), 1e-3f);
+    EXPECT_EQ(plane->GetBase().get(), field.get());
+    EXPECT_EQ(plane->GetFlightState(), Airplane::TaxiToRunway);
+    Give(*plane, new objects::BoardCommand(field, Command::OriginMicroAI));
+
+    bool turnedOnTheSpot = false;
+    float lowestFlying = 1e9f;
+    std::vector<float> landingSpeeds;
+    const std::vector<std::int32_t> seen = FlightStates(*plane, 6000, [&] {
+        const std::int32_t flight = plane->GetFlightState();
+        if (flight == Airplane::TakeOffRun && plane->NextState().MovingState == Unit::UMS_Turning) {
+            turnedOnTheSpot = true;
+        }
+        if (flight == Airplane::Approach) {
+            lowestFlying = std::min(lowestFlying, plane->NextState().Transformation.GetPosition().y);
+        }
+        if (flight == Airplane::LandingRun) {
+            landingSpeeds.push_back(plane->NextState().MaxSpeed);
+        }
+        return flight == Airplane::Parked;
+    });
+    const std::vector<std::int32_t> expected{Airplane::TaxiToRunway, Airplane::TakeOffRun, Airplane::ClimbOut,
+                                             Airplane::Free,         Airplane::Approach,   Airplane::FinalApproach,
+                                             Airplane::LandingRun,   Airplane::TaxiToParking, Airplane::Parked};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(turnedOnTheSpot) << "the runway lies more than 41 degrees off the taxi's end";
+    EXPECT_NEAR(lowestFlying, plane->GetDesc().FlyingHeight, 5.0f);
+    ASSERT_FALSE(landingSpeeds.empty());
+    const float runway = plane->GetTerrainSpeed(2);
+    for (const float speed : landingSpeeds) {
+        EXPECT_GE(speed, 0.5f * runway - 1e-5f);
+        EXPECT_LE(speed, runway + 1e-5f);
+    }
+    EXPECT_LT(landingSpeeds.back(), landingSpeeds.front()) << "slower towards the landing end";
+
+    // Taken in at the second slot (one airplane was still in), in front of the field's orders.
+    EXPECT_EQ(field->Passengers.GetCount(), 2);
+    EXPECT_TRUE(field->Passengers.Contains(plane.get()));
+    EXPECT_NE(plane->Flags & GameObject::Cargo, 0u);
+    RunEpoch();
+    EXPECT_TRUE(field->OrderQueue.empty()) << "the Load order done";
+    const vec3 parked = plane->NextState().Transformation.GetPosition();
+    EXPECT_LT(objects::HorizontalDistance(parked, FieldPoint(*field, kParking2)), 1e-2f);
+    EXPECT_EQ(plane->NextState().MovingState, Unit::UMS_Stopped);
+    EXPECT_NE(plane->MovingFlags & (Unit::MoveSpeedHeld | Unit::MoveTurnHeld), 0u);
+}
+
+TEST_F(AirplaneTakeOff, OnARunwayThatMovesTheAirplaneRollsWithIt) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300));
+    const auto plane = PutOut(*field, 0);
+    std::int32_t checked = 0;
+    RunUntil(2000, [&] {
+        if (plane->GetFlightState() == Airplane::ClimbOut) {
+            return true;
+        }
+        const math::mat4x4 expected = plane->BaseRelativeMatrix * field->CurrentState().Transformation.Matrix;
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_NEAR(plane->NextState().Transformation.Matrix[k], expected[k], 1e-3f) << "element " << k;
+        }
+        ++checked;
+        // The field moves along +z by half a unit an epoch.
+        objects::Transformation moved = field->CurrentState().Transformation;
+        moved.SetPosition(moved.GetPosition() + vec3(0, 0, 0.5f));
+        field->NextState().Transformation = moved;
+        field->Flags |= GameObject::NextStateChanged;
+        return false;
+    });
+    EXPECT_EQ(plane->GetFlightState(), Airplane::ClimbOut);
+    EXPECT_GT(checked, 50);
+    // It left the runway at its end, moved with the field.
+    const vec3 end = FieldPoint(*field, kEnd);
+    EXPECT_LT(objects::HorizontalDistance(plane->CurrentState().Transformation.GetPosition(), end),
+              2.0f * plane->GetUnitDesc().DistanceToDestination);
+}
+
+// The landing run slows down linearly within SlowdownDistance of its end, never below half the
+// runway speed; the taxi runs at half of it and stops near the parking place with a Load order
+// in front of the field's orders.
+TEST_F(AirplaneTakeOff, RunwaySpeedsAndTheStopAtTheParkingPlace) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300));
+    const auto plane = PutOut(*field, 0);
+    Give(*field, new objects::StopAllCommand(Command::OriginMicroAI));
+    const float runway = plane->GetTerrainSpeed(2);
+    const float slowdown = plane->GetDesc().SlowdownDistance;
+    plane->SetFlightState(plane->NextState(), Airplane::LandingRun);
+    struct Case {
+        float distance;
+        float speed;
+    };
+    for (const Case& c : {Case{slowdown * 2.0f, -1.0f}, Case{slowdown * 0.8f, 0.8f * runway},
+                          Case{slowdown * 0.3f, 0.5f * runway}}) {
+        plane->NextState().MaxSpeed = -1.0f;
+        plane->NextState().Goal = vec3(c.distance, 0, 0);
+        plane->BaseRelativeMatrix = math::mat4x4();
+        plane->OnSlowdown(0.0f, c.distance);
+        EXPECT_NEAR(plane->NextState().MaxSpeed, c.speed, 1e-5f) << c.distance;
+    }
+    plane->SetFlightState(plane->NextState(), Airplane::TaxiToParking);
+    const float reach = 0.25f * plane->GetUnitDesc().DistanceToDestination;
+    plane->NextState().Goal = vec3(reach + 0.1f, 0, 0);
+    plane->OnSlowdown(0.0f, 0.0f);
+    EXPECT_NEAR(plane->NextState().MaxSpeed, 0.5f * runway, 1e-5f);
+    EXPECT_EQ(field->OrderQueue.size(), 1u);
+    plane->NextState().Goal = vec3(reach - 0.1f, 0, 0);
+    plane->NextState().Speed = 0.7f;
+    plane->OnSlowdown(0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(plane->NextState().Speed, 0.0f);
+    ASSERT_EQ(field->OrderQueue.size(), 2u);
+    EXPECT_NE(dynamic_cast<objects::LoadCommand*>(field->OrderQueue.front().get()), nullptr) << "in front";
+}
+
+// On the ground or climbing out the order waits; after the landing began it fails; cancelled, it
+// stops the airplane and fails.
+TEST_F(AirplaneTakeOff, TheBoardOrderWaitsFailsOrEndsCancelled) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300));
+    const auto plane = PutOut(*field, 0);
+    struct Case {
+        std::int32_t flight;
+        std::int32_t status;
+    };
+    for (const Case& c : {Case{Airplane::TaxiToRunway, Command::StatusNew}, Case{Airplane::ClimbOut, Command::StatusNew},
+                          Case{Airplane::AttackRun, Command::StatusNew}, Case{Airplane::Free, Command::StatusStarted},
+                          Case{Airplane::Approach, Command::StatusFailed},
+                          Case{Airplane::LandingRun, Command::StatusFailed}}) {
+        plane->SetFlightState(plane->NextState(), c.flight);
+        objects::BoardCommand board(field, Command::OriginMicroAI);
+        plane->Board(board, field);
+        EXPECT_EQ(board.Status, c.status) << "flight state " << c.flight;
+    }
+    plane->SetFlightState(plane->NextState(), Airplane::LandingRun);
+    plane->MovingFlags |= Unit::MoveUnderWay;
+    objects::BoardCommand board(field, Command::OriginMicroAI);
+    board.Status = Command::StatusCancelRequested;
+    plane->Board(board, field);
+    EXPECT_EQ(board.Status, Command::StatusFailed);
+    EXPECT_EQ(plane->MovingFlags & Unit::MoveUnderWay, 0u) << "stopped";
+    EXPECT_EQ(plane->NextState().MovingState, Unit::UMS_Braking);
+}
+
+// With both places taken the next airplane back taxis to the spawn locator (the base checks no
+// capacity before), and the field, full, answers its Load "OutOfSpace" and fails.
+TEST_F(AirplaneTakeOff, PastTheFieldsPlacesTheAirplaneParksAtTheSpawnLocator) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300));
+    const auto stray = AddAirplane(9, vec3(300, 1, 300));
+    stray->SetBase(field);
+    stray->SetFlightState(stray->NextState(), Airplane::LandingRun);
+    stray->BaseRelativeMatrix = objects::Transformation(field->Model.GetLocatorPosition(kStart), math::AxisY, 0.0f).Matrix;
+    stray->NextState().Goal = field->Model.GetLocatorPosition(kStart);
+    objects::BoardCommand board(field, Command::OriginMicroAI);
+    board.Status = Command::StatusStarted;
+    stray->Board(board, field);
+    EXPECT_EQ(stray->GetFlightState(), Airplane::TaxiToParking);
+    EXPECT_LT(math::Distance(stray->NextState().Goal, field->Model.GetLocatorPosition(kSpawn)), 1e-4f);
+
+    objects::LoadCommand load(stray, Command::OriginMicroAI);
+    field->Load(load, stray);
+    EXPECT_EQ(load.Status, Command::StatusFailed);
+    EXPECT_EQ(field->Passengers.GetCount(), 2);
+}
+
+}  // namespace
