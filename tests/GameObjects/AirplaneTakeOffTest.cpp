@@ -152,7 +152,8 @@ TEST_F(AirplaneTakeOff, TheBoardOrderWaitsFailsOrEndsCancelled) {
         std::int32_t flight;
         std::int32_t status;
     };
-    for (const Case& c : {Case{Airplane::TaxiToRunway, Command::StatusNew}, Case{Airplane::ClimbOut, Command::StatusNew},
+    for (const Case& c : {Case{Airplane::TaxiToRunway, Command::StatusNew},
+                          Case{Airplane::ClimbOut, Command::StatusNew},
                           Case{Airplane::AttackRun, Command::StatusNew}, Case{Airplane::Free, Command::StatusStarted},
                           Case{Airplane::Approach, Command::StatusFailed},
                           Case{Airplane::LandingRun, Command::StatusFailed}}) {
@@ -178,8 +179,9 @@ TEST_F(AirplaneTakeOff, PastTheFieldsPlacesTheAirplaneParksAtTheSpawnLocator) {
     const auto stray = AddAirplane(9, vec3(300, 1, 300));
     stray->SetBase(field);
     stray->SetFlightState(stray->NextState(), Airplane::LandingRun);
-    stray->BaseRelativeMatrix = objects::Transformation(field->Model.GetLocatorPosition(kStart), math::AxisY, 0.0f).Matrix;
-    stray->NextState().Goal = field->Model.GetLocatorPosition(kStart);
+    const vec3 start = field->Model.GetLocatorPosition(kStart);
+    stray->BaseRelativeMatrix = objects::Transformation(start, math::AxisY, 0.0f).Matrix;
+    stray->NextState().Goal = start;
     objects::BoardCommand board(field, Command::OriginMicroAI);
     board.Status = Command::StatusStarted;
     stray->Board(board, field);
@@ -222,7 +224,8 @@ TEST_F(AirplaneTakeOff, TheLandingRunStartsOnTheRunwayUnderTheAirplane) {
     EXPECT_EQ(plane->GetBase().get(), base.get());
     const float toEnd = objects::HorizontalDistance(q, e);
     const float toStart = objects::HorizontalDistance(q, b);
-    const vec3 on(plane->BaseRelativeMatrix.m[3][0], plane->BaseRelativeMatrix.m[3][1], plane->BaseRelativeMatrix.m[3][2]);
+    const math::mat4x4& relative = plane->BaseRelativeMatrix;
+    const vec3 on(relative.m[3][0], relative.m[3][1], relative.m[3][2]);
     EXPECT_NEAR(on.x, q.x, 1e-3f);
     EXPECT_NEAR(on.z, q.z, 1e-3f);
     EXPECT_NEAR(on.y, e.y + toStart * (b.y - e.y) / toEnd, 1e-3f);
