@@ -62,9 +62,16 @@ TEST_F(AirfieldRecord, ReadBackItHoldsItsAirplanesAndTheyFindItAsTheirBase) {
         const char* form;
         std::function<GameObjectPtr()> read;
     } rows[] = {
-        {"xml", [] { return objtest::ReadListedText<poly::CheckedXmlIArchive>(testsupport::ReadFileBytes(FixturePath("airfield.xml"))); }},
+        {"xml",
+         [] {
+             return objtest::ReadListedText<poly::CheckedXmlIArchive>(
+                 testsupport::ReadFileBytes(FixturePath("airfield.xml")));
+         }},
         {"binary",
-         [&] { return objtest::ReadListedText<poly::CheckedBinaryIArchive>(objtest::WriteListedObject<boost::archive::binary_oarchive>(field)); }},
+         [&] {
+             return objtest::ReadListedText<poly::CheckedBinaryIArchive>(
+                 objtest::WriteListedObject<boost::archive::binary_oarchive>(field));
+         }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.form);

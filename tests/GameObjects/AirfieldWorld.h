@@ -49,7 +49,8 @@ protected:
     }
     // The airfield's locator in the world.
     static vec3 FieldPoint(const objects::Airfield& field, std::int32_t locator) {
-        return math::TransformCoord(field.Model.GetLocatorPosition(locator), field.CurrentState().Transformation.Matrix);
+        const math::mat4x4& placement = field.CurrentState().Transformation.Matrix;
+        return math::TransformCoord(field.Model.GetLocatorPosition(locator), placement);
     }
     // The airplane put out of the airfield as its launch puts it out, stepped from then on.
     common::counted_ptr<Airplane> PutOut(objects::Airfield& field, std::size_t index) {

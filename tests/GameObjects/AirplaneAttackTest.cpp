@@ -203,8 +203,9 @@ TEST_F(AirplaneAttack, OrderStatusesByTheFlightState) {
         std::int32_t flight;
         std::int32_t status;
     };
-    for (const Case& c : {Case{Airplane::TaxiToRunway, Command::StatusNew}, Case{Airplane::ClimbOut, Command::StatusNew},
-                          Case{Airplane::AttackRun, Command::StatusNew}, Case{Airplane::Approach, Command::StatusFailed},
+    for (const Case& c : {Case{Airplane::TaxiToRunway, Command::StatusNew},
+                          Case{Airplane::ClimbOut, Command::StatusNew}, Case{Airplane::AttackRun, Command::StatusNew},
+                          Case{Airplane::Approach, Command::StatusFailed},
                           Case{Airplane::Free, Command::StatusStarted}}) {
         plane->SetPath(map::PathPtr());
         plane->SetFlightState(plane->NextState(), c.flight);

@@ -152,7 +152,8 @@ TEST_F(AirplaneTakeOff, TheBoardOrderWaitsFailsOrEndsCancelled) {
         std::int32_t flight;
         std::int32_t status;
     };
-    for (const Case& c : {Case{Airplane::TaxiToRunway, Command::StatusNew}, Case{Airplane::ClimbOut, Command::StatusNew},
+    for (const Case& c : {Case{Airplane::TaxiToRunway, Command::StatusNew},
+                          Case{Airplane::ClimbOut, Command::StatusNew},
                           Case{Airplane::AttackRun, Command::StatusNew}, Case{Airplane::Free, Command::StatusStarted},
                           Case{Airplane::Approach, Command::StatusFailed},
                           Case{Airplane::LandingRun, Command::StatusFailed}}) {
@@ -178,8 +179,9 @@ TEST_F(AirplaneTakeOff, PastTheFieldsPlacesTheAirplaneParksAtTheSpawnLocator) {
     const auto stray = AddAirplane(9, vec3(300, 1, 300));
     stray->SetBase(field);
     stray->SetFlightState(stray->NextState(), Airplane::LandingRun);
-    stray->BaseRelativeMatrix = objects::Transformation(field->Model.GetLocatorPosition(kStart), math::AxisY, 0.0f).Matrix;
-    stray->NextState().Goal = field->Model.GetLocatorPosition(kStart);
+    const vec3 start = field->Model.GetLocatorPosition(kStart);
+    stray->BaseRelativeMatrix = objects::Transformation(start, math::AxisY, 0.0f).Matrix;
+    stray->NextState().Goal = start;
     objects::BoardCommand board(field, Command::OriginMicroAI);
     board.Status = Command::StatusStarted;
     stray->Board(board, field);
@@ -190,6 +192,50 @@ TEST_F(AirplaneTakeOff, PastTheFieldsPlacesTheAirplaneParksAtTheSpawnLocator) {
     field->Load(load, stray);
     EXPECT_EQ(load.Status, Command::StatusFailed);
     EXPECT_EQ(field->Passengers.GetCount(), 2);
+}
+
+// Touching down the airplane is put on the runway line under it, upright, at the height
+// e.y + |Q - b| (b.y - e.y) / |Q - e| of the landing end e and start b (horizontal distances),
+// as the landing run has always placed it; on a level runway that is the runway's height.
+TEST_F(AirplaneTakeOff, TheLandingRunStartsOnTheRunwayUnderTheAirplane) {
+    // A truck of its own desc stands in for a sloped runway: "locator_unload" (8) the landing
+    // start, "seat_driver" (0) its end.
+    const std::wstring field = L"Units/Vehicles/runway.dsc";
+    WriteVariant<objects::VehicleDesc>(unittest::kTruck, field, [](objects::VehicleDesc&) {});
+    const auto base = Make<testunits::Vehicle>(field, 1, managers::GetNullPlayer(),
+                                               objects::Transformation(vec3(100, 1, 0), math::AxisY, 0.4f));
+    objects::GameObjectDesc& runway = *base->Desc;
+    runway.AirfieldSpawnLocator = 2;
+    runway.AirfieldStartLocator = runway.LandingStartLocator = 8;
+    runway.AirfieldEndLocator = runway.LandingEndLocator = 0;
+    const vec3 b = base->Model.GetLocatorPosition(8);
+    const vec3 e = base->Model.GetLocatorPosition(0);
+    ASSERT_GT(std::fabs(b.y - e.y), 0.1f) << "a sloped runway";
+    const auto plane = AddAirplane(2, vec3(0, 30, 0), 1.0f);
+    plane->SetFlightState(plane->NextState(), Airplane::FinalApproach);
+    const vec3 q = b + vec3(0.5f, 2.0f, -0.5f);  // model space
+    const math::mat4x4& placement = base->CurrentState().Transformation.Matrix;
+    plane->CurrentState().Transformation.SetPosition(math::TransformCoord(q, placement));
+    plane->NextState().Goal = math::TransformCoord(b, placement);
+    objects::BoardCommand board(base, Command::OriginMicroAI);
+    board.Status = Command::StatusStarted;
+    plane->Board(board, base);
+    ASSERT_EQ(plane->GetFlightState(), Airplane::LandingRun);
+    EXPECT_EQ(plane->GetBase().get(), base.get());
+    const float toEnd = objects::HorizontalDistance(q, e);
+    const float toStart = objects::HorizontalDistance(q, b);
+    const math::mat4x4& relative = plane->BaseRelativeMatrix;
+    const vec3 on(relative.m[3][0], relative.m[3][1], relative.m[3][2]);
+    EXPECT_NEAR(on.x, q.x, 1e-3f);
+    EXPECT_NEAR(on.z, q.z, 1e-3f);
+    EXPECT_NEAR(on.y, e.y + toStart * (b.y - e.y) / toEnd, 1e-3f);
+    EXPECT_NEAR(plane->BaseRelativeMatrix.m[1][1], 1.0f, 1e-5f) << "upright on the base";
+    EXPECT_LT(math::Distance(plane->NextState().Goal, e), 1e-4f) << "on to the landing end";
+    const math::mat4x4 world = plane->BaseRelativeMatrix * placement;
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_NEAR(plane->NextState().Transformation.Matrix[k], world[k], 1e-4f);
+    }
+    EXPECT_NE(plane->MovingFlags & objects::Unit::MoveUnderWay, 0u);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ void Airfield::InitializeCrew() {
     }
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     for (std::int32_t i = 0; i < desc.Passengers; ++i) {
-        const GameObjectPtr made = manager.CreateObject(desc.PassengersDescName, GetPlayer(), CurrentState().Transformation);
+        const GameObjectPtr made =
+            manager.CreateObject(desc.PassengersDescName, GetPlayer(), CurrentState().Transformation);
         InsertPassenger(made, -1);
         if ((made->Flags & Aerial) != 0) {
             if (auto* plane = dynamic_cast<Airplane*>(made.get())) {

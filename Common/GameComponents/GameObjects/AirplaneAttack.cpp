@@ -229,7 +229,8 @@ void Airplane::AttackObject(GameObjectCommand& command, GameObjectPtr target, co
                 StopRunGun(gun, false);
             }
         }
-        const bool bombing = Armament.IsGun(bomb) && Armament.Guns[static_cast<std::size_t>(bomb)].Has(Armament::GF_Engaged);
+        const bool bombing =
+            Armament.IsGun(bomb) && Armament.Guns[static_cast<std::size_t>(bomb)].Has(Armament::GF_Engaged);
         if (Armament.Guns.empty() || ((MovingFlags & BombRunFlag) != 0 && !bombing)) {
             finish();
             return;

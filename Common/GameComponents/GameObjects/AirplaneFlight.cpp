@@ -181,7 +181,8 @@ void Airplane::UpdateApproach() {
         }
         return;
     }
-    if (!target.Model.IsValidLocator(base.LandingStartLocator) || !target.Model.IsValidLocator(base.LandingEndLocator)) {
+    const models::ModelInstance& model = target.Model;
+    if (!model.IsValidLocator(base.LandingStartLocator) || !model.IsValidLocator(base.LandingEndLocator)) {
         return;
     }
     // The approach point lies on the runway's line, the stored distance before its start.

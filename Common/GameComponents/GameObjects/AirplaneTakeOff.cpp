@@ -250,8 +250,8 @@ void Airplane::PlaceOnRunway(AirplaneState& next, const Unit& base) {
     const float toEnd = HorizontalDistance(q, e);
     const float toStart = HorizontalDistance(q, b);
     const float y = toEnd <= math::Epsilon ? e.y : e.y + toStart * (b.y - e.y) / toEnd;
-    const math::vec3 forward = math::TransformNormal(math::TransformNormal(math::AxisX, CurrentState().Transformation.Matrix),
-                                                     placement.Inverse);
+    const math::vec3 world = math::TransformNormal(math::AxisX, CurrentState().Transformation.Matrix);
+    const math::vec3 forward = math::TransformNormal(world, placement.Inverse);
     next.Transformation.SetPosition(math::vec3(q.x, y, q.z));
     next.Transformation.SetNormalAndAngle(math::AxisY, -math::AngleBetween2D(math::vec2(forward.x, forward.z),
                                                                              math::vec2(1.0f, 0.0f)));
