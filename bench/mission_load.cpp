@@ -20,7 +20,9 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/descs/DescRegistry.h"
+#include "GameComponents/descs/DescSetup.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/models/ModelCache.h"
 #include "Ratios.h"
 
 namespace {
@@ -64,17 +66,20 @@ void BM_NewMission(benchmark::State& state) {
 }
 BENCHMARK(BM_NewMission)->Unit(benchmark::kMillisecond);
 
-// Baseline: the same map and objects, and the clearing a new load starts with.
+// Baseline: the same map and objects from caches as cold as a new mission finds them (a mission
+// ends by emptying the desc and model caches, and starts by preloading the common descs).
 void BM_Baseline_MapAndObjects(benchmark::State& state) {
     const Media media;
     managers::RegisterObjectClasses();
-    descs::DescRegistry::Instance().Initialize(true);
     map::GameMap& gameMap = map::GameMap::Instance();
     const poly::PolyContext folder = Folder(kDemo);
     const poly::PolyContext work = poly::GetVFS().GetContext(poly::PolyPath(L"./"), false);
     for (auto _ : state) {
         managers::ObjectManager::Instance().Clear();
         gameMap.Clear();
+        descs::DescRegistry::Instance().ClearCaches();
+        models::ModelCache::Instance().Clear();
+        descs::InitializeDescs();
         gameMap.Load(folder, work);
         mission_serial::ObjectContainer list;
         mission_serial::LoadObjectList(list, L"edit/objects.xml", folder);
