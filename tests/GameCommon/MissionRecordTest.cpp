@@ -25,7 +25,7 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/scripts/LuaValue.h"
-#include "BaseComponents/scripts/LuaValueSerialization.h"
+#include "BaseComponents/scripts/LuaDataRecord.h"
 #include "Engine/LightSerialization.h"
 #include "Engine/TextureSerialization.h"
 #include "GameCommon/Mission.h"
@@ -96,9 +96,8 @@ struct MissionWriter {
             archive& make_nvp("LabelRender", labels) & make_nvp("LuaScript", script);
         }
         if constexpr (V >= 2) {
-            scripts::LuaValue data(7.0);
-            scripts::LuaValue* stored = &data;
-            archive& make_nvp("LuaData", stored);
+            const scripts::LuaDataRecord data{scripts::LuaValue(7.0)};
+            scripts::SaveLuaData(archive, "LuaData", &data);
         }
         if constexpr (V == 3) {
             math::RandomNG random(5);
@@ -170,8 +169,7 @@ struct PlayerWriter {
         if constexpr (V > 8) archive& make_nvp("Color", color);
         archive& make_nvp(V > 5 ? "Script" : "ScriptName", script);
         if constexpr (V > 10) {
-            scripts::LuaValue* none = nullptr;
-            archive& make_nvp("LuaData", none);
+            scripts::SaveLuaData(archive, "LuaData", nullptr);
         }
         if constexpr (V < 2) {
             render::TexturePtr flag;
