@@ -8,8 +8,10 @@
 #include <boost/serialization/nvp.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "BaseComponents/CodePage.h"
@@ -25,8 +27,10 @@
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/WayPointManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
+#include "GameComponents/managers/EventManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/models/ModelCache.h"
 #include "support/LogCapture.h"
 #include "support/ShippedMedia.h"
 #include "support/TempDir.h"
@@ -256,10 +260,34 @@ TEST_F(MissionLoad, PausesNestAndClearEndsTheWorld) {
     // A device loss rebuilds the main view's render data.
     EXPECT_TRUE(m_renderer.GetRestoreHandler()->RestoreResources());
 
+    managers::EventManager::Instance().SetEvent(L"Reached", nullptr);
+    ASSERT_FALSE(models::ModelCache::Instance().Entries.empty());
     mission.Clear();
     ExpectCleared();
+    EXPECT_FALSE(managers::EventManager::Instance().IsEventPresent(L"Reached"));
+    EXPECT_TRUE(models::ModelCache::Instance().Entries.empty());
     EXPECT_EQ(m_renderer.GetRestoreHandler(), nullptr);
     EXPECT_EQ(mission.Epochs.LastEpoch, 0);
+}
+
+// Registered before the Mission is made, so that it runs after the Mission's destruction at exit.
+void UseTheMissionAfterExit() {
+    try {
+        Mission::Instance();
+        std::_Exit(1);
+    } catch (const std::logic_error& e) {
+        std::_Exit(std::string(e.what()) == "Dead Reference Detected" ? 7 : 2);
+    }
+}
+
+TEST(MissionInstance, IsADeadReferenceAfterItsDestructionAtExit) {
+    EXPECT_EXIT(
+        {
+            std::atexit(UseTheMissionAfterExit);
+            Mission::Instance();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
