@@ -123,7 +123,8 @@ private:
     }
 
     // The new members are referenced before the old ones are released, so that an object the
-    // set alone kept alive survives being assigned again.
+    // set alone kept alive survives being assigned again; the members are then written over the
+    // old ones in place.
     void TakeSorted(std::vector<Found>& keyed) {
         // The counts the new references go to, fetched while the sort runs.
         if constexpr (std::is_convertible_v<T*, const basic_counted*>) {
@@ -134,26 +135,40 @@ private:
         std::sort(keyed.begin(), keyed.end(), [](const Found& a, const Found& b) {
             return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
         });
-        const std::size_t old = m_items.size();
+        // Each run of equal keys without repeats, last appearance first, compacted in place.
+        std::size_t kept = 0;
         for (std::size_t run = 0; run < keyed.size();) {
             std::size_t end = run + 1;
             while (end < keyed.size() && !(keyed[run].key < keyed[end].key)) {
                 ++end;
             }
-            const std::size_t first = m_items.size();
+            const std::size_t first = kept;
             for (std::size_t i = run; i < end; ++i) {
                 bool repeat = false;
-                for (std::size_t j = first; j < m_items.size() && !repeat; ++j) {
-                    repeat = m_items[j].get() == keyed[i].p;
+                for (std::size_t j = first; j < kept && !repeat; ++j) {
+                    repeat = keyed[j].p == keyed[i].p;
                 }
                 if (!repeat) {
-                    m_items.emplace_back(keyed[i].p);
+                    keyed[kept++] = keyed[i];
                 }
             }
-            std::reverse(m_items.begin() + static_cast<std::ptrdiff_t>(first), m_items.end());
+            std::reverse(keyed.begin() + static_cast<std::ptrdiff_t>(first),
+                         keyed.begin() + static_cast<std::ptrdiff_t>(kept));
             run = end;
         }
-        m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(old));
+        for (std::size_t i = 0; i < kept; ++i) {
+            intrusive_ptr_add_ref(keyed[i].p);
+        }
+        const std::size_t overwritten = std::min(kept, m_items.size());
+        for (std::size_t i = 0; i < overwritten; ++i) {
+            m_items[i].reset(keyed[i].p, false);
+        }
+        if (kept < m_items.size()) {
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(kept), m_items.end());
+        }
+        for (std::size_t i = overwritten; i < kept; ++i) {
+            m_items.emplace_back(keyed[i].p, false);
+        }
     }
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);

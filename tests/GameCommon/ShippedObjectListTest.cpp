@@ -18,6 +18,7 @@
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Obstacle.h"
 #include "GameComponents/GameObjects/Ship.h"
+#include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/GameObjects/Stand.h"
 #include "GameComponents/GameObjects/Submarine.h"
 #include "GameComponents/GameObjects/Tank.h"
@@ -73,6 +74,17 @@ const ListedObject kObjects[] = {
     {53, L"Units/Ships/transport.dsc", 1, -120, -460, 0.0f, typeid(objects::Ship)},
     {54, L"Units/Ships/carrier.dsc", 2, 150, -440, math::Pi, typeid(objects::Ship)},
     {55, L"Units/Ships/submarine.dsc", 2, 250, -400, math::Pi, typeid(objects::Submarine)},
+    // The squads on the open grass east of everything else: the first player's three riflemen
+    // and a grenadier facing north, the second player's riflemen 120 m further north facing south.
+    {80, L"Units/Infantry/rifleman.dsc", 1, 280, 40, math::Pi / 2.0f, typeid(objects::Soldier)},
+    {81, L"Units/Infantry/rifleman.dsc", 1, 286, 40, math::Pi / 2.0f, typeid(objects::Soldier)},
+    {82, L"Units/Infantry/rifleman.dsc", 1, 292, 40, math::Pi / 2.0f, typeid(objects::Soldier)},
+    {83, L"Units/Infantry/grenadier.dsc", 1, 298, 40, math::Pi / 2.0f, typeid(objects::Soldier)},
+    {84, L"Units/Infantry/rifleman.dsc", 2, 280, 160, -math::Pi / 2.0f, typeid(objects::Soldier)},
+    {85, L"Units/Infantry/rifleman.dsc", 2, 289, 160, -math::Pi / 2.0f, typeid(objects::Soldier)},
+    {86, L"Units/Infantry/rifleman.dsc", 2, 298, 160, -math::Pi / 2.0f, typeid(objects::Soldier)},
+    // Nobody's supply truck beside the field gun, near enough for its runner.
+    {180, L"Units/Vehicles/supply_truck.dsc", 0, -95, -55.5f, 0.0f, typeid(objects::Vehicle)},
 };
 // The train's cars in the list, the locomotive first; the wagon carries six riflemen and the
 // flatcar a truck, made after the listed objects.
@@ -109,6 +121,10 @@ std::string WriteList() {
         manager.OIDs = row.id - 1;
         const objects::PlayerPtr owner = row.player == 0 ? managers::GetNullPlayer() : mission.Players[row.player - 1];
         list.Objects.push_back(manager.CreateObject(row.desc, owner, objects::Transformation(at, math::AxisY, row.angle)));
+        // A unit's post is where it is listed: a supply unit works around it.
+        if (auto* unit = dynamic_cast<objects::Unit*>(list.Objects.back().get())) {
+            unit->OnChangeDislocation(at);
+        }
     }
     const auto car = [&list](std::size_t i) { return objects::TrainOrNull(list.Objects[kTrain + i].get()); };
     car(1)->CoupleTo(*car(0));
@@ -147,7 +163,7 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
         EXPECT_NEAR(at.z, row.z, 0.01f) << row.id;
     }
     // The units came with their crews, the destroyer with its turrets, the train coupled and loaded.
-    for (const std::int32_t unit : {1, 4, 7, 10, 13, 17}) {
+    for (const std::int32_t unit : {1, 4, 7, 10, 13, 17, 180}) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;
     }
     EXPECT_EQ(static_cast<objects::Ship&>(*mission->Find(50)).Turrets.GetCount(), 2);

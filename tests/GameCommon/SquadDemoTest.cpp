@@ -1,6 +1,6 @@
 // Soldiers on the demo map: the first player's riflemen and grenadier of the demo list walk
 // north until they meet the second player's squad, both sides fire of their own accord, the
-// grenadier throws, men fall and die, and two runs write the same trace. And a soldier stands
+// grenadier throws, men fall, die and leave their bodies, and two runs write the same trace. And a soldier stands
 // upright on the sloping ground and on a ramp.
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/Ruin.h"
 #include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameCommon/DemoSquads.h"
@@ -28,6 +29,7 @@ struct Skirmish {
     std::int32_t Fell[2] = {0, 0};   // dying or dead at the end
     std::int32_t Dead[2] = {0, 0};
     std::int32_t DeathStates = 0;    // epochs some soldier showed its death animation
+    std::int32_t Bodies = 0;         // ruins on the map at the end
     std::vector<std::string> Trace;
 };
 
@@ -80,6 +82,11 @@ Skirmish Meet() {
         outcome.Fell[side] += (men[i]->Flags & (objects::GameObject::Dying | objects::GameObject::Dead)) != 0 ? 1 : 0;
         outcome.Dead[side] += (men[i]->Flags & objects::GameObject::Dead) != 0 ? 1 : 0;
     }
+    map::GameMap& gameMap = map::GameMap::Instance();
+    gameMap.FlushAddedObjects();
+    gameMap.ObjectIndex.ForKinds(0, map::ObjectBuckets::KindCount - 1, [&](map::MapObject* object) {
+        outcome.Bodies += dynamic_cast<objects::Ruin*>(object) != nullptr ? 1 : 0;
+    });
     outcome.Shots[0] = ammo[0] - outcome.Shots[0];
     outcome.Shots[1] = ammo[1] - outcome.Shots[1];
     outcome.Grenades = grenades - men[3]->GetAmmo1();
@@ -95,6 +102,8 @@ TEST(SquadDemo, TheSquadsMeetFireThrowAndFallTheSameInEveryRun) {
     EXPECT_GE(run.Fell[0] + run.Fell[1], 1);
     EXPECT_GE(run.Dead[0] + run.Dead[1], 1);
     EXPECT_GT(run.DeathStates, 0);
+    // Every man dead lies where he fell.
+    EXPECT_EQ(run.Bodies, run.Dead[0] + run.Dead[1]);
     const Skirmish again = Meet();
     EXPECT_EQ(again.Trace, run.Trace);
     EXPECT_EQ(again.Grenades, run.Grenades);

@@ -267,6 +267,12 @@ descs::DescPtr FootSoldier(const wchar_t* name, const wchar_t* gunName, float ra
     }));
 }
 
+// A soldier of the field leaves his body where he falls.
+descs::DescPtr WithBody(descs::DescPtr desc) {
+    dynamic_cast<objects::GameObjectDesc&>(*desc).RuinDescs = {L"Effects/ruins/soldier_body.dsc"};
+    return Settled(desc);
+}
+
 // The grenadier: the rifleman's rifle and, as gun 1, hand grenades thrown at short range, which
 // burst as the small shell does.
 descs::DescPtr Grenadier() {
@@ -295,7 +301,7 @@ descs::DescPtr Grenadier() {
     armament.GrenadeSecondaryFire = true;
     armament.DispersionDecCoef = 0.5f;
     armament.Ammo1 = 4;
-    return Settled(desc);
+    return WithBody(desc);
 }
 
 // The field gun: a gun on a turning mount, served by three riflemen, dragged by two of them.
@@ -715,6 +721,15 @@ const Shipped kShipped[] = {
              ruin.EffectDescs = {L"Effects/smoke/house_bigger.dsc"};
          });
      }},
+    {L"Effects/ruins/soldier_body.dsc",
+     [] {
+         // The body shows the soldier's last frame for two minutes and blocks no one.
+         return Make<objects::RuinDesc>([](objects::RuinDesc& ruin) {
+             ruin.TimeToLive = 1200;
+             ruin.VehiclePassability = 100;
+             ruin.HumanPassability = 100;
+         });
+     }},
     {L"Effects/buildings/house_collapse.dsc", [] { return Effect({L"dust.psy", L"smoke.psy"}, 80); }},
     {L"Effects/buildings/roof_break.dsc", [] { return Effect({L"dust.psy"}, 30); }},
     {L"Effects/buildings/stone_brick_big.dsc", [] { return Effect({L"dust.psy", L"explosion.psy"}, 40); }},
@@ -770,7 +785,7 @@ const Shipped kShipped[] = {
     {L"Units/Infantry/grenadier.dsc", Grenadier},
     {L"Units/Air/fighter.dsc", [] { return Airplane(L"Fighter", false); }},
     {L"Units/Air/bomber.dsc", [] { return Airplane(L"Bomber", true); }},
-    {L"Units/Infantry/rifleman.dsc", [] { return FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25); }},
+    {L"Units/Infantry/rifleman.dsc", [] { return WithBody(FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25)); }},
     {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
     {L"Units/Guns/gun_field.dsc", FieldGun},
     {L"Units/Vehicles/supply_truck.dsc", SupplyTruck},

@@ -1,23 +1,27 @@
 // The towed gun: who may drag it and how far, its hitch behind a tower, the crew's states and
-// death, the configuration a saved gun comes back in, its recoil, and the runner it sends
-// for shells.
+// death, the configuration a saved gun comes back in, its recoil, the runner it sends for
+// shells of its own accord or by order, its menus, and where it stands and is drawn.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "GameComponents/GameObjects/Cannon.h"
 #include "GameComponents/GameObjects/CommandDescs.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/Stand.h"
+#include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Vehicle.h"
 #include "GameObjects/TankFixture.h"
 #include "support/LogCapture.h"
+#include "support/TestGameMap.h"
 
 namespace {
 
 using groundtest::kFlat;
+using groundtest::kSlope;
 using math::vec3;
 using objects::Cannon;
 using objects::CannonState;
@@ -41,6 +45,22 @@ protected:
         return name;
     }
     static bool IsDead(const GameObject& object) { return (object.GetFlags() & GameObject::Dead) != 0; }
+    // The shipped ammunition dump, neutral, `away` along x from the gun, on the ground.
+    common::counted_ptr<objects::Stand> Dump(const Cannon& gun, float away, std::int32_t id = 40) {
+        namespace fs = std::filesystem;
+        const std::wstring desc = L"Objects/Stands/ammo_dump.dsc";
+        if (!fs::exists(dir.Path() / "Descs" / desc)) {
+            fs::create_directories(dir.Path() / "Descs/Objects/Stands");
+            fs::copy_file(fs::path(VHT_SOURCE_DIR) / "Media/Descs" / desc, dir.Path() / "Descs" / desc);
+        }
+        vec3 at = gun.CurrentState().Transformation.GetPosition() + vec3(away, 0.0f, 0.0f);
+        gameMap.GetGroundHeight(at, at.y);
+        const auto dump =
+            Make<objects::Stand>(desc, id, managers::GetNullPlayer(), objects::Transformation(at, math::AxisY, 0.0f));
+        // A round a shell, a shell an epoch.
+        static_cast<objects::GameObjectDesc&>(*dump->Desc).SupplyingRate = 1.0f;
+        return dump;
+    }
 };
 
 TEST_F(Cannons, TheCrewDragsTheGunOnlyWhenEnoughOfThemAreThere) {
@@ -205,10 +225,6 @@ TEST_F(Cannons, TheRecoilKicksTheDrawnGunBackForFiveEpochs) {
 }
 
 TEST_F(Cannons, ALoneGunLowOnShellsSendsARunnerToTheNearestStandByItsPost) {
-    namespace fs = std::filesystem;
-    const std::wstring dumpDesc = L"Objects/Stands/ammo_dump.dsc";
-    fs::create_directories(dir.Path() / "Descs/Objects/Stands");
-    fs::copy_file(fs::path(VHT_SOURCE_DIR) / "Media/Descs" / dumpDesc, dir.Path() / "Descs" / dumpDesc);
     struct Case {
         float away;  // the dump from the gun's post
         std::int32_t shells;
@@ -219,14 +235,9 @@ TEST_F(Cannons, ALoneGunLowOnShellsSendsARunnerToTheNearestStandByItsPost) {
         SCOPED_TRACE(testing::Message() << c.shells << " shells, the dump " << c.away << " away");
         const auto gun = Gun();
         gun->DislocationPoint = gun->CurrentState().Transformation.GetPosition();
-        vec3 at = gun->DislocationPoint + vec3(c.away, 0.0f, 0.0f);
-        gameMap.GetGroundHeight(at, at.y);
-        const auto dump = Make<objects::Stand>(dumpDesc, 40, managers::GetNullPlayer(),
-                                               objects::Transformation(at, math::AxisY, 0.0f));
+        const auto dump = Dump(*gun, c.away);
         gameMap.AddObject(map::MapObjectPtr(dump.get()));
         gameMap.FlushAddedObjects();
-        // A round a shell, a shell an epoch.
-        static_cast<objects::GameObjectDesc&>(*dump->Desc).SupplyingRate = 1.0f;
         static_cast<objects::UnitDesc&>(*gun->Desc).SupplyAmmo1Cost = 1;
         gun->Armament.Ammunition1 = c.shells;
         gun->SupplyTimer = 0;
@@ -247,6 +258,175 @@ TEST_F(Cannons, ALoneGunLowOnShellsSendsARunnerToTheNearestStandByItsPost) {
         gameMap.RemoveObject(map::MapObjectPtr(dump.get()));
         gameMap.FlushRemovedObjects();
     }
+}
+
+TEST_F(Cannons, ASupplyOrderSendsTheRunnerUntilTheGunIsFullCancelledOrTheSupplierGone) {
+    enum class End { Full, Cancel, SupplierDies, GunDies };
+    struct Case {
+        const char* name;
+        float away;
+        bool supplier;  // an ammunition dump, else a truck
+        std::int32_t shells;
+        std::int32_t status;  // after the first call
+        End end;
+    };
+    const std::int32_t started = GameObjectCommand::StatusStarted;
+    const std::int32_t done = GameObjectCommand::StatusDone;
+    const std::int32_t failed = GameObjectCommand::StatusFailed;
+    const Case cases[] = {
+        {"no supplier", 4.0f, false, 3, failed, End::Full},
+        {"too far", 5.5f, true, 3, failed, End::Full},
+        {"already full", 4.0f, true, 30, done, End::Full},
+        {"filled", 4.0f, true, 3, started, End::Full},
+        {"cancelled", 4.0f, true, 3, started, End::Cancel},
+        {"the supplier destroyed", 4.0f, true, 3, started, End::SupplierDies},
+        {"the gun knocked out", 4.0f, true, 3, started, End::GunDies},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gun = Gun();
+        static_cast<objects::UnitDesc&>(*gun->Desc).SupplyAmmo1Cost = 1;
+        gun->Armament.Ammunition1 = c.shells;
+        objects::GameObjectPtr source;
+        if (c.supplier) {
+            source = Dump(*gun, c.away);
+        } else {
+            source = StandAt<objects::Vehicle>(unittest::kTruck, 41, kFlat + vec3(c.away, 0.0f, 0.0f));
+        }
+        objects::SupplyFromCommand order(source, GameObjectCommand::OriginPlayer);
+        gun->SupplyFrom(order, source);
+        ASSERT_EQ(order.Status, c.status);
+        EXPECT_EQ(static_cast<bool>(gun->CrewMember), c.status == started);
+        if (c.status != started) {
+            EXPECT_EQ(gun->Crew.GetCount(), 3);
+            continue;
+        }
+        const objects::GameObjectPtr runner = gun->CrewMember;
+        EXPECT_EQ(gun->Crew.GetCount(), 2);
+        gun->SupplyFrom(order, source);
+        EXPECT_EQ(order.Status, started);
+        EXPECT_EQ(gun->GetAmmo1(), c.shells + 1);
+        switch (c.end) {
+            case End::Full:
+                break;
+            case End::Cancel:
+                order.Status = GameObjectCommand::StatusCancelRequested;
+                break;
+            case End::SupplierDies:
+                source->Flags |= GameObject::Dead;
+                break;
+            case End::GunDies:
+                gun->Flags |= GameObject::Dying;
+                break;
+        }
+        EXPECT_LT(RunToEnd(order, 100, [&] { gun->SupplyFrom(order, source); }), 100);
+        EXPECT_EQ(order.Status, done);
+        EXPECT_EQ(gun->GetAmmo1(), c.end == End::Full ? gun->GetMaxAmmo1() : c.shells + 1);
+        EXPECT_FALSE(gun->CrewMember);
+        // Back in his place, unless the gun is dying: then he is let go.
+        EXPECT_EQ(gun->Crew.GetCount(), c.end == End::GunDies ? 2 : 3);
+        EXPECT_EQ(gun->Crew.Contains(runner.get()), c.end != End::GunDies);
+        gun->Flags &= ~GameObject::Dying;
+        Keep(runner);
+    }
+}
+
+TEST_F(Cannons, TheMenusOfferWhatTheGunCanDoWhereThePointerIs) {
+    const objects::PlayerPtr enemy = AddPlayer(2, 2);
+    const auto gun = Gun();
+    const vec3 at = gun->CurrentState().Transformation.GetPosition();
+    const auto tank = StandAt<objects::Tank>(unittest::kTank, 30, at + vec3(50.0f, 0.0f, 0.0f));
+    tank->FixPlacement();
+    tank->CurrentState() = tank->NextState();
+    tank->SetPlayer(enemy);
+    const auto dump = Dump(*gun, 4.0f);
+    const vec3 tankAt = tank->CurrentState().Transformation.GetPosition();
+    const vec3 dumpAt = dump->CurrentState().Transformation.GetPosition();
+    struct Case {
+        const char* name;
+        objects::GameObjectPtr target;
+        vec3 point;
+        std::int32_t crew;
+        std::int32_t shells;
+        std::int32_t offered;  // the command id, 0 for none
+    };
+    const objects::GameObjectPtr self(gun.get()), nothing, enemyTank(tank.get()), supplier(dump.get());
+    const Case cases[] = {
+        {"itself", self, at + vec3(150.0f, 0.0f, 0.0f), 3, 3, 0},
+        {"an enemy tank in direct range", enemyTank, tankAt, 3, 3, objects::AttackObjectCommand::Id},
+        {"an enemy tank, no crew to fire", enemyTank, tankAt, 0, 3, 0},
+        {"ground in ballistic range", nothing, at + vec3(150.0f, 0.0f, 0.0f), 3, 3, objects::AttackPlaceCommand::Id},
+        {"ground within the dead zone", nothing, at + vec3(5.0f, 0.0f, 5.0f), 3, 3,
+         objects::ChangeDislocationCommand::Id},
+        {"ground within the dead zone, too few to drag", nothing, at + vec3(5.0f, 0.0f, 5.0f), 1, 3, 0},
+        {"ground between the zones", nothing, at + vec3(50.0f, 0.0f, 0.0f), 3, 3, 0},
+        {"the dump by it, too few to drag", supplier, dumpAt, 1, 3, objects::SupplyFromCommand::Id},
+        {"the dump by it, full", supplier, dumpAt, 1, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<objects::GameObjectPtr> crew = gun->Crew.Members;
+        gun->Crew.Members.resize(static_cast<std::size_t>(c.crew));
+        gun->Armament.Ammunition1 = c.shells;
+        const math::ray cursor(c.point + vec3(0.0f, 30.0f, 0.0f), vec3(0.0f, -1.0f, 0.0f), math::AsGiven);
+        const objects::GameObjectContextCommandDescPtr offer = gun->GetContextCommandDesc(c.target, cursor, c.point);
+        EXPECT_EQ(offer ? offer->CommandId : 0, c.offered);
+        gun->Crew.Members = crew;
+    }
+    // The orders, in their order: drag, turn, attack an object, attack a place, stop.
+    objects::OrderCommandDescList list;
+    gun->GetOrderCommandDescs(list);
+    std::vector<std::int32_t> ids;
+    for (const objects::GameObjectOrderCommandDescPtr& order : list) {
+        ids.push_back(order->CommandId);
+        EXPECT_NE(order->Enabled, 0) << order->CommandId;
+    }
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{12, 14, 15, 16, 7}));
+    gun->Crew.Members.clear();
+    gun->GetOrderCommandDescs(list);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[2]->Enabled, 0);
+    EXPECT_EQ(list[3]->Enabled, 0);
+}
+
+TEST_F(Cannons, AloneItStandsUprightTowedItFollowsTheSlopeAndOffThePatchesItIsDrawnAtItsPlacement) {
+    renderer.SetGraphDetail(1);
+    for (const bool towed : {false, true}) {
+        SCOPED_TRACE(towed ? "towed" : "alone");
+        const auto tower = StandAt<objects::Vehicle>(unittest::kTruck, 20, kSlope + vec3(8.0f, 0.0f, 0.0f));
+        tower->FixPlacement();
+        tower->CurrentState() = tower->NextState();
+        const auto gun = StandAt<Cannon>(unittest::kGun, 13, kSlope, 0.0f, 2.0f);
+        if (towed) {
+            gun->HitchTo(tower);
+        }
+        vec3 at = gun->NextState().Transformation.GetPosition();
+        float cell = 0.0f;
+        vec3 slope;
+        ASSERT_TRUE(gameMap.GetCellHeight(at, cell));
+        ASSERT_TRUE(gameMap.GetCellNormal(at, slope));
+        ASSERT_LT(math::Dot(slope, math::AxisY), 0.999f);
+        at.y = cell + 2.0f;
+        gun->NextState().Transformation.SetPosition(at);
+        gun->Flags |= GameObject::PlacementPending;
+        gun->FixPlacement();
+        const objects::Transformation& next = gun->NextState().Transformation;
+        EXPECT_NEAR(next.GetPosition().y, cell, 1e-4f);
+        EXPECT_GT(math::Dot(next.Normal, towed ? slope : math::AxisY), 0.9999f);
+        EXPECT_EQ(gun->GetFlags() & GameObject::PlacementPending, 0u);
+        // Standing still, the tower shakes nothing: the drawn gun takes the logic normal.
+        EXPECT_GT(math::Dot(gun->NextUnitState().RenderTransform.Normal, next.Normal), 0.9999f);
+        Keep(objects::GameObjectPtr(gun.get()));
+        Keep(objects::GameObjectPtr(tower.get()));
+    }
+    // A map of cells without patches answers no ground height: drawn where it stands, and
+    // still to be placed.
+    testsupport::BuildTestMap(gameMap);
+    const auto gun = StandAt<Cannon>(unittest::kGun, 14, vec3(10.0f, 4.0f, 10.0f));
+    gun->FixPlacement();
+    const objects::UnitState& next = gun->NextUnitState();
+    EXPECT_EQ(std::memcmp(&next.RenderTransform.Matrix, &next.Transformation.Matrix, sizeof(math::mat4x4)), 0);
+    EXPECT_NE(gun->GetFlags() & GameObject::PlacementPending, 0u);
 }
 
 }  // namespace

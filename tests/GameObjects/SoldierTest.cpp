@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/Ruin.h"
 #include "GameComponents/GameObjects/SoldierSerialization.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
@@ -427,6 +429,12 @@ TEST_F(SoldierWorld, AGrenadeLandsNearTheAimedPointAndRunsItsThrowOnce) {
 // ---- Death ------------------------------------------------------------------------------------
 
 TEST_F(SoldierWorld, TheBlowTurnsTheBodyThenTheDelayThenTheDeathAnimationThenDeath) {
+    namespace fs = std::filesystem;
+    const std::wstring body = L"Effects/ruins/soldier_body.dsc";
+    fs::create_directories((dir.Path() / "Descs" / body).parent_path());
+    fs::copy_file(fs::path(VHT_SOURCE_DIR) / "Media/Descs" / body, dir.Path() / "Descs" / body);
+    map::GameMap& gameMap = map::GameMap::Instance();
+    gameMap.FlushAddedObjects();
     const auto soldier = MakeSoldier();
     const float heading = soldier->NextState().Transformation.Angle;
     soldier->SetState(Soldier::SA_Fire);
@@ -441,6 +449,20 @@ TEST_F(SoldierWorld, TheBlowTurnsTheBodyThenTheDelayThenTheDeathAnimationThenDea
     const int toEnd = end - soldier->CurrentState().Epoch;
     EXPECT_EQ(LiveUntil(*soldier, 200, [&] { return (soldier->Flags & objects::GameObject::Dead) != 0; }),
               std::max(toEnd, 0) + 1);
+    // The body left behind holds the last frame of the death animation.
+    objects::Ruin* ruin = nullptr;
+    for (const map::MapObjectPtr& added : gameMap.PendingAdds) {
+        ruin = ruin != nullptr ? ruin : dynamic_cast<objects::Ruin*>(added.get());
+    }
+    ASSERT_NE(ruin, nullptr);
+    Keep(objects::GameObjectPtr(ruin));
+    std::int32_t set = -1, shown = -2;
+    float start = 0.0f, shownStart = -1.0f;
+    soldier->Model.GetAnimationState(set, start);
+    ruin->Model.GetAnimationState(shown, shownStart);
+    EXPECT_EQ(shown, set);
+    EXPECT_EQ(shownStart, start);
+    EXPECT_EQ(ruin->Model.Model.get(), soldier->Model.Model.get());
 }
 
 // ---- Records ----------------------------------------------------------------------------------

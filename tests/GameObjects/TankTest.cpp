@@ -6,7 +6,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "BaseComponents/math/RandomNG.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/Ruin.h"
 #include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/GameObjects/Vehicle.h"
 #include "GameObjects/TankFixture.h"
@@ -229,6 +233,74 @@ TEST_F(Tanks, OnACarriersPlaneItStandsOnTheHigherOfPlaneAndCell) {
         }
         EXPECT_NEAR(drawn.Matrix.m[3][0], kFlat.x + 5.0f, 1e-3f);
         EXPECT_EQ(tank->GetFlags() & GameObject::PlacementPending, 0u);
+    }
+}
+
+TEST_F(Tanks, AnAmphibianAfloatSinksBeforeItsRuinAndOnLandTheRuinIsLeftOnlyWhenAsked) {
+    const std::wstring amphibian = L"Units/Tanks/amphibian.dsc";
+    const std::wstring plain = L"Units/Tanks/plain.dsc";
+    const std::int32_t waterline = StandAt<Tank>(unittest::kTank, 1, kFlat)->Model.FindLocator(L"waterline");
+    ASSERT_GE(waterline, 0);
+    for (const bool floats : {true, false}) {
+        WriteVariant<objects::TankDesc>(unittest::kTank, floats ? amphibian : plain, [&](objects::TankDesc& desc) {
+            desc.IsAmphibian = floats;
+            desc.WaterlineLocator = waterline;
+            desc.FloodDepth = 5.0f;  // the demo sea is 200 deep
+            desc.RuinDescs = {objtest::kRuinDesc};
+        });
+    }
+    const auto ruins = [this] {
+        std::int32_t count = 0;
+        for (const map::MapObjectPtr& object : gameMap.PendingAdds) {
+            count += dynamic_cast<objects::Ruin*>(object.get()) != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    const struct {
+        const char* name;
+        vec3 at;
+        const std::wstring& desc;
+        bool withRuin;
+        bool sinks;
+    } cases[] = {
+        {"amphibian on land, no ruin asked", kFlat, amphibian, false, false},
+        {"amphibian on land, the ruin asked", kFlat, amphibian, true, false},
+        {"amphibian afloat, no ruin asked", kSea, amphibian, false, true},
+        {"a plain tank on the sea floor", kSea, plain, false, false},
+    };
+    managers::RegisterObjectClasses();
+    std::int32_t id = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gameMap.FlushAddedObjects();
+        const auto tank = StandAt<Tank>(c.desc, ++id, c.at, 0.0f, 5.0f);
+        tank->FixPlacement();
+        tank->CurrentState() = tank->NextState();
+        tank->Die(c.withRuin);
+        EXPECT_EQ((tank->Flags & GameObject::Dead) != 0, !c.sinks);
+        if (!c.sinks) {
+            EXPECT_EQ(ruins(), c.withRuin ? 1 : 0);
+            continue;
+        }
+        EXPECT_NE(tank->Flags & GameObject::Dying, 0u);
+        EXPECT_NE(tank->UnitFlags & Unit::Sinking, 0u);
+        EXPECT_EQ(ruins(), 0);
+        // A second blow while it goes down changes nothing and draws nothing.
+        const std::size_t draws = math::RandomNG::History().size();
+        const std::uint32_t flags = tank->Flags;
+        tank->Die(true);
+        EXPECT_EQ(math::RandomNG::History().size(), draws);
+        EXPECT_EQ(tank->Flags, flags);
+        std::int32_t epoch = tank->CurrentState().Epoch;
+        for (std::int32_t i = 0; i < 100 && (tank->Flags & GameObject::Dead) == 0; ++i) {
+            tank->CurrentState() = tank->NextState();
+            tank->Live(++epoch);
+            tank->ApplyChanges();
+        }
+        ASSERT_NE(tank->Flags & GameObject::Dead, 0u);
+        EXPECT_LT(tank->NextState().Transformation.GetPosition().y, -199.0f);
+        // On the bottom, the ruin whatever was asked.
+        EXPECT_EQ(ruins(), 1);
     }
 }
 

@@ -106,6 +106,8 @@ namespace detail {
 }  // namespace detail
 
 // Inline: the object queries test a sphere against many boxes.
-inline bool box::IntersectsSphere(const vec4& sphere) const { return detail::SphereTest(*this, sphere, nullptr); }
+[[gnu::always_inline]] inline bool box::IntersectsSphere(const vec4& sphere) const {
+    return detail::SphereTest(*this, sphere, nullptr);
+}
 
 }  // namespace math

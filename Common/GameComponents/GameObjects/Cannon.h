@@ -70,6 +70,10 @@ public:
     bool CheckServiceRange() override;
     // Reached: a portion each epoch until full or the supplier is gone; 5: the end.
     void OnServiceEvent(std::int32_t code) override;
+    // The order to take shells from an ammunition supplier within three bounding radii: a
+    // runner goes out, a portion comes each epoch until the gun is full, and the runner returns
+    // (or is let go when the gun is dying) once it is full, cancelled or the supplier is gone.
+    void SupplyFrom(GameObjectCommand& command, GameObjectPtr source) override;
 
     // Hitched behind the tower: turned away from it at the joined connectors, its crew riding
     // on the tower as passengers, in march configuration.

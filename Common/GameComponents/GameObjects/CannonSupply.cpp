@@ -1,10 +1,12 @@
-// The towed gun's ammunition: it drives nowhere for it. A gun left alone and low on shells
-// sends one of its crew as a runner to the nearest ammunition stand by its post, takes a portion
-// each epoch while the runner is there, and calls him back when it is full or the stand is gone.
+// The towed gun's ammunition: it drives nowhere for it. A gun left alone and low on shells, or
+// ordered to take shells from a supplier by it, sends one of its crew as a runner there, takes
+// a portion each epoch while the runner is out, and calls him back when it is full or the
+// supplier is gone.
 
 #include "GameComponents/GameObjects/Cannon.h"
 
 #include "BaseComponents/math/Constants.h"
+#include "GameComponents/descs/DescEnumerations.h"
 #include "GameComponents/map/GameMap.h"
 
 namespace objects {
@@ -91,6 +93,56 @@ void Cannon::OnServiceEvent(std::int32_t code) {
     std::wstring message;
     if (SupplyStep(*this, *ServicePartner, message)) {
         EndSupply();
+    }
+}
+
+void Cannon::SupplyFrom(GameObjectCommand& command, GameObjectPtr source) {
+    const auto& sounds = GetDesc().AcknowledgeSound;
+    const auto say = [&](const std::wstring& sound) {
+        if ((UnitFlags & AcknowledgeBit) != 0) {
+            PlayCountrySound(sound);
+        }
+    };
+    if (command.Status == GameObjectCommand::StatusNew) {
+        command.Status = GameObjectCommand::StatusStarted;
+        const float reach = 3.0f * GetDesc().BoundingRadius + math::Epsilon;
+        if (source->Desc->SupplyType != SupplyType::Supplier || math::Distance(PositionOf(*this), PositionOf(*source)) > reach) {
+            RejectCommand(command, sounds.CommandFailed);
+            return;
+        }
+        SetUnitFlags(AcknowledgeBit, command.Origin == GameObjectCommand::OriginPlayer);
+        if (Ammo >= GetDesc().Ammo && GetAmmo1() >= GetMaxAmmo1() && GetAmmo2() >= GetMaxAmmo2()) {
+            say(sounds.EndSupply);
+            CompleteCommand(command);
+            return;
+        }
+        source->RestartAmmo1 = source->RestartAmmo2 = true;
+        source->StockShort = false;
+        say(sounds.BeginSupply);
+        SendSupplierOut(PositionOf(*source));
+        return;
+    }
+    if (command.Status == GameObjectCommand::StatusCancelRequested || IsDeadOrDying(*source) || IsDeadOrDying(*this)) {
+        OrderState = UOS_Free;
+        if (CrewMember) {
+            if (IsDeadOrDying(*this)) {
+                ReleaseSupplier();
+            } else {
+                RecallSupplier();
+            }
+        }
+        CompleteCommand(command);
+        return;
+    }
+    if (command.Status != GameObjectCommand::StatusStarted) {
+        return;
+    }
+    std::wstring message;
+    if (SupplyStep(*this, *source, message)) {
+        say(message);
+        RecallSupplier();
+        OrderState = UOS_Free;
+        CompleteCommand(command);
     }
 }
 

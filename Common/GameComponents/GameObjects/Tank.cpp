@@ -11,6 +11,7 @@
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/TerrainType.h"
 
 BOOST_CLASS_EXPORT_KEY2(objects::Tank, "Tank")
 BOOST_CLASS_EXPORT_KEY2(objects::TankSaveState, "TankSave")
@@ -263,6 +264,20 @@ Tank::Tank(const std::wstring& descName, std::int32_t id, const Transformation& 
     : Leaf(descName, id, placement) {
     static_cast<UnitState&>(CurrentStateRecord) =
         UnitState::FromPlacement(placement, managers::TimeManager::Instance().ProcessedEpoch);
+}
+
+void Tank::Die(bool createRuin) {
+    const bool afloat =
+        GetDesc().IsAmphibian &&
+        map::GameMap::Instance().GetTerrainType(CurrentState().Transformation.GetPosition()) == map::TerrainWater;
+    if (!afloat) {
+        Leaf::Die(createRuin);
+        return;
+    }
+    // The hull goes down first; the unit's life ends the sinking with the ruin.
+    if ((Flags & Dying) == 0) {
+        BeginDeath();
+    }
 }
 
 void Tank::FixPlacement() { FixHullPlacement(*this, HullGround{}); }

@@ -79,6 +79,9 @@ public:
     // Makes the tank and its save record known to the archives.
     static void ExportArchive();
 
+    // An amphibian afloat sinks (a second blow while it goes down does nothing) and leaves its
+    // ruin on the bottom; on land the unit's death, with the ruin when asked.
+    void Die(bool createRuin) override;
     void FixPlacement() override;
     void PlaceRelative(const math::ray& plane, const math::mat4x4& carrierInverse) override;
     // Redrawn while a rock runs.
