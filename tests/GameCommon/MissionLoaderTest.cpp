@@ -85,6 +85,7 @@ TEST_F(MissionLoad, TheDemoMissionLoadsHeadlessWithItsSidesAndObjects) {
     Load();
     const Mission& mission = Mission::Instance();
     ASSERT_EQ(mission.Name, L"Demo") << Log();
+    EXPECT_EQ(Log().find("errors while loading"), std::string::npos) << Log();
     EXPECT_EQ(mission.MapName, L"Demo");
     EXPECT_NE(mission.MainView, nullptr);
     EXPECT_FALSE(mission.Fog.Enable);
