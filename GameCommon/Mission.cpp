@@ -68,6 +68,7 @@ void Mission::Clear() {
     CameraLocked = false;
     Name.clear();
     WaitingForTurn = false;
+    ClearTurnState();
 }
 
 void Mission::UpdateTime() {
