@@ -10,14 +10,11 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/MsgBox.h"
 #include "BaseComponents/Singleton.h"
-#include "BaseComponents/StringTable.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Plane.h"
 #include "BaseComponents/math/Ray.h"
 #include "Engine/sound/Listener.h"
 #include "GameCommon/MessageTable.h"
-#include "GameComponents/descs/DescSetup.h"
-#include "GameComponents/managers/EventManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
@@ -51,24 +48,11 @@ Mission::Mission() : MissionTimer(false), m_map(&map::GameMap::Instance()), m_ta
     MainCamera.SetSettings(settings, 1.0f);
     ResetCameraView(false);
     MainCamera.SetDistanceBlend(0.0f);
-}
-
-void Mission::Initialize() {
-    // Before the clocks start: loading the descs is start-up time.
-    descs::InitializeDescs();
-    MessageTable::Instance().Initialize(common::StringTable::Instance().language);
-    managers::EventManager::Instance().ConnectParticleLog();
-    managers::TimeManager::Instance().Resync();
-    MissionTimer.Resync();
-}
-
-void Mission::Clear() {
-    MainView = nullptr;
-    MainCamera.StopFollow();
-    CameraLocked = false;
-    Name.clear();
-    WaitingForTurn = false;
-    ClearTurnState();
+    Fog.Start = 0.0f;
+    Fog.End = 0.0f;
+    Fog.Density = 0.05f;
+    Fog.FogMode = render::FogParameters::Exponential;
+    Fog.TableOrVertex = 1;
 }
 
 void Mission::UpdateTime() {

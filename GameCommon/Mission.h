@@ -1,22 +1,30 @@
 #pragma once
-// The mission being played: the game clock and the mission's own clock, the map it plays on,
-// the player's camera with the map's main view for it, and the main light, which is also the
-// shadow camera. The camera operations decide whether a move is allowed (the "Bounds" bits of
-// the camera's settings) and what must follow it: the view's target point, the shadow fit and
-// the sound listener. Main thread only.
+// The mission being played: which mission is loaded (its kind, name and folder), the game clock
+// and the mission's own clock, the map it plays on, the player's camera with the map's main view
+// for it, the main light, which is also the shadow camera, and the fog. A mission loads from its
+// folder in a fixed order (MissionLoader.cpp) and, when any step fails, is reported and cleared as
+// a whole; it then starts, pauses and ends. The camera operations decide whether a move is
+// allowed (the "Bounds" bits of the camera's settings) and what must follow it: the view's target
+// point, the shadow fit and the sound listener. Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <boost/serialization/version.hpp>
 
 #include "BaseComponents/Timer.h"
 #include "BaseComponents/math/Vector.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/DirLight.h"
+#include "Engine/RenderTypes.h"
+#include "Engine/Renderer.h"
+#include "Engine/Texture.h"
 #include "GameComponents/GameObjects/GameObjectEvent.h"
 #include "GameComponents/GameObjects/NetCommand.h"
 #include "GameComponents/map/CameraEvent.h"
@@ -32,8 +40,25 @@ class GameMap;
 class ViewCache;
 }  // namespace map
 
-class Mission {
+namespace scripts {
+class LuaValue;
+}
+
+// What the renderer calls after the graphics device was reset (the Mission's base).
+class MissionReinstancer : public render::RestoreResourceHandler {
 public:
+    // The main view's render data rebuilt, when there is a main view.
+    virtual void Restore() = 0;
+    bool RestoreResources() override;
+
+protected:
+    ~MissionReinstancer() = default;
+};
+
+class Mission : public MissionReinstancer {
+public:
+    using Reinstancer = MissionReinstancer;
+
     // One epoch over every object of the map, in the map index's order (by kind, then id), the
     // same on every peer; and the passes that bring a started or loaded mission's objects to life.
     class EpochQueue {
@@ -63,21 +88,77 @@ public:
     // Process-wide instance, created on first use; "Dead Reference Detected" after exit.
     static Mission& Instance();
 
-    // The main light and the camera's settings, the camera at its initial view with its first
-    // pair of distance limits.
+    // The main light, the fog and the camera's settings, the camera at its initial view with
+    // its first pair of distance limits.
     Mission();
+    // Leaves the renderer's restore handler when it still is.
+    ~Mission();
     Mission(const Mission&) = delete;
     Mission& operator=(const Mission&) = delete;
 
-    // Once at start-up, after the settings are read: the desc set-up (its failures pass out),
+    // ---- Lifecycle (MissionLoader.cpp) ---------------------------------------------------------
+    // Once at start-up, after the settings are read: LoadCommonSettings (its failures pass out),
     // the message table in the string table's language, the named events as the switch of the
     // particle creation log, then both clocks start afresh from now, so that the start-up time
     // is not counted.
     void Initialize();
-    // Ends the mission: no mission is loaded afterwards, the main view is dropped, the camera
-    // follows nothing and is unlocked.
+    // "XmlFiles" of [Common] in "Common.ini" (default on) into XmlFiles and the desc set-up with
+    // it, the object classes registered, the particle systems emptied, and the Mission as the
+    // renderer's restore handler.
+    void LoadCommonSettings();
+    // SetSource, LoadMissionFiles, RefreshMessageIds. A mission that fails to load is reported
+    // (a message box while ShowMessageBoxes, else the log) and leaves no mission.
+    void NewMission(std::int32_t type, const std::wstring& name);
+    // Name and kind stored, the folder opened: the kind's folder, then `name` inside it. A name
+    // that is not one folder name is a common::failure.
+    void SetSource(std::int32_t type, const std::wstring& name);
+    // Clear with the name kept, LoadCommonSettings, both clocks stopped, the game clock at 0.
+    void Reset();
+    // Reset, then, under the guard, the mission folder's files in their order: "game.dat"'s
+    // "Mission", LoadMap, the camera's inputs settled, LoadObjects, the zones, groups and way
+    // points ("mission.dat", else "game.dat"), the splines ("splines.dat", else "game.dat"),
+    // LoadScript, CallPostLoad. The guard reports a failure by its kind and ends with Clear.
+    void LoadMissionFiles();
+    // "objects.dat", else "edit/objects.xml" while XmlFiles, else "objects.dat" (which fails);
+    // the objects that failed to rebuild are reported by their number, the rest go on the map.
+    // OIDs becomes the largest id read when that is above the stored counter.
+    void LoadObjects();
+    // Mission scripts are not run yet: a folder holding "script.lua" is a common::failure.
+    void LoadScript();
+    // PostLoad on every object of the map; without a script the saved script data is dropped.
+    void CallPostLoad();
+    // The loaded mission set going: the game clock reset to its epoch E, the processed epoch
+    // E - 1 (so the first advance runs E), the mission timer started, RunStartHooks.
+    void Start();
+    // The fog of war rebuilt for the players in list order with the current one shown, every
+    // object activated and then the players, the fog's closing pass.
+    void RunStartHooks();
+    // Ends the mission: the epoch queue at 0, no main view, the camera follows nothing and is
+    // unlocked, ReleaseWorld, the map emptied, no name.
     void Clear();
+    // The mission's world let go: the object manager, the named events, the desc caches, the
+    // models and particle systems emptied, every sound stopped, no restore handler.
+    void ReleaseWorld();
     bool IsLoaded() const { return !Name.empty(); }
+    // Nested pauses of the game clock: the screens stop advancing while IsPaused.
+    void Pause();
+    void Resume();
+    bool IsPaused() const;
+    // Pauses when running, else releases one pause.
+    void TogglePause();
+    // "briefing.dds" of the mission folder, else the map's minimap.
+    render::TexturePtr GetBriefingTexture();
+    void Restore() override;
+
+    // ---- Stored forms (MissionArchive.cpp) -----------------------------------------------------
+    // The record "Mission" (class version 6; 0-5 read): map name, camera, light, fog, the object
+    // manager with the players, the script's saved data (written by one save only).
+    // Instantiated for the game's archives.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+    // The mission folder's own files: "game.dat" (the Mission record) and "mission.dat" (the
+    // map's zones, the groups and the way points), as the editor leaves them.
+    void SaveMissionFiles(const poly::PolyContext& folder);
 
     // Once per frame: the game clock (with its epoch), then the mission's clock.
     void UpdateTime();
@@ -141,6 +222,12 @@ public:
     void KeepCameraDistance(bool smooth);
 
     std::wstring Name;
+    // Stored as "MapName".
+    std::wstring MapName;
+    // The MissionType.
+    std::int32_t Type = 0;
+    // The mission's folder; null until a mission is chosen.
+    poly::PolyContext Folder;
     // Runs in real time beside the game clock; paces the camera events.
     common::Timer MissionTimer;
     map::MapCamera MainCamera;
@@ -154,7 +241,12 @@ public:
     bool ShowMessageBoxes = true;
     // True while a turn of the other players is missing.
     bool WaitingForTurn = false;
+    // The common setting: objects may come from "edit/objects.xml".
+    bool XmlFiles = true;
     render::DirLight MainLight;
+    render::FogParameters Fog;
+    // The script's saved data, null for none.
+    std::unique_ptr<scripts::LuaValue> LuaData;
     // The messages of the running mission.
     std::set<std::int32_t> MessageIDs;
     EpochQueue Epochs;
@@ -207,6 +299,12 @@ public:
     // ---- End of turns, commands, camera events and bonuses -------------------------------------
 
 private:
+    // Reports a loading failure: a message box while ShowMessageBoxes, else the log.
+    void Report(const std::wstring& message) const;
+    // Runs the loading steps; a failure is reported by its kind and the mission cleared.
+    template <class Steps>
+    void GuardLoad(const Steps& steps);
+
     // Saves the pose, moves, and restores it when the constraints reject the result.
     template <class Move>
     void GuardedMove(Move move);
@@ -222,3 +320,6 @@ private:
     map::GameMap* m_map;
     math::vec3 m_targetPoint;
 };
+
+// The class version of the record "Mission", wherever the record is read or written.
+BOOST_CLASS_VERSION(Mission, 6)

@@ -27,6 +27,7 @@ TEST(FuzzRegressions, EveryGameReaderComesBackFromWhatTheFuzzersFound) {
         {"gui_idmap", fuzz::ReadGuiIdMap},
         {"messages", fuzz::ReadMessages},
         {"mission_description", fuzz::ReadMissionDescription},
+        {"mission_file", fuzz::ReadMissionFile},
         {"campaigns", fuzz::ReadCampaignList},
         {"object_list", fuzz::ReadObjectList},
         {"wave", fuzz::ReadWave},

@@ -32,9 +32,12 @@
 #include "Game/GameApplication/GameReplayer.h"
 #include "GameCommon/CampaignList.h"
 #include "GameCommon/MessageTable.h"
+#include "GameCommon/Mission.h"
 #include "GameCommon/MissionDescription.h"
+#include "GameCommon/MissionItems.h"
 #include "GameCommon/ObjectContainer.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/MapSerial/PatchArchive.h"
 #include "GameComponents/descs/DescFiles.h"
@@ -323,6 +326,18 @@ inline void ReadMissionDescription(const std::uint8_t* data, std::size_t size) {
         MissionDescription description;
         description.Load(FolderContext(), true);
     });
+}
+
+// A mission folder's "game.dat": the Mission record with the object manager and its players.
+inline void ReadMissionFile(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    WriteInput("game.dat", data, size);
+    Expecting([] {
+        poly::BinaryIArchiveFile file(L"game.dat", FolderContext());
+        mission_serial::ReadMission(Mission::Instance(), file.archive);
+    });
+    // Players and the objects they would own hold each other until they are released.
+    managers::ObjectManager::Instance().Clear();
 }
 
 // A map's object list, the first byte choosing "objects.xml" (odd) or "objects.dat": the

@@ -5,7 +5,7 @@
 
 namespace descs {
 
-void InitializeDescs() {
+bool InitializeDescs() {
     common::ROIniFile ini(L"./Common.ini");
     ini.section = L"Common";
     bool xmlFiles = true;
@@ -14,6 +14,7 @@ void InitializeDescs() {
     registry.Initialize(xmlFiles);
     registry.LoadFolder(L"Detonations");
     registry.LoadFolder(L"Effects");
+    return xmlFiles;
 }
 
 }  // namespace descs

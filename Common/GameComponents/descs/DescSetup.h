@@ -3,9 +3,10 @@
 // mission or a saved game. Reads [Common] "XmlFiles" (default true) of "Common.ini" in the
 // working folder, initialises the registry with it, and preloads the folders "Detonations" and
 // "Effects" of the desc folder. A folder that cannot be opened passes its failure out.
+// Returns the "XmlFiles" setting.
 
 namespace descs {
 
-void InitializeDescs();
+bool InitializeDescs();
 
 }  // namespace descs

@@ -1,0 +1,147 @@
+// The Mission's record and the stored items of a mission folder, compiled once for the XML and
+// binary archives.
+
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/set.hpp>
+#include <boost/serialization/string.hpp>
+
+#include <set>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/RecordVersion.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
+#include "BaseComponents/scripts/LuaValueSerialization.h"
+#include "Engine/LightSerialization.h"
+#include "GameCommon/Mission.h"
+#include "GameCommon/MissionItems.h"
+#include "GameComponents/GameObjects/ObjectManagerSerialization.h"
+#include "GameComponents/GameObjects/WayPointManager.h"
+#include "GameComponents/MapSerial/MapRecords.h"
+#include "GameComponents/map/GameMap.h"
+
+namespace {
+
+using boost::serialization::make_nvp;
+
+// The label display of version-0 records; nothing keeps it.
+struct LabelRenderDummy {
+    std::int32_t RenderMode = 0;
+
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int /*version*/) {
+        archive& make_nvp("RenderMode", RenderMode);
+    }
+};
+
+}  // namespace
+
+template <class Archive>
+void Mission::serialize(Archive& archive, unsigned int version) {
+    if constexpr (Archive::is_saving::value) {
+        archive << make_nvp("MapName", MapName);
+        archive << make_nvp("MainCamera", MainCamera);
+        archive << make_nvp("MainLight", MainLight);
+        archive << make_nvp("FogParameters", Fog);
+        archive << make_nvp("ObjectManager", managers::ObjectManager::Instance());
+        const scripts::LuaValue* data = LuaData.get();
+        archive << make_nvp("LuaData", data);
+        // The next save stores data only when the script's "PreSave" makes it again.
+        LuaData.reset();
+    } else {
+        common::CheckRecordVersion<Mission>(version, L"Mission");
+        archive >> make_nvp("MapName", MapName);
+        archive >> make_nvp("MainCamera", MainCamera);
+        archive >> make_nvp("MainLight", MainLight);
+        archive >> make_nvp("FogParameters", Fog);
+        archive >> make_nvp("ObjectManager", managers::ObjectManager::Instance());
+        if (version == 0) {
+            LabelRenderDummy labels;
+            archive >> make_nvp("LabelRender", labels);
+            std::wstring script;
+            archive >> make_nvp("LuaScript", script);
+        }
+        if (version >= 2) {
+            scripts::LuaValue* data = nullptr;
+            archive >> make_nvp("LuaData", data);
+            if (data != LuaData.get()) {
+                LuaData.reset(data);
+            }
+        }
+        if (version == 3) {
+            math::RandomNG random;
+            archive >> make_nvp("Random", random);
+        } else if (version == 5) {
+            std::set<std::int32_t> ids;
+            archive >> make_nvp("MessageIDs", ids);
+        }
+    }
+}
+
+template void Mission::serialize(boost::archive::xml_oarchive&, unsigned int);
+template void Mission::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void Mission::serialize(poly::CheckedXmlIArchive&, unsigned int);
+template void Mission::serialize(poly::CheckedBinaryIArchive&, unsigned int);
+
+namespace mission_serial {
+
+template <class Archive>
+void GroupList::save(Archive& archive, unsigned int /*version*/) const {
+    const std::int32_t count = 0;
+    archive << make_nvp("Count", count);
+}
+
+template <class Archive>
+void GroupList::load(Archive& archive, unsigned int version) {
+    common::CheckRecordVersion<GroupList>(version, L"Groups");
+    std::int32_t count = 0;
+    archive >> make_nvp("Count", count);
+    if (count > 0) {
+        throw common::failure(L"it holds %d script groups, and groups are not run yet") % count;
+    }
+}
+
+template <class Archive>
+void GroupList::serialize(Archive& archive, unsigned int version) {
+    boost::serialization::split_member(archive, *this, version);
+}
+
+template void GroupList::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void GroupList::serialize(poly::CheckedBinaryIArchive&, unsigned int);
+
+void ReadMission(Mission& mission, poly::CheckedBinaryIArchive& archive) {
+    archive >> make_nvp("Mission", mission);
+}
+
+void ReadPlacedItems(poly::CheckedBinaryIArchive& archive) {
+    map::GameMap& gameMap = map::GameMap::Instance();
+    archive >> make_nvp("Zones", gameMap.Zones);
+    GroupList groups;
+    archive >> make_nvp("Groups", groups);
+    archive >> make_nvp("Waypoints", managers::WayPointManager::Instance());
+}
+
+void ReadSplines(poly::CheckedBinaryIArchive& archive) {
+    archive >> make_nvp("Splines", map::GameMap::Instance().Splines);
+}
+
+}  // namespace mission_serial
+
+void Mission::SaveMissionFiles(const poly::PolyContext& folder) {
+    {
+        poly::BinaryOArchiveFile file(L"game.dat", folder);
+        file.archive << make_nvp("Mission", *this);
+        file.Close();
+    }
+    poly::BinaryOArchiveFile file(L"mission.dat", folder);
+    const map::GameMap& gameMap = map::GameMap::Instance();
+    file.archive << make_nvp("Zones", gameMap.Zones);
+    const mission_serial::GroupList groups;
+    file.archive << make_nvp("Groups", groups);
+    file.archive << make_nvp("Waypoints", managers::WayPointManager::Instance());
+    file.Close();
+}

@@ -1,0 +1,302 @@
+// The mission's lifecycle: the common settings, loading a mission from its folder under one
+// guard, starting it, pausing it and clearing it.
+
+#include <boost/archive/archive_exception.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "BaseComponents/CodePage.h"
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/Format.h"
+#include "BaseComponents/IoError.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/MsgBox.h"
+#include "BaseComponents/StringTable.h"
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/PolyPath.h"
+#include "BaseComponents/scripts/LuaValue.h"
+#include "Engine/sound/SoundManager.h"
+#include "GameCommon/MessageTable.h"
+#include "GameCommon/Mission.h"
+#include "GameCommon/MissionItems.h"
+#include "GameCommon/MissionType.h"
+#include "GameCommon/ObjectContainer.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/descs/DescRegistry.h"
+#include "GameComponents/descs/DescSetup.h"
+#include "GameComponents/managers/EventManager.h"
+#include "GameComponents/managers/TimeManager.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/ViewCache.h"
+#include "GameComponents/models/ModelCache.h"
+#include "GameComponents/partsys/PartSysManager.h"
+#include "Network/NetInterface.h"
+
+namespace {
+
+// One binary archive of the mission folder. Damage the archive library finds and a refusal of
+// what the file holds both become a common::failure naming the file; the file system's errors
+// pass out as they are.
+class MissionFile {
+public:
+    MissionFile(const poly::PolyContext& folder, const wchar_t* name)
+        : m_path(folder.GetFilePath(poly::PolyPath(name))) {
+        Guarded([&] { m_file = std::make_unique<poly::BinaryIArchiveFile>(name, folder); });
+    }
+
+    template <class Items>
+    void Read(const Items& read) {
+        Guarded([&] { read(m_file->archive); });
+    }
+
+private:
+    template <class Step>
+    void Guarded(const Step& step) {
+        try {
+            step();
+        } catch (const boost::archive::archive_exception& e) {
+            throw common::failure(L"Mission file %s is malformed: %s") % m_path %
+                common::FromAnsi(e.what(), std::strlen(e.what()));
+        } catch (const common::failure& e) {
+            throw common::failure(L"Mission file %s: %s") % m_path % e.GetMessage();
+        }
+    }
+
+    std::wstring m_path;
+    std::unique_ptr<poly::BinaryIArchiveFile> m_file;
+};
+
+}  // namespace
+
+bool MissionReinstancer::RestoreResources() {
+    Restore();
+    return true;
+}
+
+Mission::~Mission() {
+    if (render::g_renderer != nullptr && render::g_renderer->GetRestoreHandler() == this) {
+        render::g_renderer->SetRestoreHandler(nullptr);
+    }
+}
+
+void Mission::Initialize() {
+    // Before the clocks start: loading the descs is start-up time.
+    LoadCommonSettings();
+    MessageTable::Instance().Initialize(common::StringTable::Instance().language);
+    managers::EventManager::Instance().ConnectParticleLog();
+    managers::TimeManager::Instance().Resync();
+    MissionTimer.Resync();
+}
+
+void Mission::LoadCommonSettings() {
+    XmlFiles = descs::InitializeDescs();
+    managers::ObjectManager::Instance();
+    managers::RegisterObjectClasses();
+    partsys::PartSysManager::Instance().Clear();
+    if (render::g_renderer != nullptr) {
+        render::g_renderer->SetRestoreHandler(this);
+    }
+}
+
+void Mission::NewMission(std::int32_t type, const std::wstring& name) {
+    SetSource(type, name);
+    LoadMissionFiles();
+    RefreshMessageIds();
+}
+
+void Mission::SetSource(std::int32_t type, const std::wstring& name) {
+    // The name picks the folder whose files load: it must not lead out of its kind's folder.
+    if (!network::IsMissionFolderName(name)) {
+        throw common::failure(L"\"%s\" is no mission name") % name;
+    }
+    Name = name;
+    Type = type;
+    Folder = OpenMissionTypeFolder(type).GetContext(poly::PolyPath(name), false);
+}
+
+void Mission::Reset() {
+    const std::wstring name = Name;
+    Clear();
+    Name = name;
+    LoadCommonSettings();
+    managers::TimeManager& clock = managers::TimeManager::Instance();
+    clock.GetTimer().Stop();
+    MissionTimer.Stop();
+    clock.SetEpoch(0);
+}
+
+void Mission::Report(const std::wstring& message) const {
+    if (ShowMessageBoxes) {
+        common::msgbox(L"%s", L"", common::msgbox::TaskModal | common::msgbox::IconInformation) % message;
+    } else {
+        debug::WriteLogLine(message);
+    }
+}
+
+template <class Steps>
+void Mission::GuardLoad(const Steps& steps) {
+    try {
+        steps();
+        return;
+    } catch (const common::failure& e) {
+        Report(e.GetMessage());
+    } catch (const common::io_error& e) {
+        Report((common::format(L"Error with file \"%s\" (%s)") % e.GetPath() % e.GetKindText()).str());
+    } catch (const common::exception& e) {
+        Report((common::format(L"Unknown exception (%s)") % e.GetMessage()).str());
+    } catch (const std::exception& e) {
+        Report((common::format(L"Unknown exception (%s)") % common::FromAnsi(e.what(), std::strlen(e.what()))).str());
+    }
+    Clear();
+}
+
+void Mission::LoadMissionFiles() {
+    Reset();
+    GuardLoad([this] {
+        MissionFile game(Folder, L"game.dat");
+        game.Read([this](poly::CheckedBinaryIArchive& archive) { mission_serial::ReadMission(*this, archive); });
+        LoadMap(Folder);
+        MainCamera.ClearMovementInput();
+        ViewNeedsUpdate = true;
+        MainCamera.SetDistanceBlend(0.0f);
+        LoadObjects();
+        // Items a folder does not hold in their own file follow "Mission" in "game.dat".
+        if (Folder.FileExists(poly::PolyPath(L"mission.dat"))) {
+            MissionFile(Folder, L"mission.dat").Read(mission_serial::ReadPlacedItems);
+        } else {
+            game.Read(mission_serial::ReadPlacedItems);
+        }
+        if (Folder.FileExists(poly::PolyPath(L"splines.dat"))) {
+            MissionFile(Folder, L"splines.dat").Read(mission_serial::ReadSplines);
+        } else {
+            game.Read(mission_serial::ReadSplines);
+        }
+        LoadScript();
+        CallPostLoad();
+    });
+}
+
+void Mission::LoadObjects() {
+    const bool binary = Folder.FileExists(poly::PolyPath(L"objects.dat"));
+    mission_serial::ObjectContainer list;
+    mission_serial::LoadObjectList(list, binary || !XmlFiles ? L"objects.dat" : L"edit/objects.xml", Folder);
+    if (list.ErrorCount > 0) {
+        Report((common::format(L"%d errors while loading: see log for details") % list.ErrorCount).str());
+    }
+    std::int32_t largest = 0;
+    std::vector<map::MapObjectPtr> placed;
+    placed.reserve(list.Objects.size());
+    for (const objects::GameObjectPtr& object : list.Objects) {
+        largest = std::max(largest, object->Id);
+        placed.emplace_back(object.get());
+    }
+    // A stale counter would give new objects the ids of loaded ones.
+    managers::ObjectManager& manager = managers::ObjectManager::Instance();
+    manager.OIDs = std::max(manager.OIDs, largest);
+    m_map->PlaceAllObjects(placed);
+}
+
+void Mission::LoadScript() {
+    if (Folder.FileExists(poly::PolyPath(L"script.lua"))) {
+        throw common::failure(L"Mission file %s holds the mission script, and mission scripts are not run yet") %
+            Folder.GetFilePath(poly::PolyPath(L"script.lua"));
+    }
+}
+
+void Mission::CallPostLoad() {
+    Epochs.PostLoadAll();
+    // No script state: nothing would receive the saved data.
+    LuaData.reset();
+}
+
+void Mission::Start() {
+    WaitingForTurn = false;
+    managers::TimeManager& clock = managers::TimeManager::Instance();
+    const std::int32_t epoch = clock.CurrentEpoch;
+    clock.GetTimer().Reset();
+    clock.SetEpoch(epoch);
+    clock.ProcessedEpoch = epoch - 1;
+    Epochs.LastEpoch = epoch - 1;
+    MissionTimer.Start();
+    RunStartHooks();
+}
+
+void Mission::RunStartHooks() {
+    managers::ObjectManager& manager = managers::ObjectManager::Instance();
+    std::vector<std::int32_t> ids;
+    ids.reserve(manager.Players.size());
+    for (const objects::PlayerPtr& player : manager.Players) {
+        ids.push_back(player->Id);
+    }
+    const objects::PlayerPtr current = manager.GetCurrentPlayer();
+    m_map->Visibility.InitPlayers(ids, current->Id);
+    manager.SetCurrentPlayer(current);
+    Epochs.ActivateAll();
+    m_map->Visibility.StartMission();
+}
+
+void Mission::Clear() {
+    Epochs.LastEpoch = 0;
+    // Commands of the ended mission would hold its objects.
+    Epochs.Events.clear();
+    MainView = nullptr;
+    MainCamera.StopFollow();
+    CameraLocked = false;
+    ReleaseWorld();
+    m_map->Clear();
+    Name.clear();
+    WaitingForTurn = false;
+    ClearTurnState();
+}
+
+void Mission::ReleaseWorld() {
+    LuaData.reset();
+    managers::ObjectManager::Instance().Clear();
+    managers::EventManager::Instance().ClearAll();
+    descs::DescRegistry::Instance().ClearCaches();
+    models::ModelCache::Instance().Clear();
+    partsys::PartSysManager::Instance().Clear();
+    sound::SoundManager& sounds = sound::SoundManager::Instance();
+    if (sounds.IsInitialized()) {
+        sounds.Shutdown(false);
+    }
+    if (render::g_renderer != nullptr && render::g_renderer->GetRestoreHandler() == this) {
+        render::g_renderer->SetRestoreHandler(nullptr);
+    }
+}
+
+void Mission::Pause() { managers::TimeManager::Instance().GetTimer().Pause(true); }
+
+void Mission::Resume() { managers::TimeManager::Instance().GetTimer().Pause(false); }
+
+bool Mission::IsPaused() const {
+    return managers::TimeManager::Instance().GetTimer().GetState() == common::Timer::Paused;
+}
+
+void Mission::TogglePause() {
+    if (IsPaused()) {
+        Resume();
+    } else {
+        Pause();
+    }
+}
+
+render::TexturePtr Mission::GetBriefingTexture() {
+    if (Folder && Folder.FileExists(poly::PolyPath(L"briefing.dds"))) {
+        return render::TexturePtr(new render::Texture(L"briefing.dds", Folder, 0));
+    }
+    return m_map->LoadMinimapTexture();
+}
+
+void Mission::Restore() {
+    if (MainView != nullptr) {
+        m_map->RebuildRenderCache();
+        MainView->RebuildStaticSet();
+        MainView->RebuildUnitSet(m_map->GlobalObjects);
+    }
+}

@@ -1,0 +1,101 @@
+// Loading the demo mission: Mission::NewMission of its folder (the mission record with the
+// players, the map, the object list, the placed items and the splines, under the loader's
+// guard), against the strongest honest equivalent without the mission: GameMap::Load of the same
+// map folder and the same object list read through ObjectContainer and placed on the map.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/poly/Mounts.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Engine/ConsoleRenderer.h"
+#include "GameCommon/Mission.h"
+#include "GameCommon/MissionType.h"
+#include "GameCommon/ObjectContainer.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/descs/DescRegistry.h"
+#include "GameComponents/descs/DescSetup.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/models/ModelCache.h"
+#include "Ratios.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemo = fs::path(VHT_SOURCE_DIR) / "Media/Missions/Campaign/Demo";
+
+poly::PolyContext Folder(const fs::path& path) { return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/")); }
+
+// The game's folders of the source tree, "Missions/" among them, on the device-less renderer.
+struct Media {
+    Media() : work(fs::temp_directory_path() / ("vht-bench-mission-" + std::to_string(::getpid()))) {
+        poly::CreateVFS();
+        poly::MountFolderTable(fs::path(VHT_SOURCE_DIR).wstring(), poly::StandardFolderTable());
+        // The map's work folder, the game's working folder.
+        fs::create_directories(work);
+        poly::GetVFS().Mount(L"./", Folder(work));
+        render::g_renderer = &renderer;
+        Mission::Instance().ShowMessageBoxes = false;
+    }
+    ~Media() {
+        Mission::Instance().Clear();
+        render::g_renderer = nullptr;
+        fs::remove_all(work);
+    }
+    fs::path work;
+    render::ConsoleRenderer renderer;
+};
+
+void BM_NewMission(benchmark::State& state) {
+    const Media media;
+    Mission& mission = Mission::Instance();
+    for (auto _ : state) {
+        mission.NewMission(MissionCampaign, L"Demo");
+        if (!mission.IsLoaded()) {
+            state.SkipWithError("the demo mission did not load");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_NewMission)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same map and objects from caches as cold as a new mission finds them (a mission
+// ends by emptying the desc and model caches, and starts by preloading the common descs).
+void BM_Baseline_MapAndObjects(benchmark::State& state) {
+    const Media media;
+    managers::RegisterObjectClasses();
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const poly::PolyContext folder = Folder(kDemo);
+    const poly::PolyContext work = poly::GetVFS().GetContext(poly::PolyPath(L"./"), false);
+    for (auto _ : state) {
+        managers::ObjectManager::Instance().Clear();
+        gameMap.Clear();
+        descs::DescRegistry::Instance().ClearCaches();
+        models::ModelCache::Instance().Clear();
+        descs::InitializeDescs();
+        gameMap.Load(folder, work);
+        mission_serial::ObjectContainer list;
+        mission_serial::LoadObjectList(list, L"edit/objects.xml", folder);
+        std::vector<map::MapObjectPtr> placed(list.Objects.begin(), list.Objects.end());
+        gameMap.PlaceAllObjects(placed);
+    }
+    managers::ObjectManager::Instance().Clear();
+    gameMap.Clear();
+}
+BENCHMARK(BM_Baseline_MapAndObjects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return benchratios::Main(argc, argv, {
+        // target: at most 1.15
+        {"BM_NewMission", "BM_Baseline_MapAndObjects", 1.15},
+    });
+}

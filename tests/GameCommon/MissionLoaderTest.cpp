@@ -1,0 +1,228 @@
+// Loading a mission from its folder: the shipped demo mission headless, the files a folder may
+// lack, failures reported by their kind with the mission cleared, what needs the scripts (not
+// run yet) refused by name, starting, pausing and clearing.
+
+#include <gtest/gtest.h>
+
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/serialization/nvp.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BaseComponents/CodePage.h"
+#include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/Mounts.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Engine/ConsoleRenderer.h"
+#include "GameCommon/Mission.h"
+#include "GameCommon/MissionItems.h"
+#include "GameCommon/MissionType.h"
+#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/WayPointManager.h"
+#include "GameComponents/MapSerial/MapRecords.h"
+#include "GameComponents/managers/TimeManager.h"
+#include "GameComponents/map/GameMap.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kDemo = fs::path(VHT_SOURCE_DIR) / "Media/Missions/Campaign/Demo";
+
+// The demo mission copied into a temporary "Missions/Campaign/" that the file system mounts, so
+// that each test may take files away or damage them.
+class MissionLoad : public ::testing::Test {
+protected:
+    MissionLoad() : m_log(m_dir / "log.txt") {
+        poly::CreateVFS();
+        const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
+        for (const poly::FolderMount& row : poly::StandardFolderTable()) {
+            for (const wchar_t* name : {L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"Effects/",
+                                        L"MapTextures/", L"Decals/", L"Scripts", L"Textures/", L"Sounds/"}) {
+                if (row.name == name) {
+                    poly::MountFolderTable(source, {row});
+                }
+            }
+        }
+        poly::MountFolderTable(m_dir.Path().wstring(), {{L"Missions/", L"Missions/"}});
+        // The map's work folder, the game's working folder.
+        fs::create_directories(m_dir / "work");
+        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT((m_dir / "work").wstring() + L"/")));
+        fs::create_directories(Folder());
+        fs::copy(kDemo, Folder(), fs::copy_options::recursive);
+        render::g_renderer = &m_renderer;
+        Mission::Instance().ShowMessageBoxes = false;
+    }
+    ~MissionLoad() override {
+        Mission::Instance().Clear();
+        render::g_renderer = nullptr;
+    }
+
+    fs::path Folder() const { return m_dir / "Missions/Campaign/Demo"; }
+    std::string Log() const { return m_log.Contents(); }
+    void Load() { Mission::Instance().NewMission(MissionCampaign, L"Demo"); }
+
+    static void ExpectCleared() {
+        const Mission& mission = Mission::Instance();
+        EXPECT_TRUE(mission.Name.empty());
+        EXPECT_EQ(mission.MainView, nullptr);
+        EXPECT_TRUE(managers::ObjectManager::Instance().Players.empty());
+        EXPECT_EQ(map::GameMap::Instance().ObjectIndex.ByKind.size(), 0u);
+        EXPECT_EQ(map::GameMap::Instance().Flags & map::GameMap::Loaded, 0u);
+    }
+
+    testsupport::TempDir m_dir;
+    testsupport::LogCapture m_log;
+    render::ConsoleRenderer m_renderer;
+};
+
+TEST_F(MissionLoad, TheDemoMissionLoadsHeadlessWithItsSidesAndObjects) {
+    Load();
+    const Mission& mission = Mission::Instance();
+    ASSERT_EQ(mission.Name, L"Demo") << Log();
+    EXPECT_EQ(mission.MapName, L"Demo");
+    EXPECT_NE(mission.MainView, nullptr);
+    EXPECT_FALSE(mission.Fog.Enable);
+    EXPECT_EQ(mission.LuaData, nullptr);
+    managers::ObjectManager& manager = managers::ObjectManager::Instance();
+    ASSERT_EQ(manager.Players.size(), 2u);
+    const objects::PlayerPtr blue = manager.GetPlayer(1);
+    const objects::PlayerPtr red = manager.GetPlayer(2);
+    EXPECT_EQ(blue->Name, L"Blue");
+    EXPECT_EQ(red->Name, L"Red");
+    EXPECT_EQ(manager.GetCurrentPlayer(), blue);
+    EXPECT_EQ(blue->Flags & (objects::Player::IsCurrent | objects::Player::FriendOfCurrent),
+              objects::Player::IsCurrent | objects::Player::FriendOfCurrent);
+    EXPECT_NE(blue->Flags & objects::Player::CanBeHuman, 0u);
+    EXPECT_NE(red->Flags & objects::Player::EnemyOfCurrent, 0u);
+    EXPECT_EQ(red->Color, objects::Player::ColorRed);
+    EXPECT_NE(blue->DefaultCameraPosition.Dir.y, 0.0f);
+
+    const map::GameMap& gameMap = map::GameMap::Instance();
+    const map::ObjectBuckets& index = gameMap.ObjectIndex;
+    ASSERT_GT(index.ByKind.size(), 0u);
+    std::int32_t largest = 0;
+    for (map::MapObject* entry : index.ByKind) {
+        const auto& object = static_cast<const objects::GameObject&>(*entry);
+        largest = std::max(largest, object.Id);
+        const objects::PlayerPtr owner = manager.GetPlayer(object.PlayerId);
+        if (owner->Id != 0) {
+            EXPECT_NE(std::find_if(owner->Objects.begin(), owner->Objects.end(),
+                                   [&](const objects::GameObjectPtr& o) { return o.get() == &object; }),
+                      owner->Objects.end())
+                << object.Id;
+        }
+    }
+    EXPECT_GE(manager.OIDs, largest);
+    EXPECT_FALSE(gameMap.Splines.GameSplines.empty());
+
+    // Started: the first advance runs epoch 0, the fog of war has both sides.
+    Mission::Instance().Start();
+    EXPECT_EQ(managers::TimeManager::Instance().ProcessedEpoch, -1);
+    EXPECT_EQ(mission.Epochs.LastEpoch, -1);
+    EXPECT_EQ(gameMap.Visibility.PlayerMaps.size(), 2u);
+}
+
+TEST_F(MissionLoad, ItemsAFolderLacksComeFromGameDat) {
+    Load();
+    ASSERT_FALSE(Mission::Instance().Name.empty()) << Log();
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const std::size_t splines = gameMap.Splines.GameSplines.size();
+    ASSERT_GT(splines, 0u);
+    {
+        // "game.dat" as a folder without its own files for them holds it: the items after "Mission".
+        poly::BinaryOArchiveFile file(L"game.dat", poly::PolyContext(new poly::PolyContext_Impl_CRT(Folder().wstring() + L"/")));
+        const mission_serial::GroupList groups;
+        file.archive << boost::serialization::make_nvp("Mission", Mission::Instance());
+        file.archive << boost::serialization::make_nvp("Zones", gameMap.Zones);
+        file.archive << boost::serialization::make_nvp("Groups", groups);
+        file.archive << boost::serialization::make_nvp("Waypoints", managers::WayPointManager::Instance());
+        file.archive << boost::serialization::make_nvp("Splines", static_cast<const map::GameSplineContainer&>(gameMap.Splines));
+        file.Close();
+    }
+    fs::remove(Folder() / "mission.dat");
+    fs::remove(Folder() / "splines.dat");
+    Load();
+    ASSERT_FALSE(Mission::Instance().Name.empty()) << Log();
+    EXPECT_EQ(gameMap.Splines.GameSplines.size(), splines);
+    EXPECT_EQ(managers::ObjectManager::Instance().Players.size(), 2u);
+}
+
+TEST_F(MissionLoad, ObjectsComeFromTheXmlListOnlyWhileXmlFilesIsOn) {
+    Load();
+    EXPECT_TRUE(Mission::Instance().XmlFiles);  // no "Common.ini" key: on
+    ASSERT_FALSE(Mission::Instance().Name.empty()) << Log();
+    Mission::Instance().Clear();
+    fs::remove_all(Folder() / "edit");
+    Load();
+    ExpectCleared();
+    EXPECT_NE(Log().find("Error with file \""), std::string::npos) << Log();
+    EXPECT_NE(Log().find("objects.xml"), std::string::npos) << Log();
+}
+
+TEST_F(MissionLoad, FailuresAreReportedByKindAndLeaveNoMission) {
+    struct Case {
+        const char* name;
+        void (*damage)(const fs::path& folder);
+        const char* report;
+    };
+    const Case cases[] = {
+        {"no game.dat", [](const fs::path& f) { fs::remove(f / "game.dat"); }, "Error with file \""},
+        {"damaged game.dat",
+         [](const fs::path& f) {
+             const auto size = fs::file_size(f / "game.dat");
+             fs::resize_file(f / "game.dat", size / 2);
+         },
+         "Demo/game.dat: "},
+        {"broken map", [](const fs::path& f) { fs::resize_file(f / "map.dat", 40); }, "Unable to load map ("},
+        {"script", [](const fs::path& f) { std::ofstream(f / "script.lua") << "x = 1\n"; },
+         "script.lua holds the mission script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Folder());
+        fs::copy(kDemo, Folder(), fs::copy_options::recursive);
+        c.damage(Folder());
+        Load();
+        ExpectCleared();
+        EXPECT_NE(Log().find(c.report), std::string::npos) << Log();
+    }
+    // The map's failure is reported once more by the guard.
+    EXPECT_NE(Log().find("Unknown exception (Unable to load map ("), std::string::npos) << Log();
+}
+
+TEST_F(MissionLoad, AMissionNameMustBeOneFolderName) {
+    EXPECT_THROW(Mission::Instance().SetSource(MissionCampaign, L"../Demo"), common::failure);
+}
+
+TEST_F(MissionLoad, PausesNestAndClearEndsTheWorld) {
+    Load();
+    Mission& mission = Mission::Instance();
+    mission.Start();
+    EXPECT_FALSE(mission.IsPaused());
+    mission.Pause();
+    mission.Pause();
+    mission.Resume();
+    EXPECT_TRUE(mission.IsPaused());
+    mission.TogglePause();
+    EXPECT_FALSE(mission.IsPaused());
+    mission.TogglePause();
+    EXPECT_TRUE(mission.IsPaused());
+    mission.Resume();
+    EXPECT_EQ(m_renderer.GetRestoreHandler(), &mission);
+    // A device loss rebuilds the main view's render data.
+    EXPECT_TRUE(m_renderer.GetRestoreHandler()->RestoreResources());
+
+    mission.Clear();
+    ExpectCleared();
+    EXPECT_EQ(m_renderer.GetRestoreHandler(), nullptr);
+    EXPECT_EQ(mission.Epochs.LastEpoch, 0);
+}
+
+}  // namespace
