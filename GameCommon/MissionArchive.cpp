@@ -7,6 +7,7 @@
 #include <boost/serialization/set.hpp>
 #include <boost/serialization/string.hpp>
 
+#include <memory>
 #include <set>
 
 #include "BaseComponents/Exception.h"
@@ -15,7 +16,7 @@
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
-#include "BaseComponents/scripts/LuaValueSerialization.h"
+#include "BaseComponents/scripts/LuaDataRecord.h"
 #include "Engine/LightSerialization.h"
 #include "GameCommon/Mission.h"
 #include "GameCommon/MissionItems.h"
@@ -48,10 +49,15 @@ void Mission::serialize(Archive& archive, unsigned int version) {
         archive << make_nvp("MainLight", MainLight);
         archive << make_nvp("FogParameters", Fog);
         archive << make_nvp("ObjectManager", managers::ObjectManager::Instance());
-        const scripts::LuaValue* data = LuaData.get();
-        archive << make_nvp("LuaData", data);
         // The next save stores data only when the script's "PreSave" makes it again.
-        LuaData.reset();
+        std::unique_ptr<scripts::LuaDataRecord> data;
+        if (LuaData) {
+            data.reset(new scripts::LuaDataRecord{std::move(*LuaData)});
+            LuaData.reset();
+        }
+        // The record is freed before the archive ends: the Mission is the only holder of one
+        // that it writes, so no later record of the archive can take its address.
+        scripts::SaveLuaData(archive, "LuaData", data.get());
     } else {
         common::CheckRecordVersion<Mission>(version, L"Mission");
         archive >> make_nvp("MapName", MapName);
@@ -66,11 +72,7 @@ void Mission::serialize(Archive& archive, unsigned int version) {
             archive >> make_nvp("LuaScript", script);
         }
         if (version >= 2) {
-            scripts::LuaValue* data = nullptr;
-            archive >> make_nvp("LuaData", data);
-            if (data != LuaData.get()) {
-                LuaData.reset(data);
-            }
+            LuaData = scripts::LoadLuaData(archive, "LuaData");
         }
         if (version == 3) {
             math::RandomNG random;

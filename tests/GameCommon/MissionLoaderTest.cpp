@@ -20,6 +20,7 @@
 #include "GameCommon/Mission.h"
 #include "GameCommon/MissionItems.h"
 #include "GameCommon/MissionType.h"
+#include "GameCommon/ObjectContainer.h"
 #include "GameComponents/GameObjects/GameObject.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/WayPointManager.h"
@@ -27,6 +28,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/LogCapture.h"
+#include "support/ShippedMedia.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,15 +43,8 @@ class MissionLoad : public ::testing::Test {
 protected:
     MissionLoad() : m_log(m_dir / "log.txt") {
         poly::CreateVFS();
-        const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
-        for (const poly::FolderMount& row : poly::StandardFolderTable()) {
-            for (const wchar_t* name : {L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"Effects/",
-                                        L"MapTextures/", L"Decals/", L"Scripts", L"Textures/", L"Sounds/"}) {
-                if (row.name == name) {
-                    poly::MountFolderTable(source, {row});
-                }
-            }
-        }
+        testsupport::MountShippedFolders({L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"Effects/",
+                                          L"MapTextures/", L"Decals/", L"Scripts", L"Textures/", L"Sounds/"});
         poly::MountFolderTable(m_dir.Path().wstring(), {{L"Missions/", L"Missions/"}});
         // The map's work folder, the game's working folder.
         fs::create_directories(m_dir / "work");
@@ -158,12 +153,36 @@ TEST_F(MissionLoad, ObjectsComeFromTheXmlListOnlyWhileXmlFilesIsOn) {
     Load();
     EXPECT_TRUE(Mission::Instance().XmlFiles);  // no "Common.ini" key: on
     ASSERT_FALSE(Mission::Instance().Name.empty()) << Log();
+    const std::size_t all = map::GameMap::Instance().ObjectIndex.ByKind.size();
     Mission::Instance().Clear();
+    // "objects.dat" comes first: a broken XML list beside it is not read.
+    {
+        const poly::PolyContext folder(new poly::PolyContext_Impl_CRT(Folder().wstring() + L"/"));
+        Load();
+        mission_serial::ObjectContainer list;
+        mission_serial::LoadObjectList(list, L"edit/objects.xml", folder);
+        mission_serial::SaveObjectList(list, L"objects.dat", folder);
+        Mission::Instance().Clear();
+    }
+    fs::resize_file(Folder() / "edit/objects.xml", 100);
+    Load();
+    ASSERT_EQ(Mission::Instance().Name, L"Demo") << Log();
+    EXPECT_EQ(map::GameMap::Instance().ObjectIndex.ByKind.size(), all);
+    Mission::Instance().Clear();
+    fs::remove(Folder() / "objects.dat");
     fs::remove_all(Folder() / "edit");
     Load();
     ExpectCleared();
     EXPECT_NE(Log().find("Error with file \""), std::string::npos) << Log();
     EXPECT_NE(Log().find("objects.xml"), std::string::npos) << Log();
+
+    // With "XmlFiles" off, the list beside the editor's is not looked for.
+    fs::copy(kDemo / "edit", Folder() / "edit", fs::copy_options::recursive);
+    std::ofstream(m_dir / "work/Common.ini") << "[Common]\nXmlFiles=0\n";
+    Load();
+    EXPECT_FALSE(Mission::Instance().XmlFiles);
+    ExpectCleared();
+    EXPECT_NE(Log().find("objects.dat\" ("), std::string::npos) << Log();
 }
 
 TEST_F(MissionLoad, FailuresAreReportedByKindAndLeaveNoMission) {
@@ -195,6 +214,24 @@ TEST_F(MissionLoad, FailuresAreReportedByKindAndLeaveNoMission) {
     }
     // The map's failure is reported once more by the guard.
     EXPECT_NE(Log().find("Unknown exception (Unable to load map ("), std::string::npos) << Log();
+}
+
+TEST_F(MissionLoad, AnObjectThatFailsIsCountedAndTheRestLoad) {
+    Load();
+    const std::size_t all = map::GameMap::Instance().ObjectIndex.ByKind.size();
+    Mission::Instance().Clear();
+    const fs::path list = Folder() / "edit/objects.xml";
+    std::string text = testsupport::ReadFileBytes(list);
+    const std::string desc = "<DescName>Units/Tanks/tank_light.dsc</DescName>";
+    ASSERT_NE(text.find(desc), std::string::npos);
+    text.replace(text.find(desc), desc.size(), "<DescName>Units/Tanks/no_such_tank.dsc</DescName>");
+    std::ofstream(list, std::ios::binary | std::ios::trunc) << text;
+    Load();
+    ASSERT_EQ(Mission::Instance().Name, L"Demo") << Log();
+    EXPECT_NE(Log().find("1 errors while loading: see log for details"), std::string::npos) << Log();
+    const std::size_t loaded = map::GameMap::Instance().ObjectIndex.ByKind.size();
+    EXPECT_LT(loaded, all);
+    EXPECT_GT(loaded, 0u);
 }
 
 TEST_F(MissionLoad, AMissionNameMustBeOneFolderName) {

@@ -12,7 +12,9 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,7 +25,7 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/scripts/LuaValue.h"
-#include "BaseComponents/scripts/LuaValueSerialization.h"
+#include "BaseComponents/scripts/LuaDataRecord.h"
 #include "Engine/LightSerialization.h"
 #include "Engine/TextureSerialization.h"
 #include "GameCommon/Mission.h"
@@ -94,9 +96,8 @@ struct MissionWriter {
             archive& make_nvp("LabelRender", labels) & make_nvp("LuaScript", script);
         }
         if constexpr (V >= 2) {
-            scripts::LuaValue data(7.0);
-            scripts::LuaValue* stored = &data;
-            archive& make_nvp("LuaData", stored);
+            const scripts::LuaDataRecord data{scripts::LuaValue(7.0)};
+            scripts::SaveLuaData(archive, "LuaData", &data);
         }
         if constexpr (V == 3) {
             math::RandomNG random(5);
@@ -168,8 +169,7 @@ struct PlayerWriter {
         if constexpr (V > 8) archive& make_nvp("Color", color);
         archive& make_nvp(V > 5 ? "Script" : "ScriptName", script);
         if constexpr (V > 10) {
-            scripts::LuaValue* none = nullptr;
-            archive& make_nvp("LuaData", none);
+            scripts::SaveLuaData(archive, "LuaData", nullptr);
         }
         if constexpr (V < 2) {
             render::TexturePtr flag;
@@ -277,6 +277,31 @@ TEST_F(MissionRecords, TheMissionRecordKeepsItsFieldsAndStoresScriptDataOnce) {
 
     Read(second, "Mission", mission);
     EXPECT_EQ(mission.LuaData, nullptr);
+}
+
+// Golden files pin the stored forms: the Mission record (version 6) with the manager and its
+// players (version 12), and a player alone as the manager stores it.
+TEST_F(MissionRecords, TheWritersMatchTheGoldenFiles) {
+    Mission& mission = Mission::Instance();
+    mission.MapName = L"Golden";
+    managers::ObjectManager& manager = managers::ObjectManager::Instance();
+    Player& blue = *manager.Players[0];
+    blue.Country = Player::CountryUsa;
+    blue.Color = Player::ColorBlue;
+    blue.Flags |= Player::CanBeHuman;
+    blue.DefaultCameraPosition = math::CameraPosition{math::vec3(1, 2, 3), math::vec3(0, -1, 0), math::vec3(0, 0, 1)};
+    blue.BriefingSound = L"brief.ogg";
+    blue.KilledStat.Score = 5;
+    const managers::ObjectManager::PlayerList one{manager.Players[0]};
+    const struct {
+        const char* file;
+        std::string written;
+    } goldens[] = {{"mission_v6.dat", Write("Mission", mission)}, {"player_v12.dat", Write("Players", one)}};
+    for (const auto& golden : goldens) {
+        const std::string path = std::string(VHT_TEST_DATA_DIR) + "/mission/" + golden.file;
+        if (std::getenv("VHT_UPDATE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << golden.written;
+        EXPECT_EQ(golden.written, testsupport::ReadFileBytes(path)) << golden.file;
+    }
 }
 
 TEST_F(MissionRecords, OlderMissionRecordsReadTheirOwnFields) {

@@ -16,7 +16,7 @@
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
-#include "BaseComponents/scripts/LuaValueSerialization.h"
+#include "BaseComponents/scripts/LuaDataRecord.h"
 #include "Engine/TextureSerialization.h"
 #include "GameComponents/GameObjects/PlayerSerialization.h"
 
@@ -102,8 +102,7 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
         // Players run no scripts yet: none has a script or script data to store.
         const std::wstring script;
         archive << make_nvp("Script", script);
-        scripts::LuaValue* luaData = nullptr;
-        archive << make_nvp("LuaData", luaData);
+        scripts::SaveLuaData(archive, "LuaData", nullptr);
         const ObjectiveList objectives{player};
         archive << make_nvp("MissionObjectives", objectives);
         archive << make_nvp("DefaultCameraPosition", player.DefaultCameraPosition);
@@ -141,10 +140,8 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
             RefuseScript(player, !scriptName.empty());
         }
         if (version > 10) {
-            scripts::LuaValue* read = nullptr;
-            archive >> make_nvp("LuaData", read);
             // Without a script the data has no one to go to: the post-load step drops it.
-            const std::unique_ptr<scripts::LuaValue> dropped(read);
+            scripts::LoadLuaData(archive, "LuaData");
         }
         if (version < 2) {
             render::TexturePtr flag;
