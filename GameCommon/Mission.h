@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <boost/serialization/version.hpp>
 
@@ -24,7 +26,14 @@
 #include "Engine/Renderer.h"
 #include "Engine/Texture.h"
 #include "GameComponents/GameObjects/GameObjectEvent.h"
+#include "GameComponents/GameObjects/NetCommand.h"
+#include "GameComponents/map/CameraEvent.h"
 #include "GameComponents/map/MapCamera.h"
+#include "GameComponents/scripts/Bonus.h"
+
+namespace scripts {
+class LuaState;
+}  // namespace scripts
 
 namespace map {
 class GameMap;
@@ -241,6 +250,53 @@ public:
     // The messages of the running mission.
     std::set<std::int32_t> MessageIDs;
     EpochQueue Epochs;
+
+    // ---- Turns, commands, camera events and bonuses (MissionTurn.cpp, MissionCommands.cpp,
+    // MissionEvents.cpp) -------------------------------------------------------------------------
+    // Every order of the player enters here. Camera records (types up to 6) run at once, and
+    // while a replay records they also wait for the turn, so that the replay has them; object
+    // records wait for the end of the turn, go to the network layer and run one turn later on
+    // every peer. Never fails towards the caller.
+    void PostCommand(const network::NetCommand& record);
+    // Catches the simulation up with the game clock, one turn per due epoch: the network layer
+    // runs the turn's records, the epoch step runs, the pending records become the next turn.
+    // False when no epoch was due; true otherwise, also when a turn could not run yet (the game
+    // timer is then held until it can).
+    bool Advance();
+    // One record for the player of `sender` (the network layer's peer id; the local peer's, or
+    // any outside a network game, stands for the current player; network::ReplaySender for the
+    // object's own owner). Camera types run on the main camera; object types queue their command
+    // as an epoch event. True when the record ran; false for types 0 and below and for the
+    // object records the object model drops (with its log line).
+    bool ExecuteNetCommand(const network::NetCommand& record, std::int32_t sender);
+    void QueueEpochEvent(objects::GameObjectEventPtr event);
+    void AddCameraEvent(map::CameraEventPtr event);
+    // Every camera event in the order added, then none.
+    void RunCameraEvents();
+    // A bonus of kinds 0 to 5 like a listed one adds a use to that one; each sets
+    // BonusListChanged.
+    void AddBonus(scripts::BonusPtr bonus);
+    // "ExecuteBonus" of the mission script (without a script state the bonus is only used up),
+    // then ConsumeBonus.
+    void UseBonus(const scripts::BonusPtr& bonus);
+    void UseBonusAt(const scripts::BonusPtr& bonus, const math::vec3& point);
+    // One use less; the bonus leaves the list with its last use.
+    void ConsumeBonus(const scripts::BonusPtr& bonus);
+    // Empties the pending records, the camera events and the bonuses.
+    void ClearTurnState();
+
+    // The records posted since the last turn ended, in the order posted.
+    std::vector<network::NetCommand> PendingCommands;
+    std::vector<map::CameraEventPtr> CameraEvents;
+    std::vector<scripts::BonusPtr> Bonuses;
+    // Set by every change of the bonus list; the bonus panel reads and clears it.
+    bool BonusListChanged = false;
+    // The state whose "ExecuteBonus" the bonuses call: the mission script's, once it is loaded.
+    scripts::LuaState* BonusScript = nullptr;
+    // The player whose orders the records of another peer carry, as the lobby assigned them; a
+    // peer without one has its records dropped.
+    std::map<std::int32_t, std::int32_t> PeerPlayers;
+    // ---- End of turns, commands, camera events and bonuses -------------------------------------
 
 private:
     // Reports a loading failure: a message box while ShowMessageBoxes, else the log.

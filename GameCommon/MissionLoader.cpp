@@ -251,6 +251,7 @@ void Mission::Clear() {
     m_map->Clear();
     Name.clear();
     WaitingForTurn = false;
+    ClearTurnState();
 }
 
 void Mission::ReleaseWorld() {
