@@ -38,10 +38,8 @@ constexpr std::int32_t kSecondPlayer = 2;
 constexpr std::int32_t kEpochs = 300;
 constexpr std::int32_t kRecording = 1;
 constexpr std::int32_t kPlayback = 3;
-// How far each of the player's tanks is sent from where it stands: away from the other side,
-// whose tanks they would engage otherwise (the moment of that engagement is not yet the same
-// from run to run).
-const vec3 kJourney(-60, 0, 20);
+// How far each of the player's tanks is sent from where it stands: toward the other side's tank.
+const vec3 kJourney(50, 0, 0);
 
 struct Order {
     objects::UnitPtr tank;
@@ -116,14 +114,15 @@ protected:
     // returns its trace: per epoch the history lines of the step and every object's position.
     std::vector<std::string> Run(std::int32_t replayMode, bool check) {
         Mission& mission = Mission::Instance();
+        // Every run draws the same numbers from the start, as a game's start screens seed the
+        // generator before the mission loads: its objects draw as they are made.
+        math::RandomNG::ClearHistory();
+        math::RandomNG::Synchronous().SetSeed(1);
         mission.NewMission(MissionCampaign, L"Demo");
         if (!mission.IsLoaded()) {
             ADD_FAILURE() << "the demo mission did not load";
             return {};
         }
-        // Every run draws the same numbers from the start.
-        math::RandomNG::ClearHistory();
-        math::RandomNG::Synchronous().SetSeed(1);
         network::Network& net = network::Network::Instance();
         net.UseAdapter(nullptr);
         net.ReplayMode = replayMode;

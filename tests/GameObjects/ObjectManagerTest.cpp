@@ -181,9 +181,8 @@ TEST_F(Ruins, EmptyListsStillDrawThreeTimes) {
 }
 
 TEST_F(Ruins, ABadEffectIsLoggedAndTheDecalStillMadeAGoodOneEntersTheMap) {
-    // A desc of a class that no creator makes (yet).
-    WriteDesc<objects::AirfieldDesc>(L"airfield.dsc", [](objects::AirfieldDesc&) {});
-    for (const std::wstring& effect : {std::wstring(L"airfield.dsc"), objtest::kEffectDesc}) {
+    // A desc no file holds, then a good one.
+    for (const std::wstring& effect : {std::wstring(L"missing.dsc"), objtest::kEffectDesc}) {
         SCOPED_TRACE(testing::Message() << effect.size());
         WriteDesc<objects::ShellDesc>(L"burning.dsc", [&](objects::ShellDesc& desc) {
             desc.Name = L"burning";
@@ -202,10 +201,10 @@ TEST_F(Ruins, ABadEffectIsLoggedAndTheDecalStillMadeAGoodOneEntersTheMap) {
         EXPECT_EQ(history[0], L"CreateRuinGameObject 7 (burning) 1");
         // The decal's heading is drawn after the effect, failed or not.
         EXPECT_EQ(history[3], L"Object: Id 7 (burning) Random 3.141593");
-        // Either way the effect took the next id.
-        EXPECT_EQ(managers::ObjectManager::Instance().OIDs, 8);
-        const bool bad = effect == L"airfield.dsc";
-        EXPECT_EQ(log.Contents().find("Incorrect EffectDesc(airfield.dsc) in burning.dsc!") != std::string::npos, bad);
+        const bool bad = effect == L"missing.dsc";
+        // Only a made effect takes the next id.
+        EXPECT_EQ(managers::ObjectManager::Instance().OIDs, bad ? 7 : 8);
+        EXPECT_EQ(log.Contents().find("missing.dsc") != std::string::npos, bad);
         EXPECT_EQ(map::GameMap::Instance().PendingAdds.size(), bad ? 0u : 1u);
     }
 }
