@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/Counted.h"
@@ -266,5 +267,17 @@ using OrderBinocularViewDesc = GameObjectOrderCommandPositionDesc<BinocularViewC
 std::vector<network::NetCommand> MakeNetCommands(const GameObjectContextCommandDesc& desc,
                                                  const std::vector<GameObjectPtr>& selected,
                                                  const math::vec3& point, std::int32_t queue);
+
+// What the objects' menus build their answers with: a context offer, and an order entry
+// appended to the list.
+template <class Desc, class... Args>
+GameObjectContextCommandDescPtr OfferContext(Args&&... args) {
+    return GameObjectContextCommandDescPtr(new Desc(std::forward<Args>(args)...));
+}
+
+template <class Desc>
+void AddOrder(OrderCommandDescList& list, std::int32_t priority, bool enabled) {
+    list.emplace_back(new Desc(priority, enabled));
+}
 
 }  // namespace objects

@@ -42,16 +42,6 @@ public:
     std::int32_t PositionIndex;
 };
 
-template <class Desc, class... Args>
-GameObjectContextCommandDescPtr Offer(Args&&... args) {
-    return GameObjectContextCommandDescPtr(new Desc(std::forward<Args>(args)...));
-}
-
-template <class Desc>
-void Add(OrderCommandDescList& list, std::int32_t priority, bool enabled) {
-    list.emplace_back(new Desc(priority, enabled));
-}
-
 bool IsAllied(const GameObject& a, const GameObject& b) {
     const std::int32_t mine = a.GetPlayer()->AllianceId;
     return mine != 0 && mine == b.GetPlayer()->AllianceId;
@@ -81,7 +71,7 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
     }
     const auto move = [&]() -> GameObjectContextCommandDescPtr {
         if (IsPositionPassable(point)) {
-            return Offer<ContextChangeDislocationDesc>(kMove, point);
+            return OfferContext<ContextChangeDislocationDesc>(kMove, point);
         }
         return {};
     };
@@ -89,20 +79,20 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
     if (target->PlayerId == 0) {
         if (unit == nullptr) {
             if (target->GetLeafId() == TypeHouse) {
-                return HasRoom(*target) ? Offer<ContextBoardDesc>(kBoard, target) : move();
+                return HasRoom(*target) ? OfferContext<ContextBoardDesc>(kBoard, target) : move();
             }
             if (target->GetLeafId() == TypeTrench) {
                 auto& trench = static_cast<Trench&>(*target);
-                return Offer<ContextBoardToTrenchDesc>(kBoard, target, PlaceFor(trench, point));
+                return OfferContext<ContextBoardToTrenchDesc>(kBoard, target, PlaceFor(trench, point));
             }
             const bool lacks = GetAmmo1() < GetMaxAmmo1() || GetAmmo2() < GetMaxAmmo2();
             if (target->Desc->SupplyType == SupplyType::Supplier && target->Ammo >= 1 && lacks) {
-                return Offer<ContextSupplyFromDesc>(kSupplyFrom, target);
+                return OfferContext<ContextSupplyFromDesc>(kSupplyFrom, target);
             }
             return move();
         }
         if (unit->HasFreeCrewPlace() && unit->CanBeCrew(GameObjectPtr(this))) {
-            return Offer<ContextBoardDesc>(kBoard, target);
+            return OfferContext<ContextBoardDesc>(kBoard, target);
         }
         return move();
     }
@@ -110,13 +100,13 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
         return {};
     }
     if (unit == nullptr) {
-        return target->GetLeafId() == TypeHouse && HasRoom(*target) ? Offer<ContextBoardDesc>(kBoard, target) : move();
+        return target->GetLeafId() == TypeHouse && HasRoom(*target) ? OfferContext<ContextBoardDesc>(kBoard, target) : move();
     }
     const bool hurt = unit->Health < unit->GetMaxHealth();
     const std::int32_t type = Desc->SupplyType;
     if ((unit->Flags & GameObject::Soldier) != 0) {
         if (type == SupplyType::Doctor && GetAmmo2() >= 1 && hurt) {
-            return Offer<ContextHealDesc>(kHeal, target);
+            return OfferContext<ContextHealDesc>(kHeal, target);
         }
         return move();
     }
@@ -124,46 +114,46 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
         const GameObjectPtr self(this);
         if ((!unit->Passengers.IsFull() && unit->CanBePassenger(self)) ||
             (unit->HasFreeCrewPlace() && unit->CanBeCrew(self))) {
-            return Offer<ContextBoardDesc>(kBoard, target);
+            return OfferContext<ContextBoardDesc>(kBoard, target);
         }
     }
     if (type == SupplyType::Repairer && GetAmmo2() >= 1 && hurt) {
-        return Offer<ContextRepairDesc>(kRepair, target);
+        return OfferContext<ContextRepairDesc>(kRepair, target);
     }
     return move();
 }
 
 void Soldier::GetOrderCommandDescs(OrderCommandDescList& list) {
     list.clear();
-    Add<OrderChangeDislocationDesc>(list, 10, true);
-    Add<OrderRotateDesc>(list, 10, true);
-    Add<OrderAssaultDesc>(list, 10, true);
+    AddOrder<OrderChangeDislocationDesc>(list, 10, true);
+    AddOrder<OrderRotateDesc>(list, 10, true);
+    AddOrder<OrderAssaultDesc>(list, 10, true);
     if ((Capabilities & HasGunsBit) != 0) {
         if (HasGunOption()) {
-            Add<OrderAttackObjectDesc>(list, 10, CanFire());
+            AddOrder<OrderAttackObjectDesc>(list, 10, CanFire());
         }
-        Add<OrderAttackPlaceDesc>(list, 10, CanFire());
+        AddOrder<OrderAttackPlaceDesc>(list, 10, CanFire());
     }
     if ((Capabilities & CanLayMinesBit) != 0) {
-        Add<OrderMineDesc>(list, 10, true);
+        AddOrder<OrderMineDesc>(list, 10, true);
     }
     if ((Capabilities & CanSearchMinesBit) != 0) {
-        Add<OrderMineSearchDesc>(list, 10, true);
+        AddOrder<OrderMineSearchDesc>(list, 10, true);
     }
     switch (Desc->SupplyType) {
     case SupplyType::Repairer:
-        Add<OrderRepairDesc>(list, 10, Ammo > 0);
+        AddOrder<OrderRepairDesc>(list, 10, Ammo > 0);
         break;
     case SupplyType::Doctor:
-        Add<OrderHealDesc>(list, 9, Ammo > 0);
+        AddOrder<OrderHealDesc>(list, 9, Ammo > 0);
         break;
     default:
         break;
     }
     if (HasBinocular()) {
-        Add<OrderBinocularViewDesc>(list, 12, true);
+        AddOrder<OrderBinocularViewDesc>(list, 12, true);
     }
-    Add<OrderStopAllDesc>(list, 10, true);
+    AddOrder<OrderStopAllDesc>(list, 10, true);
 }
 
 }  // namespace objects

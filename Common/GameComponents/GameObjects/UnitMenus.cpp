@@ -24,16 +24,6 @@ constexpr std::int32_t kAttackPlace = 21;
 constexpr std::int32_t kMove = 22;
 constexpr std::int32_t kAttackObject = 23;
 
-template <class Desc, class... Args>
-GameObjectContextCommandDescPtr Offer(Args&&... args) {
-    return GameObjectContextCommandDescPtr(new Desc(std::forward<Args>(args)...));
-}
-
-template <class Desc>
-void Add(OrderCommandDescList& list, std::int32_t priority, bool enabled) {
-    list.emplace_back(new Desc(priority, enabled));
-}
-
 bool IsHostile(const GameObject& a, const GameObject& b) {
     const std::int32_t mine = a.GetPlayer()->AllianceId;
     const std::int32_t theirs = b.GetPlayer()->AllianceId;
@@ -51,7 +41,7 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
     }
     const auto move = [&]() -> GameObjectContextCommandDescPtr {
         if (CanMove() && IsPositionPassable(point)) {
-            return Offer<ContextChangeDislocationDesc>(kMove, point);
+            return OfferContext<ContextChangeDislocationDesc>(kMove, point);
         }
         return {};
     };
@@ -67,10 +57,10 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
         }
         if (HasGunOption()) {
             const math::vec3 local = math::TransformCoord(hit, target->CurrentState().Transformation.Inverse);
-            return Offer<ContextAttackObjectDesc>(kAttackObject, target, local);
+            return OfferContext<ContextAttackObjectDesc>(kAttackObject, target, local);
         }
         if (HasBallisticGun()) {
-            return Offer<ContextAttackPlaceDesc>(kAttackPlace, hit);
+            return OfferContext<ContextAttackPlaceDesc>(kAttackPlace, hit);
         }
         return {};
     }
@@ -84,10 +74,10 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
         }
         const std::int32_t type = target->Desc->SupplyType;
         if (type == SupplyType::Refueller && target->Fuel > 0.0f && Fuel < GetMaxFuel()) {
-            return Offer<ContextRefuelFromDesc>(kRefuelFrom, target);
+            return OfferContext<ContextRefuelFromDesc>(kRefuelFrom, target);
         }
         if (type == SupplyType::Supplier && target->Ammo >= 1 && (Lacks(*this) || Ammo < desc.Ammo)) {
-            return Offer<ContextSupplyFromDesc>(kSupplyFrom, target);
+            return OfferContext<ContextSupplyFromDesc>(kSupplyFrom, target);
         }
         return move();
     }
@@ -99,34 +89,34 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
         return move();
     }
     if (!other->Passengers.IsFull() && other->CanBePassenger(GameObjectPtr(this)) && other->PlayerId == PlayerId) {
-        return Offer<ContextBoardDesc>(kBoard, target);
+        return OfferContext<ContextBoardDesc>(kBoard, target);
     }
     const bool trains = (Flags & Train) != 0 && (other->Flags & Train) != 0;
     if ((trains || (!IsConnected() && !other->IsConnected())) && (Capabilities & CanTowBit) != 0 &&
         (other->Capabilities & CanBeTowedBit) != 0) {
-        return Offer<ContextConnectDesc>(kConnect, target);
+        return OfferContext<ContextConnectDesc>(kConnect, target);
     }
     const bool soldier = (other->Flags & Soldier) != 0;
     const bool hurt = other->Health < other->GetMaxHealth();
     switch (desc.SupplyType) {
     case SupplyType::Refueller:
         if (Fuel > 0.0f && other->Fuel < other->GetMaxFuel()) {
-            return Offer<ContextRefuelDesc>(kRefuel, target);
+            return OfferContext<ContextRefuelDesc>(kRefuel, target);
         }
         break;
     case SupplyType::Supplier:
         if (Ammo >= 1 && Lacks(*other)) {
-            return Offer<ContextSupplyDesc>(kSupply, target);
+            return OfferContext<ContextSupplyDesc>(kSupply, target);
         }
         break;
     case SupplyType::Doctor:
         if (Ammo >= 1 && soldier && hurt) {
-            return Offer<ContextHealDesc>(kHeal, target);
+            return OfferContext<ContextHealDesc>(kHeal, target);
         }
         break;
     case SupplyType::Repairer:
         if (Ammo >= 1 && !soldier && hurt) {
-            return Offer<ContextRepairDesc>(kRepair, target);
+            return OfferContext<ContextRepairDesc>(kRepair, target);
         }
         break;
     default:
@@ -138,41 +128,41 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
 void Unit::GetOrderCommandDescs(OrderCommandDescList& list) {
     list.clear();
     if ((Capabilities & CanMoveBit) != 0) {
-        Add<OrderChangeDislocationDesc>(list, 10, CanMove());
-        Add<OrderAssaultDesc>(list, 10, CanMove());
+        AddOrder<OrderChangeDislocationDesc>(list, 10, CanMove());
+        AddOrder<OrderAssaultDesc>(list, 10, CanMove());
     }
     if ((Capabilities & CanTurnBit) != 0) {
-        Add<OrderRotateDesc>(list, 10, CanTurn());
+        AddOrder<OrderRotateDesc>(list, 10, CanTurn());
     }
     if ((Capabilities & HasGunsBit) != 0) {
         if (HasGunOption()) {
-            Add<OrderAttackObjectDesc>(list, 10, CanFire());
+            AddOrder<OrderAttackObjectDesc>(list, 10, CanFire());
         }
-        Add<OrderAttackPlaceDesc>(list, 10, CanFire());
+        AddOrder<OrderAttackPlaceDesc>(list, 10, CanFire());
     }
     if ((Capabilities & CanTowBit) != 0) {
-        Add<OrderConnectDesc>(list, 8, static_cast<bool>(Child));
+        AddOrder<OrderConnectDesc>(list, 8, static_cast<bool>(Child));
     }
     switch (GetUnitDesc().SupplyType) {
     case SupplyType::Refueller:
-        Add<OrderRefuelDesc>(list, 9, Fuel > 0.0f);
+        AddOrder<OrderRefuelDesc>(list, 9, Fuel > 0.0f);
         break;
     case SupplyType::Repairer:
-        Add<OrderRepairDesc>(list, 10, Ammo > 0);
+        AddOrder<OrderRepairDesc>(list, 10, Ammo > 0);
         break;
     case SupplyType::Supplier:
-        Add<OrderSupplyDesc>(list, 10, Ammo > 0);
+        AddOrder<OrderSupplyDesc>(list, 10, Ammo > 0);
         break;
     case SupplyType::Doctor:
-        Add<OrderHealDesc>(list, 9, Ammo > 0);
+        AddOrder<OrderHealDesc>(list, 9, Ammo > 0);
         break;
     default:
         break;
     }
     if (GetUnitDesc().Passengers > 0) {
-        Add<OrderUnloadAllDesc>(list, 10, !Passengers.IsEmpty() && (CanTransferUnits() || CanTransferSoldiers()));
+        AddOrder<OrderUnloadAllDesc>(list, 10, !Passengers.IsEmpty() && (CanTransferUnits() || CanTransferSoldiers()));
     }
-    Add<OrderStopAllDesc>(list, 10, true);
+    AddOrder<OrderStopAllDesc>(list, 10, true);
 }
 
 GameObjectContextCommandDescPtr Unit::GetStrategicContextCommandDesc(const GameObjectPtr& target,
@@ -190,19 +180,19 @@ GameObjectContextCommandDescPtr Unit::GetStrategicContextCommandDesc(const GameO
             return {};
         }
         if (HasGunOption()) {
-            return Offer<ContextAttackObjectDesc>(kStrategic, target, target->GetLocalBoundsOrigin());
+            return OfferContext<ContextAttackObjectDesc>(kStrategic, target, target->GetLocalBoundsOrigin());
         }
         if (HasBallisticGun()) {
-            return Offer<ContextAttackPlaceDesc>(kStrategic, aim);
+            return OfferContext<ContextAttackPlaceDesc>(kStrategic, aim);
         }
         return {};
     }
     if (CanMove()) {
-        return IsPositionPassable(point) ? Offer<ContextChangeDislocationDesc>(kStrategic, point)
+        return IsPositionPassable(point) ? OfferContext<ContextChangeDislocationDesc>(kStrategic, point)
                                          : GameObjectContextCommandDescPtr();
     }
     if (HasBallisticGun() && IsOutsideGunDeadZone(point, 0)) {
-        return Offer<ContextAttackPlaceDesc>(kStrategic, point);
+        return OfferContext<ContextAttackPlaceDesc>(kStrategic, point);
     }
     return {};
 }
@@ -212,15 +202,15 @@ void Unit::GetStrategicOrderCommandDescs(OrderCommandDescList& list) {
     if ((Flags & Strategic) == 0) {
         return;
     }
-    Add<OrderStopAllDesc>(list, 10, true);
+    AddOrder<OrderStopAllDesc>(list, 10, true);
     if ((Capabilities & CanMoveBit) != 0) {
-        Add<OrderChangeDislocationDesc>(list, 10, CanMove());
+        AddOrder<OrderChangeDislocationDesc>(list, 10, CanMove());
     }
     if ((Capabilities & HasGunsBit) != 0) {
         if (HasGunOption()) {
-            Add<OrderAttackObjectDesc>(list, 10, CanFire());
+            AddOrder<OrderAttackObjectDesc>(list, 10, CanFire());
         }
-        Add<OrderAttackPlaceDesc>(list, 10, CanFire());
+        AddOrder<OrderAttackPlaceDesc>(list, 10, CanFire());
     }
 }
 
