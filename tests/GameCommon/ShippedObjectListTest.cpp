@@ -67,8 +67,9 @@ const ListedObject kObjects[] = {
     {20, L"Objects/Bridges/bridge_small.dsc", 0, -215, 150, 0.0f, typeid(objects::Bridge)},
     {21, L"Objects/Stands/ammo_dump.dsc", 0, -60, -10, 0.0f, typeid(objects::Stand)},
     {22, L"Objects/Trees/tree_small.dsc", 0, -60, 70, 0.0f, typeid(objects::Tree)},
-    {23, L"Objects/Mines/mine_at.dsc", 0, -50, -130, 0.0f, typeid(objects::Mine)},
-    {24, L"Objects/Mines/mine_ap.dsc", 0, -40, -130, 0.0f, typeid(objects::Mine)},
+    // On the dry shore north of the pond, where the sapper can walk to them.
+    {23, L"Objects/Mines/mine_at.dsc", 0, -50, -110, 0.0f, typeid(objects::Mine)},
+    {24, L"Objects/Mines/mine_ap.dsc", 0, -40, -110, 0.0f, typeid(objects::Mine)},
     {25, L"Objects/Obstacles/hedgehog.dsc", 0, -30, -130, 0.0f, typeid(objects::Obstacle)},
     // A train on the rail's first segment, heading east along it: the wagon and the flatcar where
     // coupling them behind the locomotive put them (the models' couplings 10.1 apart, then the

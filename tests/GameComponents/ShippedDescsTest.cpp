@@ -968,6 +968,8 @@ const Shipped kShipped[] = {
          return Make<objects::TrenchDesc>([](objects::TrenchDesc& trench) {
              trench.Name = L"Trench";
              trench.BoundingRadius = 2.0f;
+             // Soldiers walk into it to take their positions.
+             trench.HumanPassability = 0;
          });
      }},
     {L"Objects/Obstacles/hedgehog.dsc",

@@ -117,10 +117,11 @@ DemoMission::DemoMission(const std::wstring& objects, ListFolder folder, render:
 }
 
 DemoMission::~DemoMission() {
-    map::GameMap::Instance().Clear();
     Objects.Objects.clear();
-    // Owned objects and their players hold each other until the players are released.
+    // Owned objects and their players hold each other until the players are released. Before
+    // the map goes: a unit's path holds the map's cells.
     managers::ObjectManager::Instance().Clear();
+    map::GameMap::Instance().Clear();
     Players[0].reset();
     Players[1].reset();
     partsys::PartSysManager::Instance().Clear();
