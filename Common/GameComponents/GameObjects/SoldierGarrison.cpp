@@ -97,19 +97,19 @@ GameObjectPtr Soldier::SelectHouseTarget() const {
     const std::int32_t alliance = Player->AllianceId;
     GameObjectPtr best;
     float bestScore = 0.0f;
-    // Every object of the unit kind is a unit: the kind is read instead of casting each enemy.
+    // Enemies are told by their kind, not by a cast (the game's classes of the unit kind are all
+    // units); the cheap tests come first.
     for (const GameObjectPtr& enemy : Player->VisibleEnemies) {
         const GameObject* unit = enemy.get();
-        if (unit == nullptr || unit->Kind != KindUnit || (unit->Flags & (Dead | Dying | Drawable | Cargo)) != 0 ||
-            !unit->Player) {
+        if (unit == nullptr || unit->Kind != KindUnit || (unit->Flags & (Dead | Dying | Drawable | Cargo)) != 0) {
+            continue;
+        }
+        const float d = (unit->CurrentState().Transformation.GetPosition() - here).LengthSq();
+        if (d > alarm || d < deadZone || d > maxRadius || !unit->Player || !unit->Desc) {
             continue;
         }
         const std::int32_t theirs = unit->Player->AllianceId;
         if (theirs == 0 || alliance == 0 || theirs == alliance) {
-            continue;
-        }
-        const float d = (unit->CurrentState().Transformation.GetPosition() - here).LengthSq();
-        if (d > alarm || d < deadZone || d > maxRadius) {
             continue;
         }
         const std::size_t type = static_cast<std::size_t>(std::max(unit->Desc->TargetType, 0));
