@@ -1,7 +1,10 @@
 // The shipped stone house on the demo map: the second player's riflemen walk past it, the two
-// riflemen holding it fire on them from its walls, and the run is the same every time.
+// riflemen holding it fire on them from its walls; the second player's tank shells it until it
+// collapses with its garrison; each run is the same every time.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -10,6 +13,7 @@
 #include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/Soldier.h"
+#include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 
@@ -21,6 +25,8 @@ using testsupport::DemoMission;
 constexpr std::int32_t kHouse = 120;
 // The second player's riflemen.
 const std::int32_t kWalkers[] = {84, 85, 86};
+// The second player's tank, west of the house.
+constexpr std::int32_t kTank = 7;
 
 struct Outcome {
     std::int32_t firstOrder = 0;  // the epoch of the garrison's first fire order
@@ -79,6 +85,90 @@ TEST(HouseDemo, TheGarrisonFiresOnTheRiflemenWalkingPastTheSameWayEveryRun) {
     EXPECT_GT(first.orders, 1);
     EXPECT_GT(first.shots, 1);
     EXPECT_EQ(first.trace, RunDemo().trace);
+}
+
+struct Shelling {
+    std::int32_t collapsed = 0;  // the epoch the house fell
+    std::int32_t shells = 0;     // the tank's shells spent
+    bool garrisonDead = false;
+    std::int32_t decals = 0;  // the decals the collapse added where the house stood
+    bool ruin = false;
+    std::vector<std::string> trace;
+};
+
+bool IsDeadOrDying(const objects::GameObject& object) {
+    return (object.Flags & (objects::GameObject::Dead | objects::GameObject::Dying)) != 0;
+}
+
+Shelling RunShelling() {
+    const std::unique_ptr<DemoMission> mission = DemoMission::Shipped();
+    EXPECT_EQ(mission->Objects.ErrorCount, 0);
+    mission->Activate();
+    // Only the tank fires, on the house alone.
+    for (const objects::GameObjectPtr& object : mission->Objects.Objects) {
+        if (auto* unit = dynamic_cast<objects::Unit*>(object.get()); unit != nullptr && unit->Id != kTank) {
+            unit->FiringBehaviour = objects::Unit::HoldFire;
+        }
+    }
+    auto& house = dynamic_cast<objects::House&>(*mission->Find(kHouse));
+    auto& tank = dynamic_cast<objects::Tank&>(*mission->Find(kTank));
+    std::vector<objects::GameObjectPtr> garrison = house.GetGarrison().Members;
+    EXPECT_EQ(garrison.size(), 2u);
+    const vec3 at = house.CurrentState().Transformation.GetPosition();
+    const auto cell = map::GameMap::Instance().Paths.GetCell(at);
+    const std::int32_t decals = cell ? cell->GetDecalCount() : 0;
+
+    // To 50 m west of the house first: from its post, 380 m off, its shells miss.
+    vec3 post = at - vec3(50.0f, 0.0f, 0.0f);
+    map::GameMap::Instance().GetGroundHeight(post, post.y);
+    tank.SetMoveGoal(post, 0.0f, nullptr);
+    mission->Step(3000, [&] { return (tank.CurrentState().Transformation.GetPosition() - post).LengthSq() < 225.0f; });
+    Shelling shelling;
+    // Shells enough, aimed at the walls and the corner in turn while they stand.
+    tank.Armament.Ammunition1 = 1000;
+    const std::int32_t shells = tank.GetAmmo1();
+    const std::vector<std::wstring> aims = {L"wall_1", L"wall_2", L"corner_1a"};
+    for (std::int32_t order = 0; order < 1000 && shelling.collapsed == 0; ++order) {
+        const objects::HouseDamageZone* aim = nullptr;
+        for (std::size_t i = 0; i < aims.size() && aim == nullptr; ++i) {
+            for (const objects::HouseDamageZone& zone : house.GetDamageZones()) {
+                if (zone.Name == aims[(static_cast<std::size_t>(order) + i) % aims.size()] && !zone.Broken) {
+                    aim = &zone;
+                }
+            }
+        }
+        const vec3 offset = aim != nullptr ? aim->HitPoint - at : vec3();
+        const objects::GameObjectCommandPtr attack(new objects::AttackObjectCommand(
+            objects::GameObjectPtr(&house), offset, objects::GameObjectCommand::OriginPlayer));
+        attack->Add(tank, objects::GameObjectCommand::ModeAppend);
+        mission->Step(3000, [&] {
+            if (shelling.collapsed == 0 && IsDeadOrDying(house)) {
+                shelling.collapsed = mission->GetEpoch();
+            }
+            return shelling.collapsed != 0 || attack->Status >= objects::GameObjectCommand::StatusDone;
+        });
+    }
+    mission->Step(20);
+    shelling.shells = shells - tank.GetAmmo1();
+    shelling.garrisonDead = std::all_of(garrison.begin(), garrison.end(),
+                                        [](const objects::GameObjectPtr& member) { return IsDeadOrDying(*member); });
+    shelling.decals = (cell ? cell->GetDecalCount() : 0) - decals;
+    map::GameMap::Instance().FlushAddedObjects();
+    for (const map::MapObjectPtr& object : map::GameMap::Instance().ObjectIndex.ById) {
+        shelling.ruin = shelling.ruin || object->GetLeafId() == objects::TypeRuin;
+    }
+    shelling.trace = mission->GetTrace();
+    return shelling;
+}
+
+TEST(HouseDemo, TheTankShellsTheHouseUntilItCollapsesOnItsGarrisonTheSameWayEveryRun) {
+    const Shelling first = RunShelling();
+    EXPECT_GT(first.collapsed, 0) << "shells " << first.shells;
+    EXPECT_GT(first.shells, 1);
+    EXPECT_TRUE(first.garrisonDead);
+    EXPECT_GT(first.decals, 0);
+    EXPECT_TRUE(first.ruin);
+    EXPECT_EQ(first.trace, RunShelling().trace);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/GameObjects/CommandDescs.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
+#include "GameComponents/models/ModelCache.h"
 #include "GameObjects/HouseFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -101,6 +103,49 @@ TEST_F(HouseWorld, AHitOnAZoneThatIsNoRecordStillHurtsTheGarrisonAndRaisesTheLev
         level = house->GetDamageZones()[0].DamageLevel;
     }
     EXPECT_EQ(house->GetIntactZones(), 6);
+}
+
+TEST_F(HouseWorld, AZoneWithoutItsFrameGroupIsLoggedAndTakesNoHits) {
+    // The stone house's model loaded afresh, its wall_2 group renamed, under a name of its own.
+    models::ModelCache& cache = models::ModelCache::Instance();
+    const models::ModelPtr odd = cache.LoadAndCache(L"buildings/house_stone.mdl");
+    cache.LoadAndCache(L"buildings/house_stone.mdl");
+    for (models::FrameGroup& group : odd->Groups) {
+        if (group.Name == L"wall_2") {
+            group.Name = L"wall_2_gone";
+        }
+    }
+    cache.Entries[L"buildings/house_odd.mdl"] = odd;
+    const std::wstring desc = L"Objects/Buildings/odd_house.dsc";
+    WriteHouse(desc, [](objects::HouseDesc& house) { house.ModelFile = L"buildings/house_odd.mdl"; });
+    common::counted_ptr<House> house;
+    {
+        const testsupport::LogCapture log(dir.Path() / "log.txt");
+        house = AddHouse(managers::GetNullPlayer(), desc);
+        EXPECT_EQ(testsupport::CountOf(log.Contents(), "has no frame group"), 1u);
+        EXPECT_NE(log.Contents().find("Damagezone (wall_2) at model (house_stone.mdl) has no frame group"),
+                  std::string::npos)
+            << log.Contents();
+    }
+    const std::int32_t wall = Zone(*house, L"wall_2");
+    ASSERT_GE(wall, 0);
+    EXPECT_EQ(house->GetDamageZones()[wall].FrameGroup, -1);
+    const float strength = house->GetDamageZones()[wall].Strength;
+    for (int hit = 0; hit < 3; ++hit) {
+        house->ReceiveDirectDamage(2000.0f, 0.0f, wall, house->GetDamageZones()[wall].HitPoint, kDistance);
+        house->ReceiveSplashDamage(4000.0f, 0.0f, {{wall, house->Model.GetDamageZoneBox(wall).Origin}},
+                                   math::vec4(house->GetDamageZones()[wall].HitPoint, 10.0f));
+    }
+    EXPECT_EQ(house->GetDamageZones()[wall].Strength, strength);
+    EXPECT_FALSE(house->GetDamageZones()[wall].Broken);
+    EXPECT_EQ(house->GetIntactZones(), 6);
+    EXPECT_EQ(house->GetFreeFirePositions().size(), 2u);
+    EXPECT_FALSE(IsDeadOrDying(*house));
+    // The zones that have their groups still break.
+    const std::int32_t other = Zone(*house, L"wall_1");
+    house->ReceiveDirectDamage(2000.0f, 0.0f, other, house->GetDamageZones()[other].HitPoint, kDistance);
+    EXPECT_TRUE(house->GetDamageZones()[other].Broken);
+    cache.Entries.erase(L"buildings/house_odd.mdl");
 }
 
 TEST_F(HouseWorld, TheGarrisonsShareOfAHitIsDrawnOncePerSoldierAndABlastSparesIt) {

@@ -137,8 +137,8 @@ public:
 private:
     friend struct HouseDamageZone;
 
-    // The fire positions facing the point, in list order.
-    std::vector<std::int32_t> FacingPositions(const math::vec3& point) const;
+    // The fire positions facing the point, in list order; the list holds until the next call.
+    const std::vector<std::int32_t>& FacingPositions(const math::vec3& point);
     // The world transform of the fire position.
     math::mat4x4 FireTransform(std::int32_t locator) const;
     // The burst the soldier's gun fires, when it has the ammunition for it (0: none).
@@ -164,6 +164,8 @@ private:
 
     objects::Cargo Garrison;
     std::vector<std::int32_t> FreeFirePositions;
+    // FacingPositions' list, kept from call to call: the fire control asks for every soldier.
+    std::vector<std::int32_t> Facing;
     std::int32_t MicroAITimer = 0;
     bool Evacuating = false;
     std::vector<HouseDamageZone> DamageZones;

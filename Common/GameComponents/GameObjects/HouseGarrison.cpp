@@ -24,8 +24,9 @@ constexpr int kAttackPlaceDraws = 5;
 
 // ---- Fire positions -------------------------------------------------------------------------------
 
-std::vector<std::int32_t> House::FacingPositions(const math::vec3& point) const {
-    std::vector<std::int32_t> facing;
+const std::vector<std::int32_t>& House::FacingPositions(const math::vec3& point) {
+    std::vector<std::int32_t>& facing = Facing;
+    facing.clear();
     if (!Model.Model) {
         return facing;
     }
@@ -95,7 +96,7 @@ void House::MicroAI() {
 
 void House::OrderFire(objects::Soldier& soldier, const GameObject& target) {
     const math::vec3 aim = target.CurrentState().Transformation.GetPosition();
-    const std::vector<std::int32_t> facing = FacingPositions(aim);
+    const std::vector<std::int32_t>& facing = FacingPositions(aim);
     if (facing.empty()) {
         return;
     }
@@ -120,7 +121,7 @@ void House::AttackPlace(GameObjectCommand& command, const math::vec3& position) 
         return;
     }
     // Without a position facing the point, or a soldier ready, the order waits to be cancelled.
-    const std::vector<std::int32_t> facing = FacingPositions(position);
+    const std::vector<std::int32_t>& facing = FacingPositions(position);
     if (facing.empty()) {
         return;
     }

@@ -84,30 +84,32 @@ void Soldier::Activate() {
 }
 
 GameObjectPtr Soldier::SelectHouseTarget() const {
-    if (!Armament.IsGun(0) || !Player) {
+    // A soldier that cannot fire or picks no targets of its own scores none.
+    if (!Armament.IsGun(0) || !Player || !CanFire() || (OrderProgress & OP_NoAutoTarget) != 0) {
         return managers::GetNullGameObject();
     }
     const ArmamentDesc::GunDescriptor& gun = Armament.GunDesc(0);
     const float alarm = GetUnitDesc().AlarmRange * GetUnitDesc().AlarmRange;
     const float deadZone = gun.DirectDeadZone * gun.DirectDeadZone;
     const float maxRadius = gun.DirectMaxRadius * gun.DirectMaxRadius;
-    const bool scoring = CanFire() && (OrderProgress & OP_NoAutoTarget) == 0;
     const std::vector<float>& priorities = Armament.Desc->TargetPriorities;
     const math::vec3 here = CurrentState().Transformation.GetPosition();
     const std::int32_t alliance = Player->AllianceId;
     GameObjectPtr best;
     float bestScore = 0.0f;
+    // Enemies are told by their kind, not by a cast (the game's classes of the unit kind are all
+    // units); the cheap tests come first.
     for (const GameObjectPtr& enemy : Player->VisibleEnemies) {
-        const auto* unit = dynamic_cast<const Unit*>(enemy.get());
-        if (unit == nullptr || (unit->Flags & (Dead | Dying | Drawable | Cargo)) != 0 || !unit->Player) {
+        const GameObject* unit = enemy.get();
+        if (unit == nullptr || unit->Kind != KindUnit || (unit->Flags & (Dead | Dying | Drawable | Cargo)) != 0) {
+            continue;
+        }
+        const float d = (unit->CurrentState().Transformation.GetPosition() - here).LengthSq();
+        if (d > alarm || d < deadZone || d > maxRadius || !unit->Player || !unit->Desc) {
             continue;
         }
         const std::int32_t theirs = unit->Player->AllianceId;
         if (theirs == 0 || alliance == 0 || theirs == alliance) {
-            continue;
-        }
-        const float d = (unit->CurrentState().Transformation.GetPosition() - here).LengthSq();
-        if (d > alarm || d < deadZone || d > maxRadius || !scoring) {
             continue;
         }
         const std::size_t type = static_cast<std::size_t>(std::max(unit->Desc->TargetType, 0));
