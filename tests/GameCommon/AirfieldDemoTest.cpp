@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,17 +32,16 @@ struct Trip {
     std::int32_t Detonations = 0;
     float HighestDetonation = -1e9f;
     bool Home = false;
-    bool Dead = false;
 };
 
-Trip Fly(const vec3& target = kTarget) {
+Trip Fly() {
     const std::unique_ptr<testsupport::DemoMission> mission = testsupport::DemoMission::Shipped();
     mission->Activate();
     auto& field = dynamic_cast<objects::Airfield&>(*mission->Find(kField));
     const objects::GameObjectPtr bomber = field.Passengers.Members.at(0);
     EXPECT_EQ(bomber->Id, kBomber);
     auto& plane = dynamic_cast<Airplane&>(*bomber);
-    objects::GameObjectCommandPtr(new objects::StartPlane(bomber, target, objects::GameObjectCommand::OriginPlayer))
+    objects::GameObjectCommandPtr(new objects::StartPlane(bomber, kTarget, objects::GameObjectCommand::OriginPlayer))
         ->Add(field, objects::GameObjectCommand::ModeAppend);
     Trip trip;
     trip.States.push_back(plane.GetFlightState());
@@ -58,7 +56,7 @@ Trip Fly(const vec3& target = kTarget) {
             if (object->GetLeafId() == objects::TypeDetonation && seen.insert(object->GetId()).second) {
                 const vec3 at = object->CurrentState().Transformation.GetPosition();
                 float ground = 0.0f;
-                gameMap.GetSurfaceHeight(at, ground);
+                gameMap.GetGroundHeight(at, ground);
                 trip.HighestDetonation = std::max(trip.HighestDetonation, at.y - ground);
                 ++trip.Detonations;
             }
@@ -67,7 +65,6 @@ Trip Fly(const vec3& target = kTarget) {
         left = left || !in;
         return (plane.Flags & GameObject::Dead) != 0 || (left && in);
     });
-    trip.Dead = (plane.Flags & (GameObject::Dead | GameObject::Dying)) != 0;
     trip.Home = field.Passengers.Contains(&plane) && plane.GetFlightState() == Airplane::Parked;
     trip.Trace = mission->GetTrace();
     return trip;
@@ -86,23 +83,6 @@ TEST(AirfieldDemo, TheBomberTakesOffBombsTwiceComesBackAndIsTakenInTheSameWayTwi
     EXPECT_LT(first.HighestDetonation, 1.0f) << "on the ground";
     const Trip second = Fly();
     EXPECT_EQ(second.Trace, first.Trace);
-}
-
-// Targets around the map, on land at every bearing from the hill: on the plain, on the hill's
-// flanks and beyond the river. Each run dives to its pull-out point low over the target and climbs
-// out again; a pull-out point overflown out of reach is left behind instead of circled low.
-TEST(AirfieldDemo, TheBomberBombsTargetsAllRoundTheMapAndComesBack) {
-    const std::vector<vec3> targets{{-400, 6, 100}, {-350, 6, 250}, {0, 6, 400}, {350, 6, 400},
-                                    {450, 6, 200},  {350, 6, 50},   {50, 6, -60}, {0, 6, 100}};
-    for (const vec3& target : targets) {
-        SCOPED_TRACE(testing::Message() << "target " << target.x << ", " << target.z);
-        const Trip trip = Fly(target);
-        EXPECT_EQ(std::count(trip.States.begin(), trip.States.end(), Airplane::AttackRun), 2) << "both runs";
-        EXPECT_GE(trip.Detonations, 2) << "a bomb on each run";
-        EXPECT_LT(trip.HighestDetonation, 1.0f) << "on the ground";
-        EXPECT_FALSE(trip.Dead);
-        EXPECT_TRUE(trip.Home);
-    }
 }
 
 }  // namespace

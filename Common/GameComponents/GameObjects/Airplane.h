@@ -167,9 +167,6 @@ public:
 
 private:
     bool IsClimbing(std::int32_t flightState) const;
-    // The pull-out or exit point of an attack run, overflown: it lies behind
-    // the nose within the airplane's turning circle, where no turn can bring it back.
-    bool HasOverflownRunPoint(const AirplaneState& state) const;
     bool IsDeadOrDying() const { return (Flags & (Dead | Dying)) != 0; }
     // A new order of the airplane: it waits on the ground, climbing out or in a run, fails once
     // a landing began and is started in free flight (true).

@@ -38,9 +38,6 @@ constexpr float kGroundTurnShare = 1.0f / 3.0f;
 constexpr float kGroundTurnAccelerationShare = 0.1f;
 // The approach point moves with its base at most this often.
 constexpr std::int32_t kApproachPeriod = 10;
-// An attack run's path holds start, run-in, pull-out and exit; from the pull-out on the points
-// lie ahead on the run's line.
-constexpr std::size_t kPullOutLeft = 2;
 const math::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 math::vec3 ForwardAxis(const Transformation& placement) {
@@ -157,29 +154,6 @@ math::vec3 Airplane::GetSteeringPoint(const AirplaneState& state) const {
     return g + side * (4.0f * std::sin(a) * e);
 }
 
-bool Airplane::HasOverflownRunPoint(const AirplaneState& state) const {
-    if (state.FlightState != AttackRun || !Path || Path->GetPointCount() > kPullOutLeft) {
-        return false;
-    }
-    const math::vec3 position = state.Transformation.GetPosition();
-    const math::vec3 to(state.Waypoint.x - position.x, 0.0f, state.Waypoint.z - position.z);
-    if (math::Dot(to, HorizontalForward(state.Transformation)) >= 0.0f) {
-        return false;
-    }
-    // The tightest turn at this speed: the rate is cut to its fast-flight share above a quarter
-    // of the top speed.
-    const AirplaneDesc& desc = GetDesc();
-    float rate = state.MaxTurnRate;
-    if (std::fabs(state.Speed) > desc.TuningValue2 * state.MaxSpeed) {
-        rate *= desc.TuningValue2;
-    }
-    if (rate <= math::Epsilon) {
-        return true;
-    }
-    const float turnDiameter = 2.0f * std::fabs(state.Speed) / rate;
-    return to.Length() <= turnDiameter;
-}
-
 // ---- The driver's calls ---------------------------------------------------------------------
 
 void Airplane::UpdateApproach() {
@@ -255,11 +229,7 @@ float Airplane::UpdateTurning(UnitState& state) {
             const float slope = dh > math::Epsilon ? dy / dh : (dy > 0.0f ? 1.0f : (dy < 0.0f ? -1.0f : 0.0f));
             v = 2.0f * k * std::clamp(slope, -1.0f, 1.0f);
         }
-        const float old = s.VerticalSpeed;
-        // A climb gathers slowly; a dive, and the pull-out that raises a lowered nose back to
-        // level, take the full vertical acceleration: pulled out at the climb's rate, a diving
-        // airplane sinks far below its pull-out point before its nose comes up.
-        float a = old < 0.0f && v > old ? desc.HeightAcceleration : kClimbAccelerationShare * desc.HeightAcceleration;
+        float a = kClimbAccelerationShare * desc.HeightAcceleration;
         if (v < 0.0f) {
             const float cruise = GetTerrainSpeed(1);
             if (alive && cruise > math::Epsilon) {
@@ -271,6 +241,7 @@ float Airplane::UpdateTurning(UnitState& state) {
             }
             a = desc.HeightAcceleration;
         }
+        const float old = s.VerticalSpeed;
         float climb = std::fabs(old - v) < a ? v : (old > v ? old - a : old + a);
         climb = std::clamp(climb, -k, k);
         s.VerticalSpeed = climb;
@@ -370,23 +341,19 @@ void Airplane::OnPathfinding(float /*angle*/, float /*distance*/) {
 }
 
 void Airplane::UpdateMovement(float /*angle*/, float distance) {
-    AirplaneState& s = NextState();
-    if (std::fabs(distance) <= 2.0f * GetUnitDesc().DistanceToDestination || HasOverflownRunPoint(s)) {
-        SetMovingState(s, UMS_ReachedGoal);
+    if (std::fabs(distance) <= 2.0f * GetUnitDesc().DistanceToDestination) {
+        SetMovingState(NextState(), UMS_ReachedGoal);
     }
 }
 
 void Airplane::OnReachedGoal(float /*angle*/, float distance) {
     const float reach = GetUnitDesc().DistanceToDestination;
     // Passed: within reach, or out of twice the reach again after coming within it.
-    // A run's point flown over out of reach is passed too: circling back to it, low on the
-    // pull-out point's height, would never reach it.
-    AirplaneState& s = NextState();
-    const bool passed =
-        std::fabs(distance) > 2.0f * reach || std::fabs(distance) <= reach || HasOverflownRunPoint(s);
+    const bool passed = std::fabs(distance) > 2.0f * reach || std::fabs(distance) <= reach;
     if (!passed || !Path) {
         return;
     }
+    AirplaneState& s = NextState();
     if (Path->GetPointCount() > 1) {
         Path->PopFront();
         s.SetWaypoint(Path->Front());
