@@ -117,6 +117,13 @@ DemoMission::DemoMission(const std::wstring& objects, ListFolder folder, render:
 }
 
 DemoMission::~DemoMission() {
+    // A unit's path holds cells of the map's grid: the paths go before the grid does.
+    map::GameMap::Instance().ObjectIndex.ForKinds(objects::GameObject::KindUnit, objects::GameObject::KindUnit,
+                                                  [](map::MapObject* object) {
+                                                      if (auto* unit = dynamic_cast<objects::Unit*>(object)) {
+                                                          unit->Path.reset();
+                                                      }
+                                                  });
     Objects.Objects.clear();
     // Owned objects and their players hold each other until the players are released. Before
     // the map goes: a unit's path holds the map's cells.
