@@ -30,7 +30,6 @@ constexpr float kUprightTolerance = 0.0001f;
 constexpr std::int32_t kMarkerSegments = 6;
 constexpr float kRunwayMarkerSize = 0.7f;
 constexpr float kParkingMarkerSize = 1.5f;
-constexpr std::int32_t kOrderIcon = 10;
 
 }  // namespace
 
@@ -147,8 +146,8 @@ void Airfield::FixPlacement() {
 
 void Airfield::GetOrderCommandDescs(OrderCommandDescList& list) {
     list.clear();
-    list.emplace_back(new OrderStartPlaneDesc(kOrderIcon, true));
-    list.emplace_back(new OrderStopAllDesc(kOrderIcon, true));
+    list.emplace_back(new OrderStartPlaneDesc(MenuPriority::Order, true));
+    list.emplace_back(new OrderStopAllDesc(MenuPriority::Order, true));
 }
 
 void Airfield::RenderEditor() {

@@ -28,12 +28,6 @@ constexpr std::int32_t kCannot = 3;
 constexpr std::int32_t kBlocked = 5;
 constexpr std::int32_t kNoFuel = 6;
 constexpr std::uint32_t kMoveBits = Unit::OP_MoveDone | Unit::OP_MoveFailed;
-// The menus' priorities: the order buttons', and the context offers'.
-constexpr std::int32_t kOrderPriority = 10;
-constexpr std::int32_t kAttackObjectPriority = 23;
-constexpr std::int32_t kAttackPlacePriority = 21;
-constexpr std::int32_t kDragPriority = 22;
-constexpr std::int32_t kSupplyPriority = 13;
 // How far the picking ray looks for the target's model.
 constexpr float kPickLength = 10000.0f;
 
@@ -415,22 +409,22 @@ void Cannon::GetOrderCommandDescs(OrderCommandDescList& list) {
     if ((Capabilities & CanMoveBit) != 0) {
         list.push_back(GameObjectOrderCommandDescPtr(
             new GameObjectOrderCommandMultiPositionDesc<ChangeDislocationCommand, 12>(
-                kOrderPriority, CountCrew() >= GetDesc().MinDragging)));
+                MenuPriority::Order, CountCrew() >= GetDesc().MinDragging)));
     }
     if ((Capabilities & CanTurnBit) != 0) {
         list.push_back(GameObjectOrderCommandDescPtr(
-            new GameObjectOrderCommandPositionDesc<RotateCommand, 14>(kOrderPriority, true)));
+            new GameObjectOrderCommandPositionDesc<RotateCommand, 14>(MenuPriority::Order, true)));
     }
     if ((Capabilities & HasGunsBit) != 0) {
         if (HasGunOption()) {
             list.push_back(GameObjectOrderCommandDescPtr(
-                new GameObjectOrderCommandObjectPositionDesc<AttackObjectCommand, 15>(kOrderPriority, CanFire())));
+                new GameObjectOrderCommandObjectPositionDesc<AttackObjectCommand, 15>(MenuPriority::Order, CanFire())));
         }
         list.push_back(GameObjectOrderCommandDescPtr(
-            new GameObjectOrderCommandPositionDesc<AttackPlaceCommand, 16>(kOrderPriority, CanFire())));
+            new GameObjectOrderCommandPositionDesc<AttackPlaceCommand, 16>(MenuPriority::Order, CanFire())));
     }
     list.push_back(GameObjectOrderCommandDescPtr(
-        new GameObjectOrderCommandStateDesc<StopAllCommand, 7>(kOrderPriority, true)));
+        new GameObjectOrderCommandStateDesc<StopAllCommand, 7>(MenuPriority::Order, true)));
 }
 
 GameObjectContextCommandDescPtr Cannon::GetContextCommandDesc(const GameObjectPtr& target, const math::ray& cursor,
@@ -448,20 +442,20 @@ GameObjectContextCommandDescPtr Cannon::GetContextCommandDesc(const GameObjectPt
         IsOutsideGunDeadZone(hit, 0) && HasGunOption() && gun.DirectDeadZone < d && d < gun.DirectMaxRadius) {
         const math::vec3 local = math::TransformCoord(hit, target->CurrentState().Transformation.Inverse);
         return GameObjectContextCommandDescPtr(
-            new GameObjectContextCommandObjectPositionDesc<AttackObjectCommand, 15>(kAttackObjectPriority, target, local));
+            new GameObjectContextCommandObjectPositionDesc<AttackObjectCommand, 15>(MenuPriority::AttackObject, target, local));
     }
     if (HasBallisticGun() && gun.BallisticDeadZone < d && d < gun.BallisticMaxRadius) {
         return GameObjectContextCommandDescPtr(
-            new GameObjectContextCommandPositionDesc<AttackPlaceCommand, 16>(kAttackPlacePriority, point));
+            new GameObjectContextCommandPositionDesc<AttackPlaceCommand, 16>(MenuPriority::AttackPlace, point));
     }
     if (CanMove() && IsPositionPassable(point) && CountCrew() >= GetDesc().MinDragging && d < gun.DirectDeadZone) {
         return GameObjectContextCommandDescPtr(
-            new GameObjectContextCommandMultiPositionDesc<ChangeDislocationCommand, 12>(kDragPriority, point));
+            new GameObjectContextCommandMultiPositionDesc<ChangeDislocationCommand, 12>(MenuPriority::Move, point));
     }
     if (target && target->Id != 0 && target->Player->Id == 0 && target->Desc->SupplyType == SupplyType::Supplier &&
         d < 3.0f * GetDesc().BoundingRadius - math::Epsilon && GetAmmo1() < GetMaxAmmo1()) {
         return GameObjectContextCommandDescPtr(
-            new GameObjectContextCommandObjectDesc<SupplyFromCommand, 32>(kSupplyPriority, target));
+            new GameObjectContextCommandObjectDesc<SupplyFromCommand, 32>(MenuPriority::SupplyFrom, target));
     }
     return {};
 }

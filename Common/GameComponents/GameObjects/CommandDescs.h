@@ -268,6 +268,24 @@ std::vector<network::NetCommand> MakeNetCommands(const GameObjectContextCommandD
                                                  const std::vector<GameObjectPtr>& selected,
                                                  const math::vec3& point, std::int32_t queue);
 
+// The priorities the objects' menus give their entries: the order buttons' usual one, and each
+// kind of context offer's (the interface keeps the highest offer among the selected units').
+namespace MenuPriority {
+constexpr std::int32_t Order = 10;
+constexpr std::int32_t Strategic = 10;
+constexpr std::int32_t RefuelFrom = 12;
+constexpr std::int32_t SupplyFrom = 13;
+constexpr std::int32_t Board = 15;
+constexpr std::int32_t Connect = 16;
+constexpr std::int32_t Heal = 17;
+constexpr std::int32_t Refuel = 18;
+constexpr std::int32_t Repair = 19;
+constexpr std::int32_t Supply = 20;
+constexpr std::int32_t AttackPlace = 21;
+constexpr std::int32_t Move = 22;
+constexpr std::int32_t AttackObject = 23;
+}  // namespace MenuPriority
+
 // What the objects' menus build their answers with: a context offer, and an order entry
 // appended to the list.
 template <class Desc, class... Args>

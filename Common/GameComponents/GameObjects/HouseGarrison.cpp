@@ -15,8 +15,6 @@ namespace {
 
 using Command = GameObjectCommand;
 
-// The menu entries carry the order descriptors' flag word.
-constexpr std::int32_t kMenuFlags = 10;
 // Soldiers an AttackPlace order tries before it waits for a later epoch.
 constexpr int kAttackPlaceDraws = 5;
 
@@ -224,15 +222,15 @@ void House::GetOrderCommandDescs(OrderCommandDescList& list) {
     list.clear();
     if (GetDesc().Garrison > 0) {
         list.emplace_back(new GameObjectOrderCommandStateDesc<UnloadAllCommand, UnloadAllCommand::Id>(
-            kMenuFlags, !Garrison.IsEmpty()));
+            MenuPriority::Order, !Garrison.IsEmpty()));
     }
     if (!Garrison.IsEmpty() && !FreeFirePositions.empty()) {
         list.emplace_back(new GameObjectOrderCommandObjectPositionDesc<AttackObjectCommand, AttackObjectCommand::Id>(
-            kMenuFlags, true));
+            MenuPriority::Order, true));
         list.emplace_back(
-            new GameObjectOrderCommandPositionDesc<AttackPlaceCommand, AttackPlaceCommand::Id>(kMenuFlags, true));
+            new GameObjectOrderCommandPositionDesc<AttackPlaceCommand, AttackPlaceCommand::Id>(MenuPriority::Order, true));
     }
-    list.emplace_back(new GameObjectOrderCommandStateDesc<StopAllCommand, StopAllCommand::Id>(kMenuFlags, true));
+    list.emplace_back(new GameObjectOrderCommandStateDesc<StopAllCommand, StopAllCommand::Id>(MenuPriority::Order, true));
 }
 
 }  // namespace objects

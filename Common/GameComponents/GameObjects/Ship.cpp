@@ -24,8 +24,6 @@ namespace objects {
 namespace {
 
 constexpr float kEpochsPerSecond = 10.0f;
-// The group of the ship's order menu entries.
-constexpr std::int32_t kOrderGroup = 10;
 
 math::vec3 PositionOf(const math::mat4x4& m) { return math::vec3(m.m[3][0], m.m[3][1], m.m[3][2]); }
 
@@ -162,21 +160,21 @@ void Ship::GetOrderCommandDescs(OrderCommandDescList& list) {
     list.clear();
     const auto offer = [&list](GameObjectOrderCommandDesc* desc) { list.emplace_back(desc); };
     if ((Capabilities & CanMoveBit) != 0) {
-        offer(new OrderChangeDislocationDesc(kOrderGroup, CanMove()));
+        offer(new OrderChangeDislocationDesc(MenuPriority::Order, CanMove()));
     }
     if ((Capabilities & HasGunsBit) != 0 && (Capabilities & CanFireDirectBit) != 0) {
-        offer(new OrderAttackObjectDesc(kOrderGroup, CanFire()));
+        offer(new OrderAttackObjectDesc(MenuPriority::Order, CanFire()));
     }
     if ((Capabilities & HasGunsBit) != 0) {
-        offer(new OrderAttackPlaceDesc(kOrderGroup, CanFire()));
+        offer(new OrderAttackPlaceDesc(MenuPriority::Order, CanFire()));
     }
     if (GetDesc().Passengers > 0) {
-        offer(new OrderUnloadAllDesc(kOrderGroup, CanTransferSoldiers()));
+        offer(new OrderUnloadAllDesc(MenuPriority::Order, CanTransferSoldiers()));
     }
     if (IsCarrier()) {
-        offer(new OrderStartPlaneDesc(kOrderGroup, true));
+        offer(new OrderStartPlaneDesc(MenuPriority::Order, true));
     }
-    offer(new OrderStopAllDesc(kOrderGroup, true));
+    offer(new OrderStopAllDesc(MenuPriority::Order, true));
 }
 
 void Ship::GetStrategicOrderCommandDescs(OrderCommandDescList& list) {
@@ -185,16 +183,16 @@ void Ship::GetStrategicOrderCommandDescs(OrderCommandDescList& list) {
         return;
     }
     const auto offer = [&list](GameObjectOrderCommandDesc* desc) { list.emplace_back(desc); };
-    offer(new OrderStopAllDesc(kOrderGroup, true));
+    offer(new OrderStopAllDesc(MenuPriority::Order, true));
     // On the strategic map a ship is moved by its group, never alone.
     if ((Capabilities & CanMoveBit) != 0) {
-        offer(new OrderChangeDislocationDesc(kOrderGroup, false));
+        offer(new OrderChangeDislocationDesc(MenuPriority::Order, false));
     }
     if ((Capabilities & HasGunsBit) != 0) {
         if (HasGunOption()) {
-            offer(new OrderAttackObjectDesc(kOrderGroup, CanFire()));
+            offer(new OrderAttackObjectDesc(MenuPriority::Order, CanFire()));
         }
-        offer(new OrderAttackPlaceDesc(kOrderGroup, CanFire()));
+        offer(new OrderAttackPlaceDesc(MenuPriority::Order, CanFire()));
     }
 }
 

@@ -240,27 +240,22 @@ bool Ship::TurretsReach(const math::vec3& point) const {
 
 GameObjectContextCommandDescPtr Ship::GetContextCommandDesc(const GameObjectPtr& target, const math::ray& cursor,
                                                             const math::vec3& point) {
-    // The interface keeps the highest priority among the selected units' offers.
-    constexpr std::int32_t kConnect = 16;
-    constexpr std::int32_t kAttackPlace = 21;
-    constexpr std::int32_t kMove = 22;
-    constexpr std::int32_t kAttackObject = 23;
     if (target.get() == this) {
         return {};
     }
     // Water the ship can sail is a destination; land is a coast to put the cargo ashore on.
     const auto sail = [&]() -> GameObjectContextCommandDescPtr {
         if (IsPositionPassable(point)) {
-            return GameObjectContextCommandDescPtr(new ContextChangeDislocationDesc(kMove, point));
+            return GameObjectContextCommandDescPtr(new ContextChangeDislocationDesc(MenuPriority::Move, point));
         }
-        return GameObjectContextCommandDescPtr(new ContextUnloadToDesc(kMove, point));
+        return GameObjectContextCommandDescPtr(new ContextUnloadToDesc(MenuPriority::Move, point));
     };
     if (target->Id == 0) {
         if (CanMove()) {
             return sail();
         }
         if (CanFire() && TurretsReach(point)) {
-            return GameObjectContextCommandDescPtr(new ContextAttackPlaceDesc(kAttackPlace, point));
+            return GameObjectContextCommandDescPtr(new ContextAttackPlaceDesc(MenuPriority::AttackPlace, point));
         }
         return {};
     }
@@ -268,7 +263,7 @@ GameObjectContextCommandDescPtr Ship::GetContextCommandDesc(const GameObjectPtr&
     const std::int32_t theirs = target->GetPlayer()->AllianceId;
     if (mine == 0 || theirs == 0 || mine == theirs) {
         if (target->GetLeafId() == TypeHarbor) {
-            return GameObjectContextCommandDescPtr(new ContextConnectDesc(kConnect, target));
+            return GameObjectContextCommandDescPtr(new ContextConnectDesc(MenuPriority::Connect, target));
         }
         return {};
     }
@@ -276,7 +271,7 @@ GameObjectContextCommandDescPtr Ship::GetContextCommandDesc(const GameObjectPtr&
     std::int32_t part = -1;
     if (CanFire() && target->IntersectModel(math::segment(cursor.Origin, point), part, hit) && TurretsReach(hit)) {
         const math::vec3 local = math::TransformCoord(hit, target->CurrentState().Transformation.Inverse);
-        return GameObjectContextCommandDescPtr(new ContextAttackObjectDesc(kAttackObject, target, local));
+        return GameObjectContextCommandDescPtr(new ContextAttackObjectDesc(MenuPriority::AttackObject, target, local));
     }
     return CanMove() ? sail() : GameObjectContextCommandDescPtr();
 }

@@ -14,13 +14,6 @@
 namespace objects {
 namespace {
 
-// The context priorities: the interface keeps the highest offer.
-constexpr std::int32_t kSupplyFrom = 13;
-constexpr std::int32_t kBoard = 15;
-constexpr std::int32_t kHeal = 17;
-constexpr std::int32_t kRepair = 19;
-constexpr std::int32_t kMove = 22;
-
 // Boarding a trench at one of its positions: the record carries the position's index as its
 // point's x, as the dispatcher reads it.
 class ContextBoardToTrenchDesc : public GameObjectContextCommandDesc {
@@ -71,7 +64,7 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
     }
     const auto move = [&]() -> GameObjectContextCommandDescPtr {
         if (IsPositionPassable(point)) {
-            return OfferContext<ContextChangeDislocationDesc>(kMove, point);
+            return OfferContext<ContextChangeDislocationDesc>(MenuPriority::Move, point);
         }
         return {};
     };
@@ -79,20 +72,20 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
     if (target->PlayerId == 0) {
         if (unit == nullptr) {
             if (target->GetLeafId() == TypeHouse) {
-                return HasRoom(*target) ? OfferContext<ContextBoardDesc>(kBoard, target) : move();
+                return HasRoom(*target) ? OfferContext<ContextBoardDesc>(MenuPriority::Board, target) : move();
             }
             if (target->GetLeafId() == TypeTrench) {
                 auto& trench = static_cast<Trench&>(*target);
-                return OfferContext<ContextBoardToTrenchDesc>(kBoard, target, PlaceFor(trench, point));
+                return OfferContext<ContextBoardToTrenchDesc>(MenuPriority::Board, target, PlaceFor(trench, point));
             }
             const bool lacks = GetAmmo1() < GetMaxAmmo1() || GetAmmo2() < GetMaxAmmo2();
             if (target->Desc->SupplyType == SupplyType::Supplier && target->Ammo >= 1 && lacks) {
-                return OfferContext<ContextSupplyFromDesc>(kSupplyFrom, target);
+                return OfferContext<ContextSupplyFromDesc>(MenuPriority::SupplyFrom, target);
             }
             return move();
         }
         if (unit->HasFreeCrewPlace() && unit->CanBeCrew(GameObjectPtr(this))) {
-            return OfferContext<ContextBoardDesc>(kBoard, target);
+            return OfferContext<ContextBoardDesc>(MenuPriority::Board, target);
         }
         return move();
     }
@@ -100,13 +93,13 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
         return {};
     }
     if (unit == nullptr) {
-        return target->GetLeafId() == TypeHouse && HasRoom(*target) ? OfferContext<ContextBoardDesc>(kBoard, target) : move();
+        return target->GetLeafId() == TypeHouse && HasRoom(*target) ? OfferContext<ContextBoardDesc>(MenuPriority::Board, target) : move();
     }
     const bool hurt = unit->Health < unit->GetMaxHealth();
     const std::int32_t type = Desc->SupplyType;
     if ((unit->Flags & GameObject::Soldier) != 0) {
         if (type == SupplyType::Doctor && GetAmmo2() >= 1 && hurt) {
-            return OfferContext<ContextHealDesc>(kHeal, target);
+            return OfferContext<ContextHealDesc>(MenuPriority::Heal, target);
         }
         return move();
     }
@@ -114,35 +107,35 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
         const GameObjectPtr self(this);
         if ((!unit->Passengers.IsFull() && unit->CanBePassenger(self)) ||
             (unit->HasFreeCrewPlace() && unit->CanBeCrew(self))) {
-            return OfferContext<ContextBoardDesc>(kBoard, target);
+            return OfferContext<ContextBoardDesc>(MenuPriority::Board, target);
         }
     }
     if (type == SupplyType::Repairer && GetAmmo2() >= 1 && hurt) {
-        return OfferContext<ContextRepairDesc>(kRepair, target);
+        return OfferContext<ContextRepairDesc>(MenuPriority::Repair, target);
     }
     return move();
 }
 
 void Soldier::GetOrderCommandDescs(OrderCommandDescList& list) {
     list.clear();
-    AddOrder<OrderChangeDislocationDesc>(list, 10, true);
-    AddOrder<OrderRotateDesc>(list, 10, true);
-    AddOrder<OrderAssaultDesc>(list, 10, true);
+    AddOrder<OrderChangeDislocationDesc>(list, MenuPriority::Order, true);
+    AddOrder<OrderRotateDesc>(list, MenuPriority::Order, true);
+    AddOrder<OrderAssaultDesc>(list, MenuPriority::Order, true);
     if ((Capabilities & HasGunsBit) != 0) {
         if (HasGunOption()) {
-            AddOrder<OrderAttackObjectDesc>(list, 10, CanFire());
+            AddOrder<OrderAttackObjectDesc>(list, MenuPriority::Order, CanFire());
         }
-        AddOrder<OrderAttackPlaceDesc>(list, 10, CanFire());
+        AddOrder<OrderAttackPlaceDesc>(list, MenuPriority::Order, CanFire());
     }
     if ((Capabilities & CanLayMinesBit) != 0) {
-        AddOrder<OrderMineDesc>(list, 10, true);
+        AddOrder<OrderMineDesc>(list, MenuPriority::Order, true);
     }
     if ((Capabilities & CanSearchMinesBit) != 0) {
-        AddOrder<OrderMineSearchDesc>(list, 10, true);
+        AddOrder<OrderMineSearchDesc>(list, MenuPriority::Order, true);
     }
     switch (Desc->SupplyType) {
     case SupplyType::Repairer:
-        AddOrder<OrderRepairDesc>(list, 10, Ammo > 0);
+        AddOrder<OrderRepairDesc>(list, MenuPriority::Order, Ammo > 0);
         break;
     case SupplyType::Doctor:
         AddOrder<OrderHealDesc>(list, 9, Ammo > 0);
@@ -153,7 +146,7 @@ void Soldier::GetOrderCommandDescs(OrderCommandDescList& list) {
     if (HasBinocular()) {
         AddOrder<OrderBinocularViewDesc>(list, 12, true);
     }
-    AddOrder<OrderStopAllDesc>(list, 10, true);
+    AddOrder<OrderStopAllDesc>(list, MenuPriority::Order, true);
 }
 
 }  // namespace objects

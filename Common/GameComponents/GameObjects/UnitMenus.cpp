@@ -10,20 +10,6 @@ namespace objects {
 
 namespace {
 
-// The context priorities: the interface keeps the highest offer.
-constexpr std::int32_t kStrategic = 10;
-constexpr std::int32_t kRefuelFrom = 12;
-constexpr std::int32_t kSupplyFrom = 13;
-constexpr std::int32_t kBoard = 15;
-constexpr std::int32_t kConnect = 16;
-constexpr std::int32_t kHeal = 17;
-constexpr std::int32_t kRefuel = 18;
-constexpr std::int32_t kRepair = 19;
-constexpr std::int32_t kSupply = 20;
-constexpr std::int32_t kAttackPlace = 21;
-constexpr std::int32_t kMove = 22;
-constexpr std::int32_t kAttackObject = 23;
-
 bool IsHostile(const GameObject& a, const GameObject& b) {
     const std::int32_t mine = a.GetPlayer()->AllianceId;
     const std::int32_t theirs = b.GetPlayer()->AllianceId;
@@ -41,7 +27,7 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
     }
     const auto move = [&]() -> GameObjectContextCommandDescPtr {
         if (CanMove() && IsPositionPassable(point)) {
-            return OfferContext<ContextChangeDislocationDesc>(kMove, point);
+            return OfferContext<ContextChangeDislocationDesc>(MenuPriority::Move, point);
         }
         return {};
     };
@@ -57,10 +43,10 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
         }
         if (HasGunOption()) {
             const math::vec3 local = math::TransformCoord(hit, target->CurrentState().Transformation.Inverse);
-            return OfferContext<ContextAttackObjectDesc>(kAttackObject, target, local);
+            return OfferContext<ContextAttackObjectDesc>(MenuPriority::AttackObject, target, local);
         }
         if (HasBallisticGun()) {
-            return OfferContext<ContextAttackPlaceDesc>(kAttackPlace, hit);
+            return OfferContext<ContextAttackPlaceDesc>(MenuPriority::AttackPlace, hit);
         }
         return {};
     }
@@ -74,10 +60,10 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
         }
         const std::int32_t type = target->Desc->SupplyType;
         if (type == SupplyType::Refueller && target->Fuel > 0.0f && Fuel < GetMaxFuel()) {
-            return OfferContext<ContextRefuelFromDesc>(kRefuelFrom, target);
+            return OfferContext<ContextRefuelFromDesc>(MenuPriority::RefuelFrom, target);
         }
         if (type == SupplyType::Supplier && target->Ammo >= 1 && (Lacks(*this) || Ammo < desc.Ammo)) {
-            return OfferContext<ContextSupplyFromDesc>(kSupplyFrom, target);
+            return OfferContext<ContextSupplyFromDesc>(MenuPriority::SupplyFrom, target);
         }
         return move();
     }
@@ -89,34 +75,34 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
         return move();
     }
     if (!other->Passengers.IsFull() && other->CanBePassenger(GameObjectPtr(this)) && other->PlayerId == PlayerId) {
-        return OfferContext<ContextBoardDesc>(kBoard, target);
+        return OfferContext<ContextBoardDesc>(MenuPriority::Board, target);
     }
     const bool trains = (Flags & Train) != 0 && (other->Flags & Train) != 0;
     if ((trains || (!IsConnected() && !other->IsConnected())) && (Capabilities & CanTowBit) != 0 &&
         (other->Capabilities & CanBeTowedBit) != 0) {
-        return OfferContext<ContextConnectDesc>(kConnect, target);
+        return OfferContext<ContextConnectDesc>(MenuPriority::Connect, target);
     }
     const bool soldier = (other->Flags & Soldier) != 0;
     const bool hurt = other->Health < other->GetMaxHealth();
     switch (desc.SupplyType) {
     case SupplyType::Refueller:
         if (Fuel > 0.0f && other->Fuel < other->GetMaxFuel()) {
-            return OfferContext<ContextRefuelDesc>(kRefuel, target);
+            return OfferContext<ContextRefuelDesc>(MenuPriority::Refuel, target);
         }
         break;
     case SupplyType::Supplier:
         if (Ammo >= 1 && Lacks(*other)) {
-            return OfferContext<ContextSupplyDesc>(kSupply, target);
+            return OfferContext<ContextSupplyDesc>(MenuPriority::Supply, target);
         }
         break;
     case SupplyType::Doctor:
         if (Ammo >= 1 && soldier && hurt) {
-            return OfferContext<ContextHealDesc>(kHeal, target);
+            return OfferContext<ContextHealDesc>(MenuPriority::Heal, target);
         }
         break;
     case SupplyType::Repairer:
         if (Ammo >= 1 && !soldier && hurt) {
-            return OfferContext<ContextRepairDesc>(kRepair, target);
+            return OfferContext<ContextRepairDesc>(MenuPriority::Repair, target);
         }
         break;
     default:
@@ -128,17 +114,17 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
 void Unit::GetOrderCommandDescs(OrderCommandDescList& list) {
     list.clear();
     if ((Capabilities & CanMoveBit) != 0) {
-        AddOrder<OrderChangeDislocationDesc>(list, 10, CanMove());
-        AddOrder<OrderAssaultDesc>(list, 10, CanMove());
+        AddOrder<OrderChangeDislocationDesc>(list, MenuPriority::Order, CanMove());
+        AddOrder<OrderAssaultDesc>(list, MenuPriority::Order, CanMove());
     }
     if ((Capabilities & CanTurnBit) != 0) {
-        AddOrder<OrderRotateDesc>(list, 10, CanTurn());
+        AddOrder<OrderRotateDesc>(list, MenuPriority::Order, CanTurn());
     }
     if ((Capabilities & HasGunsBit) != 0) {
         if (HasGunOption()) {
-            AddOrder<OrderAttackObjectDesc>(list, 10, CanFire());
+            AddOrder<OrderAttackObjectDesc>(list, MenuPriority::Order, CanFire());
         }
-        AddOrder<OrderAttackPlaceDesc>(list, 10, CanFire());
+        AddOrder<OrderAttackPlaceDesc>(list, MenuPriority::Order, CanFire());
     }
     if ((Capabilities & CanTowBit) != 0) {
         AddOrder<OrderConnectDesc>(list, 8, static_cast<bool>(Child));
@@ -148,10 +134,10 @@ void Unit::GetOrderCommandDescs(OrderCommandDescList& list) {
         AddOrder<OrderRefuelDesc>(list, 9, Fuel > 0.0f);
         break;
     case SupplyType::Repairer:
-        AddOrder<OrderRepairDesc>(list, 10, Ammo > 0);
+        AddOrder<OrderRepairDesc>(list, MenuPriority::Order, Ammo > 0);
         break;
     case SupplyType::Supplier:
-        AddOrder<OrderSupplyDesc>(list, 10, Ammo > 0);
+        AddOrder<OrderSupplyDesc>(list, MenuPriority::Order, Ammo > 0);
         break;
     case SupplyType::Doctor:
         AddOrder<OrderHealDesc>(list, 9, Ammo > 0);
@@ -160,9 +146,9 @@ void Unit::GetOrderCommandDescs(OrderCommandDescList& list) {
         break;
     }
     if (GetUnitDesc().Passengers > 0) {
-        AddOrder<OrderUnloadAllDesc>(list, 10, !Passengers.IsEmpty() && (CanTransferUnits() || CanTransferSoldiers()));
+        AddOrder<OrderUnloadAllDesc>(list, MenuPriority::Order, !Passengers.IsEmpty() && (CanTransferUnits() || CanTransferSoldiers()));
     }
-    AddOrder<OrderStopAllDesc>(list, 10, true);
+    AddOrder<OrderStopAllDesc>(list, MenuPriority::Order, true);
 }
 
 GameObjectContextCommandDescPtr Unit::GetStrategicContextCommandDesc(const GameObjectPtr& target,
@@ -180,19 +166,19 @@ GameObjectContextCommandDescPtr Unit::GetStrategicContextCommandDesc(const GameO
             return {};
         }
         if (HasGunOption()) {
-            return OfferContext<ContextAttackObjectDesc>(kStrategic, target, target->GetLocalBoundsOrigin());
+            return OfferContext<ContextAttackObjectDesc>(MenuPriority::Strategic, target, target->GetLocalBoundsOrigin());
         }
         if (HasBallisticGun()) {
-            return OfferContext<ContextAttackPlaceDesc>(kStrategic, aim);
+            return OfferContext<ContextAttackPlaceDesc>(MenuPriority::Strategic, aim);
         }
         return {};
     }
     if (CanMove()) {
-        return IsPositionPassable(point) ? OfferContext<ContextChangeDislocationDesc>(kStrategic, point)
+        return IsPositionPassable(point) ? OfferContext<ContextChangeDislocationDesc>(MenuPriority::Strategic, point)
                                          : GameObjectContextCommandDescPtr();
     }
     if (HasBallisticGun() && IsOutsideGunDeadZone(point, 0)) {
-        return OfferContext<ContextAttackPlaceDesc>(kStrategic, point);
+        return OfferContext<ContextAttackPlaceDesc>(MenuPriority::Strategic, point);
     }
     return {};
 }
@@ -202,15 +188,15 @@ void Unit::GetStrategicOrderCommandDescs(OrderCommandDescList& list) {
     if ((Flags & Strategic) == 0) {
         return;
     }
-    AddOrder<OrderStopAllDesc>(list, 10, true);
+    AddOrder<OrderStopAllDesc>(list, MenuPriority::Order, true);
     if ((Capabilities & CanMoveBit) != 0) {
-        AddOrder<OrderChangeDislocationDesc>(list, 10, CanMove());
+        AddOrder<OrderChangeDislocationDesc>(list, MenuPriority::Order, CanMove());
     }
     if ((Capabilities & HasGunsBit) != 0) {
         if (HasGunOption()) {
-            AddOrder<OrderAttackObjectDesc>(list, 10, CanFire());
+            AddOrder<OrderAttackObjectDesc>(list, MenuPriority::Order, CanFire());
         }
-        AddOrder<OrderAttackPlaceDesc>(list, 10, CanFire());
+        AddOrder<OrderAttackPlaceDesc>(list, MenuPriority::Order, CanFire());
     }
 }
 
