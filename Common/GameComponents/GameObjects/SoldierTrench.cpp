@@ -4,7 +4,6 @@
 #include "GameComponents/GameObjects/Soldier.h"
 #include "GameComponents/GameObjects/ObjectScriptTables.h"
 #include "GameComponents/GameObjects/Trench.h"
-#include "GameComponents/map/GameMap.h"
 
 namespace objects {
 namespace {
@@ -168,10 +167,9 @@ void Soldier::PostLoad() {
         return;
     }
     // Only a trench is a trench place; anything else empties it.
-    const map::MapObjectPtr found = map::GameMap::Instance().GetObject(TrenchPlace.TrenchId);
-    auto* object = dynamic_cast<GameObject*>(found.get());
-    if (object != nullptr && object->Id != 0 && object->GetLeafId() == TypeTrench) {
-        TrenchPlace.Trench = TrenchPtr(static_cast<Trench*>(object));
+    const GameObjectPtr trench = FindObjectOfClass(TrenchPlace.TrenchId, TypeTrench);
+    if (trench) {
+        TrenchPlace.Trench = TrenchPtr(static_cast<Trench*>(trench.get()));
     } else {
         TrenchPlace.Reset();
     }

@@ -28,6 +28,10 @@ struct TrenchSaveState : SpecialObjectSaveState {};
 class Trench;
 using TrenchPtr = common::counted_ptr<Trench>;
 
+// The map's object of that id when it is of the class (a leaf id), else none: how the links and
+// occupants of a loaded trench, and a loaded soldier's trench, are found again.
+GameObjectPtr FindObjectOfClass(std::int32_t id, std::int32_t typeId);
+
 // A trench position a soldier books or occupies: what a place search returns.
 struct TrenchPlace {
     TrenchPlace() = default;

@@ -15,10 +15,8 @@ BOOST_CLASS_VERSION(objects::Trench, 1)
 BOOST_CLASS_VERSION(objects::TrenchState, 1)
 
 namespace objects {
-namespace {
 
-// The object of that id when it is of the class, else none.
-GameObjectPtr FindOfClass(std::int32_t id, std::int32_t typeId) {
+GameObjectPtr FindObjectOfClass(std::int32_t id, std::int32_t typeId) {
     if (id <= 0) {
         return {};
     }
@@ -29,8 +27,6 @@ GameObjectPtr FindOfClass(std::int32_t id, std::int32_t typeId) {
     }
     return GameObjectPtr(object);
 }
-
-}  // namespace
 
 template <class Archive>
 void serialize(Archive& archive, Trench::TrenchSegment& segment, const unsigned int /*version*/) {
@@ -91,7 +87,7 @@ void Trench::serialize(Archive& archive, unsigned int version) {
 void Trench::PostLoad() {
     Leaf::PostLoad();
     for (std::size_t i = 0; i < Connections.size();) {
-        const GameObjectPtr other = FindOfClass(Connections[i].Trench, TypeTrench);
+        const GameObjectPtr other = FindObjectOfClass(Connections[i].Trench, TypeTrench);
         if (other) {
             Connections[i].TrenchObject = TrenchPtr(static_cast<Trench*>(other.get()));
             ++i;
@@ -104,7 +100,7 @@ void Trench::PostLoad() {
         if (position.Object <= 0) {
             continue;
         }
-        const GameObjectPtr occupant = FindOfClass(position.Object, TypeSoldier);
+        const GameObjectPtr occupant = FindObjectOfClass(position.Object, TypeSoldier);
         if (occupant) {
             position.Occupant = occupant;
             occupant->SetCarrier(GameObjectPtr(this));
