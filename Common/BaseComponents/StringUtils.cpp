@@ -21,6 +21,10 @@ int CompareNoCase(const std::wstring& a, const std::wstring& b, const std::local
     return win32::CompareFolded(a, b);
 }
 
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
+    return text.size() >= prefix.size() && win32::CompareFolded(text.substr(0, prefix.size()), prefix) == 0;
+}
+
 std::wstring AbbreviateForMessage(const std::wstring& text, std::size_t limit) {
     if (text.size() <= limit) {
         return text;

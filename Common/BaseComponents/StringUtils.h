@@ -5,6 +5,7 @@
 
 #include <locale>
 #include <string>
+#include <string_view>
 
 namespace common {
 
@@ -20,6 +21,9 @@ int CompareNoCase(const std::wstring& a, const std::wstring& b,
 inline bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
+
+// The text begins with the prefix, compared as EqualNoCase compares; nothing is copied.
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix);
 
 // The text itself, or when it is longer than `limit` its first `limit` characters followed by
 // "... (N characters)": a message quotes what a user wrote, which may be megabytes.

@@ -190,8 +190,7 @@ void Train::UpdateUnloadZone() {
     if (zone == nullptr) {
         return;
     }
-    const std::wstring prefix = UnloadZonePrefix;
-    InUnloadZone = zone->Name.size() >= prefix.size() && common::EqualNoCase(zone->Name.substr(0, prefix.size()), prefix);
+    InUnloadZone = common::StartsWithNoCase(zone->Name, UnloadZonePrefix);
 }
 
 // ---- The chain ----------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 
 #include "BaseComponents/math/Angles.h"
@@ -330,22 +331,31 @@ bool Train::IsRailAheadBlocked() {
     const std::int32_t n = std::abs(next.NextPoint - next.TargetPoint) + 1;
     const std::int32_t step = next.Backward == 0 ? 1 : -1;
     const float reach = 3.0f * GetLocalBounds().Size.z;
-    for (std::int32_t k = 0; k < kPointsAhead && k < n; ++k) {
-        const math::vec3& point = RailPoints[j];
-        for (const map::MapObjectPtr& object : NearbyUnits) {
-            Unit& other = static_cast<Unit&>(static_cast<GameObject&>(*object));
-            if ((other.Flags & (Drawable | Cargo)) != 0) {
+    // The neighbours that may stand in the way, in their order: neither carried nor cars of this
+    // train or of one far along the rail. Stepping aside changes none of that, so they are
+    // picked once for all the points ahead.
+    static thread_local std::vector<Unit*> candidates;
+    candidates.clear();
+    for (const map::MapObjectPtr& object : NearbyUnits) {
+        Unit& other = static_cast<Unit&>(static_cast<GameObject&>(*object));
+        if ((other.Flags & (Drawable | Cargo)) != 0) {
+            continue;
+        }
+        if (Train* car = AsTrain(object)) {
+            if (std::abs(car->CurrentStateRecord.SegmentStart - CurrentStateRecord.SegmentStart) >= kAheadSegments) {
                 continue;
             }
-            if (Train* car = AsTrain(object)) {
-                if (std::abs(car->CurrentStateRecord.SegmentStart - CurrentStateRecord.SegmentStart) >= kAheadSegments) {
-                    continue;
-                }
-                const Train* theirs = car->FindLocomotive();
-                if (theirs == nullptr || theirs == locomotive) {
-                    continue;
-                }
+            const Train* theirs = car->FindLocomotive();
+            if (theirs == nullptr || theirs == locomotive) {
+                continue;
             }
+        }
+        candidates.push_back(&other);
+    }
+    for (std::int32_t k = 0; k < kPointsAhead && k < n; ++k) {
+        const math::vec3& point = RailPoints[j];
+        for (Unit* candidate : candidates) {
+            Unit& other = *candidate;
             const float r = other.GetRadius() + reach;
             if (math::DistanceSq(other.GetCachedPosition(), point) > r * r + math::Epsilon) {
                 continue;

@@ -162,7 +162,7 @@ std::int32_t Model::FindAnimationSet(const std::wstring& name) const {
 void Model::CollectLocators(const std::wstring& prefix, std::vector<std::int32_t>& indices) const {
     for (std::size_t i = 0; i < Locators.size(); ++i) {
         const std::wstring& name = Locators[i].Name;
-        if (name.size() >= prefix.size() && common::EqualNoCase(name.substr(0, prefix.size()), prefix)) {
+        if (common::StartsWithNoCase(name, prefix)) {
             indices.push_back(static_cast<std::int32_t>(i));
         }
     }
