@@ -48,10 +48,6 @@ math::vec3 XAxis(const math::mat4x4& m) { return math::vec3(m.m[0][0], m.m[0][1]
 math::vec3 YAxis(const math::mat4x4& m) { return math::vec3(m.m[1][0], m.m[1][1], m.m[1][2]); }
 math::vec3 PositionOf(const math::mat4x4& m) { return math::vec3(m.m[3][0], m.m[3][1], m.m[3][2]); }
 
-math::vec3 NormalizedOrZero(const math::vec3& v) {
-    return v.Length() <= math::Epsilon ? math::vec3() : math::Normalize(v);
-}
-
 }  // namespace
 
 // ---- Planning -----------------------------------------------------------------------------------
@@ -106,7 +102,7 @@ bool Airplane::PlanAttackRun() {
     } else {
         u = -d;
     }
-    const math::vec3 v = NormalizedOrZero(u) * runIn;
+    const math::vec3 v = math::Normalize(u) * runIn;
 
     const float reach = kStartPointReach * GetUnitDesc().DistanceToDestination;
     math::vec3 start(t.x - kNearStart * v.x, height, t.z - kNearStart * v.z);
@@ -121,7 +117,7 @@ bool Airplane::PlanAttackRun() {
     next.Goal = runInPoint;
     math::vec3 pullOut(t.x, height, t.z);
     if (dives) {
-        const math::vec3 w = NormalizedOrZero(math::vec3(v.x, t.y - height, v.z));
+        const math::vec3 w = math::Normalize(math::vec3(v.x, t.y - height, v.z));
         pullOut = t - w * (minHeight / sine);
     }
     path->PushBack(pullOut, map::CellPtr());
@@ -239,7 +235,7 @@ void Airplane::AttackObject(GameObjectCommand& command, GameObjectPtr target, co
         return;
     }
     if (left == kRunInLeg) {
-        const math::vec3 d = NormalizedOrZero(AttackPoint - NextState().Transformation.GetPosition());
+        const math::vec3 d = math::Normalize(AttackPoint - NextState().Transformation.GetPosition());
         for (Armament::Gun& gun : Armament.Guns) {
             if (gun.Index == bomb) {
                 continue;
@@ -326,7 +322,7 @@ void Airplane::SelectAutoTarget() {
         if (q > range * range || q <= math::Epsilon) {
             continue;
         }
-        const math::vec3 g = NormalizedOrZero(math::vec3(there.x - own.x, 0.0f, there.z - own.z));
+        const math::vec3 g = math::Normalize(math::vec3(there.x - own.x, 0.0f, there.z - own.z));
         const std::int32_t type = object->Desc->TargetType;
         const float weight = type >= 0 && static_cast<std::size_t>(type) < weights.size()
                                  ? weights[static_cast<std::size_t>(type)]

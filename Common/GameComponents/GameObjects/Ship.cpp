@@ -135,7 +135,7 @@ void Ship::InterpolateRenderTransformation(float t) {
         const float U = RampLowered ? 0.25f : 1.0f;
         p.y += std::sin(math::TwoPi * psi) * U * desc.RockPower * C * R * 0.2f;
     }
-    up = up.Length() <= math::Epsilon ? math::vec3() : math::Normalize(up);
+    up = math::Normalize(up);
     Transformation::Compose(RenderMatrix, p, up, angle);
     Model.State.World = RenderMatrix;
     Flags |= RenderPlacementStale;

@@ -43,9 +43,7 @@ void HoldAtSeaLevel(Unit& unit) {
         position.y = sea;
         next.Transformation.SetPosition(position);
     }
-    next.RenderTransform.Matrix = next.Transformation.Matrix;
-    next.RenderTransform.Normal = next.Transformation.Normal;
-    next.RenderTransform.Angle = next.Transformation.Angle;
+    next.RenderTransform = next.Transformation;
     unit.Flags = (unit.Flags & ~GameObject::PlacementPending) | GameObject::PlacementChanged |
                  GameObject::NextStateChanged;
     unit.PlaceCargo();
