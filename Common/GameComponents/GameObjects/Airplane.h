@@ -167,7 +167,6 @@ public:
 
 private:
     bool IsClimbing(std::int32_t flightState) const;
-    bool IsDeadOrDying() const { return (Flags & (Dead | Dying)) != 0; }
     // A new order of the airplane: it waits on the ground, climbing out or in a run, fails once
     // a landing began and is started in free flight (true).
     bool TakeOrder(GameObjectCommand& command) const;

@@ -12,7 +12,6 @@
 namespace objects {
 namespace {
 
-bool IsDeadOrDying(const GameObject& object) { return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0; }
 
 math::vec3 PositionOf(const GameObject& object) { return object.CurrentState().Transformation.GetPosition(); }
 
@@ -71,7 +70,7 @@ void Cannon::EndSupply() {
     ResetInteractionTarget();
     ServiceCallback = nullptr;
     ServicePartner.reset();
-    if (IsDeadOrDying(*this)) {
+    if (IsDeadOrDying()) {
         ReleaseSupplier();
     } else {
         RecallSupplier();
@@ -86,7 +85,7 @@ void Cannon::OnServiceEvent(std::int32_t code) {
     if (code != 2 || !ServicePartner) {
         return;
     }
-    if (IsDeadOrDying(*ServicePartner)) {
+    if (ServicePartner->IsDeadOrDying()) {
         EndSupply();
         return;
     }
@@ -122,10 +121,10 @@ void Cannon::SupplyFrom(GameObjectCommand& command, GameObjectPtr source) {
         SendSupplierOut(PositionOf(*source));
         return;
     }
-    if (command.Status == GameObjectCommand::StatusCancelRequested || IsDeadOrDying(*source) || IsDeadOrDying(*this)) {
+    if (command.Status == GameObjectCommand::StatusCancelRequested || source->IsDeadOrDying() || IsDeadOrDying()) {
         OrderState = UOS_Free;
         if (CrewMember) {
-            if (IsDeadOrDying(*this)) {
+            if (IsDeadOrDying()) {
                 ReleaseSupplier();
             } else {
                 RecallSupplier();

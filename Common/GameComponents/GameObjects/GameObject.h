@@ -323,6 +323,7 @@ public:
     void UpdateRelation();
     // Both alliances non-zero and different.
     bool IsHostileTo(const objects::Player& player) const;
+    bool IsDeadOrDying() const { return (Flags & (Dead | Dying)) != 0; }
 
     // ---- Values of the desc and their operations; consuming and adding set StatusChanged.
     float GetMaxHealth() const { return Desc->Health; }

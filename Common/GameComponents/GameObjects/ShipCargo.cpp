@@ -24,7 +24,6 @@ constexpr float kShoreProbeOffset = 5.0f;
 // A leaving passenger lands within this arc about the ship's beam.
 constexpr float kEjectArc = math::Pi / 6.0f;
 
-bool IsDeadOrDying(const GameObject& object) { return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0; }
 
 // The radius of an object's bounds: half their diagonal.
 float BoundsRadius(const GameObject& object) { return object.GetLocalBounds().Size.Length(); }
@@ -99,7 +98,7 @@ void Ship::Load(GameObjectCommand& command, GameObjectPtr target) {
     const auto& sounds = GetDesc().AcknowledgeSound;
     const auto friendly = [this, &target] { return target->PlayerId == 0 || target->PlayerId == PlayerId; };
     if (command.Status != Command::StatusNew) {
-        if (command.Status == Command::StatusCancelRequested || IsDeadOrDying(*target) || !friendly()) {
+        if (command.Status == Command::StatusCancelRequested || target->IsDeadOrDying() || !friendly()) {
             command.Status = Command::StatusFailed;
         }
         return;
@@ -115,7 +114,7 @@ void Ship::Load(GameObjectCommand& command, GameObjectPtr target) {
         RejectCommand(command, sounds.CommandFailed);
         return;
     }
-    if (IsDeadOrDying(*unit)) {
+    if (unit->IsDeadOrDying()) {
         CompleteCommand(command);
         return;
     }

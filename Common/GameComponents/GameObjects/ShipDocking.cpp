@@ -23,7 +23,6 @@ constexpr float kShallowShore = 1.0f;
 // A ship enters a dock at this share of its water speed.
 constexpr float kEnteringSpeed = 0.5f;
 
-bool IsDeadOrDying(const GameObject& object) { return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0; }
 
 Harbor* AsHarbor(const GameObjectPtr& object) {
     return object && object->GetLeafId() == TypeHarbor ? static_cast<Harbor*>(object.get()) : nullptr;
@@ -115,9 +114,9 @@ void Ship::ExecuteConnect(GameObjectCommand& command, GameObjectPtr target) {
     }
 
     const GameObjectPtr harbor = target ? target : GameObjectPtr(Parent.get());
-    if (command.Status == Command::StatusCancelRequested || !harbor || IsDeadOrDying(*harbor)) {
+    if (command.Status == Command::StatusCancelRequested || !harbor || harbor->IsDeadOrDying()) {
         // A manoeuvre under way is finished first: the order ends once it has braked.
-        if (!IsDeadOrDying(*this) && (MovingFlags & MoveHarborManoeuvre) != 0 && next.MovingState != UMS_Braking) {
+        if (!IsDeadOrDying() && (MovingFlags & MoveHarborManoeuvre) != 0 && next.MovingState != UMS_Braking) {
             return;
         }
         MovingFlags &= ~MoveHarborManoeuvre;
@@ -239,7 +238,7 @@ void Ship::UnloadTo(GameObjectCommand& command, const math::vec3& position) {
     }
 
     const bool cancelled = command.Status == Command::StatusCancelRequested;
-    if (IsDeadOrDying(*this) || (cancelled && !HasAttachedUnit())) {
+    if (IsDeadOrDying() || (cancelled && !HasAttachedUnit())) {
         done();
         return;
     }

@@ -35,11 +35,6 @@ public:
     std::int32_t PositionIndex;
 };
 
-bool IsAllied(const GameObject& a, const GameObject& b) {
-    const std::int32_t mine = a.GetPlayer()->AllianceId;
-    return mine != 0 && mine == b.GetPlayer()->AllianceId;
-}
-
 // A house with a free garrison place.
 bool HasRoom(const GameObject& house) { return static_cast<const House&>(house).HasGarrisonPlace(); }
 
@@ -89,7 +84,7 @@ GameObjectContextCommandDescPtr Soldier::GetContextCommandDesc(const GameObjectP
         }
         return move();
     }
-    if (!IsAllied(*this, *target)) {
+    if (!IsAlly(*target)) {
         return {};
     }
     if (unit == nullptr) {

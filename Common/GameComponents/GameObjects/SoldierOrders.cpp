@@ -18,7 +18,6 @@ using Command = GameObjectCommand;
 constexpr float kBinocularNearDistance = 16.0f;
 constexpr std::uint32_t kBinocularViewLevel = 4;
 
-bool IsDeadOrDying(const GameObject& object) { return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0; }
 
 math::vec3 PositionOf(const GameObject& object) { return object.CurrentState().Transformation.GetPosition(); }
 
@@ -128,7 +127,7 @@ void Soldier::Demine(GameObjectCommand& command) {
         command.Status = Command::StatusStarted;
         return;
     }
-    if (DemineTarget && DemineTarget->Id != 0 && !IsDeadOrDying(*DemineTarget)) {
+    if (DemineTarget && DemineTarget->Id != 0 && !DemineTarget->IsDeadOrDying()) {
         if (IsNearer(PositionOf(*DemineTarget), PositionOf(*this), reach) &&
             CurrentUnitState().MovingState == UMS_Stopped && !Demining) {
             SetState(SA_MoveToIdle);
@@ -168,7 +167,7 @@ void Soldier::Demine(GameObjectCommand& command) {
     const math::vec3 here = PositionOf(*this);
     if (Player) {
         for (const GameObjectPtr& mine : Player->FoundMines) {
-            if (mine && mine->Id != 0 && !IsDeadOrDying(*mine) && math::Distance(PositionOf(*mine), here) <= radius) {
+            if (mine && mine->Id != 0 && !mine->IsDeadOrDying() && math::Distance(PositionOf(*mine), here) <= radius) {
                 DemineTarget = mine;
                 SetMoveGoal(PositionOf(*mine), reach, nullptr);
                 return;

@@ -15,7 +15,6 @@ namespace {
 
 using Command = GameObjectCommand;
 
-bool IsDeadOrDying(const GameObject& object) { return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0; }
 
 math::vec3 PositionOf(const GameObject& object) { return object.CurrentState().Transformation.GetPosition(); }
 
@@ -103,7 +102,7 @@ void Soldier::ExecuteService(GameObjectCommand& command, const GameObjectPtr& ta
     const float reach = GetUnitDesc().AlarmRange + math::Epsilon;
     const auto* partner = dynamic_cast<const Unit*>(target.get());
     const bool moving = partner != nullptr && (partner->MovingFlags & MoveEngineRunning) != 0;
-    if (command.Status == Command::StatusCancelRequested || IsDeadOrDying(*target) ||
+    if (command.Status == Command::StatusCancelRequested || target->IsDeadOrDying() ||
         target->PlayerId != PlayerId || math::Distance(PositionOf(*target), DislocationPoint) > reach || moving) {
         ResetInteractionTarget();
         StopMoving();
@@ -140,7 +139,7 @@ void Soldier::OnServiceEvent(std::int32_t code) {
     case 1: {
         const GameObjectPtr& partner = ServicePartner;
         const float reach = GetUnitDesc().AlarmRange + math::Epsilon;
-        if (partner && !IsDeadOrDying(*partner) && partner->PlayerId == PlayerId &&
+        if (partner && !partner->IsDeadOrDying() && partner->PlayerId == PlayerId &&
             math::Distance(PositionOf(*this), DislocationPoint) <= reach) {
             return;
         }

@@ -175,9 +175,9 @@ void Unit::SetStateTimer(std::int32_t locator, float power) {
 
 bool Unit::CountPathfindFailure() { return ++PathfindFailures >= kPathfindAttempts; }
 
-bool Unit::IsAlly(const Unit& other) const {
+bool Unit::IsAlly(const GameObject& other) const {
     const std::int32_t mine = Player->AllianceId;
-    return mine != 0 && mine == other.Player->AllianceId;
+    return mine != 0 && mine == other.GetPlayer()->AllianceId;
 }
 
 float GetTerrainRoughness(std::int32_t terrainType) {

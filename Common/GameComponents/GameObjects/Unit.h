@@ -167,7 +167,7 @@ public:
     void SetAnimationSet(std::int32_t index) { Model.SetAnimationSet(index); }
     virtual void SetPath(const map::PathPtr& path) { Path = path; }
     // Both owners in one non-zero alliance; two units of one player without one are not.
-    bool IsAlly(const Unit& other) const;
+    bool IsAlly(const GameObject& other) const;
     // Both owners in alliances, and not the same one.
     bool IsEnemy(const GameObject& other) const;
     // Its carrier is a trench.

@@ -20,7 +20,6 @@ constexpr std::uint32_t kAttackResults = Unit::OP_AttackDone | Unit::OP_AttackFa
 const std::wstring kFirePointAccepted = L"FirePointAccepted";
 const std::wstring kFireObjectAccepted = L"FireObjectAccepted";
 
-bool IsGoneObject(const GameObject& object) { return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0; }
 
 math::vec3 WorldPoint(const GameObject& target, const math::vec3& point) {
     return math::TransformCoord(point, target.CurrentState().Transformation.Matrix);
@@ -282,7 +281,7 @@ void Unit::AttackObject(GameObjectCommand& command, GameObjectPtr target, const 
         OrderState = UOS_AttackingObject;
         return;
     }
-    if (command.Status == GameObjectCommand::StatusCancelRequested || !target || IsGoneObject(*target)) {
+    if (command.Status == GameObjectCommand::StatusCancelRequested || !target || target->IsDeadOrDying()) {
         StopGun(AttackGun);
         OrderProgress &= ~kAttackResults;
         OrderState = GetBaseOrderState();

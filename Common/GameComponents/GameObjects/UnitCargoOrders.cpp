@@ -18,7 +18,6 @@ namespace {
 
 using Command = GameObjectCommand;
 
-bool IsDeadOrDying(const GameObject& object) { return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0; }
 
 math::vec3 PointOf(const math::mat4x4& placement) {
     return math::vec3(placement.m[3][0], placement.m[3][1], placement.m[3][2]);
@@ -33,11 +32,7 @@ bool OnSameSide(const Unit& unit, const GameObject& target) {
 
 // ---- Members, seats and poses -------------------------------------------------------------------
 
-bool Unit::IsEnemy(const GameObject& other) const {
-    const std::int32_t mine = Player->AllianceId;
-    const std::int32_t theirs = other.GetPlayer()->AllianceId;
-    return mine != 0 && theirs != 0 && mine != theirs;
-}
+bool Unit::IsEnemy(const GameObject& other) const { return IsHostileTo(*other.GetPlayer()); }
 
 bool Unit::CanBePassenger(GameObjectPtr object) const { return (object->Flags & Soldier) != 0; }
 
@@ -189,7 +184,7 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
             OrderState = UOS_Boarding;
             return;
         }
-        if (command.Status == Command::StatusCancelRequested || IsDeadOrDying(*house) || IsEnemy(*house) ||
+        if (command.Status == Command::StatusCancelRequested || house->IsDeadOrDying() || IsEnemy(*house) ||
             !house->HasGarrisonPlace() || !OnSameSide(*this, *house)) {
             end();
             return;
@@ -244,7 +239,7 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
         return;
     }
 
-    if (command.Status == Command::StatusCancelRequested || carrier == nullptr || IsDeadOrDying(*carrier) ||
+    if (command.Status == Command::StatusCancelRequested || carrier == nullptr || carrier->IsDeadOrDying() ||
         IsEnemy(*carrier) || (!InteractionTarget && dock == nullptr) || !carrier->CanAccept(self) ||
         !OnSameSide(*this, *carrier) || (ship != nullptr && ship->BoardsOnlyInDock() && !ship->IsDocked())) {
         end();
@@ -320,7 +315,7 @@ void Unit::Load(GameObjectCommand& command, GameObjectPtr target) {
         SetInteractionTarget(target, 1.5f * reach);
         return;
     }
-    if (command.Status == Command::StatusCancelRequested || IsDeadOrDying(*target) || !OnSameSide(*this, *target)) {
+    if (command.Status == Command::StatusCancelRequested || target->IsDeadOrDying() || !OnSameSide(*this, *target)) {
         ResetInteractionTarget();
         command.Status = Command::StatusDone;
         return;
@@ -376,7 +371,7 @@ void Unit::Unload(GameObjectCommand& command, GameObjectPtr member) {
         SuspendMoving();
         return;
     }
-    if (IsDeadOrDying(*this) || (command.Status == Command::StatusCancelRequested && !AttachedUnit)) {
+    if (IsDeadOrDying() || (command.Status == Command::StatusCancelRequested && !AttachedUnit)) {
         end();
         return;
     }
@@ -414,7 +409,7 @@ void Unit::UnloadAll(GameObjectCommand& command) {
         return;
     }
     const bool cancelled = command.Status == Command::StatusCancelRequested;
-    if (IsDeadOrDying(*this) || (cancelled && !AttachedUnit) || Passengers.IsEmpty()) {
+    if (IsDeadOrDying() || (cancelled && !AttachedUnit) || Passengers.IsEmpty()) {
         ResetAttachedUnit();
         command.Status = Command::StatusDone;
         ResumeMoving();
@@ -467,7 +462,7 @@ void Unit::UnloadTo(GameObjectCommand& command, const math::vec3& position) {
         UnitFlags &= ~AcknowledgeBit;
         command.Status = Command::StatusDone;
     };
-    if (IsDeadOrDying(*this) || (cancelled && !AttachedUnit)) {
+    if (IsDeadOrDying() || (cancelled && !AttachedUnit)) {
         finish(false);
         return;
     }

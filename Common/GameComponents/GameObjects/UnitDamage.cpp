@@ -18,7 +18,6 @@ constexpr float kDarkeningDamage = 5.0f;
 constexpr float kDeathDarkness = 0.6f;
 constexpr float kDeathDarknessSpread = 0.3f;
 
-bool IsGoneObject(const GameObject& object) { return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0; }
 
 }  // namespace
 
@@ -32,7 +31,7 @@ float Unit::DamageFactor(float damage, float protection, float attenuation) cons
 
 void Unit::ReceiveDirectDamage(float damage, float caliber, std::int32_t zone, const math::vec3& point,
                                float distance) {
-    if (IsGoneObject(*this)) {
+    if (IsDeadOrDying()) {
         return;
     }
     if (ScriptDefines(ScriptChecksDirectDamage)) {
@@ -57,7 +56,7 @@ void Unit::ReceiveDirectDamage(float damage, float caliber, std::int32_t zone, c
 
 void Unit::ReceiveSplashDamage(float damage, float caliber, const std::vector<models::ZoneHit>& hits,
                                const math::vec4& sphere) {
-    if (IsGoneObject(*this)) {
+    if (IsDeadOrDying()) {
         return;
     }
     if (ScriptTakesSplash(hits)) {
@@ -93,7 +92,7 @@ void Unit::ReceiveSplashDamage(float damage, float caliber, const std::vector<mo
 }
 
 void Unit::ReceiveDamage(float damage) {
-    if (IsGoneObject(*this)) {
+    if (IsDeadOrDying()) {
         return;
     }
     if (ScriptDefines(ScriptChecksDamage)) {
@@ -120,7 +119,7 @@ void Unit::ReceiveDamage(float damage) {
 }
 
 void Unit::OnCollision(GameObject& other) {
-    if (!IsGoneObject(*this) && ScriptDefines(ScriptChecksCollision)) {
+    if (!IsDeadOrDying() && ScriptDefines(ScriptChecksCollision)) {
         ScriptCheckCollision(other);
     }
 }

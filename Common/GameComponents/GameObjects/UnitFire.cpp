@@ -28,7 +28,6 @@ constexpr std::uint32_t kAttackStartClears =
 
 bool HasFlags(const GameObject& object, std::uint32_t flags) { return (object.Flags & flags) != 0; }
 
-bool IsGone(const GameObject& object) { return HasFlags(object, GameObject::Dead | GameObject::Dying); }
 
 // The offset in the object's own space, in world space.
 math::vec3 ObjectPoint(const GameObject& object, const math::vec3& offset) {
@@ -212,7 +211,7 @@ bool Unit::AimWholeUnit(Armament::Gun& gun, const math::vec3& target) {
 // ---- Keeping the aim and the fire loop.
 
 void Unit::TrackGunTargets() {
-    if (IsGone(*this)) {
+    if (IsDeadOrDying()) {
         return;
     }
     const math::mat4x4& inverse = CurrentState().Transformation.Inverse;
@@ -225,7 +224,7 @@ void Unit::TrackGunTargets() {
         math::vec3 world = gun.TargetPoint;
         if (gun.Has(Armament::GF_ObjectTarget)) {
             const GameObjectPtr& target = gun.Target;
-            found = target && target->GetId() != 0 && !IsGone(*target) &&
+            found = target && target->GetId() != 0 && !target->IsDeadOrDying() &&
                     map::GameMap::Instance().IsInside(target->CurrentState().Transformation.GetPosition());
             if (found) {
                 world = ObjectPoint(*target, gun.TargetOffset);
@@ -241,7 +240,7 @@ void Unit::TrackGunTargets() {
 }
 
 void Unit::FireUpdate() {
-    if (IsGone(*this) || GetUnitDesc().ArmamentDesc.GunDescs.empty() || !Armament.Desc) {
+    if (IsDeadOrDying() || GetUnitDesc().ArmamentDesc.GunDescs.empty() || !Armament.Desc) {
         return;
     }
     const bool soldier = HasFlags(*this, Soldier);
@@ -428,7 +427,7 @@ bool Unit::FindInfantryTarget(std::int32_t i, math::vec3& found) const {
     const float nearest = d.DirectDeadZone * d.DirectDeadZone + math::Epsilon;
     const float farthest = d.DirectMaxRadius * d.DirectMaxRadius - math::Epsilon;
     for (const GameObjectPtr& object : Player->VisibleEnemies) {
-        if (!object || IsGone(*object) || !HasFlags(*object, Soldier) || !object->IsHostileTo(*Player)) {
+        if (!object || object->IsDeadOrDying() || !HasFlags(*object, Soldier) || !object->IsHostileTo(*Player)) {
             continue;
         }
         const math::vec3 at = object->CurrentState().Transformation.GetPosition();

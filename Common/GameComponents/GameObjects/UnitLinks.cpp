@@ -27,10 +27,6 @@ constexpr float kDockStep = 0.1f;
 // The reach at which a tractor stops to hitch, in connector distances.
 constexpr float kHitchReach = 1.5f;
 
-bool IsDeadOrDying(const GameObject& object) {
-    return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0;
-}
-
 math::vec2 Flat(const math::vec3& v) { return math::vec2(v.x, v.z); }
 
 // The horizontal vector turned by the heading change `angle` (a positive heading turns +x
@@ -63,7 +59,7 @@ void Unit::ReleaseParent() {
     Parent.reset();
     former->SetChild(UnitPtr());
     UnitState& next = NextUnitState();
-    if (IsDeadOrDying(*this) || IsDeadOrDying(*former)) {
+    if (IsDeadOrDying() || former->IsDeadOrDying()) {
         next.TargetSpeed = 0.0f;
     } else {
         next.Speed = 0.0f;
@@ -78,12 +74,12 @@ void Unit::ReleaseChild() {
     const UnitPtr child = std::move(Child);
     Child.reset();
     // The abandoning of a crewless child of a dead tractor joins with the cargo orders.
-    if (!IsDeadOrDying(*child) && (child->Flags2 & Own) != 0) {
+    if (!child->IsDeadOrDying() && (child->Flags2 & Own) != 0) {
         child->Flags |= OwnSelectable;
     }
     child->SetParent(UnitPtr());
     child->OrderProgress &= ~OP_TransportMode;
-    if (!IsDeadOrDying(*this) && !IsDeadOrDying(*child)) {
+    if (!IsDeadOrDying() && !child->IsDeadOrDying()) {
         NearbyUnits.Insert(map::MapObjectPtr(child.get()));
     }
 }
@@ -174,7 +170,7 @@ void Unit::UpdateApproach() {
         return;
     }
     InteractionCheckEpoch = epoch;
-    if (IsDeadOrDying(*InteractionTarget)) {
+    if (InteractionTarget->IsDeadOrDying()) {
         InteractionTarget.reset();
         StopMoving();
         return;
@@ -320,7 +316,7 @@ void Unit::Connect(GameObjectCommand& command, GameObjectPtr target) {
         return;
     }
     if ((Capabilities & CanTowBit) == 0 || gun == nullptr || (gun->Capabilities & CanBeTowedBit) == 0 ||
-        IsDeadOrDying(*gun)) {
+        gun->IsDeadOrDying()) {
         EndConnect(command, true);
         if (gun != nullptr) {
             gun->MovingFlags &= ~MoveHeldByLink;

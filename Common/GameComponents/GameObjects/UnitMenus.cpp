@@ -10,12 +10,6 @@ namespace objects {
 
 namespace {
 
-bool IsHostile(const GameObject& a, const GameObject& b) {
-    const std::int32_t mine = a.GetPlayer()->AllianceId;
-    const std::int32_t theirs = b.GetPlayer()->AllianceId;
-    return mine != 0 && theirs != 0 && mine != theirs;
-}
-
 bool Lacks(const Unit& unit) { return unit.GetAmmo1() < unit.GetMaxAmmo1() || unit.GetAmmo2() < unit.GetMaxAmmo2(); }
 
 }  // namespace
@@ -34,7 +28,7 @@ GameObjectContextCommandDescPtr Unit::GetContextCommandDesc(const GameObjectPtr&
     if (target->Id == 0) {
         return move();
     }
-    if (IsHostile(*this, *target)) {
+    if (IsEnemy(*target)) {
         math::vec3 hit;
         std::int32_t part = -1;
         if (!CanFire() || !target->IntersectModel(math::segment(cursor.Origin, point), part, hit) ||
@@ -157,7 +151,7 @@ GameObjectContextCommandDescPtr Unit::GetStrategicContextCommandDesc(const GameO
         return {};
     }
     if (target->Id != 0) {
-        if (!IsHostile(*this, *target) || !CanFire()) {
+        if (!IsEnemy(*target) || !CanFire()) {
             return {};
         }
         const math::vec3 aim =

@@ -16,7 +16,6 @@ namespace {
 
 using Command = GameObjectCommand;
 
-bool IsDeadOrDying(const GameObject& object) { return (object.Flags & (GameObject::Dead | GameObject::Dying)) != 0; }
 
 bool IsCarried(const GameObject& object) { return (object.Flags & (GameObject::Drawable | GameObject::Cargo)) != 0; }
 
@@ -61,7 +60,7 @@ struct OrderOfService {
             served->UnitFlags &= ~Unit::BeingServedBit;
         }
         if (supplierOut) {
-            if (IsDeadOrDying(unit)) {
+            if (unit.IsDeadOrDying()) {
                 unit.ReleaseSupplier();
             } else {
                 unit.RecallSupplier();
@@ -182,7 +181,7 @@ struct ServiceOrder : OrderOfService {
     bool Lost() const {
         const Unit& served = *Served();
         const float reach = unit.GetUnitDesc().AlarmRange + math::Epsilon;
-        return command.Status == Command::StatusCancelRequested || IsDeadOrDying(served) ||
+        return command.Status == Command::StatusCancelRequested || served.IsDeadOrDying() ||
                served.PlayerId != unit.PlayerId || math::Distance(PositionOf(served), unit.DislocationPoint) > reach ||
                (served.MovingFlags & Unit::MoveEngineRunning) != 0;
     }
@@ -283,7 +282,7 @@ struct FetchOrder : OrderOfService {
     }
 
     void Run() {
-        if (command.Status == Command::StatusCancelRequested || IsDeadOrDying(*source)) {
+        if (command.Status == Command::StatusCancelRequested || source->IsDeadOrDying()) {
             Stop(nullptr, true);
             return;
         }
@@ -376,7 +375,7 @@ void Unit::SendSupplierOut(const math::vec3& point) {
 void Unit::RecallSupplier() {
     const GameObjectPtr member = std::move(CrewMember);
     CrewMember.reset();
-    if (!member || IsDeadOrDying(*member)) {
+    if (!member || member->IsDeadOrDying()) {
         return;
     }
     member->Flags |= OwnSelectable;
@@ -434,7 +433,7 @@ void Unit::SelectAutoService() {
     }
 
     for (const GameObjectPtr& object : Player->Objects) {
-        if (object.get() == this || object->Kind != KindUnit || IsDeadOrDying(*object) || IsCarried(*object)) {
+        if (object.get() == this || object->Kind != KindUnit || object->IsDeadOrDying() || IsCarried(*object)) {
             continue;
         }
         const auto* unit = dynamic_cast<const Unit*>(object.get());
@@ -561,12 +560,12 @@ bool Unit::CheckServicePartner() {
     const bool owned = partner.Kind == KindStand || partner.PlayerId == PlayerId;
     const bool atPost =
         math::Distance(PositionOf(*this), DislocationPoint) <= GetUnitDesc().AlarmRange + math::Epsilon;
-    if (!IsDeadOrDying(partner) && owned && atPost) {
+    if (!partner.IsDeadOrDying() && owned && atPost) {
         return false;
     }
     StopMoving();
     EndService();
-    if (IsDeadOrDying(*this)) {
+    if (IsDeadOrDying()) {
         ReleaseSupplier();
     } else {
         RecallSupplier();
