@@ -30,8 +30,6 @@ constexpr std::int32_t kLeavesPerRefresh = 5;
 constexpr float kViewerEyeOffset = 2.0f;
 constexpr std::int32_t kBridgeKind = 3;
 constexpr std::int32_t kTreeKind = 6;
-// In CollectObjectsInRadius: from the first or to the last kind.
-constexpr std::int32_t kAllKinds = 9;
 
 using LeafArray = common::GrowArray<ObjectLeaf>;
 using KeyedObjects = std::vector<std::pair<std::int32_t, MapObject*>>;
@@ -546,21 +544,10 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
     Scratch<KeyedObjects> scratch;
     KeyedObjects& found = *scratch;
     found.clear();
-    const auto valid = [](std::int32_t kind) {
-        return (kind >= 0 && kind < ObjectBuckets::KindCount) || kind == kAllKinds;
-    };
-    if (!valid(first) || !valid(last)) {
+    if (!ObjectBuckets::IsRangeKind(first) || !ObjectBuckets::IsRangeKind(last)) {
         out.AssignKeyed(found);
         return;
     }
-    // The run of the kinds asked for in a list of objects.
-    const auto range = [first, last](const ObjectBuckets& objects) {
-        const std::int32_t from = first == kAllKinds ? 0 : objects.KindStart[first];
-        const std::int32_t to = last == kAllKinds ? objects.KindStart[ObjectBuckets::KindCount]
-                                                  : objects.KindStart[last + 1];
-        return std::make_pair(static_cast<std::size_t>(from),
-                              static_cast<std::size_t>(std::max(from, to)));
-    };
     const math::vec3 centre = sphere.xyz();
     const float scale = LargestMagnitude(centre) + std::fabs(sphere.w);
     Scratch<LeafArray> leaves;
@@ -570,7 +557,7 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
         __builtin_prefetch(leaf->PlacedBoxes.data());
     }
     for (const ObjectLeaf* leaf : *leaves) {
-        const auto [from, to] = range(leaf->Objects);
+        const auto [from, to] = leaf->Objects.KindRun(first, last);
         for (std::size_t i = from; i < to; ++i) {
             const PlacedBox& placed = leaf->PlacedBoxes[i];
             if (!MayMeetSphere(placed, sphere, scale)) {
@@ -587,7 +574,7 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
             }
         }
     }
-    const auto [from, to] = range(GlobalObjects);
+    const auto [from, to] = GlobalObjects.KindRun(first, last);
     for (std::size_t i = from; i < to; ++i) {
         MapObject* object = GlobalObjects.ByKind[i];
         const ObjectTransform& placement = object->CurrentState().Transformation;

@@ -4,8 +4,11 @@
 // walk over a range of kinds visits objects in the same order on every peer; a second vector
 // by id alone answers lookups and holds the references that keep indexed objects alive.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameComponents/map/MapObject.h"
@@ -16,6 +19,11 @@ class ObjectBuckets {
 public:
     // Indexed objects are of kinds 0..6.
     static constexpr std::int32_t KindCount = 7;
+    // In the queries' kind ranges: from the first or to the last kind.
+    static constexpr std::int32_t AllKinds = 9;
+
+    // A kind a query's range may start or end at.
+    static bool IsRangeKind(std::int32_t kind) { return (kind >= 0 && kind < KindCount) || kind == AllKinds; }
 
     // A copy indexes the same objects and holds references of its own.
     ObjectBuckets() = default;
@@ -37,6 +45,13 @@ public:
         for (std::int32_t i = KindStart[first]; i < KindStart[last + 1]; ++i) {
             visit(ByKind[static_cast<std::size_t>(i)]);
         }
+    }
+
+    // The run of ByKind holding kinds first..last (both IsRangeKind).
+    std::pair<std::size_t, std::size_t> KindRun(std::int32_t first, std::int32_t last) const {
+        const std::int32_t from = first == AllKinds ? 0 : KindStart[first];
+        const std::int32_t to = last == AllKinds ? KindStart[KindCount] : KindStart[last + 1];
+        return {static_cast<std::size_t>(from), static_cast<std::size_t>(std::max(from, to))};
     }
 
     std::vector<MapObject*> ByKind;  // runs by kind, each ascending by id
