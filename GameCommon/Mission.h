@@ -139,6 +139,8 @@ public:
     // The mission's world let go: the object manager, the named events, the desc caches, the
     // models and particle systems emptied, every sound stopped, no restore handler.
     void ReleaseWorld();
+    // Lets go of the renderer's restore handler when it is this mission.
+    void DropRestoreHandler();
     bool IsLoaded() const { return !Name.empty(); }
     // Nested pauses of the game clock: the screens stop advancing while IsPaused.
     void Pause();

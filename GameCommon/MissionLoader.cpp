@@ -78,7 +78,9 @@ bool MissionReinstancer::RestoreResources() {
     return true;
 }
 
-Mission::~Mission() {
+Mission::~Mission() { DropRestoreHandler(); }
+
+void Mission::DropRestoreHandler() {
     if (render::g_renderer != nullptr && render::g_renderer->GetRestoreHandler() == this) {
         render::g_renderer->SetRestoreHandler(nullptr);
     }
@@ -265,9 +267,7 @@ void Mission::ReleaseWorld() {
     if (sounds.IsInitialized()) {
         sounds.Shutdown(false);
     }
-    if (render::g_renderer != nullptr && render::g_renderer->GetRestoreHandler() == this) {
-        render::g_renderer->SetRestoreHandler(nullptr);
-    }
+    DropRestoreHandler();
 }
 
 void Mission::Pause() { managers::TimeManager::Instance().GetTimer().Pause(true); }

@@ -18,7 +18,7 @@ GameWindow* g_current = nullptr;
 // owner, drawn and not riding as cargo.
 constexpr std::uint32_t kSelectableFlag = Types::OwnSelectable;
 constexpr std::uint32_t kUnselectableFlags = Types::Drawable | Types::Cargo;
-constexpr std::uint32_t kVisibleFlags = 0x200060;
+constexpr std::uint32_t kVisibleFlags = Types::Visible | Types::Drawable | Types::Cargo;
 // The hover object's mark.
 constexpr std::uint32_t kHighlighted = 0x20000;
 
@@ -34,7 +34,7 @@ bool GameWindow::SelectionBox::Spans(std::int32_t pixels) const {
     return std::abs(X0 - X1) >= pixels && std::abs(Y0 - Y1) >= pixels;
 }
 
-GameWindow::GameWindow() : m_hoverObject(map::GetNullObject()), m_hoverInWindow(map::GetNullObject()) {
+GameWindow::GameWindow() : m_hoverObject(map::GetNullObject()) {
     m_box.Reset();
     g_current = this;
 }
@@ -82,11 +82,9 @@ void GameWindow::SetView(const math::BaseCamera* camera, float width, float heig
 
 void GameWindow::SetMousePosition(float x, float y) {
     const gui::Point client = ScreenToClient(gui::Point(x, y));
-    m_previousMouseX = m_mouseX;
-    m_previousMouseY = m_mouseY;
+    m_mouseMoved = client.X != m_mouseX || client.Y != m_mouseY;
     m_mouseX = client.X;
     m_mouseY = client.Y;
-    m_mouseMoved = m_mouseX != m_previousMouseX || m_mouseY != m_previousMouseY;
 }
 
 void GameWindow::OnLButtonDown(const gui::Message& /*message*/) {
@@ -121,9 +119,6 @@ void GameWindow::SetHoverObject(const map::MapObjectPtr& object) {
             object->SetFlags(kHighlighted, true);
         }
         m_hoverObject = object;
-    }
-    if (gui::WindowManager::Instance().GetHoverWindow() == this) {
-        m_hoverInWindow = object;
     }
 }
 

@@ -205,11 +205,8 @@ private:
     float m_viewportHeight = 1.0f;
     float m_mouseX = 0.0f;
     float m_mouseY = 0.0f;
-    float m_previousMouseX = 0.0f;
-    float m_previousMouseY = 0.0f;
     bool m_mouseMoved = false;
     map::MapObjectPtr m_hoverObject;
-    map::MapObjectPtr m_hoverInWindow;
     math::vec3 m_pickedPoint;
     bool m_pickedPointValid = false;
     bool m_pointUnreachable = false;

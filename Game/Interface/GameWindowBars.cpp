@@ -20,9 +20,6 @@ namespace {
 
 using Types = objects::GameObjectTypes;
 
-constexpr std::int32_t kUnitKind = 0;
-constexpr std::int32_t kBridgeKind = 3;
-constexpr std::int32_t kHouseKind = 4;
 constexpr std::int32_t kRowHeight = 2;
 constexpr std::int32_t kHealthHeight = 3;
 // A crew value of this is a full bar.
@@ -82,7 +79,7 @@ std::vector<GameWindow::BarRow> GameWindow::MakeBarRows(const BarSource& s) {
         return {};
     }
     const float health = Fraction(s.Health, s.MaxHealth);
-    if (s.Kind == kUnitKind) {
+    if (s.Kind == Types::KindUnit) {
         if (s.Hostile) {
             return Framed({BarRow{HealthRed, health, kHealthHeight}});
         }
@@ -109,7 +106,7 @@ std::vector<GameWindow::BarRow> GameWindow::MakeBarRows(const BarSource& s) {
         }
         return Framed(std::move(rows));
     }
-    if ((s.Kind == kBridgeKind || s.Kind == kHouseKind) && s.Visible) {
+    if ((s.Kind == Types::KindBridge || s.Kind == Types::KindHouse) && s.Visible) {
         const std::uint32_t colour = s.Hostile ? HealthRed : (s.Sided ? HealthColour(health) : HealthYellow);
         return Framed({BarRow{colour, health, kHealthHeight}});
     }
@@ -129,7 +126,7 @@ void GameWindow::DrawStatusBars(const map::MapObject& mapObject, float depth) {
     // Units carry their bars above their tops; bridges and houses at their positions.
     const math::vec3 position(object->RenderMatrix.m[3][0], object->RenderMatrix.m[3][1],
                               object->RenderMatrix.m[3][2]);
-    const math::vec3 anchorPoint = object->GetKind() == kUnitKind ? object->GetTopPosition() : position;
+    const math::vec3 anchorPoint = object->GetKind() == Types::KindUnit ? object->GetTopPosition() : position;
     const math::vec3 clip = math::TransformCoord(anchorPoint, camera->ViewProjection);
     if (clip.z < 0.0f || clip.z > 1.0f) {
         return;  // behind the eye or beyond the far plane
@@ -154,7 +151,7 @@ void GameWindow::DrawStatusBars(const map::MapObject& mapObject, float depth) {
         top += static_cast<float>(row.Height);
     }
     const std::int32_t group = GetGroupNumber(*object);
-    if (group >= 0 && object->GetKind() == kUnitKind && !IsHostile(*object) && render::g_renderer != nullptr) {
+    if (group >= 0 && object->GetKind() == Types::KindUnit && !IsHostile(*object) && render::g_renderer != nullptr) {
         const std::wstring text = std::to_wstring(group);
         int width = 0;
         int height = 0;

@@ -16,7 +16,6 @@ namespace {
 
 using Types = objects::GameObjectTypes;
 
-constexpr std::int32_t kUnitKind = 0;
 // The box selects among the units, shells and effects, obstacles, bridges and houses.
 constexpr std::int32_t kBoxFirstKind = 0;
 constexpr std::int32_t kBoxLastKind = 4;
@@ -68,7 +67,7 @@ void GameWindow::RefreshPick() {
         m_pointUnreachable = true;
         for (const map::MapObjectPtr& object : Map().GetSelection()) {
             const auto* unit = dynamic_cast<const objects::Unit*>(object.get());
-            if (object->GetKind() == kUnitKind && unit != nullptr && unit->IsPositionPassable(m_pickedPoint)) {
+            if (object->GetKind() == Types::KindUnit && unit != nullptr && unit->IsPositionPassable(m_pickedPoint)) {
                 m_pointUnreachable = false;
                 break;
             }
@@ -172,11 +171,11 @@ void GameWindow::SelectSame(bool adds, const Same& same) {
         return;
     }
     const map::MapObjectPtr clicked = Map().PickObject(PickRay(m_mouseX, m_mouseY));
-    if (!clicked || clicked->GetKind() != kUnitKind || !IsOwn(*clicked)) {
+    if (!clicked || clicked->GetKind() != Types::KindUnit || !IsOwn(*clicked)) {
         return;
     }
     map::ObjectSet inView;
-    Map().QueryObjectsInFrustum(*m_camera, inView, kUnitKind, kUnitKind);
+    Map().QueryObjectsInFrustum(*m_camera, inView, Types::KindUnit, Types::KindUnit);
     std::vector<map::MapObjectPtr> kept;
     for (const map::MapObjectPtr& object : inView) {
         if (IsSelectable(*object) && object->GetPlayerId() == clicked->GetPlayerId() && same(*clicked, *object)) {
