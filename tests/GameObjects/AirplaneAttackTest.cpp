@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -193,6 +194,67 @@ TEST_F(AirplaneAttack, GunConesAndOneBombReleaseARun) {
     EXPECT_EQ(order.Status, Command::StatusDone);
     EXPECT_EQ(plane->MovingFlags & Airplane::BombRunFlag, 0u);
     EXPECT_FALSE(gun.Has(Armament::GF_Engaged));
+}
+
+// A dive flown through: the bomber stays AssaultMinHeight-ish clear of the ground under the dive,
+// over a slope rising beyond the target and over one rising towards it, and flies on past the
+// pull-out and exit points without turning back to them (which would take it round into a second
+// dive); the run ends Free.
+TEST_F(AirplaneAttack, ADiveClearsTheGroundAndFliesOnPastItsPullOut) {
+    const struct {
+        const char* what;
+        float slope;  // of the ground beyond the target (negative: rising towards the airplane)
+    } rows[] = {
+        {"flat ground", 0.0f},
+        {"a slope rising beyond the target", 0.35f},
+        {"a slope rising towards the airplane", -0.15f},
+    };
+    std::int32_t id = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // The ground 1 up at the target, rising along +x (or -x) up to 60 up.
+        for (float x = -500.0f; x <= 500.0f; x += 4.0f) {
+            const float rise = row.slope >= 0.0f ? std::max(x, 0.0f) * row.slope : std::max(-x, 0.0f) * -row.slope;
+            const float h = 1.0f + std::min(rise, 60.0f);
+            for (float z = -160.0f; z <= 160.0f; z += 4.0f) {
+                map::Cell& cell = CellAt(vec3(x, 0, z));
+                cell.MinHeight = cell.MaxHeight = static_cast<decltype(cell.MinHeight)>(h * 100.0f);
+            }
+        }
+        const auto plane = AddAirplane(id++, vec3(-700, 100, 0), 0.0f, kBomber);
+        plane->NextState().Speed = plane->GetTerrainSpeed(1);
+        plane->AttackPoint = vec3(0, 1, 0);
+        ASSERT_TRUE(plane->PlanAttackRun());
+        const float low = plane->GetDesc().AssaultMinHeight;
+        float lowest = 1e9f;
+        float pullOutHeading = 0.0f;
+        bool pulledOut = false;
+        float turned = 0.0f;
+        const std::int32_t epochs = RunUntil(1500, [&] {
+            const objects::AirplaneState& s = plane->NextState();
+            const vec3 at = s.Transformation.GetPosition();
+            float ground = 0.0f;
+            gameMap.GetCellHeight(at, ground);
+            lowest = std::min(lowest, at.y - ground);
+            const std::size_t left = plane->GetPath() ? plane->GetPath()->GetPointCount() : 0;
+            if (left != 0 && left <= 2) {
+                if (!pulledOut) {
+                    pulledOut = true;
+                    pullOutHeading = s.Transformation.Angle;
+                }
+                turned = std::max(turned, std::fabs(std::remainder(s.Transformation.Angle - pullOutHeading, math::TwoPi)));
+            }
+            return plane->IsDeadOrDying() || plane->GetFlightState() == Airplane::Free;
+        });
+        EXPECT_FALSE(plane->IsDeadOrDying());
+        EXPECT_NE(epochs, -1) << "the run ends";
+        EXPECT_EQ(plane->GetFlightState(), Airplane::Free);
+        EXPECT_TRUE(pulledOut);
+        EXPECT_GT(lowest, 0.5f * low) << "clear of the ground";
+        EXPECT_LT(turned, math::Pi / 2.0f) << "no turn back to a run point flown past";
+        plane->SetPath(map::PathPtr());
+        stepped.clear();
+    }
 }
 
 // Orders wait on the ground, climbing out or in a run, fail while landing; a run that cannot be

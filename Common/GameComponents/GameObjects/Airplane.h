@@ -112,7 +112,8 @@ public:
     // at the parking place.
     void OnSlowdown(float angle, float distance) override;
     void Board(GameObjectCommand& command, GameObjectPtr target) override;
-    // No interaction target, or the next state's goal within DistanceToDestination.
+    // No interaction target, or the next state's goal within DistanceToDestination, or (Free or
+    // on the approach) the base's approach point as the goal, flown past.
     bool IsInteractionTargetInRange() const override;
     void LoadInto(const math::mat4x4& placement, const GameObjectPtr& carrier) override;
 
@@ -167,6 +168,19 @@ public:
 
 private:
     bool IsClimbing(std::int32_t flightState) const;
+    // The turning speed the airplane may reach at its speed (a share of it in fast flight).
+    float GetTurnRateLimit(const AirplaneState& state) const;
+    // Whether the point lies behind the airplane, horizontally within its turning circle's
+    // diameter: it flew past it and could come back to it only by circling.
+    bool HasOverflownPoint(const AirplaneState& state, const math::vec3& point) const;
+    // On an attack run, the run point flown past counts as reached.
+    bool IsPastRunPoint(const AirplaneState& state) const;
+    // The point `distance` before the base's landing start on its runway's line, at FlyingHeight;
+    // false when the base's model lacks the landing locators.
+    bool GetApproachPoint(const GameObject& base, float distance, math::vec3& point) const;
+    // On an attack run: the height at or under which the airplane pulls up at the full pitch
+    // rate, so that it stays AssaultMinHeight above the ground ahead and the target.
+    float GetPullOutHeight(const AirplaneState& state) const;
     // A new order of the airplane: it waits on the ground, climbing out or in a run, fails once
     // a landing began and is started in free flight (true).
     bool TakeOrder(GameObjectCommand& command) const;

@@ -38,6 +38,10 @@ constexpr float kGroundTurnShare = 1.0f / 3.0f;
 constexpr float kGroundTurnAccelerationShare = 0.1f;
 // The approach point moves with its base at most this often.
 constexpr std::int32_t kApproachPeriod = 10;
+// The pull-out's estimate stops after this many epochs, and watches the ground this many epochs
+// of flight beyond its end.
+constexpr std::int32_t kMaxPullOutEpochs = 200;
+constexpr std::int32_t kPullOutLookAhead = 20;
 const math::vec3 kUp(0.0f, 1.0f, 0.0f);
 
 math::vec3 ForwardAxis(const Transformation& placement) {
@@ -154,6 +158,57 @@ math::vec3 Airplane::GetSteeringPoint(const AirplaneState& state) const {
     return g + side * (4.0f * std::sin(a) * e);
 }
 
+float Airplane::GetTurnRateLimit(const AirplaneState& state) const {
+    const AirplaneDesc& desc = GetDesc();
+    float limit = state.MaxTurnRate;
+    if (std::fabs(state.Speed) > desc.TuningValue2 * state.MaxSpeed) {
+        limit *= desc.TuningValue2;
+    }
+    return limit;
+}
+
+bool Airplane::HasOverflownPoint(const AirplaneState& state, const math::vec3& point) const {
+    const math::vec3 position = state.Transformation.GetPosition();
+    const math::vec3 to(point.x - position.x, 0.0f, point.z - position.z);
+    if (math::Dot(HorizontalForward(state.Transformation), to) > 0.0f) {
+        return false;
+    }
+    // Behind the airplane and within its turning circle's diameter: flying back to it would
+    // bring it round the circle to the point's side again, and in a dive into the ground.
+    const float rate = GetTurnRateLimit(state);
+    const float radius = rate > math::Epsilon ? std::fabs(state.Speed) / rate : 0.0f;
+    return to.Length() <= std::max(2.0f * radius, 2.0f * GetUnitDesc().DistanceToDestination);
+}
+
+float Airplane::GetPullOutHeight(const AirplaneState& state) const {
+    const AirplaneDesc& desc = GetDesc();
+    const float speed = std::fabs(state.Speed);
+    const float rate = desc.HeightAcceleration;
+    // The height a pull-out at the full pitch rate loses from the present dive, and the epochs it
+    // takes (one more for the epoch whose pitch has already been applied).
+    float loss = 0.0f;
+    std::int32_t epochs = 1;
+    if (rate > math::Epsilon) {
+        for (float pitch = state.VerticalSpeed; pitch < 0.0f && epochs < kMaxPullOutEpochs; pitch += rate) {
+            loss -= speed * std::sin(pitch);
+            ++epochs;
+        }
+    }
+    // The highest ground under the pull-out and a while beyond it (water at its surface).
+    const math::vec3 position = state.Transformation.GetPosition();
+    const math::vec3 forward = HorizontalForward(state.Transformation);
+    map::GameMap& gameMap = map::GameMap::Instance();
+    float floor = 0.0f;
+    const float step = std::max(speed, 1.0f);
+    for (std::int32_t i = 0; i <= epochs + kPullOutLookAhead; ++i) {
+        float cell = 0.0f;
+        if (gameMap.GetCellHeight(position + forward * (step * static_cast<float>(i)), cell)) {
+            floor = std::max(floor, cell);
+        }
+    }
+    return floor + desc.AssaultMinHeight + loss;
+}
+
 // ---- The driver's calls ---------------------------------------------------------------------
 
 void Airplane::UpdateApproach() {
@@ -181,21 +236,30 @@ void Airplane::UpdateApproach() {
         }
         return;
     }
-    const models::ModelInstance& model = target.Model;
-    if (!model.IsValidLocator(base.LandingStartLocator) || !model.IsValidLocator(base.LandingEndLocator)) {
+    math::vec3 point;
+    if (!GetApproachPoint(target, InteractionDistance, point)) {
         return;
     }
-    // The approach point lies on the runway's line, the stored distance before its start.
-    const math::vec3 b = target.Model.GetLocatorPosition(base.LandingStartLocator);
-    const math::vec3 e = target.Model.GetLocatorPosition(base.LandingEndLocator);
-    const math::vec3 run = b - e;
-    const math::vec3 away = run.Length() <= math::Epsilon ? math::vec3() : math::Normalize(run);
-    math::vec3 point = math::TransformCoord(b + away * InteractionDistance, target.CurrentState().Transformation.Matrix);
-    point.y = GetDesc().FlyingHeight;
     if (math::Distance(point, s.Goal) > GetUnitDesc().DistanceToDestination) {
         s.Goal = point;
         SetMovingState(s, UMS_Pathfinding);
     }
+}
+
+bool Airplane::GetApproachPoint(const GameObject& base, float distance, math::vec3& point) const {
+    const GameObjectDesc& desc = *base.Desc;
+    const models::ModelInstance& model = base.Model;
+    if (!model.IsValidLocator(desc.LandingStartLocator) || !model.IsValidLocator(desc.LandingEndLocator)) {
+        return false;
+    }
+    // On the runway's line, the distance before its start.
+    const math::vec3 b = model.GetLocatorPosition(desc.LandingStartLocator);
+    const math::vec3 e = model.GetLocatorPosition(desc.LandingEndLocator);
+    const math::vec3 run = b - e;
+    const math::vec3 away = run.Length() <= math::Epsilon ? math::vec3() : math::Normalize(run);
+    point = math::TransformCoord(b + away * distance, base.CurrentState().Transformation.Matrix);
+    point.y = GetDesc().FlyingHeight;
+    return true;
 }
 
 float Airplane::UpdateTurning(UnitState& state) {
@@ -241,6 +305,13 @@ float Airplane::UpdateTurning(UnitState& state) {
             }
             a = desc.HeightAcceleration;
         }
+        if (alive && s.FlightState == AttackRun && s.Transformation.GetPosition().y <= GetPullOutHeight(s)) {
+            // At or under the height from which a pull-out at the full pitch rate just clears the
+            // ground ahead by AssaultMinHeight: nose up at once (the eased dive above and the
+            // climb's reduced acceleration would fly it into the slope).
+            v = k;
+            a = desc.HeightAcceleration;
+        }
         const float old = s.VerticalSpeed;
         float climb = std::fabs(old - v) < a ? v : (old > v ? old - a : old + a);
         climb = std::clamp(climb, -k, k);
@@ -260,10 +331,7 @@ float Airplane::UpdateTurning(UnitState& state) {
 
     // The desc's TurnAcceleration, not the state's: the ground turn's smaller one shapes only
     // the speed at which the airplane starts to turn on the spot.
-    float limit = s.MaxTurnRate;
-    if (std::fabs(s.Speed) > desc.TuningValue2 * s.MaxSpeed) {
-        limit *= desc.TuningValue2;
-    }
+    const float limit = GetTurnRateLimit(s);
     if ((MovingFlags & MoveTurnHeld) == 0) {
         if (std::fabs(turnRate) * desc.TuningValue3 > std::fabs(h)) {
             target = 0.0f;
@@ -340,20 +408,25 @@ void Airplane::OnPathfinding(float /*angle*/, float /*distance*/) {
     StartFlight();
 }
 
+bool Airplane::IsPastRunPoint(const AirplaneState& state) const {
+    return state.FlightState == AttackRun && Path && !Path->IsEmpty() && HasOverflownPoint(state, state.Waypoint);
+}
+
 void Airplane::UpdateMovement(float /*angle*/, float distance) {
-    if (std::fabs(distance) <= 2.0f * GetUnitDesc().DistanceToDestination) {
-        SetMovingState(NextState(), UMS_ReachedGoal);
+    AirplaneState& s = NextState();
+    if (std::fabs(distance) <= 2.0f * GetUnitDesc().DistanceToDestination || IsPastRunPoint(s)) {
+        SetMovingState(s, UMS_ReachedGoal);
     }
 }
 
 void Airplane::OnReachedGoal(float /*angle*/, float distance) {
     const float reach = GetUnitDesc().DistanceToDestination;
     // Passed: within reach, or out of twice the reach again after coming within it.
-    const bool passed = std::fabs(distance) > 2.0f * reach || std::fabs(distance) <= reach;
+    AirplaneState& s = NextState();
+    const bool passed = std::fabs(distance) > 2.0f * reach || std::fabs(distance) <= reach || IsPastRunPoint(s);
     if (!passed || !Path) {
         return;
     }
-    AirplaneState& s = NextState();
     if (Path->GetPointCount() > 1) {
         Path->PopFront();
         s.SetWaypoint(Path->Front());

@@ -166,7 +166,16 @@ bool Airplane::IsInteractionTargetInRange() const {
         return true;
     }
     const AirplaneState& next = NextState();
-    return math::Distance(next.Goal, next.Transformation.GetPosition()) <= GetUnitDesc().DistanceToDestination;
+    const float reach = GetUnitDesc().DistanceToDestination;
+    if (math::Distance(next.Goal, next.Transformation.GetPosition()) <= reach) {
+        return true;
+    }
+    // An approach point inside the turning circle would be circled for ever: flown past, it is
+    // reached. Only the approach point itself, not a goal left over from before.
+    math::vec3 approach;
+    return (next.FlightState == Free || next.FlightState == Approach) &&
+           GetApproachPoint(*InteractionTarget, InteractionDistance, approach) &&
+           math::Distance(approach, next.Goal) <= reach && HasOverflownPoint(next, next.Goal);
 }
 
 void Airplane::Board(GameObjectCommand& command, GameObjectPtr target) {
