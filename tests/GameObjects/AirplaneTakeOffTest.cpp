@@ -79,6 +79,43 @@ TEST_F(AirplaneTakeOff, TheRoundTripTakesOffLandsAndParksAtTheNextSlot) {
     EXPECT_NE(plane->MovingFlags & (Unit::MoveSpeedHeld | Unit::MoveTurnHeld), 0u);
 }
 
+// An approach point the airplane has flown past inside its turning circle counts as reached:
+// circling back to it would only bring it round again. One still ahead, or a goal flown past that
+// is not the approach point, does not.
+TEST_F(AirplaneTakeOff, AnApproachPointFlownPastInsideTheTurningCircleIsReached) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300));
+    const objects::GameObjectDesc& desc = *field->Desc;
+    const vec3 b = FieldPoint(*field, desc.LandingStartLocator);
+    const vec3 e = FieldPoint(*field, desc.LandingEndLocator);
+    const float distance = 600.0f;
+    vec3 approach = b + math::Normalize(b - e) * distance;
+    const struct {
+        const char* what;
+        vec3 offset;  // of the airplane from the approach point; it heads along +x
+        bool approachIsGoal;
+        bool reached;
+    } rows[] = {
+        {"flown past, 40 beside it", vec3(30, 0, 40), true, true},
+        {"still ahead, 40 beside it", vec3(-30, 0, 40), true, false},
+        {"flown past, the goal another point", vec3(30, 0, 40), false, false},
+        {"flown past, beyond the turning circle", vec3(30, 0, 600), true, false},
+    };
+    std::int32_t id = 10;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto plane = AddAirplane(id++, vec3(0, 100, 0), 0.0f, planetest::kBomber);
+        approach.y = plane->GetDesc().FlyingHeight;
+        plane->SetFlightState(plane->NextState(), Airplane::Free);
+        // In free flight at its cruising speed, as StartFlight leaves it.
+        plane->NextState().Speed = plane->NextState().MaxSpeed = plane->GetTerrainSpeed(1);
+        plane->NextState().MaxTurnRate = plane->GetDesc().MaxTurnSpeed;
+        plane->NextState().Transformation.SetPosition(approach + row.offset);
+        plane->SetInteractionTarget(field, distance);
+        plane->NextState().Goal = row.approachIsGoal ? approach : approach + vec3(0, 0, 60);
+        EXPECT_EQ(plane->IsInteractionTargetInRange(), row.reached);
+    }
+}
+
 TEST_F(AirplaneTakeOff, OnARunwayThatMovesTheAirplaneRollsWithIt) {
     const auto field = AddAirfield(1, vec3(300, 1, 300));
     const auto plane = PutOut(*field, 0);
