@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -70,7 +71,8 @@ public:
     // keep their references throughout, even where the set held the only one.
     template <class Range>
     void Assign(const Range& found) {
-        std::vector<Found>& keyed = Scratch();
+        ScratchLease lease;
+        std::vector<Found>& keyed = *lease;
         for (T* p : found) {
             if (p != nullptr) {
                 keyed.push_back(Found{Key(*p), static_cast<std::uint32_t>(keyed.size()), p});
@@ -83,12 +85,25 @@ public:
     // so that no object is asked for it. The keys must be the objects' own.
     template <class Range>
     void AssignKeyed(const Range& found) {
-        std::vector<Found>& keyed = Scratch();
-        for (const auto& [key, p] : found) {
+        AssignFound([&found](const auto& add) {
+            for (const auto& [key, p] : found) {
+                add(key, p);
+            }
+        });
+    }
+
+    // As AssignKeyed, for a query that hands each find straight to the set instead of listing
+    // them first: `fill(add)` calls `add(key, object)` for every object found, in the query's
+    // order. What `fill` calls may assign other sets, of this type too.
+    template <class Fill>
+    void AssignFound(const Fill& fill) {
+        ScratchLease lease;
+        std::vector<Found>& keyed = *lease;
+        fill([&keyed](KeyType key, T* p) {
             if (p != nullptr) {
                 keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
             }
-        }
+        });
         TakeSorted(keyed);
     }
 
@@ -115,12 +130,39 @@ private:
         T* p;
     };
 
-    // Emptied for each assignment and kept, so that an assignment does not allocate.
-    static std::vector<Found>& Scratch() {
-        static thread_local std::vector<Found> keyed;
-        keyed.clear();
-        return keyed;
-    }
+    // The found list of an assignment: emptied for each and kept, so that an assignment does
+    // not allocate. An assignment made while another one fills its list (a query asked from
+    // inside a query) takes the next list.
+    class ScratchLease {
+    public:
+        ScratchLease() : m_depth(Depth()++) {
+            std::deque<std::vector<Found>>& pool = Pool();
+            while (pool.size() <= m_depth) {
+                pool.emplace_back();
+            }
+            m_keyed = &pool[m_depth];
+            m_keyed->clear();
+        }
+        ~ScratchLease() { --Depth(); }
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+
+        std::vector<Found>& operator*() const { return *m_keyed; }
+
+    private:
+        // A deque, so that a deeper list's growth leaves the outer ones in place.
+        static std::deque<std::vector<Found>>& Pool() {
+            static thread_local std::deque<std::vector<Found>> pool;
+            return pool;
+        }
+        static std::size_t& Depth() {
+            static thread_local std::size_t depth = 0;
+            return depth;
+        }
+
+        std::size_t m_depth;
+        std::vector<Found>* m_keyed;
+    };
 
     // The new members are referenced before the old ones are released, so that an object the
     // set alone kept alive survives being assigned again; the members are then written over the
@@ -132,15 +174,17 @@ private:
                 __builtin_prefetch(static_cast<const basic_counted*>(found.p), 1);
             }
         }
-        std::sort(keyed.begin(), keyed.end(), [](const Found& a, const Found& b) {
-            return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
-        });
+        SortByKeyThenOrder(keyed);
         // Each run of equal keys without repeats, last appearance first, compacted in place.
         std::size_t kept = 0;
         for (std::size_t run = 0; run < keyed.size();) {
             std::size_t end = run + 1;
             while (end < keyed.size() && !(keyed[run].key < keyed[end].key)) {
                 ++end;
+            }
+            if (end == run + 1) {
+                keyed[kept++] = keyed[run++];
+                continue;
             }
             const std::size_t first = kept;
             for (std::size_t i = run; i < end; ++i) {
@@ -156,12 +200,17 @@ private:
                          keyed.begin() + static_cast<std::ptrdiff_t>(kept));
             run = end;
         }
-        for (std::size_t i = 0; i < kept; ++i) {
-            intrusive_ptr_add_ref(keyed[i].p);
-        }
+        // A member found again at its own place keeps its reference untouched.
         const std::size_t overwritten = std::min(kept, m_items.size());
+        for (std::size_t i = 0; i < kept; ++i) {
+            if (i >= overwritten || m_items[i].get() != keyed[i].p) {
+                intrusive_ptr_add_ref(keyed[i].p);
+            }
+        }
         for (std::size_t i = 0; i < overwritten; ++i) {
-            m_items[i].reset(keyed[i].p, false);
+            if (m_items[i].get() != keyed[i].p) {
+                m_items[i].reset(keyed[i].p, false);
+            }
         }
         if (kept < m_items.size()) {
             m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(kept), m_items.end());
@@ -170,6 +219,35 @@ private:
             m_items.emplace_back(keyed[i].p, false);
         }
     }
+
+    // By key, then by order of appearance (which tells every two apart). A query's finds are few
+    // and come nearly in order: they are sorted by insertion, on one word where the key is a
+    // 32-bit integer.
+    static void SortByKeyThenOrder(std::vector<Found>& keyed) {
+        if (keyed.size() > kInsertionSortMax) {
+            std::sort(keyed.begin(), keyed.end(), [](const Found& a, const Found& b) { return Before(a, b); });
+            return;
+        }
+        for (std::size_t i = 1; i < keyed.size(); ++i) {
+            const Found found = keyed[i];
+            std::size_t j = i;
+            for (; j > 0 && Before(found, keyed[j - 1]); --j) {
+                keyed[j] = keyed[j - 1];
+            }
+            keyed[j] = found;
+        }
+    }
+    static bool Before(const Found& a, const Found& b) {
+        if constexpr (std::is_same_v<KeyType, std::int32_t>) {
+            return Packed(a) < Packed(b);
+        } else {
+            return a.key < b.key || (!(b.key < a.key) && a.order < b.order);
+        }
+    }
+    static std::uint64_t Packed(const Found& found) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(found.key) ^ 0x80000000u) << 32) | found.order;
+    }
+    static constexpr std::size_t kInsertionSortMax = 32;
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 

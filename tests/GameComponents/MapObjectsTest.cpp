@@ -177,6 +177,77 @@ TEST_F(MapObjects, AMovedObjectIsReFiledAndItsViewerQueued) {
     EXPECT_EQ(SectorAt(100, 10).Objects.Find(9), tank);
 }
 
+// A moved unit's sectors hold what filing it afresh at its new place gives, whether it stays in
+// the sectors it was in (which take its new placement in place) or not; a house beside it in
+// one of them keeps its own entry and the order by kind and id.
+TEST_F(MapObjects, AMovedUnitsSectorsHoldWhatFilingItAfreshGives) {
+    struct Move {
+        vec3 from, to;
+    };
+    const Move moves[] = {
+        {vec3(10, 0, 10), vec3(14, 2, 12)},    // within one sector, higher
+        {vec3(32, 0, 10), vec3(32.4f, 0, 11)},  // over the edge of two sectors, staying there
+        {vec3(10, 0, 10), vec3(32, 0, 10)},    // from one sector into two
+        {vec3(32, 0, 10), vec3(20, 0, 10)},    // from two into one
+        {vec3(10, 0, 10), vec3(100, 0, 10)},   // into other sectors
+    };
+    // The ids, kinds and placed boxes and frames of the sectors around the moves.
+    const auto sectors = [](GameMap& m) {
+        std::vector<float> contents;
+        for (const float x : {10.0f, 40.0f, 100.0f}) {
+            const map::ObjectLeaf& leaf = *m.ObjectTree.FindLeafCached(x, 10.0f);
+            contents.push_back(leaf.Box.Origin.y);
+            contents.push_back(leaf.Box.Size.y);
+            for (std::size_t i = 0; i < leaf.Objects.ByKind.size(); ++i) {
+                const map::PlacedBox& placed = leaf.PlacedBoxes[i];
+                const map::PlacedFrame& frame = leaf.PlacedFrames[i];
+                contents.insert(contents.end(), {static_cast<float>(leaf.Objects.ByKind[i]->GetId()),
+                                                 static_cast<float>(placed.Id), placed.World.Origin.x,
+                                                 placed.World.Origin.y, placed.World.Size.x, placed.Margin,
+                                                 frame.Inverse.m[3][0], frame.Inverse.m[3][1]});
+            }
+        }
+        return contents;
+    };
+    int which = 0;
+    for (const Move& move : moves) {
+        GameMap moved;
+        testsupport::BuildTestMap(moved);
+        const TestMapObjectPtr house = Make(2, 4, vec3(24, 0, 10), vec3(10, 1, 2));
+        const TestMapObjectPtr unit = Make(5, 0, move.from);
+        unit->Flags |= map::ObjectUnit;
+        unit->Map = &moved;
+        moved.PlaceAllObjects({house, unit});
+        unit->MoveNextTo(move.to);
+        unit->ApplyChanges();
+
+        GameMap fresh;
+        testsupport::BuildTestMap(fresh);
+        const TestMapObjectPtr there = Make(5, 0, move.from);
+        there->Flags |= map::ObjectUnit;
+        const TestMapObjectPtr beside = Make(2, 4, vec3(24, 0, 10), vec3(10, 1, 2));
+        there->Map = &fresh;
+        // Filed once where it was, so that the sectors' heights grew alike, then taken out and
+        // filed at its new place.
+        fresh.PlaceAllObjects({beside, there});
+        fresh.RemoveObject(there);
+        fresh.FlushRemovedObjects();
+        there->MoveTo(move.to);
+        fresh.AddObject(there);
+        fresh.FlushAddedObjects();
+
+        EXPECT_EQ(sectors(moved), sectors(fresh)) << which;
+        map::ObjectSet found;
+        moved.CollectObjectsInRadius(math::vec4(move.to, 0.1f), found, 0, 0);
+        EXPECT_EQ(found.Size(), 1u) << which;
+        if (math::Distance(move.from, move.to) > 2.0f) {
+            moved.CollectObjectsInRadius(math::vec4(move.from, 0.1f), found, 0, 0);
+            EXPECT_EQ(found.Size(), 0u) << which;
+        }
+        ++which;
+    }
+}
+
 TEST_F(MapObjects, PlaceAllObjectsRebuildsTheIndexQuietly) {
     Enter(Make(1, 4, vec3(0, 0, 0)));
     gameMap.Flags = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/Exception.h"
@@ -102,6 +103,39 @@ TEST_F(MapQuadTree, LeavesAreNumberedByQuadrants) {
     EXPECT_EQ(tree.FindLeafCached(512.01f, 0.0f), nullptr);
     EXPECT_EQ(tree.FindLeafCached(std::numeric_limits<float>::quiet_NaN(), 0.0f), nullptr);
     EXPECT_EQ(tree.FindLeafCached(-511.0f, -511.0f), &tree.GetLeaf(1023));
+}
+
+// A point the cache does not answer finds the leaf the descent from the root finds: inside a
+// leaf, on its edges and corners, on the map's border, off the map and at NaN, on an even tree
+// and on one whose leaves are not a power of two units wide.
+TEST_F(MapQuadTree, PointsFindTheLeafTheDescentFinds) {
+    PatchTree narrow;
+    narrow.Build(box(vec3(3, 0, -7), vec3(500, 100, 500)), 128.0f, MapLeaf(MapLeaf::LoadPatches));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto check = [nan](auto& t, float step) {
+        const box& root = t.RootBox();
+        const vec3 low = root.Min();
+        std::vector<std::pair<float, float>> points = {{nan, 0.0f}, {0.0f, nan}, {low.x - 1.0f, 0.0f},
+                                                       {0.0f, root.Max().z + 0.5f}};
+        for (float dx : {0.0f, 0.25f, 0.5f}) {
+            for (float dz : {0.0f, 0.5f, 0.75f}) {
+                for (float x = low.x; x <= root.Max().x; x += step * 3.0f) {
+                    for (float z = low.z; z <= root.Max().z; z += step * 5.0f) {
+                        points.emplace_back(x + dx * step, z + dz * step);
+                    }
+                }
+            }
+        }
+        points.emplace_back(root.Max().x, root.Max().z);
+        for (const auto& [x, z] : points) {
+            // Another leaf first, so that the cache does not answer.
+            t.FindLeafCached(x < root.Origin.x ? root.Max().x - 1.0f : low.x + 1.0f,
+                             z < root.Origin.z ? root.Max().z - 1.0f : low.z + 1.0f);
+            EXPECT_EQ(t.FindLeafCached(x, z), t.FindLeaf(0, x, z, low, root.Max())) << x << ", " << z;
+        }
+    };
+    check(tree, 32.0f);
+    check(narrow, 125.0f);
 }
 
 TEST_F(MapQuadTree, CollectorsListWhatTheirTestMeetsInLeafOrder) {

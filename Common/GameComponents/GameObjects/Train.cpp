@@ -88,6 +88,7 @@ void Train::Activate() {
         }
     }
     RailPoints.clear();
+    RailAngles.clear();
     if (rail == nullptr) {
         RailId = -1;
         debug::LogFormatLine(common::format(L"Train %s without rails!") % DescName);
@@ -95,6 +96,9 @@ void Train::Activate() {
     }
     RailId = rail->Id;
     RailPoints = rail->Points;
+    for (std::int32_t i = 0; i < GetPointCount(); ++i) {
+        RailAngles.push_back(RailHeading(i));
+    }
 
     std::int32_t f = FindNearestPoint(position);
     const std::int32_t last = GetPointCount() - 1;

@@ -154,7 +154,9 @@ private:
     // The coupling gap a wagon closes in the epoch after it was coupled.
     float CouplingGap(const Train& locomotive);
     // The rail's heading in x-z at the point (central difference inside), and its 3-D direction.
+    // The headings are worked out once, when the car takes its rail (RailHeading).
     float PointAngle(std::int32_t i) const;
+    float RailHeading(std::int32_t i) const;
     math::vec3 PointDirection(std::int32_t i) const;
     // The handler of the moving state: the car's own for the states it replaces, the unit's for
     // the others.
@@ -164,6 +166,8 @@ private:
     void FinishConnect(GameObjectCommand& command, std::int32_t status);
 
     std::vector<math::vec3> RailPoints;
+    // RailHeading of every point.
+    std::vector<float> RailAngles;
     std::int32_t Reversed = 0;
     TrainPtr CouplingPartner;
     std::int64_t RailId = 0;

@@ -166,6 +166,10 @@ float Train::CouplingGap(const Train& locomotive) {
 // ---- Orientation along the rail -----------------------------------------------------------------
 
 float Train::PointAngle(std::int32_t i) const {
+    return RailAngles[static_cast<std::size_t>(std::clamp(i, 0, GetPointCount() - 1))];
+}
+
+float Train::RailHeading(std::int32_t i) const {
     const std::int32_t last = GetPointCount() - 1;
     const math::vec3& p = RailPoints[0];
     if (i <= 0) {

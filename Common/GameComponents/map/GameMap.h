@@ -367,6 +367,11 @@ private:
     void InsertIntoTree(const MapObjectPtr& object, const ObjectState& state);
     void PlaceInTree(const MapObjectPtr& object, const PlacedObject& placement);
     void RemoveFromTree(const MapObjectPtr& object);
+    // A move that leaves an object which does not shape the path grid in the very sectors it
+    // is filed in, each holding it: its new placement is written there in place, which is what
+    // re-filing it gives (a sector keeps its objects by kind and id). False, changing nothing,
+    // for any other move.
+    bool RefileInPlace(const MapObjectPtr& object);
     void NoteChanged(const MapObject& object);
     // The objects of kinds 0-2 in the sectors over the leaf, repeats included.
     std::vector<MapObjectPtr> CollectObjectsAround(const MapLeaf& leaf);

@@ -32,7 +32,6 @@ constexpr std::int32_t kBridgeKind = 3;
 constexpr std::int32_t kTreeKind = 6;
 
 using LeafArray = common::GrowArray<ObjectLeaf>;
-using KeyedObjects = std::vector<std::pair<std::int32_t, MapObject*>>;
 
 // Storage a query works in, kept between queries so that a query does not allocate; the query
 // empties it. A query asked from inside another (an object's own test asking the map) takes the
@@ -113,6 +112,14 @@ void KeepNearer(MapObject* object, const math::vec3& at, const math::vec3& from,
 
 float LargestMagnitude(const math::vec3& v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+// math::TransformCoord, the very same arithmetic, kept inline in the queries' loops.
+[[gnu::always_inline]] inline math::vec3 TransformCoordInline(const math::vec3& v, const math::mat4x4& matrix) {
+    const auto& m = matrix.m;
+    return math::vec3(v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0] + m[3][0],
+                      v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1] + m[3][1],
+                      v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2] + m[3][2]);
 }
 
 // Both pass over an object only when a comparison says so, as the objects' tests do: a shape
@@ -292,8 +299,38 @@ void GameMap::RemoveFromTree(const MapObjectPtr& object) {
     }
 }
 
+bool GameMap::RefileInPlace(const MapObjectPtr& object) {
+    if (ShapesGrid(*object)) {
+        return false;
+    }
+    Scratch<LeafArray> beforeScratch;
+    LeafArray& before = *beforeScratch;
+    ObjectTree.CollectLeavesInBox(ColumnBox(WorldBox(*object, object->CurrentState())), before);
+    const PlacedObject placement = PlacementOf(*object, object->NextState());
+    Scratch<LeafArray> afterScratch;
+    LeafArray& after = *afterScratch;
+    ObjectTree.CollectLeavesInBox(ColumnBox(placement.Box.World), after);
+    if (before.Size() != after.Size() || !std::equal(before.begin(), before.end(), after.begin())) {
+        return false;
+    }
+    Scratch<std::vector<std::size_t>> placesScratch;
+    std::vector<std::size_t>& places = *placesScratch;
+    places.clear();
+    for (const ObjectLeaf* leaf : after) {
+        std::size_t at = 0;
+        if (!leaf->Objects.Holds(*object, at)) {
+            return false;
+        }
+        places.push_back(at);
+    }
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        after[i]->Refile(places[i], placement, ObjectTree);
+    }
+    return true;
+}
+
 void GameMap::UpdateObject(const MapObjectPtr& object) {
-    if ((object->GetFlags() & ObjectAerial) == 0) {
+    if ((object->GetFlags() & ObjectAerial) == 0 && !RefileInPlace(object)) {
         RemoveFromTree(object);
         InsertIntoTree(object, object->NextState());
     }
@@ -541,49 +578,42 @@ bool GameMap::TraceRay(const math::vec3& start, math::vec3& end, MapObjectPtr& o
 
 void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, std::int32_t first,
                                      std::int32_t last) {
-    Scratch<KeyedObjects> scratch;
-    KeyedObjects& found = *scratch;
-    found.clear();
     if (!ObjectBuckets::IsRangeKind(first) || !ObjectBuckets::IsRangeKind(last)) {
-        out.AssignKeyed(found);
+        out.AssignFound([](const auto&) {});
         return;
     }
     const math::vec3 centre = sphere.xyz();
     const float scale = LargestMagnitude(centre) + std::fabs(sphere.w);
-    Scratch<LeafArray> leaves;
-    ObjectTree.CollectOccupiedLeaves(sphere, *leaves);
-    // Every sector's boxes are fetched at once rather than one sector after another.
-    for (const ObjectLeaf* leaf : *leaves) {
-        __builtin_prefetch(leaf->PlacedBoxes.data());
-    }
-    for (const ObjectLeaf* leaf : *leaves) {
-        const auto [from, to] = leaf->Objects.KindRun(first, last);
+    // Only the sectors' copies and the aerial objects' own placements are read: nothing the
+    // walk asks queries the map.
+    out.AssignFound([&](const auto& add) {
+        ObjectTree.ForOccupiedLeaves(sphere, [&](const ObjectLeaf& leaf) {
+            const auto [from, to] = leaf.Objects.KindRun(first, last);
+            for (std::size_t i = from; i < to; ++i) {
+                const PlacedBox& placed = leaf.PlacedBoxes[i];
+                if (!MayMeetSphere(placed, sphere, scale)) {
+                    continue;
+                }
+                // The object's own test, on the sector's copies of its bounds and placement.
+                const PlacedFrame& frame = leaf.PlacedFrames[i];
+                if (frame.Local.IntersectsSphere(math::vec4(TransformCoordInline(centre, frame.Inverse), sphere.w))) {
+                    MapObject* object = leaf.Objects.ByKind[i];
+                    // The set will take a reference: the object is fetched while the walk goes on.
+                    __builtin_prefetch(object);
+                    add(placed.Id, object);
+                }
+            }
+        });
+        const auto [from, to] = GlobalObjects.KindRun(first, last);
         for (std::size_t i = from; i < to; ++i) {
-            const PlacedBox& placed = leaf->PlacedBoxes[i];
-            if (!MayMeetSphere(placed, sphere, scale)) {
-                continue;
-            }
-            // The object's own test, on the sector's copies of its bounds and placement.
-            const PlacedFrame& frame = leaf->PlacedFrames[i];
-            if (frame.Local.IntersectsSphere(
-                    math::vec4(math::TransformCoord(centre, frame.Inverse), sphere.w))) {
-                MapObject* object = leaf->Objects.ByKind[i];
-                // The set will take a reference: the object is fetched while the walk goes on.
-                __builtin_prefetch(object);
-                found.emplace_back(placed.Id, object);
+            MapObject* object = GlobalObjects.ByKind[i];
+            const ObjectTransform& placement = object->CurrentState().Transformation;
+            const math::vec4 local(math::TransformCoord(centre, placement.Inverse), sphere.w);
+            if (object->GetLocalBounds().IntersectsSphere(local)) {
+                add(object->GetId(), object);
             }
         }
-    }
-    const auto [from, to] = GlobalObjects.KindRun(first, last);
-    for (std::size_t i = from; i < to; ++i) {
-        MapObject* object = GlobalObjects.ByKind[i];
-        const ObjectTransform& placement = object->CurrentState().Transformation;
-        const math::vec4 local(math::TransformCoord(centre, placement.Inverse), sphere.w);
-        if (object->GetLocalBounds().IntersectsSphere(local)) {
-            found.emplace_back(object->GetId(), object);
-        }
-    }
-    out.AssignKeyed(found);
+    });
 }
 
 // ---- For the patch loader ---------------------------------------------------------------------

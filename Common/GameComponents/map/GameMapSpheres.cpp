@@ -20,23 +20,20 @@ constexpr float kUnitReach = ObjectQuadTree::SectorSize;
 }  // namespace
 
 void GameMap::CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out) {
-    // A unit's own movement tests ask this every few epochs: the storage stays between calls,
-    // and nothing the walk calls queries the map again.
-    static thread_local common::GrowArray<ObjectLeaf> leaves;
-    static thread_local std::vector<std::pair<std::int32_t, MapObject*>> found;
-    found.clear();
-    ObjectTree.CollectOccupiedLeaves(math::vec4(centre, radius + kUnitReach), leaves);
-    for (const ObjectLeaf* leaf : leaves) {
-        const std::int32_t end = leaf->Objects.KindStart[1];
-        for (std::int32_t i = leaf->Objects.KindStart[0]; i < end; ++i) {
-            MapObject* unit = leaf->Objects.ByKind[static_cast<std::size_t>(i)];
-            const float reach = radius + unit->GetRadius();
-            if (math::DistanceSq(centre, unit->GetCachedPosition()) <= reach * reach + math::Epsilon) {
-                found.emplace_back(leaf->PlacedBoxes[static_cast<std::size_t>(i)].Id, unit);
+    // A unit's own movement tests ask this every few epochs; nothing the walk calls queries the
+    // map again.
+    out.AssignFound([&](const auto& add) {
+        ObjectTree.ForOccupiedLeaves(math::vec4(centre, radius + kUnitReach), [&](const ObjectLeaf& leaf) {
+            const std::int32_t end = leaf.Objects.KindStart[1];
+            for (std::int32_t i = leaf.Objects.KindStart[0]; i < end; ++i) {
+                MapObject* unit = leaf.Objects.ByKind[static_cast<std::size_t>(i)];
+                const float reach = radius + unit->GetRadius();
+                if (math::DistanceSq(centre, unit->GetCachedPosition()) <= reach * reach + math::Epsilon) {
+                    add(leaf.PlacedBoxes[static_cast<std::size_t>(i)].Id, unit);
+                }
             }
-        }
-    }
-    out.AssignKeyed(found);
+        });
+    });
 }
 
 void GameMap::CollectObjectsInSphere(const math::vec4& sphere, ObjectSet& out,

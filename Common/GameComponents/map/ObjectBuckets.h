@@ -39,6 +39,8 @@ public:
     void Clear();
 
     std::size_t Size() const { return ById.size(); }
+    // Whether the object is indexed, and where in ByKind.
+    bool Holds(const MapObject& object, std::size_t& p) const { return Locate(object, p); }
     // Visits the objects of kinds first..last in the index's order.
     template <class Visit>
     void ForKinds(std::int32_t first, std::int32_t last, const Visit& visit) const {

@@ -45,6 +45,16 @@ void ObjectLeaf::AddObject(const MapObjectPtr& object, const PlacedObject& place
         PlacedBoxes[at] = placement.Box;
         PlacedFrames[at] = placement.Frame;
     }
+    WidenTo(placement, tree);
+}
+
+void ObjectLeaf::Refile(std::size_t at, const PlacedObject& placement, ObjectQuadTree& tree) {
+    PlacedBoxes[at] = placement.Box;
+    PlacedFrames[at] = placement.Frame;
+    WidenTo(placement, tree);
+}
+
+void ObjectLeaf::WidenTo(const PlacedObject& placement, ObjectQuadTree& tree) {
     const math::box& world = placement.Box.World;
     const float lowest = world.Origin.y - world.Size.y;
     const float highest = world.Origin.y + world.Size.y;

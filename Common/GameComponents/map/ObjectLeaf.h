@@ -54,9 +54,15 @@ struct ObjectLeaf {
     // above the leaf with it.
     void AddObject(const MapObjectPtr& object, const PlacedObject& placement, ObjectQuadTree& tree);
     void RemoveObject(const MapObjectPtr& object);
+    // The new placement of the object at its place `at` in Objects.ByKind, the vertical range
+    // widened as AddObject widens it.
+    void Refile(std::size_t at, const PlacedObject& placement, ObjectQuadTree& tree);
     // Fits the vertical range to the objects' world boxes, or to seaLevel at both ends without
     // objects; true when an end moved by more than math::Epsilon.
     bool RefitHeight(float seaLevel);
+
+    // Widens the vertical range, and the tree's nodes above the leaf, to hold the placement.
+    void WidenTo(const PlacedObject& placement, ObjectQuadTree& tree);
 
     math::box Box;
     ObjectBuckets Objects;

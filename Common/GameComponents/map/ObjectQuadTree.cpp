@@ -9,8 +9,8 @@ void ObjectQuadTree::CollectLeaves(const math::vec4& sphere, common::GrowArray<O
 }
 
 void ObjectQuadTree::CollectOccupiedLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out) {
-    CollectLeavesNear(sphere.x, sphere.z, sphere.x, sphere.z, sphere.w, out,
-                      [](const ObjectLeaf& leaf) { return !leaf.PlacedBoxes.empty(); });
+    Empty(out);
+    ForOccupiedLeaves(sphere, [&out](ObjectLeaf& leaf) { out.PushBack(&leaf); });
 }
 
 void ObjectQuadTree::CollectOccupiedLeavesOnSegment(const math::segment& segment,

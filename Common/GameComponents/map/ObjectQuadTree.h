@@ -19,6 +19,15 @@ public:
     // For queries that test each object themselves: the sectors holding objects whose squares
     // come within the sphere's radius of its centre on x and on z, in leaf order.
     void CollectOccupiedLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out);
+    // Visits those sectors in leaf order without listing them.
+    template <class Visit>
+    void ForOccupiedLeaves(const math::vec4& sphere, const Visit& visit) {
+        ForLeavesNear(sphere.x, sphere.z, sphere.x, sphere.z, sphere.w, [&visit](ObjectLeaf& leaf) {
+            if (!leaf.PlacedBoxes.empty()) {
+                visit(leaf);
+            }
+        });
+    }
     // The sectors holding objects that the segment crosses, in leaf order.
     void CollectOccupiedLeavesOnSegment(const math::segment& segment, common::GrowArray<ObjectLeaf>& out);
 };

@@ -159,6 +159,15 @@ public:
         if (m_leaves.empty()) {
             return nullptr;
         }
+        // A point strictly inside a leaf's square lies in no other: its column and row are read
+        // off the edges, which are the very bounds the descent compares with.
+        const std::int32_t column = FirstSpanning(m_columnEdges, x);
+        const std::int32_t row = FirstSpanning(m_rowEdges, z);
+        if (column < LeafSide() && row < LeafSide() && m_columnEdges[column] < x && x < m_columnEdges[column + 1] &&
+            m_rowEdges[row] < z && z < m_rowEdges[row + 1]) {
+            m_cache = &m_leaves[ColumnBits(column) ^ RowBits(row)];
+            return m_cache;
+        }
         const math::box& root = RootBox();
         m_cache = FindLeaf(0, x, z, root.Origin - root.Size, root.Origin + root.Size);
         return m_cache;
@@ -310,6 +319,17 @@ protected:
     void CollectLeavesNear(float x0, float z0, float x1, float z1, float reach, common::GrowArray<Leaf>& out,
                            const LeafTest& test) {
         Empty(out);
+        ForLeavesNear(x0, z0, x1, z1, reach, [&out, &test](Leaf& leaf) {
+            if (test(leaf)) {
+                out.PushBack(&leaf);
+            }
+        });
+    }
+    // Visits, in leaf order, every leaf whose x-z square comes within `reach` and math::Epsilon
+    // of the rectangle x0..x1, z0..z1 on either axis (as CollectNear lists them for a test that
+    // accepts all of these), without listing them.
+    template <class Visit>
+    void ForLeavesNear(float x0, float z0, float x1, float z1, float reach, const Visit& visit) {
         if (m_leaves.empty()) {
             return;
         }
@@ -333,19 +353,30 @@ protected:
         }
         const std::int64_t area = std::int64_t(within.X1 - within.X0 + 1) * (within.Z1 - within.Z0 + 1);
         if (area > kDirectArea) {
-            VisitRectangle(0, 0, 0, 0, within, out, test);
+            VisitRectangle(0, 0, 0, 0, within, visit);
             return;
         }
         // A few leaves are reached straight from their columns and rows, then put in leaf order.
+        std::uint32_t indices[kDirectArea];
+        std::size_t count = 0;
         for (std::int32_t z = within.Z0; z <= within.Z1; ++z) {
+            const std::uint64_t row = RowBits(z);
             for (std::int32_t x = within.X0; x <= within.X1; ++x) {
-                Leaf& leaf = m_leaves[static_cast<std::size_t>(LeafIndex(x, z))];
-                if (test(leaf)) {
-                    out.PushBack(&leaf);
-                }
+                indices[count++] = static_cast<std::uint32_t>(ColumnBits(x) ^ row);
             }
         }
-        std::sort(out.begin(), out.end());
+        // Insertion sort: a rectangle's rows come nearly in order.
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::uint32_t index = indices[i];
+            std::size_t j = i;
+            for (; j > 0 && indices[j - 1] > index; --j) {
+                indices[j] = indices[j - 1];
+            }
+            indices[j] = index;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            visit(m_leaves[indices[i]]);
+        }
     }
 
 private:
@@ -363,8 +394,7 @@ protected:
         return std::isnan(a) || std::isnan(b) ? std::numeric_limits<float>::quiet_NaN() : std::max(a, b);
     }
 
-private:
-
+    // `out` emptied with storage of CollectCapacity slots (see Collect).
     static void Empty(common::GrowArray<Leaf>& out) {
         if (out.Capacity() == CollectCapacity) {
             out.Clear();
@@ -374,10 +404,13 @@ private:
         }
     }
 
+private:
+
     std::int32_t LeafSide() const { return std::int32_t(1) << m_depth; }
 
-    // Up to this many leaves a rectangle is listed leaf by leaf rather than walked.
-    static constexpr std::int64_t kDirectArea = 64;
+    // Up to this many leaves a rectangle is listed leaf by leaf and sorted rather than walked:
+    // beyond, the sort costs more than the walk.
+    static constexpr std::int64_t kDirectArea = 16;
 
     // The bits of v spread to the even bit positions.
     static std::uint64_t SpreadBits(std::uint64_t v) {
@@ -389,12 +422,13 @@ private:
         v = (v | (v << 1)) & 0x5555555555555555ull;
         return v;
     }
-    // The index of the leaf at column x and row z. At every level the quadrants run (-x, +z),
-    // (+x, +z), (+x, -z), (-x, -z): the high bit of a quadrant's number is "low z", the low bit
-    // "high x" differs from it.
-    std::int64_t LeafIndex(std::int32_t x, std::int32_t z) const {
-        const std::uint64_t lowZ = ~static_cast<std::uint64_t>(z) & (static_cast<std::uint64_t>(LeafSide()) - 1);
-        return static_cast<std::int64_t>(SpreadBits(static_cast<std::uint64_t>(x) ^ lowZ) | (SpreadBits(lowZ) << 1));
+    // The index of the leaf at column x and row z is ColumnBits(x) ^ RowBits(z). At every level
+    // the quadrants run (-x, +z), (+x, +z), (+x, -z), (-x, -z): the high bit of a quadrant's
+    // number is "low z", the low bit "high x" differs from it.
+    static std::uint64_t ColumnBits(std::int32_t x) { return SpreadBits(static_cast<std::uint64_t>(x)); }
+    std::uint64_t RowBits(std::int32_t z) const {
+        const std::uint64_t lowZ = SpreadBits(~static_cast<std::uint64_t>(z) & (static_cast<std::uint64_t>(LeafSide()) - 1));
+        return lowZ ^ (lowZ << 1);
     }
 
     // The edges of the leaves' squares along one axis, halved as AssignBoxes halves the boxes.
@@ -422,9 +456,9 @@ private:
     // Node `k` of its level (numbered as the leaves are), at column x and row z of that level's
     // grid. A node whose leaves all lie in the rectangle lists them from their run, which is in
     // leaf order.
-    template <class Test>
+    template <class Visit>
     void VisitRectangle(std::int32_t level, std::int64_t k, std::int32_t x, std::int32_t z,
-                        const LeafRectangle& within, common::GrowArray<Leaf>& out, const Test& test) {
+                        const LeafRectangle& within, const Visit& visit) {
         const std::int32_t shift = m_depth - level;
         const std::int32_t x0 = x << shift;
         const std::int32_t x1 = x0 + (std::int32_t(1) << shift) - 1;
@@ -437,18 +471,15 @@ private:
             const std::int64_t first = k << (2 * shift);
             const std::int64_t end = (k + 1) << (2 * shift);
             for (std::int64_t i = first; i < end; ++i) {
-                Leaf& leaf = m_leaves[static_cast<std::size_t>(i)];
-                if (test(leaf)) {
-                    out.PushBack(&leaf);
-                }
+                visit(m_leaves[static_cast<std::size_t>(i)]);
             }
             return;
         }
         // The quadrants of SplitBox: (-x, +z), (+x, +z), (+x, -z), (-x, -z).
-        VisitRectangle(level + 1, 4 * k, 2 * x, 2 * z + 1, within, out, test);
-        VisitRectangle(level + 1, 4 * k + 1, 2 * x + 1, 2 * z + 1, within, out, test);
-        VisitRectangle(level + 1, 4 * k + 2, 2 * x + 1, 2 * z, within, out, test);
-        VisitRectangle(level + 1, 4 * k + 3, 2 * x, 2 * z, within, out, test);
+        VisitRectangle(level + 1, 4 * k, 2 * x, 2 * z + 1, within, visit);
+        VisitRectangle(level + 1, 4 * k + 1, 2 * x + 1, 2 * z + 1, within, visit);
+        VisitRectangle(level + 1, 4 * k + 2, 2 * x + 1, 2 * z, within, visit);
+        VisitRectangle(level + 1, 4 * k + 3, 2 * x, 2 * z, within, visit);
     }
 
     template <class Test>
