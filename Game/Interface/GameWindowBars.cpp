@@ -163,14 +163,13 @@ void GameWindow::DrawStatusBars(const map::MapObject& mapObject, float depth) {
     }
 }
 
-void GameWindow::DrawOverlays(float depth) {
+void GameWindow::DrawSelectionBars(float depth) {
     for (const map::MapObjectPtr& object : map::GameMap::Instance().GetSelection()) {
         DrawStatusBars(*object, depth);
     }
     if (m_hoverObject && m_hoverObject->GetId() != 0 && (m_hoverObject->GetFlags() & Types::Selected) == 0) {
         DrawStatusBars(*m_hoverObject, depth);
     }
-    DrawSelectionBox(depth);
 }
 
 void GameWindow::DrawSelectionBox(float depth) const {
