@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BaseComponents/StringTable.h"
-#include "Engine/EngineTestSupport.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/WindowModeSwitcher.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
 #include "GUI/InterfaceScale.h"
@@ -39,16 +39,20 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr std::int32_t kUnits = 200;
 
-using enginetest::Folder;
+poly::PolyContext Folder(const fs::path& path) {
+    return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
+}
 
 struct Scene {
     Scene() {
         const fs::path media = fs::path(VHT_SOURCE_DIR) / "Media";
         poly::CreateVFS();
         poly::GetVFS().Mount(L"Effects/", Folder(media / "Effects"));
+        poly::GetVFS().Mount(L"Fonts/", Folder(media / "Fonts"));
         renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
         renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
         testunits::RegisterTestUnitArchives();
+        // The demo mission makes the file system anew: the fonts come back after it.
         demo = std::make_unique<testsupport::DemoMission>(L"", testsupport::DemoMission::ListFolder::TestData, renderer);
         poly::GetVFS().Mount(L"Fonts/", Folder(media / "Fonts"));
         common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
@@ -129,6 +133,7 @@ void BM_GameWindowFrame(benchmark::State& state) {
         scene.Finish();
     }
     state.counters["selected"] = static_cast<double>(map::GameMap::Instance().GetSelection().Size());
+    state.counters["in view"] = static_cast<double>(Mission::Instance().MainView->Units.Size());
 }
 BENCHMARK(BM_GameWindowFrame)->Unit(benchmark::kMillisecond);
 
