@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "BaseComponents/StringTable.h"
+#include "Game/GameApplication/GameApplication.h"
+#include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/GameObjectTypes.h"
 #include "GUI/WindowManager.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
@@ -34,16 +37,31 @@ bool GameWindow::SelectionBox::Spans(std::int32_t pixels) const {
     return std::abs(X0 - X1) >= pixels && std::abs(Y0 - Y1) >= pixels;
 }
 
-GameWindow::GameWindow() : m_hoverObject(map::GetNullObject()) {
+// The order marks and the damage diagram's effect come with the orders and the overlays that
+// use them.
+GameWindow::GameWindow()
+    : m_mission(Mission::Instance()),
+      m_map(map::GameMap::Instance()),
+      m_hoverObject(map::GetNullObject()),
+      m_hoverObjectInWindow(map::GetNullObject()),
+      m_pauseText(common::StringTable::Instance().GetString(PauseTextId)) {
     m_box.Reset();
     g_current = this;
 }
 
 GameWindow::~GameWindow() {
+    // The recordings of the mission are finished before its world goes.
+    GameApplication::Instance().OnMissionEnded();
     m_box.Reset();
     if (m_hoverObject && m_hoverObject->GetId() != 0) {
         m_hoverObject->SetFlags(kHighlighted, false);
     }
+    m_hoverObject.reset();
+    m_hoverObjectInWindow.reset();
+    m_groups = {};
+    m_groupNumbers.clear();
+    m_boxStartSelection.clear();
+    m_mission.Clear();
     if (g_current == this) {
         g_current = nullptr;
     }

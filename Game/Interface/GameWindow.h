@@ -1,8 +1,11 @@
 #pragma once
-// The window a mission runs in: it covers the root screen's client area, finds what lies under
-// the pointer (the pick) and lets the player select own objects by click, Shift-click, a
-// rubber-band box, a double click on a unit type and the ten control groups, and it draws the
-// status bars of the selected objects and of the one under the pointer over the battlefield.
+// The window a mission runs in: it covers the root screen's client area, starts the mission
+// behind the loading screen, keeps the camera moving, draws the battlefield through the mission's
+// camera with its particles, finds what lies under the pointer (the pick) and lets the player
+// select own objects by click, Shift-click, a rubber-band box, a double click on a unit type and
+// the ten control groups, and it draws the status bars of the selected objects and of the one
+// under the pointer over the battlefield. It tells its top-level window (the root screen) of the
+// mission's progress through notifications with its control id.
 //
 // The selection itself is the game map's (map::GameMap); this window only decides what joins or
 // leaves it. Main thread only.
@@ -16,8 +19,12 @@
 #include "BaseComponents/math/Frustrum.h"
 #include "BaseComponents/math/Ray.h"
 #include "BaseComponents/math/Vector.h"
+#include "BaseComponents/poly/PolyContext.h"
+#include "Engine/Texture.h"
 #include "GUI/Window.h"
 #include "GameComponents/map/MapObject.h"
+
+class Mission;
 
 namespace map {
 class GameMap;
@@ -106,14 +113,79 @@ public:
         NotifyPlayersLoaded = 1006,
     };
 
-    // The process-wide pointer names this window while it lives.
+    // The frames whose durations the camera's movement is averaged over.
+    static constexpr std::size_t FrameTimeCount = 40;
+    // The interface textures of the soldier icons, the cargo and the bonuses, in this order.
+    static constexpr std::size_t IconTextureCount = 3;
+    static const wchar_t* const IconTextureNames[IconTextureCount];
+    // The string table's "Pause".
+    static constexpr int PauseTextId = 2000;
+    static constexpr const wchar_t* PauseFont = L"arial_20";
+    static constexpr std::uint32_t PauseColour = 0x80ffff00;
+    // The music of the battlefield, in the mission's music channel.
+    static constexpr const wchar_t* BattleMusic = L"ambi/battleambient.ogg";
+    static constexpr int MenuMusicChannel = 0;
+    static constexpr int MissionMusicChannel = 1;
+    // Key codes the window takes before the windows under it.
+    static constexpr int KeyTab = 15;
+    static constexpr int KeyEnter = 28;
+    // The play area lies this far inside the application's client rectangle.
+    static constexpr float PlayAreaInset = 10.0f;
+
+    // The process-wide pointer names this window while it lives; the pause text is fetched.
     GameWindow();
+    // Tells the application that the mission ended (its recordings), resets the box and
+    // clears the mission.
     ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
     // The live game window, or null.
     static GameWindow* Current();
+
+    // ---- The mission ------------------------------------------------------------------------
+    // Starts the mission `missionFile` of the type (1 single, 2 network, 3 campaign) into
+    // Mission::Instance(); the map loaded (NotifyMapLoaded), the camera set up on the main
+    // viewport with the mission's light, the players loaded (NotifyPlayersLoaded), the turn
+    // state reset, the interface ready (NotifyInterfaceReady), laid out, the camera at the local
+    // player's default position. Saved games are not built yet: a non-empty `savedGame` says so
+    // and loads nothing. False, with no notification, when no mission is loaded after the start
+    // (the mission reported its failure and cleared itself).
+    bool LoadMission(std::int32_t type, const std::wstring& missionFile, const std::wstring& savedGame,
+                     const poly::PolyContext& folder);
+    // Per frame, nothing while no mission runs: the camera moves on by the average frame time
+    // once per epoch of the mission's clock, then the view, the pick, the objects' animations
+    // and the fog texture are brought up to date.
+    void UpdateMission();
+    // Before drawing, nothing while no mission runs: the objects in view into the shadow map,
+    // without fog.
+    void RenderShadows();
+    // The game clock paused or resumed, the sounds and the mission's music with it; nothing
+    // while input is locked.
+    void TogglePause();
+    bool IsPaused() const { return m_paused; }
+    // Set by the root screen: recorded input drives the mission, the camera is left to it.
+    void SetActionPlayback(bool on) { m_actionPlayback = on; }
+    bool IsActionPlayback() const { return m_actionPlayback; }
+    // Each simulation step: the system cursor in the foreground window's client coordinates
+    // becomes the pointer, then the pick is refreshed.
+    void PollCursor();
+    // The application's client rectangle inset by PlayAreaInset, from the last layout.
+    const gui::Rect& GetPlayArea() const { return m_playArea; }
+    // The interface texture of IconTextureNames[i]; null when the interface has no such file.
+    const render::TexturePtr& GetIconTexture(std::size_t i) const { return m_iconTextures[i]; }
+
+    // ---- gui::Window --------------------------------------------------------------------------
+    // The battlefield, then the status bars, the pause text, the particles and the rubber-band
+    // frame; nothing while no mission runs.
+    void Draw(float step) override;
+    // Shown: the sounds resume and the battlefield's music takes over from the menu's.
+    void OnShow(bool show) override;
+    // The layout: the play area and the camera on the renderer's main viewport, the pick
+    // refreshed; nothing while no mission runs.
+    void BuildHitMask() override;
+    // Tab (without Alt) and Enter are the window's own keys.
+    bool PreTranslateMessage(const gui::Message& message) override;
 
     // ---- The pick and the selection ---------------------------------------------------------
     // The camera the pick rays leave from and the viewport they cross (client pixels).
@@ -172,13 +244,15 @@ public:
     // The rows stacked downward from the anchor, the frame's first; none for what shows no bars.
     // The first row is the frame: its fraction is 1 and its height covers every row after it.
     static std::vector<BarRow> MakeBarRows(const BarSource& source);
-    // DrawStatusBars for each selected object and the hover object; the rubber-band frame.
-    void DrawOverlays(float depth);
+    // DrawStatusBars for each selected object, then the hover object.
+    void DrawSelectionBars(float depth);
     void DrawStatusBars(const map::MapObject& object, float depth);
     void DrawSelectionBox(float depth) const;
 
     // ---- State read by the orders, the cursor and the tests ------------------------------------
     const map::MapObjectPtr& GetHoverObject() const { return m_hoverObject; }
+    // The hover object while the pointer is over this window.
+    const map::MapObjectPtr& GetHoverObjectInWindow() const { return m_hoverObjectInWindow; }
     const math::vec3& GetPickedPoint() const { return m_pickedPoint; }
     bool IsPickedPointValid() const { return m_pickedPointValid; }
     bool IsPointUnreachable() const { return m_pointUnreachable; }
@@ -200,6 +274,13 @@ private:
     // The box frustum from the camera through the client rectangle.
     math::frustrum BoxVolume(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
 
+    // The pause text centred on the screen.
+    void DrawPauseText(float depth) const;
+    // The camera on the renderer's main viewport: the pick rays follow it.
+    void FitCameraToViewport();
+
+    Mission& m_mission;
+    map::GameMap& m_map;
     const math::BaseCamera* m_camera = nullptr;
     float m_viewportWidth = 1.0f;
     float m_viewportHeight = 1.0f;
@@ -207,6 +288,7 @@ private:
     float m_mouseY = 0.0f;
     bool m_mouseMoved = false;
     map::MapObjectPtr m_hoverObject;
+    map::MapObjectPtr m_hoverObjectInWindow;
     math::vec3 m_pickedPoint;
     bool m_pickedPointValid = false;
     bool m_pointUnreachable = false;
@@ -217,4 +299,21 @@ private:
     std::array<Group, GroupCount> m_groups;
     // Object id -> its group.
     std::map<std::int32_t, std::int32_t> m_groupNumbers;
+    // Armed order, mouse mode, edge scrolling and its directions: the input of the orders and
+    // the camera control, reset when a mission loads.
+    std::int32_t m_armedOrder = 0;
+    std::int32_t m_mouseMode = 0;
+    bool m_edgeScrolling = false;
+    std::int32_t m_scrollX = 0;
+    std::int32_t m_scrollY = 0;
+    gui::Rect m_playArea;
+    bool m_pathGridDrawing = false;
+    bool m_actionPlayback = false;
+    bool m_paused = false;
+    // The mission clock's epoch at which the camera last moved.
+    std::int32_t m_lastCameraTime = 0;
+    std::array<float, FrameTimeCount> m_frameTimes{};
+    std::size_t m_frameTimeIndex = 0;
+    std::array<render::TexturePtr, IconTextureCount> m_iconTextures;
+    std::wstring m_pauseText;
 };

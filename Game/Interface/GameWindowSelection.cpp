@@ -62,6 +62,9 @@ void GameWindow::RefreshPick() {
     }
     SetHoverObject(hit);
     const bool underPointer = gui::WindowManager::Instance().GetHoverWindow() == this;
+    if (underPointer) {
+        m_hoverObjectInWindow = hit;
+    }
     m_pointUnreachable = false;
     if (underPointer && !Map().GetSelection().Empty()) {
         m_pointUnreachable = true;

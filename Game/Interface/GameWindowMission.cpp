@@ -1,0 +1,307 @@
+// The mission in the window: starting it, the per-frame update of the camera and the view, the
+// shadow pass, drawing the battlefield, pausing, the music, the layout and the window's own keys.
+
+#include <algorithm>
+#include <numeric>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/MsgBox.h"
+#include "BaseComponents/math/Constants.h"
+#include "BaseComponents/poly/PolyPath.h"
+#include "Engine/Renderer.h"
+#include "Engine/sound/SoundManager.h"
+#include "Game/GameApplication/GameApplication.h"
+#include "Game/Interface/GameWindow.h"
+#include "GUI/ResourceManager.h"
+#include "GUI/WindowManager.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/managers/TimeManager.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/ViewCache.h"
+#include "GameComponents/partsys/PartSysManager.h"
+#include "Platform/win32/Window.h"
+#include "Platform/win32/WindowInput.h"
+
+namespace {
+
+using Types = objects::GameObjectTypes;
+
+constexpr wchar_t kSavedGamesNotBuilt[] = L"Loading saved games is not built yet.";
+constexpr wchar_t kMapNotPrepared[] = L"Map is not prepared";
+// The game clock's epochs per second, which the mission's own clock is counted in too.
+constexpr float kEpochsPerSecond = 10.0f;
+// The map's decal cutting gets this share of the average frame.
+constexpr float kDecalShare = 1.0f / 3.0f;
+
+render::Renderer* TheRenderer() { return render::g_renderer; }
+
+// As the mission reports its loading failures: a message box while it shows them, else the log.
+void ReportLoadFailure(const Mission& mission, const std::wstring& text) {
+    if (mission.ShowMessageBoxes) {
+        common::msgbox(L"%s", L"", common::msgbox::TaskModal | common::msgbox::IconInformation) % text;
+    } else {
+        debug::WriteLogLine(text);
+    }
+}
+
+bool IsLong(const math::vec3& v) { return v.Length() > math::Epsilon; }
+
+}  // namespace
+
+const wchar_t* const GameWindow::IconTextureNames[IconTextureCount] = {L"soldier_icons.dds", L"cargo.dds",
+                                                                       L"bonus.dds"};
+
+bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile, const std::wstring& savedGame,
+                             const poly::PolyContext& /*folder*/) {
+    render::Renderer* renderer = TheRenderer();
+    // 1. Full screen: load errors go to the log only, a message box would hide behind the game.
+    if (renderer != nullptr && !renderer->IsWindowed()) {
+        m_mission.ShowMessageBoxes = false;
+    }
+    // 2. The mission, or (not built yet) the saved game.
+    if (!savedGame.empty()) {
+        ReportLoadFailure(m_mission, kSavedGamesNotBuilt);
+        return false;
+    }
+    try {
+        m_mission.NewMission(type, missionFile);
+    } catch (const common::exception& failure) {
+        // A name the mission refuses: reported as its other failures are, nothing loaded.
+        ReportLoadFailure(m_mission, failure.GetMessage());
+        m_mission.Clear();
+    }
+    if (!m_mission.IsLoaded()) {
+        return false;
+    }
+    // 3, 4.
+    if (!m_map.Prepared && renderer != nullptr) {
+        renderer->AddScreenLogLine(kMapNotPrepared);
+    }
+    NotifyTopLevel(NotifyMapLoaded);
+    // 5. The camera on the main viewport, the mission's view of it recomputed, its light.
+    FitCameraToViewport();
+    if (renderer != nullptr) {
+        renderer->SetLight(&m_mission.MainLight);
+    }
+    // 6.
+    SetHoverObject(map::GetNullObject());
+    m_hoverObjectInWindow = map::GetNullObject();
+    NotifyTopLevel(NotifyPlayersLoaded);
+    // 7. The turn state reset; the interface's icon textures where the interface has them.
+    m_mission.Start();
+    // The mission's files give the units their places but no drawn placement on the ground:
+    // each is set on its ground now, as a unit that moves is, else a vehicle that has not moved
+    // yet is drawn at the map's origin. Every peer does the same before the first epoch.
+    m_map.ObjectIndex.ForKinds(Types::KindUnit, Types::KindSpecial, [](map::MapObject* object) {
+        if (auto* placed = dynamic_cast<objects::GameObject*>(object)) {
+            placed->ForceFixPlacement();
+        }
+    });
+    const poly::PolyContext& resources = gui::ResourceManager::Instance().GetFolder();
+    for (std::size_t i = 0; i < IconTextureCount; ++i) {
+        m_iconTextures[i].reset();
+        if (resources && resources.FileExists(poly::PolyPath(IconTextureNames[i]))) {
+            m_iconTextures[i] = render::TexturePtr(new render::Texture(IconTextureNames[i], resources, 0));
+        }
+    }
+    // 8. The in-game panels come with their own windows; none is made yet.
+    NotifyTopLevel(NotifyInterfaceReady);
+    // 9. Fresh groups and input state. The cursor follows the pick once orders are offered.
+    for (Group& group : m_groups) {
+        group = Group();
+    }
+    m_groupNumbers.clear();
+    m_mouseMode = 0;
+    m_armedOrder = 0;
+    m_edgeScrolling = false;
+    m_scrollX = 0;
+    m_scrollY = 0;
+    // 10.
+    BuildHitMask();
+    // 12. The local player's own opening view, when the mission gives one.
+    if (const objects::PlayerPtr player = managers::GetCurrentPlayer()) {
+        const math::CameraPosition& view = player->DefaultCameraPosition;
+        if (IsLong(view.Dir) && IsLong(view.Up)) {
+            m_mission.SetCameraView(view.Eye, view.Dir, view.Up);
+        }
+    }
+    return true;
+}
+
+void GameWindow::FitCameraToViewport() {
+    render::Renderer* renderer = TheRenderer();
+    map::MapCamera& camera = m_mission.MainCamera;
+    if (renderer != nullptr) {
+        const render::Viewport& viewport = renderer->GetViewport();
+        camera.SetViewport(viewport);
+        SetView(&camera, static_cast<float>(viewport.Width), static_cast<float>(viewport.Height));
+    } else {
+        SetView(&camera, m_viewportWidth, m_viewportHeight);
+    }
+    camera.Changed = true;
+    m_mission.ViewNeedsUpdate = true;
+    m_mission.UpdateCameraLimits(true);
+    m_mission.RefreshMainView(true);
+    m_mission.UpdateView();
+    m_mission.UpdateListener();
+}
+
+void GameWindow::UpdateMission() {
+    if (!m_mission.IsLoaded()) {
+        return;
+    }
+    const common::Timer& clock = m_mission.MissionTimer;
+    const auto t = static_cast<std::int32_t>(kEpochsPerSecond * clock.ScaledSeconds);
+    // The camera's own movement, paced by the mission's clock; recorded input moves it itself.
+    if (!m_actionPlayback && m_lastCameraTime < t) {
+        m_lastCameraTime = t;
+        m_frameTimes[m_frameTimeIndex] = clock.StepSeconds;
+        m_frameTimeIndex = (m_frameTimeIndex + 1) % FrameTimeCount;
+        const float average = std::accumulate(m_frameTimes.begin(), m_frameTimes.end(), 0.0f) /
+                              static_cast<float>(FrameTimeCount);
+        m_mission.UpdateCameraLimits(false);
+        m_mission.UpdateCameraMotion(average);
+        m_map.Decals.TimeBudget = average * kDecalShare;
+    }
+    // The view, the pick, the objects' animations and the fog of war brought up to date.
+    m_mission.RefreshMainView(true);
+    m_mission.UpdateView();
+    RefreshPick();
+    if (m_mission.MainView != nullptr) {
+        m_mission.MainView->UpdateAnimations();
+    }
+    m_map.Visibility.UpdateFogTexture();
+}
+
+void GameWindow::RenderShadows() {
+    render::Renderer* renderer = TheRenderer();
+    if (!m_mission.IsLoaded() || renderer == nullptr || m_mission.MainView == nullptr) {
+        return;
+    }
+    renderer->BeginShadowMap(render::TexturePtr());
+    renderer->EnableFog(false);
+    m_mission.MainView->RenderShadow();
+    renderer->EndShadowMap();
+}
+
+void GameWindow::Draw(float step) {
+    render::Renderer* renderer = TheRenderer();
+    if (!m_mission.IsLoaded() || renderer == nullptr || m_mission.MainView == nullptr) {
+        return;
+    }
+    const float depth = GetDepth(step);
+    // 1.
+    renderer->SetCamera(&m_mission.MainCamera);
+    renderer->SetFog(m_mission.Fog);
+    // 2. The ground, then the objects (and in debug drawing the path grid and their lines).
+    map::ViewCache& view = *m_mission.MainView;
+    m_map.Render(view);
+    view.Render();
+    if (GameApplication::Instance().IsDebugDrawing()) {
+        if (m_pathGridDrawing) {
+            m_map.RenderGridDebug(view);
+        }
+        view.RenderDebug();
+    }
+    // 4, 5.
+    DrawSelectionBars(depth);
+    if (m_paused) {
+        DrawPauseText(depth);
+    }
+    // 6.
+    partsys::PartSysManager& particles = partsys::PartSysManager::Instance();
+    particles.Update();
+    particles.FillBuffers();
+    particles.DrawBuffers();
+    DrawSelectionBox(depth);
+}
+
+void GameWindow::DrawPauseText(float depth) const {
+    render::Renderer* renderer = TheRenderer();
+    int width = 0;
+    int height = 0;
+    renderer->MeasureText(m_pauseText, PauseFont, width, height);
+    const render::Viewport& viewport = renderer->GetViewport();
+    const float x = (static_cast<float>(viewport.Width) - static_cast<float>(width)) * 0.5f;
+    const float y = (static_cast<float>(viewport.Height) - static_cast<float>(height)) * 0.5f;
+    renderer->DrawText(m_pauseText, PauseFont, math::vec3(x, y, depth), PauseColour);
+}
+
+void GameWindow::TogglePause() {
+    if (m_inputLocked) {
+        return;
+    }
+    m_mission.TogglePause();
+    sound::SoundManager& sounds = sound::SoundManager::Instance();
+    m_paused = m_mission.IsPaused();
+    if (m_paused) {
+        sounds.PauseAll();
+        sounds.FadeMusic(MissionMusicChannel);
+    } else {
+        sounds.ResumeAll();
+        sounds.StartMusic(MissionMusicChannel);
+    }
+}
+
+void GameWindow::OnShow(bool show) {
+    if (!show) {
+        return;
+    }
+    sound::SoundManager& sounds = sound::SoundManager::Instance();
+    sounds.ResumeAll();
+    // A missing music file is logged by the sound manager and leaves the channel silent.
+    sounds.PlayMusic(MissionMusicChannel, BattleMusic);
+    sounds.FadeMusic(MenuMusicChannel);
+    if (!m_paused) {
+        sounds.StartMusic(MissionMusicChannel);
+    }
+}
+
+void GameWindow::BuildHitMask() {
+    if (!m_mission.IsLoaded()) {
+        return;
+    }
+    const win32::RECT& client = GameApplication::Instance().GetClientRect();
+    m_playArea = gui::Rect(static_cast<float>(client.left) + PlayAreaInset, static_cast<float>(client.top) + PlayAreaInset,
+                           static_cast<float>(client.right) - PlayAreaInset,
+                           static_cast<float>(client.bottom) - PlayAreaInset);
+    FitCameraToViewport();
+    RefreshPick();
+}
+
+bool GameWindow::PreTranslateMessage(const gui::Message& message) {
+    if (message.Type != gui::MsgKeyDown) {
+        return false;
+    }
+    const auto* key = message.Get<gui::DefKeyData>();
+    if (key == nullptr) {
+        return false;
+    }
+    // The strategic map (Tab) and the chat line (Enter) are the window's own keys; until those
+    // panels exist the keys open nothing, but they still go no further.
+    if (key->Key == KeyTab && (key->Flags & gui::ModAlt) == 0) {
+        debug::WriteLogLine(L"The strategic map is not built yet.");
+        return true;
+    }
+    if (key->Key == KeyEnter) {
+        debug::WriteLogLine(L"The chat line is not built yet.");
+        return true;
+    }
+    return false;
+}
+
+void GameWindow::PollCursor() {
+    win32::POINT point{};
+    if (!win32::GetCursorPos(&point)) {
+        return;
+    }
+    if (const win32::HWND foreground = win32::GetForegroundWindow()) {
+        win32::ScreenToClient(foreground, &point);
+    }
+    SetMousePosition(static_cast<float>(point.x), static_cast<float>(point.y));
+    RefreshPick();
+}

@@ -1,0 +1,172 @@
+// A frame of the game window on Mesa at 1024 x 768 over the demo map with 200 trucks of the
+// player in view, all of them selected so that every status bar is drawn: the window's update
+// (camera, view, pick, animations, fog of war), its shadow pass and its drawing through the
+// interface (ground, objects, bars, particles), against the same frame without the window: the
+// view prepared, the animations, the shadow pass, the ground, the objects and the particles
+// drawn alone. The difference is the window's own share of a frame.
+//
+// The rasteriser works on its own threads: both frames wait for it, the ratio is of the main
+// thread's CPU time (what the game's thread spends building and submitting the frame).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "BaseComponents/StringTable.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Engine/WindowModeSwitcher.h"
+#include "Engine/d3dRenderer/d3dRenderer.h"
+#include "GUI/InterfaceScale.h"
+#include "GUI/WindowManager.h"
+#include "Game/Interface/GameWindow.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/ViewCache.h"
+#include "GameComponents/partsys/PartSysManager.h"
+#include "Platform/d3d9/Testing.h"
+#include "Ratios.h"
+#include "support/DemoMission.h"
+#include "support/TestUnitArchive.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr std::int32_t kUnits = 200;
+
+poly::PolyContext Folder(const fs::path& path) {
+    return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
+}
+
+struct Scene {
+    Scene() {
+        const fs::path media = fs::path(VHT_SOURCE_DIR) / "Media";
+        poly::CreateVFS();
+        poly::GetVFS().Mount(L"Effects/", Folder(media / "Effects"));
+        poly::GetVFS().Mount(L"Fonts/", Folder(media / "Fonts"));
+        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
+        renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
+        testunits::RegisterTestUnitArchives();
+        // The demo mission makes the file system anew: the fonts come back after it.
+        demo = std::make_unique<testsupport::DemoMission>(L"", testsupport::DemoMission::ListFolder::TestData, renderer);
+        poly::GetVFS().Mount(L"Fonts/", Folder(media / "Fonts"));
+        common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
+        gui::WindowManager::Instance().GetQuadBatcher().Init();
+        gui::InterfaceScale = 1.0f;
+
+        managers::ObjectManager& manager = managers::ObjectManager::Instance();
+        map::GameMap& gameMap = map::GameMap::Instance();
+        std::vector<map::MapObjectPtr> trucks;
+        for (std::int32_t i = 0; i < kUnits; ++i) {
+            const math::vec3 at(-130.0f + 6.0f * static_cast<float>(i % 20), 6.0f, 10.0f + 8.0f * static_cast<float>(i / 20));
+            const objects::GameObjectPtr truck = manager.CreateObject(
+                L"Units/Vehicles/truck.dsc", demo->Players[0], objects::Transformation(at, math::AxisY, 0.1f * i));
+            truck->Flags |= objects::GameObject::Visible | objects::GameObject::Seen;
+            gameMap.AddObject(map::MapObjectPtr(truck.get()));
+            trucks.emplace_back(truck.get());
+        }
+        gameMap.FlushAddedObjects();
+        demo->Activate();
+        demo->Step(2);
+
+        // The mission as a loaded one looks to the window: named, its camera the main view.
+        Mission& mission = Mission::Instance();
+        mission.Name = L"Bench";
+        mission.MainView = &gameMap.GetView(gameMap.RegisterView(&mission.MainCamera));
+        mission.MainCamera.SetViewport(renderer->GetViewport());
+        mission.SetCameraView(math::vec3(-73.0f, 160.0f, -40.0f), math::Normalize(math::vec3(0.0f, -1.0f, 0.6f)),
+                              math::Normalize(math::vec3(0.0f, 0.6f, 1.0f)));
+        renderer->SetLight(&mission.MainLight);
+        game = std::make_unique<GameWindow>();
+        game->Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible,
+                                             gui::Rect(0, 0, kWidth, kHeight), nullptr, GameWindow::ControlId});
+        game->SetView(&mission.MainCamera, kWidth, kHeight);
+        gameMap.SetSelection(trucks);
+    }
+    ~Scene() {
+        map::GameMap::Instance().ClearSelection();
+        game.reset();
+        Mission::Instance().MainView = nullptr;
+        demo.reset();
+        gui::WindowManager::Instance().GetQuadBatcher().Release();
+        delete renderer;
+        render::g_renderer = nullptr;
+    }
+
+    void Clear() {
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+    }
+    void Finish() { d3d9::test::Finish(renderer->GetDevice()); }
+    // Every frame redraws placements, as a frame between two epochs does.
+    static void Stale() {
+        for (map::MapObject* object : map::GameMap::Instance().ObjectIndex.ByKind) {
+            object->SetFlags(objects::GameObject::RenderPlacementStale, true);
+        }
+    }
+
+    render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
+    render::d3dRender::d3dRenderer* renderer = nullptr;
+    std::unique_ptr<testsupport::DemoMission> demo;
+    std::unique_ptr<GameWindow> game;
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void BM_GameWindowFrame(benchmark::State& state) {
+    Scene& scene = TheScene();
+    for (auto _ : state) {
+        Scene::Stale();
+        scene.game->UpdateMission();
+        scene.game->RenderShadows();
+        scene.Clear();
+        gui::WindowManager::Instance().Render();
+        scene.renderer->RenderFrame();
+        scene.Finish();
+    }
+    state.counters["selected"] = static_cast<double>(map::GameMap::Instance().GetSelection().Size());
+    state.counters["in view"] = static_cast<double>(Mission::Instance().MainView->Units.Size());
+}
+BENCHMARK(BM_GameWindowFrame)->Unit(benchmark::kMillisecond);
+
+// Baseline: the map view and its objects drawn alone, shadows and particles included.
+void BM_Baseline_MapViewAndObjects(benchmark::State& state) {
+    Scene& scene = TheScene();
+    Mission& mission = Mission::Instance();
+    map::GameMap& gameMap = map::GameMap::Instance();
+    map::ViewCache& view = *mission.MainView;
+    partsys::PartSysManager& particles = partsys::PartSysManager::Instance();
+    for (auto _ : state) {
+        Scene::Stale();
+        gameMap.PrepareView(view);
+        view.UpdateAnimations();
+        scene.renderer->BeginShadowMap(render::TexturePtr());
+        view.RenderShadow();
+        scene.renderer->EndShadowMap();
+        scene.Clear();
+        scene.renderer->SetCamera(&mission.MainCamera);
+        gameMap.Render(view);
+        view.Render();
+        particles.Update();
+        particles.FillBuffers();
+        particles.DrawBuffers();
+        scene.renderer->RenderFrame();
+        scene.Finish();
+    }
+}
+BENCHMARK(BM_Baseline_MapViewAndObjects)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The window's share of a frame under 15 %: at most 1 / 0.85 of the frame without it.
+    return benchratios::Main(argc, argv, {{"BM_GameWindowFrame", "BM_Baseline_MapViewAndObjects", 1.18}});
+}

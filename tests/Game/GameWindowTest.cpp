@@ -1,0 +1,378 @@
+// The game window on the shipped demo mission, drawn by the Direct3D renderer on Mesa at
+// 1024 x 768: the start through LoadMission with its notifications and its refusals, the picture
+// after 20 frames against its reference, the player's units drawn where they stand, the bars over
+// two selected tanks, the pause text, and the pick on the mission's own map and units.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/StringTable.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/poly/Mounts.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Engine/D3DRendererFixture.h"
+#include "GUI/InterfaceScale.h"
+#include "GUI/WindowManager.h"
+#include "Game/Interface/GameWindow.h"
+#include "GameCommon/Mission.h"
+#include "GameCommon/MissionType.h"
+#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/managers/TimeManager.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapInfo.h"
+#include "GameComponents/map/ViewCache.h"
+#include "Network/Network.h"
+#include "support/LogCapture.h"
+#include "support/ReferencePicture.h"
+#include "support/ShippedMedia.h"
+#include "support/TempDir.h"
+#include "GameWindowTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using math::vec3;
+using objects::GameObject;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr std::int32_t kPlayer = 1;
+constexpr std::int32_t kEnemy = 2;
+constexpr std::uint32_t kHighlighted = 0x20000;
+const fs::path kReference = fs::path(VHT_TEST_DATA_DIR) / "Interface/game_1024x768.png";
+
+using gamewindowtest::NotifiedRoot;
+
+// The units of a player on the map, in the map's order.
+std::vector<objects::GameObjectPtr> UnitsOf(std::int32_t player) {
+    std::vector<objects::GameObjectPtr> units;
+    map::GameMap::Instance().ObjectIndex.ForKinds(GameObject::KindUnit, GameObject::KindUnit, [&](map::MapObject* o) {
+        auto* unit = static_cast<GameObject*>(o);
+        if (unit->PlayerId == player && (unit->Flags & (GameObject::Dead | GameObject::Dying)) == 0) {
+            units.emplace_back(unit);
+        }
+    });
+    return units;
+}
+
+bool IsTank(const GameObject& unit) { return unit.DescName.find(L"Units/Tanks/") == 0; }
+
+class GameWindowFrame : public enginetest::D3DRendererTest {
+protected:
+    GameWindowFrame() : m_log(m_work / "log.txt") {
+        testsupport::MountShippedFolders({L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"MapTextures/",
+                                          L"Decals/", L"Scripts", L"Textures/", L"Sounds/"});
+        poly::MountFolderTable(fs::path(VHT_SOURCE_DIR).wstring() + L"/Media", {{L"Missions/", L"Missions/"}});
+        // The map's work folder, the game's working folder.
+        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(m_work.Path().wstring() + L"/")));
+        common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
+        Start(nullptr, enginetest::TestMode(42, kWidth, kHeight));
+        gui::WindowManager::Instance().GetQuadBatcher().Init();
+        gui::InterfaceScale = 1.0f;
+        mission.ShowMessageBoxes = false;
+        // The turns run locally on a fixed step; the objects draw the same numbers every run.
+        network::Network& net = network::Network::Instance();
+        net.UseAdapter(nullptr);
+        net.StartGame();
+        mission.SetFixedStep(true);
+        managers::TimeManager::Instance().SetEpoch(0);
+        math::RandomNG::ClearHistory();
+        math::RandomNG::Synchronous().SetSeed(1);
+        window = std::make_unique<GameWindow>();
+        window->SetOwner(&root);
+        window->Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible,
+                                               gui::Rect(0, 0, kWidth, kHeight), nullptr, GameWindow::ControlId});
+    }
+    ~GameWindowFrame() override {
+        // The window clears the mission as it goes.
+        window.reset();
+        gui::WindowManager::Instance().DestroyAll();
+        gui::WindowManager::Instance().GetQuadBatcher().Release();
+        managers::TimeManager& clock = managers::TimeManager::Instance();
+        clock.GetTimer().Stop();
+        mission.SetFixedStep(false);
+        clock.SetEpoch(0);
+        mission.Epochs.LastEpoch = 0;
+    }
+
+    bool LoadDemo() { return window->LoadMission(MissionCampaign, L"Demo", L"", poly::PolyContext()); }
+    // The camera moved as a player moves it: from the east over the player's two tanks.
+    void LookOverTheUnits() {
+        mission.SetCameraView(vec3(-20.0f, 60.0f, 60.0f), math::Normalize(vec3(-80.0f, -54.0f, 0.0f)),
+                              math::Normalize(vec3(-54.0f, 80.0f, 0.0f)));
+    }
+
+    // One frame as the game runs it: the clocks on by a tenth of a second, the due epochs, the
+    // window's update, the shadow pass, the interface with the battlefield.
+    void Step() {
+        mission.StepTime(0.1f);
+        mission.Advance();
+        window->UpdateMission();
+        window->RenderShadows();
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        gui::WindowManager::Instance().Render();
+        renderer->RenderFrame();
+    }
+    std::vector<std::uint32_t> Frame() {
+        Step();
+        return BackBufferPixels();
+    }
+    // The same view of the ground alone.
+    std::vector<std::uint32_t> BareFrame() {
+        renderer->SetCamera(&mission.MainCamera);
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        map::GameMap::Instance().Render(*mission.MainView);
+        renderer->RenderFrame();
+        return BackBufferPixels();
+    }
+
+    // The pixel where the point is drawn; false off screen.
+    bool Project(const vec3& point, int& x, int& y) const {
+        math::vec4 clip(point, 1.0f);
+        clip.Transform(mission.MainCamera.ViewProjection);
+        if (clip.w <= 0.0f) {
+            return false;
+        }
+        x = static_cast<int>((clip.x / clip.w + 1.0f) * 0.5f * kWidth);
+        y = static_cast<int>((1.0f - clip.y / clip.w) * 0.5f * kHeight);
+        return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
+    }
+    static vec3 Centre(const GameObject& unit) {
+        return unit.CurrentState().Transformation.GetPosition() + vec3(0.0f, 1.0f, 0.0f);
+    }
+    static std::uint32_t At(const std::vector<std::uint32_t>& pixels, int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)];
+    }
+    // Pixels within `tolerance` of the colour in the square of half size `r` around (x, y).
+    static int CountNear(const std::vector<std::uint32_t>& pixels, int x, int y, int r, std::uint32_t colour,
+                         int tolerance) {
+        int count = 0;
+        for (int j = std::max(0, y - r); j < std::min(kHeight, y + r); ++j) {
+            for (int i = std::max(0, x - r); i < std::min(kWidth, x + r); ++i) {
+                count += testsupport::Within(At(pixels, i, j), colour, tolerance) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    // The pointer over the client point, the window under it.
+    void PointAt(float x, float y) {
+        gui::WindowManager::Instance().UpdateHover(gui::Point(x, y));
+        window->SetMousePosition(x, y);
+        window->RefreshPick();
+    }
+
+    testsupport::TempDir m_work;
+    testsupport::LogCapture m_log;
+    Mission& mission = Mission::Instance();
+    NotifiedRoot root;
+    std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(GameWindowFrame, TheDemoMissionStartsWithItsNotificationsAndThePlayersView) {
+    ASSERT_TRUE(LoadDemo()) << m_log.Contents();
+    EXPECT_EQ(root.Codes, (std::vector<int>{GameWindow::NotifyMapLoaded, GameWindow::NotifyPlayersLoaded,
+                                            GameWindow::NotifyInterfaceReady}));
+    EXPECT_EQ(mission.Name, L"Demo");
+    EXPECT_EQ(render::g_renderer->GetLight(), &mission.MainLight);
+    // The camera on the whole viewport, at the player's default view.
+    EXPECT_FLOAT_EQ(mission.MainCamera.Aspect, static_cast<float>(kWidth) / kHeight);
+    const math::CameraPosition& start = managers::GetCurrentPlayer()->DefaultCameraPosition;
+    const vec3 dir = math::Normalize(start.Dir);
+    EXPECT_NEAR((math::Normalize(mission.MainCamera.Dir) - dir).Length(), 0.0f, 0.05f);
+    EXPECT_EQ(window->GetHoverObject()->GetId(), 0);
+    EXPECT_EQ(managers::TimeManager::Instance().ProcessedEpoch, -1);  // started: the first advance runs epoch 0
+}
+
+TEST_F(GameWindowFrame, WhatLoadsNoMissionReportsAndReturnsFalseWithoutANotification) {
+    struct Case {
+        const wchar_t* file;
+        const wchar_t* saved;
+        const char* logged;
+    };
+    for (const Case c : {Case{L"NoSuchMission", L"", "NoSuchMission"}, Case{L"../Demo", L"", "no mission name"},
+                         Case{L"Demo", L"slot1.sav", "Loading saved games is not built yet."}}) {
+        SCOPED_TRACE(testing::Message() << c.logged);
+        EXPECT_FALSE(window->LoadMission(MissionCampaign, c.file, c.saved, poly::PolyContext()));
+        EXPECT_FALSE(mission.IsLoaded());
+        EXPECT_TRUE(root.Codes.empty());
+        EXPECT_NE(m_log.Contents().find(c.logged), std::string::npos) << m_log.Contents();
+    }
+    // Updating and drawing with no mission do nothing.
+    window->UpdateMission();
+    window->RenderShadows();
+    Frame();
+}
+
+TEST_F(GameWindowFrame, After20FramesThePlayersUnitsStandDrawnAndThePictureMatchesItsReference) {
+    ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
+    for (int i = 0; i < 19; ++i) {
+        Step();
+    }
+    const std::vector<std::uint32_t> drawn = Frame();
+    const std::vector<std::uint32_t> bare = BareFrame();
+    int shown = 0;
+    for (const objects::GameObjectPtr& unit : UnitsOf(kPlayer)) {
+        int x = 0;
+        int y = 0;
+        if (!unit->IsDrawable() || !Project(Centre(*unit), x, y)) {
+            continue;
+        }
+        ++shown;
+        EXPECT_FALSE(testsupport::Within(At(drawn, x, y), At(bare, x, y), 8)) << unit->Id << " at " << x << "," << y;
+    }
+    EXPECT_GE(shown, 2);
+    testsupport::ExpectLooksAsReference(kReference, drawn, kWidth, kHeight);
+}
+
+TEST_F(GameWindowFrame, TwoSelectedTanksShowGreenBarsAndPauseShowsItsText) {
+    ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
+    Step();
+    std::vector<map::MapObjectPtr> tanks;
+    for (const objects::GameObjectPtr& unit : UnitsOf(kPlayer)) {
+        int x = 0;
+        int y = 0;
+        if (tanks.size() < 2 && IsTank(*unit) && unit->IsDrawable() && Project(unit->GetTopPosition(), x, y)) {
+            tanks.emplace_back(unit.get());
+        }
+    }
+    ASSERT_EQ(tanks.size(), 2u);
+    const std::vector<std::uint32_t> plain = Frame();
+    map::GameMap::Instance().SetSelection(tanks);
+    const std::vector<std::uint32_t> selected = Frame();
+    for (const map::MapObjectPtr& tank : tanks) {
+        int x = 0;
+        int y = 0;
+        ASSERT_TRUE(Project(static_cast<GameObject&>(*tank).GetTopPosition(), x, y));
+        SCOPED_TRACE(tank->GetId());
+        EXPECT_GE(CountNear(selected, x, y, 40, GameWindow::HealthGreen, 20),
+                  CountNear(plain, x, y, 40, GameWindow::HealthGreen, 20) + 6);
+    }
+
+    // The pause text, yellow and half transparent, in the middle of the screen; gone again on
+    // resuming. Locked input (a movie) pauses nothing.
+    const auto yellow = [](const std::vector<std::uint32_t>& pixels) {
+        int count = 0;
+        for (int y = kHeight / 2 - 15; y < kHeight / 2 + 15; ++y) {
+            for (int x = kWidth / 2 - 40; x < kWidth / 2 + 40; ++x) {
+                const std::uint32_t p = At(pixels, x, y);
+                const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+                count += (r > b + 60 && g > b + 60) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    window->SetInputLocked(true);
+    window->TogglePause();
+    EXPECT_FALSE(window->IsPaused());
+    window->SetInputLocked(false);
+    window->TogglePause();
+    EXPECT_TRUE(window->IsPaused());
+    EXPECT_TRUE(mission.IsPaused());
+    const int paused = yellow(Frame());
+    window->TogglePause();
+    EXPECT_FALSE(mission.IsPaused());
+    const int resumed = yellow(Frame());
+    EXPECT_GT(paused, resumed + 30) << paused << " " << resumed;
+}
+
+TEST_F(GameWindowFrame, ThePickFindsTheGroundOwnUnitsNeverAHiddenEnemyAndWaterIsNoPlaceForATank) {
+    ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
+    Step();
+    // The ground under the pointer.
+    PointAt(512, 700);
+    ASSERT_TRUE(window->IsPickedPointValid());
+    vec3 ground;
+    ASSERT_TRUE(map::GameMap::Instance().IntersectTerrain(window->PickRay(512, 700), ground, 0));
+    EXPECT_NEAR((window->GetPickedPoint() - ground).Length(), 0.0f, 1e-3f);
+
+    // Over one of the player's tanks it hovers and is highlighted; over the ground again nothing.
+    objects::GameObjectPtr tank;
+    int x = 0;
+    int y = 0;
+    for (const objects::GameObjectPtr& unit : UnitsOf(kPlayer)) {
+        if (!tank && IsTank(*unit) && unit->IsDrawable() && Project(Centre(*unit), x, y)) {
+            tank = unit;
+        }
+    }
+    ASSERT_TRUE(tank);
+    PointAt(static_cast<float>(x), static_cast<float>(y));
+    EXPECT_EQ(window->GetHoverObject().get(), tank.get());
+    EXPECT_EQ(window->GetHoverObjectInWindow().get(), tank.get());
+    EXPECT_NE(tank->Flags & kHighlighted, 0u);
+    PointAt(512, 700);
+    EXPECT_EQ(window->GetHoverObject()->GetId(), 0);
+    EXPECT_EQ(tank->Flags & kHighlighted, 0u);
+
+    // The enemy the player does not see: the camera looks at it, the pointer on it, no hover.
+    objects::GameObjectPtr hidden;
+    for (const objects::GameObjectPtr& unit : UnitsOf(kEnemy)) {
+        if (!hidden && !unit->IsDrawable()) {
+            hidden = unit;
+        }
+    }
+    ASSERT_TRUE(hidden);
+    mission.LookAtPoint(hidden->CurrentState().Transformation.GetPosition());
+    Step();
+    ASSERT_TRUE(Project(Centre(*hidden), x, y));
+    PointAt(static_cast<float>(x), static_cast<float>(y));
+    EXPECT_TRUE(window->IsPickedPointValid());
+    EXPECT_EQ(window->GetHoverObject()->GetId(), 0);
+
+    // The tank selected: the ground under it is a destination, the water is not.
+    map::GameMap::Instance().SetSelection({map::MapObjectPtr(tank.get())});
+    mission.LookAtPoint(tank->CurrentState().Transformation.GetPosition());
+    Step();
+    ASSERT_TRUE(Project(tank->CurrentState().Transformation.GetPosition() + vec3(8.0f, 0.0f, 0.0f), x, y));
+    PointAt(static_cast<float>(x), static_cast<float>(y));
+    EXPECT_FALSE(window->IsPointUnreachable());
+    // The river west of the tanks: somewhere in view its bed lies well under the sea.
+    mission.LookAtPoint(vec3(-194.0f, 0.0f, 60.0f));
+    Step();
+    const float sea = map::MapInfo::Instance().SeaLevel;
+    bool water = false;
+    for (int j = 0; j < kHeight && !water; j += 16) {
+        for (int i = 0; i < kWidth && !water; i += 16) {
+            PointAt(static_cast<float>(i), static_cast<float>(j));
+            float height = 0.0f;
+            water = window->IsPickedPointValid() &&
+                    map::GameMap::Instance().GetGroundHeight(window->GetPickedPoint(), height) && height < sea - 1.0f;
+        }
+    }
+    ASSERT_TRUE(water) << "no water in view";
+    EXPECT_TRUE(window->IsPointUnreachable());
+}
+
+TEST(GameWindowKeys, TabWithoutAltAndEnterStayWithTheWindow) {
+    GameWindow window;
+    struct Case {
+        int type;
+        int key;
+        int flags;
+        bool taken;
+    };
+    for (const Case c : {Case{gui::MsgKeyDown, GameWindow::KeyTab, 0, true},
+                         Case{gui::MsgKeyDown, GameWindow::KeyTab, gui::ModAlt, false},
+                         Case{gui::MsgKeyDown, GameWindow::KeyEnter, 0, true},
+                         Case{gui::MsgKeyUp, GameWindow::KeyEnter, 0, false},
+                         Case{gui::MsgKeyDown, 30, 0, false}}) {
+        gui::Message message;
+        message.Type = c.type;
+        message.Data = gui::MsgDataPtr(new gui::DefKeyData(0, 0, c.key, c.flags));
+        EXPECT_EQ(window.PreTranslateMessage(message), c.taken) << c.type << " " << c.key << " " << c.flags;
+    }
+}
+
+}  // namespace
