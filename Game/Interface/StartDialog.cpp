@@ -41,6 +41,7 @@ constexpr int kMusicMission = 1;
 
 // What the flows that are not built yet say meanwhile.
 constexpr wchar_t kLoadingNotBuilt[] = L"Loading saved games is not built yet.";
+constexpr wchar_t kSavingNotBuilt[] = L"Saving games is not built yet.";
 constexpr wchar_t kBriefingNotBuilt[] = L"The briefing comes with the strategic map, which is not built yet";
 constexpr wchar_t kNetworkPlayersNotBuilt[] = L"Assigning the network players to the mission's players is not built yet";
 
@@ -133,6 +134,7 @@ GUI_BEGIN_MESSAGE_MAP(StartDialog, gui::Dialog)
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kContinueButton, OnContinue),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kNewGameButton, OnNewGame),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kLoadButton, OnLoadGame),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kSaveButton, OnSaveGame),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kGameBackButton, OnGameMenuBack),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kCampaignButton, OnCampaign),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kSingleMissionButton, OnSingleMission),
@@ -368,6 +370,8 @@ void StartDialog::OnCampaign(const gui::Message& /*message*/) {
         return;
     }
     if (!TakeNextCampaignMission()) {
+        // Played through: the next choice starts it over.
+        m_nextMission = 0;
         ShowMenu(PageGame);
         return;
     }
@@ -390,6 +394,11 @@ void StartDialog::OnLoadGame(const gui::Message& /*message*/) {
     if (RunSelector(GameSelectorDialog::ModeLoad)) {
         gui::MessageBox(this, kLoadingNotBuilt, gui::MessageBoxDialog::ButtonOk);
     }
+}
+
+void StartDialog::OnSaveGame(const gui::Message& /*message*/) {
+    ClickSound();
+    gui::MessageBox(this, kSavingNotBuilt, gui::MessageBoxDialog::ButtonOk);
 }
 
 // What a saved network game would start is not settled: the choice is not used.
@@ -644,6 +653,8 @@ void StartDialog::RunPendingEnd() {
         if (m_campaign && TakeNextCampaignMission()) {
             StartGame();
         } else {
+            // The campaign is over: choosing it again starts it over.
+            m_nextMission = 0;
             ShowMenu(PageGame);
         }
         break;

@@ -101,6 +101,8 @@ public:
     virtual void OnContinue(const gui::Message& message);
     virtual void OnNewGame(const gui::Message& message);
     virtual void OnLoadGame(const gui::Message& message);
+    // Saving games is not built yet: the button says so.
+    virtual void OnSaveGame(const gui::Message& message);
     virtual void OnGameMenuBack(const gui::Message& message);
     virtual void OnCampaign(const gui::Message& message);
     virtual void OnSingleMission(const gui::Message& message);

@@ -20,6 +20,7 @@
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/managers/TimeManager.h"
 #include "GameSelectorTestSupport.h"
 #include "Platform/win32/MessageBox.h"
 #include "Platform/win32/Window.h"
@@ -88,16 +89,14 @@ protected:
     void SetUp() override {
         apptest::Application::SetUp();
         const fs::path source(VHT_SOURCE_DIR);
-        // What the demo mission and the renderer read, from the source tree; the missions and
-        // the campaign list are the test's own.
+        // Copies of what the demo mission and the renderer read (the files stay in the working
+        // folder); the other missions and the campaign list are the test's own.
         for (const char* folder : {"Decals", "Effects", "Maps", "Models", "Particles", "Scripts", "Sounds", "Textures",
-                                   "GUI/Loaders"}) {
-            fs::create_directories((dir / "Media" / folder).parent_path());
-            fs::create_directory_symlink(source / "Media" / folder, dir / "Media" / folder);
+                                   "GUI/Loaders", "Missions/Campaign/Demo"}) {
+            fs::create_directories(dir / "Media" / folder);
+            fs::copy(source / "Media" / folder, dir / "Media" / folder, fs::copy_options::recursive);
         }
-        fs::create_directories(dir / "Media/Missions/Campaign");
         fs::create_directories(dir / "Media/Missions/Single");
-        fs::create_directory_symlink(source / "Media/Missions/Campaign/Demo", dir / "Media/Missions/Campaign/Demo");
         for (const char* file : {"Locale.lng", "Common.ini"}) {
             fs::copy_file(source / file, dir / file);
         }
@@ -112,7 +111,7 @@ protected:
             return m_renderer;
         });
         win32::SetMessageBoxObserver([this](const win32::MessageBoxRecord& box) { reports.push_back(box.text); });
-        InstallClock();
+        clock = &InstallClock();
         // The demo's objects draw from the synchronous generator as they are made.
         math::RandomNG::Synchronous().SetSeed(1);
         Start("[Game]\nLogFile=game.log\nNoSound=1\n[Replay]\nType=2\n");
@@ -131,6 +130,8 @@ protected:
     static gui::Window& Control(int id) { return *Root().FindChild(id); }
     static void ClickControl(int id) { Click(Control(id)); }
     static GameWindow* Window() { return Root().GetGameWindow(); }
+    // The window's own visibility (the game window's IsVisible tests objects).
+    static bool WindowShown() { return static_cast<const gui::Window*>(Window())->IsVisible(); }
     static gui::Window& Active() { return *gui::WindowManager::Instance().GetActiveWindow(); }
     std::string Log() const { return testsupport::ReadFileBytes(dir / "game.log"); }
     static std::size_t Count(const std::string& text, const std::string& line) {
@@ -165,16 +166,19 @@ protected:
         EXPECT_EQ(script.next, script.steps.size());
     }
     void StartDemo() { StartFromMenu(StartDialog::kCampaignButton, Choose(L"Demo")); }
-    // A frame of the application as its loop runs it.
-    static void Frames(int n) {
+    // Frames of the application as its loop runs them, 40 ms apart (the recording frames do
+    // not sleep).
+    void Frames(int n) {
         for (int i = 0; i < n; ++i) {
+            clock->now += 40;
             App().Frame();
         }
     }
     // The mission runs in its window, with nothing else of the interface showing.
-    static void ExpectRunning() {
+    static void ExpectRunning(const char* when) {
+        SCOPED_TRACE(when);
         ASSERT_NE(Window(), nullptr);
-        EXPECT_TRUE(Window()->IsVisible());
+        EXPECT_TRUE(WindowShown());
         EXPECT_FALSE(Root().IsVisible());
         EXPECT_EQ(Root().GetLoadingScreen(), nullptr);
         EXPECT_EQ(common::CurrentProgress::Instance().Get(), nullptr);
@@ -182,7 +186,8 @@ protected:
         EXPECT_FALSE(Mission::Instance().IsPaused());
     }
     // The menu on page 1 and no mission.
-    static void ExpectMenuWithoutMission() {
+    static void ExpectMenuWithoutMission(const char* when) {
+        SCOPED_TRACE(when);
         EXPECT_EQ(Window(), nullptr);
         EXPECT_TRUE(Root().IsVisible());
         EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
@@ -192,6 +197,7 @@ protected:
     }
 
     dialogtest::Script script;
+    apptest::FakeClock* clock = nullptr;
     WatchingRenderer* m_renderer = nullptr;
     std::vector<std::wstring> reports;
 };
@@ -199,13 +205,13 @@ protected:
 TEST_F(MissionStart, TheCampaignPageStartsTheDemoBehindTheLoadingScreen) {
     std::vector<LoadStep> steps;
     m_renderer->onPresent = [&] {
-        if (ProgressBarMorph* screen = Root().GetLoadingScreen()) {
+        if (auto* screen = dynamic_cast<ProgressBarMorph*>(common::CurrentProgress::Instance().Get())) {
             steps.push_back({screen->GetFraction(), Mission::Instance().MainView != nullptr});
         }
     };
     StartDemo();
     m_renderer->onPresent = nullptr;
-    ExpectRunning();
+    ExpectRunning("started");
     EXPECT_EQ(Root().GetKind(), StartDialog::KindCampaign);
     EXPECT_EQ(Root().GetMissionFile(), L"Demo");
     EXPECT_EQ(Root().GetNextMission(), 1);
@@ -249,20 +255,25 @@ TEST_F(MissionStart, TheCampaignPageStartsTheDemoBehindTheLoadingScreen) {
 
 TEST_F(MissionStart, TheMissionWindowsReportsPauseRestartAndEndIt) {
     StartDemo();
-    ExpectRunning();
+    ExpectRunning("started");
 
     // Cancel: the menu over a held game; Continue lets it run again.
     Window()->Cancel();
     EXPECT_TRUE(Mission::Instance().IsPaused());
-    EXPECT_FALSE(Window()->IsVisible());
+    EXPECT_FALSE(WindowShown());
     EXPECT_TRUE(Root().IsVisible());
     EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
     EXPECT_TRUE(Control(StartDialog::kContinueButton).IsVisible());
     const float held = managers::TimeManager::Instance().GetTimer().ScaledSeconds;
     Frames(3);
     EXPECT_FLOAT_EQ(managers::TimeManager::Instance().GetTimer().ScaledSeconds, held);
+    std::wstring told;
+    script.steps = {AnswerMessage(told)};
+    script.next = 0;
+    ClickControl(StartDialog::kSaveButton);
+    EXPECT_EQ(told, L"Saving games is not built yet.");
     ClickControl(StartDialog::kContinueButton);
-    ExpectRunning();
+    ExpectRunning("continued");
 
     // A larger window: the mission window covers the new client area.
     win32::SetWindowPos(App().GetWindow(), nullptr, 0, 0, 900, 700, win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
@@ -276,7 +287,7 @@ TEST_F(MissionStart, TheMissionWindowsReportsPauseRestartAndEndIt) {
     ASSERT_NE(Window(), nullptr);
     EXPECT_EQ(Count(Log(), " Mission Started\n"), 1u);
     Frames(1);
-    ExpectRunning();
+    ExpectRunning("restarted");
     EXPECT_EQ(Count(Log(), " Mission terminated\n"), 1u);
     EXPECT_EQ(Count(Log(), " Mission Started\n"), 2u);
     EXPECT_EQ(Root().GetNextMission(), 1);
@@ -284,15 +295,16 @@ TEST_F(MissionStart, TheMissionWindowsReportsPauseRestartAndEndIt) {
     // Mission over, and the demo campaign has no second mission: the menu.
     Window()->NotifyTopLevel(GameWindow::NotifyMissionOver);
     Frames(1);
-    ExpectMenuWithoutMission();
+    ExpectMenuWithoutMission("mission over");
     EXPECT_FALSE(Control(StartDialog::kContinueButton).IsVisible());
+    EXPECT_EQ(Root().GetNextMission(), 0);
 
     // The game ended: the menu as well.
     StartFromMenu(StartDialog::kCampaignButton, Choose(L"Demo"));
-    ExpectRunning();
+    ExpectRunning("started again");
     Window()->NotifyTopLevel(GameWindow::NotifyGameEnded);
     Frames(1);
-    ExpectMenuWithoutMission();
+    ExpectMenuWithoutMission("game ended");
 }
 
 TEST_F(MissionStart, LeavingARunningMissionAsksThenEndsItAndItsRecording) {
@@ -320,14 +332,14 @@ TEST_F(MissionStart, LeavingARunningMissionAsksThenEndsItAndItsRecording) {
     EXPECT_TRUE(fs::exists(dir / "Media/Replays/actions.replay"));
     // The campaign starts at its first mission again.
     StartDemo();
-    ExpectRunning();
+    ExpectRunning("started again");
     EXPECT_EQ(Root().GetNextMission(), 1);
 }
 
 TEST_F(MissionStart, WhatDoesNotLoadLeavesTheMenuWithoutAWindow) {
     // A campaign mission whose files are damaged: the mission's report, then page 1.
     StartFromMenu(StartDialog::kCampaignButton, Choose(L"Broken"));
-    ExpectMenuWithoutMission();
+    ExpectMenuWithoutMission("damaged campaign mission");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(L"game.dat"), std::wstring::npos) << reports[0];
     EXPECT_TRUE(Root().IsCampaign());
@@ -337,7 +349,7 @@ TEST_F(MissionStart, WhatDoesNotLoadLeavesTheMenuWithoutAWindow) {
 
     // A single mission does not end as a campaign's, whatever ran before.
     StartFromMenu(StartDialog::kSingleMissionButton, Choose(L"Bridge"));
-    ExpectMenuWithoutMission();
+    ExpectMenuWithoutMission("single mission without files");
     EXPECT_EQ(reports.size(), 2u);
     EXPECT_FALSE(Root().IsCampaign());
     EXPECT_EQ(Root().GetKind(), StartDialog::KindSingle);
@@ -355,7 +367,7 @@ TEST_F(MissionStart, WhatDoesNotLoadLeavesTheMenuWithoutAWindow) {
     // A campaign whose missions have all been played: page 1.
     WriteCampaigns({{"Demo", {"Demo"}}, {"Empty", {}}});
     StartFromMenu(StartDialog::kCampaignButton, Choose(L"Empty"));
-    ExpectMenuWithoutMission();
+    ExpectMenuWithoutMission("campaign without missions");
 }
 
 }  // namespace
