@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BaseComponents/StringTable.h"
-#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Engine/EngineTestSupport.h"
 #include "Engine/WindowModeSwitcher.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
 #include "GUI/InterfaceScale.h"
@@ -39,9 +39,7 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr std::int32_t kUnits = 200;
 
-poly::PolyContext Folder(const fs::path& path) {
-    return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
-}
+using enginetest::Folder;
 
 struct Scene {
     Scene() {

@@ -14,6 +14,7 @@
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 #include "support/TestMapObject.h"
+#include "GameWindowTestSupport.h"
 
 namespace {
 
@@ -192,17 +193,7 @@ TEST_F(GameWindowSelection, TheBoxSelectsOwnUnitsAsItGrowsAndCancelRestoresTheCl
     }
 }
 
-// The root screen as far as the game window's notifications go.
-class NotifiedRoot : public gui::Window {
-public:
-    GUI_DECLARE_MESSAGE_MAP();
-    void OnGameWindow(const gui::Message& message) { Codes.push_back(message.Code); }
-    std::vector<int> Codes;
-};
-
-GUI_BEGIN_MESSAGE_MAP(NotifiedRoot, gui::Window)
-    GUI_ON_MESSAGE(NotifiedRoot, gui::MsgNotify, GameWindow::NotifyCancel, GameWindow::ControlId, OnGameWindow),
-GUI_END_MESSAGE_MAP()
+using gamewindowtest::NotifiedRoot;
 
 TEST_F(GameWindowSelection, CancelUndoesADragAndTellsTheRootScreen) {
     NotifiedRoot root;

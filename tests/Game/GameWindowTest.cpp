@@ -33,6 +33,7 @@
 #include "support/ReferencePicture.h"
 #include "support/ShippedMedia.h"
 #include "support/TempDir.h"
+#include "GameWindowTestSupport.h"
 
 namespace {
 
@@ -47,17 +48,7 @@ constexpr std::int32_t kEnemy = 2;
 constexpr std::uint32_t kHighlighted = 0x20000;
 const fs::path kReference = fs::path(VHT_TEST_DATA_DIR) / "Interface/game_1024x768.png";
 
-// The root screen as far as the game window's notifications go.
-class NotifiedRoot : public gui::Window {
-public:
-    GUI_DECLARE_MESSAGE_MAP();
-    void OnGameWindow(const gui::Message& message) { Codes.push_back(message.Code); }
-    std::vector<int> Codes;
-};
-
-GUI_BEGIN_MESSAGE_MAP(NotifiedRoot, gui::Window)
-    GUI_ON_MESSAGE(NotifiedRoot, gui::MsgNotify, 0, GameWindow::ControlId, OnGameWindow),
-GUI_END_MESSAGE_MAP()
+using gamewindowtest::NotifiedRoot;
 
 // The units of a player on the map, in the map's order.
 std::vector<objects::GameObjectPtr> UnitsOf(std::int32_t player) {
@@ -339,7 +330,9 @@ TEST_F(GameWindowFrame, ThePickFindsTheGroundOwnUnitsNeverAHiddenEnemyAndWaterIs
     ASSERT_TRUE(Project(tank->CurrentState().Transformation.GetPosition() + vec3(8.0f, 0.0f, 0.0f), x, y));
     PointAt(static_cast<float>(x), static_cast<float>(y));
     EXPECT_FALSE(window->IsPointUnreachable());
-    // Somewhere in view the ground lies well under the sea.
+    // The river west of the tanks: somewhere in view its bed lies well under the sea.
+    mission.LookAtPoint(vec3(-194.0f, 0.0f, 60.0f));
+    Step();
     const float sea = map::MapInfo::Instance().SeaLevel;
     bool water = false;
     for (int j = 0; j < kHeight && !water; j += 16) {
