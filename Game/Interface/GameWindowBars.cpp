@@ -127,12 +127,14 @@ void GameWindow::DrawStatusBars(const map::MapObject& mapObject, float depth) {
     const math::vec3 position(object->RenderMatrix.m[3][0], object->RenderMatrix.m[3][1],
                               object->RenderMatrix.m[3][2]);
     const math::vec3 anchorPoint = object->GetKind() == Types::KindUnit ? object->GetTopPosition() : position;
-    const math::vec3 clip = math::TransformCoord(anchorPoint, camera->ViewProjection);
-    if (clip.z < 0.0f || clip.z > 1.0f) {
+    // The projection divides by w: TransformCoord does not.
+    math::vec4 clip(anchorPoint, 1.0f);
+    clip.Transform(camera->ViewProjection);
+    if (clip.w <= math::Epsilon || clip.z < 0.0f || clip.z > clip.w) {
         return;  // behind the eye or beyond the far plane
     }
-    const float x = (clip.x + 1.0f) * 0.5f * m_viewportWidth;
-    const float y = (1.0f - clip.y) * 0.5f * m_viewportHeight;
+    const float x = (clip.x / clip.w + 1.0f) * 0.5f * m_viewportWidth;
+    const float y = (1.0f - clip.y / clip.w) * 0.5f * m_viewportHeight;
     const float distance = (position - camera->Eye).Length();
     const float scale = distance > math::Epsilon ? camera->NearDistance / distance : 1.0f;
     const float a = static_cast<float>(object->Desc->HealthBarSize) * 0.1f * scale;

@@ -16,6 +16,7 @@
 #include "GUI/ResourceManager.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/GameObject.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Player.h"
 #include "GameComponents/managers/TimeManager.h"
@@ -26,6 +27,8 @@
 #include "Platform/win32/WindowInput.h"
 
 namespace {
+
+using Types = objects::GameObjectTypes;
 
 constexpr wchar_t kSavedGamesNotBuilt[] = L"Loading saved games is not built yet.";
 constexpr wchar_t kMapNotPrepared[] = L"Map is not prepared";
@@ -90,6 +93,14 @@ bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile,
     NotifyTopLevel(NotifyPlayersLoaded);
     // 7. The turn state reset; the interface's icon textures where the interface has them.
     m_mission.Start();
+    // The mission's files give the units their places but no drawn placement on the ground:
+    // each is set on its ground now, as a unit that moves is, else a vehicle that has not moved
+    // yet is drawn at the map's origin. Every peer does the same before the first epoch.
+    m_map.ObjectIndex.ForKinds(Types::KindUnit, Types::KindSpecial, [](map::MapObject* object) {
+        if (auto* placed = dynamic_cast<objects::GameObject*>(object)) {
+            placed->ForceFixPlacement();
+        }
+    });
     const poly::PolyContext& resources = gui::ResourceManager::Instance().GetFolder();
     for (std::size_t i = 0; i < IconTextureCount; ++i) {
         m_iconTextures[i].reset();

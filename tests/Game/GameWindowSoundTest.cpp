@@ -12,6 +12,7 @@
 #include "Engine/sound/SoundTestSupport.h"
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
+#include "GameComponents/managers/TimeManager.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -32,11 +33,14 @@ protected:
         while (sounds.GetPauseCount() > 0) {
             sounds.ResumeAll();
         }
+        // A mission's game clock runs.
+        managers::TimeManager::Instance().GetTimer().Start();
     }
     void TearDown() override {
         if (Mission::Instance().IsPaused()) {
             Mission::Instance().Resume();
         }
+        managers::TimeManager::Instance().GetTimer().Stop();
         sounds.Shutdown(true);
         sound::AudioDevice::Instance().Close();
         sound::AudioDevice::Instance().SetAlcApi(nullptr);

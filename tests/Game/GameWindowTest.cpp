@@ -103,6 +103,11 @@ protected:
     }
 
     bool LoadDemo() { return window->LoadMission(MissionCampaign, L"Demo", L"", poly::PolyContext()); }
+    // The camera moved as a player moves it: from the east over the player's two tanks.
+    void LookOverTheUnits() {
+        mission.SetCameraView(vec3(-20.0f, 60.0f, 60.0f), math::Normalize(vec3(-80.0f, -54.0f, 0.0f)),
+                              math::Normalize(vec3(-54.0f, 80.0f, 0.0f)));
+    }
 
     // One frame as the game runs it: the clocks on by a tenth of a second, the due epochs, the
     // window's update, the shadow pass, the interface with the battlefield.
@@ -210,6 +215,7 @@ TEST_F(GameWindowFrame, WhatLoadsNoMissionReportsAndReturnsFalseWithoutANotifica
 
 TEST_F(GameWindowFrame, After20FramesThePlayersUnitsStandDrawnAndThePictureMatchesItsReference) {
     ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
     for (int i = 0; i < 19; ++i) {
         Step();
     }
@@ -231,6 +237,7 @@ TEST_F(GameWindowFrame, After20FramesThePlayersUnitsStandDrawnAndThePictureMatch
 
 TEST_F(GameWindowFrame, TwoSelectedTanksShowGreenBarsAndPauseShowsItsText) {
     ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
     Step();
     std::vector<map::MapObjectPtr> tanks;
     for (const objects::GameObjectPtr& unit : UnitsOf(kPlayer)) {
@@ -282,6 +289,7 @@ TEST_F(GameWindowFrame, TwoSelectedTanksShowGreenBarsAndPauseShowsItsText) {
 
 TEST_F(GameWindowFrame, ThePickFindsTheGroundOwnUnitsNeverAHiddenEnemyAndWaterIsNoPlaceForATank) {
     ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
     Step();
     // The ground under the pointer.
     PointAt(512, 700);

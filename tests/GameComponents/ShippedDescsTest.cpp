@@ -98,7 +98,7 @@ descs::DescPtr LightTank() {
         tank.Fuel = 300;
         tank.Health = 400.0f;
         tank.BoundingRadius = 2.5f;
-        tank.HealthBarSize = 2;
+        tank.HealthBarSize = 200;
         tank.Sounds.IdleSound = L"Engine";
         tank.Sounds.DeathSound = L"Explosion";
         tank.UnitType = L"Light tank";
@@ -232,7 +232,7 @@ descs::DescPtr FootSoldier(const wchar_t* name, const wchar_t* gunName, float ra
         man.TargetCost = 5;
         man.Score = 10;
         man.BoundingRadius = 0.5f;
-        man.HealthBarSize = 1;
+        man.HealthBarSize = 100;
         man.UnitType = L"Infantry";
         man.VisibleRange = 40.0f;
         man.AlarmRange = 60.0f;
@@ -319,7 +319,7 @@ descs::DescPtr FieldGun() {
         cannon.Score = 120;
         cannon.Health = 250.0f;
         cannon.BoundingRadius = 1.8f;
-        cannon.HealthBarSize = 1;
+        cannon.HealthBarSize = 100;
         cannon.UnitType = L"Field gun";
         cannon.VisibleRange = 50.0f;
         cannon.AlarmRange = 150.0f;
@@ -408,7 +408,7 @@ objects::ShipDesc& ShipHull(objects::ShipDesc& ship, const wchar_t* name, const 
     ship.TargetType = objects::TargetType::Ship;
     ship.BoundingRadius = radius;
     ship.Health = 2000.0f;
-    ship.HealthBarSize = 3;
+    ship.HealthBarSize = 300;
     ship.VisibleRange = 120.0f;
     ship.AlarmRange = 300.0f;
     ship.MaxTurnSpeed = 0.02f;
@@ -479,7 +479,7 @@ descs::DescPtr Submarine() {
         submarine.TargetType = objects::TargetType::Ship;
         submarine.BoundingRadius = 10.0f;
         submarine.Health = 800.0f;
-        submarine.HealthBarSize = 2;
+        submarine.HealthBarSize = 200;
         submarine.VisibleRange = 80.0f;
         submarine.MaxTurnSpeed = 0.03f;
         submarine.TurnAcceleration = 0.006f;
@@ -505,7 +505,7 @@ void FillTruck(objects::VehicleDesc& truck) {
         truck.Fuel = 200;
         truck.Health = 150.0f;
         truck.BoundingRadius = 2.5f;
-        truck.HealthBarSize = 2;
+        truck.HealthBarSize = 200;
         truck.Sounds.IdleSound = L"Engine";
         truck.Sounds.DeathSound = L"Explosion";
         truck.UnitType = L"Truck";
@@ -578,7 +578,7 @@ descs::DescPtr Airfield() {
         field.Score = 500;
         field.Health = 3000.0f;
         field.BoundingRadius = 60.0f;
-        field.HealthBarSize = 3;
+        field.HealthBarSize = 300;
         field.VisibleRange = 150.0f;
         field.Passengers = 2;
         field.PassengersDescName = L"Units/Air/bomber.dsc";
@@ -602,7 +602,7 @@ descs::DescPtr Airplane(const wchar_t* name, bool bomber) {
         plane.Score = bomber ? 400 : 300;
         plane.Health = bomber ? 300.0f : 200.0f;
         plane.BoundingRadius = 3.0f;
-        plane.HealthBarSize = 2;
+        plane.HealthBarSize = 200;
         plane.Sounds.DeathSound = L"Explosion";
         plane.UnitType = name;
         plane.MaxTurnSpeed = 0.08f;
@@ -677,7 +677,7 @@ descs::DescPtr RailCar(const wchar_t* model, const wchar_t* name, float railSpee
         car.Score = 80;
         car.Health = 600.0f;
         car.BoundingRadius = 5.5f;
-        car.HealthBarSize = 3;
+        car.HealthBarSize = 300;
         car.Sounds.DeathSound = L"Explosion";
         car.UnitType = name;
         car.MaxTurnSpeed = 0.05f;
