@@ -1,31 +1,52 @@
 #include "Game/Interface/StartDialog.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IniFile.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/MsgBox.h"
+#include "BaseComponents/Progress.h"
 #include "BaseComponents/StringUtils.h"
 #include "BaseComponents/poly/PolyContext.h"
+#include "Engine/Renderer.h"
 #include "Engine/sound/SoundManager.h"
 #include "GUI/MessageBoxDialog.h"
+#include "GUI/WindowManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/GameApplication/GameProfile.h"
 #include "Game/Interface/GameSelectorDialog.h"
+#include "Game/Interface/GameWindow.h"
 #include "Game/Interface/NewProfileDialog.h"
+#include "Game/Interface/ProgressBarMorph.h"
 #include "Game/Interface/SettingsDialog.h"
 #include "GameCommon/Mission.h"
+#include "GameCommon/MissionType.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/managers/TimeManager.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/partsys/PartSysManager.h"
+#include "Network/Network.h"
 
 namespace {
 
 constexpr int kMusicMenu = 0;
 constexpr int kMusicMission = 1;
 
-// What the buttons whose flows are not built yet say meanwhile.
-constexpr wchar_t kMissionsNotBuilt[] = L"Starting missions is not built yet.";
+// What the flows that are not built yet say meanwhile.
 constexpr wchar_t kLoadingNotBuilt[] = L"Loading saved games is not built yet.";
+constexpr wchar_t kSavingNotBuilt[] = L"Saving games is not built yet.";
+constexpr wchar_t kBriefingNotBuilt[] = L"The briefing comes with the strategic map, which is not built yet";
+constexpr wchar_t kNetworkPlayersNotBuilt[] = L"Assigning the network players to the mission's players is not built yet";
+
+// The network layer's replay mode while it plays a replay back.
+constexpr std::int32_t kReplayPlayback = 3;
 
 bool MissionLoaded() { return Mission::Instance().IsLoaded(); }
 
@@ -41,7 +62,68 @@ void StoreProfileName() {
     ini.SetString(L"Name", name);
 }
 
+// The mission type a kind of game loads as.
+std::int32_t MissionTypeOf(std::int32_t kind) {
+    switch (kind) {
+    case StartDialog::KindSingle:
+        return MissionSingle;
+    case StartDialog::KindCampaign:
+        return MissionCampaign;
+    default:
+        return MissionMulti;
+    }
+}
+
+gui::Rect ClientArea() {
+    const win32::RECT& client = GameApplication::Instance().GetClientRect();
+    return gui::Rect(static_cast<float>(client.left), static_cast<float>(client.top), static_cast<float>(client.right),
+                     static_cast<float>(client.bottom));
+}
+
+common::Timer& GameTimer() { return managers::TimeManager::Instance().GetTimer(); }
+
 }  // namespace
+
+// The loading screen of one load: over the whole client area, the root screen hidden, the
+// registered progress for as long as it lives, and unregistered before it goes, however the
+// load ends.
+class StartDialog::LoadingScreen {
+public:
+    explicit LoadingScreen(StartDialog& root) : m_root(root) {
+        m_screen.Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible, ClientArea(), nullptr, 0});
+        m_registered.emplace(&m_screen);
+        m_screen.SetRange(0.0, kLoadRange);
+        m_screen.Reset();
+        m_root.Show(false);
+        m_screen.Show(true);
+        m_screen.SetPosition(0.0);
+        m_root.m_loading = &m_screen;
+    }
+    ~LoadingScreen() {
+        m_root.m_loading = nullptr;
+        m_registered.reset();
+    }
+    LoadingScreen(const LoadingScreen&) = delete;
+    LoadingScreen& operator=(const LoadingScreen&) = delete;
+
+    ProgressBarMorph& Screen() { return m_screen; }
+
+private:
+    StartDialog& m_root;
+    ProgressBarMorph m_screen;
+    std::optional<common::CurrentProgress::Scope> m_registered;
+};
+
+class StartDialog::WindowCall {
+public:
+    explicit WindowCall(StartDialog& root) : m_root(root) { ++m_root.m_windowCalls; }
+    ~WindowCall() { --m_root.m_windowCalls; }
+    WindowCall(const WindowCall&) = delete;
+    WindowCall& operator=(const WindowCall&) = delete;
+
+private:
+    StartDialog& m_root;
+};
 
 GUI_BEGIN_MESSAGE_MAP(StartDialog, gui::Dialog)
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kGameButton, OnGamePage),
@@ -49,8 +131,10 @@ GUI_BEGIN_MESSAGE_MAP(StartDialog, gui::Dialog)
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kSettingsButton, OnSettings),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kPictureButton, OnPicturePage),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kExitButton, OnExit),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kContinueButton, OnContinue),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kNewGameButton, OnNewGame),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kLoadButton, OnLoadGame),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kSaveButton, OnSaveGame),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kGameBackButton, OnGameMenuBack),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kCampaignButton, OnCampaign),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kSingleMissionButton, OnSingleMission),
@@ -60,11 +144,20 @@ GUI_BEGIN_MESSAGE_MAP(StartDialog, gui::Dialog)
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kPictureBackButton, OnPictureBack),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kHideButton, OnHidePicture),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kShowButton, OnShowPicture),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, GameWindow::NotifyCancel, GameWindow::ControlId, OnGameMenu),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, GameWindow::NotifyGameEnded, GameWindow::ControlId, OnGameEnded),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, GameWindow::NotifyMissionOver, GameWindow::ControlId, OnMissionOver),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, GameWindow::NotifyRestart, GameWindow::ControlId, OnRestartMission),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, GameWindow::NotifyMapLoaded, GameWindow::ControlId, OnMapLoaded),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, GameWindow::NotifyInterfaceReady, GameWindow::ControlId,
+                   OnInterfaceReady),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, GameWindow::NotifyPlayersLoaded, GameWindow::ControlId,
+                   AssignPlayers),
 GUI_END_MESSAGE_MAP()
 
 StartDialog::StartDialog() : gui::Dialog(kResource, nullptr) {}
 
-StartDialog::~StartDialog() = default;
+StartDialog::~StartDialog() { m_gameWindow.reset(); }
 
 gui::Window& StartDialog::Control(int id) const {
     gui::Window* control = FindChild(id);
@@ -160,15 +253,37 @@ bool StartDialog::ConfirmLeaveGame() {
         ResultYes) {
         return false;
     }
+    m_gameWindow.reset();
+    m_pendingEnd = 0;
+    m_nextMission = 0;
     GameApplication::Instance().OnMissionEnded();
+    CloseNetworkSession();
     return true;
+}
+
+void StartDialog::CloseNetworkSession() {
+    network::Network& network = network::Network::Instance();
+    if (network.IsNetworkGame && (m_kind == KindHost || m_kind == KindJoin)) {
+        network.Close();
+    }
 }
 
 void StartDialog::ClickSound() const { sound::SoundManager::Instance().PlaySound(L"Button_Click1"); }
 
-bool StartDialog::RunSelector(int mode) {
+bool StartDialog::RunSelector(int mode, std::wstring* name) {
     GameSelectorDialog selector(static_cast<GameSelectorDialog::Mode>(mode));
-    return selector.DoModal() == ResultOk;
+    if (selector.DoModal() != ResultOk) {
+        return false;
+    }
+    if (name) {
+        *name = selector.GetChosenName();
+    }
+    return true;
+}
+
+void StartDialog::ShowMenu(int page) {
+    Show(true);
+    ShowPage(page);
 }
 
 void StartDialog::OnGamePage(const gui::Message& /*message*/) {
@@ -221,16 +336,57 @@ void StartDialog::OnShowPicture(const gui::Message& /*message*/) {
 
 void StartDialog::OnSingleMission(const gui::Message& /*message*/) {
     ClickSound();
-    if (RunSelector(GameSelectorDialog::ModeMission)) {
-        gui::MessageBox(this, kMissionsNotBuilt, gui::MessageBoxDialog::ButtonOk);
+    std::wstring name;
+    if (!RunSelector(GameSelectorDialog::ModeMission, &name)) {
+        return;
     }
+    m_missionFile = name;
+    m_kind = KindSingle;
+    // A campaign played before in this run must not take over this mission's end.
+    m_campaign = false;
+    StartGame();
 }
 
 void StartDialog::OnCampaign(const gui::Message& /*message*/) {
     ClickSound();
-    if (RunSelector(GameSelectorDialog::ModeCampaign)) {
-        gui::MessageBox(this, kMissionsNotBuilt, gui::MessageBoxDialog::ButtonOk);
+    std::wstring name;
+    if (!RunSelector(GameSelectorDialog::ModeCampaign, &name)) {
+        return;
     }
+    // Another campaign starts at its first mission.
+    if (name != m_campaignName) {
+        m_nextMission = 0;
+    }
+    m_campaignName = name;
+    try {
+        CampaignList::Load(m_campaigns);
+    } catch (const common::exception& e) {
+        gui::MessageBox(this, e.GetMessage(), gui::MessageBoxDialog::ButtonOk);
+        return;
+    }
+    if (!CampaignList::Find(m_campaigns, m_campaignName)) {
+        gui::MessageBox(this, L"There is no campaign named " + common::AbbreviateForMessage(m_campaignName) + L".",
+                        gui::MessageBoxDialog::ButtonOk);
+        return;
+    }
+    if (!TakeNextCampaignMission()) {
+        // Played through: the next choice starts it over.
+        m_nextMission = 0;
+        ShowMenu(PageGame);
+        return;
+    }
+    m_kind = KindCampaign;
+    m_campaign = true;
+    StartGame();
+}
+
+bool StartDialog::TakeNextCampaignMission() {
+    const CampaignData* campaign = CampaignList::Find(m_campaigns, m_campaignName);
+    if (!campaign || m_nextMission < 0 || static_cast<std::size_t>(m_nextMission) >= campaign->Data.size()) {
+        return false;
+    }
+    m_missionFile = campaign->Data[static_cast<std::size_t>(m_nextMission)].Name;
+    return true;
 }
 
 void StartDialog::OnLoadGame(const gui::Message& /*message*/) {
@@ -238,6 +394,11 @@ void StartDialog::OnLoadGame(const gui::Message& /*message*/) {
     if (RunSelector(GameSelectorDialog::ModeLoad)) {
         gui::MessageBox(this, kLoadingNotBuilt, gui::MessageBoxDialog::ButtonOk);
     }
+}
+
+void StartDialog::OnSaveGame(const gui::Message& /*message*/) {
+    ClickSound();
+    gui::MessageBox(this, kSavingNotBuilt, gui::MessageBoxDialog::ButtonOk);
 }
 
 // What a saved network game would start is not settled: the choice is not used.
@@ -260,7 +421,20 @@ void StartDialog::OnSettings(const gui::Message& /*message*/) {
 void StartDialog::OnExit(const gui::Message& /*message*/) {
     ClickSound();
     debug::WriteLogLine(L"Mission terminated");
+    m_gameWindow.reset();
+    m_pendingEnd = 0;
     GameApplication::Instance().Quit();
+}
+
+void StartDialog::OnContinue(const gui::Message& /*message*/) {
+    ClickSound();
+    if (!m_gameWindow) {
+        debug::WriteLogLine(L"No mission window to continue");
+        return;
+    }
+    m_gameWindow->Show(true);
+    Show(false);
+    Mission::Instance().Resume();
 }
 
 void StartDialog::ChooseProfile() {
@@ -321,14 +495,224 @@ void StartDialog::OnResize() {
     const float height = static_cast<float>(client.bottom - client.top);
     const gui::Rect& r = GetLocalRect();
     Move(0, (width - r.Width()) / 2.0f, (height - r.Height()) / 2.0f, 0);
+    if (m_gameWindow) {
+        m_gameWindow->SetWindowPos(0, 0.0f, 0.0f, width, height, 0);
+    }
 }
 
-void StartDialog::UpdateGame() {}
+void StartDialog::UpdateGame() {
+    RunPendingEnd();
+    if (m_gameWindow) {
+        WindowCall call(*this);
+        m_gameWindow->UpdateMission();
+    }
+}
 
-void StartDialog::StepGame() {}
+void StartDialog::StepGame() {
+    RunPendingEnd();
+    Mission& mission = Mission::Instance();
+    if (!mission.IsLoaded() || mission.IsPaused()) {
+        return;
+    }
+    // The decals wait in frames that run epochs.
+    map::GameMap::Instance().Decals.Suspended = mission.Advance();
+    partsys::PartSysManager::Instance().Update();
+    if (m_gameWindow) {
+        WindowCall call(*this);
+        m_gameWindow->PruneSelection();
+        m_gameWindow->PruneGroups();
+        if (network::Network::Instance().ReplayMode == kReplayPlayback) {
+            m_gameWindow->PollCursor();
+        }
+    }
+}
 
-void StartDialog::RenderShadows() {}
+void StartDialog::RenderShadows() {
+    if (m_gameWindow) {
+        WindowCall call(*this);
+        m_gameWindow->RenderShadows();
+    }
+}
 
-void StartDialog::SetActionPlayback() { m_actionPlayback = true; }
+void StartDialog::SetActionPlayback() {
+    if (m_gameWindow) {
+        m_gameWindow->SetActionPlayback(true);
+    } else {
+        debug::WriteLogLine(L"Action playback asked for without a mission window");
+    }
+}
+
+// ---- Starting and ending missions ----------------------------------------------------------
+
+void StartDialog::StartGame() {
+    // The menu's textures may go while the mission loads.
+    gui::WindowManager::Instance().GetQuadBatcher().ClearInstancePool();
+    if (!LoadGameWindow(true)) {
+        return;
+    }
+    // Counted once it runs: a mission that did not load is tried again next time.
+    if (m_kind == KindCampaign) {
+        ++m_nextMission;
+    }
+    if (!network::Network::Instance().IsNetworkGame) {
+        debug::WriteLogLine(kBriefingNotBuilt);
+    }
+    debug::WriteLogLine(L"OnStartGame");
+    RunGameWindow();
+}
+
+bool StartDialog::LoadGameWindow(bool beginTurns) {
+    m_gameWindow.reset();
+    m_pendingEnd = 0;
+    m_gameWindow = std::make_unique<GameWindow>();
+    m_gameWindow->SetOwner(GetTopLevel());
+    m_gameWindow->Create(gui::WindowCreateParams{gui::WindowOverlapped, ClientArea(), nullptr, GameWindow::ControlId});
+    bool loaded = false;
+    try {
+        WindowCall call(*this);
+        LoadingScreen loading(*this);
+        try {
+            loaded = m_gameWindow->LoadMission(MissionTypeOf(m_kind), m_missionFile, std::wstring(), poly::GetVFS());
+        } catch (const common::exception& e) {
+            // Reported as the mission reports its own load failures.
+            const std::wstring text = L"Can't start the mission " + common::AbbreviateForMessage(m_missionFile) +
+                                      L": " + e.GetMessage();
+            if (Mission::Instance().ShowMessageBoxes) {
+                common::msgbox(L"%s", L"", common::msgbox::TaskModal | common::msgbox::IconInformation) % text;
+            } else {
+                debug::WriteLogLine(text);
+            }
+        }
+        if (loaded && beginTurns) {
+            WaitForPeers(loading.Screen());
+        }
+        if (loaded) {
+            loading.Screen().End(0);
+        }
+    } catch (...) {
+        m_gameWindow.reset();
+        ShowMenu(PageGame);
+        throw;
+    }
+    if (!loaded || !Mission::Instance().IsLoaded()) {
+        m_gameWindow.reset();
+        ShowMenu(PageGame);
+        return false;
+    }
+    return true;
+}
+
+void StartDialog::WaitForPeers(ProgressBarMorph& screen) {
+    network::Network& network = network::Network::Instance();
+    common::Timer& timer = GameTimer();
+    network.StartGame();
+    timer.Hold(true);
+    std::vector<std::wstring> announced;
+    std::vector<network::NetPeer> peers;
+    while (!network.AllPeersReady()) {
+        network.GetPeers(peers);
+        for (const network::NetPeer& peer : peers) {
+            if (network.IsPeerAtTurn(peer.Id) &&
+                std::find(announced.begin(), announced.end(), peer.Name) == announced.end()) {
+                announced.push_back(peer.Name);
+                render::g_renderer->AddScreenLogLine(peer.Name + L" loading finished");
+            }
+        }
+        screen.ShowWaitingText();
+        screen.SetCapOn(false);
+        screen.SetPosition(kLoadRange);
+    }
+    timer.Hold(false);
+}
+
+void StartDialog::RunGameWindow() {
+    GameApplication::Instance().OnMissionStarted();
+    m_gameWindow->Show(true);
+    debug::WriteLogLine(L"Mission Started");
+}
+
+void StartDialog::EndMission() {
+    debug::WriteLogLine(L"Mission terminated");
+    GameTimer().Stop();
+    CloseNetworkSession();
+    m_gameWindow.reset();
+}
+
+void StartDialog::RunPendingEnd() {
+    if (m_pendingEnd == 0 || m_windowCalls > 0) {
+        return;
+    }
+    const int code = std::exchange(m_pendingEnd, 0);
+    switch (code) {
+    case GameWindow::NotifyGameEnded:
+        EndMission();
+        ShowMenu(PageGame);
+        break;
+    case GameWindow::NotifyMissionOver:
+        EndMission();
+        if (m_campaign && TakeNextCampaignMission()) {
+            StartGame();
+        } else {
+            // The campaign is over: choosing it again starts it over.
+            m_nextMission = 0;
+            ShowMenu(PageGame);
+        }
+        break;
+    case GameWindow::NotifyRestart:
+        debug::WriteLogLine(L"Mission terminated");
+        GameTimer().Stop();
+        // A network session is left as it is. Outside one the turns start afresh, so that no
+        // order of the run before reaches the same objects of this one.
+        if (LoadGameWindow(!network::Network::Instance().IsNetworkGame)) {
+            debug::WriteLogLine(kBriefingNotBuilt);
+            RunGameWindow();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void StartDialog::OnGameMenu(const gui::Message& /*message*/) {
+    Mission::Instance().Pause();
+    if (m_gameWindow) {
+        m_gameWindow->Show(false);
+    }
+    ShowMenu(PageGame);
+}
+
+void StartDialog::OnGameEnded(const gui::Message& /*message*/) { m_pendingEnd = GameWindow::NotifyGameEnded; }
+
+void StartDialog::OnMissionOver(const gui::Message& /*message*/) { m_pendingEnd = GameWindow::NotifyMissionOver; }
+
+void StartDialog::OnRestartMission(const gui::Message& /*message*/) { m_pendingEnd = GameWindow::NotifyRestart; }
+
+void StartDialog::OnMapLoaded(const gui::Message& /*message*/) {
+    if (m_loading) {
+        m_loading->SetCapOn(false);
+        m_loading->SetPosition(kLoadRange * 0.95);
+    }
+}
+
+void StartDialog::OnInterfaceReady(const gui::Message& /*message*/) {
+    if (m_loading) {
+        m_loading->SetCapOn(false);
+        m_loading->SetPosition(kLoadRange);
+    }
+}
+
+void StartDialog::AssignPlayers(const gui::Message& /*message*/) {
+    if (network::Network::Instance().IsNetworkGame) {
+        debug::WriteLogLine(kNetworkPlayersNotBuilt);
+        return;
+    }
+    for (const objects::PlayerPtr& player : managers::ObjectManager::Instance().Players) {
+        if ((player->Flags & objects::Player::IsCurrent) != 0) {
+            player->Flags |= objects::Player::HumanControlled;
+        } else {
+            player->Flags &= ~static_cast<std::uint32_t>(objects::Player::HumanControlled);
+        }
+    }
+}
 
 void StartDialog::SetEdgeScrolling(bool enabled) { m_edgeScrolling = enabled; }

@@ -2,12 +2,21 @@
 // The root screen: the one top-level screen of the game, built from interface resource 1 and
 // shown by the application for the whole run. Its pages of menu buttons (0 main, 1 game, 2
 // network, 3 new game, 4 picture) lead to the settings, profile and game selection dialogs,
-// which it runs modally over itself. Starting, loading and saving missions and network play
-// come with the mission's window and the lobby: until then their buttons say so plainly.
+// which it runs modally over itself. It starts single and campaign missions in a GameWindow of
+// its own behind the loading screen, and ends, restarts and continues them as that window
+// reports. Loading and saving games and network play come with the saved games and the lobby:
+// until then their buttons say so plainly.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "GUI/Dialog.h"
+#include "GameCommon/CampaignList.h"
+
+class GameWindow;
+class ProgressBarMorph;
 
 class StartDialog : public gui::Dialog {
 public:
@@ -41,6 +50,10 @@ public:
         kNetworkNote = 1205,
     };
     enum Page : int { PageMain = 0, PageGame = 1, PageNetwork = 2, PageNewGame = 3, PagePicture = 4 };
+    // What the current or next mission is.
+    enum Kind : std::int32_t { KindSingle = 0, KindCampaign = 1, KindHost = 2, KindJoin = 3 };
+    // The loading screen's range and its last steps: the map loaded, the panels made.
+    static constexpr double kLoadRange = 20.0;
 
     // Without owner.
     StartDialog();
@@ -63,13 +76,18 @@ public:
     void OnResize();
     // Every frame: the mission window updates the mission's presentation.
     void UpdateGame();
-    // Every frame: advances a loaded mission unless the game clock is paused.
+    // Every frame: advances a loaded mission unless the game clock is paused, then the
+    // particles and the mission window's selection.
     void StepGame();
     // Before a frame is drawn: the mission window prepares the map's draw lists.
     void RenderShadows();
     // At mission start in the action-playback modes: the mission window is driven by recorded
     // input.
     void SetActionPlayback();
+
+    // Loads the mission file as the kind says, behind the loading screen, and shows the mission
+    // window. A mission that does not load leaves no window and shows page 1.
+    void StartGame();
     // The mouse entered (true) or left (false) the main window.
     void SetEdgeScrolling(bool enabled);
 
@@ -79,8 +97,12 @@ public:
     // True when no mission is loaded or the player agreed to leave it.
     bool ConfirmLeaveGame();
 
+    // Shows the paused mission again and lets its clock run.
+    virtual void OnContinue(const gui::Message& message);
     virtual void OnNewGame(const gui::Message& message);
     virtual void OnLoadGame(const gui::Message& message);
+    // Saving games is not built yet: the button says so.
+    virtual void OnSaveGame(const gui::Message& message);
     virtual void OnGameMenuBack(const gui::Message& message);
     virtual void OnCampaign(const gui::Message& message);
     virtual void OnSingleMission(const gui::Message& message);
@@ -97,21 +119,82 @@ public:
     virtual void OnHidePicture(const gui::Message& message);
     virtual void OnShowPicture(const gui::Message& message);
 
+    // The mission window's reports (control id 500). The player asked for the menu: the clock
+    // is held and page 1 shows.
+    virtual void OnGameMenu(const gui::Message& message);
+    // Leave to the menu, go on to the campaign's next mission, restart. The mission window that
+    // sent them is still running its own code: they are acted on at the next frame step, once
+    // that code has returned.
+    virtual void OnGameEnded(const gui::Message& message);
+    virtual void OnMissionOver(const gui::Message& message);
+    virtual void OnRestartMission(const gui::Message& message);
+    // The loading screen's last two steps: 95 per cent once the map is loaded, all once the
+    // panels exist.
+    virtual void OnMapLoaded(const gui::Message& message);
+    virtual void OnInterfaceReady(const gui::Message& message);
+    // The mission's players exist: outside a network game each is a person's exactly when it
+    // is the current player.
+    virtual void AssignPlayers(const gui::Message& message);
+
+    // ---- Read by the application and the tests ----------------------------------------------
+    GameWindow* GetGameWindow() const { return m_gameWindow.get(); }
+    ProgressBarMorph* GetLoadingScreen() const { return m_loading; }
+    std::int32_t GetKind() const { return m_kind; }
+    const std::wstring& GetMissionFile() const { return m_missionFile; }
+    bool IsCampaign() const { return m_campaign; }
+    std::int32_t GetNextMission() const { return m_nextMission; }
+
     // Offered by the join screen; from the configuration.
     std::wstring HostAddress;
 
 private:
+    class LoadingScreen;
+    // Counts the calls into the mission window in progress.
+    class WindowCall;
+
     gui::Window& Control(int id) const;
     void ShowControl(int id, bool visible);
     void EnableControl(int id, bool enabled);
     bool HasSavedGames() const;
-    // Runs the game selector in `mode`; true when it ended with OK.
-    bool RunSelector(int mode);
+    // Runs the game selector in `mode`; true when it ended with OK (a selector that could not
+    // run counts as cancelled), with the chosen name in `name`.
+    bool RunSelector(int mode, std::wstring* name = nullptr);
     void ClickSound() const;
+    // The root screen shown on `page`.
+    void ShowMenu(int page);
+
+    // A new mission window over the client area, reporting to this screen, and the mission
+    // file loaded into it behind the loading screen; with `beginTurns` the turns begin afresh
+    // and, in a network game, the screen waits until every other player has loaded too. False, with neither window nor loading screen left and
+    // page 1 shown, when no mission is loaded.
+    bool LoadGameWindow(bool beginTurns);
+    void WaitForPeers(ProgressBarMorph& screen);
+    // The mission window shown and the recordings started.
+    void RunGameWindow();
+    // "Mission terminated": the game clock stopped, the network session closed, no window.
+    void EndMission();
+    void CloseNetworkSession();
+    // The campaign's mission at the next-mission index becomes the mission file; false when
+    // the campaign has no such mission or there is no campaign of that name.
+    bool TakeNextCampaignMission();
+    // What OnGameEnded, OnMissionOver and OnRestartMission asked for, once no call into the
+    // mission window is in progress.
+    void RunPendingEnd();
+
+    std::unique_ptr<GameWindow> m_gameWindow;
+    // While a mission loads; owned by the LoadingScreen of that load.
+    ProgressBarMorph* m_loading = nullptr;
+    int m_windowCalls = 0;
+    int m_pendingEnd = 0;
+    std::int32_t m_kind = KindSingle;
+    std::wstring m_missionFile;
+    std::vector<CampaignData> m_campaigns;
+    bool m_campaign = false;
+    std::wstring m_campaignName;
+    std::int32_t m_nextMission = 0;
 
     int m_page = PageMain;
     gui::Rect m_settingsAtA;
     gui::Rect m_settingsAtB;
-    bool m_actionPlayback = false;
     bool m_edgeScrolling = false;
 };

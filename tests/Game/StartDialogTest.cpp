@@ -170,8 +170,8 @@ TEST_F(RootScreen, SettingsKeepTheMovedMusicVolumeInTheProfile) {
     EXPECT_NE(testsupport::ReadFileBytes(dir / "VHT.ini").find("Name=Golden"), std::string::npos);
 }
 
-// What the selector's choices lead to until missions can be started.
-TEST_F(RootScreen, TheSelectorsChoicesSayWhatIsNotBuiltYet) {
+// A selector ended with Cancel starts nothing, a chosen row included.
+TEST_F(RootScreen, TheSelectorsCancelStartsNothing) {
     Begin();
     ClickControl(1000);
     ClickControl(1099);
@@ -186,7 +186,6 @@ TEST_F(RootScreen, TheSelectorsChoicesSayWhatIsNotBuiltYet) {
     ClickControl(1104);
     EXPECT_EQ(rows, 0u);
 
-    std::wstring told;
     Steps({[&] {
                auto* selector = dynamic_cast<GameSelectorDialog*>(gui::WindowManager::Instance().GetActiveWindow());
                ASSERT_NE(selector, nullptr);
@@ -200,13 +199,14 @@ TEST_F(RootScreen, TheSelectorsChoicesSayWhatIsNotBuiltYet) {
                Release(client.Left + 8, y);
            },
            [] {
-               Click(*gui::WindowManager::Instance().GetActiveWindow()->FindChild(GameSelectorDialog::kStartButton));
-           },
-           AnswerMessage(told)});
+               Click(*gui::WindowManager::Instance().GetActiveWindow()->FindChild(GameSelectorDialog::kCancelButton));
+           }});
     script.next = 0;
     ClickControl(1103);
-    EXPECT_EQ(told, L"Starting missions is not built yet.");
+    EXPECT_EQ(script.next, 2u);
     EXPECT_EQ(Root().GetPage(), 3);
+    EXPECT_EQ(Root().GetGameWindow(), nullptr);
+    EXPECT_FALSE(Mission::Instance().IsLoaded());
 }
 
 TEST_F(RootScreen, ExitLeavesTheProgram) {

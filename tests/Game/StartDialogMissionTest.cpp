@@ -1,0 +1,373 @@
+// Missions started and ended from the root screen in the started application, drawn by the
+// Direct3D renderer on Mesa at 1024 x 768 on a clock that moves only when the program sleeps:
+// the campaign page starts the shipped demo behind the loading screen, the mission window's
+// reports pause, restart and end it, leaving asks first, and what does not load leaves the menu
+// as it was.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/Progress.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "Engine/d3dRenderer/d3dRenderer.h"
+#include "Game/Interface/GameWindow.h"
+#include "Game/Interface/ProgressBarMorph.h"
+#include "Game/Interface/StartDialog.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/managers/TimeManager.h"
+#include "GameSelectorTestSupport.h"
+#include "Platform/win32/MessageBox.h"
+#include "Platform/win32/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The loading screen's share at every frame it presents, and whether the map was there by then.
+struct LoadStep {
+    float fraction;
+    bool mapLoaded;
+};
+
+class WatchingRenderer : public render::d3dRender::d3dRenderer {
+public:
+    void Present() override {
+        if (onPresent) {
+            onPresent();
+        }
+        d3dRenderer::Present();
+    }
+    std::function<void()> onPresent;
+};
+
+// The selector's row helpers.
+struct Rows : selectortest::GameSelectorTest {
+    using GameSelectorTest::ClickRow;
+    using GameSelectorTest::List;
+    using GameSelectorTest::RowOf;
+};
+
+// One campaign of the list: its name and mission folders.
+struct Campaign {
+    std::string name;
+    std::vector<std::string> missions;
+};
+
+std::string CampaignListXml(const std::vector<Campaign>& campaigns) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
+        "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
+        "<Campaigns class_id=\"0\" tracking_level=\"0\" version=\"0\">\n<count>" +
+        std::to_string(campaigns.size()) + "</count>\n<item_version>1</item_version>\n";
+    bool first = true;
+    for (const Campaign& campaign : campaigns) {
+        xml += std::string(first ? "<item class_id=\"1\" tracking_level=\"0\" version=\"1\">" : "<item>") + "<Name>" +
+               campaign.name + "</Name><Description></Description><TextureName></TextureName>" +
+               (first ? "<Data class_id=\"2\" tracking_level=\"0\" version=\"0\">" : "<Data>") + "<count>" +
+               std::to_string(campaign.missions.size()) + "</count><item_version>0</item_version>";
+        bool firstMission = true;
+        for (const std::string& mission : campaign.missions) {
+            xml += std::string(first && firstMission ? "<item class_id=\"3\" tracking_level=\"0\" version=\"0\">"
+                                                     : "<item>") +
+                   "<Name>" + mission + "</Name></item>";
+            firstMission = false;
+        }
+        xml += "</Data></item>\n";
+        first = false;
+    }
+    return xml + "</Campaigns>\n</boost_serialization>\n";
+}
+
+class MissionStart : public apptest::Application, public dialogtest::PlayerInput {
+protected:
+    void SetUp() override {
+        apptest::Application::SetUp();
+        const fs::path source(VHT_SOURCE_DIR);
+        // Copies of what the demo mission and the renderer read (the files stay in the working
+        // folder); the other missions and the campaign list are the test's own.
+        for (const char* folder : {"Decals", "Effects", "Maps", "Models", "Particles", "Scripts", "Sounds", "Textures",
+                                   "GUI/Loaders", "Missions/Campaign/Demo"}) {
+            fs::create_directories(dir / "Media" / folder);
+            fs::copy(source / "Media" / folder, dir / "Media" / folder, fs::copy_options::recursive);
+        }
+        fs::create_directories(dir / "Media/Missions/Single");
+        for (const char* file : {"Locale.lng", "Common.ini"}) {
+            fs::copy_file(source / file, dir / file);
+        }
+        // A campaign mission whose first file does not read, and a described single mission
+        // without any of the mission's files.
+        dir.Write("Media/Missions/Campaign/Broken/game.dat", "not a mission");
+        fs::copy(source / "tests/data/missions/Single/Bridge", dir / "Media/Missions/Single/Bridge");
+        WriteCampaigns({{"Demo", {"Demo"}}, {"Broken", {"Broken"}}});
+        GameApplication::SetRendererFactory([this] {
+            m_renderer = new WatchingRenderer;
+            render::g_renderer = m_renderer;
+            return m_renderer;
+        });
+        win32::SetMessageBoxObserver([this](const win32::MessageBoxRecord& box) { reports.push_back(box.text); });
+        clock = &InstallClock();
+        // The demo's objects draw from the synchronous generator as they are made.
+        math::RandomNG::Synchronous().SetSeed(1);
+        Start("[Game]\nLogFile=game.log\nNoSound=1\n[Replay]\nType=2\n");
+        gui::WindowManager::Instance().SetFrameCallback(&script);
+    }
+    void TearDown() override {
+        win32::SetMessageBoxObserver(nullptr);
+        apptest::Application::TearDown();
+    }
+
+    void WriteCampaigns(const std::vector<Campaign>& campaigns) {
+        dir.Write("Media/Tools/campaigns.xml", CampaignListXml(campaigns));
+    }
+
+    static StartDialog& Root() { return *App().GetStartDialog(); }
+    static gui::Window& Control(int id) { return *Root().FindChild(id); }
+    static void ClickControl(int id) { Click(Control(id)); }
+    static GameWindow* Window() { return Root().GetGameWindow(); }
+    // The window's own visibility (the game window's IsVisible tests objects).
+    static bool WindowShown() { return static_cast<const gui::Window*>(Window())->IsVisible(); }
+    static gui::Window& Active() { return *gui::WindowManager::Instance().GetActiveWindow(); }
+    std::string Log() const { return testsupport::ReadFileBytes(dir / "game.log"); }
+    static std::size_t Count(const std::string& text, const std::string& line) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
+    // A step of the selector's run: the row of that name chosen, then `then` before Start.
+    std::vector<std::function<void()>> Choose(const std::wstring& name, std::function<void()> then = {}) {
+        return {[name] {
+                    auto& list = Rows::List(dynamic_cast<GameSelectorDialog&>(Active()));
+                    Rows::ClickRow(list, Rows::RowOf(list, name));
+                },
+                [then] {
+                    if (then) {
+                        then();
+                    }
+                    Click(*Active().FindChild(GameSelectorDialog::kStartButton));
+                }};
+    }
+    // From page 0: Game, New game, then Campaign or Single mission with `steps` in the selector.
+    void StartFromMenu(int button, std::vector<std::function<void()>> steps) {
+        Root().ShowPage(StartDialog::PageMain);
+        ClickControl(StartDialog::kGameButton);
+        ClickControl(StartDialog::kNewGameButton);
+        script.steps = std::move(steps);
+        script.next = 0;
+        ClickControl(button);
+        EXPECT_EQ(script.next, script.steps.size());
+    }
+    void StartDemo() { StartFromMenu(StartDialog::kCampaignButton, Choose(L"Demo")); }
+    // Frames of the application as its loop runs them, 40 ms apart (the recording frames do
+    // not sleep).
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock->now += 40;
+            App().Frame();
+        }
+    }
+    // The mission runs in its window, with nothing else of the interface showing.
+    static void ExpectRunning(const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_NE(Window(), nullptr);
+        EXPECT_TRUE(WindowShown());
+        EXPECT_FALSE(Root().IsVisible());
+        EXPECT_EQ(Root().GetLoadingScreen(), nullptr);
+        EXPECT_EQ(common::CurrentProgress::Instance().Get(), nullptr);
+        EXPECT_TRUE(Mission::Instance().IsLoaded());
+        EXPECT_FALSE(Mission::Instance().IsPaused());
+    }
+    // The menu on page 1 and no mission.
+    static void ExpectMenuWithoutMission(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Window(), nullptr);
+        EXPECT_TRUE(Root().IsVisible());
+        EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
+        EXPECT_EQ(Root().GetLoadingScreen(), nullptr);
+        EXPECT_EQ(common::CurrentProgress::Instance().Get(), nullptr);
+        EXPECT_FALSE(Mission::Instance().IsLoaded());
+    }
+
+    dialogtest::Script script;
+    apptest::FakeClock* clock = nullptr;
+    WatchingRenderer* m_renderer = nullptr;
+    std::vector<std::wstring> reports;
+};
+
+TEST_F(MissionStart, TheCampaignPageStartsTheDemoBehindTheLoadingScreen) {
+    std::vector<LoadStep> steps;
+    m_renderer->onPresent = [&] {
+        if (auto* screen = dynamic_cast<ProgressBarMorph*>(common::CurrentProgress::Instance().Get())) {
+            steps.push_back({screen->GetFraction(), Mission::Instance().MainView != nullptr});
+        }
+    };
+    StartDemo();
+    m_renderer->onPresent = nullptr;
+    ExpectRunning("started");
+    EXPECT_EQ(Root().GetKind(), StartDialog::KindCampaign);
+    EXPECT_EQ(Root().GetMissionFile(), L"Demo");
+    EXPECT_EQ(Root().GetNextMission(), 1);
+    EXPECT_EQ(reports, std::vector<std::wstring>{});
+
+    // The loaders' share stays under 90 per cent until the map is there; the root screen's own
+    // two steps follow.
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_FLOAT_EQ(steps.front().fraction, 0.0f);
+    bool sawMapStep = false;
+    for (const LoadStep& step : steps) {
+        if (!step.mapLoaded) {
+            EXPECT_LE(step.fraction, 0.9f);
+        }
+        if (step.fraction == 0.95f) {
+            EXPECT_TRUE(step.mapLoaded);
+            sawMapStep = true;
+        }
+    }
+    EXPECT_TRUE(sawMapStep);
+    EXPECT_FLOAT_EQ(steps.back().fraction, 1.0f);
+
+    // A person plays exactly the current player.
+    const auto& players = managers::ObjectManager::Instance().Players;
+    ASSERT_FALSE(players.empty());
+    int current = 0;
+    for (const objects::PlayerPtr& player : players) {
+        const bool isCurrent = (player->Flags & objects::Player::IsCurrent) != 0;
+        EXPECT_EQ((player->Flags & objects::Player::HumanControlled) != 0, isCurrent) << "player " << player->Id;
+        current += isCurrent ? 1 : 0;
+    }
+    EXPECT_EQ(current, 1);
+
+    // The game runs on.
+    const float before = managers::TimeManager::Instance().GetTimer().ScaledSeconds;
+    Frames(5);
+    EXPECT_GT(managers::TimeManager::Instance().GetTimer().ScaledSeconds, before);
+    const std::string log = Log();
+    EXPECT_LT(log.find("OnStartGame"), log.find("Mission Started")) << log;
+}
+
+TEST_F(MissionStart, TheMissionWindowsReportsPauseRestartAndEndIt) {
+    StartDemo();
+    ExpectRunning("started");
+
+    // Cancel: the menu over a held game; Continue lets it run again.
+    Window()->Cancel();
+    EXPECT_TRUE(Mission::Instance().IsPaused());
+    EXPECT_FALSE(WindowShown());
+    EXPECT_TRUE(Root().IsVisible());
+    EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
+    EXPECT_TRUE(Control(StartDialog::kContinueButton).IsVisible());
+    const float held = managers::TimeManager::Instance().GetTimer().ScaledSeconds;
+    Frames(3);
+    EXPECT_FLOAT_EQ(managers::TimeManager::Instance().GetTimer().ScaledSeconds, held);
+    std::wstring told;
+    script.steps = {AnswerMessage(told)};
+    script.next = 0;
+    ClickControl(StartDialog::kSaveButton);
+    EXPECT_EQ(told, L"Saving games is not built yet.");
+    ClickControl(StartDialog::kContinueButton);
+    ExpectRunning("continued");
+
+    // A larger window: the mission window covers the new client area.
+    win32::SetWindowPos(App().GetWindow(), nullptr, 0, 0, 900, 700, win32::SWP_NOZORDER | win32::SWP_NOACTIVATE);
+    const win32::RECT& client = App().GetClientRect();
+    ASSERT_LT(client.right - client.left, 1000);
+    EXPECT_EQ(Window()->GetScreenRect().Width(), float(client.right - client.left));
+    EXPECT_EQ(Window()->GetScreenRect().Height(), float(client.bottom - client.top));
+
+    // Restart: acted on once the window's own call is over, loaded afresh.
+    Window()->NotifyTopLevel(GameWindow::NotifyRestart);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Count(Log(), " Mission Started\n"), 1u);
+    Frames(1);
+    ExpectRunning("restarted");
+    EXPECT_EQ(Count(Log(), " Mission terminated\n"), 1u);
+    EXPECT_EQ(Count(Log(), " Mission Started\n"), 2u);
+    EXPECT_EQ(Root().GetNextMission(), 1);
+
+    // Mission over, and the demo campaign has no second mission: the menu.
+    Window()->NotifyTopLevel(GameWindow::NotifyMissionOver);
+    Frames(1);
+    ExpectMenuWithoutMission("mission over");
+    EXPECT_FALSE(Control(StartDialog::kContinueButton).IsVisible());
+    EXPECT_EQ(Root().GetNextMission(), 0);
+
+    // The game ended: the menu as well.
+    StartFromMenu(StartDialog::kCampaignButton, Choose(L"Demo"));
+    ExpectRunning("started again");
+    Window()->NotifyTopLevel(GameWindow::NotifyGameEnded);
+    Frames(1);
+    ExpectMenuWithoutMission("game ended");
+}
+
+TEST_F(MissionStart, LeavingARunningMissionAsksThenEndsItAndItsRecording) {
+    StartDemo();
+    Frames(2);
+    Window()->Cancel();
+    std::wstring asked;
+    for (const int answer : {gui::ResourceManager::IdMsgBoxNo, gui::ResourceManager::IdMsgBoxYes}) {
+        script.steps = {AnswerMessage(asked, answer)};
+        script.next = 0;
+        ClickControl(StartDialog::kGameBackButton);
+        EXPECT_EQ(asked, L"Leave the game?");
+        if (answer == gui::ResourceManager::IdMsgBoxNo) {
+            ASSERT_NE(Window(), nullptr);
+            EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
+            EXPECT_EQ(Root().GetNextMission(), 1);
+            EXPECT_FALSE(fs::exists(dir / "Media/Replays/actions.replay"));
+        }
+    }
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(Root().GetPage(), StartDialog::PageMain);
+    EXPECT_EQ(Root().GetNextMission(), 0);
+    EXPECT_FALSE(Mission::Instance().IsLoaded());
+    // The recorded actions are saved as the mission ends.
+    EXPECT_TRUE(fs::exists(dir / "Media/Replays/actions.replay"));
+    // The campaign starts at its first mission again.
+    StartDemo();
+    ExpectRunning("started again");
+    EXPECT_EQ(Root().GetNextMission(), 1);
+}
+
+TEST_F(MissionStart, WhatDoesNotLoadLeavesTheMenuWithoutAWindow) {
+    // A campaign mission whose files are damaged: the mission's report, then page 1.
+    StartFromMenu(StartDialog::kCampaignButton, Choose(L"Broken"));
+    ExpectMenuWithoutMission("damaged campaign mission");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(L"game.dat"), std::wstring::npos) << reports[0];
+    EXPECT_TRUE(Root().IsCampaign());
+    // Tried again next time.
+    EXPECT_EQ(Root().GetNextMission(), 0);
+    EXPECT_EQ(Count(Log(), "Mission Started"), 0u);
+
+    // A single mission does not end as a campaign's, whatever ran before.
+    StartFromMenu(StartDialog::kSingleMissionButton, Choose(L"Bridge"));
+    ExpectMenuWithoutMission("single mission without files");
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_FALSE(Root().IsCampaign());
+    EXPECT_EQ(Root().GetKind(), StartDialog::KindSingle);
+
+    // A campaign gone from the list between the choice and the start: said so, nothing started.
+    std::wstring told;
+    auto steps = Choose(L"Broken", [this] { WriteCampaigns({{"Demo", {"Demo"}}}); });
+    steps.push_back(AnswerMessage(told));
+    StartFromMenu(StartDialog::kCampaignButton, steps);
+    EXPECT_EQ(told, L"There is no campaign named Broken.");
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(Root().GetPage(), StartDialog::PageNewGame);
+    EXPECT_EQ(reports.size(), 2u);
+
+    // A campaign whose missions have all been played: page 1.
+    WriteCampaigns({{"Demo", {"Demo"}}, {"Empty", {}}});
+    StartFromMenu(StartDialog::kCampaignButton, Choose(L"Empty"));
+    ExpectMenuWithoutMission("campaign without missions");
+}
+
+}  // namespace
