@@ -1,10 +1,11 @@
 // The shipped harbour west of the river's mouth and the ships of the demo map that meet the land
 // or take their airplanes back, the mission stepping the shipped object list: the transport
-// sails into the berth bow first and lies docked, the four riflemen on the beach walk onto the
-// landing stage and board it there, it backs out and puts them ashore on the coast further west
-// with UnloadTo, the last aboard first; the carrier, under way along the south edge, launches
-// one of its fighters, which makes its runs, lands on the moving deck and is taken in by the
-// carrier's Load. Two runs of each write the same trace.
+// sails from the roads into the berth bow first and lies docked, the four riflemen on the beach
+// walk onto the landing stage and board it there, it backs out and puts them ashore on the beach
+// further west with UnloadTo, the last aboard first; the carrier, under way along the south
+// edge, launches one of its fighters, which is called back once it has climbed out, lands while
+// the carrier makes way and taxis to its place on the deck, where the carrier's Load takes it
+// in. Two runs of each write the same trace.
 
 #include <gtest/gtest.h>
 
