@@ -19,6 +19,7 @@
 #include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/Bridge.h"
 #include "GameComponents/GameObjects/Cannon.h"
+#include "GameComponents/GameObjects/Harbor.h"
 #include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
@@ -52,9 +53,15 @@ struct ListedObject {
     const std::type_info& type;
     // Listed with the object flag Strategic: it may dock at a harbour.
     bool strategic = false;
+    // A soldier listed at ease: it picks no idle animation for longer than any demo runs, so
+    // that the rows listed after the rest draw nothing from the synchronous generator that the
+    // demos of the objects before them were set up with.
+    bool atEase = false;
 };
+// How long a soldier at ease stands before its first idle animation (epochs).
+constexpr std::int32_t kAtEase = 1000000;
 
-// In id order; a unit's crew takes the ids after its own. The tanks are those of the test list
+// In id order but for the harbour's rows at the end; a unit's crew takes the ids after its own. The tanks are those of the test list
 // (tests/data/demo/objects.xml); the scenery stands off their routes.
 const ListedObject kObjects[] = {
     {1, L"Units/Tanks/tank_light.dsc", 1, -100, 30, 0.0f, typeid(objects::Tank)},
@@ -109,6 +116,15 @@ const ListedObject kObjects[] = {
     {174, L"Units/Infantry/observer.dsc", 1, 0, -110, 0.0f, typeid(objects::Soldier)},
     // Nobody's supply truck beside the field gun, near enough for its runner.
     {180, L"Units/Vehicles/supply_truck.dsc", 0, -95, -55.5f, 0.0f, typeid(objects::Vehicle)},
+    // West of the river's mouth, a berth a ship enters bow first toward the shore (its origin,
+    // where a docked hull lies, at sea level); the first player's four riflemen at ease on the
+    // beach behind its landing stage. Listed last: made before the rows above, their draws at
+    // creation and on activation would change those of the objects listed after them.
+    {160, L"Units/Harbors/harbor.dsc", 0, -330, -140, math::Pi / 2.0f, typeid(objects::Harbor)},
+    {161, L"Units/Infantry/rifleman.dsc", 1, -342, -94, math::Pi / 2.0f, typeid(objects::Soldier), false, true},
+    {162, L"Units/Infantry/rifleman.dsc", 1, -336, -94, math::Pi / 2.0f, typeid(objects::Soldier), false, true},
+    {163, L"Units/Infantry/rifleman.dsc", 1, -324, -94, math::Pi / 2.0f, typeid(objects::Soldier), false, true},
+    {164, L"Units/Infantry/rifleman.dsc", 1, -318, -94, math::Pi / 2.0f, typeid(objects::Soldier), false, true},
 };
 // The row of a listed id.
 std::size_t RowOf(std::int32_t id) {
@@ -120,6 +136,8 @@ std::size_t RowOf(std::int32_t id) {
 }
 // The two trenches in the list.
 const std::size_t kTrenches = RowOf(170);
+// The harbour and its riflemen, the last rows.
+const std::size_t kHarbour = RowOf(160);
 // The train's cars in the list, the locomotive first; the wagon carries six riflemen and the
 // flatcar a truck, made after the listed objects.
 constexpr std::size_t kTrain = 12;
@@ -212,12 +230,12 @@ std::string WriteList() {
     mission_serial::ObjectContainer list;
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     map::GameMap& gameMap = map::GameMap::Instance();
-    for (const ListedObject& row : kObjects) {
+    const auto make = [&](const ListedObject& row) {
         vec3 at(row.x, 0.0f, row.z);
         EXPECT_TRUE(gameMap.GetGroundHeight(at, at.y)) << row.id;
         if (row.type == typeid(objects::Airplane)) {
             at.y = kFlyingHeight;
-        } else if (AtSea(row)) {
+        } else if (AtSea(row) || row.type == typeid(objects::Harbor)) {
             EXPECT_LT(at.y, map::MapInfo::Instance().SeaLevel) << row.id;
             at.y = map::MapInfo::Instance().SeaLevel;
         }
@@ -239,7 +257,13 @@ std::string WriteList() {
         if (row.strategic) {
             list.Objects.back()->Flags |= objects::GameObject::Strategic;
         }
-    }
+        if (row.atEase) {
+            static_cast<objects::Soldier&>(*list.Objects.back()).IdleTimer = kAtEase;
+        }
+    };
+    // The harbour's rows are made after everything else, the train's load included.
+    const auto harbour = std::begin(kObjects) + static_cast<std::ptrdiff_t>(kHarbour);
+    std::for_each(std::begin(kObjects), harbour, make);
     LayTrenches(list);
     const auto car = [&list](std::size_t i) { return objects::TrainOrNull(list.Objects[kTrain + i].get()); };
     car(1)->CoupleTo(*car(0));
@@ -249,6 +273,7 @@ std::string WriteList() {
         car(1)->InsertPassenger(manager.CreateObject(L"Units/Infantry/rifleman.dsc", mission.Players[0], aboard), -1);
     }
     car(2)->InsertPassenger(manager.CreateObject(L"Units/Vehicles/truck.dsc", mission.Players[0], aboard), -1);
+    std::for_each(harbour, std::end(kObjects), make);
     testsupport::TempDir dir;
     mission_serial::SaveObjectList(list, DemoMission::ShippedList, Folder(dir.Path()));
     return ReadBytes(dir.Path() / DemoMission::ShippedList);

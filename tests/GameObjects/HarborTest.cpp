@@ -64,7 +64,7 @@ TEST_F(HarborTest, TheDescBindsTheNumberedLocatorsUpToTheFirstGap) {
     // On the map: the locators on the harbour's placement.
     EXPECT_EQ(harbor->GetWaypointPosition(0), vec3(140, 0, 50));
     EXPECT_EQ(harbor->GetWaypointPosition(1), vec3(100, 0, 50));
-    EXPECT_EQ(harbor->GetLoadPoint(), vec3(100, 2, 26));
+    EXPECT_EQ(harbor->GetLoadPoint(), vec3(68, 2, 50));
 
     // Filling the gap makes four.
     AddHarborLocator(L"locator_waypoint_03", vec3(-6, 0, 0));
@@ -83,8 +83,8 @@ TEST_F(HarborTest, TheEditorMarksTheWaypointsUnloadAndLoadPointsWhileShown) {
         float radius;
         std::uint32_t color;
     } expected[] = {
-        {vec3(140, 0, 50), 2.5f, waypoint}, {vec3(100, 0, 50), 2.5f, waypoint}, {vec3(90, 2, 28), 2.5f, unload},
-        {vec3(100, 2, 28), 2.5f, unload},   {vec3(110, 2, 28), 2.5f, unload},   {vec3(100, 2, 26), 3.5f, load},
+        {vec3(140, 0, 50), 2.5f, waypoint}, {vec3(100, 0, 50), 2.5f, waypoint}, {vec3(66, 2, 42), 2.5f, unload},
+        {vec3(66, 2, 50), 2.5f, unload},    {vec3(66, 2, 58), 2.5f, unload},    {vec3(68, 2, 50), 3.5f, load},
     };
     ASSERT_EQ(recorder.circles.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

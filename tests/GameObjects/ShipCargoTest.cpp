@@ -124,7 +124,14 @@ TEST_F(ShipCargo, ACarriersLoadParksAnAirplaneAtItsPlaceOnDeck) {
     const auto carrier = Add<Ship>(kCarrierDesc, 1, vec3(10, 0, 20));
     // Not stepped by the world: aboard, the carrier keeps it.
     const auto plane = Make<objects::Airplane>(kFighter, 10);
-    const math::mat4x4 place = carrier->GetLocatorMatrix(3);
+    // The place is on the simulated hull, never on the drawn one that rocks by the graphics
+    // detail of this peer alone.
+    math::mat4x4 local;
+    carrier->Model.GetLocatorTransform(3, local);
+    const math::mat4x4 place = local * carrier->CurrentState().Transformation.Matrix;
+    renderer.SetGraphDetail(render::Renderer::DetailNormal);
+    carrier->InterpolateRenderTransformation(0.5f);
+    ASSERT_FALSE(carrier->RenderMatrix.Equals(carrier->CurrentState().Transformation.Matrix));
     const GameObjectCommandPtr order(new objects::LoadCommand(GameObjectPtr(plane.get()), 3));
     order->Add(*carrier, GameObjectCommand::ModeReplace);
     Step();
@@ -230,8 +237,8 @@ TEST_F(ShipCargo, LoadTakesAFriendlyUnitAtTheNextPlaceOnceAndRefusesTheRest) {
 }
 
 TEST_F(ShipCargo, UnitsBoardADockOnlyShipOnlyWhenItIsDockedAndAtTheLoadPoint) {
-    // Dry grass south of the quay (cell centres z <= -10), the basin north of it.
-    SetLand(-198, -198, 198, -10);
+    // Dry grass from the berth's head west (cell centres x <= -26), the basin east of it.
+    SetLand(-198, -198, -26, 198);
     WriteShipDesc([](objects::ShipDesc& desc) {
         desc.Passengers = 2;
         desc.CargoType = objects::CargoType::Vehicle;
@@ -240,7 +247,7 @@ TEST_F(ShipCargo, UnitsBoardADockOnlyShipOnlyWhenItIsDockedAndAtTheLoadPoint) {
     });
     const auto harbor = AddHarbor(1, vec3(2, 0, 2));
     const auto ship = AddStrategicShip(10, vec3(-10, 0, 2), 3.1415927f);
-    const auto tank = Add<objects::Tank>(movetest::kTankDesc, 20, vec3(2, 0, -58));
+    const auto tank = Add<objects::Tank>(movetest::kTankDesc, 20, vec3(-80, 0, 40));
     tank->CachePosition();
 
     // Not docked: refused at once.
@@ -268,7 +275,7 @@ TEST_F(ShipCargo, UnitsBoardADockOnlyShipOnlyWhenItIsDockedAndAtTheLoadPoint) {
     EXPECT_EQ(board->Status, GameObjectCommand::StatusDone);
     EXPECT_TRUE(ship->Passengers.Contains(tank.get()));
     EXPECT_EQ(tank->Carrier.get(), ship.get());
-    // It went aboard from the quay, at the load point.
+    // It went aboard from the landing stage, at the load point.
     EXPECT_LE(nearest, 4.0f + 1e-3f);
     Untangle(*tank);
 }

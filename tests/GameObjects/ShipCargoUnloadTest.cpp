@@ -1,7 +1,7 @@
 // A ship putting its passengers ashore with UnloadTo: the last aboard first, each after the
 // unload delay on the lowered ramp, landing beside the hull on the side of the beam its draws
 // choose; and the orders that end otherwise: no passengers, a point off the map, a goal in
-// deep water.
+// deep water, a ship out of fuel.
 
 #include <gtest/gtest.h>
 
@@ -147,6 +147,16 @@ TEST_F(ShipUnload, AnOrderThatCannotUnloadEndsAsItShould) {
     EXPECT_EQ(ship->Passengers.GetCount(), 2);
     EXPECT_LT(objects::HorizontalDistance(ship->CurrentState().Transformation.GetPosition(), vec3(-40, 0, -100)),
               20.0f);
+
+    // Out of fuel on the way to a coast: refused (LowFuel), not set going for ever; the cargo
+    // stays aboard and the ship's post is where it lies.
+    ship->Fuel = 0.0f;
+    const auto stranded = UnloadTo(*ship, vec3(80, 0, -100));
+    ASSERT_GT(StepUntil(100, [&] { return stranded->Status >= GameObjectCommand::StatusDone; }), 0);
+    EXPECT_EQ(stranded->Status, GameObjectCommand::StatusFailed);
+    EXPECT_EQ(ship->Passengers.GetCount(), 2);
+    EXPECT_FALSE(ship->HasAttachedUnit());
+    EXPECT_EQ(ship->DislocationPoint, ship->CurrentState().Transformation.GetPosition());
 }
 
 }  // namespace

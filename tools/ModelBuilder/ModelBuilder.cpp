@@ -790,24 +790,26 @@ models::ModelPtr MakeSmallCarrier() {
     return carrier.Finish(L"tank_small.dds", false);
 }
 
-// A quay with a basin: ships come in past "locator_waypoint_01" to "_02" ("_03" is left out:
-// the way in ends at the first number missing); the quay lies clear of a docked hull, units
-// step aboard at "locator_load" and three unload points line it.
+// A berth that a ship enters bow first: it comes in past "locator_waypoint_01" to "_02" ("_03"
+// is left out: the way in ends at the first number missing) with its bow toward the landing
+// stage at the berth's head, where the water ahead of a docked bow is shallow enough for a ramp;
+// units step aboard at "locator_load" on the stage, and three unload points line it. A mole
+// runs along the berth's side, clear of a docked hull.
 models::ModelPtr MakeHarbor() {
     ModelMaker harbor(L"harbor.mdl");
     const std::int32_t root = harbor.AddBone(L"quay", -1, vec3(0, 0, 0), false);
     const float stone[4] = {0, 0, 0.5f, 0.5f};
-    const std::int32_t quay = harbor.AddBox(L"quay", root, vec3(0, 1.0f, -26.0f), vec3(30.0f, 1.0f, 4.0f), stone);
-    const std::int32_t pier = harbor.AddBox(L"pier", root, vec3(-26.0f, 1.0f, -10.0f), vec3(4.0f, 1.0f, 14.0f), stone);
-    harbor.AddGroup(L"body", {quay, pier});
+    const std::int32_t stage = harbor.AddBox(L"quay", root, vec3(-36.0f, 1.0f, 0), vec3(4.0f, 1.0f, 14.0f), stone);
+    const std::int32_t mole = harbor.AddBox(L"pier", root, vec3(-8.0f, 1.0f, -10.0f), vec3(24.0f, 1.0f, 2.0f), stone);
+    harbor.AddGroup(L"body", {stage, mole});
     harbor.AddLocator(L"locator_waypoint_01", -1, vec3(40.0f, 0, 0));
     harbor.AddLocator(L"locator_waypoint_02", -1, vec3(0, 0, 0));
     harbor.AddLocator(L"locator_waypoint_04", -1, vec3(-12.0f, 0, 0));
-    harbor.AddLocator(L"locator_unload_01", -1, vec3(-10.0f, 2.0f, -22.0f));
-    harbor.AddLocator(L"locator_unload_02", -1, vec3(0, 2.0f, -22.0f));
-    harbor.AddLocator(L"locator_unload_03", -1, vec3(10.0f, 2.0f, -22.0f));
-    harbor.AddLocator(L"locator_load", -1, vec3(0, 2.0f, -24.0f));
-    harbor.AddZone(L"damagezone_quay", vec3(0, 1.0f, -26.0f), vec3(30.0f, 1.0f, 4.0f));
+    harbor.AddLocator(L"locator_unload_01", -1, vec3(-34.0f, 2.0f, -8.0f));
+    harbor.AddLocator(L"locator_unload_02", -1, vec3(-34.0f, 2.0f, 0));
+    harbor.AddLocator(L"locator_unload_03", -1, vec3(-34.0f, 2.0f, 8.0f));
+    harbor.AddLocator(L"locator_load", -1, vec3(-32.0f, 2.0f, 0));
+    harbor.AddZone(L"damagezone_quay", vec3(-36.0f, 1.0f, 0), vec3(4.0f, 1.0f, 14.0f));
     return harbor.Finish(L"house_small.dds", false);
 }
 

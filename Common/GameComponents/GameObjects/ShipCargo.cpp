@@ -118,13 +118,9 @@ void Ship::Load(GameObjectCommand& command, GameObjectPtr target) {
         CompleteCommand(command);
         return;
     }
-    // The place of the next passenger, at its locator when it has one.
-    const std::vector<CargoDescription>& places = GetDesc().PassengersDescriptors;
-    const std::size_t index = static_cast<std::size_t>(Passengers.GetCount());
-    const std::int32_t locator = index < places.size() ? places[index].Locator : -1;
-    const math::mat4x4 placement = locator >= 0 && Model.Model && Model.IsValidLocator(locator)
-                                       ? GetLocatorMatrix(locator)
-                                       : CurrentStateRecord.Transformation.Matrix;
+    // The place of the next passenger, at its locator when it has one, on the simulated hull:
+    // the drawn one rocks by the graphics detail, which peers need not share.
+    const math::mat4x4 placement = GetSeatPlacement(false);
     AddPassenger(target);
     AssignCrewLocators();
     unit->LoadInto(placement, GameObjectPtr(this));
