@@ -53,12 +53,6 @@ void BM_UpdateOf300Marks(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateOf300Marks)->Unit(benchmark::kMicrosecond);
 
-// The sheet's picture of an age, written out here so that the baseline's loop inlines it.
-inline int Picture(float age) {
-    const int f = int(double(age) * VisualConfirmContainer::kPicturesPerSecond);
-    return f < 0 || f > 6 ? 0 : f > 3 ? 6 - f : f;
-}
-
 // Baseline: each list's marks from a plain array, their pictures worked out the same way, four
 // vertices and six indices each into plain memory.
 [[gnu::noinline]] void WriteMarksIntoMemory(const std::vector<VisualConfirmContainer::Mark>& marks, bool looping,
@@ -66,10 +60,10 @@ inline int Picture(float age) {
                                             std::vector<std::uint16_t>& indices) {
     VisualConfirmVertex* v = vertices.data();
     std::uint16_t* index = indices.data();
-    const int phase = Picture(std::fmod(kNow, VisualConfirmContainer::kLifetime));
+    const int phase = VisualConfirmContainer::PictureAt(std::fmod(kNow, VisualConfirmContainer::kLifetime));
     std::uint16_t b = 0;
     for (const VisualConfirmContainer::Mark& m : marks) {
-        const int p = looping ? phase : Picture(kNow - m.Time);
+        const int p = looping ? phase : VisualConfirmContainer::PictureAt(kNow - m.Time);
         const float pu = 0.5f * float(p % 2), pv = 0.5f * float(p / 2);
         const math::vec3& at = m.Position;
         *v++ = {at.x, at.y, at.z, -1.0f, kA, pu, pv};

@@ -140,16 +140,6 @@ void VisualConfirmContainer::ClearPathMarks() {
     std::vector<Mark>().swap(m_lists[PathMarks].Marks);
 }
 
-int VisualConfirmContainer::PictureAt(float age) {
-    const int f = int(double(age) * kPicturesPerSecond);
-    // An age from a clock set back, or one that rounds onto the lifetime's end, shows the
-    // first picture rather than one outside the sheet.
-    if (f < 0 || f > 6) {
-        return 0;
-    }
-    return f > 3 ? 6 - f : f;
-}
-
 void VisualConfirmContainer::Update() {
     const float a = -Mission::Instance().MainCamera.Dir.y;
     Update(a, managers::TimeManager::Instance().GetTime());

@@ -132,7 +132,13 @@ public:
     void Render();
 
     // The picture of the sheet for an age (or phase): 0, 1, 2, 3, 2, 1, 0 over the lifetime.
-    static int PictureAt(float age);
+    // The product is taken in double: in float an age of 0.9 would round onto picture 0's step.
+    // An age from a clock set back, or one that rounds onto the lifetime's end, shows the first
+    // picture rather than one outside the sheet.
+    static int PictureAt(float age) {
+        const int f = int(double(age) * kPicturesPerSecond);
+        return f < 0 || f > 6 ? 0 : f > 3 ? 6 - f : f;
+    }
 
     const List& GetList(MarkList list) const { return m_lists[list]; }
 
