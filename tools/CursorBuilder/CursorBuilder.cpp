@@ -2,7 +2,8 @@
 // file (animated cursors as a strip of frames side by side) and the system cursor as an
 // animated cursor file (.ani: RIFF "ACON" with its "anih" header, "rate" and "seq " tables when
 // animated, and one .cur image per frame). Shapes are made of polygons, filled in a colour and
-// outlined in black; a cursor may stack several such layers.
+// outlined in black; a cursor may stack several such layers. Besides, the order marks' textures
+// (A8R8G8B8 DDS): a ring round a dot in four sizes, as a 2 x 2 sheet of pictures.
 //
 // CursorBuilder <output folder>
 
@@ -15,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ToolSupport/DdsOutput.h"
 #include "ToolSupport/ToolOutput.h"
 
 namespace {
@@ -81,8 +83,10 @@ public:
     }
 
     Colour At(int x, int y) const { return m_pixels[std::size_t(y * m_width + x)]; }
+    void Set(int x, int y, Colour c) { m_pixels[std::size_t(y * m_width + x)] = c; }
 
     void WriteTga(const std::filesystem::path& path) const { tools::WriteTga(path, m_width, m_height, m_pixels); }
+    void WriteDds(const std::filesystem::path& path) const { tools::WriteArgbDds(path, m_width, m_height, m_pixels); }
 
 private:
     static bool Contains(const Polygon& polygon, Point p) {
@@ -484,6 +488,32 @@ void WriteImage(const std::filesystem::path& folder, const Cursor& cursor) {
     image.WriteTga(folder / (cursor.name + ".tga"));
 }
 
+// An order mark's sheet: picture p (left to right, top to bottom) is a ring that narrows by p
+// steps round a dot; the marks pulse through 0, 1, 2, 3, 2, 1, 0.
+void WriteMarkSheet(const std::filesystem::path& path, Colour fill) {
+    Image sheet(2 * kSize, 2 * kSize);
+    for (int p = 0; p < 4; ++p) {
+        const double outer = 14.5 - 2.0 * p;
+        Image picture(kSize, kSize);
+        picture.Draw({Ring({16, 16}, outer, outer - 3.5), Circle({16, 16}, 3)}, 0, kSize, fill);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                sheet.Set((p % 2) * kSize + x, (p / 2) * kSize + y, picture.At(x, y));
+            }
+        }
+    }
+    sheet.WriteDds(path);
+}
+
+struct MarkSheet {
+    const char* file;
+    Colour fill;
+};
+
+const MarkSheet kMarkSheets[] = {{"circle_green.dds", {60, 230, 60, 255}},
+                                 {"circle_red.dds", {235, 40, 30, 255}},
+                                 {"circle_yellow.dds", {245, 220, 40, 255}}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -497,6 +527,9 @@ int main(int argc, char** argv) {
         for (const Cursor& cursor : Cursors()) {
             WriteImage(folder, cursor);
             WriteFile(folder / (cursor.name + ".ani"), AnimatedCursorFileOf(cursor));
+        }
+        for (const MarkSheet& sheet : kMarkSheets) {
+            WriteMarkSheet(folder / sheet.file, sheet.fill);
         }
         return 0;
     } catch (const std::exception& e) {
