@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cstdint>
+#include <list>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "BaseComponents/math/BaseCamera.h"
@@ -21,7 +23,9 @@
 #include "BaseComponents/math/Vector.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/Texture.h"
+#include "GUI/SpecialMouseMoveHandler.h"
 #include "GUI/Window.h"
+#include "Game/Input/UserInput.h"
 #include "GameComponents/map/MapObject.h"
 
 class Mission;
@@ -33,7 +37,7 @@ namespace objects {
 class GameObject;
 }
 
-class GameWindow : public gui::Window {
+class GameWindow : public gui::Window, public gui::SpecialMouseMoveHandler {
 public:
     // The rubber-band box, in client pixels: x0, y0 where the drag began, x1, y1 where the
     // pointer is.
@@ -316,4 +320,111 @@ private:
     std::size_t m_frameTimeIndex = 0;
     std::array<render::TexturePtr, IconTextureCount> m_iconTextures;
     std::wstring m_pauseText;
+
+    // ==== Input actions, key schemes and camera control (GameWindowKeys.cpp, GameWindowInput.cpp,
+    // GameWindowCamera.cpp) ==================================================================
+public:
+    using BindingTable = std::span<const input::UserInput::ActionBinding>;
+    // The 18 bindings registered while the pointer is over the window.
+    static BindingTable MouseBindings();
+    // The key scheme of the profile's KeyboardSheme: 67 rows for 0, 65 for 1, none otherwise.
+    static BindingTable SchemeBindings(std::int32_t scheme);
+
+    // Camera records' step and the edge band, in pixels.
+    static constexpr float CameraStep = 0.025f;
+    static constexpr float EdgeWidth = 5.0f;
+    static constexpr float EdgeCorner = 50.0f;
+    // Object debug switches the debug keys flip (read by the objects' debug drawing).
+    static constexpr std::uint32_t DebugSwitchPaths = 0x10;
+    static constexpr std::uint32_t DebugSwitchX = 0x20;
+    static constexpr std::uint32_t DebugSwitchB = 0x40;
+    static constexpr std::uint32_t DebugSwitchF = 0x80;
+
+    // A saved camera pose.
+    struct CameraBookmark {
+        math::vec3 Eye;
+        math::vec3 Direction;
+        math::vec3 Up;
+        bool Valid = false;
+    };
+
+    // Active: the scheme table, then the player's own actions.
+    void OnActivate() override;
+    void OnDeactivated() override;
+    void RemoveKeyBindings();
+    // Entering registers the mouse table; leaving removes it and lets go of the pointer state.
+    void SetHover(bool hover) override;
+    // Handled actions leave the list; the ids of no row stay for later handlers.
+    void ProcessInput(std::list<input::GameAction>& actions) override;
+    // Edge scrolling from the pointer's screen position on every mouse move.
+    void OnEdgeMouseMove(float x, float y);
+    void OnSpecialMouseMove(float x, float y) override { OnEdgeMouseMove(x, y); }
+    void SetEdgeScrollingEnabled(bool enabled);
+    bool IsEdgeScrollingEnabled() const { return m_edgeScrollingEnabled; }
+    // No stop record is sent.
+    void ResetEdgeScrolling();
+    bool IsEdgeScrolling() const { return m_edgeScrolling; }
+
+    // Camera records through the mission; each refreshes the pick.
+    void StartCameraScroll(std::int32_t bits);
+    void StopCameraScroll(std::int32_t bits);
+    void ZoomCamera(std::int32_t amount, float step);
+    void RotateCamera(std::int32_t horizontal, std::int32_t vertical, float step);
+    // The ground point under (x, y) - delta comes under (x, y); no record when either ray misses
+    // the plane y = 0.
+    void PanCamera(float x, float y, float dx, float dy);
+    void SaveCameraBookmark(std::int32_t n);
+    void RestoreCameraBookmark(std::int32_t n);
+    const CameraBookmark& GetCameraBookmark(std::int32_t n) const { return m_bookmarks[static_cast<std::size_t>(n)]; }
+
+    // The armed order of the orders panel (0 none); the panel arms it, tests set it.
+    void SetArmedOrder(std::int32_t order) { m_armedOrder = order; }
+    std::int32_t GetArmedOrder() const { return m_armedOrder; }
+    void CancelArmedOrder();
+    std::int32_t GetMouseMode() const { return m_mouseMode; }
+    std::uint32_t GetObjectDebugSwitches() const { return m_objectDebugSwitches; }
+    bool IsPathGridDrawing() const { return m_pathGridDrawing; }
+    // The cursor this window last selected.
+    std::int32_t GetCursorId() const { return m_cursorId; }
+    void SelectCursor(std::int32_t id);
+    // The cursor for the pointer over the battlefield.
+    void UpdateCursor();
+
+private:
+    // One action; true when it is consumed.
+    bool HandleAction(const input::GameAction& action);
+    // Under the pointer: UpdateCursor; elsewhere the standard cursor.
+    void RefreshCursor();
+    void PostCameraRecord(std::int32_t type, std::int32_t objectId, std::int32_t argument, float x, float y, float z);
+
+    // A new window starts with the shared directions last sent cleared.
+    struct EdgeDirectionsReset {
+        EdgeDirectionsReset();
+    };
+    EdgeDirectionsReset m_edgeDirectionsReset;
+    bool m_edgeScrollingEnabled = true;
+    std::int32_t m_edgeBits = 0;
+    std::int32_t m_previousEdgeBits = 0;
+    float m_lastEdgeX = -1.0f;
+    float m_lastEdgeY = -1.0f;
+    std::array<CameraBookmark, GroupCount> m_bookmarks{};
+    std::uint32_t m_objectDebugSwitches = 0;
+    std::int32_t m_cursorId = 0;
+    // Action ids registered with the application's input object; whatever is still registered
+    // goes when the window does.
+    struct Registration {
+        std::vector<std::int32_t> Ids;
+        ~Registration() { RemoveAll(); }
+        void RemoveAll();
+    };
+    Registration m_keyBindings;
+    // The window manager's mouse-move slot while this window is shown; emptied when it goes.
+    struct MouseMoveSlot {
+        gui::SpecialMouseMoveHandler* Handler;
+        void Register(bool shown);
+        ~MouseMoveSlot() { Register(false); }
+    };
+    MouseMoveSlot m_mouseMoveSlot{this};
+    Registration m_mouseBindings;
+    // ==== End of input actions, key schemes and camera control ==================================
 };

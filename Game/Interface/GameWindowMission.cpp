@@ -248,6 +248,7 @@ void GameWindow::TogglePause() {
 }
 
 void GameWindow::OnShow(bool show) {
+    m_mouseMoveSlot.Register(show);
     if (!show) {
         return;
     }

@@ -715,4 +715,9 @@ void StartDialog::AssignPlayers(const gui::Message& /*message*/) {
     }
 }
 
-void StartDialog::SetEdgeScrolling(bool enabled) { m_edgeScrolling = enabled; }
+void StartDialog::SetEdgeScrolling(bool enabled) {
+    m_edgeScrolling = enabled;
+    if (m_gameWindow) {
+        m_gameWindow->SetEdgeScrollingEnabled(enabled);
+    }
+}

@@ -88,7 +88,8 @@ public:
     // Loads the mission file as the kind says, behind the loading screen, and shows the mission
     // window. A mission that does not load leaves no window and shows page 1.
     void StartGame();
-    // The mouse entered (true) or left (false) the main window.
+    // The mouse entered (true) or left (false) the main window: the mission window's edge
+    // scrolling follows.
     void SetEdgeScrolling(bool enabled);
 
     // Sets every control's visibility and enabled state for `page`.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +23,9 @@
 #include "GameComponents/GameObjects/Player.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameSelectorTestSupport.h"
+#include "Game/Input/UserInput.h"
+#include "GameComponents/GameObjects/NetCommand.h"
+#include "Network/Network.h"
 #include "Platform/win32/MessageBox.h"
 #include "Platform/win32/Window.h"
 
@@ -368,6 +372,156 @@ TEST_F(MissionStart, WhatDoesNotLoadLeavesTheMenuWithoutAWindow) {
     WriteCampaigns({{"Demo", {"Demo"}}, {"Empty", {}}});
     StartFromMenu(StartDialog::kCampaignButton, Choose(L"Empty"));
     ExpectMenuWithoutMission("campaign without missions");
+}
+
+// The game window's ids among the input object's bindings, in registration order, one per row.
+std::vector<std::int32_t> WindowBindingIds() {
+    std::vector<std::int32_t> ids;
+    for (const input::UserInput::Binding& binding : GameApplication::Instance().GetInput()->GetBindings()) {
+        // The application's own debug-drawing switch (126) lies in the same range.
+        if (binding.ActionId >= 107 && binding.ActionId <= 220 && binding.ActionId != 126 && (ids.empty() || ids.back() != binding.ActionId)) {
+            ids.push_back(binding.ActionId);
+        }
+    }
+    return ids;
+}
+
+std::vector<std::int32_t> PlayerActionIds() {
+    std::vector<std::int32_t> ids;
+    for (const ::PlayerInput::PlayerAction& action : GameApplication::Instance().GetProfile().PlayerDefinedKeys.Actions) {
+        ids.push_back(action.ActionId);
+    }
+    return ids;
+}
+
+std::vector<std::int32_t> Ids(std::initializer_list<std::pair<std::int32_t, std::int32_t>> runs) {
+    std::vector<std::int32_t> ids;
+    for (const auto& [first, last] : runs) {
+        for (std::int32_t id = first; id <= last; ++id) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+std::vector<std::int32_t> Joined(std::vector<std::int32_t> a, const std::vector<std::int32_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(MissionStart, TheWindowRegistersItsSchemeAndThePlayersKeysWhileActiveAndTheMouseWhileHovered) {
+    StartDemo();
+    const std::vector<std::int32_t> groups =
+        Ids({{137, 137}, {128, 136}, {147, 147}, {138, 146}, {157, 157}, {148, 156}, {167, 167}, {158, 166}});
+    const std::vector<std::int32_t> camera = Ids({{180, 182}, {179, 179}, {171, 178}, {199, 199}, {204, 205},
+                                                  {210, 211}, {213, 213}, {212, 212}});
+    const std::vector<std::int32_t> end = {215, 216, 218, 219};
+    const std::vector<std::int32_t> scheme0 =
+        Joined(Joined(Joined(Joined({120}, groups), camera), {124, 123, 214}), end);
+    const std::vector<std::int32_t> scheme1 = Joined(Joined(Joined(groups, {124, 123}), camera), end);
+    ASSERT_EQ(scheme0.size(), 67u);
+    ASSERT_EQ(scheme1.size(), 65u);
+    ASSERT_EQ(PlayerActionIds().size(), 18u);
+
+    // Every text of the tables is one the input layer takes.
+    struct Case {
+        std::int32_t scheme;
+        std::vector<std::int32_t> ids;
+    };
+    for (const Case& c : {Case{0, scheme0}, Case{1, scheme1}, Case{2, {}}}) {
+        SCOPED_TRACE(c.scheme);
+        App().GetProfile().KeyboardSheme = c.scheme;
+        Window()->OnActivate();
+        EXPECT_EQ(WindowBindingIds(), Joined(c.ids, PlayerActionIds()));
+    }
+    const std::vector<std::int32_t> keys = WindowBindingIds();
+    const std::vector<std::int32_t> mouse = {111, 113, 107, 108, 109, 110, 112, 114, 116, 115, 117, 118, 119, 168, 169, 170, 206, 207};
+    Window()->SetHover(true);
+    std::vector<std::int32_t> hovered = WindowBindingIds();
+    ASSERT_EQ(hovered.size(), keys.size() + 18);
+    // 111 and 113 share their text; the rows follow the table.
+    EXPECT_EQ(std::vector<std::int32_t>(hovered.begin() + keys.size(), hovered.begin() + keys.size() + 1),
+              (std::vector<std::int32_t>{111}));
+    std::vector<std::int32_t> added(hovered.begin() + keys.size(), hovered.end());
+    std::sort(added.begin(), added.end());
+    std::vector<std::int32_t> expected = mouse;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(added, expected);
+    Window()->SetHover(false);
+    EXPECT_EQ(WindowBindingIds(), keys);
+    Window()->SetHover(true);
+    Window()->OnDeactivated();
+    Window()->SetHover(false);
+    EXPECT_TRUE(WindowBindingIds().empty());
+    App().GetProfile().KeyboardSheme = 0;
+}
+
+TEST_F(MissionStart, TheScreenEdgesScrollWithOneStartAndOneStopRecordAndANewWindowScrollsAgain) {
+    network::Network& net = network::Network::Instance();
+    const std::int32_t mode = net.ReplayMode;
+    net.ReplayMode = 1;  // the camera records wait in the turn's list as well
+    StartDemo();
+    std::vector<network::NetCommand>& sent = Mission::Instance().PendingCommands;
+    const win32::RECT& client = App().GetClientRect();
+    const float topRightX = float(client.right) - 2;
+    const float topRightY = float(client.top) + 2;
+    const auto scroll = [](std::int32_t bits, std::int32_t start) {
+        network::NetCommand record;
+        record.Type = 1;
+        record.ObjectId = bits;
+        record.Argument = start;
+        return record;
+    };
+    struct Step {
+        float x, y;
+        std::vector<network::NetCommand> records;
+        std::int32_t cursor;
+    };
+    const float midX = float(client.right) / 2;
+    const float midY = float(client.bottom) / 2;
+    const Step steps[] = {
+        {topRightX, topRightY, {scroll(24, 1)}, 10},
+        {topRightX, topRightY + 1, {}, 10},  // along the same band: nothing new
+        {topRightX, midY, {scroll(8, 1), scroll(16, 0)}, 9},
+        {midX, midY, {scroll(8, 0)}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.y);
+        sent.clear();
+        Window()->OnEdgeMouseMove(step.x, step.y);
+        EXPECT_EQ(sent, step.records);
+        EXPECT_EQ(Window()->GetCursorId(), step.cursor);
+    }
+    // Switched off (the pointer left the application's window): no record at the edge.
+    Root().SetEdgeScrolling(false);
+    sent.clear();
+    Window()->OnEdgeMouseMove(topRightX, topRightY);
+    EXPECT_TRUE(sent.empty());
+    EXPECT_FALSE(Window()->IsEdgeScrolling());
+    Root().SetEdgeScrolling(true);
+    Window()->OnEdgeMouseMove(topRightX - 1, topRightY);
+    EXPECT_EQ(sent, (std::vector<network::NetCommand>{scroll(24, 1)}));
+
+    // A mission left while scrolling: the next window's first scroll starts the camera again.
+    Window()->NotifyTopLevel(GameWindow::NotifyRestart);
+    Frames(1);
+    ASSERT_NE(Window(), nullptr);
+    sent.clear();
+    Window()->OnEdgeMouseMove(topRightX, topRightY);
+    EXPECT_EQ(sent, (std::vector<network::NetCommand>{scroll(24, 1)}));
+    net.ReplayMode = mode;
+}
+
+TEST_F(MissionStart, EscapeInARunningMissionOpensTheGameMenu) {
+    StartDemo();
+    ExpectRunning("started");
+    // Escape's action as the input object queues it for the frame.
+    Frame({Event(127)});
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_FALSE(WindowShown());
+    EXPECT_TRUE(Root().IsVisible());
+    EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
+    EXPECT_TRUE(Mission::Instance().IsPaused());
 }
 
 }  // namespace
