@@ -26,6 +26,7 @@
 #include "Game/Input/UserInput.h"
 #include "GameComponents/GameObjects/NetCommand.h"
 #include "Network/Network.h"
+#include "Platform/dinput/InputFeed.h"
 #include "Platform/win32/MessageBox.h"
 #include "Platform/win32/Window.h"
 
@@ -513,10 +514,14 @@ TEST_F(MissionStart, TheScreenEdgesScrollWithOneStartAndOneStopRecordAndANewWind
 }
 
 TEST_F(MissionStart, EscapeInARunningMissionOpensTheGameMenu) {
+    constexpr unsigned char kEscapeScanCode = 0x01;
     StartDemo();
     ExpectRunning("started");
-    // Escape's action as the input object queues it for the frame.
-    Frame({Event(127)});
+    // Escape pressed and released on the keyboard, as the input devices report it.
+    dinput::InputFeed::Instance().Key(kEscapeScanCode, true);
+    Frames(2);
+    dinput::InputFeed::Instance().Key(kEscapeScanCode, false);
+    Frames(2);
     ASSERT_NE(Window(), nullptr);
     EXPECT_FALSE(WindowShown());
     EXPECT_TRUE(Root().IsVisible());
