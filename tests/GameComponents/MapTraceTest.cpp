@@ -114,4 +114,35 @@ TEST_F(SegmentTrace, ABarelyFallingMinorAxisStillStepsTowardItsEnd) {
     EXPECT_NEAR(hit.y, -9.5f, 1e-4f);
 }
 
+// A shell into shallow water stops at the surface wherever it crosses it, never on the floor
+// beneath: steep, shallow and diagonal falls, crossing the surface near cell borders.
+TEST_F(SegmentTrace, AFallIntoShallowWaterStopsAtTheSurface) {
+    for (std::int32_t cx = 1; cx < 15; ++cx) {
+        for (std::int32_t cz = 1; cz < 15; ++cz) {
+            Water(cx, cz, 200);
+        }
+    }
+    const struct {
+        vec3 from, to;
+    } cases[] = {
+        {vec3(-17.0f, 5.25f, 0.0f), vec3(-16.0f, -4.75f, 0.0f)},    // near vertical, crossing by a border
+        {vec3(-16.0f, 5.25f, 0.0f), vec3(-17.0f, -4.75f, 0.0f)},    // the same the other way
+        {vec3(-17.0f, 5.25f, -9.0f), vec3(-16.0f, -4.75f, -8.0f)},  // and diagonally
+        {vec3(-10.0f, 2.0f, 3.7f), vec3(10.0f, -7.3f, 3.9f)},       // a 25-degree dive
+        {vec3(-10.0f, 2.0f, -10.0f), vec3(10.0f, -10.0f, 8.0f)},    // diagonal
+        {vec3(0.3f, 0.5f, 0.3f), vec3(-2.7f, -3.0f, -0.2f)},
+    };
+    for (const auto& c : cases) {
+        vec3 hit;
+        ASSERT_TRUE(grid.TraceSegment(segment(c.from, c.to), hit)) << c.from.x << "," << c.from.z;
+        EXPECT_NEAR(hit.y, 0.0f, 1e-4f) << c.from.x << "," << c.from.z << " -> " << c.to.x << "," << c.to.z;
+    }
+    // A fall onto dry ground beside the water meets the ground.
+    Ground(5, 5, 100);
+    At(5, 5).WaterDepth = 0;
+    vec3 hit;
+    ASSERT_TRUE(grid.TraceSegment(segment(vec3(W(5), 10, W(5)), vec3(W(5), -10, W(5))), hit));
+    EXPECT_FLOAT_EQ(hit.y, 1.0f);
+}
+
 }  // namespace

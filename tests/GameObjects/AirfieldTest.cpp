@@ -10,6 +10,7 @@
 #include "Engine/AuxBatch.h"
 #include "Engine/ConsoleRenderer.h"
 #include "GameComponents/GameObjects/CommandDescs.h"
+#include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameObjects/AirfieldWorld.h"
 
 namespace {
@@ -55,6 +56,20 @@ TEST_F(AirfieldTest, TakesOnlyAerialCargoAndReachesWithItsGunsWhileItHoldsAnAirp
     ASSERT_EQ(list.size(), 2u);
     EXPECT_NE(dynamic_cast<objects::OrderStartPlaneDesc*>(list[0].get()), nullptr);
     EXPECT_NE(dynamic_cast<objects::OrderStopAllDesc*>(list[1].get()), nullptr);
+}
+
+// Load parks the airplane at the next parking place of the simulated field, wherever this peer
+// happens to draw the field.
+TEST_F(AirfieldTest, LoadParksAtThePlaceOnTheSimulatedFieldNotTheDrawnOne) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300), 0.5f);
+    const auto plane = PutOut(*field, 1);
+    const std::int32_t locator = field->GetUnitDesc().PassengersDescriptors.at(1).Locator;
+    const vec3 place = FieldPoint(*field, locator);
+    field->SetRenderPlacement(objects::Transformation(vec3(340, 3, 280), math::AxisY, 2.0f).Matrix);
+    objects::LoadCommand load(plane, Command::OriginMicroAI);
+    field->Load(load, plane);
+    ASSERT_EQ(load.Status, Command::StatusDone);
+    EXPECT_LT(math::Distance(plane->NextState().Transformation.GetPosition(), place), 1e-3f);
 }
 
 TEST_F(AirfieldTest, StartPlaneLaunchesOneAtATimeWithTwoAttackPointsAndTheWayHome) {

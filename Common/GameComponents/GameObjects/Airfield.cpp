@@ -91,13 +91,9 @@ void Airfield::Load(GameObjectCommand& command, GameObjectPtr target) {
         command.Status = Command::StatusFailed;
         return;
     }
-    const std::size_t slot = static_cast<std::size_t>(Passengers.GetCount());
-    const std::vector<CargoDescription>& places = GetUnitDesc().PassengersDescriptors;
-    const std::int32_t locator = slot < places.size() ? places[slot].Locator : -1;
-    math::mat4x4 placement = CurrentState().Transformation.Matrix;
-    if (locator >= 0 && Model.Model && Model.IsValidLocator(locator)) {
-        placement = GetLocatorMatrix(locator);
-    }
+    // The next parking place on the simulated field: the drawn placement follows this peer's
+    // frames and graphics detail, which peers need not share.
+    const math::mat4x4 placement = GetSeatPlacement(false);
     AddPassenger(target);
     AssignCrewLocators();
     plane->LoadInto(placement, GameObjectPtr(this));

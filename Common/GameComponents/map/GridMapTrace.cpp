@@ -86,11 +86,18 @@ bool GridMap::TraceSegment(const math::segment& segment, math::vec3& hit) {
     const std::int32_t ez = index(s.End.z);
     Walk walk = StartWalk(s);
 
+    // Crossing the surface over water the segment stops there, whatever the walk meets beyond
+    // the crossing: the floor of shallow water in a cell walked before the crossing's (a plane
+    // counts as met within its cell's bounds about its centre, which lie half a unit off the
+    // cells' index borders), or after it when the walk passes beside the crossing's cell.
     math::vec3 water;
     const math::plane sea(math::vec3(0.0f, info.SeaLevel, 0.0f), math::AxisY);
-    const bool waterHit = sea.IntersectSegment(water, s);
+    bool waterHit = sea.IntersectSegment(water, s);
     const std::int32_t wx = waterHit ? index(water.x) : 0;
     const std::int32_t wz = waterHit ? index(water.z) : 0;
+    waterHit = waterHit && wx >= 0 && wz >= 0 && wx < Grid.Dimension && wz < Grid.Dimension &&
+               Grid.GetStoredCell(wx, wz).WaterDepth > 0;
+    const float toWater = waterHit ? math::DistanceSq(water, s.Start) : 0.0f;
 
     for (;;) {
         if (cx >= 0 && cz >= 0 && cx < Grid.Dimension && cz < Grid.Dimension) {
@@ -99,21 +106,22 @@ bool GridMap::TraceSegment(const math::segment& segment, math::vec3& hit) {
                 static_cast<float>(cx * size + size / 2 - HalfSize),
                 static_cast<float>(cell.MinHeight + cell.MaxHeight) * 0.005f,
                 static_cast<float>(cz * size + size / 2 - HalfSize));
-            if (waterHit && cell.WaterDepth > 0 && cx == wx && cz == wz) {
+            if (waterHit && cx == wx && cz == wz) {
                 hit = water;
                 return true;
             }
             math::vec3 p;
             if (math::plane(centre, cell.Normal).IntersectSegment(p, s) &&
                 std::fabs(p.x - centre.x) <= halfCell && std::fabs(p.z - centre.z) <= halfCell) {
-                hit = p;
+                hit = waterHit && math::DistanceSq(p, s.Start) > toWater ? water : p;
                 return true;
             }
         }
         // Every move goes one cell toward the end index, so each cell is tested once; once an
         // axis has arrived, only the other one can move.
         if (cx == ex && cz == ez) {
-            return false;
+            hit = waterHit ? water : hit;
+            return waterHit;
         }
         std::int32_t& major = walk.majorIsX ? cx : cz;
         std::int32_t& minor = walk.majorIsX ? cz : cx;
