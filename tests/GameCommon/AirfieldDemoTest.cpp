@@ -66,14 +66,14 @@ struct Campaign {
 // A detonation this close to the ground, the sea or an object's bounds lies on it.
 constexpr float kOnWhatItMet = 0.5f;
 
-// How far a detonation lies from what its shell met: the ground, the sea (between its floor and
-// its surface) or a unit, house or stand whose bounds hold the point; 0 when it lies on one.
+// How far a detonation lies from what its shell met: the ground, the sea's surface (sea level 0)
+// or a unit, house or stand whose bounds hold the point; 0 when it lies on one.
 float OffWhatItMet(map::GameMap& gameMap, const vec3& at) {
     float ground = 0.0f;
     gameMap.GetGroundHeight(at, ground);
     float off = std::fabs(at.y - ground);
     const map::CellPtr cell = gameMap.Paths.GetCell(at);
-    if (cell && cell->WaterDepth > 0 && at.y >= ground - kOnWhatItMet && at.y <= kOnWhatItMet) {
+    if (cell && cell->WaterDepth > 0 && std::fabs(at.y) <= kOnWhatItMet) {
         return 0.0f;
     }
     gameMap.ObjectIndex.ForKinds(GameObject::KindUnit, GameObject::KindStand, [&](const map::MapObjectPtr& object) {
