@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -221,18 +222,38 @@ TEST_F(GameWindowFrame, After20FramesThePlayersUnitsStandDrawnAndThePictureMatch
     }
     const std::vector<std::uint32_t> drawn = Frame();
     const std::vector<std::uint32_t> bare = BareFrame();
-    int shown = 0;
+    std::vector<std::pair<int, int>> shown;
     for (const objects::GameObjectPtr& unit : UnitsOf(kPlayer)) {
         int x = 0;
         int y = 0;
         if (!unit->IsDrawable() || !Project(Centre(*unit), x, y)) {
             continue;
         }
-        ++shown;
+        shown.emplace_back(x, y);
         EXPECT_FALSE(testsupport::Within(At(drawn, x, y), At(bare, x, y), 8)) << unit->Id << " at " << x << "," << y;
     }
-    EXPECT_GE(shown, 2);
+    EXPECT_GE(shown.size(), 2u);
     testsupport::ExpectLooksAsReference(kReference, drawn, kWidth, kHeight);
+
+    // The units are lit by the mission's main light: turned away from them, the square about
+    // each is darker.
+    const vec3 sun = mission.MainLight.Dir;
+    mission.MainLight.SetDirection(-sun);
+    const std::vector<std::uint32_t> away = Frame();
+    mission.MainLight.SetDirection(sun);
+    const auto brightness = [](const std::vector<std::uint32_t>& pixels, int x, int y) {
+        int sum = 0;
+        for (int j = y - 6; j <= y + 6; ++j) {
+            for (int i = x - 6; i <= x + 6; ++i) {
+                const std::uint32_t pixel = At(pixels, std::clamp(i, 0, kWidth - 1), std::clamp(j, 0, kHeight - 1));
+                sum += static_cast<int>((pixel & 0xff) + ((pixel >> 8) & 0xff) + ((pixel >> 16) & 0xff));
+            }
+        }
+        return sum;
+    };
+    for (const auto& [x, y] : shown) {
+        EXPECT_GT(brightness(drawn, x, y), brightness(away, x, y)) << "at " << x << "," << y;
+    }
 }
 
 TEST_F(GameWindowFrame, TwoSelectedTanksShowGreenBarsAndPauseShowsItsText) {
