@@ -7,8 +7,6 @@
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
-#include "BaseComponents/Log.h"
-#include "BaseComponents/MsgBox.h"
 #include "BaseComponents/Singleton.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Plane.h"
@@ -90,11 +88,7 @@ void Mission::LoadMap(const poly::PolyContext& folder) {
         const auto* known = dynamic_cast<const common::exception*>(&e);
         const std::wstring reason = known != nullptr ? known->GetMessage() : common::FromAnsi(e.what(), std::strlen(e.what()));
         const std::wstring message = (common::format(L"Unable to load map (%s)") % reason).str();
-        if (ShowMessageBoxes) {
-            common::msgbox(L"%s", L"", common::msgbox::TaskModal | common::msgbox::IconInformation) % message;
-        } else {
-            debug::WriteLogLine(message);
-        }
+        Report(message);
         throw common::exception(message);
     }
     MainView = &m_map->GetView(m_map->RegisterView(&MainCamera));

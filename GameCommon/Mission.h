@@ -241,6 +241,8 @@ public:
     bool CameraLocked = false;
     // Loading failures go to message boxes; off in full-screen mode.
     bool ShowMessageBoxes = true;
+    // Reports a loading failure: a message box while ShowMessageBoxes, else the log.
+    void Report(const std::wstring& message) const;
     // True while a turn of the other players is missing.
     bool WaitingForTurn = false;
     // The common setting: objects may come from "edit/objects.xml".
@@ -301,8 +303,6 @@ public:
     // ---- End of turns, commands, camera events and bonuses -------------------------------------
 
 private:
-    // Reports a loading failure: a message box while ShowMessageBoxes, else the log.
-    void Report(const std::wstring& message) const;
     // Runs the loading steps; a failure is reported by its kind and the mission cleared.
     template <class Steps>
     void GuardLoad(const Steps& steps);

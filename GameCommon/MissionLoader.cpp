@@ -201,6 +201,15 @@ void Mission::LoadObjects() {
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     manager.OIDs = std::max(manager.OIDs, largest);
     m_map->PlaceAllObjects(placed);
+    // The files give the objects their places but no drawn placement on the ground: each unit,
+    // transient and special object is set on its ground now, as one that moves is, else a
+    // vehicle that has not moved yet is drawn at the map's origin. Every peer does the same
+    // before the first epoch.
+    for (const objects::GameObjectPtr& object : list.Objects) {
+        if (object->Kind >= objects::GameObjectTypes::KindUnit && object->Kind <= objects::GameObjectTypes::KindSpecial) {
+            object->ForceFixPlacement();
+        }
+    }
 }
 
 void Mission::LoadScript() {

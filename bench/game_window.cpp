@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "BaseComponents/StringTable.h"
-#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/WindowModeSwitcher.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
 #include "GUI/InterfaceScale.h"
@@ -29,6 +28,7 @@
 #include "Platform/d3d9/Testing.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"
+#include "support/ShippedMedia.h"
 #include "support/TestUnitArchive.h"
 
 namespace {
@@ -39,22 +39,16 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr std::int32_t kUnits = 200;
 
-poly::PolyContext Folder(const fs::path& path) {
-    return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/"));
-}
-
 struct Scene {
     Scene() {
-        const fs::path media = fs::path(VHT_SOURCE_DIR) / "Media";
         poly::CreateVFS();
-        poly::GetVFS().Mount(L"Effects/", Folder(media / "Effects"));
-        poly::GetVFS().Mount(L"Fonts/", Folder(media / "Fonts"));
+        testsupport::MountShippedFolders({L"Effects/", L"Fonts/"});
         renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
         renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
         testunits::RegisterTestUnitArchives();
         // The demo mission makes the file system anew: the fonts come back after it.
         demo = std::make_unique<testsupport::DemoMission>(L"", testsupport::DemoMission::ListFolder::TestData, renderer);
-        poly::GetVFS().Mount(L"Fonts/", Folder(media / "Fonts"));
+        testsupport::MountShippedFolders({L"Fonts/"});
         common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
         gui::WindowManager::Instance().GetQuadBatcher().Init();
         gui::InterfaceScale = 1.0f;

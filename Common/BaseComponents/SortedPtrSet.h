@@ -71,14 +71,13 @@ public:
     // keep their references throughout, even where the set held the only one.
     template <class Range>
     void Assign(const Range& found) {
-        ScratchLease lease;
-        std::vector<Found>& keyed = *lease;
-        for (T* p : found) {
-            if (p != nullptr) {
-                keyed.push_back(Found{Key(*p), static_cast<std::uint32_t>(keyed.size()), p});
+        AssignFound([&found](const auto& add) {
+            for (T* p : found) {
+                if (p != nullptr) {
+                    add(Key(*p), p);
+                }
             }
-        }
-        TakeSorted(keyed);
+        });
     }
 
     // As Assign, from pairs of key and object of a query that knows each object's key already,

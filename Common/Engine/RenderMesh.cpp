@@ -6,6 +6,16 @@
 
 namespace render {
 
+std::pair<VertexLock, IndexLock> RenderMesh::LockAll() {
+    const VertexLock vertices = LockVertices(0, 0);
+    try {
+        return {vertices, LockIndices(0, 0)};
+    } catch (...) {
+        UnlockVertices();
+        throw;
+    }
+}
+
 void RenderMesh::ResetSubset(const MeshDesc& desc) {
     m_fvf = desc.FVF;
     m_stride = desc.Stride;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "Engine/BasicManagedResource.h"
 #include "Engine/MeshInterface.h"
@@ -63,6 +64,9 @@ public:
     virtual void UnlockVertices() = 0;
     virtual IndexLock LockIndices(std::int32_t first, std::int32_t count) = 0;
     virtual void UnlockIndices() = 0;
+    // Both whole buffers, for a mesh written anew: when the indices cannot be locked the
+    // vertices are unlocked again before the failure passes on.
+    std::pair<VertexLock, IndexLock> LockAll();
     // The buffers are not touched; a primitive type of 0 keeps the stored one.
     void SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType);
 

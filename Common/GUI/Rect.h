@@ -26,6 +26,8 @@ struct Rect {
         return p.X >= Left && p.X <= Right && p.Y >= Top && p.Y <= Bottom;
     }
     constexpr Rect Offset(float dx, float dy) const { return Rect(Left + dx, Top + dy, Right + dx, Bottom + dy); }
+    // Every edge moved `d` inwards.
+    constexpr Rect Inset(float d) const { return Rect(Left + d, Top + d, Right - d, Bottom - d); }
     // Every edge times s: interface units to pixels.
     constexpr Rect Scaled(float s) const { return Rect(Left * s, Top * s, Right * s, Bottom * s); }
     // The same size with its top-left corner at (left, top).

@@ -44,13 +44,13 @@ void Network::Close() {
 }
 
 void Network::SaveReplay(const std::wstring& fileName) {
-    if (ReplayMode == 1) {
+    if (ReplayMode == ReplayRecording) {
         SaveReplayFile(poly::GetVFS().GetContext(poly::PolyPath(L"Replays/"), true), fileName, Replayer);
     }
 }
 
 void Network::LoadReplay(const std::wstring& fileName) {
-    if (ReplayMode == 3) {
+    if (IsPlayingBack()) {
         LoadReplayFile(poly::GetVFS().GetContext(poly::PolyPath(L"Replays/")), fileName, Replayer);
     }
 }

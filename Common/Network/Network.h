@@ -150,8 +150,13 @@ public:
     std::atomic<std::int32_t> LocalId{-1};
     // The host's id, as the layer last named it (session start, HOST_MIGRATE).
     std::atomic<std::int32_t> HostId{0};
-    // 0 none, 1 recording, 3 playback; set by the application at start-up.
-    std::int32_t ReplayMode = 0;
+    // What ReplayMode holds: no replay, recording one, playing one back.
+    static constexpr std::int32_t ReplayNone = 0;
+    static constexpr std::int32_t ReplayRecording = 1;
+    static constexpr std::int32_t ReplayPlayback = 3;
+    // ReplayNone, ReplayRecording or ReplayPlayback; set by the application at start-up.
+    std::int32_t ReplayMode = ReplayNone;
+    bool IsPlayingBack() const { return ReplayMode == ReplayPlayback; }
     // While false, join attempts are refused.
     std::atomic<bool> AcceptConnections{true};
     std::int32_t LastSyncRand = 0;

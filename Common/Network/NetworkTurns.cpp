@@ -18,9 +18,6 @@ namespace {
 GameAdapter* g_adapter = nullptr;
 
 constexpr std::int32_t kSyncBound = 32767;
-constexpr std::int32_t kReplayOff = 0;
-constexpr std::int32_t kRecording = 1;
-constexpr std::int32_t kPlayback = 3;
 
 bool IsObjectCommand(const NetCommand& command) { return command.Type > LastCameraCommand; }
 
@@ -94,12 +91,12 @@ void Network::StartGame() {
     Turn = -1;
     LastSentTurn = -1;
     m_commands.clear();
-    if (ReplayMode == kRecording) {
+    if (ReplayMode == ReplayRecording) {
         Replayer.Reset(IsNetworkGame);
     }
     if (IsNetworkGame) {
         SendTurn();
-    } else if (ReplayMode == kPlayback && Replayer.Info.NetworkGame) {
+    } else if (IsPlayingBack() && Replayer.Info.NetworkGame) {
         LastSyncRand = DrawTurnRandom();
     }
 }
@@ -194,7 +191,7 @@ bool Network::TurnStep(std::int32_t epoch) {
     GameAdapter& adapter = Adapter();
     if (ReplayEnded) {
         ReplayEnded = false;
-        ReplayMode = kReplayOff;
+        ReplayMode = ReplayNone;
         adapter.OnReplayEnd();
         return true;
     }
@@ -215,21 +212,21 @@ bool Network::TurnStep(std::int32_t epoch) {
                          [](const TurnCommand& a, const TurnCommand& b) { return a.Sender < b.Sender; });
     }
     bool ended = false;
-    if (ReplayMode == kPlayback) {
+    if (IsPlayingBack()) {
         NetCommand command;
         while (Replayer.ReadCommand(Turn, command, ended)) {
             m_commands.push_back({command, ReplaySender});
         }
     }
-    ExecuteCommandList(m_commands, adapter, ReplayMode == kRecording ? &Replayer : nullptr, Turn);
+    ExecuteCommandList(m_commands, adapter, ReplayMode == ReplayRecording ? &Replayer : nullptr, Turn);
     const bool cameraTurn = Turn % 10 == 0;
     const std::int32_t* packetDraw = Replayer.Info.NetworkGame ? &LastSyncRand : nullptr;
-    if (ReplayMode == kRecording) {
+    if (ReplayMode == ReplayRecording) {
         Replayer.RecordTurn(Turn, Generator(), packetDraw);
         if (cameraTurn) {
             Replayer.RecordCamera(adapter);
         }
-    } else if (ReplayMode == kPlayback && !ended) {
+    } else if (IsPlayingBack() && !ended) {
         Replayer.CheckTurn(Turn, Generator(), ended, packetDraw);
         if (cameraTurn && !ended) {
             Replayer.PlayCamera(adapter, ended);
@@ -257,7 +254,7 @@ void Network::EndTurn(std::vector<NetCommand>& pending) {
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
     if (IsNetworkGame) {
         SendTurn();
-    } else if (ReplayMode == kPlayback && Replayer.Info.NetworkGame) {
+    } else if (IsPlayingBack() && Replayer.Info.NetworkGame) {
         LastSyncRand = DrawTurnRandom();
     }
     LastSentTurn = Turn;

@@ -15,6 +15,7 @@
 #include "Engine/VideoMode.h"
 #include "Engine/WindowModeSwitcher.h"
 #include "GUI/FrameUpdateFunctor.h"
+#include "GUI/Rect.h"
 #include "Game/GameApplication/GameProfile.h"
 #include "Game/GameApplication/GameReplayer.h"
 #include "BaseComponents/input/GameAction.h"
@@ -124,6 +125,11 @@ public:
     GameProfile& GetProfile() { return m_profile; }
     input::UserInput* GetInput() const { return m_input.get(); }
     const win32::RECT& GetClientRect() const { return m_clientRect; }
+    // The same in the interface's coordinates.
+    gui::Rect GetClientArea() const {
+        return gui::Rect(static_cast<float>(m_clientRect.left), static_cast<float>(m_clientRect.top),
+                         static_cast<float>(m_clientRect.right), static_cast<float>(m_clientRect.bottom));
+    }
     std::int32_t GetMode() const { return m_mode; }
     StartDialog* GetStartDialog() const { return m_startDialog.get(); }
     win32::HWND GetWindow() const { return m_window; }

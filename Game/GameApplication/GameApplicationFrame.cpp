@@ -400,7 +400,7 @@ void GameApplication::LoadReplaySettings(common::IniFile& ini) {
     }
     network.ReplayMode = replay.networkMode;
     NetGameAdapter::Instance().Mouse = replay.mouse;
-    if (network.ReplayMode == 3) {
+    if (network.IsPlayingBack()) {
         network.LoadReplay(m_replayName);
     }
 }

@@ -22,8 +22,6 @@ GameWindow* g_current = nullptr;
 constexpr std::uint32_t kSelectableFlag = Types::OwnSelectable;
 constexpr std::uint32_t kUnselectableFlags = Types::Drawable | Types::Cargo;
 constexpr std::uint32_t kVisibleFlags = Types::Visible | Types::Drawable | Types::Cargo;
-// The hover object's mark.
-constexpr std::uint32_t kHighlighted = 0x20000;
 
 }  // namespace
 
@@ -46,6 +44,7 @@ GameWindow::GameWindow()
       m_hoverObjectInWindow(map::GetNullObject()),
       m_pauseText(common::StringTable::Instance().GetString(PauseTextId)) {
     m_box.Reset();
+    s_sentEdgeDirections = 0;
     g_current = this;
 }
 
@@ -54,7 +53,7 @@ GameWindow::~GameWindow() {
     GameApplication::Instance().OnMissionEnded();
     m_box.Reset();
     if (m_hoverObject && m_hoverObject->GetId() != 0) {
-        m_hoverObject->SetFlags(kHighlighted, false);
+        m_hoverObject->SetFlags(Types::Highlighted, false);
     }
     m_hoverObject.reset();
     m_hoverObjectInWindow.reset();
@@ -131,10 +130,10 @@ void GameWindow::ReleaseMouseCapture() {
 void GameWindow::SetHoverObject(const map::MapObjectPtr& object) {
     if (object.get() != m_hoverObject.get()) {
         if (m_hoverObject && m_hoverObject->GetId() != 0) {
-            m_hoverObject->SetFlags(kHighlighted, false);
+            m_hoverObject->SetFlags(Types::Highlighted, false);
         }
         if (object && object->GetId() != 0) {
-            object->SetFlags(kHighlighted, true);
+            object->SetFlags(Types::Highlighted, true);
         }
         m_hoverObject = object;
     }

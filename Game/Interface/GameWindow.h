@@ -397,14 +397,10 @@ private:
     void RefreshCursor();
     void PostCameraRecord(std::int32_t type, std::int32_t objectId, std::int32_t argument, float x, float y, float z);
 
-    // A new window starts with the shared directions last sent cleared.
-    struct EdgeDirectionsReset {
-        EdgeDirectionsReset();
-    };
-    EdgeDirectionsReset m_edgeDirectionsReset;
+    // The directions edge scrolling last sent a start record for: one camera, so shared by
+    // every window; a new window starts with none.
+    static std::int32_t s_sentEdgeDirections;
     bool m_edgeScrollingEnabled = true;
-    std::int32_t m_edgeBits = 0;
-    std::int32_t m_previousEdgeBits = 0;
     float m_lastEdgeX = -1.0f;
     float m_lastEdgeY = -1.0f;
     std::array<CameraBookmark, GroupCount> m_bookmarks{};

@@ -1,58 +1,31 @@
 // The game window's camera control: the camera records it posts for keys, the wheel, the mouse
 // and the screen edges, and the ten camera bookmarks.
 
-#include <cmath>
-
+#include "BaseComponents/math/Plane.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameWindow.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/NetCommand.h"
+#include "GameComponents/GameObjects/CommandDescs.h"
 #include "Network/Network.h"
 
 namespace {
 
-constexpr std::int32_t kReplayPlayback = 3;
 constexpr std::int32_t kScroll = 1;
 constexpr std::int32_t kZoom = 3;
 constexpr std::int32_t kRotate = 4;
 constexpr std::int32_t kPan = 6;
 
-// The directions edge scrolling last sent a start record for; one camera, so shared.
-std::int32_t g_sentDirections = 0;
-
-std::int32_t DirectionBits(std::int32_t x, std::int32_t y) {
-    return (x > 0 ? 4 : x < 0 ? 8 : 0) | (y > 0 ? 16 : y < 0 ? 32 : 0);
-}
-
-// Where the ray meets the plane y = 0 ahead of its origin; false when it runs level or away.
-bool MeetGroundPlane(const math::ray& ray, math::vec3& point) {
-    const float dy = ray.Direction.y;
-    if (std::fabs(dy) < 1e-6f) {
-        return false;
-    }
-    const float t = -ray.Origin.y / dy;
-    if (!(t > 0.0f) || !std::isfinite(t)) {
-        return false;
-    }
-    point = ray.Origin + ray.Direction * t;
-    return true;
-}
+// The ground plane the pan drags, at height 0.
+const math::plane kGroundPlane(math::vec3(0.0f, 0.0f, 0.0f), math::vec3(0.0f, 1.0f, 0.0f));
 
 }  // namespace
 
-GameWindow::EdgeDirectionsReset::EdgeDirectionsReset() { g_sentDirections = 0; }
+std::int32_t GameWindow::s_sentEdgeDirections = 0;
 
 void GameWindow::PostCameraRecord(std::int32_t type, std::int32_t objectId, std::int32_t argument, float x, float y,
                                   float z) {
-    network::NetCommand record;
-    record.Type = type;
-    record.ObjectId = objectId;
-    record.Argument = argument;
-    record.X = x;
-    record.Y = y;
-    record.Z = z;
-    m_mission.PostCommand(record);
+    m_mission.PostCommand(objects::MakeCommandRecord(type, objectId, argument, 0, math::vec3(x, y, z)));
 }
 
 void GameWindow::StartCameraScroll(std::int32_t bits) {
@@ -90,8 +63,8 @@ void GameWindow::PanCamera(float x, float y, float dx, float dy) {
     const gui::Point client = ScreenToClient(gui::Point(x, y));
     math::vec3 first;
     math::vec3 second;
-    if (!MeetGroundPlane(PickRay(client.X, client.Y), first) ||
-        !MeetGroundPlane(PickRay(client.X - dx, client.Y - dy), second)) {
+    if (!kGroundPlane.IntersectRay(first, PickRay(client.X, client.Y)) ||
+        !kGroundPlane.IntersectRay(second, PickRay(client.X - dx, client.Y - dy))) {
         return;
     }
     const math::vec3 move = second - first;
@@ -131,7 +104,7 @@ void GameWindow::ResetEdgeScrolling() {
 }
 
 void GameWindow::OnEdgeMouseMove(float screenX, float screenY) {
-    if (network::Network::Instance().ReplayMode == kReplayPlayback) {
+    if (network::Network::Instance().IsPlayingBack()) {
         return;
     }
     const gui::Point point = ScreenToClient(gui::Point(screenX, screenY));
@@ -144,11 +117,11 @@ void GameWindow::OnEdgeMouseMove(float screenX, float screenY) {
         ResetEdgeScrolling();
         return;
     }
-    const win32::RECT& rect = GameApplication::Instance().GetClientRect();
-    const float left = static_cast<float>(rect.left);
-    const float top = static_cast<float>(rect.top);
-    const float right = static_cast<float>(rect.right);
-    const float bottom = static_cast<float>(rect.bottom);
+    const gui::Rect area = GameApplication::Instance().GetClientArea();
+    const float left = area.Left;
+    const float top = area.Top;
+    const float right = area.Right;
+    const float bottom = area.Bottom;
     const bool nearTop = y < top + EdgeCorner;
     const bool nearBottom = y > bottom - EdgeCorner;
     const bool nearLeft = x < left + EdgeCorner;
@@ -170,27 +143,22 @@ void GameWindow::OnEdgeMouseMove(float screenX, float screenY) {
     } else if (y > bottom - EdgeWidth && y <= bottom) {
         corner(nearLeft, 36, 13, nearRight, 40, 11, 32, 7);
     }
-    m_previousEdgeBits = m_edgeBits;
-    m_edgeBits = 0;
     if (directions == 0) {
         ResetEdgeScrolling();
     } else {
         m_edgeScrolling = true;
-        m_edgeBits = (y < top + EdgeWidth ? 1 : 0) | (y > bottom - EdgeWidth ? 2 : 0) |
-                     (x < left + EdgeWidth ? 4 : 0) | (x > right - EdgeWidth ? 8 : 0);
         m_scrollX = (directions & 4) != 0 ? 1 : (directions & 8) != 0 ? -1 : 0;
         m_scrollY = (directions & 16) != 0 ? 1 : (directions & 32) != 0 ? -1 : 0;
         SelectCursor(cursor);
     }
-    const std::int32_t wanted = DirectionBits(m_scrollX, m_scrollY);
-    if (wanted != g_sentDirections) {
-        if (wanted != 0) {
-            StartCameraScroll(wanted);
+    if (directions != s_sentEdgeDirections) {
+        if (directions != 0) {
+            StartCameraScroll(directions);
         }
-        if (const std::int32_t dropped = g_sentDirections & ~wanted; dropped != 0) {
+        if (const std::int32_t dropped = s_sentEdgeDirections & ~directions; dropped != 0) {
             StopCameraScroll(dropped);
         }
-        g_sentDirections = wanted;
+        s_sentEdgeDirections = directions;
     }
 }
 

@@ -17,9 +17,6 @@
 
 namespace {
 
-// The network layer's replay playback: only Pause, the paths switch and Cancel are handled.
-constexpr std::int32_t kReplayPlayback = 3;
-
 input::UserInput* Input() { return GameApplication::Instance().GetInput(); }
 
 // Features the window reaches before they are built: said once per run each.
@@ -85,18 +82,17 @@ void GameWindow::SetHover(bool hover) {
         return;
     }
     SelectCursor(0);
-    m_edgeScrolling = false;
-    m_scrollX = m_scrollY = 0;
-    RefreshCursor();
+    ResetEdgeScrolling();
     m_pointUnreachable = false;
     m_hoverObjectInWindow = map::GetNullObject();
 }
 
 void GameWindow::ProcessInput(std::list<input::GameAction>& actions) {
     gui::Window::ProcessInput(actions);
-    const bool playback = network::Network::Instance().ReplayMode == kReplayPlayback;
+    const bool playback = network::Network::Instance().IsPlayingBack();
     for (auto it = actions.begin(); it != actions.end();) {
         const std::uint16_t id = it->ID;
+        // A replay played back handles only Pause, the paths switch and Cancel.
         const bool replayed = id == 122 || id == 124 || id == 127;
         if ((!playback || replayed) && HandleAction(*it)) {
             it = actions.erase(it);

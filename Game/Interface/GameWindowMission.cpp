@@ -6,7 +6,6 @@
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Log.h"
-#include "BaseComponents/MsgBox.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/poly/PolyPath.h"
 #include "Engine/Renderer.h"
@@ -28,8 +27,6 @@
 
 namespace {
 
-using Types = objects::GameObjectTypes;
-
 constexpr wchar_t kSavedGamesNotBuilt[] = L"Loading saved games is not built yet.";
 constexpr wchar_t kMapNotPrepared[] = L"Map is not prepared";
 // The game clock's epochs per second, which the mission's own clock is counted in too.
@@ -38,15 +35,6 @@ constexpr float kEpochsPerSecond = 10.0f;
 constexpr float kDecalShare = 1.0f / 3.0f;
 
 render::Renderer* TheRenderer() { return render::g_renderer; }
-
-// As the mission reports its loading failures: a message box while it shows them, else the log.
-void ReportLoadFailure(const Mission& mission, const std::wstring& text) {
-    if (mission.ShowMessageBoxes) {
-        common::msgbox(L"%s", L"", common::msgbox::TaskModal | common::msgbox::IconInformation) % text;
-    } else {
-        debug::WriteLogLine(text);
-    }
-}
 
 bool IsLong(const math::vec3& v) { return v.Length() > math::Epsilon; }
 
@@ -64,14 +52,14 @@ bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile,
     }
     // 2. The mission, or (not built yet) the saved game.
     if (!savedGame.empty()) {
-        ReportLoadFailure(m_mission, kSavedGamesNotBuilt);
+        m_mission.Report(kSavedGamesNotBuilt);
         return false;
     }
     try {
         m_mission.NewMission(type, missionFile);
     } catch (const common::exception& failure) {
         // A name the mission refuses: reported as its other failures are, nothing loaded.
-        ReportLoadFailure(m_mission, failure.GetMessage());
+        m_mission.Report(failure.GetMessage());
         m_mission.Clear();
     }
     if (!m_mission.IsLoaded()) {
@@ -93,14 +81,6 @@ bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile,
     NotifyTopLevel(NotifyPlayersLoaded);
     // 7. The turn state reset; the interface's icon textures where the interface has them.
     m_mission.Start();
-    // The mission's files give the units their places but no drawn placement on the ground:
-    // each is set on its ground now, as a unit that moves is, else a vehicle that has not moved
-    // yet is drawn at the map's origin. Every peer does the same before the first epoch.
-    m_map.ObjectIndex.ForKinds(Types::KindUnit, Types::KindSpecial, [](map::MapObject* object) {
-        if (auto* placed = dynamic_cast<objects::GameObject*>(object)) {
-            placed->ForceFixPlacement();
-        }
-    });
     const poly::PolyContext& resources = gui::ResourceManager::Instance().GetFolder();
     for (std::size_t i = 0; i < IconTextureCount; ++i) {
         m_iconTextures[i].reset();
@@ -110,16 +90,14 @@ bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile,
     }
     // 8. The in-game panels come with their own windows; none is made yet.
     NotifyTopLevel(NotifyInterfaceReady);
-    // 9. Fresh groups and input state. The cursor follows the pick once orders are offered.
+    // 9. Fresh groups and input state, and the cursor for them.
     for (Group& group : m_groups) {
         group = Group();
     }
     m_groupNumbers.clear();
     m_mouseMode = 0;
     m_armedOrder = 0;
-    m_edgeScrolling = false;
-    m_scrollX = 0;
-    m_scrollY = 0;
+    ResetEdgeScrolling();
     // 10.
     BuildHitMask();
     // 12. The local player's own opening view, when the mission gives one.
@@ -266,10 +244,7 @@ void GameWindow::BuildHitMask() {
     if (!m_mission.IsLoaded()) {
         return;
     }
-    const win32::RECT& client = GameApplication::Instance().GetClientRect();
-    m_playArea = gui::Rect(static_cast<float>(client.left) + PlayAreaInset, static_cast<float>(client.top) + PlayAreaInset,
-                           static_cast<float>(client.right) - PlayAreaInset,
-                           static_cast<float>(client.bottom) - PlayAreaInset);
+    m_playArea = GameApplication::Instance().GetClientArea().Inset(PlayAreaInset);
     FitCameraToViewport();
     RefreshPick();
 }

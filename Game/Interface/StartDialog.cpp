@@ -10,7 +10,6 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IniFile.h"
 #include "BaseComponents/Log.h"
-#include "BaseComponents/MsgBox.h"
 #include "BaseComponents/Progress.h"
 #include "BaseComponents/StringUtils.h"
 #include "BaseComponents/poly/PolyContext.h"
@@ -45,8 +44,6 @@ constexpr wchar_t kSavingNotBuilt[] = L"Saving games is not built yet.";
 constexpr wchar_t kBriefingNotBuilt[] = L"The briefing comes with the strategic map, which is not built yet";
 constexpr wchar_t kNetworkPlayersNotBuilt[] = L"Assigning the network players to the mission's players is not built yet";
 
-// The network layer's replay mode while it plays a replay back.
-constexpr std::int32_t kReplayPlayback = 3;
 
 bool MissionLoaded() { return Mission::Instance().IsLoaded(); }
 
@@ -74,12 +71,6 @@ std::int32_t MissionTypeOf(std::int32_t kind) {
     }
 }
 
-gui::Rect ClientArea() {
-    const win32::RECT& client = GameApplication::Instance().GetClientRect();
-    return gui::Rect(static_cast<float>(client.left), static_cast<float>(client.top), static_cast<float>(client.right),
-                     static_cast<float>(client.bottom));
-}
-
 common::Timer& GameTimer() { return managers::TimeManager::Instance().GetTimer(); }
 
 }  // namespace
@@ -90,7 +81,8 @@ common::Timer& GameTimer() { return managers::TimeManager::Instance().GetTimer()
 class StartDialog::LoadingScreen {
 public:
     explicit LoadingScreen(StartDialog& root) : m_root(root) {
-        m_screen.Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible, ClientArea(), nullptr, 0});
+        m_screen.Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible,
+                                                GameApplication::Instance().GetClientArea(), nullptr, 0});
         m_registered.emplace(&m_screen);
         m_screen.SetRange(0.0, kLoadRange);
         m_screen.Reset();
@@ -490,9 +482,9 @@ void StartDialog::OnShow(bool show) {
 }
 
 void StartDialog::OnResize() {
-    const win32::RECT& client = GameApplication::Instance().GetClientRect();
-    const float width = static_cast<float>(client.right - client.left);
-    const float height = static_cast<float>(client.bottom - client.top);
+    const gui::Rect client = GameApplication::Instance().GetClientArea();
+    const float width = client.Width();
+    const float height = client.Height();
     const gui::Rect& r = GetLocalRect();
     Move(0, (width - r.Width()) / 2.0f, (height - r.Height()) / 2.0f, 0);
     if (m_gameWindow) {
@@ -521,7 +513,7 @@ void StartDialog::StepGame() {
         WindowCall call(*this);
         m_gameWindow->PruneSelection();
         m_gameWindow->PruneGroups();
-        if (network::Network::Instance().ReplayMode == kReplayPlayback) {
+        if (network::Network::Instance().IsPlayingBack()) {
             m_gameWindow->PollCursor();
         }
     }
@@ -566,7 +558,8 @@ bool StartDialog::LoadGameWindow(bool beginTurns) {
     m_pendingEnd = 0;
     m_gameWindow = std::make_unique<GameWindow>();
     m_gameWindow->SetOwner(GetTopLevel());
-    m_gameWindow->Create(gui::WindowCreateParams{gui::WindowOverlapped, ClientArea(), nullptr, GameWindow::ControlId});
+    m_gameWindow->Create(gui::WindowCreateParams{gui::WindowOverlapped, GameApplication::Instance().GetClientArea(),
+                                                 nullptr, GameWindow::ControlId});
     bool loaded = false;
     try {
         WindowCall call(*this);
@@ -575,13 +568,8 @@ bool StartDialog::LoadGameWindow(bool beginTurns) {
             loaded = m_gameWindow->LoadMission(MissionTypeOf(m_kind), m_missionFile, std::wstring(), poly::GetVFS());
         } catch (const common::exception& e) {
             // Reported as the mission reports its own load failures.
-            const std::wstring text = L"Can't start the mission " + common::AbbreviateForMessage(m_missionFile) +
-                                      L": " + e.GetMessage();
-            if (Mission::Instance().ShowMessageBoxes) {
-                common::msgbox(L"%s", L"", common::msgbox::TaskModal | common::msgbox::IconInformation) % text;
-            } else {
-                debug::WriteLogLine(text);
-            }
+            Mission::Instance().Report(L"Can't start the mission " + common::AbbreviateForMessage(m_missionFile) +
+                                       L": " + e.GetMessage());
         }
         if (loaded && beginTurns) {
             WaitForPeers(loading.Screen());
@@ -594,7 +582,7 @@ bool StartDialog::LoadGameWindow(bool beginTurns) {
         ShowMenu(PageGame);
         throw;
     }
-    if (!loaded || !Mission::Instance().IsLoaded()) {
+    if (!loaded) {
         m_gameWindow.reset();
         ShowMenu(PageGame);
         return false;
@@ -631,9 +619,13 @@ void StartDialog::RunGameWindow() {
     debug::WriteLogLine(L"Mission Started");
 }
 
-void StartDialog::EndMission() {
+void StartDialog::StopMission() {
     debug::WriteLogLine(L"Mission terminated");
     GameTimer().Stop();
+}
+
+void StartDialog::EndMission() {
+    StopMission();
     CloseNetworkSession();
     m_gameWindow.reset();
 }
@@ -659,8 +651,7 @@ void StartDialog::RunPendingEnd() {
         }
         break;
     case GameWindow::NotifyRestart:
-        debug::WriteLogLine(L"Mission terminated");
-        GameTimer().Stop();
+        StopMission();
         // A network session is left as it is. Outside one the turns start afresh, so that no
         // order of the run before reaches the same objects of this one.
         if (LoadGameWindow(!network::Network::Instance().IsNetworkGame)) {
@@ -687,19 +678,16 @@ void StartDialog::OnMissionOver(const gui::Message& /*message*/) { m_pendingEnd 
 
 void StartDialog::OnRestartMission(const gui::Message& /*message*/) { m_pendingEnd = GameWindow::NotifyRestart; }
 
-void StartDialog::OnMapLoaded(const gui::Message& /*message*/) {
+void StartDialog::RaiseLoadingBar(double position) {
     if (m_loading) {
         m_loading->SetCapOn(false);
-        m_loading->SetPosition(kLoadRange * 0.95);
+        m_loading->SetPosition(position);
     }
 }
 
-void StartDialog::OnInterfaceReady(const gui::Message& /*message*/) {
-    if (m_loading) {
-        m_loading->SetCapOn(false);
-        m_loading->SetPosition(kLoadRange);
-    }
-}
+void StartDialog::OnMapLoaded(const gui::Message& /*message*/) { RaiseLoadingBar(kLoadRange * 0.95); }
+
+void StartDialog::OnInterfaceReady(const gui::Message& /*message*/) { RaiseLoadingBar(kLoadRange); }
 
 void StartDialog::AssignPlayers(const gui::Message& /*message*/) {
     if (network::Network::Instance().IsNetworkGame) {

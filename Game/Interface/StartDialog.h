@@ -163,16 +163,20 @@ private:
     void ClickSound() const;
     // The root screen shown on `page`.
     void ShowMenu(int page);
+    // Both releasing the loading bar's cap and setting its position, while a mission loads.
+    void RaiseLoadingBar(double position);
 
     // A new mission window over the client area, reporting to this screen, and the mission
     // file loaded into it behind the loading screen; with `beginTurns` the turns begin afresh
-    // and, in a network game, the screen waits until every other player has loaded too. False, with neither window nor loading screen left and
-    // page 1 shown, when no mission is loaded.
+    // and, in a network game, the screen waits until every other player has loaded too. False,
+    // with neither window nor loading screen left and page 1 shown, when no mission is loaded.
     bool LoadGameWindow(bool beginTurns);
     void WaitForPeers(ProgressBarMorph& screen);
     // The mission window shown and the recordings started.
     void RunGameWindow();
-    // "Mission terminated": the game clock stopped, the network session closed, no window.
+    // "Mission terminated" and the game clock stopped.
+    void StopMission();
+    // StopMission, the network session closed, no window.
     void EndMission();
     void CloseNetworkSession();
     // The campaign's mission at the next-mission index becomes the mission file; false when

@@ -157,14 +157,7 @@ void VisualConfirmContainer::Rebuild(List& list, bool looping, float a, float no
     if (list.Marks.empty()) {
         return;
     }
-    const render::VertexLock vertices = list.Mesh->LockVertices(0, 0);
-    render::IndexLock indices;
-    try {
-        indices = list.Mesh->LockIndices(0, 0);
-    } catch (...) {
-        list.Mesh->UnlockVertices();
-        throw;
-    }
+    const auto [vertices, indices] = list.Mesh->LockAll();
     auto* v = static_cast<VisualConfirmVertex*>(vertices.Data);
     std::uint16_t* i = indices.Data;
     const int phasePicture = looping ? PictureAt(std::fmod(now, kLifetime)) : 0;

@@ -29,10 +29,6 @@ using testsupport::TestMapObjectPtr;
 
 constexpr float kWidth = 1024.0f;
 constexpr float kHeight = 768.0f;
-// The network layer's replay modes: recording keeps the camera records in the turn's list,
-// where the tests read them.
-constexpr std::int32_t kRecording = 1;
-constexpr std::int32_t kPlayback = 3;
 
 input::GameAction Action(std::uint16_t id) {
     input::GameAction action;
@@ -63,10 +59,11 @@ protected:
         mission.RefreshMainView(true);
         window.SetView(&camera, kWidth, kHeight);
         window.SetOwner(&root);
-        net.ReplayMode = kRecording;
+        // Recording keeps the camera records in the turn's list, where the tests read them.
+        net.ReplayMode = network::Network::ReplayRecording;
     }
     ~GameWindowActions() override {
-        net.ReplayMode = 0;
+        net.ReplayMode = network::Network::ReplayNone;
         mission.CameraLocked = false;
         mission.PendingCommands.clear();
         window.SetOwner(nullptr);
@@ -273,7 +270,7 @@ TEST_F(GameWindowActions, DuringAMovieTheArrowsAndSelectionDoNothingButCancelSti
 }
 
 TEST_F(GameWindowActions, ReplayPlaybackHandlesOnlyPauseThePathSwitchAndCancel) {
-    net.ReplayMode = kPlayback;
+    net.ReplayMode = network::Network::ReplayPlayback;
     EXPECT_EQ(Run({171, 122, 111, 124, 216, 127, 138}), (std::vector<int>{171, 111, 216, 138}));
     EXPECT_EQ(root.Codes, (std::vector<int>{GameWindow::NotifyCancel}));
 }

@@ -25,7 +25,6 @@ using testsupport::TestMapObjectPtr;
 
 constexpr float kWidth = 1024.0f;
 constexpr float kHeight = 768.0f;
-constexpr std::uint32_t kHighlighted = 0x20000;
 constexpr std::int32_t kLocalPlayer = testsupport::DemoMission::FirstPlayer;
 constexpr std::int32_t kEnemyPlayer = testsupport::DemoMission::SecondPlayer;
 
@@ -115,12 +114,12 @@ TEST_F(GameWindowSelection, ThePickFindsTheGroundAndTheVisibleObjectUnderThePoin
 
     PointAt(400, 380);
     EXPECT_EQ(window.GetHoverObject().get(), own.get());
-    EXPECT_NE(own->Flags & kHighlighted, 0u);
+    EXPECT_NE(own->Flags & Types::Highlighted, 0u);
     // An enemy the player does not see never hovers.
     PointAt(600, 380);
     EXPECT_EQ(window.GetHoverObject()->GetId(), 0);
-    EXPECT_EQ(own->Flags & kHighlighted, 0u);
-    EXPECT_EQ(hidden->Flags & kHighlighted, 0u);
+    EXPECT_EQ(own->Flags & Types::Highlighted, 0u);
+    EXPECT_EQ(hidden->Flags & Types::Highlighted, 0u);
     // Toward the sky nothing is hit: the hover object keeps its value.
     PointAt(400, 380);
     math::BaseCamera sky;
@@ -129,7 +128,7 @@ TEST_F(GameWindowSelection, ThePickFindsTheGroundAndTheVisibleObjectUnderThePoin
     PointAt(400, 380);
     EXPECT_FALSE(window.IsPickedPointValid());
     EXPECT_EQ(window.GetHoverObject().get(), own.get());
-    EXPECT_NE(own->Flags & kHighlighted, 0u);
+    EXPECT_NE(own->Flags & Types::Highlighted, 0u);
 }
 
 TEST_F(GameWindowSelection, ClicksSelectOwnUnitsLeaveEnemiesAloneAndTheGroundClears) {

@@ -46,7 +46,6 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr std::int32_t kPlayer = 1;
 constexpr std::int32_t kEnemy = 2;
-constexpr std::uint32_t kHighlighted = 0x20000;
 const fs::path kReference = fs::path(VHT_TEST_DATA_DIR) / "Interface/game_1024x768.png";
 
 using gamewindowtest::NotifiedRoot;
@@ -332,10 +331,10 @@ TEST_F(GameWindowFrame, ThePickFindsTheGroundOwnUnitsNeverAHiddenEnemyAndWaterIs
     PointAt(static_cast<float>(x), static_cast<float>(y));
     EXPECT_EQ(window->GetHoverObject().get(), tank.get());
     EXPECT_EQ(window->GetHoverObjectInWindow().get(), tank.get());
-    EXPECT_NE(tank->Flags & kHighlighted, 0u);
+    EXPECT_NE(tank->Flags & GameObject::Highlighted, 0u);
     PointAt(512, 700);
     EXPECT_EQ(window->GetHoverObject()->GetId(), 0);
-    EXPECT_EQ(tank->Flags & kHighlighted, 0u);
+    EXPECT_EQ(tank->Flags & GameObject::Highlighted, 0u);
 
     // The enemy the player does not see: the camera looks at it, the pointer on it, no hover.
     objects::GameObjectPtr hidden;

@@ -40,6 +40,7 @@ public:
         Selected = 0x4000,
         OwnSelectable = 0x8000,
         Strategic = 0x10000,
+        Highlighted = 0x20000,  // under the pointer: the game window's hover mark
         PlacementPending = 0x40000,
         Logged = 0x80000,
         Seen = 0x100000,

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <cstdlib>
+#include <vector>
 
 #include "BaseComponents/math/Angles.h"
 #include "BaseComponents/math/Box.h"

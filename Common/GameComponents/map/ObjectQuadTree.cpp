@@ -8,11 +8,6 @@ void ObjectQuadTree::CollectLeaves(const math::vec4& sphere, common::GrowArray<O
                 [&sphere](const math::box& b) { return b.IntersectsSphere(sphere); });
 }
 
-void ObjectQuadTree::CollectOccupiedLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out) {
-    Empty(out);
-    ForOccupiedLeaves(sphere, [&out](ObjectLeaf& leaf) { out.PushBack(&leaf); });
-}
-
 void ObjectQuadTree::CollectOccupiedLeavesOnSegment(const math::segment& segment,
                                                     common::GrowArray<ObjectLeaf>& out) {
     CollectLeavesNear(Lower(segment.Start.x, segment.End.x), Lower(segment.Start.z, segment.End.z),

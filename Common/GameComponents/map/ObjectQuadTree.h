@@ -16,10 +16,8 @@ public:
 
     // The sectors a sphere (centre x, y, z, radius w) touches, in leaf order.
     void CollectLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out);
-    // For queries that test each object themselves: the sectors holding objects whose squares
-    // come within the sphere's radius of its centre on x and on z, in leaf order.
-    void CollectOccupiedLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out);
-    // Visits those sectors in leaf order without listing them.
+    // For queries that test each object themselves: visits the sectors holding objects whose
+    // squares come within the sphere's radius of its centre on x and on z, in leaf order.
     template <class Visit>
     void ForOccupiedLeaves(const math::vec4& sphere, const Visit& visit) {
         ForLeavesNear(sphere.x, sphere.z, sphere.x, sphere.z, sphere.w, [&visit](ObjectLeaf& leaf) {

@@ -41,14 +41,7 @@ void PartBuffer::Lock() {
     if (IsLocked()) {
         return;
     }
-    const render::VertexLock vertices = m_mesh->LockVertices(0, 0);
-    render::IndexLock indices;
-    try {
-        indices = m_mesh->LockIndices(0, 0);
-    } catch (...) {
-        m_mesh->UnlockVertices();
-        throw;
-    }
+    const auto [vertices, indices] = m_mesh->LockAll();
     m_vertexBase = m_vertexCursor = static_cast<PartVertex*>(vertices.Data);
     m_indexCursor = indices.Data;
     m_count = 0;
