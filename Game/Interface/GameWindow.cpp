@@ -2,7 +2,11 @@
 
 #include <cstdlib>
 
+#include "BaseComponents/Log.h"
+#include "BaseComponents/CodePage.h"
 #include "BaseComponents/StringTable.h"
+#include "Engine/Renderer.h"
+#include "Game/Interface/VisualConfirm.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/GameObjectTypes.h"
@@ -35,8 +39,7 @@ bool GameWindow::SelectionBox::Spans(std::int32_t pixels) const {
     return std::abs(X0 - X1) >= pixels && std::abs(Y0 - Y1) >= pixels;
 }
 
-// The order marks and the damage diagram's effect come with the orders and the overlays that
-// use them.
+// The damage diagram's effect comes with the overlay that uses it.
 GameWindow::GameWindow()
     : m_mission(Mission::Instance()),
       m_map(map::GameMap::Instance()),
@@ -45,6 +48,15 @@ GameWindow::GameWindow()
       m_pauseText(common::StringTable::Instance().GetString(PauseTextId)) {
     m_box.Reset();
     s_sentEdgeDirections = 0;
+    // The marks draw with the scene: without a renderer there are none, and marks that cannot
+    // be made leave the orders unmarked rather than the mission unplayable.
+    if (render::g_renderer != nullptr) {
+        try {
+            m_marks = std::make_unique<VisualConfirmContainer>();
+        } catch (const std::exception& error) {
+            debug::WriteLogLine(L"The order marks could not be made: " + common::ToWide(error.what()));
+        }
+    }
     g_current = this;
 }
 
@@ -60,7 +72,9 @@ GameWindow::~GameWindow() {
     m_groups = {};
     m_groupNumbers.clear();
     m_boxStartSelection.clear();
+    m_contextOrder.reset();
     m_mission.Clear();
+    m_marks.reset();
     if (g_current == this) {
         g_current = nullptr;
     }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -26,7 +27,10 @@
 #include "GUI/SpecialMouseMoveHandler.h"
 #include "GUI/Window.h"
 #include "Game/Input/UserInput.h"
+#include "GameComponents/GameObjects/CommandDescs.h"
 #include "GameComponents/map/MapObject.h"
+
+class VisualConfirmContainer;
 
 class Mission;
 
@@ -380,6 +384,7 @@ public:
     // The armed order of the orders panel (0 none); the panel arms it, tests set it.
     void SetArmedOrder(std::int32_t order) { m_armedOrder = order; }
     std::int32_t GetArmedOrder() const { return m_armedOrder; }
+    // Disarms orders 1-5 and 9-14; nothing while input is locked.
     void CancelArmedOrder();
     std::int32_t GetMouseMode() const { return m_mouseMode; }
     std::uint32_t GetObjectDebugSwitches() const { return m_objectDebugSwitches; }
@@ -387,7 +392,10 @@ public:
     // The cursor this window last selected.
     std::int32_t GetCursorId() const { return m_cursorId; }
     void SelectCursor(std::int32_t id);
-    // The cursor for the pointer over the battlefield.
+    // The cursor for the pointer over the battlefield: the armed order's, else the one of the
+    // context order the selection offers for what lies under the pointer (kept as the offered
+    // order). Nothing unless the picked point is valid, input is free, the pointer is over this
+    // window and neither a mouse mode nor edge scrolling runs.
     void UpdateCursor();
 
 private:
@@ -423,4 +431,85 @@ private:
     MouseMoveSlot m_mouseMoveSlot{this};
     Registration m_mouseBindings;
     // ==== End of input actions, key schemes and camera control ==================================
+
+    // ==== Orders (GameWindowOrders.cpp) ============================================================
+public:
+    // Armed orders (the orders panel's buttons).
+    enum ArmedOrder : std::int32_t {
+        ArmedNone = 0,
+        ArmedMove = 1,
+        ArmedFire = 2,
+        ArmedAssault = 3,
+        ArmedGroundAttack = 4,
+        ArmedRotate = 5,
+        ArmedMine = 9,
+        ArmedRefuel = 10,
+        ArmedSupply = 11,
+        ArmedHealth = 12,
+        ArmedRepair = 13,
+        ArmedBinoculars = 14,
+        ArmedBonusTarget = 15,
+    };
+    // The cursor an armed order shows, -1 for a value without one.
+    static std::int32_t ArmedOrderCursor(std::int32_t armed);
+    // The cursor a context order's command id shows.
+    static std::int32_t ContextOrderCursor(std::int32_t commandId);
+
+    // Every order leaves as one record per object through Mission::PostCommand.
+    // {type, object, 0, queue, point}, and a move mark at the point for an own object.
+    void PostPointCommand(std::int32_t type, const map::MapObject& object, const math::vec3& point,
+                          std::int32_t queue);
+    // Move (12) or assault (13): one unit to the point, several keeping their places around the
+    // selection's centre. Nothing while input is locked or the point is unreachable.
+    void IssueGroupMove(std::int32_t type, const math::vec3& point, std::int32_t queue);
+    // Each selected unit to a point drawn from the local generator within 1.5 per unit selected
+    // (at most 10) of the point. Nothing while input is locked, the point is unreachable or an
+    // order is armed.
+    void IssueScatterMove(const math::vec3& point);
+    // The next five need a valid pick.
+    void IssueGroundAttack(const math::vec3& point, std::int32_t queue);
+    // The object under the pointer attacked: houses fire at the picked point, units whose first
+    // gun reaches it aim at it in the target's own frame.
+    void IssueAttack(std::int32_t queue);
+    void IssueRotate(const math::vec3& point, std::int32_t queue);
+    void IssueMine(const math::vec3& point, std::int32_t queue);
+    void IssueBinocularView(const math::vec3& point, std::int32_t queue);
+    // Refuel, Supply, Heal or Repair of the object under the pointer by every selected unit.
+    void IssueTargetOrder(std::int32_t id, std::int32_t queue);
+    // The offered context order for every selected own unit. Nothing while an order is armed,
+    // input is locked or nothing is offered.
+    void IssueContextOrder(const math::vec3& point, std::int32_t queue);
+    // The armed order at the point, then disarmed; nothing while input is locked.
+    void ExecuteArmedOrder(const math::vec3& point);
+    // Shift with the right button: move, assault, fire and ground attack queued, staying armed;
+    // any other armed order as ExecuteArmedOrder.
+    void ExecuteArmedOrderQueued();
+    // The right button: the armed order, else the context order.
+    void OnRightClick(const math::vec3& point);
+    // Whether the offer may stand. A boarding of a trench waits for the trench planner, which is
+    // not built: it is refused. Otherwise valid, and the path marks are cleared.
+    bool CheckContextOrder(const objects::GameObjectContextCommandDesc& order);
+    // The context order the pointer offers, null for none.
+    const objects::GameObjectContextCommandDescPtr& GetContextOrder() const { return m_contextOrder; }
+    // Null when the window was made without a renderer or the marks could not be made.
+    VisualConfirmContainer* GetOrderMarks() const { return m_marks.get(); }
+
+private:
+    // Selected objects in the selection's order.
+    static std::vector<map::MapObjectPtr> Selected();
+    static math::vec3 Centroid(const std::vector<map::MapObjectPtr>& objects);
+    // {type, object id, argument, queue, point} to the mission.
+    void Post(std::int32_t type, std::int32_t objectId, std::int32_t argument, std::int32_t queue,
+              const math::vec3& point);
+    // The object the pick ray meets before the picked point, null for none.
+    map::MapObjectPtr PickTarget() const;
+    void AddMoveMark(const math::vec3& point);
+    void AddTargetMark(const math::vec3& point);
+    void ClearPathMarks();
+    // The bonus panel's target: not built yet, said so.
+    void ApplyBonusTarget();
+
+    objects::GameObjectContextCommandDescPtr m_contextOrder;
+    std::unique_ptr<VisualConfirmContainer> m_marks;
+    // ==== End of orders ============================================================================
 };

@@ -10,6 +10,7 @@
 #include "Engine/sound/SoundManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/VisualConfirm.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/map/GameMap.h"
@@ -26,7 +27,6 @@ void SayOnce(const wchar_t* line) {
         debug::WriteLogLine(line);
     }
 }
-constexpr wchar_t kOrdersNotBuilt[] = L"Orders from the game window are not built yet.";
 constexpr wchar_t kPanelNotBuilt[] = L"The orders panel is not built yet.";
 constexpr wchar_t kMinimapNotBuilt[] = L"The minimap is not built yet.";
 constexpr wchar_t kDebugDumpNotBuilt[] = L"The objects' debug dumps are not built yet.";
@@ -83,8 +83,12 @@ void GameWindow::SetHover(bool hover) {
     }
     SelectCursor(0);
     ResetEdgeScrolling();
+    RefreshCursor();
     m_pointUnreachable = false;
     m_hoverObjectInWindow = map::GetNullObject();
+    if (m_marks) {
+        m_marks->ClearPathMarks();
+    }
 }
 
 void GameWindow::ProcessInput(std::list<input::GameAction>& actions) {
@@ -156,13 +160,19 @@ bool GameWindow::HandleAction(const input::GameAction& action) {
                 UpdateBoxSelection();
             }
             return true;
-        case 117:
+        case 117: OnRightClick(m_pickedPoint); return true;
         case 118:
-        case 119:
-        case 206:
-        case 207:
-            SayOnce(kOrdersNotBuilt);
+            if (!m_edgeScrolling) {
+                if (m_armedOrder != ArmedNone) {
+                    ExecuteArmedOrderQueued();
+                } else if (m_pickedPointValid) {
+                    IssueContextOrder(m_pickedPoint, 1);
+                }
+            }
             return true;
+        case 119: IssueScatterMove(m_pickedPoint); return true;
+        case 206: IssueGroundAttack(m_pickedPoint, 0); return true;
+        case 207: IssueRotate(m_pickedPoint, 0); return true;
         case 120: CancelArmedOrder(); return true;
         case 122:
             TogglePause();
@@ -296,23 +306,10 @@ bool GameWindow::HandleAction(const input::GameAction& action) {
     return false;
 }
 
-// The orders panel's button comes with the panel.
-void GameWindow::CancelArmedOrder() {
-    m_armedOrder = 0;
-    RefreshCursor();
-}
-
 void GameWindow::SelectCursor(std::int32_t id) {
     m_cursorId = id;
     if (render::g_renderer != nullptr) {
         render::g_renderer->GetSystemCursor().Select(id);
-    }
-}
-
-// The context cursors of the orders come with them: the battlefield shows the standard cursor.
-void GameWindow::UpdateCursor() {
-    if (m_mouseMode == 0 && !m_edgeScrolling) {
-        SelectCursor(0);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Engine/sound/SoundManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/VisualConfirm.h"
 #include "GUI/ResourceManager.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
@@ -98,6 +99,7 @@ bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile,
     m_mouseMode = 0;
     m_armedOrder = 0;
     ResetEdgeScrolling();
+    RefreshCursor();
     // 10.
     BuildHitMask();
     // 12. The local player's own opening view, when the mission gives one.
@@ -153,6 +155,9 @@ void GameWindow::UpdateMission() {
         m_mission.MainView->UpdateAnimations();
     }
     m_map.Visibility.UpdateFogTexture();
+    if (m_marks) {
+        m_marks->Update();
+    }
 }
 
 void GameWindow::RenderShadows() {
@@ -195,6 +200,9 @@ void GameWindow::Draw(float step) {
     particles.Update();
     particles.FillBuffers();
     particles.DrawBuffers();
+    if (m_marks) {
+        m_marks->Render();
+    }
     DrawSelectionBox(depth);
 }
 

@@ -11,6 +11,7 @@
 #include "GameComponents/GameObjects/GameObjectTypes.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/map/GameMap.h"
+#include "Network/Network.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ constexpr std::int32_t kBoxFirstKind = 0;
 constexpr std::int32_t kBoxLastKind = 4;
 
 map::GameMap& Map() { return map::GameMap::Instance(); }
-
-std::vector<map::MapObjectPtr> SelectionList() {
-    const map::ObjectSet& selection = Map().GetSelection();
-    return std::vector<map::MapObjectPtr>(selection.begin(), selection.end());
-}
 
 bool HasMember(const std::vector<map::MapObjectPtr>& list, const map::MapObject* object) {
     return std::any_of(list.begin(), list.end(),
@@ -65,6 +61,11 @@ void GameWindow::RefreshPick() {
     if (underPointer) {
         m_hoverObjectInWindow = hit;
     }
+    // A replay played back shows the standard cursor and takes no orders.
+    if (network::Network::Instance().IsPlayingBack()) {
+        SelectCursor(0);
+        return;
+    }
     m_pointUnreachable = false;
     if (underPointer && !Map().GetSelection().Empty()) {
         m_pointUnreachable = true;
@@ -76,6 +77,7 @@ void GameWindow::RefreshPick() {
             }
         }
     }
+    UpdateCursor();
 }
 
 void GameWindow::ClickSelect() {
@@ -109,7 +111,7 @@ void GameWindow::BeginBoxSelection(bool adds) {
     m_box.Y0 = m_box.Y1 = static_cast<std::int32_t>(m_mouseY);
     m_box.Active = true;
     m_boxAdds = adds;
-    m_boxStartSelection = SelectionList();
+    m_boxStartSelection = Selected();
 }
 
 math::frustrum GameWindow::BoxVolume(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const {
@@ -217,7 +219,7 @@ void GameWindow::AssignGroup(std::int32_t number) {
     if (m_inputLocked || number < 0 || number >= GroupCount || Map().GetSelection().Empty()) {
         return;
     }
-    const std::vector<map::MapObjectPtr> selection = SelectionList();
+    const std::vector<map::MapObjectPtr> selection = Selected();
     for (const map::MapObjectPtr& object : selection) {
         const std::int32_t old = GetGroupNumber(*object);
         if (old >= 0) {
@@ -271,11 +273,11 @@ void GameWindow::CenterOnSelection() {
     if (m_inputLocked || Map().GetSelection().Empty()) {
         return;
     }
-    LookAtCentre(SelectionList());
+    LookAtCentre(Selected());
 }
 
 void GameWindow::PruneSelection() {
-    for (const map::MapObjectPtr& object : SelectionList()) {
+    for (const map::MapObjectPtr& object : Selected()) {
         if (!IsSelectable(*object)) {
             Map().Select(object, 3);
         }
