@@ -120,7 +120,8 @@ protected:
 };
 
 TEST_F(GameWindowActions, IdsWithoutARowStayForLaterHandlersAndTheOthersAreConsumed) {
-    // Rows that need the orders, the orders panel or the minimap are consumed without effect.
+    // Rows that need the orders panel or the minimap are consumed without effect, and a right
+    // click with nothing selected sends nothing.
     EXPECT_EQ(Run({121, 117, 125, 126, 185, 183, 184, 190, 193, 199, 208, 209, 217, 218, 220, 100}),
               (std::vector<int>{121, 125, 126, 183, 184, 190, 193, 208, 217, 100}));
     EXPECT_TRUE(Records().empty());
@@ -225,19 +226,23 @@ TEST_F(GameWindowActions, ALockedCameraIgnoresTheCameraInputButRecallAndCentring
 }
 
 TEST_F(GameWindowActions, ShiftReleaseDisarmsAndALeftPressCancelsTheArmedOrderInsteadOfSelecting) {
-    window.SetArmedOrder(186);
+    // Shift released disarms the orders of the panel's buttons, not the bonus target.
+    window.SetArmedOrder(GameWindow::ArmedRotate);
     Run({120});
     EXPECT_EQ(window.GetArmedOrder(), 0);
+    window.SetArmedOrder(GameWindow::ArmedBonusTarget);
+    Run({120});
+    EXPECT_EQ(window.GetArmedOrder(), GameWindow::ArmedBonusTarget);
 
     const TestMapObjectPtr unit = Unit(5, 500, 400);
     window.SetMousePosition(500, 400);
     window.RefreshPick();
-    window.SetArmedOrder(185);
+    window.SetArmedOrder(GameWindow::ArmedMove);
     Run({111});  // the press cancels instead of selecting
     EXPECT_EQ(window.GetArmedOrder(), 0);
     EXPECT_TRUE(gameMap.GetSelection().Empty());
     // The box waits for a free press.
-    window.SetArmedOrder(185);
+    window.SetArmedOrder(GameWindow::ArmedFire);
     Run({113});
     EXPECT_FALSE(window.GetSelectionBox().Active);
     window.SetArmedOrder(0);

@@ -17,9 +17,12 @@
 #include "Engine/d3dRenderer/d3dRenderer.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/ProgressBarMorph.h"
+#include "Game/Interface/VisualConfirm.h"
 #include "Game/Interface/StartDialog.h"
 #include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/GameObject.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/GameObjects/Player.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameSelectorTestSupport.h"
@@ -29,6 +32,7 @@
 #include "Platform/dinput/InputFeed.h"
 #include "Platform/win32/MessageBox.h"
 #include "Platform/win32/Window.h"
+#include "Platform/win32/WindowInput.h"
 
 namespace {
 
@@ -511,6 +515,134 @@ TEST_F(MissionStart, TheScreenEdgesScrollWithOneStartAndOneStopRecordAndANewWind
     Window()->OnEdgeMouseMove(topRightX, topRightY);
     EXPECT_EQ(sent, (std::vector<network::NetCommand>{scroll(24, 1)}));
     net.ReplayMode = mode;
+}
+
+// The demo played with the mouse as the input devices report it: a click selects a tank, a box
+// selects three riflemen, a right click on the ground sends them there keeping their shape, a
+// right click on an enemy attacks it.
+TEST_F(MissionStart, ThePlayerSelectsSendsAndAttacksWithTheMouse) {
+    StartDemo();
+    ExpectRunning("started");
+    Mission& mission = Mission::Instance();
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const map::MapCamera& camera = mission.MainCamera;
+    const win32::RECT& client = App().GetClientRect();
+    const float width = float(client.right - client.left);
+    const float height = float(client.bottom - client.top);
+    // The camera high above the ground point, looking down on it.
+    const auto lookAt = [&](const math::vec3& point) {
+        mission.SetCameraView(point + math::vec3(0.0f, 200.0f, -30.0f), math::Normalize(math::vec3(0.0f, -1.0f, 0.15f)),
+                              math::Normalize(math::vec3(0.0f, 0.15f, 1.0f)));
+        Frames(2);
+    };
+    // The screen point a world point shows at (the pick ray's inverse), on the ground.
+    const auto screenOf = [&](math::vec3 world, float above = 0.0f) {
+        gameMap.GetSurfaceHeight(world, world.y);
+        world.y += above;
+        const math::vec3 v = math::TransformCoord(world, camera.View);
+        const float x = (v.x * camera.Projection.m[0][0] / v.z + 1.0f) * 0.5f * width;
+        const float y = (1.0f - v.y * camera.Projection.m[1][1] / v.z) * 0.5f * height;
+        EXPECT_TRUE(x > 0 && x < width && y > 0 && y < height) << x << ", " << y;
+        win32::POINT p{win32::LONG(x), win32::LONG(y)};
+        win32::ClientToScreen(App().GetWindow(), &p);
+        return p;
+    };
+    // Each input event is read by the input object before the frame that takes it.
+    dinput::InputFeed& feed = dinput::InputFeed::Instance();
+    const auto read = [&] {
+        App().GetInput()->Poll(0.04);
+        Frames(1);
+    };
+    const auto moveTo = [&](const win32::POINT& p) {
+        win32::SetCursorPos(p.x, p.y);
+        feed.MouseMove(1, 0);
+        read();
+    };
+    const auto button = [&](int which, bool down) {
+        feed.MouseButton(which, down);
+        read();
+    };
+    const auto click = [&](int which, const win32::POINT& p) {
+        moveTo(p);
+        button(which, true);
+        button(which, false);
+        // Past the double click's time.
+        Frames(15);
+        read();
+    };
+    const auto selected = [&] {
+        std::vector<std::int32_t> ids;
+        for (const map::MapObjectPtr& object : gameMap.GetSelection()) {
+            ids.push_back(object->GetId());
+        }
+        return ids;
+    };
+    const auto positionOf = [&](std::int32_t id) {
+        return gameMap.GetObject(id)->CurrentState().Transformation.GetPosition();
+    };
+
+    // A click on the first tank.
+    lookAt(math::vec3(-100.0f, 0.0f, 30.0f));
+    click(0, screenOf(positionOf(1), 1.5f));
+    EXPECT_EQ(selected(), (std::vector<std::int32_t>{1}));
+
+    // A box from the north-west of the squad's first three riflemen to the south-east of the
+    // third, short of the grenadier beside it.
+    lookAt(math::vec3(290.0f, 0.0f, 40.0f));
+    moveTo(screenOf(math::vec3(276.0f, 0.0f, 46.0f)));
+    button(0, true);
+    moveTo(screenOf(math::vec3(295.0f, 0.0f, 34.0f)));
+    button(0, false);
+    Frames(15);
+    ASSERT_EQ(selected(), (std::vector<std::int32_t>{80, 81, 82}));
+
+    // Paused, the records wait in the turn's list, where the test reads them.
+    const std::int32_t ids[] = {80, 81, 82};
+    std::vector<math::vec3> before;
+    for (const std::int32_t id : ids) {
+        before.push_back(positionOf(id));
+    }
+    Window()->TogglePause();
+    click(1, screenOf(math::vec3(286.0f, 0.0f, 52.0f)));
+    const std::vector<network::NetCommand> moves = mission.PendingCommands;
+    ASSERT_EQ(moves.size(), 3u);
+    const math::vec3 centre = (before[0] + before[1] + before[2]) * (1.0f / 3.0f);
+    const math::vec3 point = Window()->GetPickedPoint();
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(moves[i].Type, 12);
+        EXPECT_EQ(moves[i].ObjectId, ids[i]);
+        EXPECT_EQ(moves[i].Queue, 0);
+        EXPECT_NEAR(moves[i].X, before[i].x + point.x - centre.x, 0.05f);
+        EXPECT_NEAR(moves[i].Z, before[i].z + point.z - centre.z, 0.05f);
+    }
+    ASSERT_NE(Window()->GetOrderMarks(), nullptr);
+    EXPECT_EQ(Window()->GetOrderMarks()->GetList(VisualConfirmContainer::MoveMarks).Marks.size(), 3u);
+    Window()->TogglePause();
+    // Each walks to its own point.
+    const auto distanceToGoal = [&](std::size_t n) {
+        const math::vec3 at = positionOf(ids[n]);
+        return math::Distance(math::vec3(at.x, 0, at.z), math::vec3(moves[n].X, 0, moves[n].Z));
+    };
+    for (int i = 0; i < 40 && (distanceToGoal(0) > 4.0f || distanceToGoal(1) > 4.0f || distanceToGoal(2) > 4.0f); ++i) {
+        Frames(25);
+    }
+    for (std::size_t n = 0; n < 3; ++n) {
+        EXPECT_LE(distanceToGoal(n), 4.0f) << ids[n];
+    }
+
+    // An enemy rifleman, in sight: the squad attacks it.
+    const objects::GameObjectPtr enemy(dynamic_cast<objects::GameObject*>(gameMap.GetObject(84).get()));
+    ASSERT_TRUE(enemy);
+    Window()->TogglePause();
+    enemy->Flags |= objects::GameObject::Visible;
+    lookAt(positionOf(84));
+    click(1, screenOf(positionOf(84), 1.0f));
+    const std::vector<network::NetCommand> attacks = mission.PendingCommands;
+    ASSERT_EQ(attacks.size(), 3u);
+    EXPECT_EQ(attacks[0].Type, 15);
+    EXPECT_EQ(attacks[0].Argument, 84);
+    Window()->TogglePause();
 }
 
 TEST_F(MissionStart, EscapeInARunningMissionOpensTheGameMenu) {
