@@ -7,6 +7,10 @@
 //
 // The rasteriser works on its own threads: both frames wait for it, the ratio is of the main
 // thread's CPU time (what the game's thread spends building and submitting the frame).
+//
+// A pointer move over the enemy's tank with the 200 trucks selected: the pick and the cursor,
+// every truck asked for its context order, against the pick alone (the pointer elsewhere, so
+// that no cursor is chosen). Reported; the move must stay under 2 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -64,6 +68,10 @@ struct Scene {
             gameMap.AddObject(map::MapObjectPtr(truck.get()));
             trucks.emplace_back(truck.get());
         }
+        enemy = manager.CreateObject(L"Units/Tanks/tank_light.dsc", demo->Players[1],
+                                     objects::Transformation(kEnemyAt, math::AxisY, 0.0f));
+        enemy->Flags |= objects::GameObject::Visible | objects::GameObject::Seen;
+        gameMap.AddObject(map::MapObjectPtr(enemy.get()));
         gameMap.FlushAddedObjects();
         demo->Activate();
         demo->Step(2);
@@ -84,6 +92,7 @@ struct Scene {
     }
     ~Scene() {
         map::GameMap::Instance().ClearSelection();
+        enemy.reset();
         game.reset();
         Mission::Instance().MainView = nullptr;
         demo.reset();
@@ -108,6 +117,8 @@ struct Scene {
     render::d3dRender::d3dRenderer* renderer = nullptr;
     std::unique_ptr<testsupport::DemoMission> demo;
     std::unique_ptr<GameWindow> game;
+    objects::GameObjectPtr enemy;
+    static constexpr math::vec3 kEnemyAt{-60.0f, 6.0f, 60.0f};
 };
 
 Scene& TheScene() {
@@ -158,9 +169,54 @@ void BM_Baseline_MapViewAndObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_MapViewAndObjects)->Unit(benchmark::kMillisecond);
 
+// The client point where the enemy's tank shows.
+std::pair<float, float> EnemyOnScreen(const Scene& scene) {
+    const map::MapCamera& camera = Mission::Instance().MainCamera;
+    const math::vec3 at = scene.enemy->CurrentState().Transformation.GetPosition() + math::vec3(0.0f, 1.0f, 0.0f);
+    const math::vec3 v = math::TransformCoord(at, camera.View);
+    return {(v.x * camera.Projection.m[0][0] / v.z + 1.0f) * 0.5f * kWidth,
+            (1.0f - v.y * camera.Projection.m[1][1] / v.z) * 0.5f * kHeight};
+}
+
+// The pointer moves a pixel to and fro over the tank.
+template <class Each>
+void MoveOverEnemy(benchmark::State& state, Scene& scene, const Each& each) {
+    Mission::Instance().UpdateView();
+    // In sight of the trucks.
+    scene.enemy->Flags |= objects::GameObject::Visible;
+    const auto [x, y] = EnemyOnScreen(scene);
+    float dx = 0.0f;
+    for (auto _ : state) {
+        dx = 1.0f - dx;
+        scene.game->SetMousePosition(x + dx, y);
+        scene.game->RefreshPick();
+        each();
+    }
+    state.counters["hover"] = static_cast<double>(scene.game->GetHoverObject()->GetId() == scene.enemy->Id);
+}
+
+void BM_PointerMoveWithCursor(benchmark::State& state) {
+    Scene& scene = TheScene();
+    gui::WindowManager::Instance().SetHover(scene.game.get());
+    MoveOverEnemy(state, scene, [] {});
+    state.counters["cursor"] = static_cast<double>(scene.game->GetCursorId());
+    gui::WindowManager::Instance().SetHover(nullptr);
+}
+BENCHMARK(BM_PointerMoveWithCursor)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_PointerMovePickOnly(benchmark::State& state) {
+    Scene& scene = TheScene();
+    gui::WindowManager::Instance().SetHover(nullptr);
+    MoveOverEnemy(state, scene, [] {});
+}
+BENCHMARK(BM_Baseline_PointerMovePickOnly)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // The window's share of a frame under 15 %: at most 1 / 0.85 of the frame without it.
-    return benchratios::Main(argc, argv, {{"BM_GameWindowFrame", "BM_Baseline_MapViewAndObjects", 1.18}});
+    // The pointer move is judged by its own time (under 2 ms); its ratio to the pick is shown.
+    return benchratios::Main(argc, argv,
+                             {{"BM_GameWindowFrame", "BM_Baseline_MapViewAndObjects", 1.18},
+                              {"BM_PointerMoveWithCursor", "BM_Baseline_PointerMovePickOnly", 0.0}});
 }
