@@ -99,7 +99,7 @@ GameApplication& GameApplication::Instance() {
     return common::Singleton<GameApplication>::Instance();
 }
 
-GameApplication::GameApplication() : m_clock(true) {}
+GameApplication::GameApplication() { m_clock.emplace(true); }
 
 GameApplication::~GameApplication() = default;
 
@@ -121,6 +121,7 @@ void GameApplication::Init(win32::HINSTANCE instance, int showCommand) {
 }
 
 void GameApplication::Initialize(win32::HINSTANCE instance, int showCommand) {
+    m_clock.emplace(true);
     m_instance = instance;
     m_framesBeforeClose = FramesBeforeClose();
     Setup();
@@ -406,9 +407,9 @@ void GameApplication::OnMissionStarted() {
     m_missionRunning = true;
     // A capture advances game time by fixed steps only: switched first, no real time enters it.
     if (m_mode == ModeCaptureReplay) {
-        m_clock.SetFixedMode(true);
+        m_clock->SetFixedMode(true);
     }
-    m_clock.Reset();
+    m_clock->Reset();
 }
 
 void GameApplication::OnMissionEnded() {

@@ -141,7 +141,7 @@ public:
     float GetFramesPerSecond() const { return m_fps; }
     float GetCurrentTime() const { return m_currentTime; }
     int GetFrameTime() const { return m_frameTime; }
-    const common::Timer& GetClock() const { return m_clock; }
+    const common::Timer& GetClock() const { return *m_clock; }
     const std::wstring& GetRevision() const { return m_revision; }
     const std::wstring& GetWorkingDirectory() const { return m_workingDirectory; }
     const render::VideoMode& GetWindowedMode() const { return m_windowedMode; }
@@ -234,7 +234,8 @@ private:
     float m_fps = 0.0f;
     std::unique_ptr<input::UserInput> m_input;
     std::list<input::GameAction> m_actions;
-    common::Timer m_clock;
+    // Made afresh at every start-up: the run's time starts at 0 from the counter as it is then.
+    std::optional<common::Timer> m_clock;
     render::Renderer* m_renderer = nullptr;
     std::wstring m_workingDirectory;
     win32::RECT m_clientRect{0, 0, 0, 0};

@@ -124,9 +124,9 @@ void GameApplication::CountHeadlessFrame() {
 
 void GameApplication::AdvanceClocks(bool scaledTime) {
     gui::UpdateTimers();
-    m_clock.Update();
+    m_clock->Update();
     Mission::Instance().UpdateTime();
-    m_currentTime = scaledTime ? m_clock.ScaledSeconds : m_clock.RealSeconds;
+    m_currentTime = scaledTime ? m_clock->ScaledSeconds : m_clock->RealSeconds;
     CountFps();
 }
 
@@ -237,11 +237,11 @@ void GameApplication::EndPlaybackFrame() {
 
 void GameApplication::CaptureFramesFrame() {
     gui::UpdateTimers();
-    m_clock.Update();
+    m_clock->Update();
     Mission& mission = Mission::Instance();
     mission.SetFixedStep(true);
     mission.StepTime(m_captureStep);
-    m_currentTime = m_clock.RealSeconds;
+    m_currentTime = m_clock->RealSeconds;
     CountFps();
     m_input->Reset();
     m_startDialog->UpdateGame();
@@ -254,12 +254,12 @@ void GameApplication::CaptureReplayFrame() {
     gui::WindowManager& windows = gui::WindowManager::Instance();
     windows.GetTimer().SetFixedMode(true);
     windows.AdvanceTimers(m_captureStep);
-    m_clock.SetFixedMode(true);
-    m_clock.StepFixed(m_captureStep);
+    m_clock->SetFixedMode(true);
+    m_clock->StepFixed(m_captureStep);
     Mission& mission = Mission::Instance();
     mission.SetFixedStep(true);
     mission.StepTime(m_captureStep);
-    m_currentTime = m_clock.ScaledSeconds;
+    m_currentTime = m_clock->ScaledSeconds;
     CountFps();
     PlayRecordedInput();
     m_input->Reset();

@@ -649,10 +649,13 @@ TEST_F(MissionStart, EscapeInARunningMissionOpensTheGameMenu) {
     constexpr unsigned char kEscapeScanCode = 0x01;
     StartDemo();
     ExpectRunning("started");
-    // Escape pressed and released on the keyboard, as the input devices report it.
+    // Escape pressed and released on the keyboard, as the input devices report it, each read by
+    // the input object before the frames that take it (its own thread reads on its own time).
     dinput::InputFeed::Instance().Key(kEscapeScanCode, true);
+    App().GetInput()->Poll(0.04);
     Frames(2);
     dinput::InputFeed::Instance().Key(kEscapeScanCode, false);
+    App().GetInput()->Poll(0.04);
     Frames(2);
     ASSERT_NE(Window(), nullptr);
     EXPECT_FALSE(WindowShown());
