@@ -75,7 +75,7 @@ public:
     float GetRailSpeed() const { return GetTerrainSpeed(TerrainRail); }
     float GetRailAcceleration() const { return GetTerrainAcceleration(TerrainRail); }
     // The car itself when it is one, else the first met along the children, else along the
-    // parents; null for none.
+    // parents; null for none. A wagon keeps the answer until a link changes (UnitLinkChanges).
     Train* FindLocomotive();
     // The head car (parents) when the car's Reversed equals the direction, else the tail car
     // (children).
@@ -150,7 +150,13 @@ private:
 
     // The advance of step 3 of the move: the car's next position along the rail by `s`;
     // returns the distance left to NextPoint. A car running off the rail's end dies.
+    // The row of the placement's position is written; the inverse is left to SettlePlacement
+    // (or to the turn, which rebuilds the whole placement).
     float Advance(TrainState& next, float s);
+    // UpdateSpeed but for the placement's inverse, which it may leave due.
+    float RunAlong(TrainState& next);
+    // Works out the inverse of the next placement if the advance left it due.
+    void SettlePlacement(TrainState& next);
     // The coupling gap a wagon closes in the epoch after it was coupled.
     float CouplingGap(const Train& locomotive);
     // The rail's heading in x-z at the point (central difference inside), and its 3-D direction.
@@ -164,6 +170,8 @@ private:
     // The look ahead of the car at the front of its chain in the direction it runs.
     bool IsRailAheadBlocked();
     void FinishConnect(GameObjectCommand& command, std::int32_t status);
+    // FindLocomotive's walk along the links.
+    Train* WalkToLocomotive();
 
     std::vector<math::vec3> RailPoints;
     // RailHeading of every point.
@@ -172,6 +180,11 @@ private:
     TrainPtr CouplingPartner;
     std::int64_t RailId = 0;
     bool InUnloadZone = true;
+    // FindLocomotive's answer and the count of link changes it was found at (0: none found yet).
+    Train* Locomotive = nullptr;
+    std::uint64_t LocomotiveFoundAt = 0;
+    // The next placement's position moved and its inverse is not worked out yet.
+    bool InverseDue = false;
 };
 
 }  // namespace objects

@@ -44,8 +44,11 @@ void Train::UpdateMotion() {
     }
     CachePosition();
     TrainState& next = NextStateRecord;
-    const float d = UpdateSpeed(next);
+    // The advance moves the placement's position alone and the turn rebuilds the whole, so the
+    // inverse is worked out once for both.
+    const float d = RunAlong(next);
     const float a = UpdateTurning(next);
+    SettlePlacement(next);
     // A car that ran off the rail's end has died in the advance.
     if ((Flags & Dead) != 0) {
         return;
@@ -78,6 +81,19 @@ void Train::RunHandler(std::int32_t state, float angle, float distance) {
 
 float Train::UpdateSpeed(UnitState& state) {
     TrainState& next = static_cast<TrainState&>(state);
+    const float distance = RunAlong(next);
+    SettlePlacement(next);
+    return distance;
+}
+
+void Train::SettlePlacement(TrainState& next) {
+    if (InverseDue) {
+        next.Transformation.SetPosition(next.Transformation.GetPosition());
+        InverseDue = false;
+    }
+}
+
+float Train::RunAlong(TrainState& next) {
     if (RailPoints.empty()) {
         return 0.0f;
     }
@@ -145,7 +161,12 @@ float Train::Advance(TrainState& next, float s) {
     }
     const math::vec3 toward = RailPoints[next.NextPoint] - p;
     const math::vec3 step = toward.LengthSq() > 0.0f ? math::Normalize(toward) * c : math::vec3();
-    next.Transformation.SetPosition(next.Transformation.GetPosition() + (p - current) + step);
+    const math::vec3 position = next.Transformation.GetPosition() + (p - current) + step;
+    math::mat4x4& matrix = next.Transformation.Matrix;
+    matrix.m[3][0] = position.x;
+    matrix.m[3][1] = position.y;
+    matrix.m[3][2] = position.z;
+    InverseDue = true;
     MovingFlags |= MovedThisEpoch;
     return r;
 }
@@ -211,6 +232,7 @@ float Train::UpdateTurning(UnitState& state) {
     }
     next.Transformation.Normal = up;
     next.Transformation.SetAngle(yaw);
+    InverseDue = false;
     MovingFlags |= TurnedThisEpoch;
     return 0.0f;
 }
@@ -395,9 +417,18 @@ void Train::CheckCollisions() {
     Train* locomotive = FindLocomotive();
     const math::box bounds = GetLocalBounds();
     const math::mat4x4& placement = CurrentStateRecord.Transformation.Matrix;
-    // On a copy: a collision or a coupling may change what the car has around it.
-    const map::ObjectSet units = NearbyUnits;
-    for (const map::MapObjectPtr& object : units) {
+    // A collision or a coupling may change what the car has around it: before the first of them
+    // the walk goes over to a copy, which holds what the set held when the walk began.
+    const map::ObjectSet* units = &NearbyUnits;
+    map::ObjectSet copy;
+    const auto keep = [&] {
+        if (units != &copy) {
+            copy = NearbyUnits;
+            units = &copy;
+        }
+    };
+    for (std::size_t i = 0; i < units->Size(); ++i) {
+        const map::MapObjectPtr& object = (*units)[i];
         Unit& other = static_cast<Unit&>(static_cast<GameObject&>(*object));
         if ((other.Flags & (Drawable | Cargo | Soldier)) != 0) {
             continue;
@@ -417,6 +448,7 @@ void Train::CheckCollisions() {
                 // Only a wagon ahead in the direction of travel.
                 if (NextStateRecord.Backward == h && car->GetWorldBounds().IntersectsOrientedBox(bounds, placement)) {
                     locomotive->NextStateRecord.Speed = 0.0f;
+                    keep();
                     LinkWagon(*car, h, true);
                 }
                 continue;
@@ -427,6 +459,7 @@ void Train::CheckCollisions() {
             if (locomotive != this) {
                 Flags |= Dying;
             }
+            keep();
             other.OnCollision(*this);
         }
     }
