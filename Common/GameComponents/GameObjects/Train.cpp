@@ -91,7 +91,7 @@ void Train::Activate() {
         }
     }
     RailPoints.clear();
-    RailAngles.clear();
+    RailTable.clear();
     if (rail == nullptr) {
         RailId = -1;
         debug::LogFormatLine(common::format(L"Train %s without rails!") % DescName);
@@ -99,9 +99,7 @@ void Train::Activate() {
     }
     RailId = rail->Id;
     RailPoints = rail->Points;
-    for (std::int32_t i = 0; i < GetPointCount(); ++i) {
-        RailAngles.push_back(RailHeading(i));
-    }
+    BuildRailTable();
 
     std::int32_t f = FindNearestPoint(position);
     const std::int32_t last = GetPointCount() - 1;

@@ -160,10 +160,10 @@ private:
     // The coupling gap a wagon closes in the epoch after it was coupled.
     float CouplingGap(const Train& locomotive);
     // The rail's heading in x-z at the point (central difference inside), and its 3-D direction.
-    // The headings are worked out once, when the car takes its rail (RailHeading).
-    float PointAngle(std::int32_t i) const;
+    // Both are worked out once, into RailTable, when the car takes its rail.
     float RailHeading(std::int32_t i) const;
     math::vec3 PointDirection(std::int32_t i) const;
+    void BuildRailTable();
     // The handler of the moving state: the car's own for the states it replaces, the unit's for
     // the others.
     void RunHandler(std::int32_t state, float angle, float distance);
@@ -174,8 +174,18 @@ private:
     Train* WalkToLocomotive();
 
     std::vector<math::vec3> RailPoints;
-    // RailHeading of every point.
-    std::vector<float> RailAngles;
+    // What the turn reads of each rail point.
+    struct RailPoint {
+        float Heading = 0.0f;
+        // The headings of the points before and after (the point's own at the ends), each
+        // wrapped to within a half turn of Heading.
+        float HeadingBefore = 0.0f;
+        float HeadingAfter = 0.0f;
+        math::vec3 Direction;
+        // The length in x-z of the segment to the next point; 0 at the last.
+        float LengthToNext = 0.0f;
+    };
+    std::vector<RailPoint> RailTable;
     std::int32_t Reversed = 0;
     TrainPtr CouplingPartner;
     std::int64_t RailId = 0;

@@ -186,8 +186,22 @@ float Train::CouplingGap(const Train& locomotive) {
 
 // ---- Orientation along the rail -----------------------------------------------------------------
 
-float Train::PointAngle(std::int32_t i) const {
-    return RailAngles[static_cast<std::size_t>(std::clamp(i, 0, GetPointCount() - 1))];
+void Train::BuildRailTable() {
+    const std::int32_t count = GetPointCount();
+    RailTable.assign(RailPoints.size(), RailPoint());
+    for (std::int32_t i = 0; i < count; ++i) {
+        RailPoint& point = RailTable[static_cast<std::size_t>(i)];
+        point.Heading = RailHeading(i);
+        point.Direction = PointDirection(i);
+        point.LengthToNext = i + 1 < count ? HorizontalDistance(RailPoints[i], RailPoints[i + 1]) : 0.0f;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        RailPoint& point = RailTable[static_cast<std::size_t>(i)];
+        const float before = RailTable[static_cast<std::size_t>(std::max(i - 1, 0))].Heading;
+        const float after = RailTable[static_cast<std::size_t>(std::min(i + 1, count - 1))].Heading;
+        point.HeadingBefore = math::WrapAngleNear(point.Heading, before, math::Pi);
+        point.HeadingAfter = math::WrapAngleNear(point.Heading, after, math::Pi);
+    }
 }
 
 float Train::RailHeading(std::int32_t i) const {
@@ -212,19 +226,21 @@ float Train::UpdateTurning(UnitState& state) {
     if (RailPoints.empty() || Small(next.Speed)) {
         return 0.0f;
     }
+    // The segment from the point the car runs toward (n) back to the one it came from (m).
     const std::int32_t n = next.NextPoint;
-    const std::int32_t m = n > next.SegmentStart ? n - 1 : n + 1;
+    const bool forward = n > next.SegmentStart;
+    const std::int32_t m = forward ? n - 1 : n + 1;
+    const RailPoint& at = RailTable[static_cast<std::size_t>(n)];
+    const RailPoint& from = RailTable[static_cast<std::size_t>(m)];
     const math::vec3 position = CurrentStateRecord.Transformation.GetPosition();
-    const math::vec3& pn = RailPoints[n];
-    const math::vec3& pm = RailPoints[m];
-    const float length = HorizontalDistance(pm, pn);
-    const float t = length > math::Epsilon ? HorizontalDistance(pn, position) / length : 0.0f;
-    const float a = PointAngle(n);
-    const float b = math::WrapAngleNear(a, PointAngle(m), math::Pi);
+    const float length = forward ? from.LengthToNext : at.LengthToNext;
+    const float t = length > math::Epsilon ? HorizontalDistance(RailPoints[n], position) / length : 0.0f;
+    const float a = at.Heading;
+    const float b = forward ? at.HeadingBefore : at.HeadingAfter;
     // The car keeps facing whichever way along the rail it faced.
     const float yaw = math::WrapAngleNear(next.Transformation.Angle, math::Pi - (a + (b - a) * t), math::HalfPi);
-    const math::vec3 dn = PointDirection(n);
-    const math::vec3 along = dn + (PointDirection(m) - dn) * t;
+    const math::vec3 dn = at.Direction;
+    const math::vec3 along = dn + (from.Direction - dn) * t;
     const math::vec3 side(-std::sin(yaw), 0.0f, -std::cos(yaw));
     math::vec3 up = math::Normalize(math::Cross(along, side));
     if (up.y < 0.0f) {
