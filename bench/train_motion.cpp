@@ -1,8 +1,9 @@
 // A train on the demo map: the shipped locomotive with nineteen shipped wagons coupled behind it
 // on a 500-point rail (2 units apart, a gentle curve), run for 1,000 epochs (ApplyChanges, then
-// the motion step of every car, in id order) from a standing start toward the rail's far end,
-// and the motion step alone, against a plain loop advancing 20 points along the same polyline by the distances the
-// locomotive ran in those epochs (flat arrays, no virtual calls).
+// the motion step of every car, in id order) from a standing start toward the rail's far end.
+// The figure is the motion step alone (UpdateMotion of every car, timed epoch by epoch) against a
+// plain loop advancing 20 points along the same polyline by the distances the locomotive ran in
+// those epochs (flat arrays, no virtual calls); the whole epoch's ratio is printed beside it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
