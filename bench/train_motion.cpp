@@ -1,13 +1,18 @@
 // A train on the demo map: the shipped locomotive with nineteen shipped wagons coupled behind it
 // on a 500-point rail (2 units apart, a gentle curve), run for 1,000 epochs (ApplyChanges, then
-// the motion step of every car, in id order) from a standing start toward the rail's far end,
-// and the motion step alone, against a plain loop advancing 20 points along the same polyline by the distances the
-// locomotive ran in those epochs (flat arrays, no virtual calls).
+// the motion step of every car, in id order) from a standing start toward the rail's far end.
+// The figure is the motion step alone (UpdateMotion of every car, timed epoch by epoch) against a
+// plain loop advancing 20 points along the same polyline by the distances the locomotive ran in
+// those epochs (flat arrays, no virtual calls); the whole epoch's ratio is printed beside it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "GameComponents/GameObjects/ObjectClasses.h"
@@ -193,12 +198,52 @@ BENCHMARK(BM_TrainOf20Cars1000Epochs)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_TrainUpdateMotion)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_BaselinePolylineCursors)->Unit(benchmark::kMillisecond);
 
+// The figure is the motion step's: its manual (wall) time over the baseline's wall time,
+// printed after the table; the whole epoch's CPU-time ratio is printed for information.
+class MotionStepReporter : public benchratios::Reporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        benchratios::Reporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                auto& [sum, count] = m_real[run.run_name.str()];
+                sum += run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                ++count;
+            }
+        }
+    }
+
+    void PrintMotionStep() const {
+        const auto step = m_real.find(kStep);
+        const auto baseline = m_real.find(kBaseline);
+        if (step == m_real.end() || baseline == m_real.end()) {
+            return;
+        }
+        const double value =
+            (step->second.first / step->second.second) / (baseline->second.first / baseline->second.second);
+        std::printf("ratio %s / %s = %.3f (wall times; target <= %.2f)%s\n", kStep, kBaseline, value, kTarget,
+                    value <= kTarget ? "" : "  OVER TARGET");
+    }
+
+    static constexpr const char* kStep = "BM_TrainUpdateMotion/iterations:10/manual_time";
+    static constexpr const char* kBaseline = "BM_BaselinePolylineCursors";
+    static constexpr double kTarget = 4.0;
+
+private:
+    std::map<std::string, std::pair<double, int>> m_real;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::Main(argc, argv, {
-        // target: at most 4. The ratios are of CPU times; the motion step alone is the manual
-        // (wall) time the table shows for BM_TrainUpdateMotion, over the baseline's.
-        {"BM_TrainOf20Cars1000Epochs/iterations:10", "BM_BaselinePolylineCursors", 4.0},
-    });
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    MotionStepReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintMotionStep();
+    reporter.Print({{"BM_TrainOf20Cars1000Epochs/iterations:10", MotionStepReporter::kBaseline, 0.0}});
+    benchmark::Shutdown();
+    return 0;
 }

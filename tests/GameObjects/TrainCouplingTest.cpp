@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
@@ -128,6 +129,48 @@ TEST_F(TrainCoupling, ConnectDrivesToTheWagonSlowingAsItNearsAndCouplesIt) {
     Step();
     // The wagon (4 long) closed up to the locomotive's front (5).
     EXPECT_NEAR(wagon->Position().x - car->Position().x, 9.0f, 1e-3f);
+}
+
+// A wagon keeps the locomotive it found until a link changes: every way the links change makes
+// it look again. Each step's check asks every car, so each next step starts from kept answers.
+TEST_F(TrainCoupling, TheLocomotiveFoundFollowsEveryChangeOfTheLinks) {
+    const auto first = AddCar(1, kLocomotiveDesc, vec3(-100, kGround, 0), 0.0f, false);
+    const auto a = AddCar(2, kWagonDesc, vec3(), 0.0f, false);
+    const auto b = AddCar(3, kWagonDesc, vec3(), 0.0f, false);
+    const auto second = AddCar(4, kLocomotiveDesc, vec3(100, kGround, 0), 0.0f, false);
+    a->CoupleTo(*first);
+    b->CoupleTo(*a);
+    const auto link = [](TestCar& parent, TestCar& child) {
+        parent.SetChild(objects::UnitPtr(&child));
+        child.SetParent(objects::UnitPtr(&parent));
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        const TestCar* ofA;
+        const TestCar* ofB;
+    };
+    const Case cases[] = {
+        {"coupled behind the first", [] {}, first.get(), first.get()},
+        {"b let go of a", [&] { b->ReleaseParent(); }, first.get(), nullptr},
+        {"b behind the second", [&] { link(*second, *b); }, first.get(), second.get()},
+        // first <- a <- second <- b: a finds the locomotive among its children first.
+        {"the second behind a", [&] { link(*a, *second); }, second.get(), second.get()},
+        // Reversed, a's children lead to the first.
+        {"the links of a's chain reversed", [&] { a->ReverseLinks(); }, first.get(), second.get()},
+        {"a uncoupled from both", [&] {
+             a->ReleaseParent();
+             a->ReleaseChild();
+         }, nullptr, second.get()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        EXPECT_EQ(a->FindLocomotive(), c.ofA);
+        EXPECT_EQ(b->FindLocomotive(), c.ofB);
+        EXPECT_EQ(first->FindLocomotive(), first.get());
+        EXPECT_EQ(second->FindLocomotive(), second.get());
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Engine/LineBatch.h"
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/UnitLinkChanges.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/Zone.h"
@@ -67,6 +68,8 @@ void Train::ReinitializeFromDesc() {
     Unit::ReinitializeFromDesc();
     Capabilities |= GetRailSpeed() > 0.0f ? LocomotiveBit | CanMoveBit : WagonBit;
     Capabilities &= ~CanTurnBit;
+    // Which cars are locomotives decides what FindLocomotive finds.
+    NoteUnitLinksChanged();
 }
 
 void Train::Activate() {
@@ -88,7 +91,7 @@ void Train::Activate() {
         }
     }
     RailPoints.clear();
-    RailAngles.clear();
+    RailTable.clear();
     if (rail == nullptr) {
         RailId = -1;
         debug::LogFormatLine(common::format(L"Train %s without rails!") % DescName);
@@ -96,9 +99,7 @@ void Train::Activate() {
     }
     RailId = rail->Id;
     RailPoints = rail->Points;
-    for (std::int32_t i = 0; i < GetPointCount(); ++i) {
-        RailAngles.push_back(RailHeading(i));
-    }
+    BuildRailTable();
 
     std::int32_t f = FindNearestPoint(position);
     const std::int32_t last = GetPointCount() - 1;
@@ -203,6 +204,17 @@ Train* Train::FindLocomotive() {
     if (IsLocomotive()) {
         return this;
     }
+    // The walk's answer holds while no link anywhere changed: the cars it passed are kept alive
+    // by the links themselves.
+    const std::uint64_t changes = UnitLinkChanges();
+    if (LocomotiveFoundAt != changes) {
+        Locomotive = WalkToLocomotive();
+        LocomotiveFoundAt = changes;
+    }
+    return Locomotive;
+}
+
+Train* Train::WalkToLocomotive() {
     for (Train* car = AsTrain(Child); car != nullptr; car = AsTrain(car->Child)) {
         if (car->IsLocomotive()) {
             return car;
@@ -250,6 +262,7 @@ math::vec3 Train::GetConnectorPoint(std::int32_t direction) const { return GetEn
 
 void Train::ReverseLinks(Train* except) {
     std::swap(Parent, Child);
+    NoteUnitLinksChanged();
     // After the swap the former child is the parent and the former parent the child.
     Train* formerChild = AsTrain(Parent);
     Train* formerParent = AsTrain(Child);

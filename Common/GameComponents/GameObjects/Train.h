@@ -75,7 +75,7 @@ public:
     float GetRailSpeed() const { return GetTerrainSpeed(TerrainRail); }
     float GetRailAcceleration() const { return GetTerrainAcceleration(TerrainRail); }
     // The car itself when it is one, else the first met along the children, else along the
-    // parents; null for none.
+    // parents; null for none. A wagon keeps the answer until a link changes (UnitLinkChanges).
     Train* FindLocomotive();
     // The head car (parents) when the car's Reversed equals the direction, else the tail car
     // (children).
@@ -150,28 +150,51 @@ private:
 
     // The advance of step 3 of the move: the car's next position along the rail by `s`;
     // returns the distance left to NextPoint. A car running off the rail's end dies.
+    // The row of the placement's position is written; the inverse is left to SettlePlacement
+    // (or to the turn, which rebuilds the whole placement).
     float Advance(TrainState& next, float s);
+    // UpdateSpeed but for the placement's inverse, which it may leave due.
+    float RunAlong(TrainState& next);
+    // Works out the inverse of the next placement if the advance left it due.
+    void SettlePlacement(TrainState& next);
     // The coupling gap a wagon closes in the epoch after it was coupled.
     float CouplingGap(const Train& locomotive);
     // The rail's heading in x-z at the point (central difference inside), and its 3-D direction.
-    // The headings are worked out once, when the car takes its rail (RailHeading).
-    float PointAngle(std::int32_t i) const;
+    // Both are worked out once, into RailTable, when the car takes its rail.
     float RailHeading(std::int32_t i) const;
     math::vec3 PointDirection(std::int32_t i) const;
+    void BuildRailTable();
     // The handler of the moving state: the car's own for the states it replaces, the unit's for
     // the others.
     void RunHandler(std::int32_t state, float angle, float distance);
     // The look ahead of the car at the front of its chain in the direction it runs.
     bool IsRailAheadBlocked();
     void FinishConnect(GameObjectCommand& command, std::int32_t status);
+    // FindLocomotive's walk along the links.
+    Train* WalkToLocomotive();
 
     std::vector<math::vec3> RailPoints;
-    // RailHeading of every point.
-    std::vector<float> RailAngles;
+    // What the turn reads of each rail point.
+    struct RailPoint {
+        float Heading = 0.0f;
+        // The headings of the points before and after (the point's own at the ends), each
+        // wrapped to within a half turn of Heading.
+        float HeadingBefore = 0.0f;
+        float HeadingAfter = 0.0f;
+        math::vec3 Direction;
+        // The length in x-z of the segment to the next point; 0 at the last.
+        float LengthToNext = 0.0f;
+    };
+    std::vector<RailPoint> RailTable;
     std::int32_t Reversed = 0;
     TrainPtr CouplingPartner;
     std::int64_t RailId = 0;
     bool InUnloadZone = true;
+    // FindLocomotive's answer and the count of link changes it was found at (0: none found yet).
+    Train* Locomotive = nullptr;
+    std::uint64_t LocomotiveFoundAt = 0;
+    // The next placement's position moved and its inverse is not worked out yet.
+    bool InverseDue = false;
 };
 
 }  // namespace objects

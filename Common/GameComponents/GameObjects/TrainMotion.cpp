@@ -44,8 +44,11 @@ void Train::UpdateMotion() {
     }
     CachePosition();
     TrainState& next = NextStateRecord;
-    const float d = UpdateSpeed(next);
+    // The advance moves the placement's position alone and the turn rebuilds the whole, so the
+    // inverse is worked out once for both.
+    const float d = RunAlong(next);
     const float a = UpdateTurning(next);
+    SettlePlacement(next);
     // A car that ran off the rail's end has died in the advance.
     if ((Flags & Dead) != 0) {
         return;
@@ -78,6 +81,19 @@ void Train::RunHandler(std::int32_t state, float angle, float distance) {
 
 float Train::UpdateSpeed(UnitState& state) {
     TrainState& next = static_cast<TrainState&>(state);
+    const float distance = RunAlong(next);
+    SettlePlacement(next);
+    return distance;
+}
+
+void Train::SettlePlacement(TrainState& next) {
+    if (InverseDue) {
+        next.Transformation.SetPosition(next.Transformation.GetPosition());
+        InverseDue = false;
+    }
+}
+
+float Train::RunAlong(TrainState& next) {
     if (RailPoints.empty()) {
         return 0.0f;
     }
@@ -145,7 +161,12 @@ float Train::Advance(TrainState& next, float s) {
     }
     const math::vec3 toward = RailPoints[next.NextPoint] - p;
     const math::vec3 step = toward.LengthSq() > 0.0f ? math::Normalize(toward) * c : math::vec3();
-    next.Transformation.SetPosition(next.Transformation.GetPosition() + (p - current) + step);
+    const math::vec3 position = next.Transformation.GetPosition() + (p - current) + step;
+    math::mat4x4& matrix = next.Transformation.Matrix;
+    matrix.m[3][0] = position.x;
+    matrix.m[3][1] = position.y;
+    matrix.m[3][2] = position.z;
+    InverseDue = true;
     MovingFlags |= MovedThisEpoch;
     return r;
 }
@@ -165,8 +186,22 @@ float Train::CouplingGap(const Train& locomotive) {
 
 // ---- Orientation along the rail -----------------------------------------------------------------
 
-float Train::PointAngle(std::int32_t i) const {
-    return RailAngles[static_cast<std::size_t>(std::clamp(i, 0, GetPointCount() - 1))];
+void Train::BuildRailTable() {
+    const std::int32_t count = GetPointCount();
+    RailTable.assign(RailPoints.size(), RailPoint());
+    for (std::int32_t i = 0; i < count; ++i) {
+        RailPoint& point = RailTable[static_cast<std::size_t>(i)];
+        point.Heading = RailHeading(i);
+        point.Direction = PointDirection(i);
+        point.LengthToNext = i + 1 < count ? HorizontalDistance(RailPoints[i], RailPoints[i + 1]) : 0.0f;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        RailPoint& point = RailTable[static_cast<std::size_t>(i)];
+        const float before = RailTable[static_cast<std::size_t>(std::max(i - 1, 0))].Heading;
+        const float after = RailTable[static_cast<std::size_t>(std::min(i + 1, count - 1))].Heading;
+        point.HeadingBefore = math::WrapAngleNear(point.Heading, before, math::Pi);
+        point.HeadingAfter = math::WrapAngleNear(point.Heading, after, math::Pi);
+    }
 }
 
 float Train::RailHeading(std::int32_t i) const {
@@ -191,19 +226,21 @@ float Train::UpdateTurning(UnitState& state) {
     if (RailPoints.empty() || Small(next.Speed)) {
         return 0.0f;
     }
+    // The segment from the point the car runs toward (n) back to the one it came from (m).
     const std::int32_t n = next.NextPoint;
-    const std::int32_t m = n > next.SegmentStart ? n - 1 : n + 1;
+    const bool forward = n > next.SegmentStart;
+    const std::int32_t m = forward ? n - 1 : n + 1;
+    const RailPoint& at = RailTable[static_cast<std::size_t>(n)];
+    const RailPoint& from = RailTable[static_cast<std::size_t>(m)];
     const math::vec3 position = CurrentStateRecord.Transformation.GetPosition();
-    const math::vec3& pn = RailPoints[n];
-    const math::vec3& pm = RailPoints[m];
-    const float length = HorizontalDistance(pm, pn);
-    const float t = length > math::Epsilon ? HorizontalDistance(pn, position) / length : 0.0f;
-    const float a = PointAngle(n);
-    const float b = math::WrapAngleNear(a, PointAngle(m), math::Pi);
+    const float length = forward ? from.LengthToNext : at.LengthToNext;
+    const float t = length > math::Epsilon ? HorizontalDistance(RailPoints[n], position) / length : 0.0f;
+    const float a = at.Heading;
+    const float b = forward ? at.HeadingBefore : at.HeadingAfter;
     // The car keeps facing whichever way along the rail it faced.
     const float yaw = math::WrapAngleNear(next.Transformation.Angle, math::Pi - (a + (b - a) * t), math::HalfPi);
-    const math::vec3 dn = PointDirection(n);
-    const math::vec3 along = dn + (PointDirection(m) - dn) * t;
+    const math::vec3 dn = at.Direction;
+    const math::vec3 along = dn + (from.Direction - dn) * t;
     const math::vec3 side(-std::sin(yaw), 0.0f, -std::cos(yaw));
     math::vec3 up = math::Normalize(math::Cross(along, side));
     if (up.y < 0.0f) {
@@ -211,6 +248,7 @@ float Train::UpdateTurning(UnitState& state) {
     }
     next.Transformation.Normal = up;
     next.Transformation.SetAngle(yaw);
+    InverseDue = false;
     MovingFlags |= TurnedThisEpoch;
     return 0.0f;
 }
@@ -395,9 +433,18 @@ void Train::CheckCollisions() {
     Train* locomotive = FindLocomotive();
     const math::box bounds = GetLocalBounds();
     const math::mat4x4& placement = CurrentStateRecord.Transformation.Matrix;
-    // On a copy: a collision or a coupling may change what the car has around it.
-    const map::ObjectSet units = NearbyUnits;
-    for (const map::MapObjectPtr& object : units) {
+    // A collision or a coupling may change what the car has around it: before the first of them
+    // the walk goes over to a copy, which holds what the set held when the walk began.
+    const map::ObjectSet* units = &NearbyUnits;
+    map::ObjectSet copy;
+    const auto keep = [&] {
+        if (units != &copy) {
+            copy = NearbyUnits;
+            units = &copy;
+        }
+    };
+    for (std::size_t i = 0; i < units->Size(); ++i) {
+        const map::MapObjectPtr& object = (*units)[i];
         Unit& other = static_cast<Unit&>(static_cast<GameObject&>(*object));
         if ((other.Flags & (Drawable | Cargo | Soldier)) != 0) {
             continue;
@@ -417,6 +464,7 @@ void Train::CheckCollisions() {
                 // Only a wagon ahead in the direction of travel.
                 if (NextStateRecord.Backward == h && car->GetWorldBounds().IntersectsOrientedBox(bounds, placement)) {
                     locomotive->NextStateRecord.Speed = 0.0f;
+                    keep();
                     LinkWagon(*car, h, true);
                 }
                 continue;
@@ -427,6 +475,7 @@ void Train::CheckCollisions() {
             if (locomotive != this) {
                 Flags |= Dying;
             }
+            keep();
             other.OnCollision(*this);
         }
     }

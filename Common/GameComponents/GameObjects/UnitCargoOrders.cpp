@@ -9,6 +9,7 @@
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Ship.h"
 #include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/UnitLinkChanges.h"
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/map/GameMap.h"
 
@@ -281,6 +282,7 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
         const UnitPtr child = Child;
         child->Parent.reset();
         Child.reset();
+        NoteUnitLinksChanged();
         if ((child->Flags2 & (Alive | Own)) == (Alive | Own)) {
             child->Flags |= OwnSelectable;
         }

@@ -11,6 +11,7 @@
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/UnitLinkChanges.h"
 
 namespace objects {
 
@@ -44,11 +45,13 @@ math::vec3 TurnedFlat(const math::vec3& v, float angle) {
 void Unit::SetChild(const UnitPtr& unit) {
     ReleaseChild();
     Child = unit;
+    NoteUnitLinksChanged();
 }
 
 void Unit::SetParent(const UnitPtr& unit) {
     ReleaseParent();
     Parent = unit;
+    NoteUnitLinksChanged();
 }
 
 void Unit::ReleaseParent() {
@@ -57,6 +60,7 @@ void Unit::ReleaseParent() {
     }
     const UnitPtr former = std::move(Parent);
     Parent.reset();
+    NoteUnitLinksChanged();
     former->SetChild(UnitPtr());
     UnitState& next = NextUnitState();
     if (IsDeadOrDying() || former->IsDeadOrDying()) {
@@ -73,6 +77,7 @@ void Unit::ReleaseChild() {
     }
     const UnitPtr child = std::move(Child);
     Child.reset();
+    NoteUnitLinksChanged();
     // The abandoning of a crewless child of a dead tractor joins with the cargo orders.
     if (!child->IsDeadOrDying() && (child->Flags2 & Own) != 0) {
         child->Flags |= OwnSelectable;

@@ -5,6 +5,7 @@
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
 #include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/UnitLinkChanges.h"
 #include "GameComponents/map/GameMap.h"
 
 namespace objects {
@@ -184,6 +185,7 @@ void Unit::PostLoad() {
         };
         Parent = link(save->Parent, true);
         Child = link(save->Child, false);
+        NoteUnitLinksChanged();
     }
     GameObject::PostLoad();
 }
