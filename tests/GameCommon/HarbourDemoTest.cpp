@@ -42,13 +42,15 @@ const std::int32_t kRiflemen[] = {161, 162, 163, 164};
 const vec3 kRoads(-330.0f, 0.0f, -250.0f);
 const vec3 kOffCoast(-420.0f, 0.0f, -200.0f);
 const vec3 kCoast(-420.0f, 0.0f, -108.0f);
-// The carrier's way to and fro along the south edge, longer than the fighter's sortie, and the
-// point the fighter is launched toward.
-const vec3 kCarrierLegs[] = {vec3(440.0f, 0.0f, -470.0f), vec3(100.0f, 0.0f, -480.0f)};
+// The carrier's way east along the south edge (astern at first: its first point lies close
+// behind it), longer than the fighter's sortie, and the point the fighter is launched toward.
+const vec3 kCarrierLegs[] = {vec3(700.0f, 0.0f, -470.0f), vec3(900.0f, 0.0f, -480.0f)};
 const vec3 kRunTarget(400.0f, 0.0f, -250.0f);
 // The carrier's flight deck, about its centre.
 constexpr float kDeckHalfLength = 30.0f;
 constexpr float kDeckHalfBeam = 5.0f;
+// The fighter touches down within half its DistanceToDestination and radius of the landing start.
+constexpr float kTouchdownReach = 6.5f;
 
 constexpr std::int32_t kEpochs = 6000;
 
@@ -194,7 +196,11 @@ struct Sortie {
     bool LaunchedUnderWay = false;
     bool LandedUnderWay = false;
     bool Home = false;
-    float OffDeck = -1e9f;  // the farthest the fighter taxied outside the deck, in the carrier's space
+    bool TouchedDown = false;
+    vec3 Touchdown;         // where the landing run began, in the carrier's space
+    vec3 LandingStart;      // and the deck's landing start and end there
+    vec3 LandingEnd;
+    float OffDeck = -1e9f;  // the farthest the fighter rolled outside the deck, in the carrier's space
     std::vector<std::string> Trace;
 };
 
@@ -211,6 +217,8 @@ Sortie Fly() {
     }
     Sortie sortie;
     sortie.States.push_back(plane.GetFlightState());
+    sortie.LandingStart = carrier.Model.GetLocatorPosition(carrier.Desc->LandingStartLocator);
+    sortie.LandingEnd = carrier.Model.GetLocatorPosition(carrier.Desc->LandingEndLocator);
     const auto underWay = [&] { return std::fabs(carrier.NextState().Speed) > 0.1f; };
     // Once it is making way, the launch goes before the voyage, which runs on meanwhile.
     mission->Step(200, underWay);
@@ -233,9 +241,13 @@ Sortie Fly() {
                 recalled = true;
             }
         }
-        if (state == Airplane::TaxiToParking) {
+        if (state == Airplane::LandingRun || state == Airplane::TaxiToParking) {
             const vec3 q = math::TransformCoord(plane.NextState().Transformation.GetPosition(),
                                                 carrier.NextState().Transformation.Inverse);
+            if (!sortie.TouchedDown) {
+                sortie.Touchdown = q;
+                sortie.TouchedDown = true;
+            }
             sortie.OffDeck = std::max({sortie.OffDeck, std::fabs(q.x) - kDeckHalfLength, std::fabs(q.z) - kDeckHalfBeam});
         }
         const bool in = carrier.Passengers.Contains(&plane);
@@ -252,7 +264,14 @@ TEST(HarbourDemo, TheCarrierLaunchesAFighterUnderWayAndTakesItBackOnTheMovingDec
     EXPECT_TRUE(first.LaunchedUnderWay);
     EXPECT_TRUE(first.LandedUnderWay);
     EXPECT_TRUE(first.Home);
-    EXPECT_LE(first.OffDeck, 0.0f) << "it taxied to its place on the deck";
+    // It touched down on the runway of the deck, at most the landing's reach short of its start,
+    // and rolled and taxied on the deck to its place.
+    ASSERT_TRUE(first.TouchedDown);
+    EXPECT_LT(first.LandingStart.x, first.LandingEnd.x) << "the deck's runway runs from the stern to the bow";
+    EXPECT_GE(first.Touchdown.x, first.LandingStart.x - kTouchdownReach);
+    EXPECT_LE(first.Touchdown.x, first.LandingEnd.x);
+    EXPECT_LE(std::fabs(first.Touchdown.z), kDeckHalfBeam);
+    EXPECT_LE(first.OffDeck, 0.0f) << "it stayed on the deck";
     ASSERT_GE(first.States.size(), 4u);
     EXPECT_EQ(first.States.front(), Airplane::Parked);
     EXPECT_EQ(first.States[1], Airplane::TaxiToRunway);

@@ -113,7 +113,7 @@ void Airplane::StartFlight() {
         s.MaxTurnRate = desc.MaxTurnSpeed;
         s.TurnAccel = desc.TurnAcceleration;
         s.MaxSpeed = GetTerrainSpeed(terrain);
-        s.Acceleration = GetTerrainAcceleration(terrain);
+        s.Acceleration = s.FlightState == LandingRun ? GetLandingDeceleration(s) : GetTerrainAcceleration(terrain);
         MovingFlags = (MovingFlags | MoveDriving) & ~MoveSpeedHeld;
     }
     if (!HasBase()) {
