@@ -3,9 +3,10 @@
 // sails from the roads into the berth bow first and lies docked, the four riflemen on the beach
 // walk onto the landing stage and board it there, it backs out and puts them ashore on the beach
 // further west with UnloadTo, the last aboard first; the carrier, under way along the south
-// edge, launches one of its fighters, which is called back once it has climbed out, lands while
-// the carrier makes way and taxis to its place on the deck, where the carrier's Load takes it
-// in. Two runs of each write the same trace.
+// edge, launches one of its fighters, which is called back once it has climbed out (and lands
+// on the deck while the carrier makes way) or after its runs (and lands on the carrier lying
+// still), touches down on the deck's runway and taxis to its place on the deck, where the
+// carrier's Load takes it in. Two runs of each write the same trace.
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,9 @@ struct Sortie {
     std::vector<std::string> Trace;
 };
 
-Sortie Fly() {
+// `freeSpells`: the spells of free flight before the fighter is called back (1: as soon as it
+// has climbed out; 3: after the two runs at the point it was launched toward).
+Sortie Fly(std::size_t freeSpells) {
     const std::unique_ptr<DemoMission> mission = DemoMission::Shipped();
     mission->Activate();
     auto& carrier = dynamic_cast<Ship&>(*mission->Find(kCarrier));
@@ -235,8 +238,9 @@ Sortie Fly() {
                 sortie.LandedUnderWay = underWay();
             }
             sortie.States.push_back(state);
-            // Climbed out and free: straight back to the carrier instead of the runs.
-            if (state == Airplane::Free && !recalled) {
+            if (state == Airplane::Free && !recalled &&
+                static_cast<std::size_t>(std::count(sortie.States.begin(), sortie.States.end(), Airplane::Free)) ==
+                    freeSpells) {
                 Give(new objects::BoardCommand(GameObjectPtr(&carrier), GameObjectCommand::OriginPlayer), plane);
                 recalled = true;
             }
@@ -259,27 +263,39 @@ Sortie Fly() {
     return sortie;
 }
 
-TEST(HarbourDemo, TheCarrierLaunchesAFighterUnderWayAndTakesItBackOnTheMovingDeckTheSameWayTwice) {
-    const Sortie first = Fly();
-    EXPECT_TRUE(first.LaunchedUnderWay);
-    EXPECT_TRUE(first.LandedUnderWay);
-    EXPECT_TRUE(first.Home);
-    // It touched down on the runway of the deck, at most the landing's reach short of its start,
-    // and rolled and taxied on the deck to its place.
-    ASSERT_TRUE(first.TouchedDown);
-    EXPECT_LT(first.LandingStart.x, first.LandingEnd.x) << "the deck's runway runs from the stern to the bow";
-    EXPECT_GE(first.Touchdown.x, first.LandingStart.x - kTouchdownReach);
-    EXPECT_LE(first.Touchdown.x, first.LandingEnd.x);
-    EXPECT_LE(std::fabs(first.Touchdown.z), kDeckHalfBeam);
-    EXPECT_LE(first.OffDeck, 0.0f) << "it stayed on the deck";
-    ASSERT_GE(first.States.size(), 4u);
-    EXPECT_EQ(first.States.front(), Airplane::Parked);
-    EXPECT_EQ(first.States[1], Airplane::TaxiToRunway);
-    const std::vector<std::int32_t> homecoming(first.States.end() - 4, first.States.end());
-    EXPECT_EQ(homecoming, (std::vector<std::int32_t>{Airplane::FinalApproach, Airplane::LandingRun,
-                                                     Airplane::TaxiToParking, Airplane::Parked}));
-    const Sortie second = Fly();
-    EXPECT_EQ(second.Trace, first.Trace);
+// Called back at once, the fighter lands while the carrier makes way; after its runs, on the
+// carrier lying still at the end of its voyage. Either way on the deck's runway, and it stays on
+// the deck until the carrier's Load takes it in.
+TEST(HarbourDemo, TheCarrierLaunchesAFighterUnderWayAndTakesItBackOnItsDeckTheSameWayTwice) {
+    const struct {
+        std::size_t freeSpells;
+        bool landedUnderWay;
+    } rows[] = {{1, true}, {3, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.freeSpells);
+        const Sortie first = Fly(row.freeSpells);
+        EXPECT_TRUE(first.LaunchedUnderWay);
+        EXPECT_EQ(first.LandedUnderWay, row.landedUnderWay);
+        EXPECT_TRUE(first.Home);
+        // It touched down on the runway of the deck, at most the landing's reach short of its
+        // start, and rolled and taxied on the deck to its place.
+        ASSERT_TRUE(first.TouchedDown);
+        EXPECT_LT(first.LandingStart.x, first.LandingEnd.x) << "the deck's runway runs from the stern to the bow";
+        EXPECT_GE(first.Touchdown.x, first.LandingStart.x - kTouchdownReach);
+        EXPECT_LE(first.Touchdown.x, first.LandingEnd.x);
+        EXPECT_LE(std::fabs(first.Touchdown.z), kDeckHalfBeam);
+        EXPECT_LE(first.OffDeck, 0.0f) << "it stayed on the deck";
+        ASSERT_GE(first.States.size(), 4u);
+        EXPECT_EQ(first.States.front(), Airplane::Parked);
+        EXPECT_EQ(first.States[1], Airplane::TaxiToRunway);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(first.States.begin(), first.States.end(), Airplane::AttackRun)),
+                  row.freeSpells - 1);
+        const std::vector<std::int32_t> homecoming(first.States.end() - 4, first.States.end());
+        EXPECT_EQ(homecoming, (std::vector<std::int32_t>{Airplane::FinalApproach, Airplane::LandingRun,
+                                                         Airplane::TaxiToParking, Airplane::Parked}));
+        const Sortie second = Fly(row.freeSpells);
+        EXPECT_EQ(second.Trace, first.Trace);
+    }
 }
 
 }  // namespace
