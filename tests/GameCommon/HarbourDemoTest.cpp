@@ -201,6 +201,8 @@ struct Sortie {
     vec3 Touchdown;         // where the landing run began, in the carrier's space
     vec3 LandingStart;      // and the deck's landing start and end there
     vec3 LandingEnd;
+    float LandingRunEndSpeed = -1.0f;  // as the taxi began
+    float TaxiSpeed = 0.0f;
     float OffDeck = -1e9f;  // the farthest the fighter rolled outside the deck, in the carrier's space
     std::vector<std::string> Trace;
 };
@@ -222,6 +224,7 @@ Sortie Fly(std::size_t freeSpells) {
     sortie.States.push_back(plane.GetFlightState());
     sortie.LandingStart = carrier.Model.GetLocatorPosition(carrier.Desc->LandingStartLocator);
     sortie.LandingEnd = carrier.Model.GetLocatorPosition(carrier.Desc->LandingEndLocator);
+    sortie.TaxiSpeed = 0.5f * plane.GetTerrainSpeed(2);
     const auto underWay = [&] { return std::fabs(carrier.NextState().Speed) > 0.1f; };
     // Once it is making way, the launch goes before the voyage, which runs on meanwhile.
     mission->Step(200, underWay);
@@ -236,6 +239,8 @@ Sortie Fly(std::size_t freeSpells) {
                 sortie.LaunchedUnderWay = underWay();
             } else if (state == Airplane::LandingRun) {
                 sortie.LandedUnderWay = underWay();
+            } else if (state == Airplane::TaxiToParking) {
+                sortie.LandingRunEndSpeed = std::fabs(plane.NextState().Speed);
             }
             sortie.States.push_back(state);
             if (state == Airplane::Free && !recalled &&
@@ -285,6 +290,9 @@ TEST(HarbourDemo, TheCarrierLaunchesAFighterUnderWayAndTakesItBackOnItsDeckTheSa
         EXPECT_LE(first.Touchdown.x, first.LandingEnd.x);
         EXPECT_LE(std::fabs(first.Touchdown.z), kDeckHalfBeam);
         EXPECT_LE(first.OffDeck, 0.0f) << "it stayed on the deck";
+        // The short deck braked it to the taxi speed, half the runway speed, by the runway's end.
+        EXPECT_GE(first.LandingRunEndSpeed, 0.0f);
+        EXPECT_LE(first.LandingRunEndSpeed, first.TaxiSpeed + 0.05f);
         ASSERT_GE(first.States.size(), 4u);
         EXPECT_EQ(first.States.front(), Airplane::Parked);
         EXPECT_EQ(first.States[1], Airplane::TaxiToRunway);

@@ -307,8 +307,11 @@ bool Airplane::IsOverBase(const Unit& base, const math::vec3& position) const {
 
 float Airplane::GetLandingDeceleration(const AirplaneState& state) const {
     const float runway = GetTerrainAcceleration(2);
-    const float run = HorizontalDistance(PositionOf(BaseRelativeMatrix), state.Waypoint) - GetUnitDesc().DistanceToDestination;
     const float speed = std::fabs(state.Speed);
+    // The run left before the taxi takes over, less the epoch of rolling before the braking
+    // begins.
+    const float run =
+        HorizontalDistance(PositionOf(BaseRelativeMatrix), state.Waypoint) - GetUnitDesc().DistanceToDestination - speed;
     const float taxi = kRunwaySpeedShare * GetTerrainSpeed(2);
     if (run <= math::Epsilon || speed <= taxi) {
         return runway;
