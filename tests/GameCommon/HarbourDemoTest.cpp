@@ -3,9 +3,10 @@
 // sails from the roads into the berth bow first and lies docked, the four riflemen on the beach
 // walk onto the landing stage and board it there, it backs out and puts them ashore on the beach
 // further west with UnloadTo, the last aboard first; the carrier, under way along the south
-// edge, launches one of its fighters, which is called back once it has climbed out, lands while
-// the carrier makes way and taxis to its place on the deck, where the carrier's Load takes it
-// in. Two runs of each write the same trace.
+// edge, launches one of its fighters, which is called back once it has climbed out (and lands
+// on the deck while the carrier makes way) or after its runs (and lands on the carrier lying
+// still), touches down on the deck's runway and taxis to its place on the deck, where the
+// carrier's Load takes it in. Two runs of each write the same trace.
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,15 @@ const std::int32_t kRiflemen[] = {161, 162, 163, 164};
 const vec3 kRoads(-330.0f, 0.0f, -250.0f);
 const vec3 kOffCoast(-420.0f, 0.0f, -200.0f);
 const vec3 kCoast(-420.0f, 0.0f, -108.0f);
-// The carrier's way to and fro along the south edge, longer than the fighter's sortie, and the
-// point the fighter is launched toward.
-const vec3 kCarrierLegs[] = {vec3(440.0f, 0.0f, -470.0f), vec3(100.0f, 0.0f, -480.0f)};
+// The carrier's way east along the south edge (astern at first: its first point lies close
+// behind it), longer than the fighter's sortie, and the point the fighter is launched toward.
+const vec3 kCarrierLegs[] = {vec3(700.0f, 0.0f, -470.0f), vec3(900.0f, 0.0f, -480.0f)};
 const vec3 kRunTarget(400.0f, 0.0f, -250.0f);
 // The carrier's flight deck, about its centre.
 constexpr float kDeckHalfLength = 30.0f;
 constexpr float kDeckHalfBeam = 5.0f;
+// The fighter touches down within half its DistanceToDestination and radius of the landing start.
+constexpr float kTouchdownReach = 6.5f;
 
 constexpr std::int32_t kEpochs = 6000;
 
@@ -194,11 +197,19 @@ struct Sortie {
     bool LaunchedUnderWay = false;
     bool LandedUnderWay = false;
     bool Home = false;
-    float OffDeck = -1e9f;  // the farthest the fighter taxied outside the deck, in the carrier's space
+    bool TouchedDown = false;
+    vec3 Touchdown;         // where the landing run began, in the carrier's space
+    vec3 LandingStart;      // and the deck's landing start and end there
+    vec3 LandingEnd;
+    float LandingRunEndSpeed = -1.0f;  // as the taxi began
+    float TaxiSpeed = 0.0f;
+    float OffDeck = -1e9f;  // the farthest the fighter rolled outside the deck, in the carrier's space
     std::vector<std::string> Trace;
 };
 
-Sortie Fly() {
+// `freeSpells`: the spells of free flight before the fighter is called back (1: as soon as it
+// has climbed out; 3: after the two runs at the point it was launched toward).
+Sortie Fly(std::size_t freeSpells) {
     const std::unique_ptr<DemoMission> mission = DemoMission::Shipped();
     mission->Activate();
     auto& carrier = dynamic_cast<Ship&>(*mission->Find(kCarrier));
@@ -211,6 +222,9 @@ Sortie Fly() {
     }
     Sortie sortie;
     sortie.States.push_back(plane.GetFlightState());
+    sortie.LandingStart = carrier.Model.GetLocatorPosition(carrier.Desc->LandingStartLocator);
+    sortie.LandingEnd = carrier.Model.GetLocatorPosition(carrier.Desc->LandingEndLocator);
+    sortie.TaxiSpeed = 0.5f * plane.GetTerrainSpeed(2);
     const auto underWay = [&] { return std::fabs(carrier.NextState().Speed) > 0.1f; };
     // Once it is making way, the launch goes before the voyage, which runs on meanwhile.
     mission->Step(200, underWay);
@@ -225,17 +239,24 @@ Sortie Fly() {
                 sortie.LaunchedUnderWay = underWay();
             } else if (state == Airplane::LandingRun) {
                 sortie.LandedUnderWay = underWay();
+            } else if (state == Airplane::TaxiToParking) {
+                sortie.LandingRunEndSpeed = std::fabs(plane.NextState().Speed);
             }
             sortie.States.push_back(state);
-            // Climbed out and free: straight back to the carrier instead of the runs.
-            if (state == Airplane::Free && !recalled) {
+            if (state == Airplane::Free && !recalled &&
+                static_cast<std::size_t>(std::count(sortie.States.begin(), sortie.States.end(), Airplane::Free)) ==
+                    freeSpells) {
                 Give(new objects::BoardCommand(GameObjectPtr(&carrier), GameObjectCommand::OriginPlayer), plane);
                 recalled = true;
             }
         }
-        if (state == Airplane::TaxiToParking) {
+        if (state == Airplane::LandingRun || state == Airplane::TaxiToParking) {
             const vec3 q = math::TransformCoord(plane.NextState().Transformation.GetPosition(),
                                                 carrier.NextState().Transformation.Inverse);
+            if (!sortie.TouchedDown) {
+                sortie.Touchdown = q;
+                sortie.TouchedDown = true;
+            }
             sortie.OffDeck = std::max({sortie.OffDeck, std::fabs(q.x) - kDeckHalfLength, std::fabs(q.z) - kDeckHalfBeam});
         }
         const bool in = carrier.Passengers.Contains(&plane);
@@ -247,20 +268,42 @@ Sortie Fly() {
     return sortie;
 }
 
-TEST(HarbourDemo, TheCarrierLaunchesAFighterUnderWayAndTakesItBackOnTheMovingDeckTheSameWayTwice) {
-    const Sortie first = Fly();
-    EXPECT_TRUE(first.LaunchedUnderWay);
-    EXPECT_TRUE(first.LandedUnderWay);
-    EXPECT_TRUE(first.Home);
-    EXPECT_LE(first.OffDeck, 0.0f) << "it taxied to its place on the deck";
-    ASSERT_GE(first.States.size(), 4u);
-    EXPECT_EQ(first.States.front(), Airplane::Parked);
-    EXPECT_EQ(first.States[1], Airplane::TaxiToRunway);
-    const std::vector<std::int32_t> homecoming(first.States.end() - 4, first.States.end());
-    EXPECT_EQ(homecoming, (std::vector<std::int32_t>{Airplane::FinalApproach, Airplane::LandingRun,
-                                                     Airplane::TaxiToParking, Airplane::Parked}));
-    const Sortie second = Fly();
-    EXPECT_EQ(second.Trace, first.Trace);
+// Called back at once, the fighter lands while the carrier makes way; after its runs, on the
+// carrier lying still at the end of its voyage. Either way on the deck's runway, and it stays on
+// the deck until the carrier's Load takes it in.
+TEST(HarbourDemo, TheCarrierLaunchesAFighterUnderWayAndTakesItBackOnItsDeckTheSameWayTwice) {
+    const struct {
+        std::size_t freeSpells;
+        bool landedUnderWay;
+    } rows[] = {{1, true}, {3, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.freeSpells);
+        const Sortie first = Fly(row.freeSpells);
+        EXPECT_TRUE(first.LaunchedUnderWay);
+        EXPECT_EQ(first.LandedUnderWay, row.landedUnderWay);
+        EXPECT_TRUE(first.Home);
+        // It touched down on the runway of the deck, at most the landing's reach short of its
+        // start, and rolled and taxied on the deck to its place.
+        ASSERT_TRUE(first.TouchedDown);
+        EXPECT_LT(first.LandingStart.x, first.LandingEnd.x) << "the deck's runway runs from the stern to the bow";
+        EXPECT_GE(first.Touchdown.x, first.LandingStart.x - kTouchdownReach);
+        EXPECT_LE(first.Touchdown.x, first.LandingEnd.x);
+        EXPECT_LE(std::fabs(first.Touchdown.z), kDeckHalfBeam);
+        EXPECT_LE(first.OffDeck, 0.0f) << "it stayed on the deck";
+        // The short deck braked it to the taxi speed, half the runway speed, by the runway's end.
+        EXPECT_GE(first.LandingRunEndSpeed, 0.0f);
+        EXPECT_LE(first.LandingRunEndSpeed, first.TaxiSpeed + 0.05f);
+        ASSERT_GE(first.States.size(), 4u);
+        EXPECT_EQ(first.States.front(), Airplane::Parked);
+        EXPECT_EQ(first.States[1], Airplane::TaxiToRunway);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(first.States.begin(), first.States.end(), Airplane::AttackRun)),
+                  row.freeSpells - 1);
+        const std::vector<std::int32_t> homecoming(first.States.end() - 4, first.States.end());
+        EXPECT_EQ(homecoming, (std::vector<std::int32_t>{Airplane::FinalApproach, Airplane::LandingRun,
+                                                         Airplane::TaxiToParking, Airplane::Parked}));
+        const Sortie second = Fly(row.freeSpells);
+        EXPECT_EQ(second.Trace, first.Trace);
+    }
 }
 
 }  // namespace

@@ -116,6 +116,67 @@ TEST_F(AirplaneTakeOff, AnApproachPointFlownPastInsideTheTurningCircleIsReached)
     }
 }
 
+// On the final approach the airplane flies to where the landing start will be when it gets
+// there: ahead of it by the base's velocity over the time to go (astern for a base backing),
+// the landing start itself, to the bit, for a base that stands still.
+TEST_F(AirplaneTakeOff, TheFinalApproachAimsWhereTheLandingStartWillBe) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300), 0.5f);
+    const objects::GameObjectDesc& desc = *field->Desc;
+    const vec3 b = FieldPoint(*field, desc.LandingStartLocator);
+    const vec3 e = FieldPoint(*field, desc.LandingEndLocator);
+    const vec3 forward = math::TransformNormal(math::AxisX, field->CurrentState().Transformation.Matrix);
+    std::int32_t id = 10;
+    for (const float baseSpeed : {0.0f, 0.8f, -0.24f}) {
+        SCOPED_TRACE(baseSpeed);
+        field->CurrentUnitState().Speed = baseSpeed;
+        const auto plane = AddAirplane(id++, b + math::Normalize(b - e) * 400.0f + vec3(0, 60, 0), 0.0f);
+        plane->SetFlightState(plane->NextState(), Airplane::FinalApproach);
+        const float speed = plane->GetTerrainSpeed(1);
+        plane->NextState().Speed = speed;
+        plane->NextState().Goal = b;
+        objects::BoardCommand board(field, Command::OriginMicroAI);
+        board.Status = Command::StatusStarted;
+        plane->Board(board, field);
+        ASSERT_EQ(plane->GetFlightState(), Airplane::FinalApproach);
+        const vec3 goal = plane->NextState().Goal;
+        if (baseSpeed == 0.0f) {
+            EXPECT_EQ(goal, b);
+            continue;
+        }
+        // The lead, along the base's heading, is its speed times the airplane's time to the goal.
+        const vec3 lead = goal - b;
+        const float time = objects::HorizontalDistance(plane->NextState().Transformation.GetPosition(), goal) / speed;
+        EXPECT_NEAR(math::Dot(lead, forward), baseSpeed * time, 0.02f * std::fabs(baseSpeed) * time);
+        EXPECT_NEAR((lead - forward * math::Dot(lead, forward)).Length(), 0.0f, 1e-2f);
+    }
+    field->CurrentUnitState().Speed = 0.0f;
+}
+
+// A final approach that flew past the landing start without touching down goes round again by
+// the first approach point instead of circling the landing start.
+TEST_F(AirplaneTakeOff, AFinalApproachThatMissedTheLandingStartGoesRound) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300));
+    const objects::GameObjectDesc& desc = *field->Desc;
+    const vec3 b = FieldPoint(*field, desc.LandingStartLocator);
+    const vec3 e = FieldPoint(*field, desc.LandingEndLocator);
+    const vec3 inbound = math::Normalize(e - b);
+    // 40 past it along the runway and 30 up, heading inbound (forward = (cos a, 0, -sin a)).
+    const auto plane = AddAirplane(10, b + inbound * 40.0f + vec3(0, 30, 0), std::atan2(-inbound.z, inbound.x));
+    plane->SetFlightState(plane->NextState(), Airplane::FinalApproach);
+    plane->NextState().Speed = plane->NextState().MaxSpeed = plane->GetTerrainSpeed(1);
+    plane->NextState().MaxTurnRate = plane->GetDesc().MaxTurnSpeed;
+    plane->NextState().Goal = b;
+    objects::BoardCommand board(field, Command::OriginMicroAI);
+    board.Status = Command::StatusStarted;
+    plane->Board(board, field);
+    EXPECT_EQ(plane->GetFlightState(), Airplane::Free);
+    EXPECT_EQ(plane->GetBase()->Id, 0) << "still in the air";
+    vec3 approach = b - inbound * 600.0f;
+    approach.y = plane->GetDesc().FlyingHeight;
+    EXPECT_LT(math::Distance(plane->NextState().Goal, approach), 1e-2f);
+    EXPECT_EQ(plane->NextState().MovingState, Unit::UMS_Pathfinding);
+}
+
 TEST_F(AirplaneTakeOff, OnARunwayThatMovesTheAirplaneRollsWithIt) {
     const auto field = AddAirfield(1, vec3(300, 1, 300));
     const auto plane = PutOut(*field, 0);

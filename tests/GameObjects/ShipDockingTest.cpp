@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BaseComponents/math/Constants.h"
 #include "GameObjects/HarborFixture.h"
@@ -206,6 +208,54 @@ TEST_F(ShipDocking, ACancelWhileEnteringWaitsForTheManoeuvreToBrake) {
     EXPECT_EQ(HarborState(*ship), Ship::HarborFree);
     EXPECT_FALSE(harbor->GetChild());
     EXPECT_EQ(ship->MovingFlags & Ship::MoveHarborManoeuvre, 0u);
+}
+
+// A ship that lies across the berth backs toward a point inside its turning circle (radius
+// 20 here: 0.5 an epoch at 0.025) and would circle it for ever; the leave fails once the ship
+// has come no nearer for a while, stops and lets the harbour go. Lying along the berth it leaves.
+TEST_F(ShipDocking, ALeaveThatCannotReachItsWaypointFailsInsteadOfCirclingForEver) {
+    const struct {
+        float heading;
+        std::int32_t status;
+    } cases[] = {
+        {math::Pi, GameObjectCommand::StatusDone},
+        {math::HalfPi, GameObjectCommand::StatusFailed},
+        {-math::HalfPi, GameObjectCommand::StatusFailed},
+    };
+    std::vector<common::counted_ptr<Ship>> ships;
+    std::vector<common::counted_ptr<Harbor>> harbors;
+    std::vector<objects::GameObjectCommandPtr> leaves;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const float z = 2.0f + 200.0f * static_cast<float>(i) - 200.0f;
+        const auto berth = i == 1 ? harbor : AddHarbor(static_cast<std::int32_t>(2 + i), vec3(2, 0, z));
+        const auto ship = AddStrategicShip(static_cast<std::int32_t>(10 + 10 * i), vec3(-10, 0, z), cases[i].heading);
+        berth->SetChild(ship);
+        ship->SetParent(berth);
+        ship->NextShipState().ShipHarborState = Ship::HarborDocked;
+        ships.push_back(ship);
+        harbors.push_back(berth);
+    }
+    for (const auto& ship : ships) {
+        leaves.push_back(Connect(*ship, objects::GameObjectPtr()));
+    }
+    StepUntil(5000, [&] {
+        return std::all_of(leaves.begin(), leaves.end(),
+                           [](const auto& leave) { return leave->Status >= GameObjectCommand::StatusDone; });
+    });
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].heading);
+        Ship& ship = *ships[i];
+        EXPECT_EQ(leaves[i]->Status, cases[i].status);
+        EXPECT_EQ(HarborState(ship), Ship::HarborFree);
+        EXPECT_FALSE(harbors[i]->GetChild());
+        EXPECT_FALSE(ship.GetParent());
+        EXPECT_EQ(ship.MovingFlags & (Ship::MoveHarborManoeuvre | Unit::MoveUnderWay), 0u);
+    }
+    // A harbour so freed takes the ship again.
+    const auto again = Connect(*ships[1], harbor);
+    StepUntil(3, [&] { return again->Status != GameObjectCommand::StatusNew; });
+    EXPECT_EQ(again->Status, GameObjectCommand::StatusStarted);
+    EXPECT_EQ(harbor->GetChild().get(), ships[1].get());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "GameComponents/descs/CannonDesc.h"
 #include "GameComponents/descs/ShipDesc.h"
 #include "GameComponents/descs/SubmarineDesc.h"
+#include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/map/MapInfo.h"
 #include "GameComponents/models/ModelCache.h"
 #include "GameObjects/UnitMovementFixture.h"
@@ -39,6 +40,8 @@ constexpr std::int16_t kSeaDepth = 1000;
 class ShipWorld : public movetest::MovementWorld {
 protected:
     ShipWorld() {
+        // The same draws whatever ran before in this process.
+        math::RandomNG::Synchronous().SetSeed(1);
         for (std::vector<map::Cell>& patch : gameMap.Paths.Grid.Cells) {
             patch.front().TerrainTypeDecalCount = kWater;
             patch.front().WaterDepth = kSeaDepth;

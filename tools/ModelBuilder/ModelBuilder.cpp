@@ -773,7 +773,9 @@ models::ModelPtr MakeSmallShip() {
     return ship.Finish(L"tank_small.dds", false);
 }
 
-// The flight deck runs from the stern to the bow; two parking places lie beside the island.
+// The flight deck runs from the stern to the bow, for the take-off and the landing alike (the
+// landing's touchdown zone lies inside the deck, short of the bow by more than a landing run
+// needs to slow down); two parking places lie beside the island.
 models::ModelPtr MakeSmallCarrier() {
     ModelMaker carrier(L"carrier_small.mdl");
     const std::int32_t root = carrier.AddBone(L"hull", -1, vec3(0, 0, 0), false);
@@ -786,6 +788,8 @@ models::ModelPtr MakeSmallCarrier() {
     carrier.AddLocator(L"locator_airfield_end", -1, vec3(28.0f, 5.0f, 0));
     carrier.AddLocator(L"locator_parking_01", -1, vec3(-8.0f, 5.0f, 3.0f));
     carrier.AddLocator(L"locator_parking_02", -1, vec3(-14.0f, 5.0f, 3.0f));
+    carrier.AddLocator(L"locator_landing_start", -1, vec3(-22.0f, 5.0f, 0));
+    carrier.AddLocator(L"locator_landing_end", -1, vec3(24.0f, 5.0f, 0));
     carrier.AddZone(L"damagezone_hull", vec3(0, 2.0f, 0), vec3(30.0f, 3.0f, 5.0f));
     return carrier.Finish(L"tank_small.dds", false);
 }

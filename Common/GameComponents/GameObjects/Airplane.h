@@ -186,6 +186,20 @@ private:
     bool TakeOrder(GameObjectCommand& command) const;
     // The base's matrix applied to BaseRelativeMatrix, into the next state.
     void PlaceOnBase(AirplaneState& state);
+    // The final approach's goal: the base's landing start where it lies now, ahead by the base's
+    // velocity over the time the airplane takes to get there (the landing start itself for a
+    // base that does not move).
+    math::vec3 GetLandingAim(const Unit& base, const AirplaneState& state) const;
+    // The final approach's goal moved to the aim, along with the point the airplane flies to.
+    void FollowLandingAim(AirplaneState& next, const Unit& base);
+    // Whether the world point lies over the deck of a ship base (within its bounds' ground plan);
+    // always for a base on land.
+    bool IsOverBase(const Unit& base, const math::vec3& position) const;
+    // The landing run's deceleration: the runway's own, or more on a runway too short for it to
+    // slow to the taxi speed before its end (a carrier's deck).
+    float GetLandingDeceleration(const AirplaneState& state) const;
+    // A final approach that missed its runway: back to the first approach point.
+    void GoAround(AirplaneState& next, const GameObjectPtr& base);
     // The landing run's first placement: on the runway line under the airplane, upright, with
     // its heading; BaseRelativeMatrix follows.
     void PlaceOnRunway(AirplaneState& next, const Unit& base);

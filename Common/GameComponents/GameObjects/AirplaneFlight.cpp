@@ -96,8 +96,14 @@ void Airplane::StartFlight() {
     MovingFlags = (MovingFlags | MoveHeadingControl) & ~MoveTurnHeld;
     std::int32_t moving = UMS_Moving;
     if (s.FlightState == TakeOffRun || s.FlightState == TaxiToParking) {
-        const math::vec3 forward = math::TransformNormal(math::vec3(1.0f, 0.0f, 0.0f), s.Transformation.Matrix);
-        const math::vec3 to = s.Waypoint - s.Transformation.GetPosition();
+        // The runway's points are in the base's model space, as is the placement on it; the
+        // state's placement is in the world once the epoch's movement put it back on the base.
+        // (A ship's deck is judged in its space; an airfield on land keeps its judgement of
+        // the world placement, which its recorded flights follow.)
+        const bool onDeck = HasBase() && (Base->Flags & Water) != 0;
+        const math::mat4x4& placement = onDeck ? BaseRelativeMatrix : s.Transformation.Matrix;
+        const math::vec3 forward = math::TransformNormal(math::vec3(1.0f, 0.0f, 0.0f), placement);
+        const math::vec3 to = s.Waypoint - math::vec3(placement.m[3][0], placement.m[3][1], placement.m[3][2]);
         const float c = to.Length() <= math::Epsilon ? 1.0f : math::Dot(forward, math::Normalize(to));
         if (c < kLinedUpCosine) {
             s.MaxTurnRate = desc.MaxTurnSpeed * kGroundTurnShare;
@@ -113,7 +119,7 @@ void Airplane::StartFlight() {
         s.MaxTurnRate = desc.MaxTurnSpeed;
         s.TurnAccel = desc.TurnAcceleration;
         s.MaxSpeed = GetTerrainSpeed(terrain);
-        s.Acceleration = GetTerrainAcceleration(terrain);
+        s.Acceleration = s.FlightState == LandingRun ? GetLandingDeceleration(s) : GetTerrainAcceleration(terrain);
         MovingFlags = (MovingFlags | MoveDriving) & ~MoveSpeedHeld;
     }
     if (!HasBase()) {

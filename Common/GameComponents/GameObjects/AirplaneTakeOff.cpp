@@ -208,13 +208,22 @@ void Airplane::Board(GameObjectCommand& command, GameObjectPtr target) {
             case Approach:
                 SetFlightState(next, FinalApproach);
                 ResetInteractionTarget();
-                next.Goal = math::TransformCoord(BaseLocatorPositionOr(*base, field.LandingStartLocator, math::vec3()),
-                                                 base->CurrentState().Transformation.Matrix);
+                next.Goal = GetLandingAim(*base, next);
                 SetMovingState(next, UMS_Pathfinding);
                 return;
             case FinalApproach: {
+                FollowLandingAim(next, *base);
                 const float reach = (desc.DistanceToDestination + Radius) * 0.5f;
-                if (math::Distance(CurrentState().Transformation.GetPosition(), next.Goal) > reach) {
+                const math::vec3 position = CurrentState().Transformation.GetPosition();
+                const math::vec3 start = math::TransformCoord(
+                    BaseLocatorPositionOr(*base, field.LandingStartLocator, math::vec3()),
+                    base->CurrentState().Transformation.Matrix);
+                if (math::Distance(position, start) > reach || !IsOverBase(*base, position)) {
+                    // Flown past the landing start without touching down: the landing start
+                    // would be circled for ever.
+                    if (HasOverflownPoint(next, start) && HorizontalDistance(position, start) > reach) {
+                        GoAround(next, target);
+                    }
                     return;
                 }
                 MovingFlags |= MoveUnderWay;
@@ -250,6 +259,76 @@ void Airplane::Board(GameObjectCommand& command, GameObjectPtr target) {
     SetMovingState(next, UMS_Pathfinding);
 }
 
+math::vec3 Airplane::GetLandingAim(const Unit& base, const AirplaneState& state) const {
+    const Transformation& placement = base.CurrentState().Transformation;
+    const math::vec3 start =
+        math::TransformCoord(BaseLocatorPositionOr(base, base.Desc->LandingStartLocator, math::vec3()), placement.Matrix);
+    const float baseSpeed = base.CurrentUnitState().Speed;
+    const float speed = std::fabs(state.Speed);
+    if (baseSpeed == 0.0f || speed <= math::Epsilon) {
+        return start;
+    }
+    // The base moves along its forward axis. The time to go t meets |start + velocity t -
+    // position| = speed t (horizontally); a base as fast as the airplane is met nowhere, and
+    // the aim leads by the time to the landing start where it is.
+    const math::vec3 forward = math::TransformNormal(math::AxisX, placement.Matrix);
+    const math::vec3 velocity = math::vec3(forward.x, 0.0f, forward.z) * baseSpeed;
+    const math::vec3 position = state.Transformation.GetPosition();
+    const math::vec3 d(start.x - position.x, 0.0f, start.z - position.z);
+    const float a = math::Dot(velocity, velocity) - speed * speed;
+    const float dv = math::Dot(d, velocity);
+    const float discriminant = dv * dv - a * math::Dot(d, d);
+    const float t = a < 0.0f && discriminant >= 0.0f ? -(dv + std::sqrt(discriminant)) / a : d.Length() / speed;
+    return start + velocity * t;
+}
+
+void Airplane::FollowLandingAim(AirplaneState& next, const Unit& base) {
+    const math::vec3 aim = GetLandingAim(base, next);
+    if (aim == next.Goal) {
+        return;
+    }
+    next.Goal = aim;
+    if (Path && Path->GetPointCount() == 1) {
+        Path->ReplacePoint(0, aim, map::GameMap::Instance().Paths.GetCell(aim));
+        next.SetWaypoint(Path->Front());
+    } else {
+        SetMovingState(next, UMS_Pathfinding);
+    }
+}
+
+bool Airplane::IsOverBase(const Unit& base, const math::vec3& position) const {
+    // Beside a runway on land lies ground; beside a ship's deck, the sea.
+    if ((base.Flags & Water) == 0) {
+        return true;
+    }
+    const math::vec3 q = math::TransformCoord(position, base.CurrentState().Transformation.Inverse);
+    return base.GetLocalBounds().ContainsPointXZ(math::vec2(q.x, q.z));
+}
+
+float Airplane::GetLandingDeceleration(const AirplaneState& state) const {
+    const float runway = GetTerrainAcceleration(2);
+    const float speed = std::fabs(state.Speed);
+    // The run left before the taxi takes over, less the epoch of rolling before the braking
+    // begins.
+    const float run =
+        HorizontalDistance(PositionOf(BaseRelativeMatrix), state.Waypoint) - GetUnitDesc().DistanceToDestination - speed;
+    const float taxi = kRunwaySpeedShare * GetTerrainSpeed(2);
+    if (run <= math::Epsilon || speed <= taxi) {
+        return runway;
+    }
+    return std::max(runway, (speed * speed - taxi * taxi) / (2.0f * run));
+}
+
+void Airplane::GoAround(AirplaneState& next, const GameObjectPtr& base) {
+    SetFlightState(next, Free);
+    SetInteractionTarget(base, kFirstApproach);
+    math::vec3 point;
+    if (GetApproachPoint(*base, kFirstApproach, point)) {
+        next.Goal = point;
+    }
+    SetMovingState(next, UMS_Pathfinding);
+}
+
 void Airplane::PlaceOnRunway(AirplaneState& next, const Unit& base) {
     const Transformation& placement = base.CurrentState().Transformation;
     const math::vec3 q = math::TransformCoord(CurrentState().Transformation.GetPosition(), placement.Inverse);
@@ -260,7 +339,11 @@ void Airplane::PlaceOnRunway(AirplaneState& next, const Unit& base) {
     const float toStart = HorizontalDistance(q, b);
     const float y = toEnd <= math::Epsilon ? e.y : e.y + toStart * (b.y - e.y) / toEnd;
     const math::vec3 world = math::TransformNormal(math::AxisX, CurrentState().Transformation.Matrix);
-    const math::vec3 forward = math::TransformNormal(world, placement.Inverse);
+    math::vec3 forward = math::TransformNormal(world, placement.Inverse);
+    // A ship's deck leaves no room to roll off its line: the airplane is caught along it.
+    if ((base.Flags & Water) != 0 && HorizontalDistance(b, e) > math::Epsilon) {
+        forward = e - b;
+    }
     next.Transformation.SetPosition(math::vec3(q.x, y, q.z));
     next.Transformation.SetNormalAndAngle(math::AxisY, -math::AngleBetween2D(math::vec2(forward.x, forward.z),
                                                                              math::vec2(1.0f, 0.0f)));

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/Cargo.h"
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
 #include "GameComponents/GameObjects/Unit.h"
@@ -182,6 +183,11 @@ public:
     std::int32_t PathStep = 2;
     // The ramp's lowered frame group is shown.
     bool RampLowered = false;
+    // The harbour manoeuvre's watch on its present leg: the nearest the ship has come to the
+    // leg's point and the epoch it last came nearer (not archived: after a load the watch starts
+    // afresh, on every peer alike).
+    float HarborLegNearest = math::MaxFloat;
+    std::int32_t HarborLegProgressEpoch = 0;
 
 private:
     // The desc's passengers, made aboard after the crew (ShipCargo.cpp); a carrier is their base.
@@ -189,8 +195,12 @@ private:
     // The harbour manoeuvre's path through the harbour's waypoints, first to last or back,
     // handed to the unit unthinned; the goal ends at the path's last point.
     void StartHarborPath(bool inwards);
-    // One step along a manoeuvre's path within the tolerance: the next point, or the stop.
+    // One step along a manoeuvre's path within the tolerance: the next point, or the stop. A leg
+    // that has come no nearer its point for two full turns of the ship (a point inside its
+    // turning circle is circled for ever) stops the manoeuvre short, which fails the order.
     void StepHarborPath(float distance, float tolerance, std::size_t stopBelow);
+    // The watch of a leg just begun.
+    void StartHarborLeg();
     // The harbour manoeuvre is over or abandoned: the harbour gives the ship up.
     void LeaveHarbor();
     // The speed on water (terrain type 9).

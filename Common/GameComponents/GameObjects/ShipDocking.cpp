@@ -3,6 +3,7 @@
 // and backs it out the same way, and the UnloadTo order that sails to a coast and puts the
 // passengers ashore over the ramp, the last aboard first.
 
+#include <algorithm>
 #include <cmath>
 
 #include "BaseComponents/math/Constants.h"
@@ -22,6 +23,11 @@ constexpr std::int32_t kWaterTerrain = 9;
 constexpr float kShallowShore = 1.0f;
 // A ship enters a dock at this share of its water speed.
 constexpr float kEnteringSpeed = 0.5f;
+// A harbour leg fails after this many full turns of the ship without coming nearer its point,
+// counted from at least this many epochs; nearer means by more than this.
+constexpr float kStallTurns = 2.0f;
+constexpr std::int32_t kStallMinEpochs = 100;
+constexpr float kStallProgress = 0.01f;
 
 
 Harbor* AsHarbor(const GameObjectPtr& object) {
@@ -58,6 +64,7 @@ void Ship::StartHarborPath(bool inwards) {
         next.Goal = point;
     }
     Unit::SetPath(path);
+    StartHarborLeg();
     StartMove(next, *Path);
     // Whatever leg the start chose, the manoeuvre drives along its points from here.
     ReleaseSpeed();
@@ -169,9 +176,29 @@ void Ship::ExecuteConnect(GameObjectCommand& command, GameObjectPtr target) {
 
 // ---- The manoeuvres' path steps -----------------------------------------------------------------
 
+void Ship::StartHarborLeg() {
+    HarborLegNearest = math::MaxFloat;
+    HarborLegProgressEpoch = NextUnitState().Epoch;
+}
+
 void Ship::StepHarborPath(float distance, float tolerance, std::size_t stopBelow) {
-    if (!Path || std::fabs(distance) > tolerance) {
-        if (!Path) {
+    if (!Path) {
+        StopMoving();
+        return;
+    }
+    const std::int32_t epoch = NextUnitState().Epoch;
+    if (std::fabs(distance) > tolerance) {
+        if (std::fabs(distance) < HarborLegNearest - kStallProgress) {
+            HarborLegNearest = std::fabs(distance);
+            HarborLegProgressEpoch = epoch;
+            return;
+        }
+        // The slowest turn of a manoeuvre is the one backing out.
+        const ShipDesc& desc = GetDesc();
+        const float rate = desc.MaxTurnSpeed * SpeedScale * std::min(desc.BackMovingSpeedCoef, 1.0f);
+        const float turns = rate > math::Epsilon ? kStallTurns * math::TwoPi / rate : 0.0f;
+        const std::int32_t patience = std::max(kStallMinEpochs, static_cast<std::int32_t>(std::min(turns, 1e6f)));
+        if (epoch - HarborLegProgressEpoch > patience) {
             StopMoving();
         }
         return;
@@ -182,6 +209,7 @@ void Ship::StepHarborPath(float distance, float tolerance, std::size_t stopBelow
     }
     Path->PopFront();
     NextUnitState().SetWaypoint(Path->Front());
+    StartHarborLeg();
     Flags |= NextStateChanged;
 }
 
