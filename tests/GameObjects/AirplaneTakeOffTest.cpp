@@ -1,5 +1,5 @@
 // An airplane's way off its airfield and back: put out at the spawn locator it taxis to the
-// runway start, turns on the spot, rolls down the runway and climbs out; the Board order brings
+// runway start, rolls down the runway and climbs out; the Board order brings
 // it back over the two approach points, down the landing run and to the parking place of the
 // next slot, where the airfield takes it in. The runway speeds, the Board order's statuses, the
 // parking slot past the airfield's places and a base that moves.
@@ -28,8 +28,12 @@ constexpr std::int32_t kParking2 = 4;
 
 class AirplaneTakeOff : public planetest::AirfieldWorld {};
 
-TEST_F(AirplaneTakeOff, TheRoundTripTakesOffLandsAndParksAtTheNextSlot) {
-    const auto field = AddAirfield(1, vec3(300, 1, 300));
+// The airfield's heading: the runway's points are in its own space, the airplane's placement in
+// the world's.
+class AirplaneRoundTrip : public planetest::AirfieldWorld, public testing::WithParamInterface<float> {};
+
+TEST_P(AirplaneRoundTrip, TakesOffLandsAndParksAtTheNextSlot) {
+    const auto field = AddAirfield(1, vec3(300, 1, 300), GetParam());
     const auto plane = PutOut(*field, 0);
     // Still in the airfield's placement, it is put out at the spawn locator.
     EXPECT_LT(math::Distance(plane->NextState().Transformation.GetPosition(), FieldPoint(*field, kSpawn)), 1e-3f);
@@ -57,7 +61,9 @@ TEST_F(AirplaneTakeOff, TheRoundTripTakesOffLandsAndParksAtTheNextSlot) {
                                              Airplane::Free,         Airplane::Approach,   Airplane::FinalApproach,
                                              Airplane::LandingRun,   Airplane::TaxiToParking, Airplane::Parked};
     EXPECT_EQ(seen, expected);
-    EXPECT_TRUE(turnedOnTheSpot) << "the runway lies more than 41 degrees off the taxi's end";
+    // The taxi from the spawn locator ends heading down the runway: the run starts without a turn
+    // on the spot (a carrier's, whose spawn lies beyond the runway's start, turns: the harbour demo).
+    EXPECT_FALSE(turnedOnTheSpot) << "the taxi's end lies along the runway";
     EXPECT_NEAR(lowestFlying, plane->GetDesc().FlyingHeight, 5.0f);
     ASSERT_FALSE(landingSpeeds.empty());
     const float runway = plane->GetTerrainSpeed(2);
@@ -78,6 +84,8 @@ TEST_F(AirplaneTakeOff, TheRoundTripTakesOffLandsAndParksAtTheNextSlot) {
     EXPECT_EQ(plane->NextState().MovingState, Unit::UMS_Stopped);
     EXPECT_NE(plane->MovingFlags & (Unit::MoveSpeedHeld | Unit::MoveTurnHeld), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Headings, AirplaneRoundTrip, testing::Values(0.0f, 2.0f));
 
 // An approach point the airplane has flown past inside its turning circle counts as reached:
 // circling back to it would only bring it round again. One still ahead, or a goal flown past that

@@ -98,10 +98,7 @@ void Airplane::StartFlight() {
     if (s.FlightState == TakeOffRun || s.FlightState == TaxiToParking) {
         // The runway's points are in the base's model space, as is the placement on it; the
         // state's placement is in the world once the epoch's movement put it back on the base.
-        // (A ship's deck is judged in its space; an airfield on land keeps its judgement of
-        // the world placement, which its recorded flights follow.)
-        const bool onDeck = HasBase() && (Base->Flags & Water) != 0;
-        const math::mat4x4& placement = onDeck ? BaseRelativeMatrix : s.Transformation.Matrix;
+        const math::mat4x4& placement = HasBase() ? BaseRelativeMatrix : s.Transformation.Matrix;
         const math::vec3 forward = math::TransformNormal(math::vec3(1.0f, 0.0f, 0.0f), placement);
         const math::vec3 to = s.Waypoint - math::vec3(placement.m[3][0], placement.m[3][1], placement.m[3][2]);
         const float c = to.Length() <= math::Epsilon ? 1.0f : math::Dot(forward, math::Normalize(to));
