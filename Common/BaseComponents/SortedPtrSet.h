@@ -4,6 +4,7 @@
 // addresses. Distinct objects with equal keys are all kept.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -97,13 +98,13 @@ public:
     template <class Fill>
     void AssignFound(const Fill& fill) {
         ScratchLease lease;
-        std::vector<Found>& keyed = *lease;
+        std::vector<Found>& keyed = (*lease).keyed;
         fill([&keyed](KeyType key, T* p) {
             if (p != nullptr) {
                 keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
             }
         });
-        TakeSorted(keyed);
+        TakeSorted(keyed, (*lease).spare);
     }
 
     bool Contains(const T* p) const {
@@ -129,29 +130,33 @@ private:
         T* p;
     };
 
-    // The found list of an assignment: emptied for each and kept, so that an assignment does
-    // not allocate. An assignment made while another one fills its list (a query asked from
-    // inside a query) takes the next list.
+    // The found list of an assignment and the spare list its sort works in: emptied for each and
+    // kept, so that an assignment does not allocate. An assignment made while another one fills
+    // its list (a query asked from inside a query) takes the next pair.
+    struct Lists {
+        std::vector<Found> keyed;
+        std::vector<Found> spare;
+    };
     class ScratchLease {
     public:
         ScratchLease() : m_depth(Depth()++) {
-            std::deque<std::vector<Found>>& pool = Pool();
+            std::deque<Lists>& pool = Pool();
             while (pool.size() <= m_depth) {
                 pool.emplace_back();
             }
-            m_keyed = &pool[m_depth];
-            m_keyed->clear();
+            m_lists = &pool[m_depth];
+            m_lists->keyed.clear();
         }
         ~ScratchLease() { --Depth(); }
         ScratchLease(const ScratchLease&) = delete;
         ScratchLease& operator=(const ScratchLease&) = delete;
 
-        std::vector<Found>& operator*() const { return *m_keyed; }
+        Lists& operator*() const { return *m_lists; }
 
     private:
         // A deque, so that a deeper list's growth leaves the outer ones in place.
-        static std::deque<std::vector<Found>>& Pool() {
-            static thread_local std::deque<std::vector<Found>> pool;
+        static std::deque<Lists>& Pool() {
+            static thread_local std::deque<Lists> pool;
             return pool;
         }
         static std::size_t& Depth() {
@@ -160,20 +165,20 @@ private:
         }
 
         std::size_t m_depth;
-        std::vector<Found>* m_keyed;
+        Lists* m_lists;
     };
 
     // The new members are referenced before the old ones are released, so that an object the
     // set alone kept alive survives being assigned again; the members are then written over the
     // old ones in place.
-    void TakeSorted(std::vector<Found>& keyed) {
+    void TakeSorted(std::vector<Found>& keyed, std::vector<Found>& spare) {
         // The counts the new references go to, fetched while the sort runs.
         if constexpr (std::is_convertible_v<T*, const basic_counted*>) {
             for (const Found& found : keyed) {
                 __builtin_prefetch(static_cast<const basic_counted*>(found.p), 1);
             }
         }
-        SortByKeyThenOrder(keyed);
+        SortByKeyThenOrder(keyed, spare);
         // Each run of equal keys without repeats, last appearance first, compacted in place.
         std::size_t kept = 0;
         for (std::size_t run = 0; run < keyed.size();) {
@@ -219,10 +224,20 @@ private:
         }
     }
 
-    // By key, then by order of appearance (which tells every two apart). A query's finds are few
-    // and come nearly in order: they are sorted by insertion, on one word where the key is a
-    // 32-bit integer.
-    static void SortByKeyThenOrder(std::vector<Found>& keyed) {
+    // By key, then by order of appearance (which tells every two apart). Where the key is a
+    // 32-bit integer, a few finds go to their ranks by a count of comparisons of one word
+    // (RankSort) and more are sorted by their digits (RadixSort): a query's finds come in sector
+    // order, on which a comparison sort mispredicts about every other comparison. Other keys are
+    // sorted by insertion, and by std::sort above kInsertionSortMax.
+    static void SortByKeyThenOrder(std::vector<Found>& keyed, std::vector<Found>& spare) {
+        if constexpr (std::is_same_v<KeyType, std::int32_t>) {
+            if (keyed.size() <= kRankSortMax) {
+                RankSort(keyed, spare);
+            } else {
+                RadixSort(keyed, spare);
+            }
+            return;
+        }
         if (keyed.size() > kInsertionSortMax) {
             std::sort(keyed.begin(), keyed.end(), [](const Found& a, const Found& b) { return Before(a, b); });
             return;
@@ -236,6 +251,73 @@ private:
             keyed[j] = found;
         }
     }
+    // Each find goes to its rank, the number of finds before it; no two are equal.
+    static void RankSort(std::vector<Found>& keyed, std::vector<Found>& spare) {
+        const std::size_t n = keyed.size();
+        if (n < 2) {
+            return;
+        }
+        std::uint64_t packed[kRankSortMax];
+        for (std::size_t i = 0; i < n; ++i) {
+            packed[i] = Packed(keyed[i]);
+        }
+        spare.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::size_t rank = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                rank += packed[j] < packed[i] ? 1 : 0;
+            }
+            spare[rank] = keyed[i];
+        }
+        keyed.swap(spare);
+    }
+    // A stable sort by key, least significant digit first, over the bits in which the keys
+    // differ (ids of one map share their high bits). Stable, so equal keys keep their order of
+    // appearance: the order Before gives. A comparison sort mispredicts about every other
+    // comparison on a query's finds, which come in sector order.
+    static void RadixSort(std::vector<Found>& keyed, std::vector<Found>& spare) {
+        std::uint32_t common = ~0u;
+        std::uint32_t any = 0;
+        for (const Found& found : keyed) {
+            common &= Biased(found);
+            any |= Biased(found);
+        }
+        const std::uint32_t differ = common ^ any;
+        if (differ == 0) {
+            return;
+        }
+        const std::int32_t bits = 32 - std::countl_zero(differ);
+        const std::int32_t passes = (bits + kDigitBits - 1) / kDigitBits;
+        const std::int32_t width = (bits + passes - 1) / passes;
+        const std::uint32_t mask = (1u << width) - 1;
+        spare.resize(keyed.size());
+        Found* from = keyed.data();
+        Found* to = spare.data();
+        const std::size_t n = keyed.size();
+        for (std::int32_t pass = 0; pass < passes; ++pass) {
+            const std::int32_t shift = pass * width;
+            std::uint32_t starts[1u << kDigitBits];
+            std::fill(starts, starts + mask + 1, 0u);
+            for (std::size_t i = 0; i < n; ++i) {
+                ++starts[(Biased(from[i]) >> shift) & mask];
+            }
+            std::uint32_t sum = 0;
+            for (std::uint32_t d = 0; d <= mask; ++d) {
+                const std::uint32_t count = starts[d];
+                starts[d] = sum;
+                sum += count;
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                to[starts[(Biased(from[i]) >> shift) & mask]++] = from[i];
+            }
+            std::swap(from, to);
+        }
+        if (from != keyed.data()) {
+            std::copy(from, from + n, keyed.data());
+        }
+    }
+    static std::uint32_t Biased(const Found& found) { return static_cast<std::uint32_t>(found.key) ^ 0x80000000u; }
+    static constexpr std::int32_t kDigitBits = 8;
     static bool Before(const Found& a, const Found& b) {
         if constexpr (std::is_same_v<KeyType, std::int32_t>) {
             return Packed(a) < Packed(b);
@@ -244,9 +326,10 @@ private:
         }
     }
     static std::uint64_t Packed(const Found& found) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(found.key) ^ 0x80000000u) << 32) | found.order;
+        return (static_cast<std::uint64_t>(Biased(found)) << 32) | found.order;
     }
     static constexpr std::size_t kInsertionSortMax = 32;
+    static constexpr std::size_t kRankSortMax = 16;
 
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -164,6 +165,45 @@ TEST_F(Counting, SortedPtrSetAssignIsOneInsertAfterAnother) {
     assigned.Assign(std::vector<Tracked*>());
     EXPECT_TRUE(assigned.Empty());
     EXPECT_EQ(objects[1]->RefCount(), 2);
+}
+
+// The same for queries of many finds, which the set sorts by their keys' digits: keys of every
+// sign and width, distinct objects sharing a key (kept in reverse order of first appearance),
+// repeats and nulls; and a query whose finds all share one key.
+TEST_F(Counting, SortedPtrSetAssignOfManyFindsIsOneInsertAfterAnother) {
+    const std::vector<std::int32_t> mixed = {7, -3, 1 << 20, 7, std::numeric_limits<std::int32_t>::min(), 0,
+                                             std::numeric_limits<std::int32_t>::max(), -3, 65536, 255, 256, 7};
+    const std::vector<std::vector<std::int32_t>> cases = {
+        mixed,
+        std::vector<std::int32_t>(20, 42),
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        std::vector<common::counted_ptr<Tracked>> objects;
+        for (const std::int32_t id : cases[c]) {
+            objects.emplace_back(new Tracked(id));
+        }
+        // Every object three times over in a scrambled order, with a null among them.
+        std::vector<Tracked*> found;
+        for (std::size_t round = 0; round < 3; ++round) {
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                found.push_back(objects[(i * 7 + round * 5) % objects.size()].get());
+            }
+        }
+        found.insert(found.begin() + 17, nullptr);
+        common::SortedPtrSet<Tracked> inserted;
+        for (Tracked* p : found) {
+            inserted.Insert(common::counted_ptr<Tracked>(p));
+        }
+        common::SortedPtrSet<Tracked> assigned;
+        assigned.Assign(found);
+        ASSERT_EQ(assigned.Size(), objects.size()) << c;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            EXPECT_EQ(assigned[i], inserted[i]) << c << ": " << i;
+            EXPECT_EQ(objects[i]->RefCount(), 3) << c << ": " << i;
+        }
+    }
+    EXPECT_EQ(Tracked::destroyed, static_cast<int>(cases[0].size() + cases[1].size() + cases[2].size()));
 }
 
 // A query that finds again what the set alone keeps alive (a set refilled from the raw

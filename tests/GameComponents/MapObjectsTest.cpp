@@ -743,6 +743,20 @@ TEST_F(MapObjects, QueriesAnswerAsAskingEveryObjectDoes) {
         }
     }
 
+    // Spheres over several sectors, whose corner sectors the walk leaves out when they lie
+    // beyond the radius; and spheres just reaching an object's box from a diagonal sector.
+    std::uniform_real_distribution<float> wide(10.0f, 60.0f);
+    for (int i = 0; i < 150; ++i) {
+        spheres.emplace_back(across(random), height(random), across(random), wide(random));
+    }
+    for (std::size_t i = 0; i < objects.size(); i += 9) {
+        const math::box world = math::box::Transform(objects[i]->LocalBounds, objects[i]->State.Transformation.Matrix);
+        const vec3 corner = world.Origin + vec3(world.Size.x, 0, world.Size.z);
+        for (const float reach : {0.999f, 1.0f, 1.001f}) {
+            const float d = wide(random);
+            spheres.emplace_back(corner + vec3(d, 0, d), d * 1.4142135f * reach);
+        }
+    }
     for (const math::segment& shot : shots) {
         vec3 expectedEnd = shot.End;
         const MapObjectPtr expected = ShotAskingEveryObject(gameMap, shot.Start, expectedEnd);

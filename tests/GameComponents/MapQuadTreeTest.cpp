@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -197,6 +198,59 @@ TEST_F(MapQuadTree, CollectorsListWhatTheirTestMeetsInLeafOrder) {
     grown.Reserve(1000);
     tree.CollectLeavesInFrustum(away, grown);
     EXPECT_EQ(grown.Capacity(), 256u);
+}
+
+// The disc walk of the radius query visits, in leaf order, the occupied sectors the square walk
+// visits less only some whose squares lie farther from the centre than the radius; a disc that
+// is not wholly on the map, or holds a NaN, leaves none out. Cases: inside a sector, on a
+// sector's corner, on the centre of the map, near and past the border, radii of none, a sector
+// and more than a few sectors, and NaNs.
+TEST_F(MapQuadTree, TheDiscWalkLeavesOutOnlySectorsBeyondTheRadius) {
+    for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
+        tree.GetLeaf(i).PlacedBoxes.emplace_back();
+        tree.GetLeaf(i).PlacedFrames.emplace_back();
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        math::vec4 disc;
+        bool leavesOut;  // whether some sector must be left out
+    };
+    const Case cases[] = {
+        {{100, 0, 100, 50}, true},   {{96, 0, 64, 44}, true},      {{96, 0, 64, 50}, false},
+        {{0, 0, 0, 70}, true},       {{-304.5f, 0, 250.5f, 40}, true}, {{10, 0, 10, 0}, false},
+        {{16, 0, 16, 16}, true},
+        {{0, 0, 0, 150}, false},     {{480, 0, 0, 50}, false},     {{500, 0, -500, 40}, false},
+        {{700, 0, 0, 300}, false},   {{nan, 0, 0, 50}, false},     {{0, 0, 0, nan}, false},
+    };
+    const auto visited = [&](bool disc, const math::vec4& sphere) {
+        std::vector<std::int32_t> indices;
+        const auto take = [&](const ObjectLeaf& leaf) { indices.push_back(Index(&leaf)); };
+        if (disc) {
+            tree.ForOccupiedLeavesAround(sphere, take);
+        } else {
+            tree.ForOccupiedLeaves(sphere, take);
+        }
+        return indices;
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::int32_t> square = visited(false, c.disc);
+        const std::vector<std::int32_t> around = visited(true, c.disc);
+        EXPECT_TRUE(std::is_sorted(around.begin(), around.end())) << c.disc.x;
+        EXPECT_TRUE(std::includes(square.begin(), square.end(), around.begin(), around.end())) << c.disc.x;
+        const bool onMap = std::fabs(c.disc.x) + c.disc.w < 511.0f && std::fabs(c.disc.z) + c.disc.w < 511.0f;
+        if (!onMap) {
+            EXPECT_EQ(around, square) << c.disc.x;
+        }
+        EXPECT_EQ(around.size() < square.size(), c.leavesOut) << c.disc.x;
+        for (const std::int32_t index : square) {
+            const box& b = tree.GetLeaf(index).Box;
+            const float dx = std::max(std::fabs(c.disc.x - b.Origin.x) - b.Size.x, 0.0f);
+            const float dz = std::max(std::fabs(c.disc.z - b.Origin.z) - b.Size.z, 0.0f);
+            if (dx * dx + dz * dz <= c.disc.w * c.disc.w) {
+                EXPECT_TRUE(std::binary_search(around.begin(), around.end(), index)) << c.disc.x << ": " << index;
+            }
+        }
+    }
 }
 
 // Shapes that lie on an edge, a corner or off the map, that reach past it, and those that a NaN,

@@ -587,16 +587,21 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
     // Only the sectors' copies and the aerial objects' own placements are read: nothing the
     // walk asks queries the map.
     out.AssignFound([&](const auto& add) {
-        ObjectTree.ForOccupiedLeaves(sphere, [&](const ObjectLeaf& leaf) {
+        ObjectTree.ForOccupiedLeavesAround(sphere, [&](const ObjectLeaf& leaf) {
+            // Held here, so that they stay in registers while the finds are stored.
+            const math::vec4 ball = sphere;
+            const math::vec3 point = centre;
+            const float size = scale;
             const auto [from, to] = leaf.Objects.KindRun(first, last);
+            const PlacedBox* const boxes = leaf.PlacedBoxes.data();
             for (std::size_t i = from; i < to; ++i) {
-                const PlacedBox& placed = leaf.PlacedBoxes[i];
-                if (!MayMeetSphere(placed, sphere, scale)) {
+                const PlacedBox& placed = boxes[i];
+                if (!MayMeetSphere(placed, ball, size)) {
                     continue;
                 }
                 // The object's own test, on the sector's copies of its bounds and placement.
                 const PlacedFrame& frame = leaf.PlacedFrames[i];
-                if (frame.Local.IntersectsSphere(math::vec4(TransformCoordInline(centre, frame.Inverse), sphere.w))) {
+                if (frame.Local.IntersectsSphere(math::vec4(TransformCoordInline(point, frame.Inverse), ball.w))) {
                     MapObject* object = leaf.Objects.ByKind[i];
                     // The set will take a reference: the object is fetched while the walk goes on.
                     __builtin_prefetch(object);

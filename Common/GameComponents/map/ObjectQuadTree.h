@@ -20,14 +20,56 @@ public:
     // squares come within the sphere's radius of its centre on x and on z, in leaf order.
     template <class Visit>
     void ForOccupiedLeaves(const math::vec4& sphere, const Visit& visit) {
-        ForLeavesNear(sphere.x, sphere.z, sphere.x, sphere.z, sphere.w, [&visit](ObjectLeaf& leaf) {
-            if (!leaf.PlacedBoxes.empty()) {
-                visit(leaf);
-            }
+        VisitBatched(visit, [&](const auto& take) {
+            ForLeavesNear(sphere.x, sphere.z, sphere.x, sphere.z, sphere.w, take);
         });
+    }
+    // As ForOccupiedLeaves, without the sectors ForLeavesAround leaves out: for a query whose
+    // finds are objects whose boxes come within the radius of the centre.
+    template <class Visit>
+    void ForOccupiedLeavesAround(const math::vec4& sphere, const Visit& visit) {
+        VisitBatched(visit, [&](const auto& take) { ForLeavesAround(sphere.x, sphere.z, sphere.w, take); });
     }
     // The sectors holding objects that the segment crosses, in leaf order.
     void CollectOccupiedLeavesOnSegment(const math::segment& segment, common::GrowArray<ObjectLeaf>& out);
+
+private:
+    static constexpr std::size_t kLeafBatch = 32;
+
+    // The sectors `walk(take)` gives `take` are listed a batch at a time and their records, then
+    // their boxes, fetched together, rather than each after the one before; those holding
+    // objects are visited in the walk's order.
+    template <class Visit, class Walk>
+    void VisitBatched(const Visit& visit, const Walk& walk) {
+        ObjectLeaf* batch[kLeafBatch];
+        std::size_t count = 0;
+        walk([&](ObjectLeaf& leaf) {
+            __builtin_prefetch(&leaf.PlacedBoxes);
+            batch[count++] = &leaf;
+            if (count == kLeafBatch) {
+                VisitOccupied(batch, count, visit);
+                count = 0;
+            }
+        });
+        VisitOccupied(batch, count, visit);
+    }
+    // Out of line, so that the visit has one call, where it is inlined.
+    template <class Visit>
+    [[gnu::noinline]] static void VisitOccupied(ObjectLeaf** batch, std::size_t count, const Visit& visit) {
+        // Kept without a branch: whether a sector is empty is not foreseeable. Fetching an empty
+        // sector's (null) arrays is no access.
+        std::size_t occupied = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            ObjectLeaf* leaf = batch[i];
+            __builtin_prefetch(leaf->PlacedBoxes.data());
+            __builtin_prefetch(leaf->PlacedFrames.data());
+            batch[occupied] = leaf;
+            occupied += leaf->PlacedBoxes.empty() ? 0 : 1;
+        }
+        for (std::size_t i = 0; i < occupied; ++i) {
+            visit(*batch[i]);
+        }
+    }
 };
 
 }  // namespace map

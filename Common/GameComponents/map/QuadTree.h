@@ -330,6 +330,26 @@ protected:
     // accepts all of these), without listing them.
     template <class Visit>
     void ForLeavesNear(float x0, float z0, float x1, float z1, float reach, const Visit& visit) {
+        VisitNear<false>(x0, z0, x1, z1, reach, visit);
+    }
+    // As ForLeavesNear for the point (x, z), leaving out leaves whose squares lie farther from it
+    // in x-z than reach and the slack ForLeavesNear widens by, and half a unit more, when that
+    // whole square around the point lies on the map. For a query of a disc whose finds are
+    // filed in every leaf their boxes touch: a box that comes within reach of the point has a
+    // point that near, on the map, in a leaf that holds the box.
+    template <class Visit>
+    void ForLeavesAround(float x, float z, float reach, const Visit& visit) {
+        VisitNear<true>(x, z, x, z, reach, visit);
+    }
+
+private:
+    // Columns (x) and rows (z) of leaves, counted from the low side.
+    struct LeafRectangle {
+        std::int32_t X0, X1, Z0, Z1;
+    };
+
+    template <bool Round, class Visit>
+    void VisitNear(float x0, float z0, float x1, float z1, float reach, const Visit& visit) {
         if (m_leaves.empty()) {
             return;
         }
@@ -339,6 +359,8 @@ protected:
                             std::fabs(reach) + std::fabs(root.Origin.x) + std::fabs(root.Origin.z) +
                             root.Size.x + root.Size.z;
         const float widen = reach + 2.0f * math::Epsilon + 1e-5f * scale;
+        const float px = x0;
+        const float pz = z0;
         x0 -= widen;
         z0 -= widen;
         x1 += widen;
@@ -352,38 +374,50 @@ protected:
             return;
         }
         const std::int64_t area = std::int64_t(within.X1 - within.X0 + 1) * (within.Z1 - within.Z0 + 1);
-        if (area > kDirectArea) {
+        if (area > (Round ? kRoundArea : kDirectArea)) {
             VisitRectangle(0, 0, 0, 0, within, visit);
             return;
         }
-        // A few leaves are reached straight from their columns and rows, then put in leaf order.
-        std::uint32_t indices[kDirectArea];
+        // Only a disc wholly on the map leaves leaves out; a NaN fails these and leaves none out.
+        const float limit = widen + 0.5f;
+        const bool round = Round && px - limit >= root.Origin.x - root.Size.x &&
+                           px + limit <= root.Origin.x + root.Size.x &&
+                           pz - limit >= root.Origin.z - root.Size.z && pz + limit <= root.Origin.z + root.Size.z;
+        // A few leaves are reached straight from their columns and rows, then put in leaf order;
+        // their records are fetched meanwhile.
+        std::uint32_t indices[Round ? kRoundArea : kDirectArea];
         std::size_t count = 0;
         for (std::int32_t z = within.Z0; z <= within.Z1; ++z) {
             const std::uint64_t row = RowBits(z);
+            const float dz = std::max({m_rowEdges[static_cast<std::size_t>(z)] - pz,
+                                       pz - m_rowEdges[static_cast<std::size_t>(z) + 1], 0.0f});
             for (std::int32_t x = within.X0; x <= within.X1; ++x) {
-                indices[count++] = static_cast<std::uint32_t>(ColumnBits(x) ^ row);
+                if (round) {
+                    const float dx = std::max({m_columnEdges[static_cast<std::size_t>(x)] - px,
+                                               px - m_columnEdges[static_cast<std::size_t>(x) + 1], 0.0f});
+                    if (dx * dx + dz * dz > limit * limit) {
+                        continue;
+                    }
+                }
+                const auto index = static_cast<std::uint32_t>(ColumnBits(x) ^ row);
+                __builtin_prefetch(&m_leaves[index]);
+                indices[count++] = index;
             }
         }
-        // Insertion sort: a rectangle's rows come nearly in order.
-        for (std::size_t i = 1; i < count; ++i) {
-            const std::uint32_t index = indices[i];
-            std::size_t j = i;
-            for (; j > 0 && indices[j - 1] > index; --j) {
-                indices[j] = indices[j - 1];
+        // Each index goes to its rank among them (all differ): a count of comparisons without
+        // branches, where a sort by insertion would mispredict about once an index.
+        std::uint32_t sorted[Round ? kRoundArea : kDirectArea];
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t rank = 0;
+            for (std::size_t j = 0; j < count; ++j) {
+                rank += indices[j] < indices[i] ? 1 : 0;
             }
-            indices[j] = index;
+            sorted[rank] = indices[i];
         }
         for (std::size_t i = 0; i < count; ++i) {
-            visit(m_leaves[indices[i]]);
+            visit(m_leaves[sorted[i]]);
         }
     }
-
-private:
-    // Columns (x) and rows (z) of leaves, counted from the low side.
-    struct LeafRectangle {
-        std::int32_t X0, X1, Z0, Z1;
-    };
 
 protected:
     // NaN when either bound is, which the test then accepts everywhere.
@@ -411,6 +445,8 @@ private:
     // Up to this many leaves a rectangle is listed leaf by leaf and sorted rather than walked:
     // beyond, the sort costs more than the walk.
     static constexpr std::int64_t kDirectArea = 16;
+    // The same for ForLeavesAround, which leaves out the corners of larger squares.
+    static constexpr std::int64_t kRoundArea = 36;
 
     // The bits of v spread to the even bit positions.
     static std::uint64_t SpreadBits(std::uint64_t v) {
@@ -443,14 +479,41 @@ private:
             SplitEdges(edges, mid, to, c, high);
         }
     }
-    // The first leaf whose high edge reaches `low`, and the last whose low edge reaches `high`.
+    // The first leaf whose high edge reaches `low`, and the last whose low edge reaches `high`:
+    // the binary searches lower_bound(edges + 1, end, low) and upper_bound(edges, end - 1,
+    // high) - 1 answer. The edges are near evenly spaced, so the answer is guessed from the
+    // spacing and then stepped to over the edges themselves, compared as the searches compare:
+    // the same answer, without a search's mispredicted branches.
     static std::int32_t FirstSpanning(const std::vector<float>& edges, float low) {
-        return static_cast<std::int32_t>(std::lower_bound(edges.begin() + 1, edges.end(), low) -
-                                         (edges.begin() + 1));
+        const auto side = static_cast<std::int32_t>(edges.size()) - 1;
+        std::int32_t first = GuessEdge(edges, low);
+        while (first > 0 && !(edges[static_cast<std::size_t>(first)] < low)) {
+            --first;
+        }
+        while (first < side && edges[static_cast<std::size_t>(first) + 1] < low) {
+            ++first;
+        }
+        return first;
     }
     static std::int32_t LastSpanning(const std::vector<float>& edges, float high) {
-        return static_cast<std::int32_t>(std::upper_bound(edges.begin(), edges.end() - 1, high) -
-                                         edges.begin()) - 1;
+        const auto side = static_cast<std::int32_t>(edges.size()) - 1;
+        // How many of edges[0 .. side - 1] are not above `high`.
+        std::int32_t count = GuessEdge(edges, high) + 1;
+        count = count > side ? side : count;
+        while (count > 0 && high < edges[static_cast<std::size_t>(count) - 1]) {
+            --count;
+        }
+        while (count < side && !(high < edges[static_cast<std::size_t>(count)])) {
+            ++count;
+        }
+        return count - 1;
+    }
+    // The column (or row) that v falls in if the edges were evenly spaced, in 0 .. side; 0 for
+    // a NaN.
+    static std::int32_t GuessEdge(const std::vector<float>& edges, float v) {
+        const auto side = static_cast<std::int32_t>(edges.size()) - 1;
+        const float t = (v - edges.front()) / (edges.back() - edges.front()) * static_cast<float>(side);
+        return t > 0.0f ? (t < static_cast<float>(side) ? static_cast<std::int32_t>(t) : side) : 0;
     }
 
     // Node `k` of its level (numbered as the leaves are), at column x and row z of that level's
