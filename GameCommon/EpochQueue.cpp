@@ -1,9 +1,12 @@
 // The epoch step of the mission (Mission::EpochQueue).
 
+#include <utility>
+
 #include "BaseComponents/Format.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "Engine/sound/SoundManager.h"
 #include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/EpochPasses.h"
 #include "GameComponents/GameObjects/GameObject.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
@@ -18,12 +21,16 @@ constexpr std::int32_t kLastIndexedKind = objects::GameObject::KindTree;
 // it lists and lets none go before the next epoch's flush (removals and additions are only
 // queued during the passes), so every object the pass calls stays alive through its call
 // without a reference of the pass's own.
+// The bounds are taken once: the calls cannot change the index.
+std::pair<map::MapObject* const*, map::MapObject* const*> Objects(std::int32_t lastKind) {
+    const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
+    return {index.ByKind.data() + index.KindStart[0], index.ByKind.data() + index.KindStart[lastKind + 1]};
+}
+
 template <class Visit>
 void ForObjects(std::int32_t lastKind, const Visit& visit) {
-    // The bounds are taken once: the calls cannot change the index.
-    const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
-    map::MapObject* const* const end = index.ByKind.data() + index.KindStart[lastKind + 1];
-    for (map::MapObject* const* at = index.ByKind.data() + index.KindStart[0]; at != end; ++at) {
+    const auto [begin, end] = Objects(lastKind);
+    for (map::MapObject* const* at = begin; at != end; ++at) {
         visit(static_cast<objects::GameObject&>(**at));
     }
 }
@@ -61,17 +68,14 @@ void Mission::EpochQueue::PostLoadAll() {
 }
 
 void Mission::EpochQueue::ApplyChangesAll() {
-    ForObjects(kLastSteppedKind, [](objects::GameObject& object) { object.ApplyChanges(); });
+    const auto [begin, end] = Objects(kLastSteppedKind);
+    objects::ApplyChangesPass(begin, end);
     managers::ObjectManager::Instance().ApplyPlayerChanges();
 }
 
 void Mission::EpochQueue::LiveAll(std::int32_t epoch) {
-    // A towed unit lives its tractor first, which then lives no second time.
-    ForObjects(kLastSteppedKind, [epoch](objects::GameObject& object) {
-        if (!object.HasLived(epoch)) {
-            object.Live(epoch);
-        }
-    });
+    const auto [begin, end] = Objects(kLastSteppedKind);
+    objects::LivePass(begin, end, epoch);
     managers::ObjectManager::Instance().LivePlayers(epoch);
 }
 

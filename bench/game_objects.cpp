@@ -1,16 +1,18 @@
-// One epoch of 5,000 objects of a leaf family (ApplyChanges, then Live), called through the base
-// as the epoch step calls them, against the same epoch over flat arrays of the same state
-// records: the next state copied over the current one and the epoch stamped, in a plain loop.
-// Every object's state changed, so every ApplyChanges copies the whole record and publishes the
-// position for the sound worker. The same copies made in place, in the objects' own records, are
-// reported too: most of the flat arrays' lead is where the records lie (states past some 600
-// bytes of other members, a record per object).
+// One epoch of 5,000 objects of a leaf family (ApplyChanges, then Live), through the epoch
+// step's own passes (EpochPasses.h) over the objects as the map's index lists them, against
+// the same epoch over flat arrays of the same state records: the next state copied over the
+// current one and the epoch stamped, in a plain loop. Every object's Live changes its next
+// state, so every ApplyChanges copies the whole record and publishes the position for the sound
+// worker. The same copies made in place, in the objects' own records, are reported too: most of
+// the flat arrays' lead is where the records lie (states past some 800 bytes of other members,
+// a record per object).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "BaseComponents/poly/PolyContext.h"
+#include "GameComponents/GameObjects/EpochPasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "Ratios.h"
@@ -38,16 +40,21 @@ std::vector<common::counted_ptr<objects::GameObject>>& Objects() {
 
 void BM_ApplyChangesAndLive(benchmark::State& state) {
     auto& objects = Objects();
+    std::vector<map::MapObject*> index;
+    for (const auto& object : objects) {
+        index.push_back(object.get());
+        // Each Live changes the next state, as a moving object's does.
+        auto& effect = static_cast<testsupport::Effect&>(*object);
+        effect.Flags |= objects::GameObject::NextStateChanged;
+        effect.OnLive = [](testsupport::Effect& self) { self.Flags |= objects::GameObject::NextStateChanged; };
+    }
+    map::MapObject* const* const begin = index.data();
+    map::MapObject* const* const end = begin + index.size();
     std::int32_t epoch = 0;
     for (auto _ : state) {
         ++epoch;
-        for (const auto& object : objects) {
-            object->Flags |= objects::GameObject::NextStateChanged;
-            object->ApplyChanges();
-        }
-        for (const auto& object : objects) {
-            object->Live(epoch);
-        }
+        objects::ApplyChangesPass(begin, end);
+        objects::LivePass(begin, end, epoch);
         benchmark::ClobberMemory();
     }
 }

@@ -116,6 +116,34 @@ TEST_F(Epochs, AnObjectThatLivedTheEpochAlreadyIsNotLivedAgain) {
     EXPECT_EQ(tractor->Lives, 2);
 }
 
+// The passes ask for the objects some places ahead of the one they step: runs shorter than,
+// as long as and longer than how far they look are each stepped whole, once and in order.
+TEST_F(Epochs, RunsAroundTheLookAheadAreSteppedWholeOnceAndInOrder) {
+    std::vector<common::counted_ptr<Effect>> objects;
+    std::int32_t epoch = 0;
+    for (const std::size_t count : {1u, 4u, 5u, 8u, 9u, 20u}) {
+        while (objects.size() < count) {
+            objects.push_back(Add(static_cast<std::int32_t>(objects.size()) + 1, GameObject::KindTransient));
+        }
+        gameMap.FlushAddedObjects();
+        std::vector<std::int32_t> applied;
+        std::vector<std::int32_t> lives;
+        std::vector<std::int32_t> expected;
+        for (const auto& object : objects) {
+            applied.push_back(object->Applied);
+            lives.push_back(object->Lives);
+            expected.push_back(object->Id);
+        }
+        lived.clear();
+        queue.RunEpoch(++epoch);
+        EXPECT_EQ(lived, expected) << count << " objects";
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(objects[i]->Applied, applied[i] + 1) << i << " of " << count;
+            EXPECT_EQ(objects[i]->Lives, lives[i] + 1) << i << " of " << count;
+        }
+    }
+}
+
 TEST_F(Epochs, ThePlayersTakeTheirPassesAfterTheObjects) {
     const objects::PlayerPtr red = AddPlayer(1, 1, L"Red");
     const auto unit = Add(9, GameObject::KindUnit);

@@ -383,8 +383,16 @@ public:
         const std::wstring& name);
 
     // ---- Commands (GameObjectQueues.cpp): each epoch one step of each queue's front command.
-    // Live's part: the order queue's step unless Dead or Dying, then the state queue's.
-    void StepCommandQueues();
+    // Live's part: the order queue's step unless Dead or Dying, then the state queue's. Inline,
+    // as Live is: every object takes it every epoch.
+    void StepCommandQueues() {
+        if ((Flags & (Dead | Dying)) == 0) {
+            ProcessOrderQueue();
+        }
+        if (!StateQueue.empty()) {
+            GetStateCommand()->Dispatch(*this);
+        }
+    }
     // One step of the order queue's front command.
     virtual void ProcessOrderQueue();
     // The state queue's front command; "CommandQueue is empty!" for an empty queue.
@@ -483,8 +491,26 @@ public:
     // Epochs a hideable object stays visible after it was last seen; beside the flags, which
     // Live reads with it.
     std::int32_t VisibleHold = 0;
-    // Near the flags too: Live steps the queues' front commands every epoch.
+    // The epoch step's members lie together at the front, after the flags: both passes touch
+    // the object's first 128 bytes and its states, and no other member of the base. Live
+    // steps the queues' front commands and stamps LivedEpoch every epoch; ApplyChanges
+    // publishes the motion. Only trivial members sit between the queues, which keep their
+    // order of destruction.
     CommandQueue OrderQueue;
+    // The epoch of the last Live; never saved (a loaded game lives its next epoch first).
+    std::int32_t LivedEpoch = -1;
+
+private:
+    // What the sound worker reads of the current state: its position and the movement that
+    // brought it there.
+    struct PublishedMotion {
+        math::vec3 Position;
+        math::vec3 Move;
+    };
+    common::SeqPublished<PublishedMotion> m_motion;
+    bool m_moving = false;
+
+public:
     CommandQueue StateQueue;
     std::uint32_t ScriptFlags = 0;
     // The object's own script state; null until object scripting loads a script.
@@ -529,16 +555,8 @@ public:
     // 17 points, or null.
     std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
-    // The epoch of the last Live; never saved (a loaded game lives its next epoch first).
-    std::int32_t LivedEpoch = -1;
 
 protected:
-    // What the sound worker reads of the current state: its position and the movement that
-    // brought it there.
-    struct PublishedMotion {
-        math::vec3 Position;
-        math::vec3 Move;
-    };
     // The simulation thread's: publishes the current position with its movement. The epoch
     // step publishes every change with the state; a current state set otherwise (construction,
     // activation, a restored save) is published by whoever sets it.
@@ -561,9 +579,6 @@ protected:
     std::unique_ptr<GameObjectSaveState> SaveState;
 
 private:
-    common::SeqPublished<PublishedMotion> m_motion;
-    bool m_moving = false;
-
     void RefilePlacement();
     // What both animation updates do after the placement: the desc's rotating frames turned,
     // the frame hierarchy updated, the effects shown or hidden.

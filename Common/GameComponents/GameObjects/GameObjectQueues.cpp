@@ -6,15 +6,6 @@
 
 namespace objects {
 
-void GameObject::StepCommandQueues() {
-    if ((Flags & (Dead | Dying)) == 0) {
-        ProcessOrderQueue();
-    }
-    if (!StateQueue.empty()) {
-        GetStateCommand()->Dispatch(*this);
-    }
-}
-
 void GameObject::ProcessOrderQueue() {
     if (!OrderQueue.empty()) {
         // The step may finish the command, and its queue entry held the last reference.
