@@ -162,6 +162,38 @@ TEST_F(UnitDrawing, TheDrawnPlacementRunsBetweenTheStatesAndTurnsTheShortWay) {
     EXPECT_TRUE(truck->Model.State.World.Equals(truck->RenderMatrix));
 }
 
+// A vehicle standing still is drawn again from the placement composed last: after a frame
+// carried by another placement it is drawn where it stands, and a move or a turn alone of the
+// next state draws it anew.
+TEST_F(UnitDrawing, AStillVehicleIsDrawnWhereItStandsAfterACarriedFrameAndAMoveOrTurn) {
+    const auto truck = Truck();
+    objects::UnitState& current = truck->CurrentUnitState();
+    objects::UnitState& next = truck->NextUnitState();
+    const objects::Transformation still(vec3(4.0f, 0.0f, 2.0f), math::AxisY, 1.0f);
+    current.RenderTransform = still;
+    next.RenderTransform = still;
+    const objects::Transformation carrier(vec3(100.0f, 0.0f, 50.0f), math::AxisY, 1.0f);
+
+    truck->InterpolateRenderTransformation(0.3f);
+    EXPECT_TRUE(truck->RenderMatrix.Equals(still.Matrix));
+    truck->InterpolateAt(0.3f, carrier.Matrix);
+    EXPECT_TRUE(truck->RenderMatrix.Equals(still.Matrix * carrier.Matrix));
+    truck->InterpolateRenderTransformation(0.3f);
+    EXPECT_TRUE(truck->RenderMatrix.Equals(still.Matrix));
+    EXPECT_TRUE(truck->Model.State.World.Equals(still.Matrix));
+
+    const std::vector<objects::Transformation> steps = {
+        objects::Transformation(vec3(8.0f, 0.0f, 2.0f), math::AxisY, 1.0f),
+        objects::Transformation(vec3(8.0f, 0.0f, 2.0f), math::AxisY, 1.5f),
+    };
+    for (const objects::Transformation& step : steps) {
+        next.RenderTransform = step;
+        truck->InterpolateRenderTransformation(1.0f);
+        EXPECT_TRUE(truck->RenderMatrix.Equals(step.Matrix));
+        EXPECT_TRUE(truck->Model.State.World.Equals(step.Matrix));
+    }
+}
+
 TEST_F(UnitDrawing, AWaterUnitsTracesStayOnTheSurfaceAndBackingTurnsThemRound) {
     const struct {
         bool water;

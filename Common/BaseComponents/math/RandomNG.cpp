@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
@@ -65,7 +66,7 @@ float RandomNG::RandomHalf(float range) {
     return static_cast<float>(Next(32767)) * range / 32767.0f;
 }
 
-void RandomNG::AddHistory(const std::wstring& line) { g_history.push_back(line); }
+void RandomNG::AddHistory(std::wstring line) { g_history.push_back(std::move(line)); }
 
 const std::vector<std::wstring>& RandomNG::History() { return g_history; }
 

@@ -33,7 +33,7 @@ public:
     bool IsLogging() const { return m_log; }
     void SetLogging(bool log) { m_log = log; }
 
-    static void AddHistory(const std::wstring& line);
+    static void AddHistory(std::wstring line);
     static const std::vector<std::wstring>& History();
     // Writes the history to the log between marker lines and empties it.
     static void DumpHistory();

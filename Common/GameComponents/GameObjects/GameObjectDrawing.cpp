@@ -109,9 +109,12 @@ void GameObject::DrawDebugCircle(std::uint32_t color) {
 }
 
 float GameObject::GetInterpolationFactor() const {
+    if ((Flags & NoInterpolation) != 0) {
+        return 1.0f;
+    }
     const std::int32_t current = CurrentState().Epoch;
     const std::int32_t next = NextState().Epoch;
-    if ((Flags & NoInterpolation) != 0 || current == next) {
+    if (current == next) {
         return 1.0f;
     }
     const managers::TimeManager& clock = managers::TimeManager::Instance();

@@ -10,6 +10,10 @@
 namespace objects {
 
 void GameObject::UpdateVisibleState() {
+    // Nothing to show or hide: the frame's animation pass calls this for every object.
+    if (Effects.empty()) {
+        return;
+    }
     UpdateEffects((IsDrawable() && (Flags & Seen) != 0) || (Flags & Water) != 0);
 }
 

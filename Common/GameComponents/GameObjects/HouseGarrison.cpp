@@ -78,17 +78,24 @@ void House::MicroAI() {
     if (MicroAITimer != 0 || Garrison.IsEmpty() || FreeFirePositions.empty()) {
         return;
     }
-    for (const GameObjectPtr& member : Members()) {
-        auto* soldier = dynamic_cast<objects::Soldier*>(member.get());
-        if (soldier == nullptr || !Garrison.Contains(soldier) || !soldier->CanFire()) {
+    // Choosing targets and queueing fire orders changes no garrison: the members are walked in
+    // place, each one held while it gets its order. Soldier is a final class, told by its leaf id.
+    const std::int32_t timeout = GetDesc().MicroAITimeout;
+    for (std::size_t i = 0; i < Garrison.Members.size(); ++i) {
+        const GameObjectPtr member = Garrison.Members[i];
+        if (!member || member->GetLeafId() != TypeSoldier) {
             continue;
         }
-        const GameObjectPtr target = soldier->SelectHouseTarget();
+        auto& soldier = static_cast<objects::Soldier&>(*member);
+        if (!soldier.CanFire()) {
+            continue;
+        }
+        const GameObjectPtr target = soldier.SelectHouseTarget();
         if (target->GetId() == 0) {
             continue;
         }
-        soldier->SetHouseFireCount(RandomInt(GetDesc().MicroAITimeout));
-        OrderFire(*soldier, *target);
+        soldier.SetHouseFireCount(RandomInt(timeout));
+        OrderFire(soldier, *target);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/math/RandomNG.h"
@@ -56,7 +57,7 @@ float DrawRandomHalf(const wchar_t* who, std::int32_t id, const std::wstring& na
 std::int32_t DrawRandomInt(const wchar_t* who, std::int32_t id, const std::wstring& name, std::int32_t n) {
     std::wstring line = Head(who, id, name, L"RandomInt ");
     AppendInt(line, n);
-    math::RandomNG::AddHistory(line);
+    math::RandomNG::AddHistory(std::move(line));
     return math::RandomNG::Synchronous().Next(n);
 }
 

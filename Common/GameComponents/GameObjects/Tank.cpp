@@ -1,6 +1,8 @@
 #include "GameComponents/GameObjects/Tank.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "BaseComponents/math/Angles.h"
 #include "BaseComponents/math/Compare.h"
@@ -152,7 +154,7 @@ DrawnPlacement InterpolateDrawn(const Unit& unit, float t) {
 }
 
 bool ApplyRock(const Unit& unit, std::int32_t epochs, math::vec3& normal, float& elapsed) {
-    if (!IsDetailedDrawing() || unit.RockEpoch == 0 ||
+    if (unit.RockEpoch == 0 || !IsDetailedDrawing() ||
         !(static_cast<float>(unit.RockEpoch) + static_cast<float>(epochs) > static_cast<float>(unit.NextState().Epoch))) {
         return false;
     }
@@ -170,9 +172,29 @@ bool ApplyRock(const Unit& unit, std::int32_t epochs, math::vec3& normal, float&
     return true;
 }
 
+namespace {
+
+// Bit for bit, so that a signed zero or a NaN is composed anew.
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SameBits(const math::vec3& a, const math::vec3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+}  // namespace
+
 void SetDrawnMatrix(Unit& unit, const math::vec3& position, const math::vec3& normal, float angle) {
-    Transformation::Compose(unit.RenderMatrix, position, normal, angle);
-    unit.Model.State.World = unit.RenderMatrix;
+    Unit::ComposedPlacement& composed = unit.DrawnComposed;
+    if (!composed.Valid || !SameBits(composed.Angle, angle) || !SameBits(composed.Position, position) ||
+        !SameBits(composed.Normal, normal)) {
+        Transformation::Compose(composed.Matrix, position, normal, angle);
+        composed.Position = position;
+        composed.Normal = normal;
+        composed.Angle = angle;
+        composed.Valid = true;
+    }
+    unit.RenderMatrix = composed.Matrix;
+    unit.Model.State.World = composed.Matrix;
 }
 
 void FixHullPlacement(Unit& unit, const HullGround& ground) {

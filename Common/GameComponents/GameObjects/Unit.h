@@ -598,6 +598,16 @@ public:
     std::int32_t RockEpoch = 0;
     std::int32_t RockLocator = -1;
     float RockPower = 0.0f;
+    // The drawn placement SetDrawnMatrix composed last and the parts it was composed of: a
+    // vehicle standing still is drawn again between two epochs without composing it anew.
+    struct ComposedPlacement {
+        math::vec3 Position;
+        math::vec3 Normal;
+        float Angle = 0.0f;
+        bool Valid = false;
+        math::mat4x4 Matrix;
+    };
+    ComposedPlacement DrawnComposed;
     // One per desc entry; traces are null until started, exhausts made stopped.
     std::vector<partsys::ParticleSystemPtr> Traces;
     std::vector<partsys::ParticleSystemPtr> Exhausts;

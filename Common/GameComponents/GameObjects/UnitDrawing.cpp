@@ -23,9 +23,18 @@ void KeepAboveWater(math::mat4x4& matrix) {
     }
 }
 
+// Crew, passengers or a unit driving in or out: most units (every soldier) carry nothing, and
+// the frame's passes skip them at once.
+bool CarriesAnything(const Unit& unit) {
+    return !unit.Crew.IsEmpty() || !unit.Passengers.IsEmpty() || unit.AttachedUnit;
+}
+
 // The members at their locators and the unit driving in or out, each drawn by its own pass.
 void DrawCarried(Unit& unit, void (objects::Cargo::*atLocators)(const objects::Cargo::Places&),
                  void (GameObject::*draw)()) {
+    if (!CarriesAnything(unit)) {
+        return;
+    }
     const UnitDesc& desc = unit.GetUnitDesc();
     (unit.Crew.*atLocators)(desc.CrewDescriptors);
     (unit.Passengers.*atLocators)(desc.PassengersDescriptors);
@@ -37,8 +46,14 @@ void DrawCarried(Unit& unit, void (objects::Cargo::*atLocators)(const objects::C
 // After the unit's own animation step: its effects at their locators, then what it carries
 // animated at its drawn placement, rebuilt when the unit's was or when forced.
 void AnimateCarried(Unit& unit, bool force) {
-    unit.PlaceExhausts(unit.EffectsVisible());
-    unit.PlaceTraces(unit.EffectsVisible());
+    if (!unit.Exhausts.empty() || !unit.Traces.empty()) {
+        const bool effectsOn = unit.EffectsVisible();
+        unit.PlaceExhausts(effectsOn);
+        unit.PlaceTraces(effectsOn);
+    }
+    if (!CarriesAnything(unit)) {
+        return;
+    }
     const bool placed = force || (unit.Flags & (GameObject::PlacementChanged | GameObject::RenderPlacementStale)) != 0;
     const UnitDesc& desc = unit.GetUnitDesc();
     unit.Crew.UpdateAnimationAtLocators(unit.RenderMatrix, desc.CrewDescriptors, placed);
@@ -117,21 +132,26 @@ void Unit::InterpolateRenderTransformation(float t) {
 
 void Unit::InterpolateAt(float t, const math::mat4x4& carrier) {
     InterpolateRenderTransformation(t);
-    RenderMatrix = RenderMatrix * carrier;
+    math::MultiplyMatrix(RenderMatrix, RenderMatrix, carrier);
     Model.State.World = RenderMatrix;
 }
 
 void Unit::PlaceExhausts(bool effectsOn) {
     const std::vector<UnitDesc::ExhaustDescriptor>& entries = GetUnitDesc().Exhausts;
-    for (std::size_t i = 0; i < Exhausts.size() && i < entries.size(); ++i) {
-        // A model changed since the set-up may lack the locator: the effect stays where it is.
-        if (!Model.Model || !Model.IsValidLocator(entries[i].Locator)) {
+    const std::size_t count = std::min(Exhausts.size(), entries.size());
+    // A model changed since the set-up may lack the locator: the effect stays where it is.
+    if (count == 0 || !Model.Model) {
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!Model.IsValidLocator(entries[i].Locator)) {
             continue;
         }
         math::mat4x4 locator;
         Model.GetLocatorTransform(entries[i].Locator, locator);
-        Exhausts[i]->Transform = locator * RenderMatrix;
-        Exhausts[i]->SetEnabled(effectsOn);
+        partsys::ParticleSystem& exhaust = *Exhausts[i];
+        math::MultiplyMatrix(exhaust.Transform, locator, RenderMatrix);
+        exhaust.SetEnabled(effectsOn);
     }
 }
 

@@ -134,7 +134,8 @@ void Unit::ApplyGunMotion() {
 }
 
 void Unit::InterpolateGunMotion(float fraction) {
-    if (!Armament.Desc || !Model.Model) {
+    // Without a turret or stock bone (every soldier) nothing moves: the frame's pass asks each unit.
+    if ((TurretFrames.empty() && StockFrames.empty()) || !Armament.Desc || !Model.Model) {
         return;
     }
     const ArmamentDesc& desc = *Armament.Desc;

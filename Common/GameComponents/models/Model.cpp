@@ -343,14 +343,6 @@ void Model::Queue(ModelState& state, bool skipCached) const {
     }
 }
 
-void Model::RenderAll(ModelState& state) const {
-    Queue(state, false);
-}
-
-void Model::RenderNotCached(ModelState& state) const {
-    Queue(state, true);
-}
-
 void Model::ClearCachedFlags(ModelState& state) const {
     for (const std::unique_ptr<ModelEffectInstance>& instance : state.Effects) {
         if (instance && instance->Instanced) {

@@ -115,9 +115,9 @@ public:
     std::int32_t GetFrameGroupState(const ModelState& state, std::int32_t group) const;
 
     // Queues every subset with its effect instance.
-    void RenderAll(ModelState& state) const;
+    void RenderAll(ModelState& state) const { Queue(state, false); }
     // The same, leaving out the subsets the instancing batcher draws.
-    void RenderNotCached(ModelState& state) const;
+    void RenderNotCached(ModelState& state) const { Queue(state, true); }
     // Hands the changed object back to its own draw path.
     void ClearCachedFlags(ModelState& state) const;
     // Files every subset that can be drawn instanced with the batcher (one rigid bone that the

@@ -44,10 +44,6 @@ void ModelInstance::Assign(const ModelInstance& other) {
     }
 }
 
-void ModelInstance::UpdateBonesIfChanged() {
-    Model->UpdateBonesIfChanged(State);
-}
-
 namespace {
 
 ModelState::BoneTransformState* FindBoneState(ModelState& state, std::int32_t bone) {
@@ -255,14 +251,6 @@ bool ModelInstance::IntersectSphere(const math::vec4& sphere, std::vector<ZoneHi
     }
     Model->FindDamageZonesInSphere(hits, State, sphere);
     return !hits.empty();
-}
-
-void ModelInstance::Render() {
-    Model->RenderAll(State);
-}
-
-void ModelInstance::RenderNotCached() {
-    Model->RenderNotCached(State);
 }
 
 void ModelInstance::ClearCachedFlags() {

@@ -35,7 +35,12 @@ public:
     // The other's model, and its state when it has one.
     void Assign(const ModelInstance& other);
 
-    void UpdateBonesIfChanged();
+    // The bones' transforms rebuilt when some Local changed since the last rebuild.
+    void UpdateBonesIfChanged() {
+        if ((State.ChangedFlags & ModelState::BonesChanged) != 0) {
+            Model->UpdateBonesIfChanged(State);
+        }
+    }
     // Aiming overrides of one bone's Local; an id outside the bones does nothing.
     // Local := rotation x Local.
     void RotateBone(std::int32_t bone, const math::vec3& axis, float angle);
@@ -99,8 +104,8 @@ public:
     // sphere meets. True for a model without zones, else when a zone was met.
     bool IntersectSphere(const math::vec4& sphere, std::vector<ZoneHit>& hits) const;
 
-    void Render();
-    void RenderNotCached();
+    void Render() { Model->RenderAll(State); }
+    void RenderNotCached() { Model->RenderNotCached(State); }
     void ClearCachedFlags();
     void RegisterInstances(managers::InstancingManager& batcher);
     // Debug boxes of the active damage zones at World.
