@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BaseComponents/Exception.h"
@@ -90,7 +91,8 @@ private:
     poly::PolyContext m_descFolder;
     poly::PolyContext m_scriptFolder;
     Creators m_creators;
-    std::map<std::wstring, DescPtr> m_cache;
+    // Looked up by name only, never walked: the order of its entries is nobody's.
+    std::unordered_map<std::wstring, DescPtr> m_cache;
     std::map<std::wstring, std::wstring> m_scriptTexts;
     std::vector<DescLoadError> m_loadErrors;
     // The names whose files are being read, outermost first.
