@@ -107,6 +107,21 @@ public:
         TakeSorted(keyed, (*lease).spare);
     }
 
+    // As AssignKeyed, for finds already in the set's order: keys ascending, no key twice, no
+    // null (so no sort is needed).
+    template <class Range>
+    void AssignOrdered(const Range& found) {
+        ScratchLease lease;
+        std::vector<Found>& keyed = (*lease).keyed;
+        for (const auto& [key, p] : found) {
+            if constexpr (std::is_convertible_v<T*, const basic_counted*>) {
+                __builtin_prefetch(static_cast<const basic_counted*>(p), 1);
+            }
+            keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
+        }
+        Take(keyed, keyed.size());
+    }
+
     bool Contains(const T* p) const {
         return p != nullptr && FindInRun(LowerBound(Key(*p)), p) != npos;
     }
@@ -204,6 +219,11 @@ private:
                          keyed.begin() + static_cast<std::ptrdiff_t>(kept));
             run = end;
         }
+        Take(keyed, kept);
+    }
+
+    // The first `kept` of keyed, in the set's order, become the members.
+    void Take(const std::vector<Found>& keyed, std::size_t kept) {
         // A member found again at its own place keeps its reference untouched.
         const std::size_t overwritten = std::min(kept, m_items.size());
         for (std::size_t i = 0; i < kept; ++i) {

@@ -256,6 +256,45 @@ TEST_F(MapQuadTree, TheDiscWalkLeavesOutOnlySectorsBeyondTheRadius) {
 // Shapes that lie on an edge, a corner or off the map, that reach past it, and those that a NaN,
 // an infinity or a negative radius make strange: the leaves listed are still exactly those the
 // test accepts, the sectors' vertical ranges told apart too.
+// The rectangle of columns and rows a gathering takes is exactly what the walk visits: small
+// and large rectangles, at the map's edges and beyond, every leaf listed with its column and row.
+TEST_F(MapQuadTree, TheRectangleNearAnAreaHoldsTheLeavesTheWalkVisits) {
+    struct Case {
+        float x0, z0, x1, z1, reach;
+    };
+    // The walk itself is the tree's own.
+    struct OpenTree : map::ObjectQuadTree {
+        using quadtree::QuadTree<ObjectLeaf>::ForLeavesNear;
+    } tree;
+    tree.Build(kMap, 32.0f, ObjectLeaf());
+    const auto Index = [&tree](const ObjectLeaf* leaf) { return tree.LeafIndex(leaf); };
+    std::vector<std::int32_t> column(static_cast<std::size_t>(tree.LeafCount()), -1);
+    std::vector<std::int32_t> row(column.size(), -1);
+    tree.ForLeavesIn(tree.LeavesNear(-1e6f, -1e6f, 1e6f, 1e6f, 0.0f), [&](ObjectLeaf& leaf, std::int32_t x, std::int32_t z) {
+        column[static_cast<std::size_t>(Index(&leaf))] = x;
+        row[static_cast<std::size_t>(Index(&leaf))] = z;
+    });
+    ASSERT_EQ(std::count(column.begin(), column.end(), -1), 0);
+    for (const Case c : {Case{0, 0, 0, 0, 5}, Case{0, 0, 0, 0, 32}, Case{16, -16, 16, -16, 16}, Case{31.99f, 0, 32.01f, 0, 0}, Case{-100, -40, 100, 40, 62},
+                         Case{-512, -512, -500, -500, 0}, Case{500, 500, 600, 600, 30}, Case{-2000, 0, -1900, 0, 10},
+                         Case{0, 0, 0, 0, 700}, Case{10, 10, -10, -10, 0},
+                         Case{std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 3}}) {
+        std::vector<std::int32_t> walked;
+        tree.ForLeavesNear(c.x0, c.z0, c.x1, c.z1, c.reach, [&](ObjectLeaf& leaf) { walked.push_back(Index(&leaf)); });
+        std::sort(walked.begin(), walked.end());
+        const auto rectangle = tree.LeavesNear(c.x0, c.z0, c.x1, c.z1, c.reach);
+        std::vector<std::int32_t> listed;
+        tree.ForLeavesIn(rectangle, [&](ObjectLeaf& leaf, std::int32_t x, std::int32_t z) {
+            EXPECT_TRUE(rectangle.Contains(x, z));
+            EXPECT_EQ(column[static_cast<std::size_t>(Index(&leaf))], x);
+            EXPECT_EQ(row[static_cast<std::size_t>(Index(&leaf))], z);
+            listed.push_back(Index(&leaf));
+        });
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, walked) << c.x0 << ", " << c.z0 << " .. " << c.x1 << ", " << c.z1 << " reach " << c.reach;
+    }
+}
+
 TEST_F(MapQuadTree, CollectorsOfOddShapesListWhatTheirTestMeets) {
     tree.SetVerticalRange(tree.GetLeaf(100).Box, 50.0f, 60.0f);
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "GameComponents/map/GameMap.h"
@@ -116,6 +119,70 @@ TEST_F(MapSpheres, ObjectsOfTheTreeAndTheAerialListAreKeptByThePredicate) {
     EXPECT_EQ(Ids(found), (std::vector<std::int32_t>{2, 7, 12}));
     gameMap.CollectObjectsInSphere(math::vec4(0, 0, 0, 3), found, [](const map::MapObject&) { return false; });
     EXPECT_TRUE(found.Empty());
+}
+
+// The gathering answers every sphere whose sectors it holds exactly as the walk does: units of
+// all sizes across sector edges, some moved since they were filed, and objects of other kinds.
+TEST_F(MapSpheres, AGatheringAnswersAsTheWalkUntilTheTreeChangesOrASphereLeavesIt) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> across(-150.0f, 150.0f);
+    std::uniform_real_distribution<float> size(0.2f, 12.0f);
+    std::uniform_real_distribution<float> drift(-3.0f, 3.0f);
+    for (std::int32_t id = 1; id <= 300; ++id) {
+        const vec3 at(across(random), 0.0f, across(random));
+        if (id % 7 == 0) {
+            Object(id, 2, at);
+            continue;
+        }
+        common::counted_ptr<SphereUnit> unit(new SphereUnit(id, size(random)));
+        unit->LocalBounds = math::box(vec3(), vec3(unit->Radius, 1.0f, unit->Radius * 0.5f));
+        if (id % 13 == 0) {
+            // A sphere far wider than the sectors holding its unit reach.
+            unit->Radius = 45.0f;
+        }
+        unit->MoveTo(at);
+        unit->Cached = at + vec3(drift(random), 0.0f, drift(random));
+        Enter(unit);
+    }
+    map::UnitGathering gathering;
+    gameMap.GatherUnits(-60.0f, -20.0f, 60.0f, 20.0f, 30.0f, gathering);
+    std::vector<std::pair<std::int32_t, map::MapObject*>> found;
+    std::uniform_real_distribution<float> x(-60.0f, 60.0f);
+    std::uniform_real_distribution<float> z(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> radius(1.0f, 30.0f);
+    std::size_t finds = 0;
+    for (std::int32_t n = 0; n < 400; ++n) {
+        const vec3 centre(x(random), 0.0f, z(random));
+        const float r = radius(random);
+        map::ObjectSet walked;
+        gameMap.CollectUnitsInSphere(centre, r, walked);
+        ASSERT_TRUE(gameMap.GatheringCovers(gathering, centre, r));
+        ASSERT_TRUE(gameMap.CollectGatheredUnits(gathering, centre, r, found));
+        std::vector<std::int32_t> ids;
+        for (const auto& [id, unit] : found) {
+            EXPECT_EQ(unit->GetId(), id);
+            ids.push_back(id);
+        }
+        ASSERT_EQ(ids, Ids(walked)) << centre.x << ", " << centre.z << " r " << r;
+        finds += ids.size();
+    }
+    EXPECT_GT(finds, 2000u);
+    // A sphere beyond the gathered sectors, or wider than the gathering's, is left to the walk.
+    EXPECT_FALSE(gameMap.CollectGatheredUnits(gathering, vec3(150, 0, 0), 10.0f, found));
+    EXPECT_TRUE(found.empty());
+    EXPECT_FALSE(gameMap.GatheringCovers(gathering, vec3(60, 0, 20), 64.0f));
+    // Once a unit changes its sectors, nothing is answered until the units are gathered again.
+    const auto mover = Unit(400, vec3(0, 0, 0), 1.0f);
+    EXPECT_FALSE(gameMap.CollectGatheredUnits(gathering, vec3(0, 0, 0), 10.0f, found));
+    gameMap.GatherUnits(-60.0f, -20.0f, 60.0f, 20.0f, 30.0f, gathering);
+    ASSERT_TRUE(gameMap.CollectGatheredUnits(gathering, vec3(0, 0, 0), 10.0f, found));
+    EXPECT_NE(std::find(found.begin(), found.end(), std::make_pair(400, static_cast<map::MapObject*>(mover.get()))),
+              found.end());
+    // Two units of one id: their order is the walk's to tell.
+    Unit(400, vec3(2, 0, 0), 1.0f);
+    gameMap.GatherUnits(-60.0f, -20.0f, 60.0f, 20.0f, 30.0f, gathering);
+    EXPECT_FALSE(gameMap.GatheringCovers(gathering, vec3(0, 0, 0), 10.0f));
+    EXPECT_FALSE(gameMap.CollectGatheredUnits(gathering, vec3(0, 0, 0), 10.0f, found));
 }
 
 TEST_F(MapSpheres, ObjectsOtherThanUnitsStandAtTheirPositionAsPoints) {

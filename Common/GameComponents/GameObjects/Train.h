@@ -169,6 +169,10 @@ private:
     void RunHandler(std::int32_t state, float angle, float distance);
     // The look ahead of the car at the front of its chain in the direction it runs.
     bool IsRailAheadBlocked();
+    // RefreshNearbyUnits from the units the locomotive gathered around its train, gathered
+    // again first when they no longer answer for this car.
+    bool RefreshRailNeighbours();
+    void GatherAroundTrain();
     void FinishConnect(GameObjectCommand& command, std::int32_t status);
     // FindLocomotive's walk along the links.
     Train* WalkToLocomotive();
@@ -195,6 +199,8 @@ private:
     std::uint64_t LocomotiveFoundAt = 0;
     // The next placement's position moved and its inverse is not worked out yet.
     bool InverseDue = false;
+    // The locomotive's: the units around its cars, which they all collect theirs from.
+    map::UnitGathering Neighbourhood;
 };
 
 }  // namespace objects

@@ -14,6 +14,7 @@
 #include "BaseComponents/math/Compare.h"
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/Train.h"
+#include "GameComponents/map/GameMap.h"
 
 namespace objects {
 namespace {
@@ -33,6 +34,7 @@ constexpr float kSlowDownFactor = 5.0f;
 bool Small(float value) { return math::IsZero(value, math::Epsilon); }
 
 Train* AsTrain(const map::MapObjectPtr& object) { return TrainOrNull(static_cast<GameObject*>(object.get())); }
+Train* AsTrain(const UnitPtr& unit) { return TrainOrNull(unit.get()); }
 
 }  // namespace
 
@@ -333,7 +335,7 @@ void Train::UpdateMovement(float /*angle*/, float distance) {
 void Train::OnPathBlocked(float /*angle*/, float /*distance*/) {
     // A standing car collects no contacts: the units near it are collected here, so that one
     // gone from the map no longer blocks it.
-    RefreshNearbyUnits();
+    RefreshRailNeighbours();
     if (!CheckPathBlocked(false)) {
         StartRailMove();
     }
@@ -426,8 +428,42 @@ bool Train::IsRailAheadBlocked() {
 
 // ---- Contacts ----------------------------------------------------------------------------------
 
+bool Train::RefreshRailNeighbours() {
+    Train* locomotive = FindLocomotive();
+    if (locomotive == nullptr || !IsNeighbourRefreshDue()) {
+        return RefreshNearbyUnits();
+    }
+    if (!map::GameMap::Instance().GatheringCovers(locomotive->Neighbourhood, CachedPosition, GetNeighbourRadius())) {
+        locomotive->GatherAroundTrain();
+    }
+    return RefreshNearbyUnits(&locomotive->Neighbourhood);
+}
+
+// Around every car where it stands, a car's length farther on every side, so that the cars
+// still find theirs there in the epochs after, while no unit changes its sectors.
+void Train::GatherAroundTrain() {
+    Train* head = this;
+    while (Train* parent = AsTrain(head->Parent)) {
+        head = parent;
+    }
+    math::vec3 low = head->NextStateRecord.Transformation.GetPosition();
+    math::vec3 high = low;
+    float radius = 0.0f;
+    float length = 0.0f;
+    for (Train* car = head; car != nullptr; car = AsTrain(car->Child)) {
+        for (const math::vec3& p : {car->NextStateRecord.Transformation.GetPosition(), car->CachedPosition}) {
+            low = math::vec3(std::min(low.x, p.x), 0.0f, std::min(low.z, p.z));
+            high = math::vec3(std::max(high.x, p.x), 0.0f, std::max(high.z, p.z));
+        }
+        radius = std::max(radius, car->GetNeighbourRadius());
+        length = std::max(length, 2.0f * car->GetRadius());
+    }
+    map::GameMap::Instance().GatherUnits(low.x - length, low.z - length, high.x + length, high.z + length, radius,
+                                         Neighbourhood);
+}
+
 void Train::CheckCollisions() {
-    if (!RefreshNearbyUnits()) {
+    if (!RefreshRailNeighbours()) {
         return;
     }
     Train* locomotive = FindLocomotive();

@@ -28,6 +28,7 @@
 #include "GameComponents/map/MapObject.h"
 #include "GameComponents/map/Path.h"
 #include "GameComponents/map/PathUnit.h"
+#include "GameComponents/map/UnitGathering.h"
 #include "GameComponents/partsys/ParticleSystem.h"
 
 namespace objects {
@@ -795,8 +796,12 @@ public:
     bool CanStepAvoidingUnits(const map::CellPtr& from, const map::CellPtr& to, map::GameMap* gameMap,
                               map::GridMap& grid) override;
 
-    // Obstacles: true when the set was due and rebuilt.
-    bool RefreshNearbyUnits();
+    // Obstacles: true when the set was due and rebuilt. Given a gathering of the units around,
+    // the set is taken from it where it answers for the unit's sphere (the same set).
+    bool RefreshNearbyUnits(const map::UnitGathering* gathering = nullptr);
+    bool IsNeighbourRefreshDue() const { return NextUnitState().Epoch >= NeighbourRefreshEpoch; }
+    // The radius of the sphere the set of nearby units is collected in.
+    float GetNeighbourRadius() const;
     bool RefreshNearbyObjects();
     // True when units block the next points of the path; a blocked unit that is not forced
     // and may drive around them plans anew instead.

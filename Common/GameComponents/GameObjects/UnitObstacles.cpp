@@ -62,30 +62,49 @@ bool CollisionFilter::Accepts(const map::MapObject& object) const {
            kind == GameObject::KindTree;
 }
 
-bool Unit::RefreshNearbyUnits() {
-    const UnitDesc& desc = GetUnitDesc();
-    const std::int32_t epoch = NextUnitState().Epoch;
-    if (epoch < NeighbourRefreshEpoch) {
-        return false;
-    }
-    NeighbourRefreshEpoch = epoch + desc.TuningValue6;  // NeighbourRefreshPeriod
-    map::GameMap& gameMap = map::GameMap::Instance();
+float Unit::GetNeighbourRadius() const {
+    const map::GameMap& gameMap = map::GameMap::Instance();
     const float factor = (Flags & Water) != 0 ? 60.0f : (Flags & Soldier) != 0 ? 4.0f : 6.0f;
     const float cellSize = static_cast<float>(gameMap.Paths.MapSize > 0 ? gameMap.Paths.Grid.CellSize : 0);
-    const float r = std::min(factor * std::max(cellSize, Radius), kRefreshRadiusLimit);
-    gameMap.CollectUnitsInSphere(CachedPosition, r, NearbyUnits);
+    return std::min(factor * std::max(cellSize, Radius), kRefreshRadiusLimit);
+}
+
+bool Unit::RefreshNearbyUnits(const map::UnitGathering* gathering) {
+    if (!IsNeighbourRefreshDue()) {
+        return false;
+    }
+    NeighbourRefreshEpoch = NextUnitState().Epoch + GetUnitDesc().TuningValue6;  // NeighbourRefreshPeriod
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const float r = GetNeighbourRadius();
+    // Units already overlapping this one, and those heading for it, are never obstacles.
+    const auto drops = [this](const map::MapObject* object) {
+        const Unit* other = UnitOrNull(object);
+        return other == nullptr || other == this || other == Child.get() || other == Parent.get() ||
+               other == InteractionTarget.get() || other->InteractionTarget.get() == this ||
+               math::DistanceSq(other->CachedPosition, CachedPosition) <= Radius * Radius;
+    };
     static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
-    static thread_local std::vector<map::MapObject*> dropped;
     kept.clear();
+    if (gathering != nullptr) {
+        static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> found;
+        if (gameMap.CollectGatheredUnits(*gathering, CachedPosition, r, found)) {
+            // In the set's order already, each unit once: what the query's set keeps, kept.
+            for (const auto& entry : found) {
+                if (!drops(entry.second)) {
+                    kept.push_back(entry);
+                }
+            }
+            NearbyUnits.AssignOrdered(kept);
+            return true;
+        }
+    }
+    gameMap.CollectUnitsInSphere(CachedPosition, r, NearbyUnits);
+    static thread_local std::vector<map::MapObject*> dropped;
     dropped.clear();
     bool repeatedIds = false;
     for (const map::MapObjectPtr& object : NearbyUnits) {
         repeatedIds = repeatedIds || (!kept.empty() && kept.back().first == object->GetId());
-        const Unit* other = UnitOrNull(object.get());
-        // Units already overlapping this one, and those heading for it, are never obstacles.
-        if (other == nullptr || other == this || other == Child.get() || other == Parent.get() ||
-            other == InteractionTarget.get() || other->InteractionTarget.get() == this ||
-            math::DistanceSq(other->CachedPosition, CachedPosition) <= Radius * Radius) {
+        if (drops(object.get())) {
             dropped.push_back(object.get());
             continue;
         }

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/GrowArray.h"
@@ -48,6 +49,7 @@
 #include "GameComponents/map/MapObject.h"
 #include "GameComponents/map/ObjectBuckets.h"
 #include "GameComponents/map/ObjectQuadTree.h"
+#include "GameComponents/map/UnitGathering.h"
 #include "GameComponents/map/QuadTree.h"
 #include "GameComponents/map/TerrainLayerContainer.h"
 #include "GameComponents/map/TerrainMap.h"
@@ -165,6 +167,16 @@ public:
     // (GetCachedPosition, GetRadius) meet the sphere, within math::Epsilon on the squared
     // distance.
     void CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out);
+    // Gathers the units of the sectors that CollectUnitsInSphere walks for spheres of `radius`
+    // centred anywhere in the rectangle x0..x1, z0..z1.
+    void GatherUnits(float x0, float z0, float x1, float z1, float radius, UnitGathering& out);
+    // What CollectUnitsInSphere(centre, radius, ...) would put in its set, as (id, unit) in the
+    // set's order, when the gathering holds every sector that query walks and the tree has not
+    // changed since; false otherwise, `found` emptied either way.
+    bool CollectGatheredUnits(const UnitGathering& gathering, const math::vec3& centre, float radius,
+                              std::vector<std::pair<std::int32_t, MapObject*>>& found) const;
+    // Whether CollectGatheredUnits answers for that sphere.
+    bool GatheringCovers(const UnitGathering& gathering, const math::vec3& centre, float radius) const;
     // The objects of the tree and of the aerial list whose bounds the sphere (centre x, y, z,
     // radius w) meets, as CollectObjectsInRadius finds them, that `keep` answers true for.
     void CollectObjectsInSphere(const math::vec4& sphere, ObjectSet& out,

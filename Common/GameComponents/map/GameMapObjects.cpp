@@ -257,6 +257,7 @@ void GameMap::InsertPendingObject(const MapObjectPtr& object) {
 // ---- Sectors ----------------------------------------------------------------------------------
 
 void GameMap::PlaceInTree(const MapObjectPtr& object, const PlacedObject& placement) {
+    ObjectTree.NoteChange();
     Scratch<LeafArray> leaves;
     ObjectTree.CollectLeavesInBox(ColumnBox(placement.Box.World), *leaves);
     for (ObjectLeaf* leaf : *leaves) {
@@ -273,6 +274,7 @@ void GameMap::InsertIntoTree(const MapObjectPtr& object, const ObjectState& stat
 }
 
 void GameMap::RemoveFromTree(const MapObjectPtr& object) {
+    ObjectTree.NoteChange();
     const math::box column = ColumnBox(WorldBox(*object, object->CurrentState()));
     Scratch<LeafArray> leaves;
     ObjectTree.CollectLeavesInBox(column, *leaves);

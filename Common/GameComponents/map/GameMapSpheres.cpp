@@ -2,6 +2,8 @@
 // unit may run into or a blast reaches. Sectors are walked as every other query of the map walks
 // them, so every peer finds the same objects in the same order.
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,12 @@ namespace {
 // unit of up to this radius standing in a sector the sphere misses is still found.
 constexpr float kUnitReach = ObjectQuadTree::SectorSize;
 
+// The unit's own sphere meets the query's.
+[[gnu::always_inline]] inline bool UnitMeets(const math::vec3& centre, float radius, const MapObject& unit) {
+    const float reach = radius + unit.GetRadius();
+    return math::DistanceSq(centre, unit.GetCachedPosition()) <= reach * reach + math::Epsilon;
+}
+
 }  // namespace
 
 void GameMap::CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out) {
@@ -27,13 +35,79 @@ void GameMap::CollectUnitsInSphere(const math::vec3& centre, float radius, Objec
             const std::int32_t end = leaf.Objects.KindStart[1];
             for (std::int32_t i = leaf.Objects.KindStart[0]; i < end; ++i) {
                 MapObject* unit = leaf.Objects.ByKind[static_cast<std::size_t>(i)];
-                const float reach = radius + unit->GetRadius();
-                if (math::DistanceSq(centre, unit->GetCachedPosition()) <= reach * reach + math::Epsilon) {
+                if (UnitMeets(centre, radius, *unit)) {
                     add(leaf.PlacedBoxes[static_cast<std::size_t>(i)].Id, unit);
                 }
             }
         });
     });
+}
+
+// The sectors are those CollectUnitsInSphere walks: its sphere's, as ForOccupiedLeaves takes
+// them, for every centre of the rectangle.
+void GameMap::GatherUnits(float x0, float z0, float x1, float z1, float radius, UnitGathering& out) {
+    out.Entries.clear();
+    out.SharedIds = false;
+    out.Revision = ObjectTree.GetRevision();
+    out.Sectors = ObjectTree.LeavesNear(x0, z0, x1, z1, radius + kUnitReach);
+    if (out.Sectors.X0 > out.Sectors.X1 || out.Sectors.Z0 > out.Sectors.Z1) {
+        return;
+    }
+    ObjectTree.ForLeavesIn(out.Sectors, [&out](const ObjectLeaf& leaf, std::int32_t column, std::int32_t row) {
+        const std::int32_t end = leaf.Objects.KindStart[1];
+        for (std::int32_t i = leaf.Objects.KindStart[0]; i < end; ++i) {
+            out.Entries.push_back(UnitGathering::Entry{leaf.PlacedBoxes[static_cast<std::size_t>(i)].Id, column, row,
+                                                       leaf.Objects.ByKind[static_cast<std::size_t>(i)]});
+        }
+    });
+    // Units are only grouped by their addresses: where two share an id the gathering answers
+    // nothing, so no order depends on them.
+    std::sort(out.Entries.begin(), out.Entries.end(), [](const UnitGathering::Entry& a, const UnitGathering::Entry& b) {
+        if (a.Id != b.Id) {
+            return a.Id < b.Id;
+        }
+        if (a.Unit != b.Unit) {
+            return std::less<MapObject*>()(a.Unit, b.Unit);
+        }
+        return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column;
+    });
+    for (std::size_t i = 1; i < out.Entries.size() && !out.SharedIds; ++i) {
+        out.SharedIds = out.Entries[i].Id == out.Entries[i - 1].Id && out.Entries[i].Unit != out.Entries[i - 1].Unit;
+    }
+}
+
+bool GameMap::GatheringCovers(const UnitGathering& gathering, const math::vec3& centre, float radius) const {
+    return gathering.Revision != 0 && gathering.Revision == ObjectTree.GetRevision() && !gathering.SharedIds &&
+           gathering.Sectors.Contains(ObjectTree.LeavesNear(centre.x, centre.z, centre.x, centre.z, radius + kUnitReach));
+}
+
+bool GameMap::CollectGatheredUnits(const UnitGathering& gathering, const math::vec3& centre, float radius,
+                                   std::vector<std::pair<std::int32_t, MapObject*>>& found) const {
+    found.clear();
+    if (gathering.Revision == 0 || gathering.Revision != ObjectTree.GetRevision() || gathering.SharedIds) {
+        return false;
+    }
+    const ObjectQuadTree::LeafRectangle within =
+        ObjectTree.LeavesNear(centre.x, centre.z, centre.x, centre.z, radius + kUnitReach);
+    if (!gathering.Sectors.Contains(within)) {
+        return false;
+    }
+    // A unit is found when a sector the query walks holds it and its sphere meets the query's;
+    // the ids ascend, each unit once, as the set orders them.
+    const std::vector<UnitGathering::Entry>& entries = gathering.Entries;
+    for (std::size_t i = 0; i < entries.size();) {
+        MapObject* unit = entries[i].Unit;
+        bool walked = false;
+        std::size_t end = i;
+        for (; end < entries.size() && entries[end].Unit == unit; ++end) {
+            walked = walked || within.Contains(entries[end].Column, entries[end].Row);
+        }
+        if (walked && UnitMeets(centre, radius, *unit)) {
+            found.emplace_back(entries[i].Id, unit);
+        }
+        i = end;
+    }
+    return true;
 }
 
 void GameMap::CollectObjectsInSphere(const math::vec4& sphere, ObjectSet& out,

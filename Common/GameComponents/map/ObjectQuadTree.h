@@ -2,6 +2,8 @@
 // The object tree: the map's sectors, 32 x 32 map units each, with the objects standing in
 // them.
 
+#include <cstdint>
+
 #include "BaseComponents/GrowArray.h"
 #include "BaseComponents/math/Vector.h"
 #include "GameComponents/map/ObjectLeaf.h"
@@ -13,6 +15,20 @@ class ObjectQuadTree : public quadtree::QuadTree<ObjectLeaf> {
 public:
     // The side of a sector.
     static constexpr float SectorSize = 32.0f;
+
+    // Built or cleared as the base does, with a new revision.
+    void Build(const math::box& root, float leafSize, const ObjectLeaf& prototype) {
+        NoteChange();
+        QuadTree::Build(root, leafSize, prototype);
+    }
+    void Clear() {
+        NoteChange();
+        QuadTree::Clear();
+    }
+    // Which sectors hold which objects changes only with a new revision: a number no tree of
+    // this run has had before.
+    std::uint64_t GetRevision() const { return m_revision; }
+    void NoteChange() { m_revision = ++RevisionCount(); }
 
     // The sectors a sphere (centre x, y, z, radius w) touches, in leaf order.
     void CollectLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out);
@@ -35,6 +51,13 @@ public:
 
 private:
     static constexpr std::size_t kLeafBatch = 32;
+
+    std::uint64_t m_revision = 0;
+
+    static std::uint64_t& RevisionCount() {
+        static std::uint64_t count = 0;
+        return count;
+    }
 
     // The sectors `walk(take)` gives `take` are listed a batch at a time and their records, then
     // their boxes, fetched together, rather than each after the one before; those holding

@@ -342,18 +342,66 @@ protected:
         VisitNear<true>(x, z, x, z, reach, visit);
     }
 
-private:
-    // Columns (x) and rows (z) of leaves, counted from the low side.
+public:
+    // Columns (x) and rows (z) of leaves, counted from the low side; none when X0 > X1 or
+    // Z0 > Z1.
     struct LeafRectangle {
         std::int32_t X0, X1, Z0, Z1;
+
+        bool Contains(std::int32_t x, std::int32_t z) const { return X0 <= x && x <= X1 && Z0 <= z && z <= Z1; }
+        bool Contains(const LeafRectangle& other) const {
+            return other.X0 > other.X1 || other.Z0 > other.Z1 ||
+                   (X0 <= other.X0 && other.X1 <= X1 && Z0 <= other.Z0 && other.Z1 <= Z1);
+        }
     };
+
+    // The columns and rows of the leaves ForLeavesNear(x0, z0, x1, z1, reach) visits: every
+    // leaf of this rectangle, none outside it.
+    LeafRectangle LeavesNear(float x0, float z0, float x1, float z1, float reach) const {
+        if (m_leaves.empty()) {
+            return LeafRectangle{0, -1, 0, -1};
+        }
+        const float widen = Widening(x0, z0, x1, z1, reach);
+        return Spanned(x0 - widen, z0 - widen, x1 + widen, z1 + widen);
+    }
+    // Visits every leaf of the rectangle (which must lie on the tree) with its column and row,
+    // row after row.
+    template <class Visit>
+    void ForLeavesIn(const LeafRectangle& within, const Visit& visit) {
+        for (std::int32_t z = within.Z0; z <= within.Z1; ++z) {
+            const std::uint64_t row = RowBits(z);
+            for (std::int32_t x = within.X0; x <= within.X1; ++x) {
+                visit(m_leaves[static_cast<std::size_t>(ColumnBits(x) ^ row)], x, z);
+            }
+        }
+    }
+
+private:
+    // How far past reach a rectangle is widened: the slack covers the rounding of the leaves'
+    // boxes against their edges and the test's own.
+    [[gnu::always_inline]] float Widening(float x0, float z0, float x1, float z1, float reach) const {
+        const math::box& root = RootBox();
+        const float scale = std::max({std::fabs(x0), std::fabs(x1), std::fabs(z0), std::fabs(z1)}) +
+                            std::fabs(reach) + std::fabs(root.Origin.x) + std::fabs(root.Origin.z) +
+                            root.Size.x + root.Size.z;
+        return reach + 2.0f * math::Epsilon + 1e-5f * scale;
+    }
+    // The leaves whose squares span the widened rectangle (all of them when it is unordered).
+    [[gnu::always_inline]] LeafRectangle Spanned(float x0, float z0, float x1, float z1) const {
+        const bool ordered = x0 <= x1 && z0 <= z1;
+        return LeafRectangle{ordered ? FirstSpanning(m_columnEdges, x0) : 0,
+                             ordered ? LastSpanning(m_columnEdges, x1) : LeafSide() - 1,
+                             ordered ? FirstSpanning(m_rowEdges, z0) : 0,
+                             ordered ? LastSpanning(m_rowEdges, z1) : LeafSide() - 1};
+    }
 
     template <bool Round, class Visit>
     void VisitNear(float x0, float z0, float x1, float z1, float reach, const Visit& visit) {
         if (m_leaves.empty()) {
             return;
         }
-        // The slack covers the rounding of the leaves' boxes against their edges and the test's own.
+        // As Widening and Spanned reckon them, written out here: the walk is measurably slower
+        // when its compiler is left to inline them.
         const math::box& root = RootBox();
         const float scale = std::max({std::fabs(x0), std::fabs(x1), std::fabs(z0), std::fabs(z1)}) +
                             std::fabs(reach) + std::fabs(root.Origin.x) + std::fabs(root.Origin.z) +
