@@ -3,9 +3,12 @@
 // the motion step of every car, in id order) from a standing start toward the rail's far end.
 // The figure is the motion step alone (UpdateMotion of every car, timed epoch by epoch) against a
 // plain loop advancing 20 points along the same polyline by the distances the locomotive ran in
-// those epochs (flat arrays, no virtual calls); the whole epoch's ratio is printed beside it.
+// those epochs (flat arrays, no virtual calls); the whole epoch's ratio is printed beside it, and
+// the step's ratio to the same loop that also turns and tilts each cursor along the rail and
+// composes its placement as the map composes every unit's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -15,10 +18,12 @@
 #include <utility>
 #include <vector>
 
+#include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Train.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/ObjectTransform.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"
 
@@ -194,9 +199,77 @@ void BM_BaselinePolylineCursors(benchmark::State& state) {
     benchmark::DoNotOptimize(x);
 }
 
+// The same cursors, each also turned and tilted along the rail as a car is every epoch it runs:
+// its heading eased between the points' headings by how far it has come, its up vector across
+// the rail's direction and the side, and its placement composed from them with its inverse, as
+// every unit's placement is. This is the least the specified step does besides the advance; the
+// motion step's ratio to it is printed for information.
+void BM_BaselineOrientedCursors(benchmark::State& state) {
+    World& world = TheWorld();
+    const std::vector<math::vec3>& rail = world.rail;
+    std::vector<float> headings(rail.size());
+    for (std::size_t i = 0; i < rail.size(); ++i) {
+        const math::vec3& a = rail[i == 0 ? 0 : i - 1];
+        const math::vec3& b = rail[std::min(i + 1, rail.size() - 1)];
+        headings[i] = std::atan2(b.z - a.z, b.x - a.x);
+    }
+    struct Cursor {
+        std::int32_t next;
+        math::vec3 position;
+        map::ObjectTransform placement;
+    };
+    std::vector<Cursor> start;
+    world.Build();
+    for (const objects::TrainPtr& car : world.cars) {
+        start.push_back({car->CurrentState().NextPoint, car->CurrentState().Transformation.GetPosition(),
+                         car->CurrentState().Transformation});
+    }
+    world.Clear();
+    float x = 0.0f;
+    for (auto _ : state) {
+        std::vector<Cursor> cursors = start;
+        for (std::int32_t e = 0; e < kEpochs; ++e) {
+            const float s = world.distances[static_cast<std::size_t>(e)];
+            if (s <= 0.0f) {
+                continue;
+            }
+            for (Cursor& cursor : cursors) {
+                float c = s;
+                math::vec3 p = cursor.position;
+                float r = math::Distance(rail[cursor.next], p);
+                while (r < c && cursor.next + 1 < kPoints) {
+                    c -= r;
+                    p = rail[cursor.next];
+                    ++cursor.next;
+                    r = math::Distance(rail[cursor.next], p);
+                }
+                const math::vec3 toward = rail[cursor.next] - p;
+                const float length = toward.Length();
+                cursor.position = length > 0.0f ? p + toward * (std::fmin(c, length) / length) : p;
+                const std::int32_t n = cursor.next;
+                const math::vec3 segment = rail[n] - rail[n - 1];
+                const float span = std::sqrt(segment.x * segment.x + segment.z * segment.z);
+                const math::vec3 left = rail[n] - cursor.position;
+                const float t = span > 0.0f ? std::sqrt(left.x * left.x + left.z * left.z) / span : 0.0f;
+                const float a = headings[static_cast<std::size_t>(n)];
+                const float yaw = math::Pi - (a + (headings[static_cast<std::size_t>(n - 1)] - a) * t);
+                const math::vec3 side(-std::sin(yaw), 0.0f, -std::cos(yaw));
+                math::vec3 up = math::Normalize(math::Cross(segment, side));
+                if (up.y < 0.0f) {
+                    up = up * -1.0f;
+                }
+                cursor.placement.Set(cursor.position, up, yaw);
+            }
+        }
+        x += cursors.front().placement.Matrix.m[3][0];
+    }
+    benchmark::DoNotOptimize(x);
+}
+
 BENCHMARK(BM_TrainOf20Cars1000Epochs)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TrainUpdateMotion)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_BaselinePolylineCursors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineOrientedCursors)->Unit(benchmark::kMillisecond);
 
 // The figure is the motion step's: its manual (wall) time over the baseline's wall time,
 // printed after the table; the whole epoch's CPU-time ratio is printed for information.
@@ -223,10 +296,19 @@ public:
             (step->second.first / step->second.second) / (baseline->second.first / baseline->second.second);
         std::printf("ratio %s / %s = %.3f (wall times; target <= %.2f)%s\n", kStep, kBaseline, value, kTarget,
                     value <= kTarget ? "" : "  OVER TARGET");
+        const auto oriented = m_real.find(kOriented);
+        if (oriented != m_real.end()) {
+            const double mean = oriented->second.first / oriented->second.second;
+            std::printf("ratio %s / %s = %.3f (wall times)\n", kStep, kOriented,
+                        (step->second.first / step->second.second) / mean);
+            std::printf("ratio %s / %s = %.3f (wall times)\n", kOriented, kBaseline,
+                        mean / (baseline->second.first / baseline->second.second));
+        }
     }
 
     static constexpr const char* kStep = "BM_TrainUpdateMotion/iterations:10/manual_time";
     static constexpr const char* kBaseline = "BM_BaselinePolylineCursors";
+    static constexpr const char* kOriented = "BM_BaselineOrientedCursors";
     static constexpr double kTarget = 4.0;
 
 private:
