@@ -97,6 +97,13 @@ public:
     // order. What `fill` calls may assign other sets, of this type too.
     template <class Fill>
     void AssignFound(const Fill& fill) {
+        AssignFoundTied(fill);
+    }
+    // As AssignFound; true when distinct objects of one key were found, whose order in the set
+    // is the order in which the query met them (a query that met them in another order than its
+    // own asks again in its own).
+    template <class Fill>
+    bool AssignFoundTied(const Fill& fill) {
         ScratchLease lease;
         std::vector<Found>& keyed = (*lease).keyed;
         fill([&keyed](KeyType key, T* p) {
@@ -104,7 +111,7 @@ public:
                 keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
             }
         });
-        TakeSorted(keyed, (*lease).spare);
+        return TakeSorted(keyed, (*lease).spare);
     }
 
     // As AssignKeyed, for finds already in the set's order: keys ascending, no key twice, no
@@ -186,7 +193,8 @@ private:
     // The new members are referenced before the old ones are released, so that an object the
     // set alone kept alive survives being assigned again; the members are then written over the
     // old ones in place.
-    void TakeSorted(std::vector<Found>& keyed, std::vector<Found>& spare) {
+    // True when a key kept distinct objects.
+    bool TakeSorted(std::vector<Found>& keyed, std::vector<Found>& spare) {
         // The counts the new references go to, fetched while the sort runs.
         if constexpr (std::is_convertible_v<T*, const basic_counted*>) {
             for (const Found& found : keyed) {
@@ -196,6 +204,7 @@ private:
         SortByKeyThenOrder(keyed, spare);
         // Each run of equal keys without repeats, last appearance first, compacted in place.
         std::size_t kept = 0;
+        bool tied = false;
         for (std::size_t run = 0; run < keyed.size();) {
             std::size_t end = run + 1;
             while (end < keyed.size() && !(keyed[run].key < keyed[end].key)) {
@@ -215,11 +224,13 @@ private:
                     keyed[kept++] = keyed[i];
                 }
             }
+            tied = tied || kept - first > 1;
             std::reverse(keyed.begin() + static_cast<std::ptrdiff_t>(first),
                          keyed.begin() + static_cast<std::ptrdiff_t>(kept));
             run = end;
         }
         Take(keyed, kept);
+        return tied;
     }
 
     // The first `kept` of keyed, in the set's order, become the members.

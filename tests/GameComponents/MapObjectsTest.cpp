@@ -632,6 +632,40 @@ TEST_F(MapObjects, RadiusSearchesOfNoneOneAndManyObjectsAreInIdOrderOnce) {
     EXPECT_EQ(ids(cell), shaping);
 }
 
+// Distinct objects of one id keep, in a radius query's set, the reverse of the order the walk in
+// sector order meets them, whatever order the query visits its sectors in first.
+TEST_F(MapObjects, ObjectsSharingAnIdAreOrderedAsTheSectorWalkMeetsThem) {
+    std::vector<MapObjectPtr> objects;
+    std::vector<std::pair<std::int32_t, map::MapObject*>> sharing;
+    for (std::int32_t row = 0; row < 3; ++row) {
+        for (std::int32_t column = 0; column < 3; ++column) {
+            const vec3 at(16.0f + 32.0f * static_cast<float>(column - 1), 0.0f, 16.0f + 32.0f * static_cast<float>(row - 1));
+            objects.push_back(Make(5, 2, at));
+            common::GrowArray<map::ObjectLeaf> leaves;
+            gameMap.ObjectTree.CollectLeavesInBox(math::box(at, vec3(0.1f, 0.1f, 0.1f)), leaves);
+            ASSERT_EQ(leaves.Size(), 1u);
+            sharing.emplace_back(gameMap.ObjectTree.LeafIndex(leaves[0]), objects.back().get());
+            objects.push_back(Make(10 + 3 * row + column, 2, at + vec3(3, 0, 3)));
+        }
+    }
+    gameMap.PlaceAllObjects(objects);
+    std::sort(sharing.begin(), sharing.end());
+    std::vector<map::MapObject*> expected;
+    for (auto it = sharing.rbegin(); it != sharing.rend(); ++it) {
+        expected.push_back(it->second);
+    }
+    map::ObjectSet found;
+    gameMap.CollectObjectsInRadius(math::vec4(16, 0, 16, 60), found, 2, 2);
+    ASSERT_EQ(found.Size(), 18u);
+    std::vector<map::MapObject*> fives;
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(found[i]->GetId(), 5);
+        fives.push_back(found[i].get());
+    }
+    EXPECT_EQ(fives, expected);
+    EXPECT_EQ(found[9]->GetId(), 10);
+}
+
 // The objects' own answers to a shot, asked of every object of the sectors the shot crosses:
 // what TraceRay answers without a shooter.
 MapObjectPtr ShotAskingEveryObject(GameMap& gameMap, const vec3& start, vec3& end) {

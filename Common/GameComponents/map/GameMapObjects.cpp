@@ -9,6 +9,7 @@
 #include <deque>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -588,8 +589,8 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
     const float scale = LargestMagnitude(centre) + std::fabs(sphere.w);
     // Only the sectors' copies and the aerial objects' own placements are read: nothing the
     // walk asks queries the map.
-    out.AssignFound([&](const auto& add) {
-        ObjectTree.ForOccupiedLeavesAround(sphere, [&](const ObjectLeaf& leaf) {
+    const auto fill = [&](const auto& add, auto inSectorOrder) {
+        const auto visitLeaf = [&](const ObjectLeaf& leaf) {
             // Held here, so that they stay in registers while the finds are stored.
             const math::vec4 ball = sphere;
             const math::vec3 point = centre;
@@ -610,7 +611,12 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
                     add(placed.Id, object);
                 }
             }
-        });
+        };
+        if constexpr (decltype(inSectorOrder)::value) {
+            ObjectTree.ForOccupiedLeavesAround(sphere, visitLeaf);
+        } else {
+            ObjectTree.ForOccupiedLeavesAroundInAnyOrder(sphere, visitLeaf);
+        }
         const auto [from, to] = GlobalObjects.KindRun(first, last);
         for (std::size_t i = from; i < to; ++i) {
             MapObject* object = GlobalObjects.ByKind[i];
@@ -620,7 +626,12 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
                 add(object->GetId(), object);
             }
         }
-    });
+    };
+    // The set orders by id alone, but for distinct objects of one id, which it keeps in the
+    // order the walk met them: only then are the sectors walked again in their own order.
+    if (out.AssignFoundTied([&](const auto& add) { fill(add, std::false_type()); })) {
+        out.AssignFound([&](const auto& add) { fill(add, std::true_type()); });
+    }
 }
 
 // ---- For the patch loader ---------------------------------------------------------------------

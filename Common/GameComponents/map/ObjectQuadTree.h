@@ -46,6 +46,11 @@ public:
     void ForOccupiedLeavesAround(const math::vec4& sphere, const Visit& visit) {
         VisitBatched(visit, [&](const auto& take) { ForLeavesAround(sphere.x, sphere.z, sphere.w, take); });
     }
+    // The same sectors in no set order.
+    template <class Visit>
+    void ForOccupiedLeavesAroundInAnyOrder(const math::vec4& sphere, const Visit& visit) {
+        VisitBatched(visit, [&](const auto& take) { ForLeavesAroundInAnyOrder(sphere.x, sphere.z, sphere.w, take); });
+    }
     // The sectors holding objects that the segment crosses, in leaf order.
     void CollectOccupiedLeavesOnSegment(const math::segment& segment, common::GrowArray<ObjectLeaf>& out);
 

@@ -341,6 +341,12 @@ protected:
     void ForLeavesAround(float x, float z, float reach, const Visit& visit) {
         VisitNear<true>(x, z, x, z, reach, visit);
     }
+    // The same leaves as ForLeavesAround, in no set order: for a query whose answer does not
+    // depend on the order it meets them in.
+    template <class Visit>
+    void ForLeavesAroundInAnyOrder(float x, float z, float reach, const Visit& visit) {
+        VisitNear<true, false>(x, z, x, z, reach, visit);
+    }
 
 public:
     // Columns (x) and rows (z) of leaves, counted from the low side; none when X0 > X1 or
@@ -395,7 +401,7 @@ private:
                              ordered ? LastSpanning(m_rowEdges, z1) : LeafSide() - 1};
     }
 
-    template <bool Round, class Visit>
+    template <bool Round, bool Ordered = true, class Visit>
     void VisitNear(float x0, float z0, float x1, float z1, float reach, const Visit& visit) {
         if (m_leaves.empty()) {
             return;
@@ -451,6 +457,12 @@ private:
                 __builtin_prefetch(&m_leaves[index]);
                 indices[count++] = index;
             }
+        }
+        if constexpr (!Ordered) {
+            for (std::size_t i = 0; i < count; ++i) {
+                visit(m_leaves[indices[i]]);
+            }
+            return;
         }
         // Each index goes to its rank among them (all differ): a count of comparisons without
         // branches, where a sort by insertion would mispredict about once an index.
