@@ -203,7 +203,7 @@ TEST_F(UnitDrawing, AWaterUnitsTracesStayOnTheSurfaceAndBackingTurnsThemRound) {
         SCOPED_TRACE(testing::Message() << c.water << c.backing);
         const auto truck = Truck(vec3(10.0f, -5.0f, 10.0f), 0.5f);
         truck->Flags = c.water ? truck->Flags | GameObject::Water : truck->Flags & ~GameObject::Water;
-        truck->MovingFlags = c.backing ? Unit::MoveBackwards : 0;
+        truck->MovingFlags = c.backing ? std::uint32_t{Unit::MoveBackwards} : 0u;
         truck->FixPlacement();
         truck->InterpolateRenderTransformation(1.0f);
         ASSERT_EQ(truck->Traces.size(), 2u);

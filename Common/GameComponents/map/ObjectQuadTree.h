@@ -2,6 +2,7 @@
 // The object tree: the map's sectors, 32 x 32 map units each, with the objects standing in
 // them.
 
+#include <atomic>
 #include <cstdint>
 
 #include "BaseComponents/GrowArray.h"
@@ -28,7 +29,7 @@ public:
     // Which sectors hold which objects changes only with a new revision: a number no tree of
     // this run has had before.
     std::uint64_t GetRevision() const { return m_revision; }
-    void NoteChange() { m_revision = ++RevisionCount(); }
+    void NoteChange() { m_revision = RevisionCount().fetch_add(1, std::memory_order_relaxed) + 1; }
 
     // The sectors a sphere (centre x, y, z, radius w) touches, in leaf order.
     void CollectLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out);
@@ -59,8 +60,9 @@ private:
 
     std::uint64_t m_revision = 0;
 
-    static std::uint64_t& RevisionCount() {
-        static std::uint64_t count = 0;
+    // Shared by the trees of every thread.
+    static std::atomic<std::uint64_t>& RevisionCount() {
+        static std::atomic<std::uint64_t> count{0};
         return count;
     }
 
