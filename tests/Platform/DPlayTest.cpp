@@ -475,9 +475,12 @@ TEST_F(DPlayTest, MessagesReachEveryOtherPlayerInOrder) {
 
     // Loop-back only when asked for; sizes and flags the layer does not take.
     ASSERT_EQ(host.Send("me", 2, DPNSEND_GUARANTEED), DPN_OK);
+    // Bob's last message to every player may still reach the host after its own.
     EXPECT_TRUE(WaitFor([&] {
         const auto got = host.Received();
-        return got.back().sender == host.LocalId() && got.back().bytes.size() == 2;
+        return std::any_of(got.begin(), got.end(), [&](const Message& m) {
+            return m.sender == host.LocalId() && m.bytes.size() == 2;
+        });
     }));
     const std::vector<std::uint8_t> largest(kMaxMessageSize, 7);
     EXPECT_EQ(host.Send(largest.data(), largest.size()), DPN_OK);
@@ -485,7 +488,7 @@ TEST_F(DPlayTest, MessagesReachEveryOtherPlayerInOrder) {
     EXPECT_EQ(host.Send("x", 1, DPNSEND_NOLOOPBACK), DPNERR_INVALIDFLAGS);
     EXPECT_TRUE(WaitFor([&] {
         const auto got = ann.Received();
-        return !got.empty() && got.back().bytes.size() == kMaxMessageSize;
+        return std::any_of(got.begin(), got.end(), [](const Message& m) { return m.bytes.size() == kMaxMessageSize; });
     }));
 }
 
