@@ -156,21 +156,50 @@ void BM_TrainUpdateMotion(benchmark::State& state) {
     benchmark::DoNotOptimize(x);
 }
 
-// The cursors start where the cars stood: the locomotive 90 points in, the wagons behind it as
-// its run placed them (the first epochs move none of them).
+// A point running along the rail: the point it runs toward and where it is.
+struct Cursor {
+    std::int32_t next;
+    math::vec3 position;
+};
+
+// The cursor `s` farther along the polyline, as a car's advance takes it.
+inline void Advance(const std::vector<math::vec3>& rail, Cursor& cursor, float s) {
+    float c = s;
+    math::vec3 p = cursor.position;
+    float r = math::Distance(rail[cursor.next], p);
+    while (r < c && cursor.next + 1 < kPoints) {
+        c -= r;
+        p = rail[cursor.next];
+        ++cursor.next;
+        r = math::Distance(rail[cursor.next], p);
+    }
+    const math::vec3 toward = rail[cursor.next] - p;
+    const float length = toward.Length();
+    cursor.position = length > 0.0f ? p + toward * (std::fmin(c, length) / length) : p;
+}
+
+// One entry a car, made by `make` of the car as it stands on a fresh train: the cursors start
+// where the cars stood, the locomotive 90 points in, the wagons behind it as its run placed
+// them (the first epochs move none of them).
+template <class Make>
+auto FromCars(World& world, const Make& make) {
+    std::vector<decltype(make(*world.cars.front()))> out;
+    world.Build();
+    for (const objects::TrainPtr& car : world.cars) {
+        out.push_back(make(*car));
+    }
+    world.Clear();
+    return out;
+}
+
+Cursor CursorOf(const objects::Train& car) {
+    return {car.CurrentState().NextPoint, car.CurrentState().Transformation.GetPosition()};
+}
+
 void BM_BaselinePolylineCursors(benchmark::State& state) {
     World& world = TheWorld();
     const std::vector<math::vec3>& rail = world.rail;
-    struct Cursor {
-        std::int32_t next;
-        math::vec3 position;
-    };
-    std::vector<Cursor> start;
-    world.Build();
-    for (const objects::TrainPtr& car : world.cars) {
-        start.push_back({car->CurrentState().NextPoint, car->CurrentState().Transformation.GetPosition()});
-    }
-    world.Clear();
+    const std::vector<Cursor> start = FromCars(world, CursorOf);
     float x = 0.0f;
     for (auto _ : state) {
         std::vector<Cursor> cursors = start;
@@ -180,18 +209,7 @@ void BM_BaselinePolylineCursors(benchmark::State& state) {
                 continue;
             }
             for (Cursor& cursor : cursors) {
-                float c = s;
-                math::vec3 p = cursor.position;
-                float r = math::Distance(rail[cursor.next], p);
-                while (r < c && cursor.next + 1 < kPoints) {
-                    c -= r;
-                    p = rail[cursor.next];
-                    ++cursor.next;
-                    r = math::Distance(rail[cursor.next], p);
-                }
-                const math::vec3 toward = rail[cursor.next] - p;
-                const float length = toward.Length();
-                cursor.position = length > 0.0f ? p + toward * (std::fmin(c, length) / length) : p;
+                Advance(rail, cursor, s);
             }
         }
         x += cursors.front().position.x;
@@ -213,39 +231,24 @@ void BM_BaselineOrientedCursors(benchmark::State& state) {
         const math::vec3& b = rail[std::min(i + 1, rail.size() - 1)];
         headings[i] = std::atan2(b.z - a.z, b.x - a.x);
     }
-    struct Cursor {
-        std::int32_t next;
-        math::vec3 position;
+    struct Oriented {
+        Cursor cursor;
         map::ObjectTransform placement;
     };
-    std::vector<Cursor> start;
-    world.Build();
-    for (const objects::TrainPtr& car : world.cars) {
-        start.push_back({car->CurrentState().NextPoint, car->CurrentState().Transformation.GetPosition(),
-                         car->CurrentState().Transformation});
-    }
-    world.Clear();
+    const std::vector<Oriented> start = FromCars(world, [](const objects::Train& car) {
+        return Oriented{CursorOf(car), car.CurrentState().Transformation};
+    });
     float x = 0.0f;
     for (auto _ : state) {
-        std::vector<Cursor> cursors = start;
+        std::vector<Oriented> cursors = start;
         for (std::int32_t e = 0; e < kEpochs; ++e) {
             const float s = world.distances[static_cast<std::size_t>(e)];
             if (s <= 0.0f) {
                 continue;
             }
-            for (Cursor& cursor : cursors) {
-                float c = s;
-                math::vec3 p = cursor.position;
-                float r = math::Distance(rail[cursor.next], p);
-                while (r < c && cursor.next + 1 < kPoints) {
-                    c -= r;
-                    p = rail[cursor.next];
-                    ++cursor.next;
-                    r = math::Distance(rail[cursor.next], p);
-                }
-                const math::vec3 toward = rail[cursor.next] - p;
-                const float length = toward.Length();
-                cursor.position = length > 0.0f ? p + toward * (std::fmin(c, length) / length) : p;
+            for (Oriented& oriented : cursors) {
+                Cursor& cursor = oriented.cursor;
+                Advance(rail, cursor, s);
                 const std::int32_t n = cursor.next;
                 const math::vec3 segment = rail[n] - rail[n - 1];
                 const float span = std::sqrt(segment.x * segment.x + segment.z * segment.z);
@@ -258,7 +261,7 @@ void BM_BaselineOrientedCursors(benchmark::State& state) {
                 if (up.y < 0.0f) {
                     up = up * -1.0f;
                 }
-                cursor.placement.Set(cursor.position, up, yaw);
+                oriented.placement.Set(cursor.position, up, yaw);
             }
         }
         x += cursors.front().placement.Matrix.m[3][0];

@@ -121,11 +121,9 @@ public:
         ScratchLease lease;
         std::vector<Found>& keyed = (*lease).keyed;
         for (const auto& [key, p] : found) {
-            if constexpr (std::is_convertible_v<T*, const basic_counted*>) {
-                __builtin_prefetch(static_cast<const basic_counted*>(p), 1);
-            }
             keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
         }
+        PrefetchCounts(keyed);
         Take(keyed, keyed.size());
     }
 
@@ -195,12 +193,7 @@ private:
     // old ones in place.
     // True when a key kept distinct objects.
     bool TakeSorted(std::vector<Found>& keyed, std::vector<Found>& spare) {
-        // The counts the new references go to, fetched while the sort runs.
-        if constexpr (std::is_convertible_v<T*, const basic_counted*>) {
-            for (const Found& found : keyed) {
-                __builtin_prefetch(static_cast<const basic_counted*>(found.p), 1);
-            }
-        }
+        PrefetchCounts(keyed);
         SortByKeyThenOrder(keyed, spare);
         // Each run of equal keys without repeats, last appearance first, compacted in place.
         std::size_t kept = 0;
@@ -231,6 +224,15 @@ private:
         }
         Take(keyed, kept);
         return tied;
+    }
+
+    // The counts the new references go to, fetched while the finds are put in order.
+    static void PrefetchCounts(const std::vector<Found>& keyed) {
+        if constexpr (std::is_convertible_v<T*, const basic_counted*>) {
+            for (const Found& found : keyed) {
+                __builtin_prefetch(static_cast<const basic_counted*>(found.p), 1);
+            }
+        }
     }
 
     // The first `kept` of keyed, in the set's order, become the members.

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "BaseComponents/Log.h"
 #include "BaseComponents/CodePage.h"
+#include "BaseComponents/Log.h"
 #include "BaseComponents/StringTable.h"
 #include "Engine/Renderer.h"
 #include "Game/Interface/VisualConfirm.h"

@@ -39,6 +39,7 @@ class GameMap;
 }
 namespace objects {
 class GameObject;
+class Soldier;
 }
 
 class GameWindow : public gui::Window, public gui::SpecialMouseMoveHandler {
@@ -497,6 +498,13 @@ public:
 private:
     // Selected objects in the selection's order.
     static std::vector<map::MapObjectPtr> Selected();
+    // A selection of one: the unit it holds is sent to the point exactly (nothing for another
+    // object); false for any other selection.
+    bool MoveLoneUnit(const std::vector<map::MapObjectPtr>& selected, std::int32_t type, const math::vec3& point,
+                      std::int32_t queue);
+    // The order for every selected soldier that answers `can` true.
+    void IssueSoldierOrder(std::int32_t type, bool (objects::Soldier::*can)() const, const math::vec3& point,
+                           std::int32_t queue);
     static math::vec3 Centroid(const std::vector<map::MapObjectPtr>& objects);
     // {type, object id, argument, queue, point} to the mission.
     void Post(std::int32_t type, std::int32_t objectId, std::int32_t argument, std::int32_t queue,

@@ -10,7 +10,6 @@
 #include "Engine/sound/SoundManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameWindow.h"
-#include "Game/Interface/VisualConfirm.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/map/GameMap.h"
@@ -86,9 +85,7 @@ void GameWindow::SetHover(bool hover) {
     RefreshCursor();
     m_pointUnreachable = false;
     m_hoverObjectInWindow = map::GetNullObject();
-    if (m_marks) {
-        m_marks->ClearPathMarks();
-    }
+    ClearPathMarks();
 }
 
 void GameWindow::ProcessInput(std::list<input::GameAction>& actions) {

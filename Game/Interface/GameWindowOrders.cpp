@@ -147,15 +147,23 @@ void GameWindow::PostPointCommand(std::int32_t type, const map::MapObject& objec
     }
 }
 
+bool GameWindow::MoveLoneUnit(const std::vector<map::MapObjectPtr>& selected, std::int32_t type,
+                              const math::vec3& point, std::int32_t queue) {
+    if (selected.size() != 1) {
+        return false;
+    }
+    if (IsUnit(*selected.front())) {
+        PostPointCommand(type, *selected.front(), point, queue);
+    }
+    return true;
+}
+
 void GameWindow::IssueGroupMove(std::int32_t type, const math::vec3& point, std::int32_t queue) {
     if (m_inputLocked || m_pointUnreachable) {
         return;
     }
     const std::vector<map::MapObjectPtr> selected = Selected();
-    if (selected.size() == 1) {
-        if (IsUnit(*selected.front())) {
-            PostPointCommand(type, *selected.front(), point, queue);
-        }
+    if (MoveLoneUnit(selected, type, point, queue)) {
         return;
     }
     const math::vec3 offset = point - Centroid(selected);
@@ -171,10 +179,7 @@ void GameWindow::IssueScatterMove(const math::vec3& point) {
         return;
     }
     const std::vector<map::MapObjectPtr> selected = Selected();
-    if (selected.size() == 1) {
-        if (IsUnit(*selected.front())) {
-            PostPointCommand(OrderMove, *selected.front(), point, 0);
-        }
+    if (MoveLoneUnit(selected, OrderMove, point, 0)) {
         return;
     }
     const float radius = std::min(1.5f * static_cast<float>(selected.size()), 10.0f);
@@ -250,26 +255,24 @@ void GameWindow::IssueRotate(const math::vec3& point, std::int32_t queue) {
     }
 }
 
-void GameWindow::IssueMine(const math::vec3& point, std::int32_t queue) {
+void GameWindow::IssueSoldierOrder(std::int32_t type, bool (objects::Soldier::*can)() const, const math::vec3& point,
+                                   std::int32_t queue) {
     if (!m_pickedPointValid) {
         return;
     }
     for (const map::MapObjectPtr& object : Selected()) {
-        if (const objects::Soldier* soldier = AsSoldier(*object); soldier != nullptr && soldier->CanPlaceMines()) {
-            Post(OrderMine, object->GetId(), 0, queue, point);
+        if (const objects::Soldier* soldier = AsSoldier(*object); soldier != nullptr && (soldier->*can)()) {
+            Post(type, object->GetId(), 0, queue, point);
         }
     }
 }
 
+void GameWindow::IssueMine(const math::vec3& point, std::int32_t queue) {
+    IssueSoldierOrder(OrderMine, &objects::Soldier::CanPlaceMines, point, queue);
+}
+
 void GameWindow::IssueBinocularView(const math::vec3& point, std::int32_t queue) {
-    if (!m_pickedPointValid) {
-        return;
-    }
-    for (const map::MapObjectPtr& object : Selected()) {
-        if (const objects::Soldier* soldier = AsSoldier(*object); soldier != nullptr && soldier->HasBinocular()) {
-            Post(OrderBinocularView, object->GetId(), 0, queue, point);
-        }
-    }
+    IssueSoldierOrder(OrderBinocularView, &objects::Soldier::HasBinocular, point, queue);
 }
 
 void GameWindow::IssueTargetOrder(std::int32_t id, std::int32_t queue) {
@@ -442,13 +445,13 @@ void GameWindow::UpdateCursor() {
     }
     m_contextOrder.reset();
     if (!m_map.GetSelection().Empty()) {
-        if (m_camera != nullptr) {
-            const objects::GameObjectPtr target = AsGameObject(m_hoverObject);
+        const objects::GameObjectPtr target = m_camera != nullptr ? AsGameObject(m_hoverObject) : objects::GameObjectPtr();
+        if (target) {
             const math::ray ray = PickRay(m_mouseX, m_mouseY);
             objects::GameObjectContextCommandDescPtr best;
             for (const map::MapObjectPtr& object : m_map.GetSelection()) {
                 auto* game = dynamic_cast<objects::GameObject*>(object.get());
-                if (game == nullptr || !target) {
+                if (game == nullptr) {
                     continue;
                 }
                 objects::GameObjectContextCommandDescPtr offer = game->GetContextCommandDesc(target, ray, m_pickedPoint);

@@ -44,7 +44,6 @@ constexpr wchar_t kSavingNotBuilt[] = L"Saving games is not built yet.";
 constexpr wchar_t kBriefingNotBuilt[] = L"The briefing comes with the strategic map, which is not built yet";
 constexpr wchar_t kNetworkPlayersNotBuilt[] = L"Assigning the network players to the mission's players is not built yet";
 
-
 bool MissionLoaded() { return Mission::Instance().IsLoaded(); }
 
 GameProfile& Profile() { return GameApplication::Instance().GetProfile(); }

@@ -47,6 +47,12 @@ math::vec3 BaseLocatorPositionOr(const GameObject& base, std::int32_t locator, c
 
 math::vec3 PositionOf(const math::mat4x4& m) { return math::vec3(m.m[3][0], m.m[3][1], m.m[3][2]); }
 
+// The base's landing start where it lies now, in the world.
+math::vec3 LandingStartInWorld(const Unit& base) {
+    return math::TransformCoord(BaseLocatorPositionOr(base, base.Desc->LandingStartLocator, math::vec3()),
+                                base.CurrentState().Transformation.Matrix);
+}
+
 }  // namespace
 
 // ---- Take-off -----------------------------------------------------------------------------------
@@ -215,9 +221,7 @@ void Airplane::Board(GameObjectCommand& command, GameObjectPtr target) {
                 FollowLandingAim(next, *base);
                 const float reach = (desc.DistanceToDestination + Radius) * 0.5f;
                 const math::vec3 position = CurrentState().Transformation.GetPosition();
-                const math::vec3 start = math::TransformCoord(
-                    BaseLocatorPositionOr(*base, field.LandingStartLocator, math::vec3()),
-                    base->CurrentState().Transformation.Matrix);
+                const math::vec3 start = LandingStartInWorld(*base);
                 if (math::Distance(position, start) > reach || !IsOverBase(*base, position)) {
                     // Flown past the landing start without touching down: the landing start
                     // would be circled for ever.
@@ -261,8 +265,7 @@ void Airplane::Board(GameObjectCommand& command, GameObjectPtr target) {
 
 math::vec3 Airplane::GetLandingAim(const Unit& base, const AirplaneState& state) const {
     const Transformation& placement = base.CurrentState().Transformation;
-    const math::vec3 start =
-        math::TransformCoord(BaseLocatorPositionOr(base, base.Desc->LandingStartLocator, math::vec3()), placement.Matrix);
+    const math::vec3 start = LandingStartInWorld(base);
     const float baseSpeed = base.CurrentUnitState().Speed;
     const float speed = std::fabs(state.Speed);
     if (baseSpeed == 0.0f || speed <= math::Epsilon) {

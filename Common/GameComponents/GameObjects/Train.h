@@ -19,6 +19,7 @@
 #include "GameComponents/GameObjects/TrainState.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/descs/TrainDesc.h"
+#include "GameComponents/map/UnitGathering.h"
 
 namespace objects {
 

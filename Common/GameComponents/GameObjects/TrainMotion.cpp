@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/math/Angles.h"
@@ -430,13 +431,25 @@ bool Train::IsRailAheadBlocked() {
 
 bool Train::RefreshRailNeighbours() {
     Train* locomotive = FindLocomotive();
-    if (locomotive == nullptr || !IsNeighbourRefreshDue()) {
+    if (locomotive == nullptr) {
         return RefreshNearbyUnits();
     }
-    if (!map::GameMap::Instance().GatheringCovers(locomotive->Neighbourhood, CachedPosition, GetNeighbourRadius())) {
-        locomotive->GatherAroundTrain();
+    if (!StartNeighbourRefresh()) {
+        return false;
     }
-    return RefreshNearbyUnits(&locomotive->Neighbourhood);
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const float radius = GetNeighbourRadius();
+    static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> found;
+    if (!gameMap.CollectGatheredUnits(locomotive->Neighbourhood, CachedPosition, radius, found)) {
+        locomotive->GatherAroundTrain();
+        // A gathering that answers for no sphere (two units of one id) leaves the car its walk.
+        if (!gameMap.CollectGatheredUnits(locomotive->Neighbourhood, CachedPosition, radius, found)) {
+            CollectNearbyUnits(radius);
+            return true;
+        }
+    }
+    TakeNearbyUnits(found);
+    return true;
 }
 
 // Around every car where it stands, a car's length farther on every side, so that the cars

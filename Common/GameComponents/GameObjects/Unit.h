@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/math/Vector.h"
@@ -28,7 +29,6 @@
 #include "GameComponents/map/MapObject.h"
 #include "GameComponents/map/Path.h"
 #include "GameComponents/map/PathUnit.h"
-#include "GameComponents/map/UnitGathering.h"
 #include "GameComponents/partsys/ParticleSystem.h"
 
 namespace objects {
@@ -796,12 +796,17 @@ public:
     bool CanStepAvoidingUnits(const map::CellPtr& from, const map::CellPtr& to, map::GameMap* gameMap,
                               map::GridMap& grid) override;
 
-    // Obstacles: true when the set was due and rebuilt. Given a gathering of the units around,
-    // the set is taken from it where it answers for the unit's sphere (the same set).
-    bool RefreshNearbyUnits(const map::UnitGathering* gathering = nullptr);
-    bool IsNeighbourRefreshDue() const { return NextUnitState().Epoch >= NeighbourRefreshEpoch; }
+    // Obstacles: true when the set was due and rebuilt.
+    bool RefreshNearbyUnits();
+    // RefreshNearbyUnits in parts, for a unit that may have its finds at hand: false when the
+    // refresh is not due, else the next one scheduled; then either part fills the set.
+    bool StartNeighbourRefresh();
     // The radius of the sphere the set of nearby units is collected in.
     float GetNeighbourRadius() const;
+    // The units the map's walk finds in that sphere, those that are no obstacles left out.
+    void CollectNearbyUnits(float radius);
+    // The same from those finds at hand, in the set's order (GameMap::CollectGatheredUnits).
+    void TakeNearbyUnits(const std::vector<std::pair<std::int32_t, map::MapObject*>>& found);
     bool RefreshNearbyObjects();
     // True when units block the next points of the path; a blocked unit that is not forced
     // and may drive around them plans anew instead.
@@ -966,6 +971,9 @@ public:
     void PlaySwitchAnimation(std::int32_t set);
 
 private:
+    // ---- Obstacles.
+    // Units already overlapping this one, and those heading for it: never obstacles.
+    bool IsNoObstacle(const map::MapObject* object) const;
     // ---- Guns.
     bool AnyGunCan(bool ArmamentDesc::GunDescriptor::*ability) const;
     // The bone of a locator a turret or gun names (-1 for none); the message's line for a

@@ -69,42 +69,51 @@ float Unit::GetNeighbourRadius() const {
     return std::min(factor * std::max(cellSize, Radius), kRefreshRadiusLimit);
 }
 
-bool Unit::RefreshNearbyUnits(const map::UnitGathering* gathering) {
-    if (!IsNeighbourRefreshDue()) {
+bool Unit::StartNeighbourRefresh() {
+    const std::int32_t epoch = NextUnitState().Epoch;
+    if (epoch < NeighbourRefreshEpoch) {
         return false;
     }
-    NeighbourRefreshEpoch = NextUnitState().Epoch + GetUnitDesc().TuningValue6;  // NeighbourRefreshPeriod
-    map::GameMap& gameMap = map::GameMap::Instance();
-    const float r = GetNeighbourRadius();
-    // Units already overlapping this one, and those heading for it, are never obstacles.
-    const auto drops = [this](const map::MapObject* object) {
-        const Unit* other = UnitOrNull(object);
-        return other == nullptr || other == this || other == Child.get() || other == Parent.get() ||
-               other == InteractionTarget.get() || other->InteractionTarget.get() == this ||
-               math::DistanceSq(other->CachedPosition, CachedPosition) <= Radius * Radius;
-    };
+    NeighbourRefreshEpoch = epoch + GetUnitDesc().TuningValue6;  // NeighbourRefreshPeriod
+    return true;
+}
+
+bool Unit::RefreshNearbyUnits() {
+    if (!StartNeighbourRefresh()) {
+        return false;
+    }
+    CollectNearbyUnits(GetNeighbourRadius());
+    return true;
+}
+
+bool Unit::IsNoObstacle(const map::MapObject* object) const {
+    const Unit* other = UnitOrNull(object);
+    return other == nullptr || other == this || other == Child.get() || other == Parent.get() ||
+           other == InteractionTarget.get() || other->InteractionTarget.get() == this ||
+           math::DistanceSq(other->CachedPosition, CachedPosition) <= Radius * Radius;
+}
+
+void Unit::TakeNearbyUnits(const std::vector<std::pair<std::int32_t, map::MapObject*>>& found) {
     static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
     kept.clear();
-    if (gathering != nullptr) {
-        static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> found;
-        if (gameMap.CollectGatheredUnits(*gathering, CachedPosition, r, found)) {
-            // In the set's order already, each unit once: what the query's set keeps, kept.
-            for (const auto& entry : found) {
-                if (!drops(entry.second)) {
-                    kept.push_back(entry);
-                }
-            }
-            NearbyUnits.AssignOrdered(kept);
-            return true;
+    for (const auto& entry : found) {
+        if (!IsNoObstacle(entry.second)) {
+            kept.push_back(entry);
         }
     }
-    gameMap.CollectUnitsInSphere(CachedPosition, r, NearbyUnits);
+    NearbyUnits.AssignOrdered(kept);
+}
+
+void Unit::CollectNearbyUnits(float radius) {
+    map::GameMap::Instance().CollectUnitsInSphere(CachedPosition, radius, NearbyUnits);
+    static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
     static thread_local std::vector<map::MapObject*> dropped;
+    kept.clear();
     dropped.clear();
     bool repeatedIds = false;
     for (const map::MapObjectPtr& object : NearbyUnits) {
         repeatedIds = repeatedIds || (!kept.empty() && kept.back().first == object->GetId());
-        if (drops(object.get())) {
+        if (IsNoObstacle(object.get())) {
             dropped.push_back(object.get());
             continue;
         }
@@ -119,7 +128,6 @@ bool Unit::RefreshNearbyUnits(const map::UnitGathering* gathering) {
             NearbyUnits.Erase(map::MapObjectPtr(object));
         }
     }
-    return true;
 }
 
 bool Unit::RefreshNearbyObjects() {

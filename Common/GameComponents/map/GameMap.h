@@ -49,11 +49,11 @@
 #include "GameComponents/map/MapObject.h"
 #include "GameComponents/map/ObjectBuckets.h"
 #include "GameComponents/map/ObjectQuadTree.h"
-#include "GameComponents/map/UnitGathering.h"
 #include "GameComponents/map/QuadTree.h"
 #include "GameComponents/map/TerrainLayerContainer.h"
 #include "GameComponents/map/TerrainMap.h"
 #include "GameComponents/map/TerrainShadowGenInstance.h"
+#include "GameComponents/map/UnitGathering.h"
 #include "GameComponents/map/ViewCache.h"
 #include "GameComponents/map/VisibilityTracker.h"
 #include "GameComponents/map/ZoneContainer.h"
@@ -387,6 +387,10 @@ private:
     void NoteChanged(const MapObject& object);
     // The objects of kinds 0-2 in the sectors over the leaf, repeats included.
     std::vector<MapObjectPtr> CollectObjectsAround(const MapLeaf& leaf);
+    // The sectors CollectUnitsInSphere walks for the sphere, and whether the gathering holds
+    // them all and still answers for them.
+    ObjectQuadTree::LeafRectangle UnitQuerySectors(const math::vec3& centre, float radius) const;
+    bool GatheringAnswers(const UnitGathering& gathering, const ObjectQuadTree::LeafRectangle& walked) const;
 
     // Loading and saving.
     std::int32_t GetPatchType(const MapLeaf& leaf) const;

@@ -76,20 +76,24 @@ void GameMap::GatherUnits(float x0, float z0, float x1, float z1, float radius, 
     }
 }
 
-bool GameMap::GatheringCovers(const UnitGathering& gathering, const math::vec3& centre, float radius) const {
+ObjectQuadTree::LeafRectangle GameMap::UnitQuerySectors(const math::vec3& centre, float radius) const {
+    return ObjectTree.LeavesNear(centre.x, centre.z, centre.x, centre.z, radius + kUnitReach);
+}
+
+bool GameMap::GatheringAnswers(const UnitGathering& gathering, const ObjectQuadTree::LeafRectangle& walked) const {
     return gathering.Revision != 0 && gathering.Revision == ObjectTree.GetRevision() && !gathering.SharedIds &&
-           gathering.Sectors.Contains(ObjectTree.LeavesNear(centre.x, centre.z, centre.x, centre.z, radius + kUnitReach));
+           gathering.Sectors.Contains(walked);
+}
+
+bool GameMap::GatheringCovers(const UnitGathering& gathering, const math::vec3& centre, float radius) const {
+    return GatheringAnswers(gathering, UnitQuerySectors(centre, radius));
 }
 
 bool GameMap::CollectGatheredUnits(const UnitGathering& gathering, const math::vec3& centre, float radius,
                                    std::vector<std::pair<std::int32_t, MapObject*>>& found) const {
     found.clear();
-    if (gathering.Revision == 0 || gathering.Revision != ObjectTree.GetRevision() || gathering.SharedIds) {
-        return false;
-    }
-    const ObjectQuadTree::LeafRectangle within =
-        ObjectTree.LeavesNear(centre.x, centre.z, centre.x, centre.z, radius + kUnitReach);
-    if (!gathering.Sectors.Contains(within)) {
+    const ObjectQuadTree::LeafRectangle within = UnitQuerySectors(centre, radius);
+    if (!GatheringAnswers(gathering, within)) {
         return false;
     }
     // A unit is found when a sector the query walks holds it and its sphere meets the query's;

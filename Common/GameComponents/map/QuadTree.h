@@ -406,24 +406,11 @@ private:
         if (m_leaves.empty()) {
             return;
         }
-        // As Widening and Spanned reckon them, written out here: the walk is measurably slower
-        // when its compiler is left to inline them.
         const math::box& root = RootBox();
-        const float scale = std::max({std::fabs(x0), std::fabs(x1), std::fabs(z0), std::fabs(z1)}) +
-                            std::fabs(reach) + std::fabs(root.Origin.x) + std::fabs(root.Origin.z) +
-                            root.Size.x + root.Size.z;
-        const float widen = reach + 2.0f * math::Epsilon + 1e-5f * scale;
+        const float widen = Widening(x0, z0, x1, z1, reach);
         const float px = x0;
         const float pz = z0;
-        x0 -= widen;
-        z0 -= widen;
-        x1 += widen;
-        z1 += widen;
-        const bool ordered = x0 <= x1 && z0 <= z1;
-        const LeafRectangle within{ordered ? FirstSpanning(m_columnEdges, x0) : 0,
-                                   ordered ? LastSpanning(m_columnEdges, x1) : LeafSide() - 1,
-                                   ordered ? FirstSpanning(m_rowEdges, z0) : 0,
-                                   ordered ? LastSpanning(m_rowEdges, z1) : LeafSide() - 1};
+        const LeafRectangle within = Spanned(x0 - widen, z0 - widen, x1 + widen, z1 + widen);
         if (within.X0 > within.X1 || within.Z0 > within.Z1) {
             return;
         }
