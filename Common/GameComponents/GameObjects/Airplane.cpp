@@ -10,7 +10,6 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/Detonation.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/partsys/PartSysManager.h"

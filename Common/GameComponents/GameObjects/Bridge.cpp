@@ -1,7 +1,6 @@
 #include "GameComponents/GameObjects/Bridge.h"
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/StandingScenery.h"
 
 BOOST_CLASS_EXPORT_KEY2(objects::Bridge, "Bridge")

@@ -10,7 +10,6 @@
 #include "GameComponents/GameObjects/CannonArchive.h"
 #include "GameComponents/GameObjects/CommandDescs.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/Tank.h"
 #include "GameComponents/descs/DescEnumerations.h"
 #include "GameComponents/map/GameMap.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ClassConstants.h"
 #include "GameComponents/GameObjects/GameObjectSaveState.h"
 #include "GameComponents/GameObjects/GameObjectState.h"
 #include "GameComponents/descs/DetonationDesc.h"
@@ -40,6 +40,8 @@ public:
     // any other), starts the system hidden until the next visibility update and plays the
     // sound where the blast is. One draw, whether or not there is a name to pick.
     void Start(std::int32_t terrainType, float caliber);
+    // Start without a caliber: the blast made in a destroyed object's place.
+    void StartOnTerrain(std::int32_t terrainType) override { Start(terrainType, NoCaliber); }
     // Epochs until the damage pass; 1 for anything not above 0.
     void SetTimeToDamage(std::int32_t epochs) { TimeToDamage = epochs > 0 ? epochs : 1; }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ClassConstants.h"
 #include "GameComponents/GameObjects/GameObjectSaveState.h"
 #include "GameComponents/GameObjects/GameObjectState.h"
 #include "GameComponents/descs/EffectDesc.h"

@@ -13,12 +13,11 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "Engine/sound/SoundManager.h"
-#include "GameComponents/GameObjects/Detonation.h"
 #include "GameComponents/GameObjects/DrawSwitches.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Ruin.h"
 #include "GameComponents/GameObjects/SyncDraws.h"
 #include "GameComponents/descs/DescRegistry.h"
+#include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/managers/EventManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
@@ -515,9 +514,7 @@ void GameObject::CreateRuinGameObject(bool falling, const math::vec3& direction)
             }
             const GameObjectPtr made = manager.CreateObject(effect, managers::GetNullPlayer(), at);
             if (made->GetLeafId() == TypeDetonation) {
-                static_cast<Detonation&>(*made).Start(
-                    atLocator ? map::TerrainDynamic : gameMap.GetTerrainType(placement.GetPosition()),
-                    Detonation::NoCaliber);
+                made->StartOnTerrain(atLocator ? map::TerrainDynamic : gameMap.GetTerrainType(placement.GetPosition()));
             }
             made->Activate();
             gameMap.AddObject(map::MapObjectPtr(made.get()));
@@ -537,13 +534,7 @@ void GameObject::CreateRuinGameObject(bool falling, const math::vec3& direction)
     if (!ruin.empty()) {
         try {
             const GameObjectPtr made = manager.CreateObject(ruin, managers::GetNullPlayer(), placement);
-            if (auto* remains = dynamic_cast<Ruin*>(made.get())) {
-                if (falling) {
-                    remains->CopyModelAndTopple(*this, direction);
-                } else {
-                    remains->CopyModelFrom(*this);
-                }
-            }
+            made->TakeOverLook(*this, falling, direction);
             made->Activate();
             made->RenderMatrix = RenderMatrix;
             made->Model.State.World = RenderMatrix;

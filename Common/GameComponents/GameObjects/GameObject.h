@@ -313,6 +313,14 @@ public:
     // unit lets them.
     virtual bool CanTransferSoldiers() const { return false; }
     virtual bool CanTransferUnits() const { return false; }
+    // What the families above do at the base's cargo steps; the base does nothing. A unit runs
+    // its engine down an unload ramp (starting) and stops it after when it cannot drive by
+    // itself; out of a house's door it walks clear of it, to the goal.
+    virtual void OnUnloadRamp(bool /*starting*/) {}
+    virtual void WalkClearTo(const math::vec3& /*goal*/) {}
+    // Whether a player's order given now is dropped: a unit's, while it prepares for battle or
+    // transport.
+    virtual bool RefusesPlayerOrders() const { return false; }
 
     // ---- Owner.
     PlayerPtr GetPlayer() const { return Player; }
@@ -348,6 +356,11 @@ public:
     // one is logged and the next made.
     void CreateRuinGameObject(bool falling, const math::vec3& direction);
     void CreateRuin() { CreateRuinGameObject(false, math::vec3()); }
+    // What the replacements do when made: a detonation starts on the terrain type, a ruin takes
+    // over the destroyed object's look (toppling away from the direction when falling). The
+    // base does nothing.
+    virtual void StartOnTerrain(std::int32_t /*terrainType*/) {}
+    virtual void TakeOverLook(const GameObject& /*destroyed*/, bool /*falling*/, const math::vec3& /*direction*/) {}
 
     // ---- Model points, in the world.
     math::mat4x4 GetLocatorMatrix(std::int32_t index) const;

@@ -5,7 +5,6 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
 #include "GameComponents/GameObjects/GameObject.h"
-#include "GameComponents/GameObjects/Unit.h"
 
 namespace objects {
 
@@ -26,8 +25,7 @@ void GameObjectCommand::AddTo(CommandQueue& queue, GameObject& object, std::int3
         return;
     }
     // A player's order given while the unit prepares for battle or transport is dropped.
-    if (const Unit* unit = dynamic_cast<const Unit*>(&object);
-        unit != nullptr && (unit->MovingFlags & Unit::MoveHeldByLink) != 0 && Origin == 0) {
+    if (object.RefusesPlayerOrders() && Origin == 0) {
         return;
     }
     if ((object.Flags & GameObject::Logged) != 0) {

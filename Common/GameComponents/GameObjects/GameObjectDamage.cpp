@@ -9,7 +9,6 @@
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/UnitDesc.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/map/GameMap.h"
 
 namespace objects {
@@ -139,15 +138,14 @@ void GameObject::SetAttachedUnit(const GameObjectPtr& unit) {
     unit->Flags |= NoInterpolation;
     AttachedUnitDelay = Desc->UnloadDelay;
     // A unit driving up or down an unload ramp runs its engine.
-    if (auto* driver = dynamic_cast<Unit*>(unit.get()); driver != nullptr && Desc->UnloadLocator != -1) {
-        driver->StartEngine();
+    if (Desc->UnloadLocator != -1) {
+        unit->OnUnloadRamp(true);
     }
 }
 
 void GameObject::ResetAttachedUnit() {
-    if (auto* driver = dynamic_cast<Unit*>(AttachedUnit.get());
-        driver != nullptr && Desc->UnloadLocator != -1 && !driver->CanMove()) {
-        driver->StopEngine();
+    if (AttachedUnit && Desc->UnloadLocator != -1) {
+        AttachedUnit->OnUnloadRamp(false);
     }
     AttachedUnit.reset();
 }
@@ -181,10 +179,7 @@ void GameObject::EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse
             const math::vec3 entrance = GetLocatorPosition(house->EntranceLocator);
             unloadAt(entrance);
             // Out of the door, the unit walks clear of it.
-            if (auto* walker = dynamic_cast<Unit*>(unit.get())) {
-                walker->SetMoveGoal(entrance + math::vec3(std::cos(heading), 0.0f, std::sin(heading)) * 5.0f, 0.0f,
-                                    nullptr);
-            }
+            unit->WalkClearTo(entrance + math::vec3(std::cos(heading), 0.0f, std::sin(heading)) * 5.0f);
             return;
         }
         map::GridMap& paths = map::GameMap::Instance().Paths;

@@ -12,7 +12,8 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObject.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/ClassConstants.h"
 #include "GameComponents/GameObjects/Transformation.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/managers/TimeManager.h"

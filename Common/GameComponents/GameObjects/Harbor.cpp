@@ -3,7 +3,6 @@
 #include "BaseComponents/math/Color.h"
 #include "Engine/Renderer.h"
 #include "GameComponents/GameObjects/CommandDescs.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 
 BOOST_CLASS_EXPORT_KEY2(objects::Harbor, "Harbor")

@@ -23,6 +23,7 @@
 
 #include "GameComponents/GameObjects/Cargo.h"
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/GarrisonHost.h"
 #include "GameComponents/GameObjects/ObjectFamilies.h"
 #include "GameComponents/descs/HouseDesc.h"
 
@@ -57,7 +58,8 @@ struct HouseDamageZone {
     bool Broken = false;
 };
 
-class House final : public GameObjectLeaf<House, StandingObject, HouseState, HouseSaveState, HouseDesc, TypeHouse> {
+class House final : public GameObjectLeaf<House, StandingObject, HouseState, HouseSaveState, HouseDesc, TypeHouse>,
+                    public GarrisonHost {
     using Leaf = GameObjectLeaf<House, StandingObject, HouseState, HouseSaveState, HouseDesc, TypeHouse>;
 
 public:
@@ -69,9 +71,9 @@ public:
     static void ExportArchive();
 
     // ---- Garrison (House.cpp).
-    bool HasGarrisonPlace() const { return !Garrison.IsFull(); }
+    bool HasGarrisonPlace() const override { return !Garrison.IsFull(); }
     // Appended unless a member already; no capacity test (the boarding order made it).
-    void AddToGarrison(const GameObjectPtr& soldier);
+    void AddToGarrison(const GameObjectPtr& soldier) override;
     void ReleaseToNullPlayer();
     const objects::Cargo& GetGarrison() const { return Garrison; }
     const std::vector<std::int32_t>& GetFreeFirePositions() const { return FreeFirePositions; }
@@ -80,7 +82,7 @@ public:
     void SetMicroAITimer(std::int32_t epochs) { MicroAITimer = epochs; }
     bool IsEvacuating() const { return Evacuating; }
     // Where boarding soldiers head: the entrance locator in the world, else the position.
-    math::vec3 GetEntrancePoint() const;
+    math::vec3 GetEntrancePoint() const override;
 
     // Each member the same after the house's own part.
     void RestoreFromSaveState() override;

@@ -8,6 +8,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/House.h"
+#include "GameComponents/GameObjects/LeaveObject.h"
 #include "GameComponents/GameObjects/StandingScenery.h"
 #include "GameComponents/GameObjects/DamageModels.h"
 #include "GameComponents/map/GameMap.h"

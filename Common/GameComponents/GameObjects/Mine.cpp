@@ -2,7 +2,7 @@
 
 #include "BaseComponents/Exception.h"
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/LeaveObject.h"
 #include "GameComponents/GameObjects/StandingScenery.h"
 #include "GameComponents/descs/DescRegistry.h"
 

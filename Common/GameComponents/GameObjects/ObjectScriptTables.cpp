@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ClassConstants.h"
 
 namespace objects {
 namespace {

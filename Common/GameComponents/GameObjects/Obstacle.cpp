@@ -1,7 +1,6 @@
 #include "GameComponents/GameObjects/Obstacle.h"
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 
 BOOST_CLASS_EXPORT_KEY2(objects::Obstacle, "Obstacle")
 BOOST_CLASS_EXPORT_KEY2(objects::ObstacleSaveState, "ObstacleSave")

@@ -1,7 +1,6 @@
 #include "GameComponents/GameObjects/Ruin.h"
 
 #include "BaseComponents/math/Constants.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/descs/DescEnumerations.h"
 
 namespace objects {

@@ -56,6 +56,14 @@ public:
     // direction (none when the direction is vertical or zero). The ruin is indestructible either
     // way.
     void CopyModelAndTopple(const GameObject& destroyed, const math::vec3& direction);
+    // The one or the other, as the destroyed object falls or not.
+    void TakeOverLook(const GameObject& destroyed, bool falling, const math::vec3& direction) override {
+        if (falling) {
+            CopyModelAndTopple(destroyed, direction);
+        } else {
+            CopyModelFrom(destroyed);
+        }
+    }
 
     bool IsFalling() const { return static_cast<bool>(FallRotation); }
     const math::mat4x4* GetFallRotation() const { return FallRotation.get(); }

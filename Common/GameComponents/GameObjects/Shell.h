@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GameComponents/GameObjects/GameObjectLeaf.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ClassConstants.h"
 #include "GameComponents/GameObjects/ShellObject.h"
 #include "GameComponents/descs/ShellDesc.h"
 

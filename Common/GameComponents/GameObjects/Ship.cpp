@@ -9,7 +9,6 @@
 #include "BaseComponents/math/Constants.h"
 #include "Engine/Renderer.h"
 #include "GameComponents/GameObjects/CommandDescs.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/Submarine.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "GameComponents/map/GameMap.h"

@@ -10,6 +10,7 @@
 // locator, is not made: the failure passes to the creator.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "BaseComponents/math/Constants.h"
@@ -133,6 +134,10 @@ public:
     bool IsDocked() const;
     // The desc's unload type is InDock: units board only while the ship is docked.
     bool BoardsOnlyInDock() const;
+    // Docked at a harbour: its load point, on the quay.
+    std::optional<math::vec3> GetBoardingPoint() const override;
+    // Away from its dock while it takes boarders only there.
+    bool RefusesBoarders() const override;
     // Takes a unit of its own side (or of none) aboard at the next passenger place, done in one
     // epoch; a full ship answers "OutOfSpace", another side's unit "CommandFailed".
     void Load(GameObjectCommand& command, GameObjectPtr target) override;

@@ -7,6 +7,7 @@
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/GameObjectCommand.h"
+#include "GameComponents/GameObjects/Harbor.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/Ship.h"
 #include "GameComponents/descs/DescEnumerations.h"
@@ -91,6 +92,15 @@ bool Ship::CanTransferUnits() const {
 bool Ship::IsDocked() const { return NextStateRecord.ShipHarborState == HarborDocked; }
 
 bool Ship::BoardsOnlyInDock() const { return GetDesc().UnloadType == UnloadType::InDock; }
+
+std::optional<math::vec3> Ship::GetBoardingPoint() const {
+    if ((Flags & Water) == 0 || !IsDocked() || !GetParent() || GetParent()->GetLeafId() != TypeHarbor) {
+        return std::nullopt;
+    }
+    return static_cast<const Harbor*>(GetParent().get())->GetLoadPoint();
+}
+
+bool Ship::RefusesBoarders() const { return (Flags & Water) != 0 && BoardsOnlyInDock() && !IsDocked(); }
 
 // ---- Load ---------------------------------------------------------------------------------------
 

@@ -6,7 +6,6 @@
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Log.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/MineDesc.h"
 #include "GameComponents/managers/TimeManager.h"

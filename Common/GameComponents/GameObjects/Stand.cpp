@@ -4,7 +4,7 @@
 
 #include "GameComponents/GameObjects/DamageModels.h"
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/LeaveObject.h"
 #include "GameComponents/GameObjects/StandingScenery.h"
 #include "GameComponents/descs/DescEnumerations.h"
 

@@ -2,7 +2,7 @@
 // What the scenery families share. Their placement fixes fit the next state's height to one of
 // the map's height queries and, for the families that always stand upright, set the normal to
 // the vertical; a query the map cannot answer leaves the placement pending, so that the fix runs
-// again the next time. The objects they leave (explosions, effects) enter the world at once.
+// again the next time.
 
 #include <string>
 
@@ -38,11 +38,5 @@ void FitPlacement(GameObject& object, const PlacementFit& fit);
 // The fix of trees and mines: on the ground, upright; a dying object only drops its pending
 // placement.
 void FitToGround(GameObject& object);
-
-// An object of the desc at the placement, owned by nobody, activated and queued into the map; a
-// detonation is started first, when asked, with the terrain under it and no gun's calibre.
-GameObjectPtr LeaveObject(const std::wstring& descName, const Transformation& placement, bool startDetonation);
-// As LeaveObject, a detonation started on the terrain type given.
-GameObjectPtr LeaveObject(const std::wstring& descName, const Transformation& placement, std::int32_t terrainType);
 
 }  // namespace objects

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "GameComponents/map/MapInfo.h"
 

@@ -10,7 +10,6 @@
 #include "BaseComponents/math/Plane.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "Engine/Renderer.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/TerrainType.h"

@@ -12,7 +12,6 @@
 #include "BaseComponents/math/Constants.h"
 #include "Engine/LineBatch.h"
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/UnitLinkChanges.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "GameComponents/map/GameMap.h"

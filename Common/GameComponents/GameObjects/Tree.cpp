@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/LeaveObject.h"
 #include "GameComponents/GameObjects/StandingScenery.h"
 
 BOOST_CLASS_EXPORT_KEY2(objects::Tree, "Tree")

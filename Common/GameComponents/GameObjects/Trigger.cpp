@@ -1,7 +1,6 @@
 #include "GameComponents/GameObjects/Trigger.h"
 
 #include "GameComponents/GameObjects/GameObjectSerialization.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 
 BOOST_CLASS_EXPORT_KEY2(objects::Trigger, "Trigger")
 BOOST_CLASS_EXPORT_KEY2(objects::TriggerSaveState, "TriggerSave")

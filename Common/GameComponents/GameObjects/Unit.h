@@ -13,6 +13,7 @@
 // The callbacks name virtual operations of the unit (null: none); they are never saved.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +156,11 @@ public:
     bool CanUnloadHere() const;
     bool CanTransferSoldiers() const override { return CanUnloadHere(); }
     bool CanTransferUnits() const override { return CanUnloadHere(); }
+    // The engine runs down an unload ramp; a unit that cannot drive by itself stops it after.
+    void OnUnloadRamp(bool starting) override;
+    void WalkClearTo(const math::vec3& goal) override { SetMoveGoal(goal, 0.0f, nullptr); }
+    // While it prepares for battle or transport (MoveHeldByLink).
+    bool RefusesPlayerOrders() const override { return (MovingFlags & MoveHeldByLink) != 0; }
     // The path grid's cell under the current position; null without a grid.
     map::CellPtr GetCell() const;
     // The first fire locator of the gun; -1 for a gun the desc lacks or one without locators.
@@ -248,6 +254,11 @@ public:
     // The game object's, then the desc's experience per wound.
     void ApplyDamage(float damage) override;
     void Board(GameObjectCommand& command, GameObjectPtr target) override;
+    // What a carrier asks of the units boarding it: the point they head for instead of the
+    // carrier itself (none: the carrier), and whether it takes none where it is now. A unit
+    // has neither.
+    virtual std::optional<math::vec3> GetBoardingPoint() const { return std::nullopt; }
+    virtual bool RefusesBoarders() const { return false; }
     void Load(GameObjectCommand& command, GameObjectPtr target) override;
     void Unload(GameObjectCommand& command, GameObjectPtr member) override;
     void UnloadAll(GameObjectCommand& command) override;

@@ -2,12 +2,12 @@
 // poses of the members, a vehicle left by its last crew member, and the orders that board,
 // load, unload one member or all of them, unload at a place and launch a plane.
 
+#include <optional>
+
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/Harbor.h"
-#include "GameComponents/GameObjects/House.h"
+#include "GameComponents/GameObjects/GarrisonHost.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Ship.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/GameObjects/UnitLinkChanges.h"
 #include "GameComponents/descs/HouseDesc.h"
@@ -149,11 +149,7 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
     const GameObjectPtr self(this);
     const bool player = command.Origin == Command::OriginPlayer;
     // A ship lying in its harbour is boarded from the quay, at the harbour's load point.
-    const Ship* ship = carrier != nullptr && (carrier->Flags & Water) != 0 ? dynamic_cast<const Ship*>(carrier) : nullptr;
-    const Harbor* dock = ship != nullptr && ship->IsDocked() && ship->GetParent() &&
-                                 ship->GetParent()->GetLeafId() == TypeHarbor
-                             ? static_cast<const Harbor*>(ship->GetParent().get())
-                             : nullptr;
+    const std::optional<math::vec3> dock = carrier != nullptr ? carrier->GetBoardingPoint() : std::nullopt;
     const auto end = [&] {
         if (player) {
             UnitFlags &= ~PlayerLinkOrderBit;
@@ -165,7 +161,8 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
     };
 
     // A soldier boards a house through its door, into the garrison.
-    auto* house = (Flags & Soldier) != 0 && target->Kind == KindHouse ? dynamic_cast<House*>(target.get()) : nullptr;
+    auto* house =
+        (Flags & Soldier) != 0 && target->Kind == KindHouse ? dynamic_cast<GarrisonHost*>(target.get()) : nullptr;
     if (house != nullptr) {
         if (command.Status == Command::StatusNew) {
             SetUnitFlags(AcknowledgeBit, player);
@@ -173,7 +170,7 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
                 RejectCommand(command, sounds.OutOfSpace);
                 return;
             }
-            if (!OnSameSide(*this, *house)) {
+            if (!OnSameSide(*this, *target)) {
                 RejectCommand(command, sounds.CommandFailed);
                 return;
             }
@@ -185,8 +182,8 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
             OrderState = UOS_Boarding;
             return;
         }
-        if (command.Status == Command::StatusCancelRequested || house->IsDeadOrDying() || IsEnemy(*house) ||
-            !house->HasGarrisonPlace() || !OnSameSide(*this, *house)) {
+        if (command.Status == Command::StatusCancelRequested || target->IsDeadOrDying() || IsEnemy(*target) ||
+            !house->HasGarrisonPlace() || !OnSameSide(*this, *target)) {
             end();
             return;
         }
@@ -196,11 +193,11 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
         }
         ResetInteractionTarget();
         StopMoving();
-        if (house->PlayerId == 0) {
-            house->SetPlayer(GetPlayer());
+        if (target->PlayerId == 0) {
+            target->SetPlayer(GetPlayer());
         }
         house->AddToGarrison(self);
-        LoadInto(house->CurrentState().Transformation.Matrix, target);
+        LoadInto(target->CurrentState().Transformation.Matrix, target);
         if (player) {
             UnitFlags &= ~PlayerLinkOrderBit;
         }
@@ -227,8 +224,8 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
         }
         AcceptCommand(command, sounds.CommandAccepted);
         const UnitDesc& desc = GetUnitDesc();
-        if (dock != nullptr) {
-            SetMoveGoal(dock->GetLoadPoint(), desc.DistanceToDestination, nullptr);
+        if (dock) {
+            SetMoveGoal(*dock, desc.DistanceToDestination, nullptr);
         } else {
             SetInteractionTarget(target,
                                  desc.BoundingRadius + carrier->Desc->BoundingRadius + desc.DistanceToDestination);
@@ -241,14 +238,13 @@ void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
     }
 
     if (command.Status == Command::StatusCancelRequested || carrier == nullptr || carrier->IsDeadOrDying() ||
-        IsEnemy(*carrier) || (!InteractionTarget && dock == nullptr) || !carrier->CanAccept(self) ||
-        !OnSameSide(*this, *carrier) || (ship != nullptr && ship->BoardsOnlyInDock() && !ship->IsDocked())) {
+        IsEnemy(*carrier) || (!InteractionTarget && !dock) || !carrier->CanAccept(self) ||
+        !OnSameSide(*this, *carrier) || carrier->RefusesBoarders()) {
         end();
         return;
     }
-    const bool atDock = dock != nullptr && HorizontalDistance(CurrentState().Transformation.GetPosition(),
-                                                               dock->GetLoadPoint()) <=
-                                               GetUnitDesc().DistanceToDestination + math::Epsilon;
+    const bool atDock = dock && HorizontalDistance(CurrentState().Transformation.GetPosition(), *dock) <=
+                                    GetUnitDesc().DistanceToDestination + math::Epsilon;
     if (!atDock && (!InteractionTarget || !IsInteractionTargetInRange())) {
         return;
     }

@@ -6,7 +6,7 @@
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
-#include "GameComponents/GameObjects/StandingScenery.h"
+#include "GameComponents/GameObjects/LeaveObject.h"
 #include "GameComponents/GameObjects/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/TerrainType.h"

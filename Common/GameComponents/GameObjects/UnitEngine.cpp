@@ -39,6 +39,14 @@ void Unit::StopEngine() {
     }
 }
 
+void Unit::OnUnloadRamp(bool starting) {
+    if (starting) {
+        StartEngine();
+    } else if (!CanMove()) {
+        StopEngine();
+    }
+}
+
 void Unit::StopTraces() {
     TraceTerrain = -1;
     for (partsys::ParticleSystemPtr& trace : Traces) {

@@ -8,7 +8,6 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/Detonation.h"
-#include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/UnitSerialization.h"
 #include "GameComponents/map/GameMap.h"
 
