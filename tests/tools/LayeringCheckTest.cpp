@@ -69,6 +69,28 @@ TEST(LayeringCheck, NamesEveryFaultOfEachTreeByFileAndLine) {
           "tests/support",
           "tools/MapBuilder/MapBuilder.cpp:2: includes tools/GuiSkinBuilder/Skin.h: tools/MapBuilder may not "
           "include tools/GuiSkinBuilder"}},
+        // The game objects' folders: upwards and beside between them, by name and by a relative
+        // path, and a folder of no layer; down the order, the allowed pairs (ships carry aircraft,
+        // houses hold soldiers and back) and the registry over every family pass. A pair allows
+        // one way only.
+        {"family_layers",
+         {"Common/GameComponents/GameObjects/aircraft/Airplane.cpp:2: includes "
+          "Common/GameComponents/GameObjects/ships/Ship.h: GameObjects/aircraft may not include GameObjects/ships, "
+          "which is beside it",
+          "Common/GameComponents/GameObjects/core/GameObject.cpp:2: includes "
+          "Common/GameComponents/GameObjects/units/Unit.h: GameObjects/core may not include GameObjects/units, "
+          "which is above it",
+          "Common/GameComponents/GameObjects/core/ObjectScriptTables.cpp:2: includes "
+          "Common/GameComponents/GameObjects/ObjectClasses.h: GameObjects/core may not include GameObjects, which "
+          "is above it",
+          "Common/GameComponents/GameObjects/extras/Helper.h:1: lies in GameObjects/extras, which is no layer of "
+          "GameObjects",
+          "Common/GameComponents/GameObjects/units/UnitCargoOrders.cpp:2: includes "
+          "Common/GameComponents/GameObjects/ships/Ship.h: GameObjects/units may not include GameObjects/ships, "
+          "which is above it",
+          "Common/GameComponents/GameObjects/vehicles/Tank.cpp:2: includes "
+          "Common/GameComponents/GameObjects/world/House.h: GameObjects/vehicles may not include GameObjects/world, "
+          "which is beside it"}},
         // A generated header resolves to its template, a commented-out include and a build folder
         // are not sources; what resolves to nothing, or outside the tree, cannot be judged.
         {"unresolved",

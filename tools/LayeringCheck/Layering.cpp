@@ -11,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace layering {
 namespace {
@@ -19,9 +20,16 @@ namespace fs = std::filesystem;
 
 enum class Kind { Library, Suites, TestKit, Bench, Fuzz, Tool, ToolKit, Outside };
 
+struct LayerTable;
+
 struct Area {
     std::string Name;
     Kind Type = Kind::Outside;
+    // Within a library whose folders are ordered: the file's folder below the library's root
+    // ("" for the root itself) and its row in the library's table, -1 for a folder of none.
+    const LayerTable* Layers = nullptr;
+    std::string Layer{};
+    int Row = -1;
 };
 
 struct Library {
@@ -47,6 +55,27 @@ const std::vector<Library>& Libraries() {
         {"Game/", "Game", "vht_game", {"GameCommon"}},
     };
     return rows;
+}
+
+// The folders of one library in their order: its first-level folders, bottom row first, those of
+// one row beside each other, and "" for the files at the library's root. A folder includes the
+// rows below its own, and one beside it only as an allowed pair (from, to) says.
+struct LayerTable {
+    std::string Library;
+    std::vector<std::vector<std::string>> Rows;
+    std::vector<std::pair<std::string, std::string>> Allowed;
+};
+
+const std::vector<LayerTable>& LayerTables() {
+    static const std::vector<LayerTable> tables = {
+        // The object base, the projectiles, the unit, the families, and the registry of every
+        // class on top. Ships carry aircraft; houses and trenches hold soldiers, and the soldiers
+        // find their way back into them.
+        {"GameObjects",
+         {{"core"}, {"projectiles"}, {"units"}, {"infantry", "vehicles", "aircraft", "ships", "world"}, {""}},
+         {{"ships", "aircraft"}, {"world", "infantry"}, {"infantry", "world"}}},
+    };
+    return tables;
 }
 
 // Every library below the named one, however far down.
@@ -77,7 +106,23 @@ Area AreaOf(const std::string& path) {
         }
     }
     if (best) {
-        return {best->Name, Kind::Library};
+        Area area{best->Name, Kind::Library};
+        for (const LayerTable& table : LayerTables()) {
+            if (table.Library != best->Name) {
+                continue;
+            }
+            const std::string inside = path.substr(best->Folder.size());
+            const std::size_t slash = inside.find('/');
+            area.Layers = &table;
+            area.Layer = slash == std::string::npos ? "" : inside.substr(0, slash);
+            for (std::size_t row = 0; row < table.Rows.size(); ++row) {
+                const auto& folders = table.Rows[row];
+                if (std::find(folders.begin(), folders.end(), area.Layer) != folders.end()) {
+                    area.Row = static_cast<int>(row);
+                }
+            }
+        }
+        return area;
     }
     if (StartsWith(path, "tests/support/")) {
         return {"tests/support", Kind::TestKit};
@@ -117,10 +162,25 @@ std::optional<Area> AreaOfTarget(const std::string& target) {
     return std::nullopt;
 }
 
+std::string LayerName(const Area& area) { return area.Layer.empty() ? area.Name : area.Name + "/" + area.Layer; }
+
+// Why a folder of a library may not include another of the same, or nothing when it may.
+std::optional<std::string> LayerRefusal(const Area& from, const Area& to) {
+    if (!from.Layers || from.Layer == to.Layer || from.Row < 0 || to.Row < 0 || to.Row < from.Row) {
+        return std::nullopt;
+    }
+    const auto& allowed = from.Layers->Allowed;
+    if (std::find(allowed.begin(), allowed.end(), std::make_pair(from.Layer, to.Layer)) != allowed.end()) {
+        return std::nullopt;
+    }
+    return LayerName(from) + " may not include " + LayerName(to) +
+           (to.Row > from.Row ? ", which is above it" : ", which is beside it");
+}
+
 // Why `from` may not use `to`, or nothing when it may.
 std::optional<std::string> Refusal(const Area& from, const Area& to, const char* verb) {
     if (from.Name == to.Name) {
-        return std::nullopt;
+        return LayerRefusal(from, to);
     }
     const std::string refused = from.Name + " may not " + verb + " " + to.Name;
     if (to.Type == Kind::Library) {
@@ -252,6 +312,9 @@ std::vector<std::string> ReadLines(const fs::path& path) {
 void CheckIncludes(const fs::path& root, const std::string& file, Report& report) {
     static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
     const Area from = AreaOf(file);
+    if (from.Layers && from.Row < 0) {
+        report.Faults.push_back({file, 1, "lies in " + LayerName(from) + ", which is no layer of " + from.Name});
+    }
     bool inComment = false;
     const std::vector<std::string> lines = ReadLines(root / file);
     for (std::size_t index = 0; index < lines.size(); ++index) {

@@ -4,7 +4,8 @@
 // the libraries' order (Platform at the bottom, Game on top), never up or beside. The folders of
 // tests, benchmarks, fuzz programs and tools may use any library; among themselves only the
 // suites, the benchmarks and the fuzz programs share the test kit (tests/support), and each tool
-// shares only tools/ToolSupport.
+// shares only tools/ToolSupport. Within a library whose folders are ordered (the game objects by
+// family), an include must point down the folders' order too, or beside it where a pair allows.
 
 #include <filesystem>
 #include <string>

@@ -1,0 +1,3 @@
+#pragma once
+#include "GameComponents/GameObjects/ships/Ship.h"
+#include "GameComponents/GameObjects/vehicles/Tank.h"

@@ -1,0 +1,2 @@
+#include "GameComponents/GameObjects/aircraft/Airplane.h"
+#include "GameComponents/GameObjects/ships/Ship.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "GameComponents/map/GameMap.h"

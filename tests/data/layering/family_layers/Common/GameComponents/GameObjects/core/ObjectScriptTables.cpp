@@ -1,0 +1,2 @@
+#include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"

@@ -1,0 +1,2 @@
+#include "GameComponents/GameObjects/infantry/Soldier.h"
+#include "GameComponents/GameObjects/world/House.h"

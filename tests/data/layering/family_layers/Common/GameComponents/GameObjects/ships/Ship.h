@@ -1,0 +1,3 @@
+#pragma once
+#include "GameComponents/GameObjects/units/Unit.h"
+#include "GameComponents/GameObjects/aircraft/Airplane.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "GameComponents/GameObjects/core/GameObject.h"

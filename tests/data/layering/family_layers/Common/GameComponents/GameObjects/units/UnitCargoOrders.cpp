@@ -1,0 +1,2 @@
+#include "GameComponents/GameObjects/units/Unit.h"
+#include "../ships/Ship.h"
