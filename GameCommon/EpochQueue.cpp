@@ -6,9 +6,9 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "Engine/sound/SoundManager.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/EpochPasses.h"
-#include "GameComponents/GameObjects/GameObject.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/core/EpochPasses.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
 
 namespace {

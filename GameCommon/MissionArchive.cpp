@@ -20,8 +20,8 @@
 #include "Engine/LightSerialization.h"
 #include "GameCommon/Mission.h"
 #include "GameCommon/MissionItems.h"
-#include "GameComponents/GameObjects/ObjectManagerSerialization.h"
-#include "GameComponents/GameObjects/WayPointManager.h"
+#include "GameComponents/GameObjects/core/ObjectManagerSerialization.h"
+#include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/map/GameMap.h"
 

@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/CommandRecords.h"
-#include "GameComponents/GameObjects/GameObject.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/GameObjects/core/CommandRecords.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/CameraMoveCommand.h"
 #include "GameComponents/map/GameMap.h"

@@ -26,7 +26,7 @@
 #include "GameCommon/MissionType.h"
 #include "GameCommon/ObjectContainer.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/DescSetup.h"
 #include "GameComponents/managers/EventManager.h"

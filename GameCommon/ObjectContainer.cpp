@@ -12,7 +12,7 @@
 #include "BaseComponents/poly/ArchiveFailure.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/PolyPath.h"
-#include "GameComponents/GameObjects/GameObjectSerialization.h"
+#include "GameComponents/GameObjects/core/GameObjectSerialization.h"
 
 namespace mission_serial {
 namespace {

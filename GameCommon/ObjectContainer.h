@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BaseComponents/poly/PolyContext.h"
-#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/GameObjects/core/Player.h"
 
 namespace mission_serial {
 

@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Matrix.h"
 #include "BaseComponents/math/Segment.h"
-#include "GameComponents/GameObjects/Airplane.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/aircraft/Airplane.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "BaseComponents/poly/PolyContext.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "Ratios.h"
 #include "support/ShippedMedia.h"

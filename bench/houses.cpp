@@ -11,9 +11,9 @@
 #include "BaseComponents/math/Angles.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/RandomNG.h"
-#include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/Soldier.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
+#include "GameComponents/GameObjects/world/House.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "BaseComponents/math/Angles.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Tank.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/vehicles/Tank.h"
 #include "GameComponents/map/GameMap.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"

@@ -10,9 +10,9 @@
 
 #include "BaseComponents/math/RandomNG.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/CommandRecords.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/core/CommandRecords.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "Network/Network.h"

@@ -13,7 +13,7 @@
 #include "BaseComponents/CriticalSection.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/Ruin.h"
+#include "GameComponents/GameObjects/world/Ruin.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "Ratios.h"
 #include "support/ShippedMedia.h"

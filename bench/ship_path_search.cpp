@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "GameComponents/GameObjects/Ship.h"
+#include "GameComponents/GameObjects/ships/Ship.h"
 #include "GameComponents/map/GridMap.h"
 #include "GameComponents/map/PathHelper.h"
 #include "Ratios.h"

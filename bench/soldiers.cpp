@@ -9,7 +9,7 @@
 
 #include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/Soldier.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
 #include "GameComponents/map/GameMap.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"

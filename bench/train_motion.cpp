@@ -20,8 +20,8 @@
 
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Train.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/vehicles/Train.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/ObjectTransform.h"
 #include "Ratios.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "GameComponents/GameObjects/Trench.h"
+#include "GameComponents/GameObjects/infantry/Trench.h"
 #include "Ratios.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Player.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/Player.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "BaseComponents/Counted.h"
-#include "GameComponents/GameObjects/NetCommand.h"
+#include "GameComponents/GameObjects/core/NetCommand.h"
 
 namespace network {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "BaseComponents/poly/PolyContext.h"
-#include "GameComponents/GameObjects/NetCommand.h"
+#include "GameComponents/GameObjects/core/NetCommand.h"
 #include "Network/NetPacket.h"
 
 namespace math {

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "BaseComponents/CriticalSection.h"
-#include "GameComponents/GameObjects/NetCommand.h"
+#include "GameComponents/GameObjects/core/NetCommand.h"
 #include "Network/NetInterface.h"
 #include "Network/NetPacket.h"
 #include "Network/NetReplayer.h"

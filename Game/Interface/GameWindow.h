@@ -27,7 +27,7 @@
 #include "GUI/SpecialMouseMoveHandler.h"
 #include "GUI/Window.h"
 #include "Game/Input/UserInput.h"
-#include "GameComponents/GameObjects/CommandDescs.h"
+#include "GameComponents/GameObjects/core/CommandDescs.h"
 #include "GameComponents/map/MapObject.h"
 
 class VisualConfirmContainer;

@@ -7,12 +7,12 @@
 
 #include "BaseComponents/math/Constants.h"
 #include "Engine/Renderer.h"
-#include "Game/Interface/GameWindow.h"
 #include "GUI/QuadBatcher.h"
 #include "GUI/WindowManager.h"
-#include "GameComponents/GameObjects/GameObject.h"
-#include "GameComponents/GameObjects/Player.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "Game/Interface/GameWindow.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/Player.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapCamera.h"
 

@@ -2,11 +2,11 @@
 // and the screen edges, and the ten camera bookmarks.
 
 #include "BaseComponents/math/Plane.h"
+#include "GUI/WindowManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameWindow.h"
-#include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/CommandDescs.h"
+#include "GameComponents/GameObjects/core/CommandDescs.h"
 #include "Network/Network.h"
 
 namespace {

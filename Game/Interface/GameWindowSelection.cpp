@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Interface/GameWindow.h"
 #include "GUI/WindowManager.h"
+#include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/GameObject.h"
-#include "GameComponents/GameObjects/GameObjectTypes.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/GameObjectTypes.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "Network/Network.h"
 

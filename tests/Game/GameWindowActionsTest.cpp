@@ -12,13 +12,13 @@
 
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/GameObjectTypes.h"
-#include "GameComponents/GameObjects/NetCommand.h"
+#include "GameComponents/GameObjects/core/GameObjectTypes.h"
+#include "GameComponents/GameObjects/core/NetCommand.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameWindowTestSupport.h"
 #include "Network/Network.h"
 #include "support/DemoMission.h"
 #include "support/TestMapObject.h"
-#include "GameWindowTestSupport.h"
 
 namespace {
 

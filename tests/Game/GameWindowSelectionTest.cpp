@@ -10,11 +10,11 @@
 
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/GameObjectTypes.h"
+#include "GameComponents/GameObjects/core/GameObjectTypes.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameWindowTestSupport.h"
 #include "support/DemoMission.h"
 #include "support/TestMapObject.h"
-#include "GameWindowTestSupport.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/Airfield.h"
-#include "GameComponents/GameObjects/Airplane.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
+#include "GameComponents/GameObjects/aircraft/Airfield.h"
+#include "GameComponents/GameObjects/aircraft/Airplane.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 

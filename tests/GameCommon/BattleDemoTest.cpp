@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"

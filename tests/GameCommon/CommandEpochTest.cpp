@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/CommandRecords.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
+#include "GameComponents/GameObjects/core/CommandRecords.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameObjects/CommandFixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Soldier.h"
-#include "GameComponents/GameObjects/Unit.h"
-#include "GameComponents/managers/TimeManager.h"
 #include "GameCommon/DemoSquads.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
+#include "GameComponents/GameObjects/units/Unit.h"
+#include "GameComponents/managers/TimeManager.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"
 

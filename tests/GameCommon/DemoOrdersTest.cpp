@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/CommandRecords.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/models/Model.h"
+#include "GameComponents/GameObjects/core/CommandRecords.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/core/GameObjectEvent.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/Unit.h"
-#include "GameComponents/GameObjects/GameObjectEvent.h"
+#include "GameComponents/models/Model.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"
 

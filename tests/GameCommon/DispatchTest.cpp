@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/GameObjectCommand.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/core/GameObjectCommand.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/CameraMoveCommand.h"
 #include "GameObjects/CommandFixture.h"

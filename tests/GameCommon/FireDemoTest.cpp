@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/Detonation.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/projectiles/Detonation.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/Cannon.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/Tank.h"
-#include "GameComponents/GameObjects/Vehicle.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/vehicles/Cannon.h"
+#include "GameComponents/GameObjects/vehicles/Tank.h"
+#include "GameComponents/GameObjects/vehicles/Vehicle.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/Airplane.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/Harbor.h"
-#include "GameComponents/GameObjects/Ship.h"
-#include "GameComponents/GameObjects/Soldier.h"
+#include "GameComponents/GameObjects/aircraft/Airplane.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
+#include "GameComponents/GameObjects/ships/Harbor.h"
+#include "GameComponents/GameObjects/ships/Ship.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
 #include "support/DemoMission.h"

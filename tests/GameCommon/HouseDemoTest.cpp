@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/House.h"
-#include "GameComponents/GameObjects/Soldier.h"
-#include "GameComponents/GameObjects/Tank.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
+#include "GameComponents/GameObjects/vehicles/Tank.h"
+#include "GameComponents/GameObjects/world/House.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 

@@ -8,7 +8,7 @@
 
 #include "BaseComponents/math/RandomNG.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameObjects/CommandFixture.h"
 #include "Network/Network.h"

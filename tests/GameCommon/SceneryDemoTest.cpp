@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/Detonation.h"
-#include "GameComponents/GameObjects/Mine.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/Ruin.h"
-#include "GameComponents/GameObjects/Stand.h"
-#include "GameComponents/GameObjects/Tree.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/projectiles/Detonation.h"
+#include "GameComponents/GameObjects/units/Unit.h"
+#include "GameComponents/GameObjects/world/Mine.h"
+#include "GameComponents/GameObjects/world/Ruin.h"
+#include "GameComponents/GameObjects/world/Stand.h"
+#include "GameComponents/GameObjects/world/Tree.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"

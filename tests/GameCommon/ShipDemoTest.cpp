@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Ship.h"
-#include "GameComponents/GameObjects/Submarine.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/ships/Ship.h"
+#include "GameComponents/GameObjects/ships/Submarine.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
 #include "support/DemoMission.h"

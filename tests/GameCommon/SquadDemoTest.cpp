@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/Ruin.h"
-#include "GameComponents/GameObjects/Soldier.h"
-#include "GameComponents/map/GameMap.h"
 #include "GameCommon/DemoSquads.h"
+#include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
+#include "GameComponents/GameObjects/world/Ruin.h"
+#include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 #include "support/TestUnitArchive.h"
 

@@ -16,10 +16,10 @@
 
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Train.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/vehicles/Train.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/CommandRecords.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/Mine.h"
-#include "GameComponents/GameObjects/Player.h"
-#include "GameComponents/GameObjects/Soldier.h"
-#include "GameComponents/GameObjects/Trench.h"
+#include "GameComponents/GameObjects/core/CommandRecords.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/core/Player.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
+#include "GameComponents/GameObjects/infantry/Trench.h"
+#include "GameComponents/GameObjects/world/Mine.h"
 #include "support/DemoMission.h"
 
 namespace {

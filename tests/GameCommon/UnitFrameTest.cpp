@@ -12,7 +12,7 @@
 
 #include "Engine/D3DRendererFixture.h"
 #include "Engine/DirLight.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapCamera.h"
 #include "GameComponents/map/ViewCache.h"

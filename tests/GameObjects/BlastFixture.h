@@ -12,10 +12,10 @@
 
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
-#include "GameComponents/GameObjects/Detonation.h"
-#include "GameComponents/GameObjects/EffectObject.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/Shell.h"
+#include "GameComponents/GameObjects/projectiles/Detonation.h"
+#include "GameComponents/GameObjects/projectiles/EffectObject.h"
+#include "GameComponents/GameObjects/projectiles/Shell.h"
 #include "GameComponents/descs/VehicleDesc.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/GameObjectCommand.h"
+#include "GameComponents/GameObjects/core/GameObjectCommand.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameObjects/ObjectFixture.h"
 #include "support/LogCapture.h"

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "BaseComponents/Exception.h"
-#include "GameComponents/GameObjects/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/ShellObject.h"
-#include "GameComponents/GameObjects/UnitSerialization.h"
+#include "GameComponents/GameObjects/core/GameObjectSerialization.h"
+#include "GameComponents/GameObjects/projectiles/ShellObject.h"
+#include "GameComponents/GameObjects/units/UnitSerialization.h"
 #include "GameObjects/RecordArchive.h"
 
 namespace frametest {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/House.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/Soldier.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
+#include "GameComponents/GameObjects/world/House.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameObjects/UnitFixture.h"

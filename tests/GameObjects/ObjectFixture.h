@@ -9,9 +9,9 @@
 #include <string>
 
 #include "BaseComponents/math/RandomNG.h"
-#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "BaseComponents/poly/PolyContext.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/descs/DescFiles.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "support/TempDir.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GridMap.h"
 #include "GameComponents/map/PathUnit.h"
 

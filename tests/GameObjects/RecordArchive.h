@@ -15,7 +15,7 @@
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
-#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
 #include "support/DamageSweep.h"
 #include "support/TempDir.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Engine/ConsoleRenderer.h"
-#include "GameComponents/GameObjects/GameObjectCommand.h"
+#include "GameComponents/GameObjects/core/GameObjectCommand.h"
 #include "GameComponents/descs/DescFiles.h"
 #include "GameComponents/models/ModelCache.h"
 #include "GameObjects/ObjectFixture.h"

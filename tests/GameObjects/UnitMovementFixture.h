@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BaseComponents/math/RandomNG.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/descs/TankDesc.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "BaseComponents/scripts/LuaState.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/House.h"
-#include "GameComponents/GameObjects/ObjectScriptTables.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/core/ObjectScriptTables.h"
+#include "GameComponents/GameObjects/world/House.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/ObjectTables.h"
 #include "GameObjects/ObjectFixture.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "BaseComponents/scripts/LuaState.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/Soldier.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/ObjectTables.h"
 #include "GameObjects/UnitFixture.h"

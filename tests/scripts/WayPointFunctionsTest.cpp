@@ -1,6 +1,6 @@
 // The scripts' look-up of the map's way points.
 
-#include "GameComponents/GameObjects/WayPointManager.h"
+#include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "GameComponents/scripts/WayPointFunctions.h"
 #include "ScriptTestSupport.h"
 

@@ -4,22 +4,22 @@
 #include <filesystem>
 
 #include "BaseComponents/CodePage.h"
+#include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
-#include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/ConsoleRenderer.h"
-#include "GameComponents/GameObjects/GameObject.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/Unit.h"
+#include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/managers/TimeManager.h"
-#include "GameComponents/partsys/PartSysManager.h"
-#include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/partsys/PartSysManager.h"
 #include "VisibleEpoch.h"
 
 namespace testsupport {

@@ -22,7 +22,7 @@
 
 #include "GameCommon/Mission.h"
 #include "GameCommon/ObjectContainer.h"
-#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/GameObjects/core/Player.h"
 #include "TempDir.h"
 
 namespace render {

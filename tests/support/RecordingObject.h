@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "GameComponents/GameObjects/GameObjectCommand.h"
+#include "GameComponents/GameObjects/core/GameObjectCommand.h"
 #include "support/TestGameObjects.h"
 
 namespace testsupport {

@@ -10,9 +10,9 @@
 #include <functional>
 #include <string>
 
-#include "GameComponents/GameObjects/GameObjectLeaf.h"
-#include "GameComponents/GameObjects/ObjectFamilies.h"
-#include "GameComponents/GameObjects/ShellObject.h"
+#include "GameComponents/GameObjects/core/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/core/ObjectFamilies.h"
+#include "GameComponents/GameObjects/projectiles/ShellObject.h"
 #include "GameComponents/descs/EffectDesc.h"
 #include "GameComponents/descs/MineDesc.h"
 #include "GameComponents/descs/RuinDesc.h"

@@ -4,8 +4,8 @@
 // "TestShell", "TestMine" ...): the game's classes hold the real keys, so that an archive never
 // names two classes by one key. The test ruin is never archived: the game's ruin is.
 
-#include "GameComponents/GameObjects/GameObjectSerialization.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/core/GameObjectSerialization.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "TestGameObjects.h"
 
 namespace boost::serialization {

@@ -4,7 +4,7 @@
 // keys of their own ("TestVehicle"/"TestVehicleSave", "TestTank", "TestSoldier", "TestCannon"
 // ...), so that an archive never names two classes by one key.
 
-#include "GameComponents/GameObjects/UnitSerialization.h"
+#include "GameComponents/GameObjects/units/UnitSerialization.h"
 #include "TestUnits.h"
 
 namespace testunits {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "GameComponents/GameObjects/GameObjectLeaf.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
-#include "GameComponents/GameObjects/Unit.h"
-#include "GameComponents/GameObjects/UnitState.h"
+#include "GameComponents/GameObjects/core/GameObjectLeaf.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/Unit.h"
+#include "GameComponents/GameObjects/units/UnitState.h"
 #include "GameComponents/descs/CannonDesc.h"
 #include "GameComponents/descs/SoldierDesc.h"
 #include "GameComponents/descs/TankDesc.h"

@@ -22,7 +22,7 @@
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-#include "GameComponents/GameObjects/ClassConstants.h"
-#include "GameComponents/GameObjects/GameObjectTypes.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/core/ClassConstants.h"
+#include "GameComponents/GameObjects/core/GameObjectTypes.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 
 namespace managers {

@@ -3,8 +3,8 @@
 #include <lua5.1/lua.hpp>
 
 #include "BaseComponents/scripts/LuaState.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/scripts/ObjectReaders.h"
 #include "GameComponents/scripts/ObjectTables.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "BaseComponents/scripts/LuaState.h"
-#include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
 
 namespace scripts {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BaseComponents/math/Vector.h"
-#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
 
 namespace scripts {
 

@@ -1,6 +1,6 @@
 #include "GameComponents/scripts/ObjectTables.h"
 
-#include "GameComponents/GameObjects/ObjectScriptTables.h"
+#include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 
 namespace scripts {

@@ -7,8 +7,8 @@
 
 #include "BaseComponents/scripts/LuaPosition.h"
 #include "BaseComponents/scripts/LuaState.h"
-#include "GameComponents/GameObjects/GameObjectCommands.h"
-#include "GameComponents/GameObjects/Soldier.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/infantry/Soldier.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/ObjectTables.h"
 

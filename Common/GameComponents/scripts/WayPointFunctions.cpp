@@ -2,7 +2,7 @@
 
 #include "BaseComponents/scripts/LuaPosition.h"
 #include "BaseComponents/scripts/LuaState.h"
-#include "GameComponents/GameObjects/WayPointManager.h"
+#include "GameComponents/GameObjects/world/WayPointManager.h"
 
 namespace scripts {
 namespace {

@@ -1,0 +1,603 @@
+#pragma once
+// The base of every object on the map: identity, the bound description, kind and flag words,
+// the owner player, health, fuel and ammunition, the model, the players that see it, and its
+// lock. Its state lives twice in the family template (GameObjectLeaf.h): the simulation writes
+// the next state during an epoch and ApplyChanges publishes it at the start of the next one,
+// under the lock, so that drawing and the sound worker always read a whole current state.
+//
+// It is the map's and the sound manager's object (map::MapObject, sound::SoundObject, one count
+// between them). Everything runs on the main thread but GetPositionLocked and GetVelocityLocked,
+// which the sound worker calls. Inconsistent desc data is a common::failure whose text begins
+// with the source path and line.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/CriticalSection.h"
+#include "BaseComponents/SeqPublished.h"
+#include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Vector.h"
+#include "Engine/sound/SoundObject.h"
+#include "GameComponents/GameObjects/core/GameObjectCommand.h"
+#include "GameComponents/GameObjects/core/GameObjectSaveState.h"
+#include "GameComponents/GameObjects/core/GameObjectState.h"
+#include "GameComponents/GameObjects/core/GameObjectTypes.h"
+#include "GameComponents/GameObjects/core/Player.h"
+#include "GameComponents/GameObjects/core/Transformation.h"
+#include "GameComponents/descs/GameObjectDesc.h"
+#include "GameComponents/map/MapObject.h"
+#include "GameComponents/models/ModelInstance.h"
+#include "GameComponents/partsys/ParticleSystem.h"
+
+namespace common {
+class StructFieldDescriptor;
+}
+
+namespace scripts {
+class LuaState;
+}
+
+namespace objects {
+
+class GameObjectContextCommandDesc;
+class GameObjectOrderCommandDesc;
+using GameObjectContextCommandDescPtr = common::counted_ptr<GameObjectContextCommandDesc>;
+using OrderCommandDescList = std::vector<common::counted_ptr<GameObjectOrderCommandDesc>>;
+
+class GameObject : public map::MapObject, public sound::SoundObject, public GameObjectTypes {
+public:
+    using DescPtr = common::counted_ptr<GameObjectDesc>;
+    // The sound role names three of the flag bits too, with the same values.
+    using GameObjectTypes::Aerial;
+    using GameObjectTypes::Dead;
+    using GameObjectTypes::Dying;
+
+    // The null object's: kind 7, every word and the id 0, owned by the given player.
+    explicit GameObject(PlayerPtr player);
+    // An object read from an archive: owned by the null player, Visible added to the flags.
+    GameObject(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2);
+    // The factory's: as above, with the id and the desc bound by name (its load failure passes
+    // out).
+    GameObject(const std::wstring& descName, std::int32_t id, std::int32_t kind,
+               std::uint32_t flags, std::uint32_t flags2);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    // ---- The family template's (GameObjectLeaf).
+    virtual const std::wstring& GetObjectTypeName() const = 0;
+    std::int32_t GetLeafId() const override = 0;
+    const GameObjectState& CurrentState() const override = 0;
+    const GameObjectState& NextState() const override = 0;
+    virtual GameObjectState& CurrentState() = 0;
+    virtual GameObjectState& NextState() = 0;
+    // No family copies itself: null.
+    virtual common::counted_ptr<GameObject> Clone() const = 0;
+    // An empty save record of the family's type.
+    virtual std::unique_ptr<GameObjectSaveState> CreateSaveState() const = 0;
+
+    // ---- Save states (held only while the object is written, and from reading to PostLoad).
+    // A new save record of what differs from the desc, for the record written next.
+    virtual void StoreSaveState();
+    // After the record was read: rebuilt from the desc, the owner found by PlayerId, then the
+    // save record applied. A desc failure passes out, for the loader to skip the object.
+    virtual void RestoreFromSaveState();
+    virtual void ReleaseSaveState() { SaveState.reset(); }
+    // After every object of a saved game was restored.
+    virtual void PostLoad() { SaveState.reset(); }
+    const GameObjectSaveState* GetSaveState() const { return SaveState.get(); }
+
+    // The game-object record ("Name", "DescName", "Id", "PlayerId", "AdditionalScript",
+    // "SaveState"); instantiated for the game's archives in GameObjectArchive.cpp.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
+    // ---- Lifecycle.
+    // A new object (not one read from an archive): the creation log and the command-log flag
+    // when their diagnostics switches are on, then ReinitializeFromDesc.
+    virtual void InitializeNew();
+    // Binds the desc by DescName and takes its values and model. A missing or unreadable desc
+    // and a desc of another class also leave an entry in the desc registry's error list.
+    virtual void ReinitializeFromDesc();
+    // The object enters the mission: both states stamped with the processed epoch, relation to
+    // the current player, idle sound.
+    virtual void Activate();
+    // The base's part of the epoch step: a changed placement is re-filed in the map (not while
+    // riding as cargo) and the drawn placement marked stale.
+    void ApplyChanges() override {
+        if ((Flags & PlacementChanged) != 0) {
+            RefilePlacement();
+        }
+    }
+    // The next state's epoch; a visible hold that runs out hides the object.
+    virtual void Live(std::int32_t epoch) {
+        LivedEpoch = epoch;
+        NextState().Epoch = epoch;
+        if (VisibleHold > 0 && --VisibleHold == 0) {
+            Flags &= ~Visible;
+            UpdateVisibleState();
+        }
+        StepCommandQueues();
+        Flags |= Lived;
+    }
+    // Whether the object lived the epoch already: a towed unit lives its tractor first, and the
+    // epoch step then lives that one no second time.
+    bool HasLived(std::int32_t epoch) const { return LivedEpoch == epoch; }
+    // The start of a unit's death: no longer Alive, the die event raised, the loss counted,
+    // detached, Dying.
+    void RaiseDieEvent();
+    // Dead: the history line, the loss counted for a unit, detached, removed from the map, the
+    // death sound unless aerial.
+    virtual void Die(bool createRuin);
+    // Out of every relation: carrier, viewers, owner, sounds.
+    virtual void Detach();
+
+    // ---- Placement.
+    void FixPlacement() override;
+    void ForceFixPlacement() override;
+    // Completes a pending placement once the object is Placed.
+    void UpdatePendingPlacement();
+    // The next state's placement becomes the matrix.
+    virtual void SetTransformation(const math::mat4x4& matrix);
+    // FixPlacement, then the render placement of (next state's matrix) x matrix.
+    virtual void PlaceRelative(const math::box& box, const math::mat4x4& matrix);
+    // On a carrier's loading ramp: the ramp's plane (a point on it and its normal) and the
+    // carrier's inverse matrix. The base places the object as the box form does.
+    virtual void PlaceRelative(const math::ray& plane, const math::mat4x4& matrix) {
+        static_cast<void>(plane);
+        PlaceRelative(math::box(), matrix);
+    }
+    // RenderMatrix (and the model's world matrix) at the fraction t of the epoch between the
+    // current and the next placement.
+    virtual void InterpolateRenderTransformation(float t);
+    // The drawn placement at the fraction t of the epoch, for an object drawn at a carrier's
+    // drawn placement; the base keeps its own.
+    virtual void InterpolateAt(float t, const math::mat4x4& /*carrier*/) { InterpolateRenderTransformation(t); }
+    // RenderMatrix (and the model's world matrix) composed of the placement's parts.
+    void ComposeRenderPlacement(const math::vec3& position, const math::vec3& normal, float heading);
+    // The local bounds placed by the current state, as an axis-aligned box.
+    virtual math::box GetWorldBounds() const;
+    // What the unit families keep of their drawn placement; nothing in the base.
+    virtual void SyncRenderPlacement() {}
+    virtual void SetRenderPlacement(const math::mat4x4& /*matrix*/) {}
+    virtual void StoreRenderPlacement() {}
+
+    // ---- Visibility: the views that hold the object (viewers) make it Seen; the players that
+    // see it (SeenBy) make it Visible. Drawn or not, its effects follow what the views show.
+    // Shows or hides the effects: (drawable and Seen) or on water.
+    virtual void UpdateVisibleState();
+    // Drops the finished effects, then shows or hides the others.
+    void UpdateEffects(bool visible);
+    void AddViewer() override;
+    void RemoveViewer() override;
+    // A player's detection of the object; only a revealing one (an enemy the current player
+    // detects) shows a hidden object and starts its visible hold.
+    void AddSeenBy(const PlayerPtr& player, bool reveal = true);
+    void RemoveSeenBy(const PlayerPtr& player);
+    bool IsSeenBy(const objects::Player& player) const;
+    // Every player that saw the object forgets it.
+    void ClearSeenBy();
+    // Any of Drawable, Cargo or Visible, and not Removed.
+    bool IsDrawable() const {
+        return (Flags & (Drawable | Cargo | Visible)) != 0 && (Flags & Removed) == 0;
+    }
+
+    // ---- Drawing: each only queues the model for the renderer, when the object is drawable.
+    // The model's subsets that are not cached.
+    void Render() override;
+    void RenderShadow() override { Render(); }
+    // All the model's subsets.
+    virtual void RenderOverlay();
+    void RenderInto(managers::InstancingManager& instancing) override;
+    // With a model as Render and RenderOverlay, drawable or not; without one, the bounds.
+    virtual void RenderEditor();
+    virtual void RenderHighlight();
+    // The debug views the drawing switches ask for (DrawSwitches.h).
+    void RenderDebugModel() override;
+    void RenderDebug(render::LineBatch& lines) override;
+    // A circle of half a unit, one unit above the object.
+    virtual void RenderBounds(std::uint32_t color);
+    // The circle a detonation shows its radius by: 17 points in the XZ plane, closed.
+    void BuildDebugCircle(float radius);
+    // Nothing before BuildDebugCircle.
+    void DrawDebugCircle(std::uint32_t color);
+
+    // ---- Animation of the drawn object, once per frame.
+    // How far the game clock is from the current state's epoch to the next state's: 1 without
+    // interpolation or when both states carry one epoch.
+    float GetInterpolationFactor() const;
+    // A changed placement rebuilds the drawn one at t; the desc's rotating frames turn by their
+    // angle; the effects follow what the views show.
+    virtual void DoUpdateAnimation(float t);
+    void UpdateAnimationNow() override { DoUpdateAnimation(GetInterpolationFactor()); }
+    // As DoUpdateAnimation for an object drawn at a carrier's placement (crew, passengers, an
+    // attached unit), the drawn placement rebuilt (InterpolateAt) also when forced. The base
+    // keeps its own placement; the families that ride place themselves at the carrier's.
+    virtual void UpdateAnimation(float t, const math::mat4x4& carrier, bool force);
+    void UpdateAnimationAt(const math::mat4x4& carrier, bool force) {
+        UpdateAnimation(GetInterpolationFactor(), carrier, force);
+    }
+
+    // ---- Bounds and picking. Rays and segments are moved into object space by the current
+    // placement and tested against the model, or a box of the desc without one.
+    // The model's box, or the desc's box without a model.
+    math::box GetLocalBounds() const override;
+    virtual math::vec3 GetLocalBoundsOrigin() const { return GetLocalBounds().Origin; }
+    // Above the drawn placement by the height of the local bounds.
+    virtual math::vec3 GetTopPosition() const;
+    bool IntersectRay(const math::ray& ray, math::vec3& position) override;
+    // Without a model: the half-unit box about the origin.
+    bool IntersectSegment(const math::ray& ray, math::vec3& position) override;
+    bool IntersectModel(const math::segment& segment, std::int32_t& part, math::vec3& point) override;
+    // The model's active damage zones the sphere (centre, radius) meets.
+    bool IntersectDamageZones(const math::vec4& sphere, std::vector<models::ZoneHit>& hits) const;
+    // What a blast sphere hits of the object: the zone list emptied, then whether the sphere
+    // meets the model's box and either the model has no zones or some active zone is met, those
+    // zones listed. False for a transient object or one without a model.
+    bool CollectSplashZones(const math::vec4& sphere, std::vector<models::ZoneHit>& zones) const;
+
+    // ---- Damage entry points: the base hands the damage to the script's hook, when it defines
+    // one, and takes none itself; nothing reaches a dead or dying object.
+    // A shot's hit: the zone is the model's damage zone it met, -1 for none. The base reads not
+    // the point: it hands the hook the zone's centre, or the position without a zone.
+    virtual void ReceiveDirectDamage(float damage, float caliber, std::int32_t zone,
+                                     const math::vec3& point, float distance);
+    // An explosion (centre, radius) reaching the object with its full damage and the calibre of
+    // the gun behind it (-1 for none); the hits are the damage zones it reached
+    // (CollectSplashZones), with their points in object space. How much of it hurts is the
+    // receiving class's business.
+    virtual void ReceiveSplashDamage(float damage, float caliber, const std::vector<models::ZoneHit>& hits,
+                                     const math::vec4& sphere);
+    virtual void ReceiveDamage(float damage);
+
+    // The object sets off for a new place, or stops at one: the script's hook hears of it.
+    virtual void OnChangeDislocation(const math::vec3& position);
+
+    // ---- The object's script calls. Each reaches the script's global of its name only while
+    // the object has a script that defines it (its bit of ScriptFlags, or for the cargo hooks a
+    // function of that name); a hook that fails goes to the script's _ALERT and the game goes
+    // on. Objects reach the script as light userdata holding their address, points as
+    // {x, y, z}.
+    // CheckDirectDamage (damage, caliber, point, distance, zone or -1).
+    void ScriptCheckDirectDamage(float damage, float caliber, const math::vec3& point, float distance,
+                                 std::int32_t zone);
+    // CheckSplashDamage (damage, caliber or nil when not above 0, point, distance factor).
+    void ScriptCheckSplashDamage(float damage, float caliber, const math::vec3& point, const math::vec4& sphere);
+    // CheckSplashDamageZones (damage, caliber or nil, {[zone] = {Point = world point,
+    // DistanceFactor = f}}).
+    void ScriptCheckSplashDamageZones(float damage, float caliber, const std::vector<models::ZoneHit>& hits,
+                                      const math::vec4& sphere);
+    // CheckDamage (damage, the centre of the local bounds in object space).
+    void ScriptCheckDamage(float damage);
+    void ScriptCheckCollision(GameObject& other);
+    void ScriptOnLoad(const GameObject& carrier);
+    void ScriptOnUnload(const GameObject& carrier);
+    // Installs the built-in global "CheckDamage" in the object's script state, bound to this
+    // object: called with a number it applies that much damage and, when the health is then
+    // below 1, the object dies; called otherwise it does nothing. Nothing without a state.
+    void RegisterCheckDamage();
+    // Bit 0 (the desc's script ran) or bit 1 (an additional script) of ScriptFlags.
+    bool IsScripted() const { return (ScriptFlags & (ScriptLoaded | AdditionalScriptLoaded)) != 0; }
+
+    // ---- Damage: the base's formulas are model 0 (DamageModels.h).
+    // Health falls by the damage, to 0 below 1.
+    virtual void ApplyDamage(float damage);
+    // The base has no protection: 0.
+    virtual float GetProtection(std::int32_t zone, float& value) const;
+    virtual float ScaleByHalf(float damage, float protection, float distanceFactor) const;
+    virtual float DamageFactor(float damage, float protection, float attenuation) const;
+
+    // ---- Cargo and collisions.
+    virtual void ResetCarrier() { Carrier.reset(); }
+    // Rides in the carrier at the placement: out of the map and of every player's sight, drawn
+    // relative to the carrier, which takes over its visibility.
+    virtual void LoadInto(const math::mat4x4& placement, const GameObjectPtr& carrier);
+    // Back on the map at the placement, visible when the carrier is.
+    virtual void UnloadFrom(const math::mat4x4& placement, const GameObjectPtr& carrier);
+    // The base carries nothing: the null object.
+    virtual GameObjectPtr GetCargoMember(std::int32_t index) const;
+    // A unit boarding or leaving: held for the desc's unload delay.
+    virtual void SetAttachedUnit(const GameObjectPtr& unit);
+    // A unit that cannot drive by itself stops the engine it ran on the ramp.
+    virtual void ResetAttachedUnit();
+    // Puts a unit riding in this object back on the map: at a house's entrance, else beside
+    // the object (behind it when reversing), nearer when injured, and hurt when injured. The
+    // draws are the object's.
+    virtual void EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse, const math::vec3& point);
+    // A unit running over the object: destroyed, toppling away from it, when the unit passes
+    // where this object hinders it and the object may be destroyed.
+    virtual void OnCollision(GameObject& other);
+    // Whether soldiers, and other units, may leave the object where it stands; nothing but a
+    // unit lets them.
+    virtual bool CanTransferSoldiers() const { return false; }
+    virtual bool CanTransferUnits() const { return false; }
+    // What the families above do at the base's cargo steps; the base does nothing. A unit runs
+    // its engine down an unload ramp (starting) and stops it after when it cannot drive by
+    // itself; out of a house's door it walks clear of it, to the goal.
+    virtual void OnUnloadRamp(bool /*starting*/) {}
+    virtual void WalkClearTo(const math::vec3& /*goal*/) {}
+    // Whether a player's order given now is dropped: a unit's, while it prepares for battle or
+    // transport.
+    virtual bool RefusesPlayerOrders() const { return false; }
+
+    // ---- Owner.
+    PlayerPtr GetPlayer() const { return Player; }
+    // Nothing when the player has the owner's id; otherwise the object moves from the old
+    // owner's list to the new one's (none for id 0, which also ends VisibleHold).
+    virtual void SetPlayer(const PlayerPtr& player);
+    // Own, Allied, Hostile and Visible against the current player.
+    void UpdateRelation();
+    // Both alliances non-zero and different.
+    bool IsHostileTo(const objects::Player& player) const;
+    bool IsDeadOrDying() const { return (Flags & (Dead | Dying)) != 0; }
+
+    // ---- Values of the desc and their operations; consuming and adding set StatusChanged.
+    float GetMaxHealth() const { return Desc->Health; }
+    float GetMaxFuel() const { return static_cast<float>(Desc->Fuel); }
+    std::int32_t GetMaxAmmo() const { return Desc->Ammo; }
+    std::int32_t GetDamageDiagramIndex() const { return Desc->DamageDiagramIndex; }
+    void SetFuel(float fuel) { Fuel = fuel; }
+    void SetAmmo(std::int32_t ammo) { Ammo = ammo; }
+    void ConsumeFuel(float amount);
+    void AddFuel(float amount);
+    void ConsumeAmmo(std::int32_t n);
+    void AddAmmo(std::int32_t n);
+    bool IsTransient() const { return Kind == KindTransient; }
+    // CargoChanged, cleared by the reading.
+    bool TakeCargoChanged();
+    void SetCarrier(const GameObjectPtr& carrier) { Carrier = carrier; }
+
+    bool HasAttachedUnit() const { return static_cast<bool>(AttachedUnit); }
+
+    // ---- Replacement of a destroyed object: an effect, a terrain decal and a ruin drawn from
+    // the desc's lists (three synchronised draws whether or not a list is empty). A failure of
+    // one is logged and the next made.
+    void CreateRuinGameObject(bool falling, const math::vec3& direction);
+    void CreateRuin() { CreateRuinGameObject(false, math::vec3()); }
+    // What the replacements do when made: a detonation starts on the terrain type, a ruin takes
+    // over the destroyed object's look (toppling away from the direction when falling). The
+    // base does nothing.
+    virtual void StartOnTerrain(std::int32_t /*terrainType*/) {}
+    virtual void TakeOverLook(const GameObject& /*destroyed*/, bool /*falling*/, const math::vec3& /*direction*/) {}
+
+    // ---- Model points, in the world.
+    math::mat4x4 GetLocatorMatrix(std::int32_t index) const;
+    math::vec3 GetLocatorPosition(std::int32_t index) const;
+    math::vec3 GetPivotPosition(std::int32_t i) const;
+    // The centre of the damage zone's box in object space; false without a model or for an
+    // index outside the zones.
+    bool GetDamageZoneOrigin(std::int32_t index, math::vec3& origin) const;
+    virtual const std::wstring& GetModelName() const { return Desc->ModelFile; }
+
+    // ---- Synchronised draws: each writes its history line, naming the object, first.
+    // In [-a, a).
+    float Random(float a);
+    // In [0, a).
+    float RandomHalf(float a);
+    // In [0, n).
+    std::int32_t RandomInt(std::int32_t n);
+    std::int32_t RandomInt();
+
+    // ---- Sounds and animation of the object.
+    // Nothing for an empty scheme name.
+    void PlaySound(const std::wstring& scheme, bool detached);
+    void StopSound(const std::wstring& scheme);
+    void StopSoundSchemes(const std::vector<std::wstring>& schemes);
+    void StopSounds();
+    // Only for an own object: "<country>.<event>" for an owner with a country, else the event.
+    void PlayCountrySound(const std::wstring& event);
+    void PlayAnimation(std::int32_t set);
+    bool IsAnimationFinished() const;
+
+    // "Name" (editable) and "Desc" (read-only) of this object.
+    virtual std::unique_ptr<common::StructFieldDescriptor> CreateFieldDescriptor(
+        const std::wstring& name);
+
+    // ---- Commands (GameObjectQueues.cpp): each epoch one step of each queue's front command.
+    // Live's part: the order queue's step unless Dead or Dying, then the state queue's. Inline,
+    // as Live is: every object takes it every epoch.
+    void StepCommandQueues() {
+        if ((Flags & (Dead | Dying)) == 0) {
+            ProcessOrderQueue();
+        }
+        if (!StateQueue.empty()) {
+            GetStateCommand()->Dispatch(*this);
+        }
+    }
+    // One step of the order queue's front command.
+    virtual void ProcessOrderQueue();
+    // The state queue's front command; "CommandQueue is empty!" for an empty queue.
+    GameObjectCommandPtr GetStateCommand() const;
+    // Every command of the queue is told to cancel.
+    void CancelAllOrders();
+    void CancelAllStateCommands();
+
+    // The commands' handlers, in the order of the object's virtual table. Each reports through
+    // the command's Status; a target comes as a reference of the handler's own. The base can
+    // carry out none: it fails the command (status 4) and lets the target go.
+    virtual void ChangeDislocation(GameObjectCommand& command, const math::vec3& position, float radius);
+    virtual void Rotate(GameObjectCommand& command, const math::vec3& position);
+    virtual void StopAll(GameObjectCommand& command);
+    virtual void Assault(GameObjectCommand& command, const math::vec3& position, float radius);
+    virtual void AttackPlace(GameObjectCommand& command, const math::vec3& position);
+    virtual void AttackObject(GameObjectCommand& command, GameObjectPtr target, const math::vec3& position);
+    virtual void AttackFromHouse(GameObjectCommand& command, const math::mat4x4& fireTransform,
+                                 const math::vec3& position, std::int32_t shots);
+    virtual void ExecuteStateSwitch(GameObjectCommand& command, bool toBattle);
+    virtual void ChangeMovingBehaviour(GameObjectCommand& command, std::int32_t value);
+    virtual void ChangeFiringBehaviour(GameObjectCommand& command, std::int32_t value);
+    virtual void ChangeSoldierBehaviour(GameObjectCommand& command, std::int32_t value);
+    virtual void ChangeMovingStyle(GameObjectCommand& command, std::int32_t value);
+    virtual void EnableMoving(GameObjectCommand& command, bool enabled);
+    virtual void Board(GameObjectCommand& command, GameObjectPtr target);
+    virtual void BoardToTrench(GameObjectCommand& command, GameObjectPtr trench, std::int32_t positionIndex);
+    // The target may be empty: a connect order without one.
+    virtual void Connect(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Disconnect(GameObjectCommand& command, const math::vec3& position);
+    virtual void Load(GameObjectCommand& command, GameObjectPtr target);
+    virtual void StartPlane(GameObjectCommand& command, GameObjectPtr plane, const math::vec3& position);
+    virtual void UnloadAll(GameObjectCommand& command);
+    virtual void UnloadAllScript(GameObjectCommand& command);
+    virtual void UnloadLast(GameObjectCommand& command);
+    virtual void Unload(GameObjectCommand& command, GameObjectPtr member);
+    virtual void UnloadTo(GameObjectCommand& command, const math::vec3& position);
+    virtual void Follow(GameObjectCommand& command, GameObjectPtr target, float distance);
+    virtual void PrepareToTransport(GameObjectCommand& command, GameObjectPtr target);
+    virtual void PrepareToBattle(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Refuel(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Supply(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Heal(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Repair(GameObjectCommand& command, GameObjectPtr target);
+    virtual void RefuelFrom(GameObjectCommand& command, GameObjectPtr target);
+    virtual void SupplyFrom(GameObjectCommand& command, GameObjectPtr target);
+    virtual void Mine(GameObjectCommand& command, const math::vec3& position);
+    virtual void MineSearch(GameObjectCommand& command);
+    virtual void Demine(GameObjectCommand& command);
+    virtual void BinocularView(GameObjectCommand& command, const math::vec3& position);
+
+    // The commands the object offers the interface (CommandDescs.h); the base offers none.
+    // For the object under the cursor (or the null object), the cursor's ray and the point
+    // where it meets the ground.
+    virtual GameObjectContextCommandDescPtr GetContextCommandDesc(const GameObjectPtr& target,
+                                                                  const math::ray& cursor,
+                                                                  const math::vec3& point);
+    // Replaces the list's content with the object's order menu.
+    virtual void GetOrderCommandDescs(OrderCommandDescList& list);
+    virtual GameObjectContextCommandDescPtr GetStrategicContextCommandDesc(const GameObjectPtr& target,
+                                                                           const math::vec3& point);
+    virtual void GetStrategicOrderCommandDescs(OrderCommandDescList& list);
+
+    // ---- The roles' reads.
+    std::int32_t GetId() const override { return Id; }
+    std::int32_t GetKind() const override { return Kind; }
+    const std::wstring& GetName() const override { return Name; }
+    std::uint32_t GetFlags() const override { return Flags; }
+    std::uint32_t GetFlags2() const override { return Flags2; }
+    void SetFlags(std::uint32_t mask, bool on) override;
+    std::int32_t GetAllianceId() const override { return Player->AllianceId; }
+    std::int32_t GetPlayerId() const override { return PlayerId; }
+    float GetTransparency() const override { return Desc->Transparency; }
+    std::int32_t GetVehiclePassability() const override { return Desc->VehiclePassability; }
+    std::int32_t GetHumanPassability() const override { return Desc->HumanPassability; }
+    const models::ModelInstance* GetModelInstance() const override {
+        return Model.Model ? &Model : nullptr;
+    }
+    // The current position, and the movement the last published state made, read whole from
+    // what ApplyChanges publishes with the state (any thread). The next state is the
+    // simulation's to write while the sound worker runs, so the worker reads the published
+    // movement rather than the next state.
+    void GetPositionLocked(math::vec3& position) override;
+    void GetVelocityLocked(math::vec3& velocity) override;
+    // The movement of the running epoch, without the lock (simulation thread).
+    void GetMoveDelta(math::vec3& delta) const;
+
+    // The object's recursive critical section, for callers that pair operations across
+    // threads; the sound worker's reads above need it not.
+    void Lock() { m_lock.Enter(); }
+    void Unlock() { m_lock.Leave(); }
+
+    std::int32_t Kind = KindNull;
+    std::uint32_t Flags = 0;
+    std::uint32_t Flags2 = 0;
+    // Epochs a hideable object stays visible after it was last seen; beside the flags, which
+    // Live reads with it.
+    std::int32_t VisibleHold = 0;
+    // The epoch step's members lie together at the front, after the flags: both passes touch
+    // the object's first 128 bytes and its states, and no other member of the base. Live
+    // steps the queues' front commands and stamps LivedEpoch every epoch; ApplyChanges
+    // publishes the motion. Only trivial members sit between the queues, which keep their
+    // order of destruction.
+    CommandQueue OrderQueue;
+    // The epoch of the last Live; never saved (a loaded game lives its next epoch first).
+    std::int32_t LivedEpoch = -1;
+
+private:
+    // What the sound worker reads of the current state: its position and the movement that
+    // brought it there.
+    struct PublishedMotion {
+        math::vec3 Position;
+        math::vec3 Move;
+    };
+    common::SeqPublished<PublishedMotion> m_motion;
+    bool m_moving = false;
+
+public:
+    CommandQueue StateQueue;
+    std::uint32_t ScriptFlags = 0;
+    // The object's own script state; null until object scripting loads a script.
+    std::unique_ptr<scripts::LuaState> Lua;
+    std::int32_t Id = 0;
+    std::wstring Name;
+    std::wstring DescName;
+    DescPtr Desc;
+    // Its world matrix is always RenderMatrix.
+    models::ModelInstance Model;
+    std::wstring AdditionalScript;
+    std::wstring DieEventName;
+    // 1 for soldiers, 3 for other objects with a model, 0 without one.
+    float ModelFactor = 0.0f;
+    std::int32_t PlayerId = 0;
+    PlayerPtr Player;
+    float Fuel = 0.0f;
+    std::int32_t Ammo = 0;
+    float Health = 0.0f;
+    std::int32_t ViewerCount = 0;
+    std::int32_t SeenByCount = 0;
+    std::vector<PlayerPtr> SeenBy;
+    // Shown and hidden with the object.
+    std::vector<partsys::ParticleSystemPtr> Effects;
+    math::mat4x4 RenderMatrix;
+    GameObjectPtr Carrier;
+    // A unit riding on this object.
+    GameObjectPtr AttachedUnit;
+    // Epochs the attached unit is held.
+    std::int32_t AttachedUnitDelay = 0;
+    std::int32_t TargetCost = 0;
+    // A supplier's transfer: epochs left of the running repair and of each ammunition kind,
+    // the restart marks that reload them at the next step, and whether the stock cannot pay a
+    // full load of kind 1 (so kind 2 is served beside it). Stands supply as units do.
+    std::int32_t RepairCountdown = 0;
+    std::int32_t Ammo1Countdown = 0;
+    std::int32_t Ammo2Countdown = 0;
+    bool RestartRepair = false;
+    bool RestartAmmo1 = false;
+    bool RestartAmmo2 = false;
+    bool StockShort = false;
+    // 17 points, or null.
+    std::unique_ptr<math::vec3[]> DebugCircle;
+    std::int32_t AnimationEndEpoch = 0;
+
+protected:
+    // The simulation thread's: publishes the current position with its movement. The epoch
+    // step publishes every change with the state; a current state set otherwise (construction,
+    // activation, a restored save) is published by whoever sets it.
+    void PublishMotion(const math::vec3& position, const math::vec3& move) {
+        m_motion.Publish(PublishedMotion{position, move});
+        m_moving = !(move == math::vec3());
+    }
+    // Whether the last published movement was not zero (simulation thread).
+    bool IsPublishedMoving() const { return m_moving; }
+
+    // Whether the script defines the hook of the ScriptFlags bit.
+    bool ScriptDefines(std::uint32_t hook) const { return Lua && (ScriptFlags & hook) != 0; }
+    // Whether the script takes a blast itself: the zones' hook when it hit zones, else the
+    // splash hook.
+    bool ScriptTakesSplash(const std::vector<models::ZoneHit>& hits) const {
+        return ScriptDefines(hits.empty() ? ScriptChecksSplashDamage : ScriptChecksSplashDamageZones);
+    }
+
+    common::CriticalSection m_lock;
+    std::unique_ptr<GameObjectSaveState> SaveState;
+
+private:
+    void RefilePlacement();
+    // What both animation updates do after the placement: the desc's rotating frames turned,
+    // the frame hierarchy updated, the effects shown or hidden.
+    void AnimateModel();
+    void AddObjectError(const std::wstring& name, const std::wstring& message);
+    void CountLoss();
+};
+
+}  // namespace objects

@@ -1,0 +1,163 @@
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/Singleton.h"
+#include "GameComponents/descs/DescRegistry.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapObject.h"
+
+namespace managers {
+namespace {
+
+common::SourceLocation Source(int line) {
+    return common::SourceLocation(std::wstring(L"Common/GameComponents/ObjectManager"), line);
+}
+
+[[noreturn]] void NullFails(const wchar_t* operation, int line) {
+    throw common::failure(Source(line), std::wstring(L"NullGameObject::") + operation);
+}
+
+}  // namespace
+
+NullGameObject::NullGameObject(objects::PlayerPtr player) : GameObject(std::move(player)) {}
+
+NullGameObject::~NullGameObject() = default;
+
+const std::wstring& NullGameObject::GetObjectTypeName() const { NullFails(L"GetObjectTypeName", 41); }
+std::int32_t NullGameObject::GetLeafId() const { NullFails(L"GetLeafId", 42); }
+void NullGameObject::ApplyChanges() { NullFails(L"ApplyChanges", 43); }
+void NullGameObject::Live(std::int32_t /*epoch*/) { NullFails(L"Live", 44); }
+void NullGameObject::Render() { NullFails(L"Render", 45); }
+void NullGameObject::RenderShadow() { NullFails(L"RenderShadow", 46); }
+void NullGameObject::FixPlacement() { NullFails(L"FixPlacement", 47); }
+const objects::GameObjectState& NullGameObject::CurrentState() const { NullFails(L"CurrentState", 48); }
+const objects::GameObjectState& NullGameObject::NextState() const { NullFails(L"NextState", 49); }
+objects::GameObjectState& NullGameObject::NextState() { NullFails(L"NextStateRef", 50); }
+common::counted_ptr<objects::GameObject> NullGameObject::Clone() const { NullFails(L"Clone", 51); }
+void NullGameObject::RenderEditor() { NullFails(L"RenderEditor", 52); }
+objects::GameObjectState& NullGameObject::CurrentState() { NullFails(L"CurrentStateRef", 53); }
+void NullGameObject::DoUpdateAnimation(float /*t*/) { NullFails(L"DoUpdateAnimation", 54); }
+std::unique_ptr<objects::GameObjectSaveState> NullGameObject::CreateSaveState() const {
+    NullFails(L"CreateSaveState", 55);
+}
+
+NullPlayer::NullPlayer() : Player(L"Neutral") {}
+
+NullPlayer::~NullPlayer() = default;
+
+ObjectManager& ObjectManager::Instance() { return common::Singleton<ObjectManager>::Instance(); }
+
+ObjectManager::ObjectManager()
+    : m_nullPlayer(new NullPlayer),
+      m_currentPlayer(m_nullPlayer),
+      m_nullObject(new NullGameObject(m_nullPlayer)) {
+    map::SetNullObject(map::MapObjectPtr(m_nullObject.get()));
+}
+
+// Players and the objects they own hold each other: a mission's players are released by Clear
+// (Player::Release breaks the cycle), never here, where the objects may be gone already.
+ObjectManager::~ObjectManager() {
+    m_creators.clear();
+    map::SetNullObject(map::MapObjectPtr());
+    m_nullObject.reset();
+    m_currentPlayer.reset();
+    Players.clear();
+    m_nullPlayer.reset();
+}
+
+void ObjectManager::RegisterClass(const std::wstring& className, ObjectCreator creator) {
+    m_creators.emplace(className, creator);
+}
+
+objects::GameObjectPtr ObjectManager::CreateObjectByDesc(const std::wstring& descName, std::int32_t id,
+                                                         const objects::PlayerPtr& player,
+                                                         const objects::Transformation& placement) {
+    const descs::DescPtr desc = descs::GetDesc(descName);
+    const std::wstring& className = desc->GetClassName();
+    const auto found = m_creators.find(className);
+    if (found == m_creators.end()) {
+        throw common::failure(Source(98), L"Unknown ClassName %s") % className;
+    }
+    return found->second(descName, id, player, placement);
+}
+
+objects::GameObjectPtr ObjectManager::CreateObject(const std::wstring& descName, const objects::PlayerPtr& player,
+                                                   const objects::Transformation& placement) {
+    return CreateObjectByDesc(descName, ++OIDs, player, placement);
+}
+
+void ObjectManager::Clear() {
+    OIDs = PIDs = AIDs = MIDs = 0;
+    m_currentPlayer = m_nullPlayer;
+    for (const objects::PlayerPtr& player : Players) {
+        player->Release();
+    }
+    Players.clear();
+}
+
+void ObjectManager::ActivatePlayers() {
+    // A copy: the pass holds every player through its call.
+    const PlayerList players = Players;
+    for (const objects::PlayerPtr& player : players) {
+        player->StartScript();
+    }
+}
+
+void ObjectManager::LivePlayers(std::int32_t epoch) {
+    const PlayerList players = Players;
+    for (const objects::PlayerPtr& player : players) {
+        player->Live(epoch);
+    }
+}
+
+void ObjectManager::SetCurrentPlayer(const objects::PlayerPtr& player) {
+    using objects::Player;
+    m_currentPlayer = player;
+    for (const objects::PlayerPtr& p : Players) {
+        p->Flags &= ~(Player::IsCurrent | Player::FriendOfCurrent | Player::EnemyOfCurrent);
+        if (p->Id == player->Id) {
+            p->Flags |= Player::IsCurrent | Player::FriendOfCurrent;
+        } else if (p->AllianceId != 0 && player->AllianceId != 0) {
+            p->Flags |= p->AllianceId == player->AllianceId ? Player::FriendOfCurrent
+                                                            : Player::EnemyOfCurrent;
+        }
+    }
+    // The fog of war shows what the new current player sees.
+    map::GameMap& gameMap = map::GameMap::Instance();
+    if ((gameMap.Flags & map::GameMap::Loaded) != 0) {
+        gameMap.Visibility.SetCurrentPlayer(player->Id);
+    }
+}
+
+objects::PlayerPtr ObjectManager::GetPlayer(std::int32_t id) const {
+    if (id != 0) {
+        for (const objects::PlayerPtr& p : Players) {
+            if (p->Id == id) {
+                return p;
+            }
+        }
+    }
+    return m_nullPlayer;
+}
+
+objects::PlayerPtr ObjectManager::GetPlayerByName(const std::wstring& name) const {
+    for (const objects::PlayerPtr& p : Players) {
+        if (p->Name == name) {
+            return p;
+        }
+    }
+    return m_nullPlayer;
+}
+
+ObjectManager::PlayerList::iterator ObjectManager::RemovePlayer(PlayerList::iterator position) {
+    (*position)->Release();
+    return Players.erase(position);
+}
+
+objects::PlayerPtr GetNullPlayer() { return ObjectManager::Instance().GetNullPlayer(); }
+
+objects::PlayerPtr GetCurrentPlayer() { return ObjectManager::Instance().GetCurrentPlayer(); }
+
+objects::GameObjectPtr GetNullGameObject() { return ObjectManager::Instance().GetNullGameObject(); }
+
+}  // namespace managers

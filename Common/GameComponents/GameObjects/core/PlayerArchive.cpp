@@ -1,0 +1,183 @@
+// The player's record and its post-load step, compiled once for the XML and binary archives.
+
+#include <boost/archive/binary_oarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
+#include <boost/serialization/string.hpp>
+
+#include <memory>
+#include <string>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/RecordVersion.h"
+#include "BaseComponents/math/MathSerialization.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/CheckedXmlIArchive.h"
+#include "BaseComponents/scripts/LuaDataRecord.h"
+#include "Engine/TextureSerialization.h"
+#include "GameComponents/GameObjects/core/PlayerSerialization.h"
+
+namespace objects {
+
+namespace {
+
+using boost::serialization::make_nvp;
+
+// The alliance of players stored before version 5.
+struct Alliance {
+    std::int32_t Id = 0;
+
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int /*version*/) {
+        archive& make_nvp("Id", Id);
+    }
+};
+
+// The player's list of mission objectives in the archive library's form of a sequence of counted
+// references ("count", "item_version", then the items), kept empty: objectives need the mission
+// scripts, which are not run yet, so a stored list that holds any is refused.
+struct ObjectiveList {
+    const Player& owner;
+
+    template <class Archive>
+    void save(Archive& archive, unsigned int /*version*/) const {
+        const boost::serialization::collection_size_type count(0);
+        const boost::serialization::item_version_type itemVersion(0);
+        archive << make_nvp("count", count);
+        archive << make_nvp("item_version", itemVersion);
+    }
+
+    template <class Archive>
+    void load(Archive& archive, unsigned int /*version*/) {
+        boost::serialization::collection_size_type count(0);
+        archive >> make_nvp("count", count);
+        if (count != 0) {
+            throw common::failure(L"Player %d (%s) has %d mission objectives, and objectives are not run yet") %
+                owner.Id % owner.Name % static_cast<unsigned long long>(count);
+        }
+        if (boost::archive::library_version_type(3) < archive.get_library_version()) {
+            boost::serialization::item_version_type itemVersion(0);
+            archive >> make_nvp("item_version", itemVersion);
+        }
+    }
+
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
+};
+
+void RefuseScript(const Player& player, bool hasScript) {
+    if (hasScript) {
+        throw common::failure(L"Player %d (%s) has a script, and player scripts are not run yet") % player.Id %
+            player.Name;
+    }
+}
+
+}  // namespace
+
+template <class Archive>
+void serialize(Archive& archive, PlayerTypes::PlayerStat& stat, unsigned int version) {
+    common::CheckRecordVersion<PlayerTypes::PlayerStat>(version, L"PlayerStat");
+    if (version >= 1) {
+        archive& make_nvp("Score", stat.Score);
+    }
+    archive& make_nvp("Total", stat.Total);
+    archive& make_nvp("Strategics", stat.Strategics);
+    archive& make_nvp("Ships", stat.Ships);
+    archive& make_nvp("Soldiers", stat.Soldiers);
+    archive& make_nvp("Tanks", stat.Tanks);
+    archive& make_nvp("Planes", stat.Planes);
+    archive& make_nvp("Transports", stat.Transports);
+}
+
+template <class Archive>
+void serialize(Archive& archive, Player& player, unsigned int version) {
+    if constexpr (Archive::is_saving::value) {
+        archive << make_nvp("Id", player.Id);
+        archive << make_nvp("AllianceId", player.AllianceId);
+        archive << make_nvp("Name", player.Name);
+        archive << make_nvp("Country", player.Country);
+        archive << make_nvp("Color", player.Color);
+        // Players run no scripts yet: none has a script or script data to store.
+        const std::wstring script;
+        archive << make_nvp("Script", script);
+        scripts::SaveLuaData(archive, "LuaData", nullptr);
+        const ObjectiveList objectives{player};
+        archive << make_nvp("MissionObjectives", objectives);
+        archive << make_nvp("DefaultCameraPosition", player.DefaultCameraPosition);
+        const bool canBeHuman = (player.Flags & Player::CanBeHuman) != 0;
+        archive << make_nvp("CanBeHuman", canBeHuman);
+        archive << make_nvp("BriefingSound", player.BriefingSound);
+        archive << make_nvp("KilledStat", player.KilledStat);
+        archive << make_nvp("LostStat", player.LostStat);
+    } else {
+        common::CheckRecordVersion<Player>(version, L"Player");
+        archive >> make_nvp("Id", player.Id);
+        if (version > 4) {
+            archive >> make_nvp("AllianceId", player.AllianceId);
+        } else {
+            Alliance alliance;
+            archive >> make_nvp("Alliance", alliance);
+            player.AllianceId = alliance.Id;
+        }
+        archive >> make_nvp("Name", player.Name);
+        if (version > 7) {
+            archive >> make_nvp("Country", player.Country);
+        }
+        if (version > 8) {
+            archive >> make_nvp("Color", player.Color);
+        }
+        if (version > 5) {
+            std::wstring script;
+            archive >> make_nvp("Script", script);
+            RefuseScript(player, !script.empty());
+        } else {
+            std::wstring scriptName;
+            archive >> make_nvp("ScriptName", scriptName);
+            // Once scripts run, the named file goes through the sandboxed loader, its name
+            // checked as one file name; it is never spliced into a script's text.
+            RefuseScript(player, !scriptName.empty());
+        }
+        if (version > 10) {
+            // Without a script the data has no one to go to: the post-load step drops it.
+            scripts::LoadLuaData(archive, "LuaData");
+        }
+        if (version < 2) {
+            render::TexturePtr flag;
+            archive >> make_nvp("FlagTexture", flag);
+        }
+        if (version > 2) {
+            ObjectiveList objectives{player};
+            archive >> make_nvp("MissionObjectives", objectives);
+        }
+        if (version > 3) {
+            archive >> make_nvp("DefaultCameraPosition", player.DefaultCameraPosition);
+        }
+        if (version > 0) {
+            bool canBeHuman = false;
+            archive >> make_nvp("CanBeHuman", canBeHuman);
+            player.Flags = canBeHuman ? player.Flags | Player::CanBeHuman : player.Flags & ~Player::CanBeHuman;
+        }
+        if (version > 6) {
+            archive >> make_nvp("BriefingSound", player.BriefingSound);
+        }
+        if (version > 9) {
+            archive >> make_nvp("KilledStat", player.KilledStat);
+            archive >> make_nvp("LostStat", player.LostStat);
+        }
+    }
+}
+
+#define PLAYER_ARCHIVE_INSTANCES(Archive)                                                     \
+    template void serialize<Archive>(Archive&, Player&, unsigned int);                        \
+    template void serialize<Archive>(Archive&, PlayerTypes::PlayerStat&, unsigned int);
+
+PLAYER_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
+PLAYER_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
+PLAYER_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
+PLAYER_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
+
+}  // namespace objects
+
+BOOST_CLASS_EXPORT_IMPLEMENT(objects::Player)

@@ -1,0 +1,27 @@
+#pragma once
+// The archive form of a player (class version 12, pointer key "Player") and of the records it
+// holds. Include this where a record that holds players is saved or loaded; the bodies are
+// compiled once, in PlayerArchive.cpp, for the game's archives.
+
+#include <boost/serialization/export.hpp>
+#include <boost/serialization/version.hpp>
+
+#include "Engine/CountedSerialization.h"
+#include "GameComponents/GameObjects/core/Player.h"
+
+namespace objects {
+
+// Reading a player ends with its post-load step: a player without a script runs without one and
+// keeps no script data. Player scripts (a stored "Script" or "ScriptName") and objectives are not
+// run yet: a record holding one is a common::failure naming the player.
+template <class Archive>
+void serialize(Archive& archive, Player& player, unsigned int version);
+template <class Archive>
+void serialize(Archive& archive, PlayerTypes::PlayerStat& stat, unsigned int version);
+
+}  // namespace objects
+
+BOOST_CLASS_VERSION(objects::Player, 12)
+BOOST_CLASS_VERSION(objects::PlayerTypes::PlayerStat, 1)
+BOOST_CLASS_EXPORT_KEY2(objects::Player, "Player")
+RENDER_COUNTED_LOAD_CONSTRUCT(objects::Player)

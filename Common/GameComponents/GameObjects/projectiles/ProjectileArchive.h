@@ -1,0 +1,39 @@
+#pragma once
+// The class versions and archive keys of the projectiles', detonations' and effects' records,
+// for whoever reads or writes them; their bodies are in ProjectileArchive.cpp. The flight data
+// (Velocity, the launch values, the explosion name) is never written: a projectile is saved by
+// its placement alone.
+
+#include "GameComponents/GameObjects/core/GameObjectSerialization.h"
+#include "GameComponents/GameObjects/projectiles/Detonation.h"
+#include "GameComponents/GameObjects/projectiles/EffectObject.h"
+#include "GameComponents/GameObjects/projectiles/Shell.h"
+#include "GameComponents/GameObjects/projectiles/Torpedo.h"
+#include "GameComponents/GameObjects/projectiles/Tracer.h"
+
+BOOST_CLASS_VERSION(objects::Detonation, 1)
+BOOST_CLASS_VERSION(objects::ShellState, 1)
+BOOST_CLASS_VERSION(objects::TracerState, 1)
+BOOST_CLASS_VERSION(objects::TorpedoState, 1)
+
+BOOST_CLASS_EXPORT_KEY2(objects::Shell, "Shell")
+BOOST_CLASS_EXPORT_KEY2(objects::ShellSaveState, "ShellSave")
+BOOST_CLASS_EXPORT_KEY2(objects::Effect, "Effect")
+BOOST_CLASS_EXPORT_KEY2(objects::EffectSaveState, "EffectSave")
+BOOST_CLASS_EXPORT_KEY2(objects::Detonation, "Detonation")
+BOOST_CLASS_EXPORT_KEY2(objects::DetonationSaveState, "DetonationSave")
+BOOST_CLASS_EXPORT_KEY2(objects::Tracer, "Tracer")
+BOOST_CLASS_EXPORT_KEY2(objects::TracerSaveState, "TracerSave")
+BOOST_CLASS_EXPORT_KEY2(objects::Torpedo, "Torpedo")
+BOOST_CLASS_EXPORT_KEY2(objects::TorpedoSaveState, "TorpedoSave")
+
+namespace objects {
+
+// The pointer forms of each class's record and its save record, for its row.
+void ExportShellClass();
+void ExportEffectClass();
+void ExportDetonationClass();
+void ExportTracerClass();
+void ExportTorpedoClass();
+
+}  // namespace objects

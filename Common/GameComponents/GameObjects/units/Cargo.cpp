@@ -1,0 +1,175 @@
+#include "GameComponents/GameObjects/units/Cargo.h"
+
+#include <algorithm>
+
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/models/ModelInstance.h"
+
+namespace objects {
+namespace {
+
+std::int32_t LocatorOf(const CargoDescription& place) { return place.Locator; }
+std::int32_t LocatorOf(std::int32_t place) { return place; }
+
+template <class List>
+std::int32_t FindLocator(const std::vector<GameObjectPtr>& members, const List& places,
+                         const GameObject* object) {
+    const std::size_t n = std::min(members.size(), places.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (members[i].get() == object) {
+            return LocatorOf(places[i]);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool Cargo::Contains(const GameObject* object) const {
+    return std::any_of(Members.begin(), Members.end(),
+                       [object](const GameObjectPtr& member) { return member.get() == object; });
+}
+
+std::int32_t Cargo::GetMemberLocator(const Places& places, const GameObject* object) const {
+    return FindLocator(Members, places, object);
+}
+
+std::int32_t Cargo::GetMemberLocator(const LocatorPlaces& places, const GameObject* object) const {
+    return FindLocator(Members, places, object);
+}
+
+GameObjectPtr Cargo::FindById(std::int32_t id) const {
+    for (const GameObjectPtr& member : Members) {
+        if (member->Id == id) {
+            return member;
+        }
+    }
+    return managers::GetNullGameObject();
+}
+
+void Cargo::Remove(const GameObject* object) {
+    std::erase_if(Members, [object](const GameObjectPtr& member) { return member.get() == object; });
+}
+
+GameObjectPtr Cargo::TakeFirstSoldier() {
+    const auto found = std::find_if(Members.begin(), Members.end(), [](const GameObjectPtr& member) {
+        return (member->Flags & GameObject::Soldier) != 0;
+    });
+    if (found == Members.end()) {
+        return {};
+    }
+    GameObjectPtr soldier = *found;
+    Members.erase(found);
+    return soldier;
+}
+
+void Cargo::Insert(const GameObjectPtr& object, std::int32_t index) {
+    if (index < 0 || index >= static_cast<std::int32_t>(Members.size())) {
+        Members.push_back(object);
+    } else {
+        Members.insert(Members.begin() + index, object);
+    }
+}
+
+void Cargo::RemoveLast(std::int32_t n) {
+    const std::int32_t keep = std::max(static_cast<std::int32_t>(Members.size()) - std::max(n, 0), 0);
+    Members.resize(static_cast<std::size_t>(keep));
+}
+
+void Cargo::SetCapacity(std::int32_t n) {
+    Capacity = std::max(n, 0);
+    if (static_cast<std::int32_t>(Members.size()) > Capacity) {
+        Members.resize(static_cast<std::size_t>(Capacity));
+    }
+}
+
+void Cargo::AttachTo(const GameObjectPtr& carrier) {
+    for (const GameObjectPtr& member : Members) {
+        member->Flags |= GameObject::Cargo;
+        member->SetCarrier(carrier);
+        member->RestoreFromSaveState();
+    }
+}
+
+void Cargo::StoreSaveStates() {
+    for (const GameObjectPtr& member : Members) {
+        member->StoreSaveState();
+    }
+}
+
+template <class List, class Action>
+void Cargo::ForEachAtLocator(const List& places, Action action) {
+    const std::size_t n = std::min(Members.size(), places.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (LocatorOf(places[i]) >= 0) {
+            action(*Members[i]);
+        }
+    }
+}
+
+void Cargo::LiveAtLocators(const Places& places, std::int32_t epoch) {
+    ForEachAtLocator(places, [epoch](GameObject& member) { member.Live(epoch); });
+}
+
+void Cargo::LiveAtLocators(const LocatorPlaces& places, std::int32_t epoch) {
+    ForEachAtLocator(places, [epoch](GameObject& member) { member.Live(epoch); });
+}
+
+void Cargo::UpdateAnimationAtLocators(const math::mat4x4& carrier, const Places& places, bool force) {
+    ForEachAtLocator(places, [&](GameObject& member) { member.UpdateAnimationAt(carrier, force); });
+}
+
+void Cargo::UpdateAnimationAtLocators(const math::mat4x4& carrier, const LocatorPlaces& places, bool force) {
+    ForEachAtLocator(places, [&](GameObject& member) { member.UpdateAnimationAt(carrier, force); });
+}
+
+void Cargo::RenderAtLocators(const Places& places) {
+    ForEachAtLocator(places, [](GameObject& member) { member.Render(); });
+}
+
+void Cargo::RenderAtLocators(const LocatorPlaces& places) {
+    ForEachAtLocator(places, [](GameObject& member) { member.Render(); });
+}
+
+void Cargo::RenderShadowAtLocators(const Places& places) {
+    ForEachAtLocator(places, [](GameObject& member) { member.RenderShadow(); });
+}
+
+void Cargo::RenderShadowAtLocators(const LocatorPlaces& places) {
+    ForEachAtLocator(places, [](GameObject& member) { member.RenderShadow(); });
+}
+
+void Cargo::RenderEditorAtLocators(const Places& places) {
+    ForEachAtLocator(places, [](GameObject& member) { member.RenderEditor(); });
+}
+
+void Cargo::RenderEditorAtLocators(const LocatorPlaces& places) {
+    ForEachAtLocator(places, [](GameObject& member) { member.RenderEditor(); });
+}
+
+template <class List>
+void Cargo::Place(const models::ModelInstance& model, const List& places, const math::mat4x4& carrier) {
+    const std::size_t n = std::min(Members.size(), places.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        math::mat4x4 local;
+        const std::int32_t locator = LocatorOf(places[i]);
+        if (locator >= 0 && model.Model && model.IsValidLocator(locator)) {
+            model.GetLocatorTransform(locator, local);
+        }
+        Members[i]->SetTransformation(local * carrier);
+        // Drawn relative to the carrier, whose drawn placement carries it (as LoadInto puts it).
+        Members[i]->SetRenderPlacement(local);
+    }
+}
+
+void Cargo::PlaceAtLocators(const models::ModelInstance& model, const Places& places,
+                            const math::mat4x4& carrier) {
+    Place(model, places, carrier);
+}
+
+void Cargo::PlaceAtLocators(const models::ModelInstance& model, const LocatorPlaces& places,
+                            const math::mat4x4& carrier) {
+    Place(model, places, carrier);
+}
+
+}  // namespace objects

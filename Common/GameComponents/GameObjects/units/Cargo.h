@@ -1,0 +1,96 @@
+#pragma once
+// The objects a unit carries, as crew or as passengers: an ordered member list and the number of
+// places the desc gives. Member i sits at place i of the carrier's desc (a cargo descriptor, or
+// a plain locator index for the carriers that keep only those); the operations "at locators"
+// reach only the members whose place has a model locator, the others riding unseen.
+//
+// Insert does not refuse a member twice: the unit's operations keep each object once.
+
+#include <cstdint>
+#include <vector>
+
+#include "BaseComponents/math/Matrix.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/descs/UnitDesc.h"
+
+namespace models {
+class ModelInstance;
+}
+
+namespace objects {
+
+class Cargo {
+public:
+    using Places = std::vector<CargoDescription>;
+    using LocatorPlaces = std::vector<std::int32_t>;
+
+    Cargo() = default;
+    Cargo(const Cargo&) = delete;
+    Cargo& operator=(const Cargo&) = delete;
+
+    // No free place; with no places at all, also when empty.
+    bool IsFull() const { return static_cast<std::int32_t>(Members.size()) >= Capacity; }
+    std::int32_t GetFreePlaces() const { return Capacity - static_cast<std::int32_t>(Members.size()); }
+    std::int32_t GetCount() const { return static_cast<std::int32_t>(Members.size()); }
+    bool IsEmpty() const { return Members.empty(); }
+    bool Contains(const GameObject* object) const;
+    // The locator of the member's place; -1 for an object that is no member.
+    std::int32_t GetMemberLocator(const Places& places, const GameObject* object) const;
+    std::int32_t GetMemberLocator(const LocatorPlaces& places, const GameObject* object) const;
+    // The null object when no member has the id.
+    GameObjectPtr FindById(std::int32_t id) const;
+    // The list must not be empty.
+    const GameObjectPtr& GetFirst() const { return Members.front(); }
+    const GameObjectPtr& GetAt(std::size_t i) const { return Members[i]; }
+    const GameObjectPtr& GetLast() const { return Members.back(); }
+
+    // Every occurrence.
+    void Remove(const GameObject* object);
+    // Null when no member is a soldier.
+    GameObjectPtr TakeFirstSoldier();
+    // Before index; at the end for an index outside the list.
+    void Insert(const GameObjectPtr& object, std::int32_t index);
+    // Drops the last n members (all of them when there are fewer).
+    void RemoveLast(std::int32_t n);
+    // Never below 0; the members beyond it are dropped.
+    void SetCapacity(std::int32_t n);
+    void Clear() { Members.clear(); }
+
+    // Each member rides in the carrier again and restores itself from its save state.
+    void AttachTo(const GameObjectPtr& carrier);
+    void StoreSaveStates();
+
+    // ---- The members at model locators.
+    void LiveAtLocators(const Places& places, std::int32_t epoch);
+    void LiveAtLocators(const LocatorPlaces& places, std::int32_t epoch);
+    // Each member animated at the carrier's drawn placement (GameObject::UpdateAnimationAt).
+    void UpdateAnimationAtLocators(const math::mat4x4& carrier, const Places& places, bool force);
+    void UpdateAnimationAtLocators(const math::mat4x4& carrier, const LocatorPlaces& places, bool force);
+    void RenderAtLocators(const Places& places);
+    void RenderAtLocators(const LocatorPlaces& places);
+    void RenderShadowAtLocators(const Places& places);
+    void RenderShadowAtLocators(const LocatorPlaces& places);
+    void RenderEditorAtLocators(const Places& places);
+    void RenderEditorAtLocators(const LocatorPlaces& places);
+    // Every member (at a locator or not) is placed at its locator's matrix times the carrier's,
+    // or at the carrier's without one, and drawn there relative to the carrier.
+    void PlaceAtLocators(const models::ModelInstance& model, const Places& places,
+                         const math::mat4x4& carrier);
+    void PlaceAtLocators(const models::ModelInstance& model, const LocatorPlaces& places,
+                         const math::mat4x4& carrier);
+
+    // "Capacity" and "Members"; older versions as documented in UnitArchive.cpp.
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int version);
+
+    std::vector<GameObjectPtr> Members;
+    std::int32_t Capacity = 0;
+
+private:
+    template <class List, class Action>
+    void ForEachAtLocator(const List& places, Action action);
+    template <class List>
+    void Place(const models::ModelInstance& model, const List& places, const math::mat4x4& carrier);
+};
+
+}  // namespace objects

@@ -1,0 +1,195 @@
+// What a unit adds to drawing and animating an object once a frame: the members it carries
+// drawn and animated at their locators, its exhausts and traces kept at their model locators,
+// its path and bounds for debugging, and its drawn placement between two epochs.
+
+#include <algorithm>
+
+#include "BaseComponents/math/Angles.h"
+#include "Engine/LineBatch.h"
+#include "GameComponents/GameObjects/core/DrawSwitches.h"
+#include "GameComponents/GameObjects/units/Unit.h"
+
+namespace objects {
+namespace {
+
+constexpr std::uint32_t kPathColor = 0xFFFFFFFF;
+constexpr std::uint32_t kFreeBoundsColor = 0xFF00FF00;
+constexpr std::uint32_t kBlockedBoundsColor = 0xFFFF0000;
+
+// A wake or a trail on water stays on the surface.
+void KeepAboveWater(math::mat4x4& matrix) {
+    if (matrix.m[3][1] < 0.0f) {
+        matrix.m[3][1] = 0.0f;
+    }
+}
+
+// Crew, passengers or a unit driving in or out: most units (every soldier) carry nothing, and
+// the frame's passes skip them at once.
+bool CarriesAnything(const Unit& unit) {
+    return !unit.Crew.IsEmpty() || !unit.Passengers.IsEmpty() || unit.AttachedUnit;
+}
+
+// The members at their locators and the unit driving in or out, each drawn by its own pass.
+void DrawCarried(Unit& unit, void (objects::Cargo::*atLocators)(const objects::Cargo::Places&),
+                 void (GameObject::*draw)()) {
+    if (!CarriesAnything(unit)) {
+        return;
+    }
+    const UnitDesc& desc = unit.GetUnitDesc();
+    (unit.Crew.*atLocators)(desc.CrewDescriptors);
+    (unit.Passengers.*atLocators)(desc.PassengersDescriptors);
+    if (unit.IsAttachedUnitFree()) {
+        ((*unit.AttachedUnit).*draw)();
+    }
+}
+
+// After the unit's own animation step: its effects at their locators, then what it carries
+// animated at its drawn placement, rebuilt when the unit's was or when forced.
+void AnimateCarried(Unit& unit, bool force) {
+    if (!unit.Exhausts.empty() || !unit.Traces.empty()) {
+        const bool effectsOn = unit.EffectsVisible();
+        unit.PlaceExhausts(effectsOn);
+        unit.PlaceTraces(effectsOn);
+    }
+    if (!CarriesAnything(unit)) {
+        return;
+    }
+    const bool placed = force || (unit.Flags & (GameObject::PlacementChanged | GameObject::RenderPlacementStale)) != 0;
+    const UnitDesc& desc = unit.GetUnitDesc();
+    unit.Crew.UpdateAnimationAtLocators(unit.RenderMatrix, desc.CrewDescriptors, placed);
+    unit.Passengers.UpdateAnimationAtLocators(unit.RenderMatrix, desc.PassengersDescriptors, placed);
+    if (unit.IsAttachedUnitFree()) {
+        unit.AttachedUnit->UpdateAnimationAt(unit.RenderMatrix, placed);
+        unit.AttachedUnit->Flags |= GameObject::RenderPlacementStale;
+    }
+}
+
+}  // namespace
+
+void Unit::Render() {
+    GameObject::Render();
+    if (IsDrawable()) {
+        DrawCarried(*this, &objects::Cargo::RenderAtLocators, &GameObject::Render);
+    }
+}
+
+void Unit::RenderShadow() {
+    // The game object's shadow is its model drawn; its Render would draw the members twice.
+    GameObject::Render();
+    if (IsDrawable()) {
+        DrawCarried(*this, &objects::Cargo::RenderShadowAtLocators, &GameObject::RenderShadow);
+    }
+}
+
+void Unit::RenderEditor() {
+    GameObject::RenderEditor();
+    DrawCarried(*this, &objects::Cargo::RenderEditorAtLocators, &GameObject::RenderEditor);
+}
+
+void Unit::RenderDebug(render::LineBatch& lines) {
+    GameObject::RenderDebug(lines);
+    if ((debug::g_DrawSwitches & debug::SwitchBounds) == 0 || !Path) {
+        return;
+    }
+    for (std::size_t i = 0; i < Path->GetPointCount(); ++i) {
+        const math::vec3& point = Path->GetPoint(i).Position;
+        lines.AddPoint(point, kPathColor);
+        lines.AddCircle16(Radius, kPathColor, point);
+    }
+    if ((MovingFlags & MoveShowBlockers) != 0) {
+        lines.AddBox(GetLocalBounds(), 1.0f, Blockers.Empty() ? kFreeBoundsColor : kBlockedBoundsColor,
+                     CurrentState().Transformation.Matrix);
+    }
+}
+
+void Unit::DoUpdateAnimation(float t) {
+    // The turrets first, so that this frame's bone update draws them where they are now.
+    InterpolateGunMotion(t);
+    GameObject::DoUpdateAnimation(t);
+    AnimateCarried(*this, false);
+}
+
+void Unit::UpdateAnimation(float t, const math::mat4x4& carrier, bool force) {
+    InterpolateGunMotion(t);
+    GameObject::UpdateAnimation(t, carrier, force);
+    AnimateCarried(*this, force);
+}
+
+void Unit::InterpolateRenderTransformation(float t) {
+    const RenderTransformation& c = CurrentUnitState().RenderTransform;
+    const RenderTransformation& n = NextUnitState().RenderTransform;
+    const math::vec3 from(c.Matrix.m[3][0], c.Matrix.m[3][1], c.Matrix.m[3][2]);
+    const math::vec3 to(n.Matrix.m[3][0], n.Matrix.m[3][1], n.Matrix.m[3][2]);
+    // Standing still, or at the end of the epoch: the next placement is built already.
+    if (t >= 1.0f || (from == to && c.Normal == n.Normal && c.Angle == n.Angle)) {
+        RenderMatrix = n.Matrix;
+        Model.State.World = RenderMatrix;
+        return;
+    }
+    ComposeRenderPlacement(from + (to - from) * t, c.Normal + (n.Normal - c.Normal) * t,
+                           math::LerpAngle(c.Angle, n.Angle, t));
+}
+
+void Unit::InterpolateAt(float t, const math::mat4x4& carrier) {
+    InterpolateRenderTransformation(t);
+    math::MultiplyMatrix(RenderMatrix, RenderMatrix, carrier);
+    Model.State.World = RenderMatrix;
+}
+
+void Unit::PlaceExhausts(bool effectsOn) {
+    const std::vector<UnitDesc::ExhaustDescriptor>& entries = GetUnitDesc().Exhausts;
+    const std::size_t count = std::min(Exhausts.size(), entries.size());
+    // A model changed since the set-up may lack the locator: the effect stays where it is.
+    if (count == 0 || !Model.Model) {
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!Model.IsValidLocator(entries[i].Locator)) {
+            continue;
+        }
+        math::mat4x4 locator;
+        Model.GetLocatorTransform(entries[i].Locator, locator);
+        partsys::ParticleSystem& exhaust = *Exhausts[i];
+        math::MultiplyMatrix(exhaust.Transform, locator, RenderMatrix);
+        exhaust.SetEnabled(effectsOn);
+    }
+}
+
+void Unit::PlaceTraces(bool effectsOn) {
+    const UnitDesc& desc = GetUnitDesc();
+    const std::size_t count = std::min(Traces.size(), desc.Traces.size());
+    const bool water = (Flags & Water) != 0;
+    const bool reverse = (MovingFlags & MoveBackwards) != 0 && water && count == 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        const partsys::ParticleSystemPtr& trace = Traces[i];
+        // Backing, the wake runs from the other end: the first effect at the last locator.
+        const std::size_t entry = reverse ? count - 1 - i : i;
+        if (!trace || !Model.Model || !Model.IsValidLocator(desc.Traces[entry].Locator)) {
+            continue;
+        }
+        math::mat4x4 matrix;
+        Model.GetLocatorTransform(desc.Traces[entry].Locator, matrix);
+        matrix = matrix * RenderMatrix;
+        if (reverse) {
+            // Turned half round about the vertical, a radius further along the old heading.
+            for (int column = 0; column < 3; ++column) {
+                matrix.m[3][column] += matrix.m[0][column] * desc.BoundingRadius;
+                matrix.m[0][column] = -matrix.m[0][column];
+                matrix.m[2][column] = -matrix.m[2][column];
+            }
+        }
+        if (water) {
+            KeepAboveWater(matrix);
+        }
+        trace->Transform = matrix;
+        trace->SetEnabled(effectsOn);
+    }
+}
+
+void Unit::FixPlacement() {
+    GameObject::FixPlacement();
+    SyncRenderPlacement();
+    PlaceCargo();
+}
+
+}  // namespace objects

@@ -1,0 +1,24 @@
+#pragma once
+// What a source that reads or writes unit records includes: the class versions of the unit's
+// records and the archive forms of its state and save record (defined in UnitArchive.cpp for the
+// game's archives). The unit record and its cargo lists are members of their classes.
+
+#include "GameComponents/GameObjects/core/GameObjectSerialization.h"
+#include "GameComponents/GameObjects/units/Cargo.h"
+#include "GameComponents/GameObjects/units/Unit.h"
+#include "GameComponents/GameObjects/units/UnitState.h"
+
+BOOST_CLASS_VERSION(objects::UnitState, 2)
+BOOST_CLASS_VERSION(objects::UnitSaveState, 0)
+BOOST_CLASS_VERSION(objects::Cargo, 3)
+BOOST_CLASS_VERSION(objects::Unit, 3)
+BOOST_SERIALIZATION_ASSUME_ABSTRACT(objects::Unit)
+
+namespace objects {
+
+template <class Archive>
+void serialize(Archive& archive, UnitState& state, const unsigned int version);
+template <class Archive>
+void serialize(Archive& archive, UnitSaveState& save, const unsigned int version);
+
+}  // namespace objects

@@ -1,0 +1,32 @@
+// The archive forms of the towed gun's state ("UnitState", as every unit state) and save record
+// ("UnitSave", then "BattleState").
+
+#include "GameComponents/GameObjects/vehicles/CannonState.h"
+
+#include "GameComponents/GameObjects/vehicles/CannonArchive.h"
+
+namespace objects {
+
+template <class Archive>
+void serialize(Archive& archive, CannonState& state, const unsigned int version) {
+    SerializeFamilyState<UnitState>(archive, state, version, L"CannonState");
+}
+
+template <class Archive>
+void serialize(Archive& archive, CannonSaveState& save, const unsigned int version) {
+    SerializeFamilySave<UnitSaveState>(archive, save, version, L"CannonSave");
+    archive& boost::serialization::make_nvp("BattleState", save.BattleState);
+}
+
+#define VHT_CANNON_RECORD_ARCHIVE(Archive)                                              \
+    template void serialize<Archive>(Archive&, CannonState&, const unsigned int);     \
+    template void serialize<Archive>(Archive&, CannonSaveState&, const unsigned int);
+
+VHT_CANNON_RECORD_ARCHIVE(boost::archive::xml_oarchive)
+VHT_CANNON_RECORD_ARCHIVE(boost::archive::binary_oarchive)
+VHT_CANNON_RECORD_ARCHIVE(poly::CheckedXmlIArchive)
+VHT_CANNON_RECORD_ARCHIVE(poly::CheckedBinaryIArchive)
+
+#undef VHT_CANNON_RECORD_ARCHIVE
+
+}  // namespace objects

@@ -1,0 +1,259 @@
+// The two command queues: the three modes of Add, a step per epoch that runs or finishes the
+// front command by its status, the commands that finish themselves, and the object that died.
+
+#include <gtest/gtest.h>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/managers/EventManager.h"
+#include "GameObjects/CommandFixture.h"
+
+namespace {
+
+using objects::GameObject;
+using objects::GameObjectCommand;
+using objects::GameObjectCommandPtr;
+using Status = objects::GameObjectCommand::CommandStatus;
+
+class Queues : public objtest::CommandWorld {
+protected:
+    Queues() : unit(AddRecorder(5, managers::GetNullPlayer())) {}
+
+    static GameObjectCommandPtr Stop() { return GameObjectCommandPtr(new objects::StopAllCommand(4)); }
+    static GameObjectCommandPtr Behaviour(std::int32_t value) {
+        return GameObjectCommandPtr(new objects::ChangeFiringBehaviourCommand(value, 4));
+    }
+    // The epochs at which the command was stepped.
+    std::vector<std::int32_t> EpochsOf(const GameObjectCommandPtr& command) const {
+        std::vector<std::int32_t> epochs;
+        for (const testsupport::CommandStep& step : unit->Steps) {
+            if (step.Command == command) {
+                epochs.push_back(step.Epoch);
+            }
+        }
+        return epochs;
+    }
+
+    common::counted_ptr<objtest::Recorder> unit;
+};
+
+using Epochs = std::vector<std::int32_t>;
+
+TEST_F(Queues, AppendedCommandsRunOneAfterTheOtherTheSecondAfterTheFirstLeft) {
+    const GameObjectCommandPtr first = Stop();
+    const GameObjectCommandPtr second = Stop();
+    first->Add(*unit, GameObjectCommand::ModeAppend);
+    second->Add(*unit, GameObjectCommand::ModeAppend);
+    Steps(*unit, 3);
+    // Epoch 1 completes the first, epoch 2 removes it, epoch 3 starts the second.
+    EXPECT_EQ(EpochsOf(first), Epochs{1});
+    EXPECT_EQ(EpochsOf(second), Epochs{3});
+    EXPECT_EQ(first->Status, Status::StatusDone);
+    ASSERT_EQ(unit->OrderQueue.size(), 1u);
+    EXPECT_EQ(unit->OrderQueue.front(), second);
+    Step(*unit);
+    EXPECT_TRUE(unit->OrderQueue.empty());
+}
+
+TEST_F(Queues, ReplacingCancelsEveryQueuedCommandWhichThenLeaveOneStepEach) {
+    unit->StepsToComplete = 100;
+    const GameObjectCommandPtr running = Stop();
+    const GameObjectCommandPtr waiting = Stop();
+    const GameObjectCommandPtr replacing = Stop();
+    running->Add(*unit, GameObjectCommand::ModeAppend);
+    waiting->Add(*unit, GameObjectCommand::ModeAppend);
+    Step(*unit);
+    ASSERT_EQ(running->Status, Status::StatusStarted);
+    replacing->Add(*unit, GameObjectCommand::ModeReplace);
+    EXPECT_EQ(running->Status, Status::StatusCancelRequested);
+    EXPECT_EQ(waiting->Status, Status::StatusCancelRequested);
+    EXPECT_EQ(replacing->Status, Status::StatusNew);
+    Steps(*unit, 5);
+    // 2: the running one undoes itself; 3: it leaves; 4: the waiting one, told to cancel before
+    // it began, sees status 2; 5: it leaves; 6: the new one starts.
+    EXPECT_EQ(EpochsOf(running), (Epochs{1, 2}));
+    EXPECT_EQ(unit->Steps[1].Status, Status::StatusCancelRequested);
+    EXPECT_EQ(EpochsOf(waiting), Epochs{4});
+    EXPECT_EQ(EpochsOf(replacing), Epochs{6});
+    EXPECT_EQ(unit->OrderQueue.size(), 1u);
+}
+
+TEST_F(Queues, APushedCommandGoesFirstAndTheOldOneResumesAsItWas) {
+    unit->StepsToComplete = 3;
+    const GameObjectCommandPtr old = Stop();
+    old->Add(*unit, GameObjectCommand::ModeAppend);
+    Step(*unit);
+    const GameObjectCommandPtr pushed = Stop();
+    pushed->Add(*unit, GameObjectCommand::ModeFront);
+    EXPECT_EQ(unit->OrderQueue.front(), pushed);
+    Steps(*unit, 5);
+    // 2-4: the pushed one runs its three steps, 5: it leaves, 6: the old one goes on.
+    EXPECT_EQ(EpochsOf(pushed), (Epochs{2, 3, 4}));
+    EXPECT_EQ(EpochsOf(old), (Epochs{1, 6}));
+    EXPECT_EQ(unit->Steps.back().Status, Status::StatusStarted);
+}
+
+TEST_F(Queues, TheSameCommandTwiceIsTwoEntriesThatOneFinishRemoves) {
+    const GameObjectCommandPtr twice = Stop();
+    twice->Add(*unit, GameObjectCommand::ModeAppend);
+    twice->Add(*unit, GameObjectCommand::ModeAppend);
+    EXPECT_EQ(unit->OrderQueue.size(), 2u);
+    EXPECT_EQ(twice->RefCount(), 3);
+    Steps(*unit, 2);
+    EXPECT_TRUE(unit->OrderQueue.empty());
+    EXPECT_EQ(EpochsOf(twice), Epochs{1});
+}
+
+TEST_F(Queues, AnUnknownModeIsLoggedButNeverQueued) {
+    unit->Flags |= GameObject::Logged;
+    const GameObjectCommandPtr command = Stop();
+    command->Add(*unit, 3);
+    EXPECT_TRUE(unit->OrderQueue.empty());
+    EXPECT_EQ(LogLines(), std::vector<std::string>{"StopAllCommandS(5,0)"});
+    EXPECT_EQ(command->RefCount(), 1);
+}
+
+TEST_F(Queues, ADeadObjectKeepsItsOrdersUnrunStepsItsStateQueueAndTakesNoMore) {
+    const GameObjectCommandPtr order = Stop();
+    const GameObjectCommandPtr state = Behaviour(1);
+    order->Add(*unit, GameObjectCommand::ModeAppend);
+    state->Add(*unit, GameObjectCommand::ModeAppend);
+    unit->StepsToComplete = 2;
+    for (const std::uint32_t death : {GameObject::Dead, GameObject::Dying}) {
+        unit->Flags |= death;
+        const GameObjectCommandPtr late = Stop();
+        late->Add(*unit, GameObjectCommand::ModeAppend);
+        Behaviour(2)->Add(*unit, GameObjectCommand::ModeReplace);
+        EXPECT_EQ(late->RefCount(), 1);
+        unit->Flags &= ~death;
+    }
+    unit->Flags |= GameObject::Dying;
+    Steps(*unit, 3);
+    EXPECT_EQ(EpochsOf(order), Epochs{});
+    EXPECT_EQ(EpochsOf(state), (Epochs{1, 2}));
+    EXPECT_EQ(unit->OrderQueue.size(), 1u);
+    EXPECT_TRUE(unit->StateQueue.empty());
+}
+
+TEST_F(Queues, AddingToTheNullObjectFails) {
+    const objects::GameObjectPtr unregistered(Make<objtest::Recorder>(objtest::kEffectDesc, 0).get());
+    for (const objects::GameObjectPtr& object : {managers::GetNullGameObject(), unregistered}) {
+        const GameObjectCommandPtr command = Stop();
+        try {
+            command->Add(*object, GameObjectCommand::ModeAppend);
+            ADD_FAILURE() << "queued on an object of Id 0";
+        } catch (const common::failure& failure) {
+            EXPECT_EQ(failure.GetMessage(), L"Common/GameComponents/GameObjects/GameObjectCommand(28): "
+                                            L"GameObjectCommand::Add for NullGameObject");
+        }
+        EXPECT_TRUE(object->OrderQueue.empty());
+    }
+}
+
+TEST_F(Queues, TheStateCommandOfAnEmptyQueueFails) {
+    try {
+        unit->GetStateCommand();
+        ADD_FAILURE() << "an empty queue gave a command";
+    } catch (const common::failure& failure) {
+        EXPECT_EQ(failure.GetMessage(), L"common/gamecomponents/gameobjects/GameObjectInternal(114): "
+                                        L"CommandQueue is empty!");
+    }
+    const GameObjectCommandPtr state = Behaviour(1);
+    state->Add(*unit, GameObjectCommand::ModeAppend);
+    EXPECT_EQ(unit->GetStateCommand(), state);
+}
+
+TEST_F(Queues, CancellingAllMarksOneQueueOnly) {
+    const GameObjectCommandPtr order = Stop();
+    const GameObjectCommandPtr state = Behaviour(1);
+    order->Add(*unit, GameObjectCommand::ModeAppend);
+    state->Add(*unit, GameObjectCommand::ModeAppend);
+    unit->CancelAllOrders();
+    EXPECT_EQ(order->Status, Status::StatusCancelRequested);
+    EXPECT_EQ(state->Status, Status::StatusNew);
+    unit->CancelAllStateCommands();
+    EXPECT_EQ(state->Status, Status::StatusCancelRequested);
+}
+
+TEST_F(Queues, AnObjectWithoutHandlersFailsTheCommandAndLetsItsTargetGo) {
+    const common::counted_ptr<testsupport::Effect> effect = Make<testsupport::Effect>(objtest::kEffectDesc, 9);
+    const objects::GameObjectPtr target(unit.get());
+    const std::int32_t held = target->RefCount();
+    const GameObjectCommandPtr board(new objects::BoardCommand(target, 0));
+    board->Add(*effect, GameObjectCommand::ModeAppend);
+    effect->Live(1);
+    EXPECT_EQ(board->Status, Status::StatusFailed);
+    EXPECT_EQ(target->RefCount(), held + 1);  // the command's own reference only
+    effect->Live(2);
+    EXPECT_TRUE(effect->OrderQueue.empty());
+}
+
+TEST_F(Queues, ADieCommandPushedFirstRunsAtTheNextStepAndStopsTheOrders) {
+    unit->StepsToComplete = 100;
+    const GameObjectCommandPtr running = Stop();
+    running->Add(*unit, GameObjectCommand::ModeAppend);
+    Step(*unit);
+    math::RandomNG::ClearHistory();
+    GameObjectCommandPtr(new objects::DieCommand(4))->Add(*unit, GameObjectCommand::ModeFront);
+    Steps(*unit, 3);
+    EXPECT_NE(unit->Flags & GameObject::Dead, 0u);
+    ASSERT_FALSE(math::RandomNG::History().empty());
+    EXPECT_EQ(math::RandomNG::History().front().rfind(L"Die 5 (", 0), 0u);
+    // Died and left its queue in one step; the running order stays, never stepped again.
+    EXPECT_EQ(EpochsOf(running), Epochs{1});
+    ASSERT_EQ(unit->OrderQueue.size(), 1u);
+    EXPECT_EQ(unit->OrderQueue.front(), running);
+}
+
+TEST_F(Queues, ADisappearCommandTakesTheObjectOffTheMapAndTheNextCommandStartsAStepLater) {
+    const GameObjectCommandPtr after = Behaviour(1);
+    GameObjectCommandPtr(new objects::DisappearCommand(4))->Add(*unit, GameObjectCommand::ModeAppend);
+    const GameObjectCommandPtr order = Stop();
+    order->Add(*unit, GameObjectCommand::ModeAppend);
+    Step(*unit);
+    EXPECT_NE(unit->Flags & GameObject::Dead, 0u);
+    EXPECT_NE(unit->Flags & GameObject::Removed, 0u);
+    ASSERT_EQ(unit->OrderQueue.size(), 1u);
+    gameMap.FlushRemovedObjects();
+    EXPECT_EQ(gameMap.GetObject(5)->GetId(), 0);
+    Step(*unit);
+    EXPECT_EQ(EpochsOf(order), Epochs{});
+}
+
+TEST_F(Queues, ASetEventCommandStoresItsEventAndItsCloneSharesIt) {
+    const common::counted_ptr<scripts::Event> event(new scripts::Event(scripts::LuaValue(7.0)));
+    const common::counted_ptr<objects::SetEventCommand> command(new objects::SetEventCommand(L"done", event, 4));
+    command->Status = Status::StatusStarted;
+    const GameObjectCommandPtr clone = command->Clone();
+    const auto& copy = static_cast<const objects::SetEventCommand&>(*clone);
+    EXPECT_EQ(copy.Status, Status::StatusNew);
+    EXPECT_EQ(copy.Origin, 4);
+    EXPECT_EQ(copy.EventName, L"done");
+    EXPECT_EQ(copy.Event, event);
+    EXPECT_EQ(event->RefCount(), 3);
+    const GameObjectCommandPtr later = Stop();
+    clone->Add(*unit, GameObjectCommand::ModeAppend);
+    later->Add(*unit, GameObjectCommand::ModeAppend);
+    Step(*unit);
+    EXPECT_EQ(managers::EventManager::Instance().GetEvent(L"done"), event);
+    EXPECT_EQ(clone->Status, Status::StatusDone);
+    EXPECT_EQ(EpochsOf(later), Epochs{});
+    Step(*unit);
+    EXPECT_EQ(EpochsOf(later), Epochs{2});
+    managers::EventManager::Instance().ClearAll();
+}
+
+TEST_F(Queues, ACloneIsNewWithTheOriginAndAnotherReferenceToTheTarget) {
+    const objects::GameObjectPtr target(AddRecorder(6, managers::GetNullPlayer()).get());
+    const objects::AttackObjectCommand original(target, math::vec3(1.0f, 2.0f, 3.0f), 3);
+    const std::int32_t held = target->RefCount();
+    const GameObjectCommandPtr clone = original.Clone();
+    const auto& copy = dynamic_cast<const objects::AttackObjectCommand&>(*clone);
+    EXPECT_EQ(copy.Origin, 3);
+    EXPECT_EQ(copy.Target, target);
+    EXPECT_EQ(copy.Position.z, 3.0f);
+    EXPECT_EQ(target->RefCount(), held + 1);
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+// A unit drawn and animated once a frame: its members at their locators, its traces and
+// exhausts at theirs, its path for debugging, its drawn placement between two epochs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "BaseComponents/math/Constants.h"
+#include "Engine/LineBatch.h"
+#include "GameComponents/GameObjects/core/DrawSwitches.h"
+#include "GameComponents/partsys/Emitter.h"
+#include "GameComponents/partsys/PartSysManager.h"
+#include "GameObjects/UnitFixture.h"
+
+namespace {
+
+using math::vec3;
+using objects::GameObject;
+using objects::Unit;
+using objects::VehicleDesc;
+using testunits::Soldier;
+using testunits::Vehicle;
+using unittest::kRifleman;
+using unittest::kTruck;
+
+const std::wstring kTestTruck = L"Units/Vehicles/test_truck.dsc";
+
+// A soldier that counts how often its carrier draws and animates it.
+class WatchedSoldier : public Soldier {
+public:
+    using Soldier::Soldier;
+
+    void Render() override {
+        ++Renders;
+        Soldier::Render();
+    }
+    void RenderShadow() override {
+        ++Shadows;
+        Soldier::RenderShadow();
+    }
+    void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override {
+        ++Animations;
+        Soldier::UpdateAnimation(t, carrier, force);
+    }
+
+    // What the family's Create does after constructing.
+    void Finish() {
+        InitializeNew();
+        NextStateRecord = CurrentStateRecord;
+    }
+
+    std::int32_t Renders = 0;
+    std::int32_t Shadows = 0;
+    std::int32_t Animations = 0;
+};
+
+class UnitDrawing : public unittest::UnitWorld {
+protected:
+    UnitDrawing() {
+        lines.Init();
+        // The first crew seat has no locator; two traces, at locators 7 and 6.
+        WriteVariant<VehicleDesc>(kTruck, kTestTruck, [](VehicleDesc& desc) {
+            desc.CrewDescriptors[0].Locator = -1;
+            desc.Traces.push_back(desc.Traces[0]);
+            desc.Traces[1].Locator = 6;
+        });
+    }
+    ~UnitDrawing() override {
+        debug::g_DrawSwitches = 0;
+        partsys::PartSysManager::Instance().Clear();
+    }
+
+    common::counted_ptr<Vehicle> Truck(const vec3& at = vec3(10.0f, 1.0f, 10.0f), float heading = 0.5f) {
+        return Make<Vehicle>(kTestTruck, 1, managers::GetNullPlayer(), objects::Transformation(at, math::AxisY, heading));
+    }
+
+    common::counted_ptr<WatchedSoldier> Watched(std::int32_t id) {
+        common::counted_ptr<WatchedSoldier> soldier(new WatchedSoldier(kRifleman, id, objects::Transformation()));
+        soldier->Finish();
+        Keep(soldier);
+        return soldier;
+    }
+
+    // The truck's crew replaced by two watched soldiers, the first at the seat without locator.
+    std::vector<common::counted_ptr<WatchedSoldier>> WatchedCrew(Vehicle& truck) {
+        truck.Crew.Clear();
+        std::vector<common::counted_ptr<WatchedSoldier>> crew = {Watched(50), Watched(51)};
+        for (const auto& member : crew) {
+            truck.InsertCrewMember(member, -1);
+        }
+        return crew;
+    }
+
+    std::vector<render::LineBatch::Vertex> Queued(bool points) const {
+        const geometry::Mesh& mesh = points ? *lines.GetPointBuffers()[0] : *lines.GetLineBuffers()[0];
+        const auto* first = reinterpret_cast<const render::LineBatch::Vertex*>(mesh.Vertices.GetData());
+        return std::vector<render::LineBatch::Vertex>(first, first + mesh.Vertices.GetCount());
+    }
+
+    render::LineBatch lines;
+};
+
+using render::LineBatch;
+
+TEST_F(UnitDrawing, MembersWithoutALocatorAreNeitherDrawnNorAnimatedAndARemovedUnitDrawsNone) {
+    const auto truck = Truck();
+    truck->Flags |= GameObject::Visible;
+    const auto crew = WatchedCrew(*truck);
+    truck->Render();
+    truck->RenderShadow();
+    truck->DoUpdateAnimation(1.0f);
+    truck->UpdateAnimation(1.0f, math::mat4x4(), true);
+    EXPECT_EQ(crew[0]->Renders + crew[0]->Shadows + crew[0]->Animations, 0);
+    // Once each: the shadow pass draws no member a second time through the carrier's Render.
+    EXPECT_EQ(crew[1]->Renders, 1);
+    EXPECT_EQ(crew[1]->Shadows, 1);
+    EXPECT_EQ(crew[1]->Animations, 2);
+
+    truck->Flags |= GameObject::Removed;
+    truck->Render();
+    truck->RenderShadow();
+    EXPECT_EQ(crew[1]->Renders, 1);
+    EXPECT_EQ(crew[1]->Shadows, 1);
+    // The editor draws what it holds, shown or not.
+    truck->RenderEditor();
+    EXPECT_EQ(crew[0]->Renders, 0);
+}
+
+TEST_F(UnitDrawing, AMemberIsDrawnAtItsSeatOnTheCarriersDrawnPlacement) {
+    const auto truck = Truck(vec3(10.0f, 1.0f, 10.0f), 0.5f);
+    const auto crew = WatchedCrew(*truck);
+    // Seated in the next state, as the cargo is placed each epoch.
+    truck->Flags |= GameObject::PlacementChanged;
+    truck->FixPlacement();
+    crew[1]->ApplyChanges();
+    truck->ApplyChanges();
+    truck->FixPlacement();
+    truck->DoUpdateAnimation(1.0f);
+    math::mat4x4 seat;
+    truck->Model.GetLocatorTransform(truck->GetUnitDesc().CrewDescriptors[1].Locator, seat);
+    EXPECT_TRUE(truck->RenderMatrix.Equals(truck->CurrentState().Transformation.Matrix));
+    EXPECT_TRUE(crew[1]->RenderMatrix.Equals(seat * truck->RenderMatrix));
+    EXPECT_TRUE(crew[1]->Model.State.World.Equals(crew[1]->RenderMatrix));
+}
+
+TEST_F(UnitDrawing, TheDrawnPlacementRunsBetweenTheStatesAndTurnsTheShortWay) {
+    const auto truck = Truck();
+    objects::UnitState& current = truck->CurrentUnitState();
+    objects::UnitState& next = truck->NextUnitState();
+    current.RenderTransform = objects::Transformation(vec3(0.0f, 0.0f, 0.0f), math::AxisY, 3.0f);
+    next.RenderTransform = objects::Transformation(vec3(4.0f, 2.0f, -8.0f), math::AxisY, -3.0f);
+    truck->InterpolateRenderTransformation(0.5f);
+    // Halfway between 3 and -3 the short way round is pi, not 0.
+    const objects::Transformation expected(vec3(2.0f, 1.0f, -4.0f), math::AxisY, math::Pi);
+    EXPECT_TRUE(truck->RenderMatrix.Equals(expected.Matrix));
+    EXPECT_TRUE(truck->Model.State.World.Equals(truck->RenderMatrix));
+
+    const objects::Transformation carrier(vec3(100.0f, 0.0f, 50.0f), math::AxisY, 1.0f);
+    truck->InterpolateAt(0.5f, carrier.Matrix);
+    EXPECT_TRUE(truck->RenderMatrix.Equals(expected.Matrix * carrier.Matrix));
+    EXPECT_TRUE(truck->Model.State.World.Equals(truck->RenderMatrix));
+}
+
+// A vehicle standing still is drawn again from the placement composed last: after a frame
+// carried by another placement it is drawn where it stands, and a move or a turn alone of the
+// next state draws it anew.
+TEST_F(UnitDrawing, AStillVehicleIsDrawnWhereItStandsAfterACarriedFrameAndAMoveOrTurn) {
+    const auto truck = Truck();
+    objects::UnitState& current = truck->CurrentUnitState();
+    objects::UnitState& next = truck->NextUnitState();
+    const objects::Transformation still(vec3(4.0f, 0.0f, 2.0f), math::AxisY, 1.0f);
+    current.RenderTransform = still;
+    next.RenderTransform = still;
+    const objects::Transformation carrier(vec3(100.0f, 0.0f, 50.0f), math::AxisY, 1.0f);
+
+    truck->InterpolateRenderTransformation(0.3f);
+    EXPECT_TRUE(truck->RenderMatrix.Equals(still.Matrix));
+    truck->InterpolateAt(0.3f, carrier.Matrix);
+    EXPECT_TRUE(truck->RenderMatrix.Equals(still.Matrix * carrier.Matrix));
+    truck->InterpolateRenderTransformation(0.3f);
+    EXPECT_TRUE(truck->RenderMatrix.Equals(still.Matrix));
+    EXPECT_TRUE(truck->Model.State.World.Equals(still.Matrix));
+
+    const std::vector<objects::Transformation> steps = {
+        objects::Transformation(vec3(8.0f, 0.0f, 2.0f), math::AxisY, 1.0f),
+        objects::Transformation(vec3(8.0f, 0.0f, 2.0f), math::AxisY, 1.5f),
+    };
+    for (const objects::Transformation& step : steps) {
+        next.RenderTransform = step;
+        truck->InterpolateRenderTransformation(1.0f);
+        EXPECT_TRUE(truck->RenderMatrix.Equals(step.Matrix));
+        EXPECT_TRUE(truck->Model.State.World.Equals(step.Matrix));
+    }
+}
+
+TEST_F(UnitDrawing, AWaterUnitsTracesStayOnTheSurfaceAndBackingTurnsThemRound) {
+    const struct {
+        bool water;
+        bool backing;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.water << c.backing);
+        const auto truck = Truck(vec3(10.0f, -5.0f, 10.0f), 0.5f);
+        truck->Flags = c.water ? truck->Flags | GameObject::Water : truck->Flags & ~GameObject::Water;
+        truck->MovingFlags = c.backing ? std::uint32_t{Unit::MoveBackwards} : 0u;
+        truck->FixPlacement();
+        truck->InterpolateRenderTransformation(1.0f);
+        ASSERT_EQ(truck->Traces.size(), 2u);
+        for (auto& trace : truck->Traces) {
+            trace = partsys::PartSysManager::Instance().Create(L"dust.psy");
+        }
+        truck->PlaceTraces(true);
+        const bool reverse = c.water && c.backing;
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            math::mat4x4 expected;
+            truck->Model.GetLocatorTransform(truck->GetUnitDesc().Traces[reverse ? 1 - i : i].Locator, expected);
+            expected = expected * truck->RenderMatrix;
+            if (reverse) {
+                for (int column = 0; column < 3; ++column) {
+                    expected.m[3][column] += expected.m[0][column] * truck->GetUnitDesc().BoundingRadius;
+                    expected.m[0][column] = -expected.m[0][column];
+                    expected.m[2][column] = -expected.m[2][column];
+                }
+            }
+            if (c.water) {
+                expected.m[3][1] = 0.0f;
+            }
+            EXPECT_TRUE(truck->Traces[i]->Transform.Equals(expected))
+                << truck->Traces[i]->Transform.m[3][0] << " " << truck->Traces[i]->Transform.m[3][1] << " "
+                << expected.m[3][0] << " " << expected.m[3][1];
+        }
+        if (!c.water) {
+            EXPECT_LT(truck->Traces[0]->Transform.m[3][1], 0.0f);
+        }
+    }
+}
+
+TEST_F(UnitDrawing, TheExhaustsFollowTheirLocatorOnTheDrawnPlacement) {
+    const auto truck = Truck(vec3(10.0f, 1.0f, 10.0f), 0.5f);
+    ASSERT_EQ(truck->Exhausts.size(), 1u);
+    truck->FixPlacement();
+    truck->InterpolateRenderTransformation(1.0f);
+    for (const bool on : {true, false}) {
+        truck->PlaceExhausts(on);
+        math::mat4x4 expected;
+        truck->Model.GetLocatorTransform(truck->GetUnitDesc().Exhausts[0].Locator, expected);
+        EXPECT_TRUE(truck->Exhausts[0]->Transform.Equals(expected * truck->RenderMatrix));
+        ASSERT_FALSE(truck->Exhausts[0]->Emitters.empty());
+        EXPECT_EQ(truck->Exhausts[0]->Emitters[0]->IsEnabled(), on);
+    }
+}
+
+TEST_F(UnitDrawing, UnderThePathSwitchEachPathPointHasAPointAndACircle) {
+    const auto truck = Truck();
+    map::PathPtr path(new map::Path(vec3(0.0f, 1.0f, 0.0f), map::CellPtr()));
+    path->PushBack(vec3(4.0f, 1.0f, 0.0f), map::CellPtr());
+    path->PushBack(vec3(8.0f, 1.0f, 0.0f), map::CellPtr());
+    truck->Path = path;
+    truck->RenderDebug(lines);
+    EXPECT_TRUE(Queued(true).empty());
+    EXPECT_TRUE(Queued(false).empty());
+
+    debug::g_DrawSwitches = debug::SwitchBounds;
+    truck->RenderDebug(lines);
+    EXPECT_EQ(Queued(true).size(), 3u);
+    const std::size_t circles = Queued(false).size();
+    EXPECT_EQ(circles % 3, 0u);
+    EXPECT_GT(circles, 0u);
+    for (const LineBatch::Vertex& v : Queued(false)) {
+        EXPECT_EQ(v.color, 0xFFFFFFFFu);
+    }
+
+    // The bounds too while the blockers are shown: green, red once something blocks.
+    truck->MovingFlags |= Unit::MoveShowBlockers;
+    for (const std::uint32_t colour : {0xFF00FF00u, 0xFFFF0000u}) {
+        if (colour == 0xFFFF0000u) {
+            truck->Blockers.Insert(map::MapObjectPtr(truck.get()));
+        }
+        lines.Reset();
+        truck->RenderDebug(lines);
+        const std::vector<LineBatch::Vertex> queued = Queued(false);
+        ASSERT_EQ(queued.size(), circles + 8u);
+        EXPECT_EQ(queued.back().color, colour);
+    }
+    truck->Blockers.Clear();
+}
+
+TEST_F(UnitDrawing, FixingThePlacementDrawsTheUnitThereAndPlacesItsCargo) {
+    const auto truck = Truck(vec3(10.0f, 1.0f, 10.0f), 0.5f);
+    const objects::Transformation moved(vec3(20.0f, 2.0f, 30.0f), math::AxisY, 1.5f);
+    truck->NextState().Transformation = moved;
+    truck->Flags = (truck->Flags | GameObject::PlacementPending) & ~(GameObject::PlacementChanged | GameObject::NextStateChanged);
+    truck->FixPlacement();
+    EXPECT_EQ(truck->Flags & GameObject::PlacementPending, 0u);
+    EXPECT_NE(truck->Flags & GameObject::PlacementChanged, 0u);
+    EXPECT_NE(truck->Flags & GameObject::NextStateChanged, 0u);
+    EXPECT_TRUE(truck->NextUnitState().RenderTransform.Matrix.Equals(moved.Matrix));
+    math::mat4x4 seat;
+    truck->Model.GetLocatorTransform(truck->GetUnitDesc().CrewDescriptors[1].Locator, seat);
+    EXPECT_TRUE(truck->Crew.GetAt(1)->NextState().Transformation.Matrix.Equals(seat * moved.Matrix));
+}
+
+}  // namespace
