@@ -1,6 +1,7 @@
-// The game selection dialog and the loading screen drawn by the Direct3D renderer on Mesa: the
-// chosen mission's briefing picture fills the preview, and the loading screen keeps its picture
-// 4:3 in a wide window and cuts its bar to the share loaded.
+// The game selection dialog, the lobby and the loading screen drawn by the Direct3D renderer on
+// Mesa: the chosen mission's briefing picture fills the preview, a colour another row holds is
+// darkened and crossed in a row's colour list, and the loading screen keeps its picture 4:3 in
+// a wide window and cuts its bar to the share loaded.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "GUI/WindowManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameSelectorDialog.h"
+#include "Game/Interface/MultiplayerDialog.h"
+#include "Game/Interface/NetPlayerInfo.h"
 #include "Game/Interface/ProgressBarMorph.h"
 #include "Game/Interface/ServerListBox.h"
 #include "support/TempDir.h"
@@ -30,8 +33,10 @@ protected:
         const std::filesystem::path source(VHT_SOURCE_DIR);
         std::filesystem::create_directories(dir / "Players");
         std::filesystem::create_directories(dir / "Missions");
-        std::filesystem::copy(source / "tests/data/missions/Single", dir / "Missions/Single",
-                              std::filesystem::copy_options::recursive);
+        for (const char* kind : {"Single", "Multi"}) {
+            std::filesystem::copy(source / "tests/data/missions" / kind, dir / "Missions" / kind,
+                                  std::filesystem::copy_options::recursive);
+        }
         poly::GetVFS().Mount(L"GUI/", enginetest::Folder(source / "Media/GUI"));
         // One scene, so that the picture under the text is known: the river's green fields.
         std::filesystem::create_directories(dir / "Media/GUI/Loaders");
@@ -93,6 +98,59 @@ TEST_F(GameScreensPictureTest, ASelectedMissionsBriefingColourFillsThePreview) {
         }
     }
     EXPECT_EQ(off, 0);
+}
+
+// Pixels of `r` (shrunk by `margin`) near `rgb`.
+int CountNear(const std::vector<std::uint32_t>& pixels, int width, const gui::Rect& r, int margin, std::uint32_t rgb) {
+    int n = 0;
+    for (int y = int(r.Top) + margin; y < int(r.Bottom) - margin; ++y) {
+        for (int x = int(r.Left) + margin; x < int(r.Right) - margin; ++x) {
+            n += Near(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)], rgb, 24) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(GameScreensPictureTest, AColourAnotherRowHoldsIsDarkenedAndCrossedInTheList) {
+    Begin(1024, 768);
+    GameApplication::Instance().GetProfile().SetDefaults(L"Ann");
+    // Without a server name the lobby hosts nothing: only its rows are wanted here.
+    MultiplayerDialog lobby(true);
+    lobby.SetMissionName(L"Four");
+    lobby.Open();
+    ASSERT_EQ(lobby.GetRows().size(), 4u);
+    lobby.GetRows()[0]->ApplySlot(network::LobbySlot{3, 0, 0, 1, 1, 1}, true);
+    lobby.UpdateColourAvailability();
+    // The last row's list drops below the rows.
+    RandomColorSelector& held = lobby.GetRows()[0]->GetColourSelector();
+    RandomColorSelector& colours = lobby.GetRows()[3]->GetColourSelector();
+    colours.OnLButtonDown(gui::Message{});
+    ASSERT_TRUE(colours.GetDropDown().IsVisible());
+
+    renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1}, 1.0f,
+                    0);
+    gui::WindowManager::Instance().Render();
+    renderer->RenderFrame();
+    const std::vector<std::uint32_t> pixels = BackBufferPixels();
+    const gui::Rect field = colours.GetClientRect();
+    const gui::Rect area = colours.GetDropDown().ClientToScreen(colours.GetDropDown().GetItemArea());
+    const auto item = [&](int i) {
+        const float top = area.Top + float(i) * (field.Height() + float(colours.GetItemInterval()));
+        return gui::Rect(area.Left, top, area.Left + field.Width(), top + field.Height());
+    };
+    const int inner = int(field.Width() - 8) * int(field.Height() - 8);
+    // Random: grey with a yellow "?"; blue as it is; cyan, held by the first row, at three
+    // quarters with a white "x".
+    EXPECT_GT(CountNear(pixels, m_width, item(0), 1, 0x404040), inner / 2);
+    EXPECT_GT(CountNear(pixels, m_width, item(0), 4, 0xFFFF00), 5);
+    EXPECT_GT(CountNear(pixels, m_width, item(1), 1, 0x0000FF), inner);
+    EXPECT_EQ(CountNear(pixels, m_width, item(1), 1, 0xFFFFFF), 0);
+    EXPECT_GT(CountNear(pixels, m_width, item(3), 1, 0x00BFBF), inner / 2);
+    EXPECT_EQ(CountNear(pixels, m_width, item(3), 1, 0x00FFFF), 0);
+    EXPECT_GT(CountNear(pixels, m_width, item(3), 4, 0xFFFFFF), 5);
+    // The row that holds it shows its own colour as it is.
+    EXPECT_GT(CountNear(pixels, m_width, held.GetClientRect(), 1, 0x00FFFF), inner / 2);
+    EXPECT_EQ(CountNear(pixels, m_width, held.GetClientRect(), 1, 0xFFFFFF), 0);
 }
 
 TEST_F(GameScreensPictureTest, AWideLoadingScreenCentresA43PictureAndHalfTheRangeFills331Pixels) {
