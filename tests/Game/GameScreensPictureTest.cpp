@@ -100,12 +100,14 @@ TEST_F(GameScreensPictureTest, ASelectedMissionsBriefingColourFillsThePreview) {
     EXPECT_EQ(off, 0);
 }
 
-// Pixels of `r` (shrunk by `margin`) near `rgb`.
-int CountNear(const std::vector<std::uint32_t>& pixels, int width, const gui::Rect& r, int margin, std::uint32_t rgb) {
+// Pixels of `r` (shrunk by `margin`) whose red, green and blue pass `test`.
+template <class Test>
+int Count(const std::vector<std::uint32_t>& pixels, int width, const gui::Rect& r, int margin, Test test) {
     int n = 0;
     for (int y = int(r.Top) + margin; y < int(r.Bottom) - margin; ++y) {
         for (int x = int(r.Left) + margin; x < int(r.Right) - margin; ++x) {
-            n += Near(pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)], rgb, 24) ? 1 : 0;
+            const std::uint32_t p = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            n += test(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)) ? 1 : 0;
         }
     }
     return n;
@@ -139,18 +141,22 @@ TEST_F(GameScreensPictureTest, AColourAnotherRowHoldsIsDarkenedAndCrossedInTheLi
         return gui::Rect(area.Left, top, area.Left + field.Width(), top + field.Height());
     };
     const int inner = int(field.Width() - 8) * int(field.Height() - 8);
+    const auto count = [&](const gui::Rect& r, int margin, auto test) { return Count(pixels, m_width, r, margin, test); };
+    const auto bright = [](int r, int g, int) { return r > 0x90 && g > 0x90; };
     // Random: grey with a yellow "?"; blue as it is; cyan, held by the first row, at three
-    // quarters with a white "x".
-    EXPECT_GT(CountNear(pixels, m_width, item(0), 1, 0x404040), inner / 2);
-    EXPECT_GT(CountNear(pixels, m_width, item(0), 4, 0xFFFF00), 5);
-    EXPECT_GT(CountNear(pixels, m_width, item(1), 1, 0x0000FF), inner);
-    EXPECT_EQ(CountNear(pixels, m_width, item(1), 1, 0xFFFFFF), 0);
-    EXPECT_GT(CountNear(pixels, m_width, item(3), 1, 0x00BFBF), inner / 2);
-    EXPECT_EQ(CountNear(pixels, m_width, item(3), 1, 0x00FFFF), 0);
-    EXPECT_GT(CountNear(pixels, m_width, item(3), 4, 0xFFFFFF), 5);
-    // The row that holds it shows its own colour as it is.
-    EXPECT_GT(CountNear(pixels, m_width, held.GetClientRect(), 1, 0x00FFFF), inner / 2);
-    EXPECT_EQ(CountNear(pixels, m_width, held.GetClientRect(), 1, 0xFFFFFF), 0);
+    // quarters (its alpha too, so the list shows through a little) with a white "x".
+    EXPECT_GT(count(item(0), 1, [](int r, int g, int b) { return r < 0x50 && g < 0x50 && b < 0x50 && g > 0x20; }),
+              inner / 2);
+    EXPECT_GT(count(item(0), 4, [](int r, int g, int b) { return r > 0x90 && g > 0x90 && b < 0x60; }), 5);
+    EXPECT_GT(count(item(1), 1, [](int r, int g, int b) { return r < 0x20 && g < 0x20 && b > 0xF0; }), inner);
+    EXPECT_EQ(count(item(1), 1, bright), 0);
+    const auto darkCyan = [](int r, int g, int b) { return r < 0x30 && g > 0x90 && g < 0xD8 && b > 0x90 && b < 0xD8; };
+    EXPECT_GT(count(item(3), 1, darkCyan), inner / 2);
+    EXPECT_GT(count(item(3), 4, bright), 5);
+    // The row that holds it shows its own colour as it is, without the mark.
+    const gui::Rect own = held.GetClientRect();
+    EXPECT_GT(count(own, 1, [](int r, int g, int b) { return r < 0x20 && g > 0xF0 && b > 0xF0; }), inner / 2);
+    EXPECT_EQ(count(own, 1, [](int r, int, int) { return r > 0x90; }), 0);
 }
 
 TEST_F(GameScreensPictureTest, AWideLoadingScreenCentresA43PictureAndHalfTheRangeFills331Pixels) {

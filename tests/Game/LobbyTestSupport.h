@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
             other->DeliverEvents();
         }
         gui::WindowManager::Instance().AdvanceTimers(timerStep);
+        std::list<input::GameAction> none;
+        gui::WindowManager::Instance().ProcessInput(none);
         const auto now = std::chrono::steady_clock::now();
         if (next == steps.size()) {
             ADD_FAILURE() << "the dialog still runs after the script's " << steps.size() << " steps";
