@@ -116,6 +116,9 @@ TEST_F(MultiplayerDialogTest, RowsTakeTheJoinersInOrderAndTheSlotButtonTurnsThem
              // Bert is not ready yet.
              EXPECT_TRUE(Control(lobby, Lobby::kStartButton).IsDisabled());
              Click(Control(Row(lobby, 2), NetPlayerInfo::kSlotButton));
+             // Every open position is ready now that the computer plays Bert's.
+             EXPECT_EQ(Slot(lobby, 2), kComputer);
+             EXPECT_FALSE(Control(lobby, Lobby::kStartButton).IsDisabled());
          }},
         {[&] {
              const auto peers = OwnPeers();
@@ -123,7 +126,6 @@ TEST_F(MultiplayerDialogTest, RowsTakeTheJoinersInOrderAndTheSlotButtonTurnsThem
          },
          [&] {
              EXPECT_FALSE(HasRowOf(lobby, bert->LocalId));
-             // Every open position is ready now that the computer plays Bert's.
              EXPECT_FALSE(Control(lobby, Lobby::kStartButton).IsDisabled());
              EXPECT_TRUE(network::Network::Instance().AcceptConnections);
              anna.reset();
