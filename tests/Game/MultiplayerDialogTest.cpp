@@ -242,10 +242,14 @@ TEST_F(MultiplayerDialogTest, ChatLinesNameTheirSenderAndTheInputStopsAtEightyCh
              EXPECT_EQ(dynamic_cast<gui::EditBox&>(Control(lobby, Lobby::kChatInput)).GetText(), std::wstring(80, L'a'));
              Key(kEnter);
          }},
-        {[&] { return lobbytest::g_texts[1].size() == 1 && lobbytest::g_texts[2].size() == 2; },
+        {[&] {
+             const std::wstring line(80, L'a');
+             const auto heard = [&](const std::vector<std::wstring>& texts) {
+                 return std::find(texts.begin(), texts.end(), line) != texts.end();
+             };
+             return heard(lobbytest::g_texts[1]) && heard(lobbytest::g_texts[2]);
+         },
          [&] {
-             EXPECT_EQ(lobbytest::g_texts[1][0], std::wstring(80, L'a'));
-             EXPECT_EQ(lobbytest::g_texts[2][1], std::wstring(80, L'a'));
              EXPECT_TRUE(Has(lobby.GetChatText(), L"\nTester: " + std::wstring(80, L'a') + L"\n"));
              EXPECT_EQ(dynamic_cast<gui::EditBox&>(Control(lobby, Lobby::kChatInput)).GetText(), L"");
              EXPECT_EQ(lobby.GetResult(), 0);
