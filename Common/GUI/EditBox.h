@@ -10,6 +10,7 @@
 // of character messages; letters are those of the platform's UTF-8 locale, whatever the process
 // locale is.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,8 @@ public:
     bool HasSelection() const { return m_anchor != m_caret; }
     int GetFirstVisible() const { return m_firstVisible; }
     int GetMaxLength() const { return m_maxLength; }
+    // Longer texts are cut; typing stops at the limit.
+    void SetMaxLength(int length) { m_maxLength = std::max(length, 0); }
     bool IsCaretVisible() const { return m_caretVisible; }
     bool IsReadOnly() const { return HasFlag(ReadOnly); }
     // Relative to the window's screen top-left.

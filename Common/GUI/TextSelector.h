@@ -18,6 +18,11 @@ public:
     void Assign(Window* source) override;
 
     void AddText(const std::wstring& text) { m_texts.push_back(text); }
+    // Then SetCurrent (-1), silently.
+    void ClearTexts() {
+        m_texts.clear();
+        SetCurrent(-1);
+    }
     const std::vector<std::wstring>& GetTexts() const { return m_texts; }
     void SetTextColor(std::uint32_t argb) { m_textColor = argb; }
     std::uint32_t GetTextColor() const { return m_textColor; }

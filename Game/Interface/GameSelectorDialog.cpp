@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -19,12 +20,17 @@
 #include "GameCommon/CampaignList.h"
 #include "GameCommon/MissionDescription.h"
 #include "GameCommon/MissionType.h"
+#include "Network/NetInterface.h"
+#include "Network/Network.h"
 
 GUI_BEGIN_MESSAGE_MAP(GameSelectorDialog, CentredDialog)
     GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgNotify, 0, GameSelectorDialog::kCancelButton, OnCancelButton),
+    GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgNotify, 0, GameSelectorDialog::kHostButton, OnHost),
+    GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgNotify, 0, GameSelectorDialog::kJoinButton, OnJoin),
     GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgNotify, 0, GameSelectorDialog::kLoadButton, OnLoad),
     GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgNotify, 0, GameSelectorDialog::kSaveButton, OnSave),
     GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgNotify, 0, GameSelectorDialog::kStartButton, OnStart),
+    GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgTargeted, 0, 0, OnTimer),
     GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgNotify, 14, GameSelectorDialog::kList, OnSelChange),
     GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgNotify, 18, GameSelectorDialog::kList, OnListDblClick),
     GUI_ON_MESSAGE(GameSelectorDialog, gui::MsgNotify, 8, GameSelectorDialog::kNameBox, OnNameChanged),
@@ -35,8 +41,17 @@ namespace {
 
 constexpr wchar_t kSaveExtension[] = L".sav";
 
-bool IsNetworkMode(GameSelectorDialog::Mode mode) {
-    return mode == GameSelectorDialog::ModeHost || mode == GameSelectorDialog::ModeJoin;
+ServerEntry EntryOf(const network::HostInfo& host) {
+    ServerEntry entry{host.SessionName, {}};
+    static_assert(sizeof(entry.Guid) == sizeof(host.Instance.bytes));
+    std::memcpy(entry.Guid.data(), host.Instance.bytes, sizeof(entry.Guid));
+    return entry;
+}
+
+std::vector<network::HostInfo> FoundHosts() {
+    std::vector<network::HostInfo> hosts;
+    network::NetInterface::Instance().GetHosts(hosts);
+    return hosts;
 }
 
 // The campaigns, or none with a log line when the list does not read: the dialog stays usable.
@@ -81,6 +96,8 @@ void GameSelectorDialog::BindControls() {
 
 void GameSelectorDialog::InitDialog() {
     CentredDialog::InitDialog();
+    m_refreshTimer = -1;
+    m_searchTimer = -1;
     m_chosenName.clear();
 
     const bool choosesGame = m_mode == ModeMission || m_mode == ModeCampaign;
@@ -94,13 +111,24 @@ void GameSelectorDialog::InitDialog() {
     m_loadTitle.Show(m_mode == ModeLoad);
     m_saveTitle.Show(m_mode == ModeSave);
     m_missionTitle.Show(choosesGame);
-    m_name.SetEnabled(m_mode == ModeSave);
+    m_name.SetEnabled(m_mode == ModeHost || m_mode == ModeSave);
     m_list.ResetContent();
+    m_name.SetText(std::wstring());
+    SetInfo(std::wstring());
 
-    if (gui::Button* action = ActionButton()) {
-        action->Enable(false);
-    }
+    ActionButton()->Enable(false);
     switch (m_mode) {
+    case ModeHost:
+        StartNetwork();
+        m_name.SetText(GameApplication::Instance().GetProfile().DefaultServerName);
+        FillMissions();
+        break;
+    case ModeJoin:
+        StartNetwork();
+        m_refreshTimer = SetTimer(kRefreshInterval);
+        m_searchTimer = SetTimer(kSearchInterval);
+        network::NetInterface::Instance().EnumHosts();
+        break;
     case ModeLoad:
     case ModeSave:
         FillSaves();
@@ -111,8 +139,6 @@ void GameSelectorDialog::InitDialog() {
     case ModeCampaign:
         FillCampaigns();
         break;
-    default:
-        break;
     }
 
     const bool unsaved = std::all_of(std::begin(m_initialRect), std::end(m_initialRect),
@@ -120,17 +146,24 @@ void GameSelectorDialog::InitDialog() {
     if (unsaved) {
         std::copy(m_preview.GetTexCoords(), m_preview.GetTexCoords() + 4, m_initialRect);
     }
-    m_name.SetText(std::wstring());
-    SetInfo(std::wstring());
     m_preview.SetTexture(GetTexture());
     m_preview.SetTexRect(m_initialRect[0], m_initialRect[1], m_initialRect[2], m_initialRect[3]);
+}
 
-    if (IsNetworkMode(m_mode)) {
-        // Hosting and joining come with the lobby: told, never a dialog that silently does nothing.
-        m_host.Enable(false);
-        m_join.Enable(false);
-        SetInfo(kNetworkNotBuilt);
-        debug::WriteLogLine(kNetworkNotBuilt);
+void GameSelectorDialog::StartNetwork() {
+    network::Network& network = network::Network::Instance();
+    const std::uint32_t port = network.Interface().GetPort();
+    network.InitSession();
+    network.Interface().SetPort(port);
+    network.AcceptConnections = true;
+    network.Interface().SetPlayerName(GameApplication::Instance().GetProfile().Name);
+}
+
+void GameSelectorDialog::CloseNetwork() {
+    if (m_mode == ModeJoin) {
+        network::NetInterface::Instance().Close();
+    } else {
+        network::NetInterface::Instance().Leave();
     }
 }
 
@@ -152,16 +185,17 @@ void GameSelectorDialog::FillSaves() {
 }
 
 void GameSelectorDialog::FillMissions() {
+    const MissionType kind = m_mode == ModeHost ? MissionMulti : MissionSingle;
     poly::PolyContext missions;
     try {
-        missions = OpenMissionTypeFolder(MissionSingle);
+        missions = OpenMissionTypeFolder(kind);
     } catch (const common::path_not_found_error&) {
         return;
     }
     for (auto entry = missions.EnumEntries(); entry != poly::PolyContext::EnumEnd(); ++entry) {
         MissionDescription description;
         // A description that does not read is logged there and its mission left out.
-        if (entry->isFolder && LoadMissionPreview(MissionSingle, entry->name, description, false)) {
+        if (entry->isFolder && LoadMissionPreview(kind, entry->name, description, false)) {
             m_list.AddString(entry->name);
         }
     }
@@ -175,39 +209,42 @@ void GameSelectorDialog::FillCampaigns() {
 
 gui::Button* GameSelectorDialog::ActionButton() {
     switch (m_mode) {
+    case ModeHost:
+        return &m_host;
+    case ModeJoin:
+        return &m_join;
     case ModeLoad:
         return &m_load;
     case ModeSave:
         return &m_save;
-    case ModeMission:
-    case ModeCampaign:
-        return &m_start;
     default:
-        return nullptr;
+        return &m_start;
     }
 }
 
 void GameSelectorDialog::RunAction() {
     const gui::Message none;
     switch (m_mode) {
+    case ModeHost:
+        OnHost(none);
+        break;
+    case ModeJoin:
+        OnJoin(none);
+        break;
     case ModeLoad:
         OnLoad(none);
         break;
     case ModeSave:
         OnSave(none);
         break;
-    case ModeMission:
-    case ModeCampaign:
-        OnStart(none);
-        break;
     default:
+        OnStart(none);
         break;
     }
 }
 
 void GameSelectorDialog::OnOK() {
-    gui::Button* action = ActionButton();
-    if (action && !action->IsDisabled()) {
+    if (!ActionButton()->IsDisabled()) {
         RunAction();
     }
 }
@@ -224,14 +261,51 @@ void GameSelectorDialog::ClearInfo() {
     m_preview.SetTexRect(m_initialRect[0], m_initialRect[1], m_initialRect[2], m_initialRect[3]);
 }
 
+void GameSelectorDialog::ShowMultiMission(const std::wstring& mission, const std::wstring& prefix) {
+    MissionDescription description;
+    if (LoadMissionPreview(MissionMulti, mission, description, true)) {
+        m_preview.SetTexture(description.BriefingPicture);
+        m_preview.SetTexRect(0.0f, 0.0f, 1.0f, 1.0f);
+        SetInfo(prefix + L"Players: " + std::to_wstring(description.Players.size()) + L"\n" +
+                description.BriefDescription);
+    } else {
+        ClearInfo();
+    }
+}
+
 void GameSelectorDialog::OnSelChange(const gui::Message& /*message*/) {
     // The previous preview's texture can go.
     gui::WindowManager::Instance().GetQuadBatcher().ClearInstancePool();
     gui::Button* action = ActionButton();
-    if (!action) {
+    const std::wstring text = m_list.GetItemText(m_list.GetCurSel());
+    if (m_mode == ModeHost) {
+        // The edit box keeps the server name.
+        m_chosenName = text;
+        action->Enable(!text.empty());
+        if (!text.empty()) {
+            ShowMultiMission(text, std::wstring());
+        }
         return;
     }
-    const std::wstring text = m_list.GetItemText(m_list.GetCurSel());
+    if (m_mode == ModeJoin) {
+        m_name.SetText(text);
+        action->Enable(!text.empty());
+        if (text.empty()) {
+            return;
+        }
+        const int row = m_list.GetCurSel();
+        const std::vector<ServerEntry>& entries = m_list.GetEntries();
+        if (row >= 0 && static_cast<std::size_t>(row) < entries.size()) {
+            for (const network::HostInfo& host : FoundHosts()) {
+                if (EntryOf(host) == entries[static_cast<std::size_t>(row)]) {
+                    m_chosenName = host.MissionName;
+                    break;
+                }
+            }
+        }
+        ShowMultiMission(m_chosenName, m_chosenName + L"\n");
+        return;
+    }
     m_chosenName = text;
     m_name.SetText(text);
     action->Enable(m_mode == ModeSave ? IsSaveName(text) : !text.empty());
@@ -255,6 +329,14 @@ void GameSelectorDialog::OnSelChange(const gui::Message& /*message*/) {
 }
 
 void GameSelectorDialog::OnNameChanged(const gui::Message& /*message*/) {
+    if (m_mode == ModeHost) {
+        if (m_name.GetText().empty()) {
+            m_host.Enable(false);
+        } else if (!m_list.GetItemText(m_list.GetCurSel()).empty()) {
+            m_host.Enable(true);
+        }
+        return;
+    }
     if (m_mode != ModeSave) {
         return;
     }
@@ -269,6 +351,69 @@ void GameSelectorDialog::OnListDblClick(const gui::Message& /*message*/) {
     if (m_list.GetCurSel() >= 0) {
         RunAction();
     }
+}
+
+void GameSelectorDialog::OnHost(const gui::Message& /*message*/) {
+    if (GetResult() != 0) {
+        return;
+    }
+    GameProfile& profile = GameApplication::Instance().GetProfile();
+    if (m_name.GetText().empty()) {
+        if (profile.Name.empty()) {
+            gui::MessageBox(this, kEnterServerName, gui::MessageBoxDialog::ButtonOk);
+            return;
+        }
+        m_name.SetText(profile.Name);
+    }
+    m_serverName = m_name.GetText();
+    profile.DefaultServerName = m_serverName;
+    network::NetInterface::Instance().SetSessionMission(m_chosenName);
+    EndDialog(ResultOk);
+}
+
+void GameSelectorDialog::OnJoin(const gui::Message& /*message*/) {
+    if (GetResult() != 0) {
+        return;
+    }
+    if (!network::Network::Instance().AcceptConnections) {
+        gui::MessageBox(this, kJoinFailed, gui::MessageBoxDialog::ButtonOk);
+        return;
+    }
+    if (!m_name.GetText().empty()) {
+        m_serverName = m_name.GetText();
+    }
+    EndDialog(ResultOk);
+}
+
+void GameSelectorDialog::OnTimer(const gui::Message& message) {
+    const gui::DefTimerData* timer = message.Get<gui::DefTimerData>();
+    if (!timer || m_mode != ModeJoin) {
+        return;
+    }
+    network::NetInterface& net = network::NetInterface::Instance();
+    if (timer->TimerId == m_refreshTimer) {
+        FillServers();
+    } else if (timer->TimerId == m_searchTimer && !net.IsEnumerating()) {
+        net.EnumHosts();
+    }
+}
+
+void GameSelectorDialog::FillServers() {
+    const int row = m_list.GetCurSel();
+    const std::vector<ServerEntry>& entries = m_list.GetEntries();
+    const ServerEntry selected =
+        row >= 0 && static_cast<std::size_t>(row) < entries.size() ? entries[static_cast<std::size_t>(row)] : ServerEntry{};
+    m_list.ResetContent();
+    bool kept = false;
+    for (const network::HostInfo& host : FoundHosts()) {
+        const ServerEntry entry = EntryOf(host);
+        kept = kept || entry == selected;
+        m_list.AddServer(entry);
+    }
+    if (!kept) {
+        ClearInfo();
+    }
+    m_list.SelectServer(selected);
 }
 
 void GameSelectorDialog::OnLoad(const gui::Message& /*message*/) {

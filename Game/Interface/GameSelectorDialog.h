@@ -1,11 +1,14 @@
 #pragma once
 // The dialog through which the player picks what to play or where to save (interface resource
-// 10): a saved game to load, a name to save the running game under, a single-player mission or
-// a campaign. Its creator runs it modally and, after OK, reads the chosen name: the save file
-// ("_" + name + ".sav") of the saves folder, the mission folder or the campaign name.
+// 10): a multiplayer mission to host and the server's name, a server of the local network to
+// join, a saved game to load, a name to save the running game under, a single-player mission or
+// a campaign. Its creator runs it modally and, after OK, reads the chosen name: the mission
+// folder to host, the mission the joined server announces, the save file ("_" + name + ".sav")
+// of the saves folder, the mission folder or the campaign name; in the network modes also the
+// server name. After Cancel in a network mode the creator calls CloseNetwork.
 //
-// Hosting and joining network games come with the lobby: in those modes the dialog says so and
-// offers only Cancel.
+// Each opening in a network mode starts a fresh peer, so that nothing of a cancelled host or
+// join or of an earlier game is left behind; the port the network was given is kept.
 //
 // A typed save name must be one file name component: the names become files of the saves
 // folder. The file system finds files without regard to case, so an existing save that differs
@@ -50,7 +53,11 @@ public:
     static constexpr int kInfo = 1121;
 
     static constexpr const wchar_t* kOverwriteQuestion = L"Overwrite old game?";
-    static constexpr const wchar_t* kNetworkNotBuilt = L"Network games are not available in this version.";
+    static constexpr const wchar_t* kEnterServerName = L"Enter the server name!";
+    static constexpr const wchar_t* kJoinFailed = L"Join failed!";
+    // Seconds between refreshes of the server list and between searches.
+    static constexpr float kRefreshInterval = 1.0f;
+    static constexpr float kSearchInterval = 2.0f;
 
     explicit GameSelectorDialog(Mode mode);
     ~GameSelectorDialog() override;
@@ -66,6 +73,10 @@ public:
 
     void OnSelChange(const gui::Message& message);
     void OnListDblClick(const gui::Message& message);
+    void OnHost(const gui::Message& message);
+    void OnJoin(const gui::Message& message);
+    // The refresh of the server list, or a new search when the last one has ended.
+    void OnTimer(const gui::Message& message) override;
     void OnLoad(const gui::Message& message);
     void OnSave(const gui::Message& message);
     void OnStart(const gui::Message& message);
@@ -78,6 +89,8 @@ public:
     const std::wstring& GetChosenName() const { return m_chosenName; }
     // Of the network modes.
     const std::wstring& GetServerName() const { return m_serverName; }
+    // After a network mode: a joiner closes its peer, a host leaves the session it made.
+    void CloseNetwork();
 
     // Whether a typed name can name a save file: not empty, one file name component.
     static bool IsSaveName(const std::wstring& name);
@@ -89,7 +102,12 @@ private:
     void FillSaves();
     void FillMissions();
     void FillCampaigns();
-    // The button of the mode's action; null in the network modes.
+    // The network modes' start: a fresh peer named after the profile, open to connections.
+    void StartNetwork();
+    void FillServers();
+    // The preview and information of a multiplayer mission; `prefix` goes before "Players: ".
+    void ShowMultiMission(const std::wstring& mission, const std::wstring& prefix);
+    // The button of the mode's action.
     gui::Button* ActionButton();
     // The mode's action, as its button runs it.
     void RunAction();
@@ -111,6 +129,8 @@ private:
     gui::MultiStringLabel m_info;
     Mode m_mode;
     std::wstring m_chosenName;
+    int m_refreshTimer = -1;
+    int m_searchTimer = -1;
     // The preview's texture rectangle of the first opening (u0, v0, u1, v1).
     float m_initialRect[4] = {};
     std::wstring m_serverName;

@@ -140,7 +140,7 @@ TEST_F(ResourceFieldsTest, TreesAreNamedByClassAndNestTheirBasesAndParts) {
     auto* font = dynamic_cast<common::StringEnumFieldDescriptor*>(Child(base, L"Font"));
     ASSERT_TRUE(font);
     // The fonts of Media in listing order; the value is the index of the resource's font.
-    ASSERT_EQ(label.FontNames.size(), 8u);
+    ASSERT_EQ(label.FontNames.size(), 9u);
     const auto at = std::find(label.FontNames.begin(), label.FontNames.end(), L"Default");
     ASSERT_NE(at, label.FontNames.end());
     EXPECT_EQ(*static_cast<const std::int32_t*>(font->GetValue()), at - label.FontNames.begin());

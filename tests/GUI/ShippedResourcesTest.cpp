@@ -38,7 +38,7 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
             EXPECT_EQ(written, testsupport::ReadFileBytes(entry.path()));
             ++files;
         }
-        EXPECT_EQ(files, 6) << set;
+        EXPECT_EQ(files, 8) << set;
     }
 }
 

@@ -1,6 +1,7 @@
-// The game selection dialog and the loading screen drawn by the Direct3D renderer on Mesa: the
-// chosen mission's briefing picture fills the preview, and the loading screen keeps its picture
-// 4:3 in a wide window and cuts its bar to the share loaded.
+// The game selection dialog, the lobby and the loading screen drawn by the Direct3D renderer on
+// Mesa: the chosen mission's briefing picture fills the preview, a colour another row holds is
+// darkened and crossed in a row's colour list, and the loading screen keeps its picture 4:3 in
+// a wide window and cuts its bar to the share loaded.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "GUI/WindowManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameSelectorDialog.h"
+#include "Game/Interface/MultiplayerDialog.h"
+#include "Game/Interface/NetPlayerInfo.h"
 #include "Game/Interface/ProgressBarMorph.h"
 #include "Game/Interface/ServerListBox.h"
 #include "support/TempDir.h"
@@ -30,8 +33,10 @@ protected:
         const std::filesystem::path source(VHT_SOURCE_DIR);
         std::filesystem::create_directories(dir / "Players");
         std::filesystem::create_directories(dir / "Missions");
-        std::filesystem::copy(source / "tests/data/missions/Single", dir / "Missions/Single",
-                              std::filesystem::copy_options::recursive);
+        for (const char* kind : {"Single", "Multi"}) {
+            std::filesystem::copy(source / "tests/data/missions" / kind, dir / "Missions" / kind,
+                                  std::filesystem::copy_options::recursive);
+        }
         poly::GetVFS().Mount(L"GUI/", enginetest::Folder(source / "Media/GUI"));
         // One scene, so that the picture under the text is known: the river's green fields.
         std::filesystem::create_directories(dir / "Media/GUI/Loaders");
@@ -93,6 +98,65 @@ TEST_F(GameScreensPictureTest, ASelectedMissionsBriefingColourFillsThePreview) {
         }
     }
     EXPECT_EQ(off, 0);
+}
+
+// Pixels of `r` (shrunk by `margin`) whose red, green and blue pass `test`.
+template <class Test>
+int Count(const std::vector<std::uint32_t>& pixels, int width, const gui::Rect& r, int margin, Test test) {
+    int n = 0;
+    for (int y = int(r.Top) + margin; y < int(r.Bottom) - margin; ++y) {
+        for (int x = int(r.Left) + margin; x < int(r.Right) - margin; ++x) {
+            const std::uint32_t p = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            n += test(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF)) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(GameScreensPictureTest, AColourAnotherRowHoldsIsDarkenedAndCrossedInTheList) {
+    Begin(1024, 768);
+    GameApplication::Instance().GetProfile().SetDefaults(L"Ann");
+    // Without a server name the lobby hosts nothing: only its rows are wanted here.
+    MultiplayerDialog lobby(true);
+    lobby.SetMissionName(L"Four");
+    lobby.Open();
+    ASSERT_EQ(lobby.GetRows().size(), 4u);
+    lobby.GetRows()[0]->ApplySlot(network::LobbySlot{3, 0, 0, 1, 1, 1}, true);
+    lobby.UpdateColourAvailability();
+    // The last row's list drops below the rows.
+    RandomColorSelector& held = lobby.GetRows()[0]->GetColourSelector();
+    RandomColorSelector& colours = lobby.GetRows()[3]->GetColourSelector();
+    colours.OnLButtonDown(gui::Message{});
+    ASSERT_TRUE(colours.GetDropDown().IsVisible());
+
+    renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1}, 1.0f,
+                    0);
+    gui::WindowManager::Instance().Render();
+    renderer->RenderFrame();
+    const std::vector<std::uint32_t> pixels = BackBufferPixels();
+    const gui::Rect field = colours.GetClientRect();
+    const gui::Rect area = colours.GetDropDown().ClientToScreen(colours.GetDropDown().GetItemArea());
+    const auto item = [&](int i) {
+        const float top = area.Top + float(i) * (field.Height() + float(colours.GetItemInterval()));
+        return gui::Rect(area.Left, top, area.Left + field.Width(), top + field.Height());
+    };
+    const int inner = int(field.Width() - 8) * int(field.Height() - 8);
+    const auto count = [&](const gui::Rect& r, int margin, auto test) { return Count(pixels, m_width, r, margin, test); };
+    const auto bright = [](int r, int g, int) { return r > 0x90 && g > 0x90; };
+    // Random: grey with a yellow "?"; blue as it is; cyan, held by the first row, at three
+    // quarters (its alpha too, so the list shows through a little) with a white "x".
+    EXPECT_GT(count(item(0), 1, [](int r, int g, int b) { return r < 0x50 && g < 0x50 && b < 0x50 && g > 0x20; }),
+              inner / 2);
+    EXPECT_GT(count(item(0), 4, [](int r, int g, int b) { return r > 0x90 && g > 0x90 && b < 0x60; }), 5);
+    EXPECT_GT(count(item(1), 1, [](int r, int g, int b) { return r < 0x20 && g < 0x20 && b > 0xF0; }), inner);
+    EXPECT_EQ(count(item(1), 1, bright), 0);
+    const auto darkCyan = [](int r, int g, int b) { return r < 0x30 && g > 0x90 && g < 0xD8 && b > 0x90 && b < 0xD8; };
+    EXPECT_GT(count(item(3), 1, darkCyan), inner / 2);
+    EXPECT_GT(count(item(3), 4, bright), 5);
+    // The row that holds it shows its own colour as it is, without the mark.
+    const gui::Rect own = held.GetClientRect();
+    EXPECT_GT(count(own, 1, [](int r, int g, int b) { return r < 0x20 && g > 0xF0 && b > 0xF0; }), inner / 2);
+    EXPECT_EQ(count(own, 1, [](int r, int, int) { return r > 0x90; }), 0);
 }
 
 TEST_F(GameScreensPictureTest, AWideLoadingScreenCentresA43PictureAndHalfTheRangeFills331Pixels) {

@@ -273,24 +273,6 @@ TEST_F(GameSelectorDialogTest, ADamagedCampaignListGivesAnEmptyListAndOneLogLine
     EXPECT_EQ(testsupport::CountOf(log.Contents(), "campaigns.xml"), 1u) << log.Contents();
 }
 
-// Hosting and joining come with the lobby; until then the dialog must say so.
-TEST_F(GameSelectorDialogTest, TheNetworkModesSayTheyAreNotAvailableAndOfferOnlyCancel) {
-    for (const auto& [mode, button] : {std::pair{Selector::ModeHost, Selector::kHostButton},
-                                      std::pair{Selector::ModeJoin, Selector::kJoinButton}}) {
-        SCOPED_TRACE(mode);
-        Selector dialog(mode);
-        script = dialogtest::Script();
-        Steps({[&] {
-            EXPECT_EQ(InfoText(dialog), Selector::kNetworkNotBuilt);
-            EXPECT_TRUE(Control(dialog, button).IsVisible());
-            EXPECT_TRUE(Disabled(dialog, button));
-            Key(kEnter);
-            Click(Control(dialog, Selector::kCancelButton));
-        }});
-        EXPECT_EQ(dialog.DoModal(), Dialog::ResultCancel);
-    }
-}
-
 TEST_F(GameSelectorDialogTest, TheListSelectsAServerByNameAndGuidAndEmptiesItsEntries) {
     Selector dialog(Selector::ModeJoin);
     Steps({[&] {

@@ -1,7 +1,8 @@
 #pragma once
 // The game selection dialog run modally on the real window manager (see the profile dialogs'
-// fixture), with the missions of tests/data/missions copied to Missions/, the shipped campaign
-// list under Media/Tools/ and the saves of a profile "Tester", all in the test's own folder.
+// fixture), with the single and multiplayer missions of tests/data/missions copied to
+// Missions/, the shipped campaign list under Media/Tools/ and the saves of a profile "Tester",
+// all in the test's own folder.
 
 #include <algorithm>
 #include <filesystem>
@@ -20,8 +21,10 @@ protected:
     GameSelectorTest() {
         const std::filesystem::path source(VHT_SOURCE_DIR);
         std::filesystem::create_directories(missions);
-        std::filesystem::copy(source / "tests/data/missions/Single", missions / "Single",
-                              std::filesystem::copy_options::recursive);
+        for (const char* kind : {"Single", "Multi"}) {
+            std::filesystem::copy(source / "tests/data/missions" / kind, missions / kind,
+                                  std::filesystem::copy_options::recursive);
+        }
         std::filesystem::create_directories(media / "Tools");
         std::filesystem::copy_file(source / "Media/Tools/campaigns.xml", media / "Tools/campaigns.xml");
         poly::GetVFS().Mount(L"Missions/", Folder(missions));

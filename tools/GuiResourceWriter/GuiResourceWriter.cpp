@@ -18,7 +18,14 @@
 //                         title pictures in one place (1113, 1077, 1115, 1150, 1116), the list
 //                         (1122), the name box (1119), the preview (1118), the information text
 //                         (1121), the action buttons in one place (1126, 1124, 1123, 1125, 1132)
-//                         and Cancel (1120).
+//                         and Cancel (1120);
+//   <set>/MultiplayerDialog.xml resource 16, the lobby: the backdrop of the rows (1133), the
+//                         rows' area (1134), the hidden templates (1135 to 1139, 1141), the chat
+//                         log (1143) with its scroll bar (1144), the chat input (1188), Start
+//                         (1145) and Cancel (1146);
+//   <set>/NetPlayerInfo.xml resource 19, one row of the lobby: the slot button (1176), the name
+//                         (1177), the colour (1178), the country box (1179), the alliance (1180)
+//                         and the ready box (1181).
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
 // are the built skins of GuiSkinBuilder, cut by the areas of ControlsSkin.h and FieldsSkin.h.
@@ -40,6 +47,7 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GUI/ButtonResource.h"
 #include "GUI/CheckControlResource.h"
+#include "GUI/ColorSelectorResource.h"
 #include "GUI/ComboBox.h"
 #include "GUI/ComboBoxResource.h"
 #include "GUI/CompositePictureResource.h"
@@ -55,6 +63,7 @@
 #include "GUI/ScrollBarResource.h"
 #include "GUI/Slider.h"
 #include "GUI/SliderResource.h"
+#include "GUI/TextSelectorResource.h"
 #include "GUI/Window.h"
 #include "ToolSupport/MenuSkin.h"
 #include "ToolSupport/SelectorSkin.h"
@@ -403,6 +412,82 @@ void GameSelectorDialog(gui::DialogResource& dialog, const Layout& at) {
     Button(dialog, 1120, at(496, 396, 584, 424), L"Cancel");
 }
 
+// A field of the selector look whose drop-down opens under it, at most `listHeight` tall.
+void SetUpSelector(gui::SelectorBaseResource& selector, unsigned int id, const Rect& r, float listHeight) {
+    selector.ControlId = id;
+    selector.Style = kControl;
+    selector.Rectangle = r;
+    selector.Texture = kFieldsSkin;
+    selector.TexCoords = Texels(gui::skin::kSelectorField);
+    selector.ItemInterval = 2;
+    selector.SelectorList.Style = gui::WindowPopup | gui::WindowVerticalResize;
+    selector.SelectorList.Rectangle = Rect(0, 0, r.Width(), listHeight);
+    selector.SelectorList.Texture = kFieldsSkin;
+    selector.SelectorList.TexCoords = Texels(gui::skin::kSelectorDropDown);
+    selector.SelectorList.MaxHeight = static_cast<std::int32_t>(listHeight);
+}
+
+void ColorSelector(gui::DialogResource& dialog, unsigned int id, const Rect& r, float listHeight) {
+    SetUpSelector(dialog.AddControl<gui::ColorSelectorResource>(), id, r, listHeight);
+}
+
+void TextSelector(gui::DialogResource& dialog, unsigned int id, const Rect& r, float listHeight) {
+    gui::TextSelectorResource& selector = dialog.AddControl<gui::TextSelectorResource>();
+    SetUpSelector(selector, id, r, listHeight);
+    selector.Items = {{L"1"}, {L"2"}};
+    selector.TextColor = 0xFFFFFFFFu;
+}
+
+// The rows' frame and the area the rows fill, right-aligned and 1.2 row heights apart; up to
+// eight positions fit. The templates beside the buttons stay hidden.
+void MultiplayerDialog(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 16;
+    Skin(dialog, gui::WindowPopup | gui::WindowPlaceCenter, at(0, 0, 640, 528));
+
+    gui::PictureResource& backdrop = dialog.AddControl<gui::PictureResource>();
+    backdrop.ControlId = 1133;
+    backdrop.Style = kControl;
+    backdrop.Rectangle = at(8, 8, 616, 388);
+    backdrop.Texture = kFieldsSkin;
+    backdrop.TexCoords = Texels(gui::skin::kListBack);
+    gui::PictureResource& area = dialog.AddControl<gui::PictureResource>();
+    area.ControlId = 1134;
+    area.Style = kControl;
+    area.Rectangle = at(16, 16, 608, 380);
+    area.Texture = kFieldsSkin;
+    area.TexCoords = Texels(gui::skin::kListBack);
+
+    CheckControl(dialog, 1135, at(16, 480, 32, 496));
+    Label(dialog, 1136, at(40, 476, 160, 500), L"");
+    ComboBox(dialog, 1137, at(168, 476, 288, 500), 120);
+    TextSelector(dialog, 1138, at(296, 476, 336, 500), 60);
+    ColorSelector(dialog, 1139, at(344, 476, 384, 500), 200);
+    Button(dialog, 1141, at(392, 476, 456, 504), L"");
+
+    Label(dialog, 1143, at(8, 396, 600, 468), L"");
+    dialog.Controls.back()->Style |= 0x40000 | 0x100000;  // wrapped, its bar hidden while all fits
+    ScrollBar(dialog, 1144, at(604, 396, 612, 468));
+    EditBox(dialog, 1188, at(8, 476, 456, 500));
+    Button(dialog, 1145, at(464, 476, 536, 504), L"Start");
+    Button(dialog, 1146, at(544, 476, 616, 504), L"Cancel");
+}
+
+void NetPlayerInfo(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 19;
+    dialog.Style = gui::WindowChild | gui::WindowVisible;
+    dialog.Rectangle = at(0, 0, 592, 34);
+    dialog.Texture = kFieldsSkin;
+    dialog.TexCoords = Texels(gui::skin::kEditFrame);
+    dialog.ClientOffset = Rect(4, 4, 4, 4);
+
+    Button(dialog, 1176, at(0, 0, 88, 26), L"Player");
+    Label(dialog, 1177, at(96, 1, 280, 25), L"Computer");
+    ColorSelector(dialog, 1178, at(288, 1, 328, 25), 200);
+    ComboBox(dialog, 1179, at(336, 1, 460, 25), 130);
+    TextSelector(dialog, 1180, at(468, 1, 508, 25), 60);
+    CheckControl(dialog, 1181, at(540, 5, 556, 21));
+}
+
 void WriteSet(const std::filesystem::path& folder, float factor) {
     std::filesystem::create_directories(folder);
     const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
@@ -414,6 +499,8 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {10, L"GameSelectorDialog"},
                  {11, L"SettingsDialog"},
                  {13, L"NewProfileDialog"},
+                 {16, L"MultiplayerDialog"},
+                 {19, L"NetPlayerInfo"},
                  {1000, L"ID_MENU_GAME"},
                  {1001, L"ID_MENU_SETTINGS"},
                  {1002, L"ID_EXIT"},
@@ -474,7 +561,26 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1125, L"ID_SELECTOR_SAVE"},
                  {1126, L"ID_SELECTOR_HOST"},
                  {1132, L"ID_SELECTOR_START"},
+                 {1133, L"ID_LOBBY_BACKDROP"},
+                 {1134, L"ID_LOBBY_ROWS"},
+                 {1135, L"ID_LOBBY_CHECK"},
+                 {1136, L"ID_LOBBY_NAME"},
+                 {1137, L"ID_LOBBY_COUNTRY"},
+                 {1138, L"ID_LOBBY_ALLIANCE"},
+                 {1139, L"ID_LOBBY_COLOUR"},
+                 {1141, L"ID_LOBBY_FIXED"},
+                 {1143, L"ID_LOBBY_CHAT_LOG"},
+                 {1144, L"ID_LOBBY_CHAT_SCROLL"},
+                 {1145, L"ID_LOBBY_START"},
+                 {1146, L"ID_LOBBY_CANCEL"},
                  {1150, L"ID_SELECTOR_SAVE_TITLE"},
+                 {1176, L"ID_PLAYER_SLOT"},
+                 {1177, L"ID_PLAYER_NAME"},
+                 {1178, L"ID_PLAYER_COLOUR"},
+                 {1179, L"ID_PLAYER_COUNTRY"},
+                 {1180, L"ID_PLAYER_ALLIANCE"},
+                 {1181, L"ID_PLAYER_READY"},
+                 {1188, L"ID_LOBBY_CHAT_INPUT"},
                  {1202, L"ID_SETTINGS_VOICE"},
                  {1203, L"ID_SETTINGS_RESOLUTION"},
                  {1204, L"ID_SETTINGS_GRAPH_DETAIL_LABEL"},
@@ -492,6 +598,8 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
         {SettingsDialog, L"SettingsDialog.xml"},
         {NewProfileDialog, L"NewProfileDialog.xml"},
         {GameSelectorDialog, L"GameSelectorDialog.xml"},
+        {MultiplayerDialog, L"MultiplayerDialog.xml"},
+        {NetPlayerInfo, L"NetPlayerInfo.xml"},
     };
     for (const auto& dialog : dialogs) {
         gui::DialogResource resource;
