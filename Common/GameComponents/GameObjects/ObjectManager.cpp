@@ -1,5 +1,7 @@
 #include "GameComponents/GameObjects/ObjectManager.h"
 
+#include <unordered_map>
+
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Singleton.h"
 #include "GameComponents/descs/DescRegistry.h"
@@ -11,6 +13,18 @@ namespace {
 
 common::SourceLocation Source(int line) {
     return common::SourceLocation(std::wstring(L"Common/GameComponents/ObjectManager"), line);
+}
+
+// The index of objects by id and its reverse, through which a destroyed object leaves whatever
+// id it carries by then. Never destroyed: objects held by other singletons die after exit.
+struct ObjectIndex {
+    std::unordered_map<std::int32_t, objects::GameObject*> ById;
+    std::unordered_map<const objects::GameObject*, std::int32_t> Ids;
+};
+
+ObjectIndex& Index() {
+    static ObjectIndex* index = new ObjectIndex;
+    return *index;
 }
 
 [[noreturn]] void NullFails(const wchar_t* operation, int line) {
@@ -84,6 +98,36 @@ objects::GameObjectPtr ObjectManager::CreateObjectByDesc(const std::wstring& des
 objects::GameObjectPtr ObjectManager::CreateObject(const std::wstring& descName, const objects::PlayerPtr& player,
                                                    const objects::Transformation& placement) {
     return CreateObjectByDesc(descName, ++OIDs, player, placement);
+}
+
+void ObjectManager::IndexObject(objects::GameObject& object) {
+    ObjectIndex& index = Index();
+    const auto filed = index.Ids.find(&object);
+    if (filed != index.Ids.end()) {
+        if (filed->second == object.Id) {
+            return;
+        }
+        index.ById.erase(filed->second);
+        index.Ids.erase(filed);
+    }
+    if (object.Id != 0 && object.Kind != objects::GameObject::KindNull && index.ById.emplace(object.Id, &object).second) {
+        index.Ids.emplace(&object, object.Id);
+    }
+}
+
+void ObjectManager::ForgetObject(const objects::GameObject& object) {
+    ObjectIndex& index = Index();
+    const auto filed = index.Ids.find(&object);
+    if (filed != index.Ids.end()) {
+        index.ById.erase(filed->second);
+        index.Ids.erase(filed);
+    }
+}
+
+objects::GameObject* ObjectManager::FindIndexedObject(std::int32_t id) {
+    const ObjectIndex& index = Index();
+    const auto found = index.ById.find(id);
+    return found != index.ById.end() ? found->second : nullptr;
 }
 
 void ObjectManager::Clear() {

@@ -1,8 +1,34 @@
 #include "GameComponents/GameObjects/ObjectScriptTables.h"
 
-#include <array>
+#include <lua5.1/lua.hpp>
 
+#include <array>
+#include <cstdint>
+
+#include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/ObjectManager.h"
+
+namespace scripts {
+
+int PushGameObject(LuaState& state, const objects::GameObject& object) {
+    auto& filed = const_cast<objects::GameObject&>(object);
+    managers::ObjectManager::IndexObject(filed);
+    return state.PushLightUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(object.Id)));
+}
+
+objects::GameObject* ToGameObject(LuaState& state, int index) {
+    if (!lua_islightuserdata(state.GetState(), index)) {
+        return nullptr;
+    }
+    const auto id = reinterpret_cast<std::intptr_t>(lua_touserdata(state.GetState(), index));
+    if (id == 0 || id < INT32_MIN || id > INT32_MAX) {
+        return nullptr;
+    }
+    return managers::ObjectManager::FindIndexedObject(static_cast<std::int32_t>(id));
+}
+
+}  // namespace scripts
 
 namespace objects {
 namespace {
@@ -11,6 +37,8 @@ std::array<ScriptTableRegistrar, managers::ObjectClassCount + 1>& Registrars() {
     static std::array<ScriptTableRegistrar, managers::ObjectClassCount + 1> registrars{};
     return registrars;
 }
+
+GlobalApiRegistrar g_globalApi = nullptr;
 
 bool IsClassId(std::int32_t typeId) {
     return typeId >= 1 && typeId <= static_cast<std::int32_t>(managers::ObjectClassCount);
@@ -29,6 +57,16 @@ bool RegisterScriptTable(std::int32_t typeId, GameObject& object, scripts::LuaSt
         return false;
     }
     Registrars()[static_cast<std::size_t>(typeId)](object, state);
+    return true;
+}
+
+void SetGlobalApiRegistrar(GlobalApiRegistrar registrar) { g_globalApi = registrar; }
+
+bool RegisterGlobalApi(scripts::LuaState& state) {
+    if (g_globalApi == nullptr) {
+        return false;
+    }
+    g_globalApi(state);
     return true;
 }
 
