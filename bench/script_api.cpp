@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <lua5.1/lua.hpp>
 
+#include <memory>
+
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
 #include "GameComponents/GameObjects/ObjectScriptTables.h"
@@ -26,9 +28,10 @@ int BareIsAlive(lua_State* L) {
     return 1;
 }
 
+// The shipped demo mission; its object 1 is a tank.
 testsupport::DemoMission& Mission() {
-    static testsupport::DemoMission mission;
-    return mission;
+    static const std::unique_ptr<testsupport::DemoMission> mission = testsupport::DemoMission::Shipped();
+    return *mission;
 }
 
 void BM_BareIsAlive(benchmark::State& bench) {
@@ -50,8 +53,20 @@ void BM_ApiIsAlive(benchmark::State& bench) {
 }
 BENCHMARK(BM_ApiIsAlive)->Unit(benchmark::kMillisecond);
 
+// The bridge's trampoline alone: a registered function that reads nothing. Shown for scale.
+int Nothing(scripts::LuaState& state) { return state.PushBoolean(true); }
+
+void BM_TrampolineOnly(benchmark::State& bench) {
+    scripts::LuaState state(true);
+    state.RegisterFunction("IsAlive", Nothing);
+    scripts::PushGameObject(state, *Mission().Find(1));
+    state.SetGlobal("unit");
+    RunLuaLoop(bench, state, CallLoop, CallsPerRun);
+}
+BENCHMARK(BM_TrampolineOnly)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::Main(argc, argv, {{"BM_ApiIsAlive", "BM_BareIsAlive", 2.0}});
+    return benchratios::Main(argc, argv, {{"BM_ApiIsAlive", "BM_BareIsAlive", 2.0}, {"BM_TrampolineOnly", "BM_BareIsAlive", 0.0}});
 }

@@ -1,6 +1,7 @@
 #include "GameComponents/GameObjects/ObjectManager.h"
 
 #include <unordered_map>
+#include <vector>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Singleton.h"
@@ -16,9 +17,38 @@ common::SourceLocation Source(int line) {
 }
 
 // The index of objects by id and its reverse, through which a destroyed object leaves whatever
-// id it carries by then. Never destroyed: objects held by other singletons die after exit.
+// id it carries by then. Ids below DenseIds, as a mission hands them out, sit in a vector that
+// grows with the largest of them; larger ones (a saved game may carry any) in a map. Never
+// destroyed: objects held by other singletons die after exit.
 struct ObjectIndex {
-    std::unordered_map<std::int32_t, objects::GameObject*> ById;
+    static constexpr std::int32_t DenseIds = 1 << 16;
+
+    objects::GameObject*& Slot(std::int32_t id) {
+        if (id > 0 && id < DenseIds) {
+            if (static_cast<std::size_t>(id) >= Dense.size()) {
+                Dense.resize(static_cast<std::size_t>(id) + 1, nullptr);
+            }
+            return Dense[static_cast<std::size_t>(id)];
+        }
+        return Sparse[id];
+    }
+    objects::GameObject* Find(std::int32_t id) const {
+        if (id > 0 && id < DenseIds) {
+            return static_cast<std::size_t>(id) < Dense.size() ? Dense[static_cast<std::size_t>(id)] : nullptr;
+        }
+        const auto found = Sparse.find(id);
+        return found != Sparse.end() ? found->second : nullptr;
+    }
+    void Erase(std::int32_t id) {
+        if (id > 0 && id < DenseIds) {
+            Dense[static_cast<std::size_t>(id)] = nullptr;
+        } else {
+            Sparse.erase(id);
+        }
+    }
+
+    std::vector<objects::GameObject*> Dense;
+    std::unordered_map<std::int32_t, objects::GameObject*> Sparse;
     std::unordered_map<const objects::GameObject*, std::int32_t> Ids;
 };
 
@@ -107,10 +137,15 @@ void ObjectManager::IndexObject(objects::GameObject& object) {
         if (filed->second == object.Id) {
             return;
         }
-        index.ById.erase(filed->second);
+        index.Erase(filed->second);
         index.Ids.erase(filed);
     }
-    if (object.Id != 0 && object.Kind != objects::GameObject::KindNull && index.ById.emplace(object.Id, &object).second) {
+    if (object.Id == 0 || object.Kind == objects::GameObject::KindNull) {
+        return;
+    }
+    objects::GameObject*& slot = index.Slot(object.Id);
+    if (slot == nullptr) {
+        slot = &object;
         index.Ids.emplace(&object, object.Id);
     }
 }
@@ -119,16 +154,12 @@ void ObjectManager::ForgetObject(const objects::GameObject& object) {
     ObjectIndex& index = Index();
     const auto filed = index.Ids.find(&object);
     if (filed != index.Ids.end()) {
-        index.ById.erase(filed->second);
+        index.Erase(filed->second);
         index.Ids.erase(filed);
     }
 }
 
-objects::GameObject* ObjectManager::FindIndexedObject(std::int32_t id) {
-    const ObjectIndex& index = Index();
-    const auto found = index.ById.find(id);
-    return found != index.ById.end() ? found->second : nullptr;
-}
+objects::GameObject* ObjectManager::FindIndexedObject(std::int32_t id) { return Index().Find(id); }
 
 void ObjectManager::Clear() {
     OIDs = PIDs = AIDs = MIDs = 0;

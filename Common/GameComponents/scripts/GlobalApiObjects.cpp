@@ -99,8 +99,13 @@ int SetPosition(LuaState& state) {
     return 0;
 }
 
+// Scripts ask it of their handles in every epoch: a handle is looked up without a reference.
 int IsAlive(LuaState& state) {
     RequireArguments(state, 1);
+    if (lua_islightuserdata(state.GetState(), 1)) {
+        const GameObject* object = ToGameObject(state, 1);
+        return state.PushBoolean(object != nullptr && IsLive(*object));
+    }
     return state.PushBoolean(IsLive(*ReadGameObject(state, 1)));
 }
 
