@@ -25,6 +25,7 @@
 #include "GameComponents/scripts/DebugLog.h"
 #include "GameComponents/scripts/GlobalApi.h"
 #include "GameComponents/scripts/ObjectReaders.h"
+#include "DemoScriptSupport.h"
 #include "support/DemoMission.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -37,35 +38,9 @@ constexpr wchar_t kTruck[] = L"Units/Vehicles/truck.dsc";
 constexpr wchar_t kRifleman[] = L"Units/Infantry/rifleman.dsc";
 constexpr wchar_t kHouse[] = L"Objects/Buildings/house_small.dsc";
 
-class GlobalApi : public ::testing::Test {
+class GlobalApi : public scripttest::DemoScriptTest {
 protected:
-    GlobalApi() {
-        scripts::RegisterScriptInterface();
-        scripts::RegisterCommonFunctions(lua);
-        scripts::RegisterGlobalApi(lua);
-        lua.RegisterFunction(scripts::AlertFunctionName, luatest::CollectAlert);
-        luatest::Alerts().clear();
-        // New objects take ids after the list's, as a mission's counter gives them.
-        managers::ObjectManager::Instance().OIDs = 1000;
-    }
-    ~GlobalApi() override { managers::EventManager::Instance().ClearAll(); }
-
-    // Runs the chunk and returns its global `result` as text.
-    std::string Run(const std::string& code) { return lua.Eval(code); }
-
-    // A new object of the manager on the map, as scripts make them.
-    GameObjectPtr Place(const wchar_t* desc, const math::vec3& at, const objects::PlayerPtr& player) {
-        const GameObjectPtr object =
-            managers::ObjectManager::Instance().CreateObject(desc, player, objects::Transformation(at, math::AxisY, 0.0f));
-        object->Activate();
-        map::GameMap::Instance().AddObject(map::MapObjectPtr(object.get()));
-        map::GameMap::Instance().FlushAddedObjects();
-        return object;
-    }
     math::vec3 PositionOf(std::int32_t id) { return mission.Find(id)->CurrentState().Transformation.GetPosition(); }
-
-    testsupport::DemoMission mission;
-    luatest::AlertedState lua;
 };
 
 TEST_F(GlobalApi, ReadersTellNoObjectFromTheDefaultAndUnitsFromOtherKinds) {
@@ -130,7 +105,7 @@ TEST_F(GlobalApi, AHandleKeptWhileItsObjectIsDestroyedReadsAsTheNullObject) {
 }
 
 TEST_F(GlobalApi, FunctionsOfLaterPartsSayTheyAreNotAvailable) {
-    for (const char* name : {"Spawn", "AssignPlayer", "FindPlayer", "GetGroup", "DoObjectScript", "SetupUnitParameters"}) {
+    for (const char* name : {"Spawn", "AssignPlayer", "AddGroup", "GetGroup", "DoObjectScript", "SetupUnitParameters"}) {
         EXPECT_EQ(Run(std::string("result = select(2, pcall(") + name + ", 1, 2))"),
                   std::string("") + name + " is not available yet");
     }
@@ -220,23 +195,7 @@ TEST_F(GlobalApi, EventsKeepTheirDataNilIncluded) {
 
 TEST_F(GlobalApi, ZoneObjectsAreThePlayersLiveOnesInIdOrder) {
     map::GameMap& gameMap = map::GameMap::Instance();
-    const map::Zone* zone = gameMap.FindZone(L"Zone_Unload_North");
-    ASSERT_NE(zone, nullptr);
-    // A point inside the zone's first sector.
-    const float half = map::MapInfo::Instance().MapSize * 0.5f;
-    math::vec3 inside;
-    bool found = false;
-    for (float x = -half + 16.0f; x < half && !found; x += 32.0f) {
-        for (float z = -half + 16.0f; z < half && !found; z += 32.0f) {
-            found = gameMap.GetSectorIndex(x, z) == zone->Leaves.front();
-            inside = math::vec3(x, 0.0f, z);
-        }
-    }
-    ASSERT_TRUE(found);
-    lua.PushNumber(inside.x);
-    lua.SetGlobal("x");
-    lua.PushNumber(inside.z);
-    lua.SetGlobal("z");
+    PointInZone(L"Zone_Unload_North");
     // Ids 10 and 4 of the first player, 7 of the second; 13 of the first dies there.
     Run("for _, id in ipairs({10, 4, 7, 13}) do SetPosition(id, x, 0, z) end");
     gameMap.FlushAddedObjects();
@@ -323,6 +282,10 @@ TEST_F(GlobalApi, CreateObjectOfAnUnknownDescReachesTheAlert) {
     ASSERT_EQ(luatest::Alerts().size(), 1u);
     EXPECT_EQ(luatest::Alerts()[0].rfind("CreateObject: Error in Lua(", 0), 0u) << luatest::Alerts()[0];
     EXPECT_EQ(Run("result = select(2, pcall(CreateObject, '', {0, 0, 0}))"), "Incorrect argument");
+    EXPECT_EQ(Run("result = type(CreateDetonation('Detonations/shell_small.dsc', terrains.Grass, 10, 0, 10, 1.5))"),
+              "userdata");
+    EXPECT_EQ(Run("result = select(2, pcall(CreateDetonation, 'Detonations/shell_small.dsc', 'Grass', {0, 0, 0}))"),
+              "Incorrect argument");
     Run("PlaySound2D('../secret')");
     ASSERT_EQ(luatest::Alerts().size(), 2u);
     EXPECT_NE(luatest::Alerts()[1].find("Refused sound name"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "BaseComponents/Exception.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
@@ -39,6 +40,7 @@ std::array<ScriptTableRegistrar, managers::ObjectClassCount + 1>& Registrars() {
 }
 
 GlobalApiRegistrar g_globalApi = nullptr;
+PlayerTablePusher g_playerTable = nullptr;
 
 bool IsClassId(std::int32_t typeId) {
     return typeId >= 1 && typeId <= static_cast<std::int32_t>(managers::ObjectClassCount);
@@ -68,6 +70,15 @@ bool RegisterGlobalApi(scripts::LuaState& state) {
     }
     g_globalApi(state);
     return true;
+}
+
+void SetPlayerTablePusher(PlayerTablePusher pusher) { g_playerTable = pusher; }
+
+int PushPlayerTable(scripts::LuaState& state, Player& player) {
+    if (g_playerTable == nullptr) {
+        throw common::failure(L"The Player table is not registered");
+    }
+    return g_playerTable(state, player);
 }
 
 }  // namespace objects

@@ -45,4 +45,11 @@ void SetGlobalApiRegistrar(GlobalApiRegistrar registrar);
 // Registers the API on the state; false when no registrar was set.
 bool RegisterGlobalApi(scripts::LuaState& state);
 
+// The player's table (scripts::PushPlayerTable), for the players' own face in scripts.
+class Player;
+using PlayerTablePusher = int (*)(scripts::LuaState& state, Player& player);
+void SetPlayerTablePusher(PlayerTablePusher pusher);
+// Pushes the player's table; returns 1. Without a pusher set, a common::failure.
+int PushPlayerTable(scripts::LuaState& state, Player& player);
+
 }  // namespace objects

@@ -6,6 +6,7 @@
 #include "GameComponents/GameObjects/ObjectScriptTables.h"
 #include "GameComponents/scripts/GlobalApiFunctions.h"
 #include "GameComponents/scripts/ObjectTables.h"
+#include "GameComponents/scripts/PlayerTable.h"
 
 namespace scripts {
 namespace {
@@ -25,8 +26,6 @@ constexpr char AssignUnitToGroup[] = "AssignUnitToGroup";
 constexpr char AssignGroupToPlayer[] = "AssignGroupToPlayer";
 constexpr char AddGroup[] = "AddGroup";
 constexpr char AssignScriptToGroup[] = "AssignScriptToGroup";
-constexpr char FindPlayer[] = "FindPlayer";
-constexpr char GetCurrentPlayer[] = "GetCurrentPlayer";
 
 struct Entry {
     const char* name;
@@ -86,8 +85,8 @@ constexpr Entry Functions[] = {
     {"GetMapSize", api::GetMapSize},
     {"GetZoneId", api::GetZoneId},
     {"GetZoneObjects", api::GetZoneObjects},
-    {FindPlayer, NotAvailableYet<FindPlayer>},
-    {GetCurrentPlayer, NotAvailableYet<GetCurrentPlayer>},
+    {"FindPlayer", api::FindPlayer},
+    {"GetCurrentPlayer", api::GetCurrentPlayer},
 };
 
 }  // namespace
@@ -108,6 +107,7 @@ void RegisterGlobalApi(LuaState& state) {
 void RegisterScriptInterface() {
     RegisterObjectScriptTables();
     objects::SetGlobalApiRegistrar(&RegisterGlobalApi);
+    objects::SetPlayerTablePusher(&PushPlayerTable);
 }
 
 }  // namespace scripts

@@ -2,8 +2,9 @@
 // The global mission-script API: the functions through which every script environment (the
 // mission's, a player's, an objective's, a group's, a scripted object's) talks to the game. Logs,
 // map and zone queries, sounds, the clock and named events (GlobalApiLogs.cpp, GlobalApiMap.cpp,
-// GlobalApiSound.cpp, GlobalApiEvents.cpp) and the functions that create, move, mark, fill,
-// connect and remove objects (GlobalApiObjects.cpp).
+// GlobalApiSound.cpp, GlobalApiEvents.cpp), the players as their tables (GlobalApiPlayers.cpp,
+// PlayerTable.h) and the functions that create, move, mark, fill, connect and remove objects
+// (GlobalApiObjects.cpp).
 //
 // Every function runs on every peer in the same script call: those that change the simulation
 // act at once and alike everywhere, and lists reach scripts in object-id order; logs, sounds and

@@ -41,6 +41,10 @@ int GetClearEvent(LuaState& state);
 int ClearEvent(LuaState& state);
 int IsEventPresent(LuaState& state);
 
+// Players.
+int FindPlayer(LuaState& state);
+int GetCurrentPlayer(LuaState& state);
+
 // Objects and units.
 int GetObjectId(LuaState& state);
 int GetPosition(LuaState& state);

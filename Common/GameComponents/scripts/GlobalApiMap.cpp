@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/math/Constants.h"
@@ -119,18 +118,7 @@ int GetZoneObjects(LuaState& state) {
     // A number names the zone by its text.
     const int type = lua_type(state.GetState(), 1);
     const std::wstring zone = type == LUA_TSTRING || type == LUA_TNUMBER ? state.ToWString(1) : std::wstring();
-    std::vector<map::MapObjectPtr> found;
-    if (!map::GameMap::Instance().CollectZoneObjects(zone, player->Id, found)) {
-        return 0;
-    }
-    std::vector<objects::GameObjectPtr> listed;
-    listed.reserve(found.size());
-    for (const map::MapObjectPtr& object : found) {
-        if (auto* gameObject = dynamic_cast<objects::GameObject*>(object.get())) {
-            listed.emplace_back(gameObject);
-        }
-    }
-    return PushObjectList(state, listed);
+    return PushZoneObjects(state, zone, player->Id) ? 1 : 0;
 }
 
 int GetRandomRadiusPoint(LuaState& state) {

@@ -94,7 +94,7 @@ objects::PlayerPtr FindPlayerByName(const std::wstring& name) {
     return managers::ObjectManager::Instance().GetPlayerByName(name);
 }
 
-objects::PlayerPtr ToPlayer(LuaState& state, int index) {
+objects::PlayerPtr ToPlayer(LuaState& state, int index, int level) {
     lua_State* lua = state.GetState();
     if (index < 0) {
         index = state.GetTop() + index + 1;
@@ -112,7 +112,7 @@ objects::PlayerPtr ToPlayer(LuaState& state, int index) {
             state.Pop(1);
         }
     }
-    state.Error("incorrect object", 1);
+    state.Error("incorrect object", level);
 }
 
 objects::PlayerPtr ReadPlayer(LuaState& state, int index) {
@@ -135,6 +135,26 @@ int PushObjectsInRadius(LuaState& state, const std::vector<objects::GameObjectPt
     return PushKept(state, objects, [&](const objects::GameObject& object) {
         return math::Distance(object.CurrentState().Transformation.GetPosition(), centre) < radius;
     });
+}
+
+}  // namespace scripts
+
+namespace scripts {
+
+bool PushZoneObjects(LuaState& state, const std::wstring& zone, std::int32_t playerId) {
+    std::vector<map::MapObjectPtr> found;
+    if (!map::GameMap::Instance().CollectZoneObjects(zone, playerId, found)) {
+        return false;
+    }
+    std::vector<objects::GameObjectPtr> listed;
+    listed.reserve(found.size());
+    for (const map::MapObjectPtr& object : found) {
+        if (auto* gameObject = dynamic_cast<objects::GameObject*>(object.get())) {
+            listed.emplace_back(gameObject);
+        }
+    }
+    PushObjectList(state, listed);
+    return true;
 }
 
 }  // namespace scripts

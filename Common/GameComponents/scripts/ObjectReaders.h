@@ -39,8 +39,9 @@ objects::GameObject* ReadUnitOr(LuaState& state, objects::GameObject* fallback, 
 // else must be a player table, else the script error "incorrect object" is raised (call it only
 // from functions a trampoline runs). Unknown names and ids give the null player.
 objects::PlayerPtr ReadPlayer(LuaState& state, int index);
-// The player of a player table at `index`; raises "incorrect object" for any other value.
-objects::PlayerPtr ToPlayer(LuaState& state, int index);
+// The player of a player table at `index`; raises "incorrect object" at the position of the
+// function `level` calls up for any other value.
+objects::PlayerPtr ToPlayer(LuaState& state, int index, int level = 1);
 // The first listed player of exactly that name, else the null player.
 objects::PlayerPtr FindPlayerByName(const std::wstring& name);
 
@@ -50,5 +51,8 @@ objects::PlayerPtr FindPlayerByName(const std::wstring& name);
 int PushObjectList(LuaState& state, const std::vector<objects::GameObjectPtr>& objects);
 int PushObjectsInRadius(LuaState& state, const std::vector<objects::GameObjectPtr>& objects,
                         const math::vec3& centre, float radius);
+// Pushes the list of the live objects of the player (by owner id) in the named zone's sectors,
+// in id order, and returns true; pushes nothing and returns false for an unknown zone.
+bool PushZoneObjects(LuaState& state, const std::wstring& zone, std::int32_t playerId);
 
 }  // namespace scripts
