@@ -17,6 +17,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/DebugLog.h"
+#include "GameComponents/scripts/GlobalApi.h"
 #include "Network/Network.h"
 #include "Platform/win32/Cursor.h"
 #include "Platform/win32/DisplaySettings.h"
@@ -324,6 +325,8 @@ void GameApplication::LoadScreenLogSettings(common::IniFile& ini) {
     bool debugLog = false;
     ::LoadScreenLogSettings(ini, screenLog, debugLog);
     scripts::SetDebugLogEnabled(debugLog);
+    // Objects and players reach the scripting library through its hooks.
+    scripts::RegisterScriptInterface();
 }
 
 void GameApplication::ToggleFullscreen() {

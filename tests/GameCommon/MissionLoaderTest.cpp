@@ -129,6 +129,31 @@ TEST_F(MissionLoad, TheDemoMissionLoadsHeadlessWithItsSidesAndObjects) {
     EXPECT_EQ(gameMap.Visibility.PlayerMaps.size(), 2u);
 }
 
+// The zones and way points the demo's scripts use, from the built "mission.dat".
+TEST_F(MissionLoad, TheDemoMissionHasItsZonesAndWayPoints) {
+    Load();
+    ASSERT_EQ(Mission::Instance().Name, L"Demo") << Log();
+    map::GameMap& gameMap = map::GameMap::Instance();
+    struct Place {
+        const wchar_t* zone;
+        float x;
+        float z;
+    };
+    // The bridge, blue tank 1 and red tank 7.
+    for (const Place& place : {Place{L"Bridge", -215.0f, 150.0f}, Place{L"BlueBase", -100.0f, 30.0f},
+                               Place{L"RedBase", -30.0f, 30.0f}}) {
+        const map::Zone* zone = gameMap.GetZoneAt(place.x, place.z);
+        ASSERT_NE(zone, nullptr) << place.zone;
+        EXPECT_EQ(zone->Name, place.zone);
+    }
+    EXPECT_EQ(gameMap.FindZone(L"RedBase")->Leaves.size(), 4u);
+    const managers::WayPointManager& points = managers::WayPointManager::Instance();
+    for (const wchar_t* name : {L"RedPatrolA", L"RedPatrolB", L"Reinforcements"}) {
+        EXPECT_NE(points.GetWayPoint(name), nullptr) << name;
+    }
+    EXPECT_EQ(points.GetWayPoint(L"RedPatrolA")->Coords.x, -10.0f);
+}
+
 TEST_F(MissionLoad, ItemsAFolderLacksComeFromGameDat) {
     Load();
     ASSERT_FALSE(Mission::Instance().Name.empty()) << Log();

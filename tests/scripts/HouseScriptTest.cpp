@@ -70,12 +70,12 @@ TEST_F(HouseTable, ListsAreTheLiveObjectsOfTheNamedPlayerStrictlyInsideTheRadius
     scripts::LuaState& lua = *house->Lua;
     lua.CreateTable(0, 5);
     for (const auto& object : {house, near, far, dying, edge}) {
-        lua.PushLightUserData(object.get());
+        scripts::PushGameObject(lua, *object);
         lua.PushInteger(object->GetId());
         lua_settable(lua.GetState(), -3);
     }
     lua.SetGlobal("ids_of");
-    lua.PushLightUserData(near.get());
+    scripts::PushGameObject(lua, *near);
     lua.SetGlobal("enemy");
     struct Case {
         std::string call;
@@ -104,7 +104,7 @@ TEST_F(HouseTable, ListsAreTheLiveObjectsOfTheNamedPlayerStrictlyInsideTheRadius
 
 TEST_F(HouseTable, AttackObjectQueuesTheHousesOrderOnlyForARealTarget) {
     scripts::LuaState& lua = *house->Lua;
-    lua.PushLightUserData(near.get());
+    scripts::PushGameObject(lua, *near);
     lua.SetGlobal("enemy");
     lua.DoString(L"missing = house.AttackObject(99) queued = house.AttackObject(enemy)", L"test");
     lua.GetGlobal("missing");
@@ -126,7 +126,7 @@ TEST_F(HouseTable, TheHouseRegistersItsTableInItsOwnState) {
     real->Lua = std::make_unique<scripts::LuaState>(true);
     real->RegisterLua();
     scripts::LuaState& lua = *real->Lua;
-    lua.PushLightUserData(real.get());
+    scripts::PushGameObject(lua, *real);
     lua.SetGlobal("self");
     lua.DoString(L"n = 0 for _, o in ipairs(house.GetEnemyList(self)) do n = n + 1 end", L"test");
     lua.GetGlobal("n");

@@ -32,6 +32,10 @@ TEST_F(ScriptTest, ReadPositionCountsTheSlotsItUsedAndReadsNoMemory) {
         {"4, 5", 0, untouched},
         {"block", 0, untouched},
         {"'4', 5, 6", 0, untouched},
+        // No coordinate that is not finite reaches a placement, a path or the map's filing.
+        {"{4, 0/0, 6}", 0, untouched},
+        {"4, 5, -1/0", 0, untouched},
+        {"{1e39, 5, 6}", 0, untouched},
     };
     lua_pushlightuserdata(L, const_cast<float*>(xyz));
     lua_setglobal(L, "pointer");

@@ -1,21 +1,27 @@
 // Builds the demo mission's own records from its text description "mission.txt" of the mission
 // folder, through the game's records, into "game.dat" (the Mission: map name, camera, light, fog,
-// the object manager with the players) and "mission.dat" (no zones, groups or way points). The
+// the object manager with the players) and "mission.dat" (the zones and way points; no groups).
+// A zone is made of the map's sectors that its rectangle covers, on the sectors of the map's own
+// size (its "MapSize" in Media/Maps/<map>/map.txt beside the missions). The
 // object counter "OIDs" is the largest object id of the folder's "edit/objects.xml", so that the
 // list may grow without this file changing. The same input always gives the same bytes.
 //
 // MissionBuilder <mission folder>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
@@ -23,6 +29,10 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/world/WayPointManager.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapInfo.h"
+#include "GameComponents/map/ObjectQuadTree.h"
 
 namespace {
 
@@ -73,12 +83,68 @@ std::int32_t LargestObjectId(const std::string& list) {
     return largest;
 }
 
+// The map's side from its source text: the number after "MapSize".
+float MapSizeOf(const fs::path& mapText) {
+    std::istringstream text(ReadText(mapText));
+    std::string row;
+    while (std::getline(text, row)) {
+        std::istringstream line(row);
+        std::string key;
+        float size = 0.0f;
+        if (line >> key && key == "MapSize" && line >> size) {
+            return size;
+        }
+    }
+    Fail("no MapSize in " + mapText.string());
+}
+
+// The map's sectors as the game files them, built like the map's object tree.
+class Sectors {
+public:
+    explicit Sectors(float mapSize) {
+        map::MapInfo& info = map::MapInfo::Instance();
+        info.MapSize = mapSize;
+        info.Recompute();
+        m_half = mapSize * 0.5f;
+        m_tree.Build(info.MapBox, map::ObjectQuadTree::SectorSize, map::ObjectLeaf());
+    }
+
+    // The sectors whose squares the rectangle (x0, z0)-(x1, z1) overlaps, in index order.
+    std::vector<std::int32_t> Covering(float x0, float z0, float x1, float z1) {
+        const float size = map::ObjectQuadTree::SectorSize;
+        const auto first = [&](float low) { return static_cast<int>(std::floor((low + m_half) / size)); };
+        const auto last = [&](float high) { return static_cast<int>(std::ceil((high + m_half) / size)) - 1; };
+        const int count = static_cast<int>(m_half * 2.0f / size);
+        std::vector<std::int32_t> leaves;
+        for (int i = std::max(first(std::min(x0, x1)), 0); i <= std::min(last(std::max(x0, x1)), count - 1); ++i) {
+            for (int j = std::max(first(std::min(z0, z1)), 0); j <= std::min(last(std::max(z0, z1)), count - 1); ++j) {
+                const float x = -m_half + (static_cast<float>(i) + 0.5f) * size;
+                const float z = -m_half + (static_cast<float>(j) + 0.5f) * size;
+                if (const map::ObjectLeaf* leaf = m_tree.FindLeafCached(x, z)) {
+                    leaves.push_back(m_tree.LeafIndex(leaf));
+                }
+            }
+        }
+        std::sort(leaves.begin(), leaves.end());
+        if (leaves.empty()) {
+            Fail("a zone covers no sector of the map");
+        }
+        return leaves;
+    }
+
+private:
+    map::ObjectQuadTree m_tree;
+    float m_half = 0.0f;
+};
+
 void Build(const fs::path& folder) {
     Mission& mission = Mission::Instance();
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     std::istringstream text(ReadText(folder / "mission.txt"));
     std::string row;
     std::int32_t current = 0;
+    std::unique_ptr<Sectors> sectors;
+    map::ZoneContainer& zones = map::GameMap::Instance().Zones;
     while (std::getline(text, row)) {
         std::istringstream line(row);
         std::string statement;
@@ -118,6 +184,26 @@ void Build(const fs::path& folder) {
             manager.Players.push_back(player);
         } else if (statement == "Current") {
             current = Take<std::int32_t>(line, statement);
+        } else if (statement == "Zone") {
+            if (!sectors) {
+                const fs::path maps = folder.parent_path().parent_path().parent_path() / "Maps";
+                sectors = std::make_unique<Sectors>(MapSizeOf(maps / common::WideToNarrow(mission.MapName, common::CodePageUtf8) / "map.txt"));
+            }
+            map::Zone zone;
+            zone.Id = Take<std::int32_t>(line, statement);
+            zone.Name = common::ToWide(Take<std::string>(line, statement).c_str());
+            const float x0 = Take<float>(line, statement);
+            const float z0 = Take<float>(line, statement);
+            const float x1 = Take<float>(line, statement);
+            const float z1 = Take<float>(line, statement);
+            zone.Leaves = sectors->Covering(x0, z0, x1, z1);
+            zones.NextFreeId = std::max(zones.NextFreeId, zone.Id + 1);
+            if (!zones.Zones.insert(zone).second) {
+                Fail("two zones of one id");
+            }
+        } else if (statement == "Waypoint") {
+            const std::wstring name = common::ToWide(Take<std::string>(line, statement).c_str());
+            managers::WayPointManager::Instance().WayPoints.insert(scripts::WayPoint{name, TakeVector(line, statement)});
         } else {
             Fail("unknown statement " + statement);
         }

@@ -1,8 +1,15 @@
 #include "BaseComponents/scripts/LuaPosition.h"
 
+#include <cmath>
+
 #include "BaseComponents/scripts/LuaState.h"
 
 namespace scripts {
+namespace {
+
+bool IsFinite(const float (&xyz)[3]) { return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]); }
+
+}  // namespace
 
 int ReadPosition(LuaState& state, int index, math::vec3& out) {
     if (index < 0) {
@@ -20,13 +27,19 @@ int ReadPosition(LuaState& state, int index, math::vec3& out) {
             xyz[key - 1] = static_cast<float>(state.ToNumber(-1));
         }
         state.SetTop(top);
+        if (!IsFinite(xyz)) {
+            return 0;
+        }
         out = math::vec3(xyz[0], xyz[1], xyz[2]);
         return 1;
     }
     if (state.IsNumber(index) && state.IsNumber(index + 1) && state.IsNumber(index + 2)) {
-        out = math::vec3(static_cast<float>(state.ToNumber(index)),
-                         static_cast<float>(state.ToNumber(index + 1)),
-                         static_cast<float>(state.ToNumber(index + 2)));
+        const float xyz[3] = {static_cast<float>(state.ToNumber(index)), static_cast<float>(state.ToNumber(index + 1)),
+                              static_cast<float>(state.ToNumber(index + 2))};
+        if (!IsFinite(xyz)) {
+            return 0;
+        }
+        out = math::vec3(xyz[0], xyz[1], xyz[2]);
         return 3;
     }
     return 0;

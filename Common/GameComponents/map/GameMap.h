@@ -301,6 +301,9 @@ public:
     std::int32_t GetPatchIndex(const MapLeaf& leaf) const;
     const Zone* GetZoneAt(float x, float z);
     const Zone* FindZone(const std::wstring& name) const;
+    // The objects of the player (by owner id) filed in the sectors of the named zone, each once
+    // and in id order, dead ones included; false (and nothing) for an unknown zone.
+    bool CollectZoneObjects(const std::wstring& zoneName, std::int32_t playerId, std::vector<MapObjectPtr>& out);
     // The ground store's entry of the leaf's patch, taken from the leaf's patch when it holds a
     // full one, else read once from the patch's record (read failures are logged and leave the
     // path grid to answer).

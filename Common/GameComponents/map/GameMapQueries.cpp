@@ -220,4 +220,28 @@ const Zone* GameMap::FindZone(const std::wstring& name) const {
     return id < 0 ? nullptr : Zones.FindZone(id);
 }
 
+bool GameMap::CollectZoneObjects(const std::wstring& zoneName, std::int32_t playerId, std::vector<MapObjectPtr>& out) {
+    out.clear();
+    const Zone* zone = FindZone(zoneName);
+    if (zone == nullptr) {
+        return false;
+    }
+    for (const std::int32_t leaf : zone->Leaves) {
+        // A zone of a saved game may list sectors this map does not have.
+        if (leaf < 0 || leaf >= ObjectTree.LeafCount()) {
+            continue;
+        }
+        for (const MapObjectPtr& object : GetObjectLeaf(leaf).Objects.ById) {
+            if (object->GetPlayerId() == playerId) {
+                out.push_back(object);
+            }
+        }
+    }
+    // Sectors list their objects by id; an object spanning two sectors is listed once.
+    std::sort(out.begin(), out.end(), [](const MapObjectPtr& a, const MapObjectPtr& b) { return a->GetId() < b->GetId(); });
+    out.erase(std::unique(out.begin(), out.end(), [](const MapObjectPtr& a, const MapObjectPtr& b) { return a.get() == b.get(); }),
+              out.end());
+    return true;
+}
+
 }  // namespace map

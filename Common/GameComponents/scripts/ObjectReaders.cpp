@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
@@ -27,7 +28,7 @@ int PushKept(LuaState& state, const std::vector<objects::GameObjectPtr>& objects
     int key = 0;
     for (const objects::GameObjectPtr& object : objects) {
         if (object && IsLive(*object) && keep(*object)) {
-            state.PushLightUserData(object.get());
+            PushGameObject(state, *object);
             state.RawSetI(++key, -2);
         }
     }
@@ -39,7 +40,7 @@ int PushKept(LuaState& state, const std::vector<objects::GameObjectPtr>& objects
 objects::GameObjectPtr ReadGameObject(LuaState& state, int index) {
     switch (lua_type(state.GetState(), index)) {
         case LUA_TLIGHTUSERDATA: {
-            auto* object = static_cast<objects::GameObject*>(state.ToUserData(index));
+            objects::GameObject* object = ToGameObject(state, index);
             return object != nullptr ? objects::GameObjectPtr(object) : managers::GetNullGameObject();
         }
         case LUA_TNUMBER: {
@@ -58,6 +59,73 @@ objects::GameObjectPtr ReadGameObject(LuaState& state, int index) {
     }
 }
 
+objects::GameObject* ReadGameObjectOr(LuaState& state, objects::GameObject* fallback, int index) {
+    switch (lua_type(state.GetState(), index)) {
+        case LUA_TNUMBER:
+            if (!(state.ToNumber(index) > 0.0)) {
+                return fallback;
+            }
+            [[fallthrough]];
+        case LUA_TLIGHTUSERDATA:
+        case LUA_TSTRING:
+            // The map or the object index keeps the object alive: no reference is taken.
+            return ReadGameObject(state, index).get();
+        default:
+            return fallback;
+    }
+}
+
+objects::GameObject* ReadExistingObjectOr(LuaState& state, objects::GameObject* fallback, int index) {
+    objects::GameObject* object = ReadGameObjectOr(state, fallback, index);
+    return object != nullptr && object->Id != 0 ? object : fallback;
+}
+
+objects::GameObjectPtr ReadUnit(LuaState& state, int index) {
+    objects::GameObjectPtr object = ReadGameObject(state, index);
+    return object->Kind == objects::GameObject::KindUnit ? object : managers::GetNullGameObject();
+}
+
+objects::GameObject* ReadUnitOr(LuaState& state, objects::GameObject* fallback, int index) {
+    objects::GameObject* object = ReadGameObjectOr(state, fallback, index);
+    return object != nullptr && object->Kind == objects::GameObject::KindUnit ? object : fallback;
+}
+
+objects::PlayerPtr FindPlayerByName(const std::wstring& name) {
+    return managers::ObjectManager::Instance().GetPlayerByName(name);
+}
+
+objects::PlayerPtr ToPlayer(LuaState& state, int index, int level) {
+    lua_State* lua = state.GetState();
+    if (index < 0) {
+        index = state.GetTop() + index + 1;
+    }
+    if (lua_type(lua, index) == LUA_TTABLE) {
+        lua_pushstring(lua, ObjectPointerField);
+        lua_rawget(lua, index);
+        if (state.GetClassName(-1) == PlayerClassName) {
+            auto* player = dynamic_cast<objects::Player*>(state.ToObject(-1).get());
+            state.Pop(1);
+            if (player != nullptr) {
+                return objects::PlayerPtr(player);
+            }
+        } else {
+            state.Pop(1);
+        }
+    }
+    state.Error("incorrect object", level);
+}
+
+objects::PlayerPtr ReadPlayer(LuaState& state, int index) {
+    switch (lua_type(state.GetState(), index)) {
+        case LUA_TSTRING:
+            return FindPlayerByName(state.ToWString(index));
+        case LUA_TNUMBER:
+            return managers::ObjectManager::Instance().GetPlayer(math::TruncateToInt32(state.ToNumber(index)));
+        default:
+            return ToPlayer(state, index);
+    }
+}
+
 int PushObjectList(LuaState& state, const std::vector<objects::GameObjectPtr>& objects) {
     return PushKept(state, objects, [](const objects::GameObject&) { return true; });
 }
@@ -67,6 +135,26 @@ int PushObjectsInRadius(LuaState& state, const std::vector<objects::GameObjectPt
     return PushKept(state, objects, [&](const objects::GameObject& object) {
         return math::Distance(object.CurrentState().Transformation.GetPosition(), centre) < radius;
     });
+}
+
+}  // namespace scripts
+
+namespace scripts {
+
+bool PushZoneObjects(LuaState& state, const std::wstring& zone, std::int32_t playerId) {
+    std::vector<map::MapObjectPtr> found;
+    if (!map::GameMap::Instance().CollectZoneObjects(zone, playerId, found)) {
+        return false;
+    }
+    std::vector<objects::GameObjectPtr> listed;
+    listed.reserve(found.size());
+    for (const map::MapObjectPtr& object : found) {
+        if (auto* gameObject = dynamic_cast<objects::GameObject*>(object.get())) {
+            listed.emplace_back(gameObject);
+        }
+    }
+    PushObjectList(state, listed);
+    return true;
 }
 
 }  // namespace scripts

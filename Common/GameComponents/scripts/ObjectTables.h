@@ -1,7 +1,7 @@
 #pragma once
 // The script tables of the object classes, and their registration with the objects' hook
-// (objects::SetScriptTableRegistrar): start-up, and every test that scripts an object, calls
-// RegisterObjectScriptTables once before objects register their tables.
+// (objects::SetScriptTableRegistrar): RegisterScriptInterface (GlobalApi.h) calls
+// RegisterObjectScriptTables at start-up, before objects register their tables.
 
 namespace objects {
 class GameObject;

@@ -2,6 +2,7 @@
 
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/scripts/CommonFunctions.h"
+#include "GameComponents/scripts/GlobalApi.h"
 
 namespace scripts {
 namespace {
@@ -43,6 +44,7 @@ void BuildEnvironment(LuaState& state, bool create, const std::function<void(Lua
     }
     StackTop top(state);
     RegisterCommonFunctions(state);
+    RegisterGlobalApi(state);
     addFace(state);
 }
 

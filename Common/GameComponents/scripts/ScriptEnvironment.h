@@ -1,7 +1,7 @@
 #pragma once
 // How every scripted holder (the mission, a player, an objective, a group, a scripted object)
-// builds its Lua state: a fresh state, the common functions, the holder's own face, and the stack
-// as it was. Players, objectives, groups and objects also leave an owner entry in the state's
+// builds its Lua state: a fresh state, the common functions, the global API, the holder's own
+// face, and the stack as it was. Players, objectives, groups and objects also leave an owner entry in the state's
 // registry, through which their functions find them, and every holder but an object registers
 // "ReleaseLua", with which a script asks its holder to close the state once the running call
 // has returned.
@@ -31,8 +31,8 @@ private:
 };
 
 // (Re)creates the state, unless `create` is false (a scripted object's state was made when its
-// description script was loaded), registers the common functions, lets `addFace` add the
-// holder's own functions and tables, and restores the stack top found before the registration.
+// description script was loaded), registers the common functions and the global API, lets
+// `addFace` add the holder's own functions and tables, and restores the stack top found before the registration.
 // A failure of `addFace` passes out with the stack restored.
 void BuildEnvironment(LuaState& state, bool create, const std::function<void(LuaState&)>& addFace);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BaseComponents/scripts/LuaState.h"
+#include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/models/Model.h"
 #include "GameObjects/ObjectFixture.h"
@@ -166,7 +167,7 @@ TEST_F(ObjectScript, EachEntryPointReachesItsHookOnlyWhenTheScriptDefinesItAndTh
         row.call(*other, *object);  // no state, nothing to call
     }
     object->Lua->GetGlobal("other");
-    EXPECT_EQ(object->Lua->ToUserData(-1), static_cast<void*>(other.get()));
+    EXPECT_EQ(scripts::ToGameObject(*object->Lua, -1), other.get());
 }
 
 TEST_F(ObjectScript, AFailingHookGoesToTheScriptsAlertAndLeavesTheStackAsItWas) {
@@ -190,7 +191,7 @@ TEST_F(ObjectScript, TheCargoHooksHearOfTheCarrierAndTheNewPlaceAfterUnloading) 
     object->LoadInto(inside.Matrix, other);
     EXPECT_EQ(Calls(*object), "OnLoad(userdata)");
     object->Lua->GetGlobal("carrier");
-    EXPECT_EQ(object->Lua->ToUserData(-1), static_cast<void*>(other.get()));
+    EXPECT_EQ(scripts::ToGameObject(*object->Lua, -1), other.get());
     object->Lua->Pop(1);
     object->UnloadFrom(outside.Matrix, other);
     EXPECT_EQ(Calls(*object), "OnUnload(userdata);OnChangeDislocation({14,0,2})");

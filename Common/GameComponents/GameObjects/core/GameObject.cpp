@@ -43,6 +43,7 @@ GameObject::GameObject(const std::wstring& descName, std::int32_t id, std::int32
                        std::uint32_t flags, std::uint32_t flags2)
     : GameObject(kind, flags, flags2) {
     Id = id;
+    managers::ObjectManager::IndexObject(*this);
     DescName = descName;
     // A desc of another kind stays unbound here; ReinitializeFromDesc refuses its class.
     Desc = common::counted_ptr<GameObjectDesc>(dynamic_cast<GameObjectDesc*>(descs::GetDesc(descName).get()));
@@ -50,7 +51,7 @@ GameObject::GameObject(const std::wstring& descName, std::int32_t id, std::int32
 
 // Members go in reverse order of declaration: the carrier, viewers and owner, then the model
 // before the desc whose model it shows.
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { managers::ObjectManager::ForgetObject(*this); }
 
 void GameObject::InitializeNew() {
     if ((debug::g_DrawSwitches & debug::SwitchCreationLog) != 0) {

@@ -8,6 +8,7 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/scripts/LuaValueSerialization.h"
 #include "GameComponents/GameObjects/core/GameObjectSerialization.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/models/ModelStateSerialization.h"
 
 namespace objects {
@@ -69,6 +70,9 @@ void GameObject::serialize(Archive& archive, unsigned int version) {
     archive& make_nvp("Name", Name);
     archive& make_nvp("DescName", DescName);
     archive& make_nvp("Id", Id);
+    if constexpr (Archive::is_loading::value) {
+        managers::ObjectManager::IndexObject(*this);
+    }
     archive& make_nvp("PlayerId", PlayerId);
     if (version >= 1) {
         archive& make_nvp("AdditionalScript", AdditionalScript);

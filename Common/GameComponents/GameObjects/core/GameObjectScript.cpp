@@ -6,6 +6,7 @@
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/core/DamageModels.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 
 namespace objects {
 namespace {
@@ -24,11 +25,6 @@ void CallHook(scripts::LuaState& lua, const char* name, Lookup lookup, Push push
         lua.Call(push(lua), 0);
     }
     lua.SetTop(top);
-}
-
-// An object as scripts know it: its address.
-int PushObject(scripts::LuaState& lua, const GameObject& object) {
-    return lua.PushLightUserData(const_cast<GameObject*>(&object));
 }
 
 // Damage and caliber, the caliber as nil when there is none.
@@ -131,19 +127,19 @@ void GameObject::ScriptCheckDamage(float damage) {
 
 void GameObject::ScriptCheckCollision(GameObject& other) {
     if (ScriptDefines(ScriptChecksCollision)) {
-        CallHook(*Lua, "CheckCollision", Lookup::ByFlag, [&](scripts::LuaState& lua) { return PushObject(lua, other); });
+        CallHook(*Lua, "CheckCollision", Lookup::ByFlag, [&](scripts::LuaState& lua) { return scripts::PushGameObject(lua, other); });
     }
 }
 
 void GameObject::ScriptOnLoad(const GameObject& carrier) {
     if (Lua && IsScripted()) {
-        CallHook(*Lua, "OnLoad", Lookup::IfFunction, [&](scripts::LuaState& lua) { return PushObject(lua, carrier); });
+        CallHook(*Lua, "OnLoad", Lookup::IfFunction, [&](scripts::LuaState& lua) { return scripts::PushGameObject(lua, carrier); });
     }
 }
 
 void GameObject::ScriptOnUnload(const GameObject& carrier) {
     if (Lua && IsScripted()) {
-        CallHook(*Lua, "OnUnload", Lookup::IfFunction, [&](scripts::LuaState& lua) { return PushObject(lua, carrier); });
+        CallHook(*Lua, "OnUnload", Lookup::IfFunction, [&](scripts::LuaState& lua) { return scripts::PushGameObject(lua, carrier); });
     }
 }
 

@@ -1,5 +1,8 @@
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Singleton.h"
 #include "GameComponents/descs/DescRegistry.h"
@@ -11,6 +14,47 @@ namespace {
 
 common::SourceLocation Source(int line) {
     return common::SourceLocation(std::wstring(L"Common/GameComponents/ObjectManager"), line);
+}
+
+// The index of objects by id and its reverse, through which a destroyed object leaves whatever
+// id it carries by then. Ids below DenseIds, as a mission hands them out, sit in a vector that
+// grows with the largest of them; larger ones (a saved game may carry any) in a map. Never
+// destroyed: objects held by other singletons die after exit.
+struct ObjectIndex {
+    static constexpr std::int32_t DenseIds = 1 << 16;
+
+    objects::GameObject*& Slot(std::int32_t id) {
+        if (id > 0 && id < DenseIds) {
+            if (static_cast<std::size_t>(id) >= Dense.size()) {
+                Dense.resize(static_cast<std::size_t>(id) + 1, nullptr);
+            }
+            return Dense[static_cast<std::size_t>(id)];
+        }
+        return Sparse[id];
+    }
+    objects::GameObject* Find(std::int32_t id) const {
+        if (id > 0 && id < DenseIds) {
+            return static_cast<std::size_t>(id) < Dense.size() ? Dense[static_cast<std::size_t>(id)] : nullptr;
+        }
+        const auto found = Sparse.find(id);
+        return found != Sparse.end() ? found->second : nullptr;
+    }
+    void Erase(std::int32_t id) {
+        if (id > 0 && id < DenseIds) {
+            Dense[static_cast<std::size_t>(id)] = nullptr;
+        } else {
+            Sparse.erase(id);
+        }
+    }
+
+    std::vector<objects::GameObject*> Dense;
+    std::unordered_map<std::int32_t, objects::GameObject*> Sparse;
+    std::unordered_map<const objects::GameObject*, std::int32_t> Ids;
+};
+
+ObjectIndex& Index() {
+    static ObjectIndex* index = new ObjectIndex;
+    return *index;
 }
 
 [[noreturn]] void NullFails(const wchar_t* operation, int line) {
@@ -85,6 +129,37 @@ objects::GameObjectPtr ObjectManager::CreateObject(const std::wstring& descName,
                                                    const objects::Transformation& placement) {
     return CreateObjectByDesc(descName, ++OIDs, player, placement);
 }
+
+void ObjectManager::IndexObject(objects::GameObject& object) {
+    ObjectIndex& index = Index();
+    const auto filed = index.Ids.find(&object);
+    if (filed != index.Ids.end()) {
+        if (filed->second == object.Id) {
+            return;
+        }
+        index.Erase(filed->second);
+        index.Ids.erase(filed);
+    }
+    if (object.Id == 0 || object.Kind == objects::GameObject::KindNull) {
+        return;
+    }
+    objects::GameObject*& slot = index.Slot(object.Id);
+    if (slot == nullptr) {
+        slot = &object;
+        index.Ids.emplace(&object, object.Id);
+    }
+}
+
+void ObjectManager::ForgetObject(const objects::GameObject& object) {
+    ObjectIndex& index = Index();
+    const auto filed = index.Ids.find(&object);
+    if (filed != index.Ids.end()) {
+        index.Erase(filed->second);
+        index.Ids.erase(filed);
+    }
+}
+
+objects::GameObject* ObjectManager::FindIndexedObject(std::int32_t id) { return Index().Find(id); }
 
 void ObjectManager::Clear() {
     OIDs = PIDs = AIDs = MIDs = 0;

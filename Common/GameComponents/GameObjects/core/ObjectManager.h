@@ -104,6 +104,17 @@ public:
                                         const objects::Transformation& placement = {});
     const objects::GameObjectPtr& GetNullGameObject() const { return m_nullObject; }
 
+    // ---- Every object with an id, by id: what the handles scripts keep resolve through. An
+    // object enters when it is made with its id or read from a record (and at the latest when a
+    // script first meets it), and leaves when it is destroyed, so a handle never reaches freed
+    // memory. Static: objects may outlive the manager at exit. Main thread only.
+    // Files the object under its id (again, when the id changed); the null object and a second
+    // object of one id are not filed.
+    static void IndexObject(objects::GameObject& object);
+    static void ForgetObject(const objects::GameObject& object);
+    // The object filed under the id, else null.
+    static objects::GameObject* FindIndexedObject(std::int32_t id);
+
     // The mission closed: counters 0, the null player current, every player released and the
     // list emptied. The creators, RandSeed and the null objects stay.
     void Clear();

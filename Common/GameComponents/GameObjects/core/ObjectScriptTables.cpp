@@ -1,8 +1,35 @@
 #include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 
-#include <array>
+#include <lua5.1/lua.hpp>
 
+#include <array>
+#include <cstdint>
+
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/core/ClassConstants.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+
+namespace scripts {
+
+int PushGameObject(LuaState& state, const objects::GameObject& object) {
+    auto& filed = const_cast<objects::GameObject&>(object);
+    managers::ObjectManager::IndexObject(filed);
+    return state.PushLightUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(object.Id)));
+}
+
+objects::GameObject* ToGameObject(LuaState& state, int index) {
+    if (!lua_islightuserdata(state.GetState(), index)) {
+        return nullptr;
+    }
+    const auto id = reinterpret_cast<std::intptr_t>(lua_touserdata(state.GetState(), index));
+    if (id == 0 || id < INT32_MIN || id > INT32_MAX) {
+        return nullptr;
+    }
+    return managers::ObjectManager::FindIndexedObject(static_cast<std::int32_t>(id));
+}
+
+}  // namespace scripts
 
 namespace objects {
 namespace {
@@ -11,6 +38,9 @@ std::array<ScriptTableRegistrar, managers::ObjectClassCount + 1>& Registrars() {
     static std::array<ScriptTableRegistrar, managers::ObjectClassCount + 1> registrars{};
     return registrars;
 }
+
+GlobalApiRegistrar g_globalApi = nullptr;
+PlayerTablePusher g_playerTable = nullptr;
 
 bool IsClassId(std::int32_t typeId) {
     return typeId >= 1 && typeId <= static_cast<std::int32_t>(managers::ObjectClassCount);
@@ -30,6 +60,25 @@ bool RegisterScriptTable(std::int32_t typeId, GameObject& object, scripts::LuaSt
     }
     Registrars()[static_cast<std::size_t>(typeId)](object, state);
     return true;
+}
+
+void SetGlobalApiRegistrar(GlobalApiRegistrar registrar) { g_globalApi = registrar; }
+
+bool RegisterGlobalApi(scripts::LuaState& state) {
+    if (g_globalApi == nullptr) {
+        return false;
+    }
+    g_globalApi(state);
+    return true;
+}
+
+void SetPlayerTablePusher(PlayerTablePusher pusher) { g_playerTable = pusher; }
+
+int PushPlayerTable(scripts::LuaState& state, Player& player) {
+    if (g_playerTable == nullptr) {
+        throw common::failure(L"The Player table is not registered");
+    }
+    return g_playerTable(state, player);
 }
 
 }  // namespace objects

@@ -1,15 +1,32 @@
 #pragma once
-// The script table an object class adds to its own script's state ("house", "soldier"). The
-// tables are written in GameComponents/scripts, above the objects, beside the readers of
-// objects, players and positions they use; that library fills in one registrar per class
-// (scripts::RegisterObjectScriptTables) and the class's RegisterLua calls its own through
-// RegisterScriptTable. A class whose registrar was never set adds no table.
+// The script face of objects and players that the scripting library above them writes: the table
+// an object class adds to its own script's state ("house", "soldier"), one registrar per class,
+// and the global mission-script API that every environment gets, players' included. The
+// scripting library fills every hook here at once (scripts::RegisterScriptInterface, at start-up
+// and in every test that scripts); a class whose registrar was never set adds no table.
+//
+// Scripts hold objects as handles, a light userdata whose value is the object's id, resolved
+// through the object manager's index: a handle of an object destroyed since reads as the null
+// object, never as freed memory.
 
 #include <cstdint>
 
 namespace scripts {
 class LuaState;
 }
+
+namespace objects {
+class GameObject;
+}
+
+namespace scripts {
+
+// Pushes the object's handle (the null object's is 0); returns 1.
+int PushGameObject(LuaState& state, const objects::GameObject& object);
+// The object of the handle at `index` (a light userdata), else null.
+objects::GameObject* ToGameObject(LuaState& state, int index);
+
+}  // namespace scripts
 
 namespace objects {
 
@@ -21,5 +38,18 @@ using ScriptTableRegistrar = void (*)(GameObject& object, scripts::LuaState& sta
 void SetScriptTableRegistrar(std::int32_t typeId, ScriptTableRegistrar registrar);
 // Runs the class's registrar on the object's state; false when the class has none.
 bool RegisterScriptTable(std::int32_t typeId, GameObject& object, scripts::LuaState& state);
+
+// The global mission-script API's registration (scripts::RegisterGlobalApi).
+using GlobalApiRegistrar = void (*)(scripts::LuaState& state);
+void SetGlobalApiRegistrar(GlobalApiRegistrar registrar);
+// Registers the API on the state; false when no registrar was set.
+bool RegisterGlobalApi(scripts::LuaState& state);
+
+// The player's table (scripts::PushPlayerTable), for the players' own face in scripts.
+class Player;
+using PlayerTablePusher = int (*)(scripts::LuaState& state, Player& player);
+void SetPlayerTablePusher(PlayerTablePusher pusher);
+// Pushes the player's table; returns 1. Without a pusher set, a common::failure.
+int PushPlayerTable(scripts::LuaState& state, Player& player);
 
 }  // namespace objects

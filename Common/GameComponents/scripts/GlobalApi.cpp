@@ -1,0 +1,113 @@
+#include "GameComponents/scripts/GlobalApi.h"
+
+#include <string>
+
+#include "BaseComponents/scripts/LuaState.h"
+#include "GameComponents/GameObjects/core/ObjectScriptTables.h"
+#include "GameComponents/scripts/GlobalApiFunctions.h"
+#include "GameComponents/scripts/ObjectTables.h"
+#include "GameComponents/scripts/PlayerTable.h"
+
+namespace scripts {
+namespace {
+
+// The functions whose parts of the game are not built yet say so when a script calls them.
+template <const char* Name>
+int NotAvailableYet(LuaState& state) {
+    state.RaiseError(std::string(Name) + " is not available yet", 1);
+}
+
+constexpr char SetupUnitParameters[] = "SetupUnitParameters";
+constexpr char AssignPlayer[] = "AssignPlayer";
+constexpr char Spawn[] = "Spawn";
+constexpr char DoObjectScript[] = "DoObjectScript";
+constexpr char GetGroup[] = "GetGroup";
+constexpr char AssignUnitToGroup[] = "AssignUnitToGroup";
+constexpr char AssignGroupToPlayer[] = "AssignGroupToPlayer";
+constexpr char AddGroup[] = "AddGroup";
+constexpr char AssignScriptToGroup[] = "AssignScriptToGroup";
+
+struct Entry {
+    const char* name;
+    StateFunction function;
+};
+
+// In registration order.
+constexpr Entry Functions[] = {
+    {"ScreenLog", api::ScreenLog},
+    {"ScreenError", api::ScreenError},
+    {"ScreenWarning", api::ScreenWarning},
+    {"ScreenLogUser", api::ScreenLogUser},
+    {"EnableScreenLog", api::EnableScreenLog},
+    {"ShowScreenLog", api::EnableScreenLog},
+    {"SetupScreenLog", api::SetupScreenLog},
+    {"DebugLog", api::DebugLog},
+    {"EnableDebugLog", api::EnableDebugLog},
+    {SetupUnitParameters, NotAvailableYet<SetupUnitParameters>},
+    {AssignPlayer, NotAvailableYet<AssignPlayer>},
+    {"GetObjectId", api::GetObjectId},
+    {"GetPosition", api::GetPosition},
+    {"SetPosition", api::SetPosition},
+    {"CreateDecal", api::CreateDecal},
+    {"CreateObject", api::CreateObject},
+    {"CreateDetonation", api::CreateDetonation},
+    {"RemoveObject", api::RemoveObject},
+    {"IsAlive", api::IsAlive},
+    {"SetSelectable", api::SetSelectable},
+    {"SetStrategic", api::SetStrategic},
+    {"AddCargo", api::AddCargo},
+    {"AddConnected", api::AddConnected},
+    {Spawn, NotAvailableYet<Spawn>},
+    {"Connect", api::Connect},
+    {"SetEvent", api::SetEvent},
+    {"GetEvent", api::GetEvent},
+    {"GetClearEvent", api::GetClearEvent},
+    {"ClearEvent", api::ClearEvent},
+    {"IsEventPresent", api::IsEventPresent},
+    {"SetupDieEvent", api::SetupDieEvent},
+    {"GetTerrainPoint", api::GetTerrainPoint},
+    {"GetTerrainType", api::GetTerrainType},
+    {"PlaySound", api::PlaySound},
+    {"PlaySound2D", api::PlaySound2D},
+    {"PlayMusic", api::PlayMusic},
+    {"GetGameTime", api::GetGameTime},
+    {"GetGameEpoch", api::GetGameEpoch},
+    {"GetRandomRadiusPoint", api::GetRandomRadiusPoint},
+    {DoObjectScript, NotAvailableYet<DoObjectScript>},
+    {GetGroup, NotAvailableYet<GetGroup>},
+    {AssignUnitToGroup, NotAvailableYet<AssignUnitToGroup>},
+    {AssignGroupToPlayer, NotAvailableYet<AssignGroupToPlayer>},
+    {AddGroup, NotAvailableYet<AddGroup>},
+    {AssignScriptToGroup, NotAvailableYet<AssignScriptToGroup>},
+    {"GetUnitType", api::GetUnitType},
+    {"AppendWaypoint", api::AppendWaypoint},
+    {"GetWaypoint", api::GetWaypoint},
+    {"GetMapSize", api::GetMapSize},
+    {"GetZoneId", api::GetZoneId},
+    {"GetZoneObjects", api::GetZoneObjects},
+    {"FindPlayer", api::FindPlayer},
+    {"GetCurrentPlayer", api::GetCurrentPlayer},
+};
+
+}  // namespace
+
+void RegisterGlobalApi(LuaState& state) {
+    const int top = state.GetTop();
+    for (const Entry& entry : Functions) {
+        state.RegisterFunction(entry.name, entry.function);
+        if (entry.function == api::GetWaypoint) {
+            // The same function under its second name.
+            state.GetGlobal(entry.name);
+            state.SetGlobal("GetWayPoint");
+        }
+    }
+    state.SetTop(top);
+}
+
+void RegisterScriptInterface() {
+    RegisterObjectScriptTables();
+    objects::SetGlobalApiRegistrar(&RegisterGlobalApi);
+    objects::SetPlayerTablePusher(&PushPlayerTable);
+}
+
+}  // namespace scripts
