@@ -6,6 +6,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/StringTable.h"
 #include "Engine/Renderer.h"
+#include "Game/Interface/InGamePanel.h"
 #include "Game/Interface/VisualConfirm.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "GameCommon/Mission.h"
@@ -75,6 +76,8 @@ GameWindow::~GameWindow() {
     m_contextOrder.reset();
     m_mission.Clear();
     m_marks.reset();
+    m_trenchPlanner.Reset();
+    DestroyPanels();
     if (g_current == this) {
         g_current = nullptr;
     }
