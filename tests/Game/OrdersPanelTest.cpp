@@ -30,6 +30,7 @@
 #include "GameComponents/GameObjects/GameObject.h"
 #include "GameComponents/GameObjects/NetCommand.h"
 #include "GameComponents/GameObjects/ObjectManager.h"
+#include "GameComponents/GameObjects/Player.h"
 #include "GameComponents/GameObjects/Trench.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
@@ -51,7 +52,7 @@ const fs::path kReference = fs::path(VHT_TEST_DATA_DIR) / "Interface/orders_1024
 
 // Shipped ids: the first player's light tanks, a truck that can tow (towing nothing when the
 // mission starts), the locomotive pulling its wagon, the neutral supply truck, riflemen of the
-// squad and its grenadier, the sapper, the observer, the player's house, a trench.
+// squad and its grenadier, the sapper, a mine, the observer, the player's house, a trench.
 constexpr std::int32_t kTank = 1;
 constexpr std::int32_t kSecondTank = 4;
 constexpr std::int32_t kTowingTruck = 10;
@@ -59,6 +60,7 @@ constexpr std::int32_t kLocomotive = 26;
 constexpr std::int32_t kSupplyTruck = 180;
 constexpr std::int32_t kSquad[] = {80, 81, 82, 83};
 constexpr std::int32_t kSapper = 172;
+constexpr std::int32_t kMine = 23;
 constexpr std::int32_t kObserver = 174;
 constexpr std::int32_t kHouse = 120;
 constexpr std::int32_t kTrench = 170;
@@ -325,6 +327,15 @@ TEST_F(OrdersPanel, TheImmediateButtonsPostTheirOrdersForTheSelectionAtOnce) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Type, 26);
     EXPECT_EQ(sent[0].ObjectId, kSapper);
+    // Standing on a mine its player knows, it disarms.
+    auto* sapper = dynamic_cast<objects::GameObject*>(Object(kSapper).get());
+    auto* mine = dynamic_cast<objects::GameObject*>(Object(kMine).get());
+    ASSERT_TRUE(sapper != nullptr && mine != nullptr && sapper->Player);
+    sapper->CurrentState().Transformation = mine->CurrentState().Transformation;
+    sapper->Player->FoundMines.push_back(objects::GameObjectPtr(mine));
+    sent = ClickOn(orders->GetSearchMinesButton());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Type, 27);
 
     // Scatter: each soldier five away from the group's centre.
     // (The second of the squad stands midway between the first and the third.)
@@ -461,6 +472,33 @@ TEST_F(OrdersPanel, HideAndShowSwapTheFormsWhichTheLayoutKeepsInTheCorner) {
         EXPECT_EQ(panel->GetScreenRect().Right, 800.0f);
         EXPECT_EQ(panel->GetScreenRect().Bottom, 600.0f);
     }
+}
+
+TEST_F(OrdersPanel, RecallingAGroupOrLosingTheSelectionDisarmsTheOrder) {
+    ASSERT_NE(orders, nullptr);
+    Select({kSquad[0]});
+    window->AssignGroup(3);
+    Select({kTank});
+    Click(orders->GetOrderButton(ButtonsDialog::Move));
+    ASSERT_EQ(window->GetArmedOrder(), GameWindow::ArmedMove);
+    // The tank is stopped, the group selected, and the panel shows the soldier's orders.
+    std::vector<network::NetCommand> sent = Run({140});
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].Type, 7);
+    EXPECT_EQ(sent[0].ObjectId, kTank);
+    EXPECT_EQ(window->GetArmedOrder(), GameWindow::ArmedNone);
+    EXPECT_FALSE(orders->GetOrderButton(ButtonsDialog::Move).IsPressed());
+    EXPECT_TRUE(orders->GetOrderButton(ButtonsDialog::Move).IsVisible());
+
+    // The soldier can no longer be selected: the selection empties, the order goes, the buttons hide.
+    Click(orders->GetOrderButton(ButtonsDialog::Fire));
+    ASSERT_EQ(window->GetArmedOrder(), GameWindow::ArmedFire);
+    Object(kSquad[0])->SetFlags(objects::GameObject::OwnSelectable, false);
+    window->PruneSelection();
+    EXPECT_TRUE(map::GameMap::Instance().GetSelection().Empty());
+    EXPECT_EQ(window->GetArmedOrder(), GameWindow::ArmedNone);
+    EXPECT_FALSE(orders->GetOrderButton(ButtonsDialog::Fire).IsPressed());
+    EXPECT_TRUE(ShownIds().empty());
 }
 
 TEST_F(OrdersPanel, TheOpenPanelWithTwoTanksSelectedLooksAsItsReference) {
