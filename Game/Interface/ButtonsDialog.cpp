@@ -1,6 +1,7 @@
 #include "Game/Interface/ButtonsDialog.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "BaseComponents/math/Vector.h"
@@ -115,6 +116,7 @@ void ButtonsDialog::InitDialog() {
         {&m_orders[Refuel], CommandRefuel},     {&m_orders[Supply], CommandSupply},
         {&m_orders[Heal], CommandHeal},         {&m_orders[Repair], CommandRepair},
         {&m_orders[Binoculars], CommandBinocularView}};
+    static_assert(std::size(rows) == kTableRows);
     m_table.assign(std::begin(rows), std::end(rows));
 }
 
@@ -140,23 +142,15 @@ void ButtonsDialog::EnableButtons(bool enable) {
 }
 
 void ButtonsDialog::UpdateButtons() {
-    const std::vector<map::MapObjectPtr> selection = Selection();
-    if (selection.empty()) {
+    const map::ObjectSet& selection = map::GameMap::Instance().GetSelection();
+    if (selection.Empty()) {
         ShowButtons(false);
         return;
     }
-    ShowButtons(true);
-    EnableButtons(true);
-    // A button joins each set once; the table has at most fifteen rows.
-    std::vector<gui::ButtonBase*> offered;
-    std::vector<gui::ButtonBase*> available;
-    const auto add = [](std::vector<gui::ButtonBase*>& set, gui::ButtonBase* button) {
-        if (std::find(set.begin(), set.end(), button) == set.end()) {
-            set.push_back(button);
-        }
-    };
+    // Per row of the table: whether an object offers its order, and whether one can give it now.
+    std::array<bool, kTableRows> offered{};
+    std::array<bool, kTableRows> available{};
     int soldiers = 0;
-    objects::OrderCommandDescList menu;
     for (const map::MapObjectPtr& object : selection) {
         if (IsSoldier(*object)) {
             ++soldiers;
@@ -165,45 +159,54 @@ void ButtonsDialog::UpdateButtons() {
         if (game == nullptr) {
             continue;
         }
-        menu.clear();
-        game->GetOrderCommandDescs(menu);
-        for (const objects::GameObjectOrderCommandDescPtr& order : menu) {
-            const auto row = std::find_if(m_table.begin(), m_table.end(),
-                                          [&order](const auto& r) { return r.second == order->CommandId; });
-            if (row == m_table.end()) {
-                continue;
+        game->GetOrderCommandDescs(m_orderMenu);
+        for (const objects::GameObjectOrderCommandDescPtr& order : m_orderMenu) {
+            for (std::size_t row = 0; row < m_table.size(); ++row) {
+                if (m_table[row].second == order->CommandId) {
+                    offered[row] = true;
+                    available[row] = available[row] || order->Enabled != 0;
+                    break;
+                }
             }
-            if (order->Enabled != 0) {
-                add(available, row->first);
-            }
-            add(offered, row->first);
         }
     }
-    std::vector<gui::ButtonBase*> buttons = SelectionButtons();
-    buttons.pop_back();  // scatter has no row
-    for (gui::ButtonBase* button : buttons) {
-        if (std::find(available.begin(), available.end(), button) == available.end()) {
-            button->Enable(false);
+    m_orderMenu.clear();
+    // Each button ends shown when an object offers one of its rows and enabled when one can give
+    // it now, as if all were shown and enabled first; each is touched once.
+    const auto holds = [this](const std::array<bool, kTableRows>& set, const gui::ButtonBase* button) {
+        for (std::size_t row = 0; row < m_table.size(); ++row) {
+            if (set[row] && m_table[row].first == button) {
+                return true;
+            }
         }
-    }
-    for (gui::ButtonBase* button : buttons) {
-        if (std::find(offered.begin(), offered.end(), button) == offered.end()) {
-            button->ShowWindow(1);
-        }
+        return false;
+    };
+    std::array<bool, OrderButtonCount> orderShown{};
+    std::array<bool, OrderButtonCount> orderEnabled{};
+    for (int i = 0; i < OrderButtonCount; ++i) {
+        orderShown[i] = holds(offered, &m_orders[i]);
+        orderEnabled[i] = holds(available, &m_orders[i]);
     }
     // Buttons that share a place: the second of each pair keeps it.
     for (const auto& [hidden, kept] : {std::pair{Supply, Refuel}, std::pair{Heal, Repair}, std::pair{Mines, Binoculars}}) {
-        if (m_orders[hidden].IsVisible() && m_orders[kept].IsVisible()) {
-            m_orders[hidden].Enable(false);
-            m_orders[hidden].ShowWindow(1);
+        if (orderShown[hidden] && orderShown[kept]) {
+            orderShown[hidden] = false;
+            orderEnabled[hidden] = false;
         }
     }
-    if (soldiers > 1) {
-        m_scatter.Enable(true);
-        m_scatter.ShowWindow(2);
-    } else {
-        m_scatter.ShowWindow(1);
+    const auto set = [](gui::ButtonBase& button, bool shown, bool enabled) {
+        if (button.IsDisabled() == enabled) {
+            button.Enable(enabled);
+        }
+        button.Show(shown);
+    };
+    for (int i = 0; i < OrderButtonCount; ++i) {
+        set(m_orders[i], orderShown[i], orderEnabled[i]);
     }
+    for (gui::Button* button : {&m_stop, &m_searchMines, &m_unload}) {
+        set(*button, holds(offered, button), holds(available, button));
+    }
+    set(m_scatter, soldiers > 1, true);
 }
 
 int ButtonsDialog::IndexOfArmed(std::int32_t armed) const {

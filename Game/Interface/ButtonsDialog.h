@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Game/Interface/InGamePanel.h"
+#include "GameComponents/GameObjects/CommandDescs.h"
 #include "GUI/Button.h"
 #include "GUI/FixedButton.h"
 #include "GUI/Picture.h"
@@ -41,6 +42,8 @@ public:
     static constexpr int kBackdrop = 1041;
     // How far Scatter sends each soldier from the group's centre.
     static constexpr float ScatterDistance = 5.0f;
+    // The rows of the button table.
+    static constexpr std::size_t kTableRows = 15;
 
     explicit ButtonsDialog(gui::Window* owner);
     GUI_DECLARE_MESSAGE_MAP();
@@ -107,6 +110,8 @@ private:
     gui::Button m_hide;
     gui::Picture m_backdrop;
     std::vector<std::pair<gui::ButtonBase*, std::int32_t>> m_table;
+    // The order menu of one selected object at a time, kept for its room.
+    std::vector<objects::GameObjectOrderCommandDescPtr> m_orderMenu;
 };
 
 class ClosedButtonsDialog : public InGamePanel {

@@ -4,8 +4,10 @@
 // camera with its particles, finds what lies under the pointer (the pick) and lets the player
 // select own objects by click, Shift-click, a rubber-band box, a double click on a unit type and
 // the ten control groups, and it draws the status bars of the selected objects and of the one
-// under the pointer over the battlefield. It tells its top-level window (the root screen) of the
-// mission's progress through notifications with its control id.
+// under the pointer over the battlefield. It owns the in-game panels (today the orders panel in
+// its two forms), which it makes when the mission loads, places, shows and destroys. It tells its
+// top-level window (the root screen) of the mission's progress through notifications with its
+// control id.
 //
 // The selection itself is the game map's (map::GameMap); this window only decides what joins or
 // leaves it. Main thread only.
