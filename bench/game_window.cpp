@@ -11,6 +11,10 @@
 // A pointer move over the enemy's tank with the 200 trucks selected: the pick and the cursor,
 // every truck asked for its context order, against the pick alone (the pointer elsewhere, so
 // that no cursor is chosen). Reported; the move must stay under 2 ms.
+//
+// The orders panel's buttons for the 200 selected trucks: every truck's order menu asked, the
+// fifteen buttons shown, enabled, disabled and hidden by it, against the same menus collected
+// into a flat array and fifteen flags set from it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,10 +22,14 @@
 #include <vector>
 
 #include "BaseComponents/StringTable.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "BaseComponents/poly/PolyPath.h"
 #include "Engine/WindowModeSwitcher.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
 #include "GUI/InterfaceScale.h"
+#include "GUI/ResourceManager.h"
 #include "GUI/WindowManager.h"
+#include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
@@ -89,8 +97,15 @@ struct Scene {
                                              gui::Rect(0, 0, kWidth, kHeight), nullptr, GameWindow::ControlId});
         game->SetView(&mission.MainCamera, kWidth, kHeight);
         gameMap.SetSelection(trucks);
+        poly::GetVFS().Mount(L"GUI/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
+                                          (fs::path(VHT_SOURCE_DIR) / "Media/GUI").wstring() + L"/")));
+        gui::ResourceManager::Instance().Load(
+            L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
+        orders = std::make_unique<ButtonsDialog>(game.get());
+        orders->Open();
     }
     ~Scene() {
+        orders.reset();
         map::GameMap::Instance().ClearSelection();
         enemy.reset();
         game.reset();
@@ -118,6 +133,7 @@ struct Scene {
     std::unique_ptr<testsupport::DemoMission> demo;
     std::unique_ptr<GameWindow> game;
     objects::GameObjectPtr enemy;
+    std::unique_ptr<ButtonsDialog> orders;
     static constexpr math::vec3 kEnemyAt{-60.0f, 6.0f, 60.0f};
 };
 
@@ -211,6 +227,52 @@ void BM_Baseline_PointerMovePickOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_PointerMovePickOnly)->Unit(benchmark::kMicrosecond);
 
+void BM_OrdersPanelUpdate(benchmark::State& state) {
+    Scene& scene = TheScene();
+    for (auto _ : state) {
+        scene.orders->UpdateButtons();
+    }
+    state.counters["shown"] = static_cast<double>(scene.orders->GetOrderButton(ButtonsDialog::Move).IsVisible());
+}
+BENCHMARK(BM_OrdersPanelUpdate)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same menus into one flat array of (command id, available) and fifteen flags of
+// offered and available from it, by a table lookup of the command id.
+void BM_Baseline_OrderMenusIntoFlags(benchmark::State& state) {
+    TheScene();
+    std::vector<objects::GameObject*> units;
+    for (const map::MapObjectPtr& object : map::GameMap::Instance().GetSelection()) {
+        units.push_back(static_cast<objects::GameObject*>(object.get()));
+    }
+    constexpr std::int32_t kIds[15] = {12, 15, 13, 16, 14, 25, 26, 19, 24, 7, 28, 29, 30, 31, 36};
+    std::vector<std::pair<std::int32_t, bool>> flat;
+    objects::OrderCommandDescList menu;
+    for (auto _ : state) {
+        flat.clear();
+        for (objects::GameObject* unit : units) {
+            menu.clear();
+            unit->GetOrderCommandDescs(menu);
+            for (const objects::GameObjectOrderCommandDescPtr& order : menu) {
+                flat.emplace_back(order->CommandId, order->Enabled != 0);
+            }
+        }
+        bool offered[15] = {};
+        bool available[15] = {};
+        for (const auto& [id, enabled] : flat) {
+            for (int i = 0; i < 15; ++i) {
+                if (kIds[i] == id) {
+                    offered[i] = true;
+                    available[i] = available[i] || enabled;
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(offered);
+        benchmark::DoNotOptimize(available);
+    }
+}
+BENCHMARK(BM_Baseline_OrderMenusIntoFlags)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,5 +280,6 @@ int main(int argc, char** argv) {
     // The pointer move is judged by its own time (under 2 ms); its ratio to the pick is shown.
     return benchratios::Main(argc, argv,
                              {{"BM_GameWindowFrame", "BM_Baseline_MapViewAndObjects", 1.18},
-                              {"BM_PointerMoveWithCursor", "BM_Baseline_PointerMovePickOnly", 0.0}});
+                              {"BM_PointerMoveWithCursor", "BM_Baseline_PointerMovePickOnly", 0.0},
+                              {"BM_OrdersPanelUpdate", "BM_Baseline_OrderMenusIntoFlags", 1.3}});
 }

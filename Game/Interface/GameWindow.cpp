@@ -6,6 +6,11 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/StringTable.h"
 #include "Engine/Renderer.h"
+#include "Game/Interface/InGamePanel.h"
+#include "Game/Interface/VisualConfirm.h"
+#include "Game/GameApplication/GameApplication.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/core/GameObjectTypes.h"
 #include "GUI/WindowManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/VisualConfirm.h"
@@ -75,6 +80,8 @@ GameWindow::~GameWindow() {
     m_contextOrder.reset();
     m_mission.Clear();
     m_marks.reset();
+    m_trenchPlanner.Reset();
+    DestroyPanels();
     if (g_current == this) {
         g_current = nullptr;
     }

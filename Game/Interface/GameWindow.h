@@ -4,8 +4,10 @@
 // camera with its particles, finds what lies under the pointer (the pick) and lets the player
 // select own objects by click, Shift-click, a rubber-band box, a double click on a unit type and
 // the ten control groups, and it draws the status bars of the selected objects and of the one
-// under the pointer over the battlefield. It tells its top-level window (the root screen) of the
-// mission's progress through notifications with its control id.
+// under the pointer over the battlefield. It owns the in-game panels (today the orders panel in
+// its two forms), which it makes when the mission loads, places, shows and destroys. It tells its
+// top-level window (the root screen) of the mission's progress through notifications with its
+// control id.
 //
 // The selection itself is the game map's (map::GameMap); this window only decides what joins or
 // leaves it. Main thread only.
@@ -28,8 +30,11 @@
 #include "GUI/Window.h"
 #include "Game/Input/UserInput.h"
 #include "GameComponents/GameObjects/core/CommandDescs.h"
+#include "GameComponents/GameObjects/infantry/Trench.h"
 #include "GameComponents/map/MapObject.h"
 
+class ButtonsDialog;
+class InGamePanel;
 class VisualConfirmContainer;
 
 class Mission;
@@ -141,6 +146,25 @@ public:
     // The play area lies this far inside the application's client rectangle.
     static constexpr float PlayAreaInset = 10.0f;
 
+    // The panels, in the order of their creation, of the layout's passes, of the z order and of
+    // their destruction; the panels not made yet stay empty and are skipped.
+    enum Panel : int {
+        PanelMinimap,
+        PanelClosedMinimap,
+        PanelStatistics,
+        PanelBehaviour,
+        PanelTileFrame,
+        PanelOrders,
+        PanelClosedOrders,
+        PanelIcons,
+        PanelBonus,
+        PanelStrategicMap,
+        PanelChat,
+        PanelCount
+    };
+    // The information anchor lies this far above and left of the orders panel.
+    static constexpr float InformationMargin = 10.0f;
+
     // The process-wide pointer names this window while it lives; the pause text is fetched.
     GameWindow();
     // Tells the application that the mission ended (its recordings), resets the box and
@@ -172,6 +196,8 @@ public:
     // The game clock paused or resumed, the sounds and the mission's music with it; nothing
     // while input is locked.
     void TogglePause();
+    // As the player's Pause: the peers of a network game pause with this one.
+    void TogglePauseForAll();
     bool IsPaused() const { return m_paused; }
     // Set by the root screen: recorded input drives the mission, the camera is left to it.
     void SetActionPlayback(bool on) { m_actionPlayback = on; }
@@ -195,6 +221,25 @@ public:
     void BuildHitMask() override;
     // Tab (without Alt) and Enter are the window's own keys.
     bool PreTranslateMessage(const gui::Message& message) override;
+    // The panels that exist in the order of the table, then this window.
+    int AssignZOrder(int next) override;
+
+    // ---- The panels (GameWindowPanels.cpp) ----------------------------------------------------
+    // The panel of the row, null when it is not made.
+    InGamePanel* GetPanel(Panel panel) const { return m_panels[static_cast<std::size_t>(panel)].get(); }
+    ButtonsDialog* GetOrdersPanel() const;
+    // Each panel made from its resource and opened as a child of this window: the open orders
+    // panel shown (its shown flag set), the closed one hidden. A panel whose resource is missing
+    // is left out.
+    void CreatePanels();
+    // False hides every panel of the battlefield's edges; true shows the open or the closed form
+    // of each by the open form's shown flag.
+    void ShowPanels(bool show);
+    // The minimap or the orders panel swapped with its closed form, with its sound, then laid out.
+    void ToggleMinimap();
+    void ToggleOrdersPanel();
+    // Bottom right of the damage diagram: above and left of the orders panel's visible form.
+    const gui::Point& GetInformationAnchor() const { return m_informationAnchor; }
 
     // ---- The pick and the selection ---------------------------------------------------------
     // The camera the pick rays leave from and the viewport they cross (client pixels).
@@ -285,6 +330,12 @@ private:
 
     // The pause text centred on the screen.
     void DrawPauseText(float depth) const;
+    // The orders panel's buttons for the selection, when the panel exists.
+    void UpdateOrdersPanel();
+    // Layout steps of the panels: the orders panel in the bottom-right corner.
+    void LayOutPanels();
+    void DestroyPanels();
+    void TogglePanels(Panel open, Panel closed, const wchar_t* hideSound, const wchar_t* showSound);
     // The camera on the renderer's main viewport: the pick rays follow it.
     void FitCameraToViewport();
 
@@ -325,6 +376,8 @@ private:
     std::size_t m_frameTimeIndex = 0;
     std::array<render::TexturePtr, IconTextureCount> m_iconTextures;
     std::wstring m_pauseText;
+    std::array<std::unique_ptr<InGamePanel>, PanelCount> m_panels;
+    gui::Point m_informationAnchor;
 
     // ==== Input actions, key schemes and camera control (GameWindowKeys.cpp, GameWindowInput.cpp,
     // GameWindowCamera.cpp) ==================================================================
@@ -487,9 +540,25 @@ public:
     void ExecuteArmedOrderQueued();
     // The right button: the armed order, else the context order.
     void OnRightClick(const math::vec3& point);
-    // Whether the offer may stand. A boarding of a trench waits for the trench planner, which is
-    // not built: it is refused. Otherwise valid, and the path marks are cleared.
+    // Whether the offer may stand. Boarding a trench asks the trench planner for the places of
+    // the selected soldiers, marked on the ground; without places it is refused. Any other offer
+    // stands, and the trench plan and its marks go.
     bool CheckContextOrder(const objects::GameObjectContextCommandDesc& order);
+
+    // The places in a trench for the selected soldiers, planned while the pointer is over it.
+    struct TrenchPlanner {
+        std::int32_t Count = 0;
+        std::vector<objects::TrenchPlace> Positions;
+        objects::GameObjectPtr Trench;
+        math::vec3 HitPoint;
+
+        // The pick ray against the trench's segments; on a hit the selection's soldiers are
+        // counted and that many places planned around the hit point, their own positions
+        // counting as free meanwhile. False without places.
+        bool Plan(objects::Trench& trench, const math::ray& ray);
+        void Reset();
+    };
+    const TrenchPlanner& GetTrenchPlanner() const { return m_trenchPlanner; }
     // The context order the pointer offers, null for none.
     const objects::GameObjectContextCommandDescPtr& GetContextOrder() const { return m_contextOrder; }
     // Null when the window was made without a renderer or the marks could not be made.
@@ -514,10 +583,17 @@ private:
     void AddMoveMark(const math::vec3& point);
     void AddTargetMark(const math::vec3& point);
     void ClearPathMarks();
+    // The trench plan dropped with its marks.
+    void DropTrenchPlan();
+    // One BoardToTrench per selected soldier while planned places remain, the last place first.
+    void IssueTrenchBoarding(std::int32_t queue);
+    // The armed order's button up (which disarms it), or without the panel the order dropped.
+    void DisarmOrder();
     // The bonus panel's target: not built yet, said so.
     void ApplyBonusTarget();
 
     objects::GameObjectContextCommandDescPtr m_contextOrder;
     std::unique_ptr<VisualConfirmContainer> m_marks;
+    TrenchPlanner m_trenchPlanner;
     // ==== End of orders ============================================================================
 };

@@ -9,6 +9,7 @@
 #include "Engine/Renderer.h"
 #include "Engine/sound/SoundManager.h"
 #include "Game/GameApplication/GameApplication.h"
+#include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
@@ -26,9 +27,25 @@ void SayOnce(const wchar_t* line) {
         debug::WriteLogLine(line);
     }
 }
-constexpr wchar_t kPanelNotBuilt[] = L"The orders panel is not built yet.";
 constexpr wchar_t kMinimapNotBuilt[] = L"The minimap is not built yet.";
 constexpr wchar_t kDebugDumpNotBuilt[] = L"The objects' debug dumps are not built yet.";
+
+// The armed order whose button a hot key presses.
+std::int32_t HotKeyOrder(std::int32_t id) {
+    switch (id) {
+        case 185: return GameWindow::ArmedMove;
+        case 186: return GameWindow::ArmedFire;
+        case 187: return GameWindow::ArmedAssault;
+        case 188: return GameWindow::ArmedGroundAttack;
+        case 189: return GameWindow::ArmedRotate;
+        case 195: return GameWindow::ArmedMine;
+        case 220: return GameWindow::ArmedBinoculars;
+        case 196: return GameWindow::ArmedHealth;
+        case 197: return GameWindow::ArmedRepair;
+        case 202: return GameWindow::ArmedRefuel;
+        default: return GameWindow::ArmedSupply;
+    }
+}
 
 }  // namespace
 
@@ -85,7 +102,7 @@ void GameWindow::SetHover(bool hover) {
     RefreshCursor();
     m_pointUnreachable = false;
     m_hoverObjectInWindow = map::GetNullObject();
-    ClearPathMarks();
+    DropTrenchPlan();
 }
 
 void GameWindow::ProcessInput(std::list<input::GameAction>& actions) {
@@ -171,12 +188,7 @@ bool GameWindow::HandleAction(const input::GameAction& action) {
         case 206: IssueGroundAttack(m_pickedPoint, 0); return true;
         case 207: IssueRotate(m_pickedPoint, 0); return true;
         case 120: CancelArmedOrder(); return true;
-        case 122:
-            TogglePause();
-            if (network::Network::Instance().IsNetworkGame) {
-                network::Network::Instance().SendPause();
-            }
-            return true;
+        case 122: TogglePauseForAll(); return true;
         case 123:
             if (debug) {
                 m_pathGridDrawing = !m_pathGridDrawing;
@@ -241,9 +253,30 @@ bool GameWindow::HandleAction(const input::GameAction& action) {
             return true;
         case 185: case 186: case 187: case 188: case 189: case 195: case 220:
         case 196: case 197: case 202: case 203:
+            if (ButtonsDialog* orders = GetOrdersPanel(); orders != nullptr && unlocked && !m_map.GetSelection().Empty()) {
+                orders->PressOrder(HotKeyOrder(id));
+            }
+            // The order buttons that aim at the ground show their cursor at once.
+            if (id < 196 || id == 220) {
+                RefreshPick();
+            }
+            return true;
         case 194: case 201: case 198: case 200:
+            if (ButtonsDialog* orders = GetOrdersPanel(); orders != nullptr && unlocked) {
+                if (id == 198) {
+                    orders->SearchMines();
+                } else if (id == 200) {
+                    orders->StopAll();
+                } else {
+                    orders->Unload(0);
+                }
+            }
+            RefreshPick();
+            return true;
         case 218: case 219:
-            SayOnce(kPanelNotBuilt);
+            if (ButtonsDialog* orders = GetOrdersPanel()) {
+                orders->QueueFlag = id == 218 ? 1 : 0;
+            }
             return true;
         case 199: return true;
         case 204:

@@ -23,6 +23,7 @@
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/ViewCache.h"
 #include "GameComponents/partsys/PartSysManager.h"
+#include "Network/Network.h"
 #include "Platform/win32/Window.h"
 #include "Platform/win32/WindowInput.h"
 
@@ -89,7 +90,8 @@ bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile,
             m_iconTextures[i] = render::TexturePtr(new render::Texture(IconTextureNames[i], resources, 0));
         }
     }
-    // 8. The in-game panels come with their own windows; none is made yet.
+    // 8.
+    CreatePanels();
     NotifyTopLevel(NotifyInterfaceReady);
     // 9. Fresh groups and input state, and the cursor for them.
     for (Group& group : m_groups) {
@@ -233,6 +235,13 @@ void GameWindow::TogglePause() {
     }
 }
 
+void GameWindow::TogglePauseForAll() {
+    TogglePause();
+    if (network::Network::Instance().IsNetworkGame) {
+        network::Network::Instance().SendPause();
+    }
+}
+
 void GameWindow::OnShow(bool show) {
     m_mouseMoveSlot.Register(show);
     if (!show) {
@@ -255,6 +264,7 @@ void GameWindow::BuildHitMask() {
     m_playArea = GameApplication::Instance().GetClientArea().Inset(PlayAreaInset);
     FitCameraToViewport();
     RefreshPick();
+    LayOutPanels();
 }
 
 bool GameWindow::PreTranslateMessage(const gui::Message& message) {

@@ -10,6 +10,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "GUI/WindowManager.h"
+#include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/VisualConfirm.h"
 #include "GameCommon/Mission.h"
@@ -17,6 +18,7 @@
 #include "GameComponents/GameObjects/core/GameObjectTypes.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/infantry/Soldier.h"
+#include "GameComponents/GameObjects/infantry/Trench.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/map/GameMap.h"
@@ -35,6 +37,7 @@ enum Order : std::int32_t {
     OrderAttackPlace = 16,
     OrderBoard = 21,
     OrderMine = 25,
+    OrderBoardToTrench = 34,
     OrderRefuel = 28,
     OrderBinocularView = 36,
 };
@@ -299,6 +302,10 @@ void GameWindow::IssueContextOrder(const math::vec3& point, std::int32_t queue) 
     const std::vector<map::MapObjectPtr> selected = Selected();
     const bool formation = selected.size() > 1 && order->DescKind == objects::GameObjectCommandDesc::KindMultiPosition;
     const math::vec3 offset = formation ? point - Centroid(selected) : math::vec3(0.0f, 0.0f, 0.0f);
+    if (!m_trenchPlanner.Positions.empty()) {
+        IssueTrenchBoarding(queue);
+        return;
+    }
     for (const map::MapObjectPtr& object : selected) {
         if (!IsUnit(*object) || !IsOwn(*object)) {
             continue;
@@ -375,9 +382,19 @@ void GameWindow::ExecuteArmedOrder(const math::vec3& point) {
             }
             return;
     }
-    // The order's button goes up, which disarms it.
-    m_armedOrder = ArmedNone;
+    DisarmOrder();
     UpdateCursor();
+    if (m_armedOrder != ArmedNone) {
+        RefreshPick();
+    }
+}
+
+void GameWindow::DisarmOrder() {
+    // The order's button goes up, which disarms it.
+    if (ButtonsDialog* orders = GetOrdersPanel()) {
+        orders->UncheckOrder(m_armedOrder);
+    }
+    m_armedOrder = ArmedNone;
 }
 
 void GameWindow::ExecuteArmedOrderQueued() {
@@ -411,7 +428,7 @@ void GameWindow::CancelArmedOrder() {
     }
     if ((m_armedOrder >= ArmedMove && m_armedOrder <= ArmedRotate) ||
         (m_armedOrder >= ArmedMine && m_armedOrder <= ArmedBinoculars)) {
-        m_armedOrder = ArmedNone;
+        DisarmOrder();
         RefreshPick();
     }
 }
@@ -425,10 +442,84 @@ void GameWindow::OnRightClick(const math::vec3& point) {
 }
 
 bool GameWindow::CheckContextOrder(const objects::GameObjectContextCommandDesc& order) {
-    // Offers are made for the object under the pointer.
-    const bool valid = order.CommandId != OrderBoard || !m_hoverObject || m_hoverObject->GetLeafId() != objects::TypeTrench;
+    // Offers are made for the object under the pointer; a soldier's offer for a trench names
+    // the trench boarding itself.
+    const bool boarding = order.CommandId == OrderBoard || order.CommandId == OrderBoardToTrench;
+    auto* trench = boarding && m_hoverObject && m_hoverObject->GetLeafId() == objects::TypeTrench
+                       ? dynamic_cast<objects::Trench*>(m_hoverObject.get())
+                       : nullptr;
+    if (trench == nullptr) {
+        DropTrenchPlan();
+        return true;
+    }
+    if (m_camera == nullptr || !m_trenchPlanner.Plan(*trench, PickRay(m_mouseX, m_mouseY))) {
+        DropTrenchPlan();
+        return false;
+    }
     ClearPathMarks();
-    return valid;
+    if (m_marks) {
+        for (const objects::TrenchPlace& place : m_trenchPlanner.Positions) {
+            m_marks->AddPathMark(place.Position + math::vec3(0.0f, 0.1f, 0.0f));
+        }
+    }
+    return true;
+}
+
+void GameWindow::DropTrenchPlan() {
+    m_trenchPlanner.Reset();
+    ClearPathMarks();
+}
+
+void GameWindow::TrenchPlanner::Reset() {
+    Count = 0;
+    Positions.clear();
+    Trench.reset();
+    HitPoint = math::vec3(0.0f, 0.0f, 0.0f);
+}
+
+bool GameWindow::TrenchPlanner::Plan(objects::Trench& trench, const math::ray& ray) {
+    Reset();
+    math::vec3 hit;
+    if (!trench.HitSegments(ray, hit)) {
+        return false;
+    }
+    Trench = objects::GameObjectPtr(&trench);
+    HitPoint = hit;
+    std::vector<objects::Soldier*> soldiers;
+    for (const map::MapObjectPtr& object : map::GameMap::Instance().GetSelection()) {
+        if (object->GetLeafId() == objects::TypeSoldier) {
+            if (auto* soldier = dynamic_cast<objects::Soldier*>(object.get())) {
+                soldiers.push_back(soldier);
+            }
+        }
+    }
+    Count = static_cast<std::int32_t>(soldiers.size());
+    // The soldiers' own places count as free while they are planned again.
+    for (objects::Soldier* soldier : soldiers) {
+        soldier->SetTrenchHold(true);
+    }
+    Positions = trench.PlanPositions(hit, Count);
+    for (objects::Soldier* soldier : soldiers) {
+        soldier->SetTrenchHold(false);
+    }
+    return !Positions.empty();
+}
+
+void GameWindow::IssueTrenchBoarding(std::int32_t queue) {
+    for (const map::MapObjectPtr& object : Selected()) {
+        if (m_trenchPlanner.Positions.empty()) {
+            break;
+        }
+        if (object->GetLeafId() != objects::TypeSoldier) {
+            continue;
+        }
+        const objects::TrenchPlace place = m_trenchPlanner.Positions.back();
+        m_trenchPlanner.Positions.pop_back();
+        const auto index = static_cast<float>(place.PositionIndex);
+        Post(OrderBoardToTrench, object->GetId(), place.TrenchId, queue, math::vec3(index, index, index));
+        AddMoveMark(place.Position);
+    }
+    DropTrenchPlan();
 }
 
 void GameWindow::UpdateCursor() {
@@ -440,7 +531,7 @@ void GameWindow::UpdateCursor() {
         if (const std::int32_t cursor = ArmedOrderCursor(m_armedOrder); cursor >= 0) {
             SelectCursor(cursor);
         }
-        ClearPathMarks();
+        DropTrenchPlan();
         return;
     }
     m_contextOrder.reset();
@@ -466,6 +557,8 @@ void GameWindow::UpdateCursor() {
                 return;
             }
         }
+        // No offer: no places stay marked in a trench the pointer has left.
+        DropTrenchPlan();
         SelectCursor(15);
         return;
     }

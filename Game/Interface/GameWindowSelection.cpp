@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Game/Interface/GameWindow.h"
+#include "Game/Interface/ButtonsDialog.h"
 #include "GUI/WindowManager.h"
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
@@ -87,10 +89,12 @@ void GameWindow::ClickSelect() {
     if (m_hoverObject && IsSelectable(*m_hoverObject)) {
         if (MayBeSelected(*m_hoverObject)) {
             Map().SelectOnly(m_hoverObject);
+            UpdateOrdersPanel();
         }
         return;
     }
     Map().ClearSelection();
+    UpdateOrdersPanel();
 }
 
 void GameWindow::ToggleClickSelect() {
@@ -100,6 +104,7 @@ void GameWindow::ToggleClickSelect() {
     if (m_hoverObject && IsSelectable(*m_hoverObject) && MayBeSelected(*m_hoverObject)) {
         Map().ToggleSelection(m_hoverObject);
     }
+    UpdateOrdersPanel();
 }
 
 void GameWindow::BeginBoxSelection(bool adds) {
@@ -151,6 +156,7 @@ void GameWindow::UpdateBoxSelection() {
     } else {
         Map().SetSelection(m_box.Objects);
     }
+    UpdateOrdersPanel();
 }
 
 void GameWindow::EndBoxSelection() {
@@ -159,6 +165,7 @@ void GameWindow::EndBoxSelection() {
     }
     m_box.Reset();
     ReleaseMouseCapture();
+    UpdateOrdersPanel();
 }
 
 void GameWindow::CancelBoxSelection() {
@@ -167,6 +174,7 @@ void GameWindow::CancelBoxSelection() {
     }
     Map().SetSelectedFlags(false);
     Map().SetSelection(m_boxStartSelection);
+    UpdateOrdersPanel();
     m_box.Reset();
 }
 
@@ -192,6 +200,7 @@ void GameWindow::SelectSame(bool adds, const Same& same) {
     } else {
         Map().SetSelection(kept);
     }
+    UpdateOrdersPanel();
 }
 
 void GameWindow::SelectSameTag(bool adds) {
@@ -261,7 +270,14 @@ void GameWindow::RecallGroup(std::int32_t number) {
     if (group.Members.empty()) {
         return;
     }
+    // An armed order does not pass to the group: the panel disarms it, stopping the old selection.
+    if (m_armedOrder != ArmedNone) {
+        if (ButtonsDialog* orders = GetOrdersPanel()) {
+            orders->StopAll();
+        }
+    }
     Map().SetSelection(group.Members);
+    UpdateOrdersPanel();
     const float now = GameTime();
     if (now - group.LastRecall < RecallCentreTime) {
         LookAtCentre(group.Members);
@@ -282,6 +298,16 @@ void GameWindow::PruneSelection() {
             Map().Select(object, 3);
         }
     }
+    if (Map().GetSelection().Empty()) {
+        ButtonsDialog* orders = GetOrdersPanel();
+        if (orders != nullptr && !m_inputLocked) {
+            orders->StopAll();
+        }
+        if (m_armedOrder != ArmedBonusTarget) {
+            m_armedOrder = ArmedNone;
+        }
+    }
+    UpdateOrdersPanel();
 }
 
 void GameWindow::PruneGroups() {
@@ -297,4 +323,5 @@ void GameWindow::PruneGroups() {
         };
         members.erase(std::remove_if(members.begin(), members.end(), gone), members.end());
     }
+    UpdateOrdersPanel();
 }

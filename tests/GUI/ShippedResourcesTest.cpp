@@ -1,11 +1,13 @@
 // The interface resources the game ships: every file of both sets reads and writes back
-// identical, and each set holds the root screen and the message box with their controls.
+// identical, and each set holds the root screen, the message box and the orders panel's two forms
+// with their controls.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "GUI/ControlResource.h"
 #include "GUI/DialogResource.h"
@@ -38,7 +40,7 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
             EXPECT_EQ(written, testsupport::ReadFileBytes(entry.path()));
             ++files;
         }
-        EXPECT_EQ(files, 8) << set;
+        EXPECT_EQ(files, 10) << set;
     }
 }
 
@@ -68,6 +70,21 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
         EXPECT_EQ(types.count(6), 2u);
         EXPECT_EQ(types.count(5), 1u);
         EXPECT_EQ(root->Controls.size(), 26u);
+
+        // The orders panel's two forms, each with every control its class binds.
+        const std::pair<unsigned, std::set<unsigned>> panels[] = {
+            {4, {1019, 1018, 1021, 1038, 1020, 1023, 1036, 1022, 1040, 1044, 1043, 1053, 1083, 1117, 1183, 1182, 1187,
+                 1204, 1041}},
+            {8, {1035, 1034, 1039, 1041}}};
+        for (const auto& [id, controls] : panels) {
+            const auto* panel = dynamic_cast<const gui::DialogResource*>(manager.Find(id));
+            ASSERT_NE(panel, nullptr) << id;
+            std::set<unsigned> found;
+            for (const gui::ControlResource* control : panel->Controls) {
+                found.insert(control->ControlId);
+            }
+            EXPECT_EQ(found, controls) << id;
+        }
     }
 }
 

@@ -26,6 +26,13 @@
 //   <set>/NetPlayerInfo.xml resource 19, one row of the lobby: the slot button (1176), the name
 //                         (1177), the colour (1178), the country box (1179), the alliance (1180)
 //                         and the ready box (1181).
+//   <set>/ButtonsDialog.xml resource 4, the orders panel on the orders skin (OrdersSkin.h): the
+//                         fifteen order and immediate buttons in twelve places (supply under
+//                         refuel, heal under repair, lay mines under binoculars), the menu
+//                         (1036), pause (1022) and hide (1040) buttons, and the backdrop (1041);
+//   <set>/ClosedButtonsDialog.xml resource 8, the closed orders panel: the menu (1035), pause
+//                         (1034) and show (1039) buttons over its backdrop (1041).
+// Every order button names its tooltip text (Locale.lng).
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
 // are the built skins of GuiSkinBuilder, cut by the areas of ControlsSkin.h and FieldsSkin.h.
@@ -66,6 +73,7 @@
 #include "GUI/TextSelectorResource.h"
 #include "GUI/Window.h"
 #include "ToolSupport/MenuSkin.h"
+#include "ToolSupport/OrdersSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 
 namespace {
@@ -77,6 +85,7 @@ constexpr const wchar_t* kControlsSkin = L"GUI/Skin/controls.tga";
 constexpr const wchar_t* kFieldsSkin = L"GUI/Skin/fields.tga";
 constexpr const wchar_t* kSelectorSkin = L"GUI/Skin/selector.tga";
 constexpr const wchar_t* kMenuSkin = L"GUI/Skin/menu.tga";
+constexpr const wchar_t* kOrdersSkin = L"GUI/Skin/orders.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
 template <class Area>
@@ -488,6 +497,75 @@ void NetPlayerInfo(gui::DialogResource& dialog, const Layout& at) {
     CheckControl(dialog, 1181, at(540, 5, 556, 21));
 }
 
+// A button of the orders skin: its pictogram's strip and its tooltip text.
+void OrderButton(gui::DialogResource& dialog, unsigned int id, const Rect& r, int pictogram, std::int32_t toolTip) {
+    gui::ButtonResource& button = dialog.AddControl<gui::ButtonResource>();
+    SetUpButton(button, id, r, L"");
+    button.Texture = kOrdersSkin;
+    button.TexCoords = Texels(tools::orders::kStrip(pictogram));
+    button.ToolTipId = toolTip;
+}
+
+// Drawn last, under the buttons.
+void Backdrop(gui::DialogResource& dialog, const Rect& r, const tools::orders::Area& texels) {
+    gui::PictureResource& picture = dialog.AddControl<gui::PictureResource>();
+    picture.ControlId = 1041;
+    picture.Style = kControl;
+    picture.Rectangle = r;
+    picture.Texture = kOrdersSkin;
+    picture.TexCoords = Texels(texels);
+}
+
+// The tooltip texts of the orders panel's buttons start here, in the order of the pictograms.
+constexpr std::int32_t kOrdersToolTips = 2100;
+
+// The three buttons every form has, in a column of 24 x 24 from (left, 4).
+void PanelButtons(gui::DialogResource& dialog, const Layout& at, float left, const unsigned int (&ids)[3], bool open) {
+    namespace o = tools::orders;
+    const int pictograms[3] = {o::Menu, o::Pause, open ? o::Hide : o::Show};
+    for (int i = 0; i < 3; ++i) {
+        const float top = 4.0f + 26.0f * float(i);
+        OrderButton(dialog, ids[i], at(left, top, left + 24, top + 24), pictograms[i], kOrdersToolTips + pictograms[i]);
+    }
+}
+
+void ButtonsDialog(gui::DialogResource& dialog, const Layout& at) {
+    namespace o = tools::orders;
+    dialog.ID = 4;
+    dialog.Style = kControl;
+    dialog.Rectangle = at(0, 0, 264, 84);
+    dialog.Texture = kOrdersSkin;
+    dialog.TexCoords = Texels(o::kBackdrop);
+    struct Place {
+        unsigned int id;
+        int pictogram;
+        int place;
+    };
+    // Six places in each of two rows; the later of two in one place is the one shown.
+    const Place places[] = {{1019, o::Move, 0},       {1018, o::Fire, 1},         {1021, o::Assault, 2},
+                            {1038, o::GroundAttack, 3}, {1020, o::Rotate, 4},     {1023, o::Stop, 5},
+                            {1043, o::Mines, 6},      {1204, o::Binoculars, 6},   {1053, o::SearchMines, 7},
+                            {1044, o::Unload, 8},     {1187, o::Scatter, 9},      {1117, o::Supply, 10},
+                            {1083, o::Refuel, 10},    {1183, o::Heal, 11},        {1182, o::Repair, 11}};
+    for (const Place& p : places) {
+        const float left = 8.0f + 36.0f * float(p.place % 6);
+        const float top = 8.0f + 38.0f * float(p.place / 6);
+        OrderButton(dialog, p.id, at(left, top, left + 32, top + 32), p.pictogram, kOrdersToolTips + p.pictogram);
+    }
+    PanelButtons(dialog, at, 232, {1036, 1022, 1040}, true);
+    Backdrop(dialog, at(0, 0, 264, 84), o::kBackdrop);
+}
+
+void ClosedButtonsDialog(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 8;
+    dialog.Style = kControl;
+    dialog.Rectangle = at(0, 0, 40, 84);
+    dialog.Texture = kOrdersSkin;
+    dialog.TexCoords = Texels(tools::orders::kClosedBackdrop);
+    PanelButtons(dialog, at, 8, {1035, 1034, 1039}, false);
+    Backdrop(dialog, at(0, 0, 40, 84), tools::orders::kClosedBackdrop);
+}
+
 void WriteSet(const std::filesystem::path& folder, float factor) {
     std::filesystem::create_directories(folder);
     const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
@@ -495,6 +573,8 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
 
     gui::detail::ResourceIDMap names;
     names.IDs = {{1, L"StartDialog"},
+                 {4, L"ButtonsDialog"},
+                 {8, L"ClosedButtonsDialog"},
                  {9, L"MessageBox"},
                  {10, L"GameSelectorDialog"},
                  {11, L"SettingsDialog"},
@@ -505,6 +585,22 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1001, L"ID_MENU_SETTINGS"},
                  {1002, L"ID_EXIT"},
                  {1003, L"ID_MENU_CONTINUE"},
+                 {1018, L"ID_ORDERS_FIRE"},
+                 {1019, L"ID_ORDERS_MOVE"},
+                 {1020, L"ID_ORDERS_ROTATE"},
+                 {1021, L"ID_ORDERS_ASSAULT"},
+                 {1022, L"ID_ORDERS_PAUSE"},
+                 {1023, L"ID_ORDERS_STOP"},
+                 {1034, L"ID_CLOSED_ORDERS_PAUSE"},
+                 {1035, L"ID_CLOSED_ORDERS_MENU"},
+                 {1036, L"ID_ORDERS_MENU"},
+                 {1038, L"ID_ORDERS_GROUND_ATTACK"},
+                 {1039, L"ID_CLOSED_ORDERS_SHOW"},
+                 {1040, L"ID_ORDERS_HIDE"},
+                 {1041, L"ID_ORDERS_BACKDROP"},
+                 {1043, L"ID_ORDERS_MINES"},
+                 {1044, L"ID_ORDERS_UNLOAD"},
+                 {1053, L"ID_ORDERS_SEARCH_MINES"},
                  {1055, L"ID_SETTINGS_OK"},
                  {1056, L"ID_SETTINGS_CANCEL"},
                  {1057, L"ID_SETTINGS_GRAPH_DETAIL"},
@@ -549,6 +645,7 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1108, L"ID_MENU_NETWORK_LOAD"},
                  {1109, L"ID_MENU_NETWORK_BACK"},
                  {1113, L"ID_SELECTOR_HOST_TITLE"},
+                 {1117, L"ID_ORDERS_SUPPLY"},
                  {1115, L"ID_SELECTOR_LOAD_TITLE"},
                  {1116, L"ID_SELECTOR_MISSION_TITLE"},
                  {1118, L"ID_SELECTOR_PREVIEW"},
@@ -580,6 +677,9 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1179, L"ID_PLAYER_COUNTRY"},
                  {1180, L"ID_PLAYER_ALLIANCE"},
                  {1181, L"ID_PLAYER_READY"},
+                 {1182, L"ID_ORDERS_REPAIR"},
+                 {1183, L"ID_ORDERS_HEAL"},
+                 {1187, L"ID_ORDERS_SCATTER"},
                  {1188, L"ID_LOBBY_CHAT_INPUT"},
                  {1202, L"ID_SETTINGS_VOICE"},
                  {1203, L"ID_SETTINGS_RESOLUTION"},
@@ -600,6 +700,8 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
         {GameSelectorDialog, L"GameSelectorDialog.xml"},
         {MultiplayerDialog, L"MultiplayerDialog.xml"},
         {NetPlayerInfo, L"NetPlayerInfo.xml"},
+        {ButtonsDialog, L"ButtonsDialog.xml"},
+        {ClosedButtonsDialog, L"ClosedButtonsDialog.xml"},
     };
     for (const auto& dialog : dialogs) {
         gui::DialogResource resource;

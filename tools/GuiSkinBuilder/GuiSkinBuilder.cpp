@@ -15,6 +15,8 @@
 //   Skin/menu.tga      the root screen: its backdrop (sky and horizon), the main page's banner
 //                      and emblem, the picture page's frame and landscape, laid out in
 //                      MenuSkin.h;
+//   Skin/orders.tga    the orders panel: the backdrops of its open and closed forms and the
+//                      five-frame strips of its nineteen buttons, laid out in OrdersSkin.h;
 //   Loaders/loading.tga, progresbar.tga, progresbar_back.tga  the loading screen's banner and
 //                      the filled and empty bar;
 //   Loaders/*.jpg      two 4:3 scenes the loading screen picks from (stb_image_write).
@@ -36,6 +38,7 @@
 #include "GUI/ControlsSkin.h"
 #include "GUI/FieldsSkin.h"
 #include "ToolSupport/MenuSkin.h"
+#include "ToolSupport/OrdersSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 #include "ToolSupport/ToolOutput.h"
 
@@ -303,6 +306,109 @@ Colour MenuTexel(int x, int y) {
     return {0, 0, 0, 0};
 }
 
+// ---- Orders panel -------------------------------------------------------------------------------
+
+// A panel backdrop of w x h texels: a dark bevelled plate.
+Colour PlateTexel(int x, int y, int w, int h) {
+    const int edge = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+    if (edge == 0) {
+        return {24, 26, 18, 255};
+    }
+    if (edge < 4) {
+        return Mix(Colour{150, 140, 100, 255}, Colour{70, 68, 50, 255}, edge / 4.0);
+    }
+    return Mix(Colour{62, 64, 46, 235}, Colour{44, 46, 32, 235}, double(y) / h);
+}
+
+// Whether pictogram `p` covers (dx, dy), the offsets of a texel's centre from its frame's middle.
+bool PictogramOn(int p, double dx, double dy) {
+    namespace o = tools::orders;
+    const double r = std::hypot(dx, dy);
+    const auto ring = [r](double radius) { return std::abs(r - radius) < 1.5; };
+    const auto box = [dx, dy](double x0, double y0, double x1, double y1) { return dx >= x0 && dx < x1 && dy >= y0 && dy < y1; };
+    switch (p) {
+    case o::Move:  // an arrow to the right
+        return box(-10, -2, 2, 2) || (dx >= 2 && dx < 11 && std::abs(dy) <= 11 - dx);
+    case o::Fire:  // a cross-hair
+        return ring(8) || (std::abs(dx) < 1 && std::abs(dy) < 12) || (std::abs(dy) < 1 && std::abs(dx) < 12);
+    case o::Assault:  // two chevrons
+        return std::abs(std::abs(dy) - (dx + 8)) < 2 && dx > -9 && dx < 2 ? true
+               : std::abs(std::abs(dy) - (dx)) < 2 && dx > -1 && dx < 10;
+    case o::GroundAttack:  // a cross-hair over the ground
+        return ring(6) || box(-12, 9, 12, 11) || (std::abs(dx) < 1 && dy > -10 && dy < 8);
+    case o::Rotate:  // a turning arc with its head
+        return (ring(9) && !(dx > 0 && dy < 0)) || box(-1, -13, 5, -6);
+    case o::Mines:  // a mine with its spikes
+        return r < 6 || (std::abs(dx) < 1 && std::abs(dy) < 10) || (std::abs(dy) < 1 && std::abs(dx) < 10);
+    case o::Refuel:  // a drop
+        return r < 7 && dy > -3 ? true : dy <= -3 && dy > -12 && std::abs(dx) <= (dy + 12) * 0.6;
+    case o::Supply:  // a crate with its strap
+        return box(-9, -7, 9, 8) && !(box(-7, -5, -1, 6) || box(1, -5, 7, 6));
+    case o::Heal:  // a cross
+        return box(-3, -10, 3, 10) || box(-10, -3, 10, 3);
+    case o::Repair:  // a wrench
+        return (std::abs(dx - dy) < 2.5 && dx > -6 && dx < 9) || (std::hypot(dx + 7, dy + 7) < 5 && std::hypot(dx + 9, dy + 9) > 2.5);
+    case o::Binoculars:  // two lenses
+        return std::hypot(dx + 5, dy) < 5 || std::hypot(dx - 5, dy) < 5 || box(-2, -5, 2, -2);
+    case o::Stop:  // a square
+        return box(-8, -8, 8, 8);
+    case o::SearchMines:  // a magnifier
+        return std::abs(std::hypot(dx + 2, dy + 2) - 6) < 1.5 || (std::abs(dx - dy) < 2 && dx > 3 && dx < 11);
+    case o::Unload:  // an arrow down onto the ground
+        return box(-2, -11, 2, 0) || (dy >= 0 && dy < 7 && std::abs(dx) <= 7 - dy) || box(-11, 9, 11, 11);
+    case o::Scatter:  // a group spreading out
+        return r < 3 || std::hypot(std::abs(dx) - 8, std::abs(dy) - 8) < 3;
+    case o::Menu:  // three bars
+        return box(-9, -8, 9, -5) || box(-9, -2, 9, 1) || box(-9, 4, 9, 7);
+    case o::Pause:  // two bars
+        return box(-7, -9, -2, 9) || box(2, -9, 7, 9);
+    case o::Hide:  // down
+        return dy >= -6 && dy < 6 && std::abs(dx) <= (6 - dy) * 0.8;
+    default:  // up, the show button
+        return dy > -6 && dy <= 6 && std::abs(dx) <= (dy + 6) * 0.8;
+    }
+}
+
+// Frame `frame` of a button strip at (x, y) of its 32 x 32 square.
+Colour ButtonTexel(int pictogram, int frame, int x, int y) {
+    const bool pressed = frame == 2 || frame == 3;
+    const bool lit = frame == 1 || frame == 3;
+    const int edge = std::min(std::min(x, y), std::min(31 - x, 31 - y));
+    Colour tile = pressed ? Colour{70, 58, 34, 255} : Colour{92, 92, 66, 255};
+    if (lit) {
+        tile = Mix(tile, Colour{200, 190, 140, 255}, 0.25);
+    }
+    if (edge < 2) {
+        const bool top = x + y < 31;
+        return (top != pressed) ? Colour{170, 160, 118, 255} : Colour{30, 28, 20, 255};
+    }
+    const double shift = pressed ? 1.0 : 0.0;
+    if (PictogramOn(pictogram, x + 0.5 - 16 - shift, y + 0.5 - 16 - shift)) {
+        if (frame == 4) {
+            return {120, 120, 112, 255};
+        }
+        return pictogram == tools::orders::Heal ? Colour{210, 40, 30, 255} : Colour{236, 218, 160, 255};
+    }
+    return frame == 4 ? Colour{72, 72, 64, 255} : tile;
+}
+
+Colour OrdersTexel(int x, int y) {
+    namespace o = tools::orders;
+    for (const o::Area* plate : {&o::kBackdrop, &o::kClosedBackdrop}) {
+        if (Inside(*plate, x, y)) {
+            return PlateTexel(x - plate->Left, y - plate->Top, plate->Right - plate->Left, plate->Bottom - plate->Top);
+        }
+    }
+    for (int p = 0; p < o::PictogramCount; ++p) {
+        const o::Area strip = o::kStrip(p);
+        if (Inside(strip, x, y)) {
+            const int u = x - strip.Left;
+            return ButtonTexel(p, u / o::kFrame, u % o::kFrame, y - strip.Top);
+        }
+    }
+    return {0, 0, 0, 0};
+}
+
 // ---- Loading screen -----------------------------------------------------------------------------
 
 // A 4:3 landscape: a sky graded to the horizon over fields, its colours by `scene`.
@@ -338,6 +444,7 @@ int main(int argc, char** argv) {
         FlatSkin(gui::skin::kFieldsSize, gui::skin::FieldsTexel).WriteTga(folder / "Skin" / "fields.tga");
         Image(tools::selector::kSize, tools::selector::kSize, SelectorTexel).WriteTga(folder / "Skin" / "selector.tga");
         Image(tools::menu::kSize, tools::menu::kSize, MenuTexel).WriteTga(folder / "Skin" / "menu.tga");
+        Image(tools::orders::kSize, tools::orders::kSize, OrdersTexel).WriteTga(folder / "Skin" / "orders.tga");
         const std::filesystem::path loaders = folder / "Loaders";
         Image(256, 64, [](int x, int y) {
             return Mix(Colour{52, 46, 36, 255}, Colour{194, 127, 78, 255}, (x % 64 < 32) == (y < 32) ? 0.2 : 0.6);

@@ -149,14 +149,14 @@ TEST_F(TrenchSoldiers, ASoldierClimbsOutOnTheGoalsSide) {
     EXPECT_TRUE(soldier->NextState().Transformation.GetPosition() == exit);
 }
 
-TEST_F(TrenchSoldiers, VacatingMarksTheSoldiersOwnPositionHeldOrBooked) {
+TEST_F(TrenchSoldiers, ALiftedHoldMarksTheSoldiersOwnPositionHeldOrBookedFree) {
     const auto inside = Rifleman(5);
     const auto walking = Rifleman(6);
     Board(*inside, trench, 0);
     BoardToTrenchCommand order(trench, 2, GameObjectCommand::OriginPlayer);
     walking->BoardToTrench(order, trench, 2);
-    inside->SetTrenchVacating(true);
-    walking->SetTrenchVacating(true);
+    inside->SetTrenchHold(true);
+    walking->SetTrenchHold(true);
     EXPECT_TRUE(trench->Positions[0].Vacating);
     EXPECT_TRUE(trench->Positions[2].Vacating);
     EXPECT_EQ(trench->CountFreePositions(), 3);
@@ -164,8 +164,8 @@ TEST_F(TrenchSoldiers, VacatingMarksTheSoldiersOwnPositionHeldOrBooked) {
     trench->FindPlaces(vec3(11.0f, 0.0f, 10.0f), 2, places);
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[0].PositionIndex, 0);
-    inside->SetTrenchVacating(false);
-    walking->SetTrenchVacating(false);
+    inside->SetTrenchHold(false);
+    walking->SetTrenchHold(false);
     EXPECT_EQ(trench->CountFreePositions(), 1);
     // Detached, the soldiers give both up.
     inside->Detach();

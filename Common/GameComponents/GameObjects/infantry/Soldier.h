@@ -241,8 +241,10 @@ public:
     void LeaveTrench();
     // Into the place's position, standing below its point by the trench's depth.
     void EnterTrenchPlace(const objects::TrenchPlace& place);
-    // Marks the soldier's own position (held or booked) as free while the window searches.
-    void SetTrenchVacating(bool vacating);
+    // Lifted, the soldier's own position (held or booked) counts as free while the window plans
+    // the places of the selection; the window restores the hold right after. A crew member
+    // holds no trench position.
+    void SetTrenchHold(bool lifted);
     // Out of a trench, a soldier whose behaviour is Prone lies down again.
     void ResetCarrier() override;
     // Booking and trench let go before the unit's detach.

@@ -137,11 +137,11 @@ void Soldier::EnterTrenchPlace(const objects::TrenchPlace& given) {
     }
 }
 
-void Soldier::SetTrenchVacating(bool vacating) {
+void Soldier::SetTrenchHold(bool lifted) {
     if (Trench* trench = AsTrench(Carrier)) {
-        trench->SetOccupantVacating(*this, vacating);
+        trench->SetOccupantVacating(*this, lifted);
     } else if (TrenchPlace.Trench) {
-        TrenchPlace.Trench->SetPositionVacating(TrenchPlace.PositionIndex, vacating);
+        TrenchPlace.Trench->SetPositionVacating(TrenchPlace.PositionIndex, lifted);
     }
 }
 

@@ -179,6 +179,12 @@ void Trench::FindPlaces(const math::vec3& point, std::int32_t count, std::vector
     ResetSearch(visited);
 }
 
+std::vector<TrenchPlace> Trench::PlanPositions(const math::vec3& hit, std::int32_t count) {
+    std::vector<TrenchPlace> places;
+    FindPlaces(hit, count, places);
+    return places;
+}
+
 void Trench::SearchPlaces(CandidateList& candidates, float entryDistance, float walked, VisitedSet& visited) {
     const std::int32_t n = static_cast<std::int32_t>(Positions.size());
     const TrenchPtr self(this);

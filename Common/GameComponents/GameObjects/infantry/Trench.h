@@ -151,6 +151,8 @@ public:
     bool GetDistanceAlong(const math::vec3& point, float& distance) const;
     // Up to `count` free places, nearest first by the walk along the trenches from the point.
     void FindPlaces(const math::vec3& point, std::int32_t count, std::vector<TrenchPlace>& places);
+    // The places the window plans for `count` soldiers sent in at the hit point: FindPlaces'.
+    std::vector<TrenchPlace> PlanPositions(const math::vec3& hit, std::int32_t count);
     // One step of the search outward from where the last one stopped, on this trench (and,
     // once it is exhausted, the linked ones not yet visited).
     void SearchPlaces(CandidateList& candidates, float entryDistance, float walked, VisitedSet& visited);
