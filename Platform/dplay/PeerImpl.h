@@ -265,6 +265,8 @@ struct Peer::Impl {
     // ---- the joiner's side ---------------------------------------------------------------------
     void StartConnect(const Request& request);
     void FailConnect(HRESULT code);
+    // A new connection to `to`; none (and the join failed) when the host has no place for it.
+    ENetPeer* ConnectTo(const Address& to);
     void OutgoingConnected(Link& link);
     bool Rejected(wire::Reader& r);
     bool Accepted(wire::Reader& r);

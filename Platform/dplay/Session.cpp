@@ -617,16 +617,23 @@ void Peer::Impl::StartConnect(const Request& request) {
     }
     moreTaken = 0;
     readySent.reset();
-    ENetAddress address;
-    address.host = request.address.host;
-    address.port = request.address.port;
-    ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
+    ENetPeer* peer = ConnectTo(request.address);
     if (!peer) {
-        FailConnect(DPNERR_NOCONNECTION);
         return;
     }
     hostLink = &AddLink(peer, Link::State::ToHost);
     connectDeadline = Clock::now() + milliseconds(tuning.connectTimeoutMs);
+}
+
+ENetPeer* Peer::Impl::ConnectTo(const Address& to) {
+    ENetAddress address;
+    address.host = to.host;
+    address.port = to.port;
+    ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
+    if (!peer) {
+        FailConnect(DPNERR_NOCONNECTION);
+    }
+    return peer;
 }
 
 void Peer::Impl::FailConnect(HRESULT code) {
@@ -728,12 +735,8 @@ bool Peer::Impl::Accepted(wire::Reader& r) {
         if (p.id == host) {
             continue;
         }
-        ENetAddress address;
-        address.host = p.address.host;
-        address.port = p.address.port;
-        ENetPeer* peer = enet_host_connect(this->host, &address, kChannels, 0);
+        ENetPeer* peer = ConnectTo(p.address);
         if (!peer) {
-            FailConnect(DPNERR_NOCONNECTION);
             return true;
         }
         AddLink(peer, Link::State::ToPeer).id = p.id;
@@ -755,12 +758,8 @@ bool Peer::Impl::More(wire::Reader& r) {
         return false;
     }
     maxIdSeen = std::max(maxIdSeen, p.id);
-    ENetAddress address;
-    address.host = p.address.host;
-    address.port = p.address.port;
-    ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
+    ENetPeer* peer = ConnectTo(p.address);
     if (!peer) {
-        FailConnect(DPNERR_NOCONNECTION);
         return true;
     }
     AddLink(peer, Link::State::ToPeer).id = p.id;

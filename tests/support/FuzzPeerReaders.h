@@ -29,6 +29,7 @@
 #include "Platform/dplay/DPlay.h"
 #include "Platform/dplay/Tuning.h"
 #include "Platform/dplay/Wire.h"
+#include "LoopbackTuning.h"
 #include "WaitFor.h"
 
 namespace fuzz {
@@ -41,9 +42,8 @@ inline const dplay::GUID kFuzzApplication = {{0x46, 0x55, 0x5A, 0x5A}};
 
 // The layer's time-outs short enough for many inputs a second, answers without a rate bound.
 inline void Tune() {
+    testsupport::UseLoopbackSessions();
     dplay::Tuning& tuning = dplay::GetTuning();
-    tuning = dplay::Tuning{};
-    tuning.enumerationTargets = {"127.0.0.1"};
     tuning.joinTimeoutMs = 200;
     tuning.silentTimeoutMs = 1000;
     tuning.connectTimeoutMs = 200;
