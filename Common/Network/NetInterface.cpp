@@ -232,9 +232,11 @@ void NetInterface::GetPeerInfo(std::int32_t id, std::wstring& name, bool& isLoca
     }
 }
 
-void NetInterface::SendToAll(const void* data, std::size_t size) {
+void NetInterface::SendToAll(const void* data, std::size_t size) { SendTo(dplay::DPNID_ALL_PLAYERS_GROUP, data, size); }
+
+void NetInterface::SendTo(std::int32_t id, const void* data, std::size_t size) {
     if (m_peer) {
-        m_peer->SendTo(dplay::DPNID_ALL_PLAYERS_GROUP, data, size,
+        m_peer->SendTo(static_cast<dplay::DPNID>(id), data, size,
                        dplay::DPNSEND_GUARANTEED | dplay::DPNSEND_NOLOOPBACK);
     }
 }

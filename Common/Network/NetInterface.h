@@ -66,6 +66,8 @@ public:
     // Guaranteed, in order, to every other player; the bytes are copied at once. Messages over
     // 64 KiB are refused by the layer, and the result is ignored.
     void SendToAll(const void* data, std::size_t size);
+    // The same, to one player only.
+    void SendTo(std::int32_t id, const void* data, std::size_t size);
     void DestroyPeer(std::int32_t id);
     void Close();
     void Reset();

@@ -7,6 +7,9 @@
 #include <boost/serialization/version.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 #include <vector>
 
 #include "BaseComponents/CheckedVector.h"
@@ -37,6 +40,16 @@ struct LoadedReplay {
     network::ReplayerGlobalInfo info;
 };
 
+// FNV-1a over the stream's records, written after the header from record version 1 on.
+std::uint32_t RecordsChecksum(const network::NetPacket& data) {
+    std::uint32_t hash = 2166136261u;
+    const std::uint8_t* bytes = data.GetData();
+    for (std::int32_t i = 0; i < data.GetSize(); ++i) {
+        hash = (hash ^ bytes[i]) * 16777619u;
+    }
+    return hash;
+}
+
 struct StoredPacket {
     network::NetPacket& packet;
 
@@ -55,10 +68,20 @@ struct StoredReplay {
     LoadedReplay& loaded;
 
     template <class Archive>
-    void serialize(Archive& archive, unsigned int /*version*/) {
+    void serialize(Archive& archive, unsigned int version) {
+        if (version > 1) {
+            throw common::failure((common::format(L"its record version %d is newer than this game's 1") % version).str());
+        }
         StoredPacket data{loaded.data};
         archive& make_nvp("Data", data);
         archive& make_nvp("Info", loaded.info);
+        if (version >= 1) {
+            std::uint32_t checksum = 0;
+            archive& make_nvp("Checksum", checksum);
+            if (checksum != RecordsChecksum(loaded.data)) {
+                throw common::failure(L"its records do not match their checksum");
+            }
+        }
     }
 };
 
@@ -93,11 +116,16 @@ template <class Archive>
 void serialize(Archive& archive, network::NetReplayer& replayer, unsigned int /*version*/) {
     archive << make_nvp("Data", static_cast<const network::NetPacket&>(replayer.Data));
     archive << make_nvp("Info", static_cast<const network::ReplayerGlobalInfo&>(replayer.Info));
+    const std::uint32_t checksum = RecordsChecksum(replayer.Data);
+    archive << make_nvp("Checksum", checksum);
 }
 
 }  // namespace boost::serialization
 
 BOOST_CLASS_VERSION(network::ReplayerGlobalInfo, 1)
+// Version 1: the records' checksum after the header. The loader reads every version up to it.
+BOOST_CLASS_VERSION(network::NetReplayer, 1)
+BOOST_CLASS_VERSION(StoredReplay, 1)
 
 namespace network {
 
@@ -183,9 +211,22 @@ void SaveReplayFile(const poly::PolyContext& folder, const std::wstring& fileNam
 void LoadReplayFile(const poly::PolyContext& folder, const std::wstring& fileName, NetReplayer& replayer) {
     LoadedReplay loaded;
     poly::ReadMalformedAsFailure(L"Replay", folder.GetFilePath(fileName), [&] {
-        poly::BinaryIArchiveFile file(fileName, folder);
+        std::unique_ptr<poly::BinaryIArchiveFile> opened;
+        try {
+            opened = std::make_unique<poly::BinaryIArchiveFile>(fileName, folder);
+        } catch (const common::exception&) {
+            std::error_code error;
+            if (std::filesystem::file_size(std::filesystem::path(folder.GetFilePath(fileName)), error) == 0 && !error) {
+                throw common::failure(L"the file is empty");
+            }
+            throw;
+        }
+        poly::BinaryIArchiveFile& file = *opened;
         StoredReplay stored{loaded};
         file.archive >> make_nvp("Replay", stored);
+        if (const std::size_t left = file.archive.BytesLeft(); left != 0) {
+            throw common::failure((common::format(L"%d bytes follow its end") % left).str());
+        }
     });
     // The read position stays where it was, as far as the new stream reaches.
     const std::int32_t position = std::min(replayer.Data.GetPosition(), loaded.data.GetSize());

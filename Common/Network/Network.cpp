@@ -29,7 +29,10 @@ void Network::InitSession() {
         // Ids start again in a new session: a turn left from the last one must not pass for one.
         common::CriticalSection::Guard guard(m_receiveLock);
         m_receive.Clear();
+        m_taken.clear();
+        m_senders.clear();
     }
+    AcceptConnections = true;
     LocalId = -1;
     HostId = 0;
     m_interface->Initialize(kApplicationGuid, &Network::MessageHandler, this);
@@ -39,6 +42,7 @@ void Network::InitSession() {
 }
 
 void Network::Close() {
+    EndGame();
     IsNetworkGame = false;
     m_interface->Close();
 }
@@ -75,7 +79,11 @@ void Network::ClearPeers() {
         common::CriticalSection::Guard guard(m_peerLock);
         m_peers.clear();
         m_departed.clear();
+        m_lastTurns.clear();
+        m_relayed.clear();
+        m_relayedOwn.clear();
     }
+    m_gameRunning = false;
     IsNetworkGame = false;
 }
 
@@ -128,12 +136,24 @@ dplay::HRESULT Network::HandleMessage(std::uint32_t messageType, void* message) 
         PeersChanged();
         return dplay::DPN_OK;
     }
-    case dplay::DPN_MSGID_DESTROY_PLAYER:
-        RemovePeer(static_cast<std::int32_t>(
-            static_cast<const dplay::MsgDestroyPlayer*>(message)->dpnidPlayer));
+    case dplay::DPN_MSGID_DESTROY_PLAYER: {
+        const auto id = static_cast<std::int32_t>(static_cast<const dplay::MsgDestroyPlayer*>(message)->dpnidPlayer);
+        {
+            // The refusals of its own that were left out of the log are told now.
+            common::CriticalSection::Guard guard(m_receiveLock);
+            const auto it = m_senders.find(id);
+            if (it != m_senders.end() && it->second.leftOut != 0) {
+                PostLog((common::format(L"%d more packets of peer %d refused and left out of the log") %
+                         it->second.leftOut % id)
+                            .str());
+            }
+            m_senders.erase(id);
+        }
+        RemovePeer(id);
         PostEvent([](Network&) { debug::WriteLogLine(L"Player disconnected"); });
         PeersChanged();
         return dplay::DPN_OK;
+    }
     case dplay::DPN_MSGID_HOST_MIGRATE: {
         const auto id = static_cast<std::int32_t>(
             static_cast<const dplay::MsgHostMigrate*>(message)->dpnidNewHost);
@@ -151,6 +171,19 @@ dplay::HRESULT Network::HandleMessage(std::uint32_t messageType, void* message) 
         return AcceptConnections ? dplay::DPN_OK : dplay::DPNERR_HOSTREJECTEDCONNECTION;
     case dplay::DPN_MSGID_PEER_INFO:
         return dplay::DPN_OK;
+    case dplay::DPN_MSGID_LINK_REFUSED: {
+        const auto* refused = static_cast<const dplay::MsgLinkRefused*>(message);
+        const std::uint32_t host = refused->address.host;  // network byte order
+        std::wstring line = (common::format(L"Connection from %d.%d.%d.%d:%d refused: %s") % (host & 0xFF) %
+                             ((host >> 8) & 0xFF) % ((host >> 16) & 0xFF) % (host >> 24) % refused->address.port %
+                             refused->pwszReason)
+                                .str();
+        if (refused->count != 0) {
+            line += (common::format(L" (%d more from there not logged)") % refused->count).str();
+        }
+        PostLog(line);
+        return dplay::DPN_OK;
+    }
     case dplay::DPN_MSGID_RECEIVE: {
         const auto* received = static_cast<const dplay::MsgReceive*>(message);
         Receive(static_cast<std::int32_t>(received->dpnidSender), received->pReceiveData,
@@ -198,6 +231,7 @@ void Network::DeliverEvents() {
     for (auto& event : events) {
         event(*this);
     }
+    SettleDepartures();
 }
 
 }  // namespace network

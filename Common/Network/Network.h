@@ -16,10 +16,14 @@
 // and replays, where only the turn counter, the command list and the replay mode matter.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,8 @@ struct NetPeer {
     std::int32_t LastTurn = -2;
     std::int32_t SyncRand = 0;
     std::wstring Name;
+    // A player of the running game: listed when it started. Only these are waited for.
+    bool InGame = false;
 };
 
 // A record of a turn's command list with the player whose packet carried it (LocalId for this
@@ -53,6 +59,13 @@ struct TurnCommand {
     std::int32_t Sender = -1;
 };
 using CommandList = std::vector<TurnCommand>;
+
+// A player the current turn waits for, and since when.
+struct WaitingPeer {
+    std::int32_t Id = 0;
+    std::wstring Name;
+    std::chrono::steady_clock::time_point Since;
+};
 
 // The sender of records played back from a replay: they passed the owner check when recorded.
 inline constexpr std::int32_t ReplaySender = -2;
@@ -123,11 +136,18 @@ public:
     // EndTurn takes up to MaxTurnCommands object records off the front of `pending` (the rest
     // wait for the next turn) as the next turn's commands and sends them; once per turn step.
     void StartGame();
+    // The running game is over: connections are taken again and nobody is a player of a game.
+    void EndGame();
+    bool IsGameRunning() const { return m_gameRunning; }
     bool AllPeersReady();
     bool TurnStep(std::int32_t epoch);
     void EndTurn(std::vector<NetCommand>& pending);
     void ReceiveTurns();
     bool CheckTurn();
+
+    // The players whose packets the current turn still waits for, as the last turn step found
+    // them (main thread); empty once the turn ran.
+    std::vector<WaitingPeer> WaitingFor() const { return m_waitingFor; }
 
     // The bytes of the turn packets held back for later turns.
     std::size_t WaitingBytes() const;
@@ -157,8 +177,12 @@ public:
     // ReplayNone, ReplayRecording or ReplayPlayback; set by the application at start-up.
     std::int32_t ReplayMode = ReplayNone;
     bool IsPlayingBack() const { return ReplayMode == ReplayPlayback; }
-    // While false, join attempts are refused.
+    // While false, join attempts are refused: from the start of a game (SendStart, the host's
+    // start packet) to its end (EndGame, a new session).
     std::atomic<bool> AcceptConnections{true};
+    // How often the log hears of one player's refused packets (kLogIntervalMs; a test that reads
+    // each refusal sets 0).
+    std::chrono::milliseconds RefusalLogInterval{kLogIntervalMs};
     std::int32_t LastSyncRand = 0;
     bool ReplayEnded = false;
     NetReplayer Replayer;
@@ -185,16 +209,53 @@ private:
     void DispatchPacket(std::int32_t offset, std::int32_t link);
     // The reason to refuse a packet whose size, sender and signature are known good, or empty.
     std::wstring Refusal(const std::uint8_t* packet, std::size_t size, std::int32_t link);
+    // What the log hears of a player's refused packets: at most a line a second, with the count
+    // of those left out. With `counted`, the refusal counts towards the bound after which the
+    // host removes the player. Under the receive lock.
+    void RefusePacket(std::int32_t link, const std::wstring& line, bool counted = true);
+    // Whether a pause or chat packet of that player is taken: at most as often as the bounds let.
+    bool WithinRate(std::uint8_t signature, std::int32_t sender);
     // Decodes the checked lobby packet at the receive buffer's cursor and queues its slot call.
     void Deliver(std::uint8_t signature, std::int32_t sender);
     bool IsOtherPeer(std::int32_t id) const;
-    // Turn packets of `sender` in the receive buffer before `end`.
-    std::size_t WaitingTurns(std::int32_t sender, std::int32_t end) const;
+    // A player of the running game other than this one, listed or departed; its last turn taken.
+    bool IsGamePlayer(std::int32_t id, std::int32_t* lastTurn = nullptr) const;
+    // Turn packets of `sender` in the receive buffer before `end`; `turn` (when not null)
+    // tells whether one of them is for that turn.
+    std::size_t WaitingTurns(std::int32_t sender, std::int32_t end, const std::int32_t* turn = nullptr,
+                             bool* found = nullptr) const;
+    // The departed player's last turn to run, once settled (main thread): every survivor relays
+    // the turn packets of that player it holds and says so; the lowest-id survivor, once every
+    // other survivor has said so, relays what it holds then and sends the last turn it holds.
+    void SettleDepartures();
+    // Sends the turn packets of `departed` this player holds, oldest first; answers the last turn
+    // of those that follow on from the last one taken.
+    std::int32_t RelayHoldings(std::int32_t departed);
+    void SendDepartureWord(std::uint8_t signature, std::int32_t departed, const std::int32_t* lastTurn);
 
     std::vector<NetPeer> m_peers;
     // Players that left during the game: the turns of theirs that came before they left still
     // run, on every player that has them, as the turns they were sent for.
     std::vector<NetPeer> m_departed;
+    // Of departed players of the running game (under the peer lock): those whose last turn is
+    // settled, and the survivors that have relayed what they hold of each.
+    std::map<std::int32_t, std::int32_t> m_lastTurns;
+    std::map<std::int32_t, std::set<std::int32_t>> m_relayed;
+    // Departed players whose turns this player has relayed (under the peer lock).
+    std::set<std::int32_t> m_relayedOwn;
+    // The last two turn packets taken of each player, which a survivor may lack when that player
+    // leaves (under the receive lock).
+    std::map<std::int32_t, std::deque<std::vector<std::uint8_t>>> m_taken;
+    std::atomic<bool> m_gameRunning{false};
+    // Of each player that sent (under the receive lock): its refusals and its pause and chat
+    // requests, each in a window of time.
+    struct SenderRecord {
+        std::chrono::steady_clock::time_point refusalsSince, lastLog, lastPause, textsSince;
+        std::size_t refusals = 0, leftOut = 0, texts = 0;
+        bool removed = false;
+    };
+    std::map<std::int32_t, SenderRecord> m_senders;
+    std::vector<WaitingPeer> m_waitingFor;
     mutable common::CriticalSection m_receiveLock;
     mutable common::CriticalSection m_peerLock;
     common::CriticalSection m_eventLock;

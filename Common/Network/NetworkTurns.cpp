@@ -95,16 +95,45 @@ void Network::StartGame() {
         Replayer.Reset(IsNetworkGame);
     }
     if (IsNetworkGame) {
+        // The players of the game are those listed now: one that comes later is never waited for.
+        AcceptConnections = false;
+        {
+            common::CriticalSection::Guard guard(m_receiveLock);
+            m_taken.clear();
+            common::CriticalSection::Guard peers(m_peerLock);
+            for (NetPeer& peer : m_peers) {
+                peer.InGame = true;
+                peer.LastTurn = -2;
+            }
+            m_departed.clear();
+            m_lastTurns.clear();
+            m_relayed.clear();
+            m_relayedOwn.clear();
+        }
+        m_gameRunning = true;
         SendTurn();
     } else if (IsPlayingBack() && Replayer.Info.NetworkGame) {
         LastSyncRand = DrawTurnRandom();
     }
 }
 
+void Network::EndGame() {
+    m_gameRunning = false;
+    {
+        common::CriticalSection::Guard guard(m_peerLock);
+        for (NetPeer& peer : m_peers) {
+            peer.InGame = false;
+        }
+        m_departed.clear();
+    }
+    AcceptConnections = true;
+}
+
 bool Network::AllPeersReady() {
     if (!IsNetworkGame) {
         return true;
     }
+    SettleDepartures();
     ReceiveTurns();
     return CheckTurn();
 }
@@ -134,9 +163,12 @@ void Network::ReceiveTurns() {
             NetPeer* departed = peer || sender == LocalId ? nullptr : find(m_departed);
             if (NetPeer* from = peer ? peer : departed) {
                 known = true;
+                // Past a departed player's settled last turn nothing of its runs.
+                const auto settled = m_lastTurns.find(sender);
+                const bool usable = from->InGame && (settled == m_lastTurns.end() || turn <= settled->second);
                 // A turn already taken is a repeat; one not yet due waits for its step.
-                accepted = turn == Turn && turn == from->LastTurn + 1;
-                waits = !accepted && turn > from->LastTurn && (peer || turn == Turn + 1);
+                accepted = usable && turn == Turn && turn == from->LastTurn + 1;
+                waits = usable && !accepted && turn > from->LastTurn;
                 if (accepted) {
                     from->LastTurn = turn;
                     from->SyncRand = IntAt(packet, 9);
@@ -146,6 +178,14 @@ void Network::ReceiveTurns() {
         if (!known) {
             debug::LogFormatLine(common::format(L"Packet from unknown peer: %d") % sender);
         } else if (accepted) {
+            auto& taken = m_taken[sender];
+            if (taken.size() == 2) {
+                taken.push_back(std::move(taken.front()));
+                taken.pop_front();
+                taken.back().assign(packet, packet + length);
+            } else {
+                taken.emplace_back(packet, packet + length);
+            }
             m_receive.SetPosition(static_cast<std::int32_t>(at + 13));
             ReadCommandList(m_commands, m_receive, sender);
         } else if (waits) {
@@ -165,26 +205,133 @@ std::size_t Network::WaitingBytes() const {
 bool Network::CheckTurn() {
     bool inSync = true;
     std::wstring name;
+    std::vector<WaitingPeer> waiting;
     {
         common::CriticalSection::Guard guard(m_peerLock);
+        const auto wait = [&](const NetPeer& peer) {
+            const auto known = std::find_if(m_waitingFor.begin(), m_waitingFor.end(),
+                                            [&](const WaitingPeer& w) { return w.Id == peer.Id; });
+            waiting.push_back({peer.Id, peer.Name,
+                               known != m_waitingFor.end() ? known->Since : std::chrono::steady_clock::now()});
+        };
         for (const NetPeer& peer : m_peers) {
-            if (peer.Id != LocalId && peer.LastTurn != Turn) {
-                return false;
+            if (peer.InGame && peer.Id != LocalId && peer.LastTurn != Turn) {
+                wait(peer);
             }
         }
-        for (const NetPeer& peer : m_peers) {
-            if (peer.Id != LocalId && peer.SyncRand != LastSyncRand) {
-                inSync = false;
-                name = peer.Name;
-                break;
+        // A departed player's turn runs where it is due, up to its settled last turn.
+        for (const NetPeer& peer : m_departed) {
+            const auto settled = m_lastTurns.find(peer.Id);
+            const bool due = settled == m_lastTurns.end() || Turn <= settled->second;
+            if (peer.InGame && due && peer.LastTurn != Turn) {
+                wait(peer);
             }
         }
+        if (waiting.empty()) {
+            for (const NetPeer& peer : m_peers) {
+                if (peer.InGame && peer.Id != LocalId && peer.SyncRand != LastSyncRand) {
+                    inSync = false;
+                    name = peer.Name;
+                    break;
+                }
+            }
+        }
+    }
+    m_waitingFor.swap(waiting);
+    if (!m_waitingFor.empty()) {
+        return false;
     }
     if (!inSync) {
         math::RandomNG::DumpHistory();
         throw common::failure(COMMON_HERE, L"Player %s: out of sync") % name;
     }
     return true;
+}
+
+void Network::SettleDepartures() {
+    if (!m_gameRunning || !IsNetworkGame) {
+        return;
+    }
+    // Departed players of the game not settled yet, and whether this player has relayed each.
+    const auto unsettled = [this](bool relayed) {
+        std::vector<std::int32_t> ids;
+        common::CriticalSection::Guard guard(m_peerLock);
+        for (const NetPeer& gone : m_departed) {
+            if (gone.InGame && m_lastTurns.count(gone.Id) == 0 && (m_relayedOwn.count(gone.Id) != 0) == relayed) {
+                ids.push_back(gone.Id);
+            }
+        }
+        return ids;
+    };
+    for (const std::int32_t id : unsettled(false)) {
+        RelayHoldings(id);
+        SendDepartureWord(kRelayedAllPacket, id, nullptr);
+        common::CriticalSection::Guard guard(m_peerLock);
+        m_relayedOwn.insert(id);
+    }
+    for (const std::int32_t id : unsettled(true)) {
+        {
+            // The lowest id of the game's players left decides, once every other has relayed.
+            common::CriticalSection::Guard guard(m_peerLock);
+            const std::set<std::int32_t>& relayed = m_relayed[id];
+            const std::int32_t self = LocalId;
+            const bool decides = std::all_of(m_peers.begin(), m_peers.end(), [&](const NetPeer& p) {
+                return !p.InGame || p.Id == self || (p.Id > self && relayed.count(p.Id) != 0);
+            });
+            if (!decides) {
+                continue;
+            }
+        }
+        // What the others relayed is held here now.
+        const std::int32_t last = RelayHoldings(id);
+        SendDepartureWord(kLastTurnPacket, id, &last);
+        {
+            common::CriticalSection::Guard guard(m_peerLock);
+            m_lastTurns.emplace(id, last);
+        }
+        debug::LogFormatLine(common::format(L"Network: the last turn of departed player %d is %d") % id % last);
+    }
+}
+
+std::int32_t Network::RelayHoldings(std::int32_t departed) {
+    std::map<std::int32_t, std::vector<std::uint8_t>> held;
+    std::int32_t last = -2;
+    {
+        common::CriticalSection::Guard guard(m_receiveLock);
+        const auto taken = m_taken.find(departed);
+        if (taken != m_taken.end()) {
+            for (const auto& packet : taken->second) {
+                held.emplace(IntAt(packet.data(), 5), packet);
+            }
+        }
+        const std::size_t size = static_cast<std::size_t>(m_receive.GetSize());
+        for (std::size_t at = 0; at < size;) {
+            const std::uint8_t* packet = m_receive.GetData() + at;
+            const std::size_t length = TurnPacketSize(packet);
+            if (SenderOf(packet) == departed) {
+                held.emplace(IntAt(packet, 5), std::vector<std::uint8_t>(packet, packet + length));
+            }
+            at += length;
+        }
+        common::CriticalSection::Guard peers(m_peerLock);
+        for (const NetPeer& peer : m_departed) {
+            if (peer.Id == departed) {
+                last = peer.LastTurn;
+            }
+        }
+    }
+    for (const auto& [turn, packet] : held) {
+        m_send.Clear();
+        m_send.AppendValue(kRelayPacket);
+        m_send.AppendValue(static_cast<std::int32_t>(LocalId));
+        m_send.Append(packet.data(), packet.size());
+        Send();
+    }
+    // Its turns after the last one taken, as far as they follow each other.
+    while (held.count(last + 1) != 0) {
+        ++last;
+    }
+    return last;
 }
 
 bool Network::TurnStep(std::int32_t epoch) {
@@ -200,6 +347,7 @@ bool Network::TurnStep(std::int32_t epoch) {
         LastSentTurn = -1;
     }
     if (IsNetworkGame) {
+        SettleDepartures();
         ReceiveTurns();
         if (!CheckTurn()) {
             return false;

@@ -134,6 +134,10 @@ public:
     static const wchar_t* const IconTextureNames[IconTextureCount];
     // The string table's "Pause".
     static constexpr int PauseTextId = 2000;
+    // The string table's "Waiting for %s...", shown instead once players have held a turn back
+    // for WaitingTextDelayMs.
+    static constexpr int WaitingTextId = 2003;
+    static constexpr int WaitingTextDelayMs = 2000;
     static constexpr const wchar_t* PauseFont = L"arial_20";
     static constexpr std::uint32_t PauseColour = 0x80ffff00;
     // The music of the battlefield, in the mission's music channel.
@@ -328,14 +332,17 @@ private:
     // The box frustum from the camera through the client rectangle.
     math::frustrum BoxVolume(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) const;
 
-    // The pause text centred on the screen.
-    void DrawPauseText(float depth) const;
     // The orders panel's buttons for the selection, when the panel exists.
     void UpdateOrdersPanel();
     // Layout steps of the panels: the orders panel in the bottom-right corner.
     void LayOutPanels();
     void DestroyPanels();
     void TogglePanels(Panel open, Panel closed, const wchar_t* hideSound, const wchar_t* showSound);
+    // A text of the pause's font centred on the screen.
+    void DrawPauseText(const std::wstring& text, float depth) const;
+    // "Waiting for ..." with the names of the players the turn has waited for long enough, or
+    // empty.
+    std::wstring WaitingText() const;
     // The camera on the renderer's main viewport: the pick rays follow it.
     void FitCameraToViewport();
 

@@ -2,9 +2,12 @@
 // shadow pass, drawing the battlefield, pausing, the music, the layout and the window's own keys.
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/Format.h"
+#include "BaseComponents/StringTable.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/poly/PolyPath.h"
@@ -195,7 +198,9 @@ void GameWindow::Draw(float step) {
     // 4, 5.
     DrawSelectionBars(depth);
     if (m_paused) {
-        DrawPauseText(depth);
+        DrawPauseText(m_pauseText, depth);
+    } else if (const std::wstring waiting = WaitingText(); !waiting.empty()) {
+        DrawPauseText(waiting, depth);
     }
     // 6.
     partsys::PartSysManager& particles = partsys::PartSysManager::Instance();
@@ -208,15 +213,29 @@ void GameWindow::Draw(float step) {
     DrawSelectionBox(depth);
 }
 
-void GameWindow::DrawPauseText(float depth) const {
+std::wstring GameWindow::WaitingText() const {
+    std::wstring names;
+    const auto now = std::chrono::steady_clock::now();
+    for (const network::WaitingPeer& peer : network::Network::Instance().WaitingFor()) {
+        if (now - peer.Since >= std::chrono::milliseconds(WaitingTextDelayMs)) {
+            names += (names.empty() ? L"" : L", ") + peer.Name;
+        }
+    }
+    if (names.empty()) {
+        return names;
+    }
+    return (common::format(common::StringTable::Instance().GetString(WaitingTextId)) % names).str();
+}
+
+void GameWindow::DrawPauseText(const std::wstring& text, float depth) const {
     render::Renderer* renderer = TheRenderer();
     int width = 0;
     int height = 0;
-    renderer->MeasureText(m_pauseText, PauseFont, width, height);
+    renderer->MeasureText(text, PauseFont, width, height);
     const render::Viewport& viewport = renderer->GetViewport();
     const float x = (static_cast<float>(viewport.Width) - static_cast<float>(width)) * 0.5f;
     const float y = (static_cast<float>(viewport.Height) - static_cast<float>(height)) * 0.5f;
-    renderer->DrawText(m_pauseText, PauseFont, math::vec3(x, y, depth), PauseColour);
+    renderer->DrawText(text, PauseFont, math::vec3(x, y, depth), PauseColour);
 }
 
 void GameWindow::TogglePause() {

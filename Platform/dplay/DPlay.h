@@ -61,6 +61,8 @@ constexpr DWORD DPN_MSGID_INDICATE_CONNECT = 0xFFFF000E;
 constexpr DWORD DPN_MSGID_PEER_INFO = 0xFFFF0010;
 constexpr DWORD DPN_MSGID_RECEIVE = 0xFFFF0011;
 constexpr DWORD DPN_MSGID_TERMINATE_SESSION = 0xFFFF0016;
+// The host refused or dropped a connection that had not joined (for its log).
+constexpr DWORD DPN_MSGID_LINK_REFUSED = 0xFFFF0101;
 
 // Flags.
 constexpr DWORD DPNINITIALIZE_DISABLEPARAMVAL = 0x1;
@@ -148,6 +150,12 @@ struct MsgReceive {
     DPNID dpnidSender;
     const std::uint8_t* pReceiveData;
     DWORD dwReceiveDataSize;
+};
+// `count`: the refusals of that address left out of the log since the last one told.
+struct MsgLinkRefused {
+    Address address;
+    const wchar_t* pwszReason;
+    DWORD count;
 };
 struct MsgTerminateSession {
     HRESULT hResultCode;

@@ -103,9 +103,11 @@ void Peer::Impl::StopThread() {
     }
     out.clear();
     expectations.clear();
-    joinQueue.clear();
-    currentJoin = hostLink = nullptr;
+    refusals.clear();
+    hostLink = nullptr;
     offered.clear();
+    moreTaken = 0;
+    readySent.reset();
     enumeration = Enumeration{};
     connectOutcome.reset();
     if (host) {
@@ -327,6 +329,11 @@ void Peer::Impl::Dispatch(PFNDPNMESSAGEHANDLER fn, void* ctx, Outgoing& o) {
     }
     case DPN_MSGID_TERMINATE_SESSION: {
         MsgTerminateSession m{o.code};
+        fn(ctx, o.type, &m);
+        break;
+    }
+    case DPN_MSGID_LINK_REFUSED: {
+        MsgLinkRefused m{o.sender, o.text.c_str(), static_cast<DWORD>(o.code)};
         fn(ctx, o.type, &m);
         break;
     }

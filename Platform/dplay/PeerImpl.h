@@ -30,8 +30,12 @@ constexpr enet_uint8 kLayerChannel = 0;
 constexpr enet_uint8 kGameChannel = 1;
 constexpr std::size_t kChannels = 2;
 constexpr std::size_t kPlayerCap = 64;
-// Unfinished joins beyond the player limit.
-constexpr std::size_t kExtraJoins = 4;
+// Links of the host beyond two per player, for joins under way.
+constexpr std::size_t kExtraJoins = 32;
+// Connections of one source address that have not joined yet; more are refused.
+constexpr std::size_t kUnfinishedPerAddress = 4;
+// A refused address is logged once in this time, with the count of those left out.
+constexpr milliseconds kRefusalLogInterval(1000);
 constexpr std::size_t kMaxHeldBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxWaitingData = 4 * 1024 * 1024;
 constexpr milliseconds kLinger(250);
@@ -55,7 +59,7 @@ struct Session {
 enum class Role { None, Host, Joining, Member };
 
 struct Link {
-    enum class State { Incoming, Queued, Joining, Awaiting, Player, ToHost, ToPeer, Closing };
+    enum class State { Incoming, Joining, Awaiting, Player, ToHost, ToPeer, Closing };
     ENetPeer* peer = nullptr;
     State state = State::Incoming;
     DPNID id = 0;
@@ -67,6 +71,8 @@ struct Link {
     // An incoming LINK that came before the host's EXPECT.
     bool linkWaiting = false;
     GUID token;
+    // The host's, of a join under way: the players it was told of since its ACCEPT.
+    std::uint16_t moreSent = 0;
     bool disconnectSent = false;
     bool dead = false;
 };
@@ -77,6 +83,11 @@ struct Expectation {
     Clock::time_point deadline;
 };
 
+struct RefusalLog {
+    Clock::time_point last;
+    DWORD leftOut = 0;
+};
+
 // One message for the handler, delivered after the thread's work of one turn.
 struct Outgoing {
     DWORD type = 0;
@@ -85,6 +96,7 @@ struct Outgoing {
     DPNHANDLE handle = 0;
     ENetPacket* packet = nullptr;
     std::vector<std::uint8_t> bytes;
+    std::wstring text;
     Session answer;
     DWORD currentPlayers = 0;
     Address sender;
@@ -162,10 +174,12 @@ struct Peer::Impl {
     std::map<DPNID, Expectation> expectations;
     std::vector<Clock::time_point> halfOpenSince;
     std::map<std::uint32_t, RateWindow> answerRates;
-    std::deque<Link*> joinQueue;
-    Link* currentJoin = nullptr;
+    std::map<std::uint32_t, RefusalLog> refusals;
     Link* hostLink = nullptr;
     std::vector<Player> offered;
+    // The joiner's: the MsgMore taken, and the count its last READY carried.
+    std::uint16_t moreTaken = 0;
+    std::optional<std::uint16_t> readySent;
     GUID token;
     DPNID nextId = 1;
     DPNID maxIdSeen = 0;
@@ -228,6 +242,8 @@ struct Peer::Impl {
     // ---- ENet events ---------------------------------------------------------------------------
     void HandleEvent(ENetEvent& event);
     void IncomingConnected(ENetPeer* peer);
+    // For the log: a connection that had not joined was refused or dropped, for `reason`.
+    void Refused(const ENetAddress& address, const wchar_t* reason, Clock::time_point now);
     void GameMessage(Link& link, ENetPacket* packet);
     void ReleaseHeldAsReceived(Link& link);
     void LayerMessageOn(Link& link, const std::uint8_t* data, std::size_t size);
@@ -235,7 +251,6 @@ struct Peer::Impl {
     // ---- the host's side of a join --------------------------------------------------------------
     bool Join(Link& link, wire::Reader& r);
     void Reject(Link& link, HRESULT code);
-    void StartNextJoin();
     HRESULT AskToAdmit(Link& link);
     void Admit(Link& link);
     bool Ready(Link& link, wire::Reader& r);
@@ -250,9 +265,12 @@ struct Peer::Impl {
     // ---- the joiner's side ---------------------------------------------------------------------
     void StartConnect(const Request& request);
     void FailConnect(HRESULT code);
+    // A new connection to `to`; none (and the join failed) when the host has no place for it.
+    ENetPeer* ConnectTo(const Address& to);
     void OutgoingConnected(Link& link);
     bool Rejected(wire::Reader& r);
     bool Accepted(wire::Reader& r);
+    bool More(wire::Reader& r);
     bool LinkAcknowledged(Link& link);
     void SendReadyWhenLinked();
     bool Welcomed(wire::Reader& r);

@@ -5,6 +5,12 @@
 // tells each player to EXPECT the joiner. The joiner LINKs to each with the token; once every
 // link is acknowledged it is READY, and the host announces it: ADDED to the others, WELCOME to
 // the joiner. Game messages that arrive on a link before its player is announced are held.
+//
+// Joins run side by side, each to its own time-out: when one ends as a player, the host tells
+// each join still under way of it (MORE) and the new player to EXPECT them; a joiner's READY
+// counts the MOREs it has taken, and only the READY that counts them all admits it. Connections
+// that have not joined are few per source address; the host's log hears of each address it
+// refuses or drops, at most once a second.
 
 #include <algorithm>
 
@@ -69,12 +75,7 @@ void Peer::Impl::CloseLink(Link& link) {
 void Peer::Impl::LinkLost(Link& link) {
     link.dead = true;
     ReleaseHeld(link);
-    std::erase(joinQueue, &link);
     switch (link.state) {
-    case Link::State::Joining:
-        currentJoin = nullptr;
-        StartNextJoin();
-        break;
     case Link::State::Player:
         if (RemovePlayer(link.id) && link.id == HostId()) {
             Migrate();
@@ -174,8 +175,7 @@ void Peer::Impl::EndSession(HRESULT code) {
             Linger(link);
         }
     }
-    joinQueue.clear();
-    currentJoin = hostLink = nullptr;
+    hostLink = nullptr;
     expectations.clear();
     migrated = false;
     {
@@ -219,19 +219,42 @@ void Peer::Impl::HandleEvent(ENetEvent& event) {
 }
 
 void Peer::Impl::IncomingConnected(ENetPeer* peer) {
+    // A joiner links to the players the host named; one that joined just before it may see
+    // that link before the host's welcome, so a joining peer takes links too.
     const Role r = CurrentRole();
-    std::size_t unfinished = 0;
-    for (const Link& link : links) {
-        unfinished += !link.dead && (link.state == Link::State::Incoming ||
-                                     link.state == Link::State::Queued ||
-                                     link.state == Link::State::Joining ||
-                                     link.state == Link::State::Awaiting);
-    }
-    if ((r != Role::Host && r != Role::Member) || unfinished >= playerLimit + kExtraJoins) {
+    if (r == Role::None) {
         enet_peer_disconnect_now(peer, 0);
         return;
     }
+    std::size_t unfinished = 0;
+    for (const Link& link : links) {
+        unfinished += !link.dead && link.peer->address.host == peer->address.host &&
+                      (link.state == Link::State::Incoming || link.state == Link::State::Joining ||
+                       link.state == Link::State::Awaiting);
+    }
+    if (unfinished >= kUnfinishedPerAddress) {
+        const ENetAddress address = peer->address;
+        enet_peer_disconnect_now(peer, 0);
+        Refused(address, L"too many unfinished connections from there", Clock::now());
+        return;
+    }
     AddLink(peer, Link::State::Incoming);
+}
+
+void Peer::Impl::Refused(const ENetAddress& address, const wchar_t* reason, Clock::time_point now) {
+    RefusalLog& log = refusals[address.host];
+    if (log.last != Clock::time_point{} && now - log.last < kRefusalLogInterval) {
+        ++log.leftOut;
+        return;
+    }
+    Outgoing o;
+    o.type = DPN_MSGID_LINK_REFUSED;
+    o.sender = {address.host, address.port};
+    o.text = reason;
+    o.code = static_cast<HRESULT>(log.leftOut);
+    out.push_back(std::move(o));
+    log.last = now;
+    log.leftOut = 0;
 }
 
 void Peer::Impl::GameMessage(Link& link, ENetPacket* packet) {
@@ -293,6 +316,7 @@ void Peer::Impl::LayerMessageOn(Link& link, const std::uint8_t* data, std::size_
     case Link::State::ToHost:
         ok = type == MsgReject   ? Rejected(r)
              : type == MsgAccept ? Accepted(r)
+             : type == MsgMore   ? More(r)
                                  : type == MsgWelcome && Welcomed(r);
         break;
     case Link::State::ToPeer:
@@ -331,9 +355,25 @@ bool Peer::Impl::Join(Link& link, wire::Reader& r) {
         return true;
     }
     link.name = name;
-    link.state = Link::State::Queued;
-    joinQueue.push_back(&link);
-    StartNextJoin();
+    std::size_t count;
+    DWORD limit;
+    {
+        std::lock_guard lock(mutex);
+        count = players.size();
+        limit = session.maxPlayers;
+    }
+    for (const Link& other : links) {
+        count += !other.dead && other.state == Link::State::Joining;
+    }
+    if (limit != 0 && count >= limit) {
+        Reject(link, DPNERR_SESSIONFULL);
+        Refused(link.peer->address, L"the session is full", Clock::now());
+    } else if (AskToAdmit(link) != DPN_OK) {
+        Reject(link, DPNERR_HOSTREJECTEDCONNECTION);
+        Refused(link.peer->address, L"the session takes nobody now", Clock::now());
+    } else {
+        Admit(link);
+    }
     return true;
 }
 
@@ -342,29 +382,6 @@ void Peer::Impl::Reject(Link& link, HRESULT code) {
     w.U32(static_cast<std::uint32_t>(code));
     Send(link, w);
     CloseLink(link);
-}
-
-void Peer::Impl::StartNextJoin() {
-    while (!currentJoin && !joinQueue.empty()) {
-        Link& link = *joinQueue.front();
-        joinQueue.pop_front();
-        std::size_t count;
-        DWORD limit;
-        {
-            std::lock_guard lock(mutex);
-            count = players.size();
-            limit = session.maxPlayers;
-        }
-        if (limit != 0 && count >= limit) {
-            Reject(link, DPNERR_SESSIONFULL);
-            continue;
-        }
-        if (AskToAdmit(link) != DPN_OK) {
-            Reject(link, DPNERR_HOSTREJECTEDCONNECTION);
-            continue;
-        }
-        Admit(link);
-    }
 }
 
 HRESULT Peer::Impl::AskToAdmit(Link& link) {
@@ -389,8 +406,9 @@ void Peer::Impl::Admit(Link& link) {
     const GUID linkToken = RandomGuid();
     link.state = Link::State::Joining;
     link.id = id;
+    link.token = linkToken;
+    link.moreSent = 0;
     link.deadline = Clock::now() + milliseconds(tuning.joinTimeoutMs);
-    currentJoin = &link;
 
     wire::Writer accept = Message(MsgAccept);
     {
@@ -424,10 +442,13 @@ void Peer::Impl::Admit(Link& link) {
 }
 
 bool Peer::Impl::Ready(Link& link, wire::Reader& r) {
-    if (!r.AtEnd() || &link != currentJoin) {
+    std::uint16_t taken = 0;
+    if (!r.U16(taken) || !r.AtEnd() || taken > link.moreSent) {
         return false;
     }
-    currentJoin = nullptr;
+    if (taken != link.moreSent) {
+        return true;  // the joiner has yet to link to a player told of since: its READY follows
+    }
     link.state = Link::State::Player;
     wire::Writer added = Message(MsgAdded);
     added.U32(link.id);
@@ -446,7 +467,23 @@ bool Peer::Impl::Ready(Link& link, wire::Reader& r) {
         }
     }
     Send(link, welcome);
-    StartNextJoin();
+    // The joins under way learn of the new player, and it of them.
+    wire::Writer more = Message(MsgMore);
+    more.U32(link.id);
+    more.U32(link.peer->address.host);
+    more.U16(link.peer->address.port);
+    more.Text(link.name);
+    for (Link& other : links) {
+        if (!other.dead && other.state == Link::State::Joining) {
+            Send(other, more);
+            ++other.moreSent;
+            wire::Writer expect = Message(MsgExpect);
+            expect.U32(other.id);
+            expect.Guid(other.token);
+            expect.Text(other.name);
+            Send(link, expect);
+        }
+    }
     return true;
 }
 
@@ -578,16 +615,25 @@ void Peer::Impl::StartConnect(const Request& request) {
         session = Session{};
         session.application = request.application;
     }
-    ENetAddress address;
-    address.host = request.address.host;
-    address.port = request.address.port;
-    ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
+    moreTaken = 0;
+    readySent.reset();
+    ENetPeer* peer = ConnectTo(request.address);
     if (!peer) {
-        FailConnect(DPNERR_NOCONNECTION);
         return;
     }
     hostLink = &AddLink(peer, Link::State::ToHost);
     connectDeadline = Clock::now() + milliseconds(tuning.connectTimeoutMs);
+}
+
+ENetPeer* Peer::Impl::ConnectTo(const Address& to) {
+    ENetAddress address;
+    address.host = to.host;
+    address.port = to.port;
+    ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
+    if (!peer) {
+        FailConnect(DPNERR_NOCONNECTION);
+    }
+    return peer;
 }
 
 void Peer::Impl::FailConnect(HRESULT code) {
@@ -689,17 +735,36 @@ bool Peer::Impl::Accepted(wire::Reader& r) {
         if (p.id == host) {
             continue;
         }
-        ENetAddress address;
-        address.host = p.address.host;
-        address.port = p.address.port;
-        ENetPeer* peer = enet_host_connect(this->host, &address, kChannels, 0);
+        ENetPeer* peer = ConnectTo(p.address);
         if (!peer) {
-            FailConnect(DPNERR_NOCONNECTION);
             return true;
         }
         AddLink(peer, Link::State::ToPeer).id = p.id;
     }
     SendReadyWhenLinked();
+    return true;
+}
+
+bool Peer::Impl::More(wire::Reader& r) {
+    Player p;
+    DPNID self;
+    {
+        std::lock_guard lock(mutex);
+        self = localId;
+    }
+    if (offered.empty() || offered.size() >= kPlayerCap || !r.U32(p.id) || !r.U32(p.address.host) ||
+        !r.U16(p.address.port) || !r.Text(p.name) || !r.AtEnd() || p.id == 0 || p.id == self ||
+        std::any_of(offered.begin(), offered.end(), [&](const Player& o) { return o.id == p.id; })) {
+        return false;
+    }
+    maxIdSeen = std::max(maxIdSeen, p.id);
+    ENetPeer* peer = ConnectTo(p.address);
+    if (!peer) {
+        return true;
+    }
+    AddLink(peer, Link::State::ToPeer).id = p.id;
+    offered.push_back(std::move(p));
+    ++moreTaken;
     return true;
 }
 
@@ -718,8 +783,11 @@ void Peer::Impl::SendReadyWhenLinked() {
             return;
         }
     }
-    if (hostLink) {
-        Send(*hostLink, Message(MsgReady));
+    if (hostLink && readySent != moreTaken) {
+        wire::Writer ready = Message(MsgReady);
+        ready.U16(moreTaken);
+        Send(*hostLink, ready);
+        readySent = moreTaken;
     }
 }
 
@@ -795,11 +863,12 @@ void Peer::Impl::RunTimers() {
             }
             break;
         case Link::State::Incoming:
-        case Link::State::Queued:
         case Link::State::Joining:
         case Link::State::Awaiting:
             if (now > link.deadline) {
+                const ENetAddress address = link.peer->address;
                 DropLink(link);
+                Refused(address, L"it did not join in time", now);
             }
             break;
         default:
@@ -807,6 +876,9 @@ void Peer::Impl::RunTimers() {
         }
     }
     std::erase_if(expectations, [now](const auto& e) { return now > e.second.deadline; });
+    std::erase_if(refusals, [now](const auto& r) {
+        return r.second.leftOut == 0 && now - r.second.last > 10 * kRefusalLogInterval;
+    });
     if (CurrentRole() == Role::Joining && now > connectDeadline) {
         FailConnect(DPNERR_TIMEDOUT);
     }
@@ -815,6 +887,7 @@ void Peer::Impl::RunTimers() {
 }
 
 void Peer::Impl::DropHalfOpen(Clock::time_point now) {
+    std::map<std::uint32_t, std::size_t> perAddress;
     for (std::size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer& peer = host->peers[i];
         const bool halfOpen = peer.data == nullptr &&
@@ -823,11 +896,19 @@ void Peer::Impl::DropHalfOpen(Clock::time_point now) {
                                peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED);
         if (!halfOpen) {
             halfOpenSince[i] = {};
+            continue;
+        }
+        const ENetAddress address = peer.address;
+        if (++perAddress[address.host] > kUnfinishedPerAddress) {
+            enet_peer_disconnect_now(&peer, 0);
+            halfOpenSince[i] = {};
+            Refused(address, L"too many unfinished connections from there", now);
         } else if (halfOpenSince[i] == Clock::time_point{}) {
             halfOpenSince[i] = now;
         } else if (now - halfOpenSince[i] > milliseconds(tuning.joinTimeoutMs)) {
             enet_peer_reset(&peer);
             halfOpenSince[i] = {};
+            Refused(address, L"its handshake did not end in time", now);
         }
     }
 }

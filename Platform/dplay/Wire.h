@@ -13,7 +13,7 @@
 namespace dplay::wire {
 
 constexpr std::uint32_t kJoinMagic = 0x4A544856;
-constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersion = 2;
 
 // The first byte of every message on the layer's channel.
 enum LayerMessage : std::uint8_t {
@@ -23,11 +23,12 @@ enum LayerMessage : std::uint8_t {
     MsgExpect,    // id, token, name
     MsgLink,      // id, token
     MsgLinkAck,
-    MsgReady,
+    MsgReady,     // the count of MsgMore the joiner has taken
     MsgAdded,    // id
     MsgWelcome,  // the players' ids in order
     MsgRemove,   // id
     MsgTerminate,
+    MsgMore,  // to a joiner: a player who joined meanwhile (id, address, port, name)
 };
 
 // The LAN query (magic, version, application GUID) and its answer start with bytes that no

@@ -1,7 +1,7 @@
-// One player of a two-player network game, as its own process, for tests that put a real link
-// between two of them. It hosts or joins by address, runs the turns at the game's pace of ten a
-// second with an order from its side each turn through a recording adapter, and prints a line
-// every ten turns ("turn N"), then one result line:
+// One player of a network game, as its own process, for tests that put real links between
+// players. It hosts or joins by address, waits until the game's players are all listed, runs
+// the turns at the game's pace of ten a second with an order from its side each turn through a
+// recording adapter, and prints a line every ten turns ("turn N"), then one result line:
 //   result turns=N peers=P sync=S digest=D ran=R maxgap=MS meanlate=MS maxlate=MS elapsed=MS
 // (peers: the players listed after the last turn; maxgap: the longest time between two turns;
 // late: how long after its place in the ten-a-second schedule each turn ran, a late turn's
@@ -10,8 +10,17 @@
 // every turn ran, 2 without a session, 3 when a turn waited longer than the stall limit, 4 on a
 // failure of the layer (an out-of-sync check among them).
 //
-//   LinkPeer host <port> <turns> [stall-ms]
-//   LinkPeer join <address> <port> <turns> [stall-ms]
+//   LinkPeer host <port> <turns> [stall-ms] [options]
+//   LinkPeer join <address> <port> <turns> [stall-ms] [options]
+// Options: --players N (the game's players, 2 unless given), --pace MS (the turn's length),
+// --silent MS (the layer's time-out of a silent link), --die-at T (the process kills itself
+// with SIGKILL right after its turn T+1 went out), --split (at T its turn goes to one other
+// player only: the lowest id of the others unless --split-high), --name NAME (the player's name,
+// "Host" or "Guest" unless given). While a turn waits, it prints "waiting for NAME" once for each
+// player the turn has waited for two seconds.
+// A joiner that is refused exits with status 2.
+
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +30,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +38,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "Network/Network.h"
+#include "Network/PacketLayout.h"
 #include "Platform/dplay/Tuning.h"
 #include "support/TestGameAdapter.h"
 #include "WaitFor.h"
@@ -37,16 +48,43 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds kTurnLength{100};
-// The text each player sends once its last turn has run: the other's arrives behind all of its
-// turn packets, so after it nobody waits on this player any more.
+// The text each player sends once its last turn has run: the others' arrive behind all of their
+// turn packets, so after them nobody waits on this player any more.
 constexpr wchar_t kDoneText[] = L"done";
-std::atomic<bool> g_otherDone{false};
+std::atomic<int> g_othersDone{0};
 
 void OnText(std::int32_t, const std::wstring& text, std::uint8_t) {
     if (text == kDoneText) {
-        g_otherDone = true;
+        ++g_othersDone;
     }
+}
+
+struct Options {
+    int players = 2;
+    milliseconds pace{100};
+    long silentMs = 0;
+    int dieAt = -1;
+    bool split = false;
+    bool splitHigh = false;
+    std::wstring name;
+};
+
+// The turn packet EndTurn would send for `order`, to one other player only.
+void SendTurnToOne(network::Network& net, math::RandomNG& random, const network::NetCommand& order, bool high) {
+    std::vector<network::NetPeer> peers;
+    net.GetPeers(peers);
+    std::int32_t to = -1;
+    for (const network::NetPeer& p : peers) {
+        if (p.Id != net.LocalId && (to == -1 || (high ? p.Id > to : p.Id < to))) {
+            to = p.Id;
+        }
+    }
+    std::vector<std::uint8_t> packet(network::kTurnHeaderBytes + network::kCommandBytes);
+    const std::int32_t fields[] = {net.LocalId, net.Turn, random.Next(32767), 1};
+    packet[0] = network::kTurnPacket;
+    std::memcpy(packet.data() + 1, fields, sizeof fields);
+    std::memcpy(packet.data() + network::kTurnHeaderBytes, &order, sizeof order);
+    net.Interface().SendTo(to, packet.data(), packet.size());
 }
 
 std::int32_t OtherPlayers(network::Network& net) {
@@ -72,8 +110,38 @@ std::uint64_t Digest(const std::vector<testsupport::RanCommand>& ran) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: LinkPeer host <port> <turns> [stall-ms] | join <address> <port> <turns> [stall-ms]\n");
+    std::fprintf(stderr, "usage: LinkPeer host <port> <turns> [stall-ms] [options] | join <address> <port> <turns> [stall-ms] [options]\n");
     return 1;
+}
+
+// The options after the positional arguments; false on one it does not know.
+bool ReadOptions(int argc, char** argv, int from, Options& o) {
+    for (int i = from; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool valued = a == "--players" || a == "--pace" || a == "--silent" || a == "--die-at" || a == "--name";
+        if (valued && i + 1 >= argc) {
+            return false;
+        }
+        if (a == "--players") {
+            o.players = std::stoi(argv[++i]);
+        } else if (a == "--pace") {
+            o.pace = milliseconds(std::stol(argv[++i]));
+        } else if (a == "--silent") {
+            o.silentMs = std::stol(argv[++i]);
+        } else if (a == "--die-at") {
+            o.dieAt = std::stoi(argv[++i]);
+        } else if (a == "--name") {
+            const std::string name = argv[++i];
+            o.name.assign(name.begin(), name.end());
+        } else if (a == "--split") {
+            o.split = true;
+        } else if (a == "--split-high") {
+            o.split = o.splitHigh = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 int Run(int argc, char** argv) {
@@ -88,26 +156,36 @@ int Run(int argc, char** argv) {
     const std::string address = hosting ? "" : argv[2];
     const auto port = static_cast<std::uint32_t>(std::stoul(argv[first]));
     const int turns = std::stoi(argv[first + 1]);
-    const milliseconds stallLimit{argc > first + 2 ? std::stol(argv[first + 2]) : 30000};
+    const bool stallGiven = argc > first + 2 && argv[first + 2][0] != '-';
+    const milliseconds stallLimit{stallGiven ? std::stol(argv[first + 2]) : 30000};
+    Options options;
+    if (!ReadOptions(argc, argv, first + 2 + (stallGiven ? 1 : 0), options)) {
+        return Usage();
+    }
 
     // The game's own time-outs; the LAN query only at the other player's address.
     dplay::Tuning& tuning = dplay::GetTuning();
     tuning = dplay::Tuning{};
     tuning.enumerationTargets = {hosting ? std::string("127.0.0.1") : address};
+    if (options.silentMs > 0) {
+        tuning.silentTimeoutMs = static_cast<dplay::DWORD>(options.silentMs);
+    }
 
     testsupport::TestGameAdapter adapter;
     math::RandomNG random{1};
     auto net = std::make_unique<network::Network>();
     net->InitSession();
     net->Interface().SetPort(port);
-    net->Interface().SetPlayerName(hosting ? L"Host" : L"Guest");
+    net->Interface().SetPlayerName(!options.name.empty() ? options.name : hosting ? L"Host" : L"Guest");
     net->UseAdapter(&adapter);
     net->UseGenerator(&random);
     net->OnText = OnText;
     if (hosting) {
         net->Interface().SetSessionName(L"Battle");
         net->Interface().SetSessionMission(L"Demo");
-        net->Interface().Host(2);
+        // A place more than the game has, so that a late joiner is refused by the game, not the
+        // session's size.
+        net->Interface().Host(options.players + 1);
         std::printf("hosting\n");
         std::fflush(stdout);
     } else if (!net->Interface().Connect(std::wstring(address.begin(), address.end()))) {
@@ -122,7 +200,8 @@ int Run(int argc, char** argv) {
             },
             limit);
     };
-    if (!serviced([&] { return OtherPlayers(*net) == 1 && net->LocalId != -1; }, milliseconds(30000))) {
+    if (!serviced([&] { return OtherPlayers(*net) == options.players - 1 && net->LocalId != -1; },
+                  milliseconds(30000))) {
         std::fprintf(stderr, "nobody joined\n");
         return 2;
     }
@@ -133,15 +212,28 @@ int Run(int argc, char** argv) {
     }
 
     std::vector<network::NetCommand> pending;
+    std::set<std::wstring> reported;
     const auto start = Clock::now();
     auto last = start;
     milliseconds maxGap{0};
     milliseconds maxLate{0};
     milliseconds totalLate{0};
     for (std::int32_t epoch = 0; epoch < turns; ++epoch) {
-        const auto due = start + epoch * kTurnLength;
+        const auto due = start + epoch * options.pace;
         std::this_thread::sleep_until(due);
-        if (!serviced([&] { return net->TurnStep(epoch); }, stallLimit)) {
+        const auto step = [&] {
+            if (net->TurnStep(epoch)) {
+                return true;
+            }
+            for (const network::WaitingPeer& w : net->WaitingFor()) {
+                if (Clock::now() - w.Since >= milliseconds(2000) && reported.insert(w.Name).second) {
+                    std::printf("waiting for %ls\n", w.Name.c_str());
+                    std::fflush(stdout);
+                }
+            }
+            return false;
+        };
+        if (!serviced(step, stallLimit)) {
             std::fprintf(stderr, "turn %d waited over %lld ms\n", epoch, static_cast<long long>(stallLimit.count()));
             return 3;
         }
@@ -158,8 +250,18 @@ int Run(int argc, char** argv) {
         order.ObjectId = (hosting ? 100 : 200) + epoch % 7;
         order.Argument = epoch;
         order.X = static_cast<float>(epoch);
+        if (epoch == options.dieAt && options.split) {
+            SendTurnToOne(*net, random, order, options.splitHigh);
+            // Long enough for the layer's thread to put it on the wire.
+            std::this_thread::sleep_for(milliseconds(300));
+            raise(SIGKILL);
+        }
         pending.push_back(order);
         net->EndTurn(pending);
+        if (epoch == options.dieAt) {
+            std::this_thread::sleep_for(milliseconds(50));
+            raise(SIGKILL);
+        }
         if ((epoch + 1) % 10 == 0) {
             std::printf("turn %d\n", epoch + 1);
             std::fflush(stdout);
@@ -174,7 +276,7 @@ int Run(int argc, char** argv) {
                 static_cast<long long>(std::chrono::duration_cast<milliseconds>(last - start).count()));
     std::fflush(stdout);
     net->SendText(kDoneText, 0);
-    serviced([&] { return g_otherDone || OtherPlayers(*net) == 0; }, milliseconds(30000));
+    serviced([&] { return g_othersDone >= OtherPlayers(*net); }, milliseconds(30000));
     net->Close();
     return 0;
 }

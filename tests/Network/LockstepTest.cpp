@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <functional>
 #include <memory>
 #include <set>
@@ -15,6 +17,7 @@
 #include "Network/Network.h"
 #include "support/LogCapture.h"
 #include "support/NetSessions.h"
+#include "support/RawPeer.h"
 #include "support/TempDir.h"
 #include "support/TestGameAdapter.h"
 #include "WaitFor.h"
@@ -83,6 +86,8 @@ protected:
 
     // One epoch of the mission's turn loop; false while a turn is missing.
     static bool Step(Player& p, const std::function<void(Player&)>& epoch = Simulate) {
+        // What the game does each frame before its turn.
+        p.net->DeliverEvents();
         if (!p.net->TurnStep(p.epoch)) {
             return false;
         }
@@ -221,6 +226,107 @@ TEST_F(LockstepTest, APlayerLeavingMidGameLeavesTheOthersPlaying) {
     players[1]->net->Close();
     ASSERT_TRUE(Play(50, {players[0].get(), players[2].get()}));
     EXPECT_TRUE(players[0]->adapter.ran == players[2]->adapter.ran);
+}
+
+TEST_F(LockstepTest, NobodyJoinsARunningGameAndOneWhoGotInAnywayIsNeverWaitedFor) {
+    Open(2);
+    StartAll();
+    for (auto& p : players) {
+        EXPECT_FALSE(p->net->AcceptConnections);
+    }
+    ASSERT_TRUE(Play(20));
+    auto refused = testsupport::JoinSession(*players[0]->net, L"Late");
+    EXPECT_FALSE(refused->IsNetworkGame);
+    // One that came in before the host heard of the start: listed, but no player of the game.
+    players[0]->net->AcceptConnections = true;
+    auto late = testsupport::JoinSession(*players[0]->net, L"Late");
+    ASSERT_TRUE(late->IsNetworkGame);
+    ASSERT_TRUE(testsupport::AllListed({players[0]->net.get(), players[1]->net.get(), late.get()}));
+    late->StartGame();
+    ASSERT_TRUE(Play(30));
+    EXPECT_TRUE(players[0]->adapter.ran == players[1]->adapter.ran);
+    for (const testsupport::RanCommand& r : players[0]->adapter.ran) {
+        EXPECT_NE(r.Sender, late->LocalId);
+    }
+    // The game's end takes joins again.
+    players[0]->net->EndGame();
+    EXPECT_TRUE(players[0]->net->AcceptConnections);
+    EXPECT_FALSE(players[0]->net->IsGameRunning());
+}
+
+// How many lines of the log hold `text`.
+std::size_t Lines(const std::string& log, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+int g_pauses = 0;
+int g_texts = 0;
+void CountPause() { ++g_pauses; }
+void CountText(std::int32_t, const std::wstring&, std::uint8_t) { ++g_texts; }
+
+TEST_F(LockstepTest, AMemberThatFloodsIsBoundedInTheLogAndRemovedAndTheGameGoesOn) {
+    testsupport::TempDir dir;
+    testsupport::LogCapture log(dir.Path() / "log.txt");
+    Open(2);
+    testsupport::RawPeer raw;
+    ASSERT_TRUE(raw.Join(static_cast<std::uint16_t>(players[0]->net->Interface().GetLocalPort())));
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<network::NetPeer> peers;
+        players[1]->net->GetPeers(peers);
+        return peers.size() == 3;
+    }));
+    // Pause and chat floods in the lobby reach the slots only as often as the bounds let.
+    g_pauses = g_texts = 0;
+    players[1]->net->OnPause = &CountPause;
+    players[1]->net->OnText = &CountText;
+    std::vector<network::NetPeer> peers;
+    players[1]->net->GetPeers(peers);
+    const std::int32_t rawId = peers.back().Id;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 500; ++i) {
+        raw.Send({'P', static_cast<std::uint8_t>(rawId), static_cast<std::uint8_t>(rawId >> 8), 0, 0});
+        raw.Send({'U', static_cast<std::uint8_t>(rawId), static_cast<std::uint8_t>(rawId >> 8), 0, 0, 0, 'a', 0, 0, 0});
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        players[1]->net->DeliverEvents();
+        return g_pauses > 0 && g_texts > 0;
+    }));
+
+    // In the game it never sends a turn, and then noise: the host removes it, the others hear of
+    // its leaving, settle its last turn, and play on alike.
+    for (auto& p : players) {
+        p->net->StartGame();
+    }
+    std::mt19937 noise(92);
+    for (int i = 0; i < 3000; ++i) {
+        std::vector<std::uint8_t> garbage(1 + noise() % 40);
+        for (auto& b : garbage) {
+            b = static_cast<std::uint8_t>(noise());
+        }
+        raw.Send(garbage);
+    }
+    ASSERT_TRUE(Play(20));
+    EXPECT_TRUE(players[0]->adapter.ran == players[1]->adapter.ran);
+    for (auto& p : players) {
+        p->net->DeliverEvents();
+        std::vector<network::NetPeer> left;
+        p->net->GetPeers(left);
+        EXPECT_EQ(left.size(), 2u);
+    }
+    // All of the floods have come by now: the slots heard of a few of them only.
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count() + 1;
+    EXPECT_LE(g_pauses, seconds);
+    EXPECT_LE(g_texts, 4 * seconds);
+    const std::string text = log.Contents();
+    EXPECT_EQ(Lines(text, "removed: over"), 1u);
+    EXPECT_GE(Lines(text, "Player disconnected"), 2u);
+    // A line a second of each player that heard the noise, with the count of those left out.
+    EXPECT_LE(Lines(text, "refused"), 2u * static_cast<std::size_t>(seconds + 10));
+    EXPECT_NE(text.find("left out"), std::string::npos);
 }
 
 TEST_F(LockstepTest, AnExtraDrawOnOnePlayerIsFoundAtTheNextTurn) {

@@ -259,6 +259,8 @@ TEST_F(DispatchTest, APacketThatIsNotWhatItSaysIsDroppedWithALogLine) {
     testsupport::LogCapture log(dir.Path() / "log.txt");
     FillSlots(*ann);
     FillSlots(*host);
+    // Every refusal's line, not one a second.
+    ann->RefusalLogInterval = host->RefusalLogInterval = std::chrono::milliseconds(0);
     const Bytes annTurn = Turn(hostId, 0, 5, {}).bytes;
     const Bytes hostTurn = Turn(annId, 0, 5, {}).bytes;
     Give(*ann, hostId, annTurn);

@@ -7,6 +7,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
+#include <boost/serialization/version.hpp>
 
 #include <cstring>
 #include <filesystem>
@@ -280,6 +281,21 @@ void WriteV0(const std::filesystem::path& file, const StoredReplayV0& replay) {
     archive << boost::serialization::make_nvp("Replay", replay);
 }
 
+// A replay of a record version after the game's own.
+struct StoredReplayFuture {
+    StoredReplayV0 replay;
+    std::uint32_t checksum = 0;
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int) {
+        archive& boost::serialization::make_nvp("Data", replay.data);
+        archive& boost::serialization::make_nvp("Info", replay.info);
+        archive& boost::serialization::make_nvp("Checksum", checksum);
+    }
+};
+}  // namespace
+BOOST_CLASS_VERSION(StoredReplayFuture, 2)
+namespace {
+
 StoredReplayV0 OneTurnV0() {
     StoredReplayV0 replay;
     const std::uint8_t turn[] = {'R', 0xFF, 0xFF, 0xFF, 0xFF, 41, 0, 0, 0};
@@ -330,6 +346,14 @@ TEST(ReplayTest, TheFileOfAShortGameIsAsItWas) {
     const std::string golden = ReadBytes(Fixture("short.replay"));
     EXPECT_EQ(ReadBytes(dir / "short.replay"), golden);
     EXPECT_GT(golden.size(), 65536u);
+    // The same game saved before its records had a checksum loads alike.
+    std::filesystem::copy_file(Fixture("short-unchecked.replay"), dir / "unchecked.replay");
+    Game old(3);
+    old.net.LoadReplay(L"unchecked.replay");
+    EXPECT_EQ(old.net.Replayer.Data.GetSize(), recording.net.Replayer.Data.GetSize());
+    EXPECT_EQ(std::memcmp(old.net.Replayer.Data.GetData(), recording.net.Replayer.Data.GetData(),
+                          static_cast<std::size_t>(recording.net.Replayer.Data.GetSize())),
+              0);
 
     Game notRecording(0);
     notRecording.net.SaveReplay(L"other.replay");
@@ -337,6 +361,47 @@ TEST(ReplayTest, TheFileOfAShortGameIsAsItWas) {
     Game playback(3);
     playback.net.LoadReplay(L"short.replay");
     EXPECT_EQ(playback.net.Replayer.Data.GetSize(), recording.net.Replayer.Data.GetSize());
+}
+
+TEST(ReplayTest, ADamagedOrUnknownReplayIsRefusedNamingTheFileAndTheReason) {
+    const std::string golden = ReadBytes(Fixture("short.replay"));
+    // A record byte: the draw of the first turn record, turn -1.
+    const std::size_t record = golden.find(std::string("R\xff\xff\xff\xff", 5));
+    ASSERT_NE(record, std::string::npos);
+    std::string flipped = golden;
+    flipped[record + 5] = static_cast<char>(flipped[record + 5] ^ 0x10);
+    testsupport::TempDir dir;
+    {
+        StoredReplayFuture future{OneTurnV0()};
+        std::ofstream out(dir / "case.replay", std::ios::binary);
+        boost::archive::binary_oarchive archive(out);
+        archive << boost::serialization::make_nvp("Replay", future);
+    }
+    const std::string futureBytes = ReadBytes(dir / "case.replay");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"empty", "", L"empty"},
+        {"cut in its records", golden.substr(0, record + 3), L"3 bytes left"},
+        {"a record byte changed", flipped, L"checksum"},
+        {"bytes after its end", golden + "tail", L"4 bytes follow its end"},
+        {"a later record version", futureBytes, L"record version 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "case.replay", std::ios::binary | std::ios::trunc) << c.bytes;
+        network::NetReplayer replayer;
+        try {
+            network::LoadReplayFile(FolderOf(dir), L"case.replay", replayer);
+            ADD_FAILURE() << "loaded";
+        } catch (const common::exception& e) {
+            EXPECT_NE(e.GetMessage().find(L"case.replay"), std::wstring::npos) << e.GetMessage();
+            EXPECT_NE(e.GetMessage().find(c.reason), std::wstring::npos) << e.GetMessage();
+        }
+    }
 }
 
 TEST(ReplayTest, DamagedReplayFilesFailOrEndThePlayback) {
@@ -347,7 +412,10 @@ TEST(ReplayTest, DamagedReplayFilesFailOrEndThePlayback) {
 }
 
 TEST(ReplayTest, TheNetworkFuzzSeedsAndFindingsReadThrough) {
-    EXPECT_GT(testsupport::ReadFuzzCorpora({{"packets", fuzz::ReadPackets}, {"net_replay", fuzz::ReadNetReplay}},
+    EXPECT_GT(testsupport::ReadFuzzCorpora({{"packets", fuzz::ReadPackets},
+                                            {"net_replay", fuzz::ReadNetReplay},
+                                            {"layer_messages", fuzz::ReadLayerMessages},
+                                            {"lan_datagrams", fuzz::ReadLanDatagram}},
                                            fuzz::CaughtFailures().count, fuzz::CaughtFailures().last),
               0u);
 }

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/dplay/DPlay.h"
@@ -174,6 +176,11 @@ private:
         case DPN_MSGID_INDICATE_CONNECT:
             node.events.push_back({type, 0, 0});
             return node.admit;
+        case DPN_MSGID_LINK_REFUSED:
+            // The address for the id, the count left out for the code.
+            node.events.push_back({type, static_cast<MsgLinkRefused*>(message)->address.host,
+                                   static_cast<HRESULT>(static_cast<MsgLinkRefused*>(message)->count)});
+            break;
         case DPN_MSGID_RECEIVE: {
             const auto* m = static_cast<MsgReceive*>(message);
             node.received.push_back(
@@ -208,9 +215,14 @@ public:
 // A bare ENet client speaking whatever the test makes it say.
 class RawClient {
 public:
-    explicit RawClient(std::size_t peers = 1) {
+    // From a free port of `from` (any address unless given).
+    explicit RawClient(std::size_t peers = 1, const char* from = nullptr) {
         enet_initialize();
-        host = enet_host_create(nullptr, peers, 2, 0, 0);
+        ENetAddress address{ENET_HOST_ANY, 0};
+        if (from) {
+            enet_address_set_host_ip(&address, from);
+        }
+        host = enet_host_create(from ? &address : nullptr, peers, 2, 0, 0);
     }
     ~RawClient() { enet_host_destroy(host); }
 
@@ -695,6 +707,70 @@ TEST_F(DPlayTest, HostileTrafficCostsOnlyItsOwnLink) {
                                              host.Count(DPN_MSGID_DESTROY_PLAYER) + 2; }));
     }
     EXPECT_EQ(host.Count(DPN_MSGID_DESTROY_PLAYER), std::size(cases));
+}
+
+TEST_F(DPlayTest, AJoinFloodFromOneAddressHoldsNoOtherJoinBack) {
+    // Unfinished joins are held longer than a join may take, so that one held behind them fails.
+    GetTuning().joinTimeoutMs = 20000;
+    Node host(L"Host");
+    ASSERT_EQ(host.HostSession(8), DPN_OK);
+    // From another address of this machine: 30 connections that join and never finish it, and 50
+    // that say nothing, all kept alive by the attacker's servicing.
+    RawClient raw(80, "127.0.0.2");
+    ASSERT_NE(raw.host, nullptr);
+    std::vector<ENetPeer*> peers;
+    for (int i = 0; i < 80; ++i) {
+        peers.push_back(raw.Connect(host.Port(), false));
+    }
+    std::atomic<bool> attacking{true};
+    std::atomic<int> ended{0};
+    std::thread attacker([&] {
+        int joins = 0;
+        ENetEvent event;
+        while (attacking) {
+            if (enet_host_service(raw.host, &event, 5) <= 0) {
+                continue;
+            }
+            if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                const auto at = std::find(peers.begin(), peers.end(), event.peer) - peers.begin();
+                if (at < 30 && joins++ < 30) {
+                    const std::vector<std::uint8_t> join = JoinBytes(L"Eve");
+                    enet_peer_send(event.peer, 0, enet_packet_create(join.data(), join.size(), ENET_PACKET_FLAG_RELIABLE));
+                }
+            } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                ++ended;
+            } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                enet_packet_destroy(event.packet);
+            }
+        }
+    });
+    // Beyond the few of one address, the flood is cut at once.
+    EXPECT_TRUE(WaitFor([&] { return ended >= 70; }, milliseconds(20000)));
+    Node late(L"Late"), later(L"Later");
+    // Two real joins at once proceed side by side, and everyone lists everyone.
+    HRESULT second = DPNERR_GENERIC;
+    std::thread other([&] { second = later.Join(host.Port()); });
+    EXPECT_EQ(late.Join(host.Port()), DPN_OK);
+    other.join();
+    EXPECT_EQ(second, DPN_OK);
+    EXPECT_TRUE(WaitFor([&] { return host.Created().size() == 3 && late.Created().size() == 3 &&
+                                     later.Created().size() == 3; }));
+    EXPECT_EQ(late.Created(), host.Created());
+    EXPECT_EQ(later.Created(), host.Created());
+    EXPECT_TRUE(Reaches(late, later));
+    EXPECT_TRUE(Reaches(later, late));
+    attacking = false;
+    attacker.join();
+
+    // The refused address is logged, not every refusal; no real joiner is.
+    Address attackerAddress, local;
+    ASSERT_EQ(ResolveAddress(L"127.0.0.2", 0, attackerAddress), DPN_OK);
+    ASSERT_EQ(ResolveAddress(L"127.0.0.1", 0, local), DPN_OK);
+    const std::vector<DPNID> refused = host.Ids(DPN_MSGID_LINK_REFUSED);
+    const auto from = [&](const Address& a) { return std::count(refused.begin(), refused.end(), a.host); };
+    EXPECT_GE(from(attackerAddress), 1);
+    EXPECT_LE(from(attackerAddress), 3);
+    EXPECT_EQ(from(local), 0);
 }
 
 TEST_F(DPlayTest, SilentPlayerIsDroppedAndTheRestGoOn) {

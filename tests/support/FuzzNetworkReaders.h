@@ -16,6 +16,7 @@
 
 #include "BaseComponents/math/RandomNG.h"
 #include "Network/Network.h"
+#include "FuzzPeerReaders.h"
 #include "FuzzReaders.h"
 #include "NetSessions.h"
 #include "RawPeer.h"

@@ -6,20 +6,10 @@
 #include <vector>
 
 #include "Network/Network.h"
-#include "Platform/dplay/Tuning.h"
+#include "LoopbackTuning.h"
 #include "WaitFor.h"
 
 namespace testsupport {
-
-// Enumeration on 127.0.0.1 only; joins and silent players time out quickly.
-inline void UseLoopbackSessions() {
-    dplay::Tuning& tuning = dplay::GetTuning();
-    tuning = dplay::Tuning{};
-    tuning.enumerationTargets = {"127.0.0.1"};
-    tuning.joinTimeoutMs = 300;
-    tuning.silentTimeoutMs = 1500;
-    tuning.connectTimeoutMs = 5000;
-}
 
 inline std::unique_ptr<network::Network> MakePlayer(const std::wstring& name) {
     auto n = std::make_unique<network::Network>();
