@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BaseComponents/CodePage.h"
+#include "BaseComponents/ErrorReason.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
 #include "BaseComponents/IoError.h"
@@ -63,7 +64,7 @@ private:
             throw common::failure(L"Mission file %s is malformed: %s") % m_path %
                 common::FromAnsi(e.what(), std::strlen(e.what()));
         } catch (const common::failure& e) {
-            throw common::failure(L"Mission file %s: %s") % m_path % e.GetMessage();
+            throw common::failure(L"Mission file %s: %s") % m_path % common::ReasonOf(e);
         }
     }
 

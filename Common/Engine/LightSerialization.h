@@ -9,6 +9,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_free.hpp>
 
+#include <cmath>
 #include <cstdint>
 
 #include "BaseComponents/math/MathSerialization.h"
@@ -19,10 +20,11 @@
 
 namespace render {
 
-// A channel outside 0..1 is clamped first: 1.5 would spill into the next channel's byte.
+// A channel outside 0..1 is clamped first: 1.5 would spill into the next channel's byte. A
+// channel that is not a finite number (a damaged file) reads as 0.
 inline std::uint32_t PackFogColor(const ColorValue& c) {
     const auto channel = [](float value) {
-        const float clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+        const float clamped = !std::isfinite(value) || value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
         return static_cast<std::uint32_t>(clamped * 255.0f);
     };
     return channel(c.A) << 24 | channel(c.R) << 16 | channel(c.G) << 8 | channel(c.B);

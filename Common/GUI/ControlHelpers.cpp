@@ -136,14 +136,17 @@ std::wstring FitText(const std::wstring& text, const std::wstring& font, int wid
 
 void DrawText(const std::wstring& text, const std::wstring& font, const Point& at, float depth, std::uint32_t color) {
     if (render::g_renderer) {
-        render::g_renderer->DrawText(text, font, math::vec3(at.X, at.Y, depth), color);
+        render::g_renderer->DrawText(text, font, math::vec3(at.X, at.Y, WindowManager::Instance().TextDepth(depth)),
+                                     color);
     }
 }
 
 void DrawTextClipped(const std::wstring& text, const std::wstring& font, const Point& at, float depth,
                      const Rect& clip, std::uint32_t color) {
     if (render::g_renderer) {
-        render::g_renderer->DrawTextInRect(text, font, math::vec3(at.X, at.Y, depth), ToRenderRect(clip), color);
+        render::g_renderer->DrawTextInRect(text, font,
+                                           math::vec3(at.X, at.Y, WindowManager::Instance().TextDepth(depth)),
+                                           ToRenderRect(clip), color);
     }
 }
 

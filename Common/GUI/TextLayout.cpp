@@ -6,6 +6,7 @@
 #include "BaseComponents/math/Vector.h"
 #include "Engine/Renderer.h"
 #include "GUI/ControlHelpers.h"
+#include "GUI/WindowManager.h"
 
 namespace gui {
 
@@ -136,11 +137,12 @@ void TextLayout::Draw(std::uint32_t color, const Rect& box, float depth, const R
     first = std::clamp(first, 0, lines);
     const int end = count < 0 || count > lines - first ? lines : first + count;
     const render::Rect clipRect = ToRenderRect(clip);
+    const float textDepth = WindowManager::Instance().TextDepth(depth);
     float y = box.Top;
     for (int i = first; i < end && y <= box.Bottom; ++i) {
         for (const Word& word : m_lines[static_cast<std::size_t>(i)].Words) {
             if (!word.Text.empty()) {
-                const math::vec3 at(std::floor(box.Left + static_cast<float>(word.X)), std::floor(y), depth);
+                const math::vec3 at(std::floor(box.Left + static_cast<float>(word.X)), std::floor(y), textDepth);
                 render::g_renderer->DrawTextInRect(word.Text, m_font, at, clipRect, color);
             }
         }

@@ -260,16 +260,24 @@ void WindowManager::ResetTimer(int id, float interval) {
 
 void WindowManager::Render() {
     const float step = m_zTotal > 0 ? 0.1f / static_cast<float>(m_zTotal) : 0.0f;
+    // RenumberZOrder numbers the trees one after the other: a tree's nearest window follows the
+    // window numbered last in the tree before it.
+    const auto drawTree = [&](std::size_t i) {
+        m_treeDepth = static_cast<float>(i == 0 ? 0 : m_topLevel[i - 1]->GetZ() + 1) * step;
+        m_drawingTree = true;
+        m_topLevel[i]->DrawTree(step);
+        m_drawingTree = false;
+    };
     for (std::size_t i = 0; i < m_topLevel.size(); ++i) {
         Window* window = m_topLevel[i];
         if (window->IsVisible() && !window->HasFlag(WindowMasked)) {
-            window->DrawTree(step);
+            drawTree(i);
         }
     }
     for (std::size_t i = m_topLevel.size(); i-- > 0;) {
         Window* window = m_topLevel[i];
         if (window->IsVisible() && window->HasFlag(WindowMasked)) {
-            window->DrawTree(step);
+            drawTree(i);
         }
     }
     m_quadBatcher.Flush();

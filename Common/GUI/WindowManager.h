@@ -52,6 +52,10 @@ public:
     void ProcessInput(std::list<input::GameAction>& events);
     // Queues the visible windows for drawing, then flushes the batcher.
     void Render();
+    // The depth a text drawn at `depth` takes: while Render draws a top-level window's tree, that
+    // of the tree's nearest window, so that the text shows over its own tree and under every
+    // window above the tree (the text effect tests depth); `depth` itself at other times.
+    float TextDepth(float depth) const { return m_drawingTree ? m_treeDepth : depth; }
     // Shut-down: destroys every top-level window.
     void DestroyAll();
 
@@ -163,6 +167,8 @@ private:
     std::vector<int> m_freeHandles;
     int m_nextHandle = 1;
     int m_zTotal = 0;
+    bool m_drawingTree = false;
+    float m_treeDepth = 0.0f;
     common::Timer m_timer;
     float m_now = 0.0f;
     std::vector<int> m_freeTimerIds;

@@ -160,7 +160,8 @@ void GameWindow::DrawStatusBars(const map::MapObject& mapObject, float depth) {
         render::g_renderer->MeasureText(text, kGroupFont, width, height);
         render::g_renderer->DrawText(text, kGroupFont,
                                      math::vec3(std::floor(frameRect.Right - static_cast<float>(width)),
-                                                std::floor(frameRect.Top - static_cast<float>(height)), depth),
+                                                std::floor(frameRect.Top - static_cast<float>(height)),
+                                                gui::WindowManager::Instance().TextDepth(depth)),
                                      GroupNumberColour);
     }
 }

@@ -235,7 +235,8 @@ void GameWindow::DrawPauseText(const std::wstring& text, float depth) const {
     const render::Viewport& viewport = renderer->GetViewport();
     const float x = (static_cast<float>(viewport.Width) - static_cast<float>(width)) * 0.5f;
     const float y = (static_cast<float>(viewport.Height) - static_cast<float>(height)) * 0.5f;
-    renderer->DrawText(text, PauseFont, math::vec3(x, y, depth), PauseColour);
+    renderer->DrawText(text, PauseFont, math::vec3(x, y, gui::WindowManager::Instance().TextDepth(depth)),
+                       PauseColour);
 }
 
 void GameWindow::TogglePause() {

@@ -70,7 +70,7 @@ void ProgressBarMorph::Draw(float step) {
     if (render::g_renderer) {
         const double k = gui::InterfaceScale < 1.0f ? 1.0 / gui::InterfaceScale : 1.0;
         const float y = static_cast<float>(bottom - static_cast<int>(std::trunc(bottom * k * 0.09)));
-        render::g_renderer->DrawText(m_shownText, kFont, math::vec3(left, y, GetDepth(step)), kTextColor);
+        render::g_renderer->DrawText(m_shownText, kFont, math::vec3(left, y, gui::WindowManager::Instance().TextDepth(GetDepth(step))), kTextColor);
     }
 
     const float y = static_cast<float>(bottom - static_cast<int>(std::trunc(bottom * 0.05)));

@@ -1,6 +1,7 @@
 #include "Game/Interface/SettingsDialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "BaseComponents/CodePage.h"
@@ -148,10 +149,19 @@ void SettingsDialog::ApplyVolumes() const {
     sounds.SetVolume(kVoicesChannel, profile.VoiceVolume);
 }
 
-// The start-up's ramp, from the slider: 50 is the identity.
+// Reckoned as (g + 50) x i / 100 in doubles: every product of a whole slider value is exact, so
+// no entry falls a step short of its true value.
+void SettingsDialog::MakeGammaRamp(float value, render::GammaRamp& ramp) {
+    for (int i = 0; i < 256; ++i) {
+        const double v = std::clamp((static_cast<double>(value) + 50.0) * static_cast<double>(i) / 100.0, 0.0, 255.0);
+        const auto entry = static_cast<std::uint16_t>(static_cast<int>(v) << 8);
+        ramp.Red[i] = ramp.Green[i] = ramp.Blue[i] = entry;
+    }
+}
+
 void SettingsDialog::ApplyGammaRamp() const {
     render::GammaRamp ramp;
-    GameApplication::MakeGammaRamp(m_gamma.GetValue() * 0.01f, ramp);
+    MakeGammaRamp(m_gamma.GetValue(), ramp);
     render::g_renderer->SetGammaRamp(ramp, true);
 }
 

@@ -22,6 +22,10 @@
 class GameProfile;
 class NewProfileDialog;
 
+namespace render {
+struct GammaRamp;
+}
+
 class SettingsDialog : public gui::Dialog {
 public:
     static constexpr int kResource = 11;
@@ -58,6 +62,10 @@ public:
 
     // The controls from the application's profile, and what they drive applied once.
     void LoadControls();
+
+    // The ramp of the gamma slider's value g (0 to 100): entry i is the whole part of
+    // (g + 50) x 0.01 x i, held to 0..255, x 256, the same for each channel; 50 is the identity.
+    static void MakeGammaRamp(float value, render::GammaRamp& ramp);
 
     void OnNewProfile(const gui::Message& message);
     void OnDeleteProfile(const gui::Message& message);

@@ -289,7 +289,7 @@ TEST_F(Fonts, WithoutDefaultTheFallbackFails) {
             FAIL();
         } catch (const common::failure& e) {
             EXPECT_EQ(e.GetMessage().rfind(message, 0), 0u) << e.what();
-            EXPECT_EQ(e.GetMessage().find(L"Font.cpp("), std::wstring::npos) << e.what();
+            EXPECT_EQ(e.GetMessage().find(L".cpp("), std::wstring::npos) << e.what();
         }
     }
 }

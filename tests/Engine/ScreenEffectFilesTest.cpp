@@ -52,7 +52,8 @@ protected:
 
     template <class Vertex>
     void Draw(DWORD fvf, const Vertex* vertices, UINT triangles) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0);
+        // The text effect tests the depth the interface's windows wrote: here none, the far plane.
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0);
         device->BeginScene();
         device->SetFVF(fvf);
         UINT passes = 0;

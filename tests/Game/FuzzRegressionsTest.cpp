@@ -1,5 +1,6 @@
 // The fuzz corpora of the game's own readers (models, maps, descs, interface resources, sounds,
-// cursors, fonts, profiles, recordings, the language file), read the way their fuzz programs
+// cursors, fonts, profiles, recordings, the language file, placed items, scripts and script data,
+// the configuration's values, the override list), read the way their fuzz programs
 // read them: every seed and every input a fuzz run found to crash a reader must come back.
 
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ TEST(FuzzRegressions, EveryGameReaderComesBackFromWhatTheFuzzersFound) {
         {"profile", fuzz::ReadProfile},
         {"recording", fuzz::ReadRecording},
         {"locale", fuzz::ReadLocale},
+        {"placed_items", fuzz::ReadPlacedItems},
+        {"lua_source", fuzz::ReadLuaSource},
+        {"lua_value_xml", fuzz::ReadLuaValueXml},
+        {"ini_values", fuzz::ReadIniValues},
+        {"vfs_overrides", fuzz::ReadOverrideList},
     }, fuzz::CaughtFailures().count, fuzz::CaughtFailures().last);
     std::filesystem::remove_all(fuzz::Folder());
 }

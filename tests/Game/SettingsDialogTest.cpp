@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Engine/Renderer.h"
 #include "Engine/sound/SoundManager.h"
 #include "GUI/CheckControl.h"
 #include "GUI/ComboBox.h"
@@ -141,6 +143,26 @@ TEST_F(SettingsDialogTest, TheGammaSliderGivesTheStartUpRampWithTheIdentityInThe
     dialog.DoModal();
     ASSERT_EQ(renderer.ramps.size(), 2u);
     EXPECT_EQ(renderer.ramps[1].Red[128], 64 << 8);
+}
+
+// Every slider value against (g + 50) x 0.01 x i reckoned in whole numbers, where no rounding
+// can take an entry a step lower.
+TEST(SettingsGammaRamp, EveryEntryOfEverySliderValueIsTheWholePartOfTheScaledIndex) {
+    int wrong = 0;
+    std::string first;
+    for (int g = 0; g <= 100; ++g) {
+        render::GammaRamp ramp;
+        SettingsDialog::MakeGammaRamp(static_cast<float>(g), ramp);
+        for (int i = 0; i < 256; ++i) {
+            const int expected = std::min((g + 50) * i / 100, 255) << 8;
+            if (ramp.Red[i] != expected || ramp.Green[i] != expected || ramp.Blue[i] != expected) {
+                if (wrong++ == 0) {
+                    first = "slider " + std::to_string(g) + " entry " + std::to_string(i);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first at " << first;
 }
 
 TEST_F(SettingsDialogTest, TheKeySchemeBoxSwitchesTheSchemeBothWays) {

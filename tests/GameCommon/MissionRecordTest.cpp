@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -334,7 +335,10 @@ TEST(FogRecord, ThePackedColourComesFromTheClampedChannels) {
         render::ColorValue color;
         std::uint32_t packed;
     };
-    for (const Case& c : {Case{{0.5f, 1.0f, 0.0f, 1.0f}, 0xFF7FFF00u}, Case{{2.0f, -1.0f, 0.0f, 1.0f}, 0xFFFF0000u}}) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {Case{{0.5f, 1.0f, 0.0f, 1.0f}, 0xFF7FFF00u}, Case{{2.0f, -1.0f, 0.0f, 1.0f}, 0xFFFF0000u},
+                          Case{{nan, 1.0f, -inf, inf}, 0x0000FF00u}, Case{{1.0f, nan, nan, nan}, 0x00FF0000u}}) {
         render::FogParameters fog;
         Read(Write("FogParameters", FogWriter{c.color}), "FogParameters", fog);
         EXPECT_EQ(fog.Color, c.packed);

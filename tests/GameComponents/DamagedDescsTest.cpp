@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BaseComponents/Exception.h"
 #include "DescTestSupport.h"
 #include "GameComponents/descs/DescFiles.h"
 #include "GameComponents/descs/DescRegistry.h"
@@ -66,6 +67,26 @@ TEST_F(DamagedDescs, IdsTheArchiveLibraryTrustedAndTextWithoutAnsiFormAreRefused
     } else {
         // Any text will do: the first wide string of the file, whatever it says.
         ADD_FAILURE() << "the binary desc holds no \"Light tank\"";
+    }
+}
+
+// A copy cut short is refused with the file where it is and the reason, in XML and in binary,
+// never with the code's own place.
+TEST_F(DamagedDescs, AFailureNamesTheFileAndTheReason) {
+    for (const bool isXml : {true, false}) {
+        const std::string name = isXml ? "tank.dsc" : "tank.bin";
+        const std::string& good = isXml ? xml : binary;
+        folders.WriteDesc(name, good.substr(0, good.size() / 2));
+        const std::wstring wide(name.begin(), name.end());
+        try {
+            isXml ? descs::ReadDescXml(wide, folders.Descs()) : descs::ReadDescBinary(wide, folders.Descs());
+            ADD_FAILURE() << name << " loaded";
+        } catch (const common::failure& e) {
+            const std::wstring message = e.GetMessage();
+            const std::wstring file = folders.Descs().GetFilePath(poly::PolyPath(wide));
+            EXPECT_EQ(message.rfind(L"Desc file " + file + L" is malformed: ", 0), 0u) << e.what();
+            EXPECT_EQ(message.find(L".cpp("), std::wstring::npos) << e.what();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/ConsoleRenderer.h"
@@ -55,6 +56,17 @@ TEST_F(DamagedParticleAndDecalFiles, DamagedCopiesOfADecalDescriptionLoadOrFail)
         dir.Write("Decals/crater.dcd", bytes);
         testsupport::ReadsOrFails([] { map::DecalDesc().Load(L"crater.dcd"); });
     });
+    // One cut short is refused with the file where it is and the reason, not the code's place.
+    const std::string good = Shipped("Decals/crater.dcd");
+    dir.Write("Decals/crater.dcd", good.substr(0, good.size() / 2));
+    try {
+        map::DecalDesc().Load(L"crater.dcd");
+        ADD_FAILURE() << "a cut description loaded";
+    } catch (const common::failure& e) {
+        const std::wstring file = poly::GetVFS().GetFilePath(poly::PolyPath(L"Decals/crater.dcd"));
+        EXPECT_EQ(e.GetMessage().rfind(L"Decal description " + file + L" is malformed: ", 0), 0u) << e.what();
+        EXPECT_EQ(e.GetMessage().find(L".cpp("), std::wstring::npos) << e.what();
+    }
 }
 
 }  // namespace

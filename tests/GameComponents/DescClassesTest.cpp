@@ -135,7 +135,7 @@ TEST(DescFiles, RefusesNewerRecordsEmptyDescsAndUnknownKeysAsFailures) {
     const struct {
         const char* name;
         std::string text;
-        const wchar_t* message;  // a part of the failure's message; null: the library's own
+        const wchar_t* message;  // a part of the failure's message
     } cases[] = {
         {"newer BasicDesc", Replaced(tank, "tracking_level=\"0\" version=\"3\"", "tracking_level=\"0\" version=\"4\""),
          L"version 4 of the BasicDesc record"},
@@ -147,8 +147,9 @@ TEST(DescFiles, RefusesNewerRecordsEmptyDescsAndUnknownKeysAsFailures) {
         {"no desc", Replaced(tank, tank.substr(tank.find("<Desc "), tank.find("</boost") - tank.find("<Desc ")),
                              "<Desc class_id=\"-1\"></Desc>\n"),
          L"holds no desc"},
-        {"unknown key", Replaced(tank, "TankDesc", "NoSuchDesc"), nullptr},
-        {"cut short", tank.substr(0, tank.find("<GameObjectDesc")), nullptr},
+        // The archive library's own refusals, as failures naming the file.
+        {"unknown key", Replaced(tank, "TankDesc", "NoSuchDesc"), L"bad.dsc is malformed: "},
+        {"cut short", tank.substr(0, tank.find("<GameObjectDesc")), L"bad.dsc is malformed: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,10 +158,7 @@ TEST(DescFiles, RefusesNewerRecordsEmptyDescsAndUnknownKeysAsFailures) {
             descs::ReadDescXml(L"bad.dsc", folders.Descs());
             ADD_FAILURE() << "read";
         } catch (const common::failure& e) {
-            ASSERT_NE(c.message, nullptr) << common::ToAnsi(e.GetMessage());
             EXPECT_NE(e.GetMessage().find(c.message), std::wstring::npos) << common::ToAnsi(e.GetMessage());
-        } catch (const boost::archive::archive_exception&) {
-            EXPECT_EQ(c.message, nullptr);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
 #include "BaseComponents/math/MathSerialization.h"
@@ -30,6 +31,7 @@
 #include "GameComponents/map/Modifier.h"
 #include "GameComponents/MapDrawRecording.h"
 #include "Platform/win32/Time.h"
+#include "support/DamageSweep.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/TestGameMap.h"
@@ -417,7 +419,10 @@ TEST_F(DecalFiles, AFileThatFailsOutsideADecalLeavesNoMapDecal) {
         for (const auto& [leaf, filed] : decals.LeafDecals) {
             EXPECT_TRUE(filed.Empty()) << count;
         }
-        EXPECT_EQ(testsupport::CountOf(log.Contents(), "Decals of decals.dat not read"), 1u) << count;
+        // The file is named where it is, and the reason without the code's own place.
+        const std::string file = common::ToAnsi(MapFolder().GetFilePath(poly::PolyPath(L"decals.dat")));
+        EXPECT_EQ(testsupport::CountOf(log.Contents(), "Decals of " + file + " not read: "), 1u) << count;
+        EXPECT_EQ(testsupport::CountOf(log.Contents(), ".cpp("), 0u) << log.Contents();
     }
     // A record in another vertex layout than the decals' is refused by itself.
     DecalV1 other(vec3(64, 1, 64));
@@ -427,6 +432,20 @@ TEST_F(DecalFiles, AFileThatFailsOutsideADecalLeavesNoMapDecal) {
     WriteDecalFile<DecalV1>(dir / "map" / "decals.dat", 3, {two[0], {L"mark.dcd", other}, two[1]});
     decals.LoadMapDecals(gameMap, L"decals.dat", MapFolder());
     EXPECT_EQ(MapDecalPositions(), (std::vector<vec3>{vec3(64, 1, 64), vec3(200, 1, 64)}));
+}
+
+// Damaged copies of a list of two decals load, leave the decals they could not read out, or leave
+// no map decal at all: never a crash, a failure out of the load, or memory beyond the bytes.
+TEST_F(DecalFiles, DamagedCopiesOfADecalListLoadOrLeaveNoMapDecal) {
+    WriteDecalFile<DecalV1>(dir / "map" / "decals.dat", 2,
+                            {{L"mark.dcd", DecalV1(vec3(64, 1, 64))}, {L"mark.dcd", DecalV1(vec3(200, 1, 64))}});
+    const std::string good = testsupport::ReadFileBytes(dir / "map" / "decals.dat");
+    const poly::PolyContext folder = MapFolder();
+    testsupport::RunSweep(testsupport::BinarySweep(good), [&](const std::string& bytes) {
+        dir.Write("map/decals.dat", bytes);
+        decals.LoadMapDecals(gameMap, L"decals.dat", folder);
+        EXPECT_LE(decals.MapDecals.size(), 2u);
+    });
 }
 
 TEST_F(DecalFiles, SavedGamesKeepThePlayTimeDecalsInTheFilesLayout) {

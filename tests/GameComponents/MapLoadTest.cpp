@@ -93,7 +93,8 @@ TEST_F(MapLoad, AMissingRecordIsReportedOnceAndReplacedByAnUnmodifiedDefaultPatc
     fs::remove(dir / "edit" / "heights" / "hm0002.dat");
     gameMap.LoadPatch(Leaf(2));
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_NE(shown[1].text.find(L"Missing heights (edit/heights/hm0002.dat"), std::wstring::npos) << shown[1].text;
+    EXPECT_NE(shown[1].text.find(L"Missing heights (" + dir.Path().wstring()), std::wstring::npos) << shown[1].text;
+    EXPECT_NE(shown[1].text.find(L"hm0002.dat ("), std::wstring::npos) << shown[1].text;
 }
 
 TEST_F(MapLoad, InvalidLoadFromValuesFailInEachLoader) {

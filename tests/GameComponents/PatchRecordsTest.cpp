@@ -316,8 +316,11 @@ TEST_F(PatchRecords, HeightFilesThatDoNotFitOrAreMissingFailClearly) {
         FAIL();
     } catch (const common::failure& e) {
         const std::wstring message = e.GetMessage();
-        EXPECT_NE(message.find(L"Missing heights (edit/heights/hm0000.dat ("), std::wstring::npos) << message;
+        // The file where it is and the reason, without the code's own place.
+        const std::wstring file = folder.GetFilePath(poly::PolyPath(L"edit/heights/hm0000.dat"));
+        EXPECT_EQ(message.rfind(L"Missing heights (" + file + L" (", 0), 0u) << message;
         EXPECT_NE(message.find(L"). Load map unavailable"), std::wstring::npos) << message;
+        EXPECT_EQ(message.find(L".cpp("), std::wstring::npos) << message;
     }
     EXPECT_EQ(empty.Heights.Data.GetSize(), 0);
 

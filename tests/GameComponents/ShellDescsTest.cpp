@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/Exception.h"
 #include "BaseComponents/LuaTestSupport.h"
 #include "GameComponents/DescTestSupport.h"
 #include "GameComponents/descs/DescFiles.h"
@@ -173,9 +174,10 @@ TEST_F(ShellDescs, ATerrainListLongerThanItsVersionFails) {
         try {
             descs::ReadDescXml(L"long.dsc", folders.Descs());
             ADD_FAILURE() << "read";
-        } catch (const boost::archive::archive_exception& e) {
-            EXPECT_EQ(e.code, boost::archive::archive_exception::array_size_too_short);
-            EXPECT_STREQ(e.what(), "array size too short");
+        } catch (const common::failure& e) {
+            // The archive library's refusal, told with the file.
+            const std::wstring message = e.GetMessage();
+            EXPECT_NE(message.find(L"long.dsc is malformed: array size too short"), std::wstring::npos) << e.what();
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/Exception.h"
 #include "GameComponents/DescTestSupport.h"
 #include "GameComponents/UnitDescTestSupport.h"
 #include "GameComponents/descs/DescRegistry.h"
@@ -200,8 +201,8 @@ TEST_F(UnitDescs, TerrainEntriesBeyondTheirCountKeepTheirValuesAndMoreThanTenFai
     try {
         descs::ReadDescXml(L"long.dsc", folders.Descs());
         ADD_FAILURE() << "read";
-    } catch (const boost::archive::archive_exception& e) {
-        EXPECT_EQ(e.code, boost::archive::archive_exception::array_size_too_short);
+    } catch (const common::failure& e) {
+        EXPECT_NE(e.GetMessage().find(L"long.dsc is malformed: array size too short"), std::wstring::npos) << e.what();
     }
 }
 

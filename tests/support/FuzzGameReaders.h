@@ -16,12 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/IniFile.h"
 #include "BaseComponents/ROIniFile.h"
 #include "BaseComponents/StringTable.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/Mounts.h"
+#include "BaseComponents/poly/PolyContext_Impl_VFS.h"
 #include "BaseComponents/scripts/LuaState.h"
+#include "BaseComponents/scripts/LuaValue.h"
 #include "Engine/ConsoleRenderer.h"
 #include "Engine/CursorDesc.h"
 #include "Engine/font/Font.h"
@@ -31,6 +34,7 @@
 #include "GUI/ResourceFile.h"
 #include "Game/GameApplication/GameProfile.h"
 #include "Game/GameApplication/GameReplayer.h"
+#include "Game/GameApplication/GameSettings.h"
 #include "GameCommon/CampaignList.h"
 #include "GameCommon/MessageTable.h"
 #include "GameCommon/Mission.h"
@@ -39,6 +43,7 @@
 #include "GameCommon/ObjectContainer.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/MapSerial/PatchArchive.h"
 #include "GameComponents/descs/DescFiles.h"
@@ -381,6 +386,138 @@ inline void ReadCampaignList(const std::uint8_t* data, std::size_t size) {
         std::vector<CampaignData> campaigns;
         CampaignList::Load(campaigns);
         CampaignList::Find(campaigns, L"Demo");
+    });
+}
+
+// A mission folder's "mission.dat": the zones, groups and way points placed on the map, read
+// into the map's zones and the way-point registry as a mission load reads them.
+inline void ReadPlacedItems(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    WriteInput("mission.dat", data, size);
+    Expecting([] {
+        poly::BinaryIArchiveFile file(L"mission.dat", FolderContext());
+        mission_serial::ReadPlacedItems(file.archive);
+    });
+    managers::WayPointManager::Instance().WayPoints.clear();
+}
+
+// A Lua source file through the game's loaders: run from the game (LuaState::DoFile) and
+// compiled by a script ("loadfile"), on a new state each time, within a small instruction
+// budget and memory limit so that what the file runs ends soon.
+inline void ReadLuaSource(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    WriteInput("input.lua", data, size);
+    Expecting([] {
+        scripts::LuaState state(true);
+        state.SetInstructionBudget(1'000'000);
+        state.SetMemoryLimit(std::size_t(32) << 20);
+        state.DoFile(L"Fuzz/input.lua");
+        state.SetTop(0);
+        state.DoString(L"local chunk, problem = loadfile('Fuzz/input.lua')", L"=fuzz");
+        state.SetTop(0);
+    });
+}
+
+// A script data file: one Lua value as the XML archive's "LuaData", then pushed onto a state,
+// which compiles the chunks it holds.
+inline void ReadLuaValueXml(const std::uint8_t* data, std::size_t size) {
+    static scripts::LuaState state(true);
+    GameEnvironment();
+    WriteInput("data.xml", data, size);
+    Expecting([] {
+        scripts::LuaValue value;
+        scripts::LoadLuaValueXml(value, "LuaData", L"data.xml", FolderContext());
+        const int top = state.GetTop();
+        value.Push(state);
+        state.SetTop(top);
+    });
+}
+
+// A conversion that refuses its text, as most of the values an input gives are refused: no
+// failure of the reader, so not counted.
+template <class Convert>
+void Refusing(Convert convert) {
+    try {
+        convert();
+    } catch (const std::exception&) {
+    }
+}
+
+// The configuration file after parsing: the program's settings section by section, the
+// "Mounts" lines mounted as start-up mounts them (the file system's mounts are put back
+// after), and the first values of every section converted as numbers, flags and lists.
+inline void ReadIniValues(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    const std::wstring file = WriteInput("VHT.ini", data, size);
+    common::IniFile ini(file);
+    Expecting([&] { GameSettings::Load(ini); });
+
+    const poly::PolyContext vfs = poly::GetVFS();
+    auto* table = dynamic_cast<poly::PolyContext_Impl_VFS*>(vfs.GetImpl());
+    std::vector<std::pair<std::wstring, poly::PolyContext>> mounted;
+    vfs->EnumDir([&](poly::PolyContext::EnumValue& entry) { mounted.emplace_back(entry.name, table->GetMount(entry.name)); },
+                 L"");
+    Expecting([&] {
+        ini.section = L"Mounts";
+        std::vector<std::wstring> lines;
+        ini.GetSectionLines(lines);
+        poly::ReadMountLines(Folder().wstring(), lines, L"[Mounts]");
+    });
+    std::vector<std::wstring> now;
+    vfs->EnumDir([&](poly::PolyContext::EnumValue& entry) { now.push_back(entry.name); }, L"");
+    for (const std::wstring& name : now) {
+        vfs.Unmount(name);
+    }
+    for (const auto& [name, context] : mounted) {
+        vfs.Mount(name, context);
+    }
+
+    std::vector<std::wstring> sections;
+    Expecting([&] { ini.GetSectionNames(sections); });
+    std::size_t keysLeft = 64;  // each getter reads the file again
+    for (const std::wstring& section : sections) {
+        ini.section = section;
+        std::vector<std::wstring> keys;
+        Expecting([&] { ini.GetKeyNames(keys); });
+        for (const std::wstring& key : keys) {
+            if (keysLeft-- == 0) {
+                return;
+            }
+            int number = 0;
+            float real = 0.0f;
+            bool flag = false;
+            Refusing([&] { ini.GetValue(key, number, 0); });
+            Refusing([&] { ini.GetValue(key, real, 0.0f); });
+            Refusing([&] { ini.GetValue(key, flag, false); });
+            std::vector<int> numbers;
+            std::vector<float> reals;
+            Refusing([&] { ini.GetArray(key, numbers); });
+            Refusing([&] { ini.GetArray(key, reals); });
+            const float defaults[4] = {0, 0, 0, 1};
+            float colour[4];
+            Refusing([&] { ini.GetArray(key, colour, 4, defaults); });
+        }
+    }
+}
+
+// The file system's override list: each line a file name by a folder below a mounted root,
+// read into a file system of its own over the fuzz folder and the shipped media, then asked
+// for a few names and read through.
+inline void ReadOverrideList(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    WriteInput("overrides.txt", data, size);
+    Expecting([] {
+        const poly::PolyContext vfs(new poly::PolyContext_Impl_VFS);
+        vfs.Mount(L"Fuzz/", FolderContext());
+        vfs.Mount(L"Media/", poly::GetVFS().GetContext(poly::PolyPath(L"Media/")));
+        vfs->LoadOverrides(L"Fuzz/overrides.txt");
+        for (const wchar_t* name : {L"Fuzz/overrides.txt", L"Fuzz/auxtext.fx", L"Media/Effects/guisimple.fx", L"a/b"}) {
+            Refusing([&] {
+                if (vfs->IsOverridden(poly::PolyPath(name))) {
+                    vfs->ReadString(poly::PolyPath(name));
+                }
+            });
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "BaseComponents/CodePage.h"
+#include "BaseComponents/ErrorReason.h"
 #include "BaseComponents/Exception.h"
 
 namespace poly {
@@ -16,7 +17,7 @@ void ReadMalformedAsFailure(const wchar_t* what, const std::wstring& file, const
         throw common::failure(L"%s %s is malformed: %s") % what % file %
             common::FromAnsi(e.what(), std::strlen(e.what()));
     } catch (const common::failure& e) {
-        throw common::failure(L"%s %s is malformed: %s") % what % file % e.GetMessage();
+        throw common::failure(L"%s %s is malformed: %s") % what % file % common::ReasonOf(e);
     }
 }
 

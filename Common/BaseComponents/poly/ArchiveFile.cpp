@@ -226,10 +226,8 @@ void CheckXmlText(std::string_view bytes, const std::wstring& path) {
     }
 }
 
-// The library's reader checks each end tag against the name the reading code expects, reading
-// that name as far as the tag goes, past its end when the tag is longer. Every end tag must
-// therefore close the element it ends, and no element name may be longer than the longest names
-// our records use by much, so that such a read stays within a few bytes of the name.
+// Every end tag must close the element it ends, and no element name may be longer than the
+// longest names our records use by much: a damaged file is refused before any record is read.
 constexpr std::size_t MaxXmlNameLength = 64;
 
 void CheckXmlTags(std::string_view bytes) {

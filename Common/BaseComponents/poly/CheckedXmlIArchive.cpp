@@ -4,6 +4,11 @@
 #include <boost/archive/impl/basic_xml_iarchive.ipp>
 #include <boost/archive/impl/xml_iarchive_impl.ipp>
 
+#include <boost/archive/xml_archive_exception.hpp>
+
+#include <cstring>
+#include <string>
+
 #include "BaseComponents/Exception.h"
 
 // The library compiles its archive bodies for its own archive types only.
@@ -54,6 +59,33 @@ void CheckedXmlIArchive::load(boost::serialization::collection_size_type& count)
     if (static_cast<std::size_t>(count) > left) {
         throw common::failure(COMMON_HERE, L"Invalid container of %d items in an XML archive with %d bytes left") %
             static_cast<unsigned long long>(count) % static_cast<unsigned long long>(left);
+    }
+}
+
+void CheckedXmlIArchive::load_start(const char* name) {
+    if (name == nullptr) {
+        return;
+    }
+    if (!gimpl->parse_start_tag(is)) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+    }
+    ++m_depth;
+}
+
+void CheckedXmlIArchive::load_end(const char* name) {
+    if (name == nullptr) {
+        return;
+    }
+    if (!gimpl->parse_end_tag(is)) {
+        throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
+    }
+    if (m_depth == 0 || --m_depth == 0 || (get_flags() & boost::archive::no_xml_tag_checking) != 0) {
+        return;
+    }
+    const std::string& tag = gimpl->rv.object_name;
+    if (tag.size() != std::strlen(name) || tag.compare(0, tag.size(), name) != 0) {
+        throw boost::archive::xml_archive_exception(boost::archive::xml_archive_exception::xml_archive_tag_mismatch,
+                                                    name);
     }
 }
 

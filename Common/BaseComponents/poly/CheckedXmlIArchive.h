@@ -3,7 +3,9 @@
 // except that the class ids, object ids, tracking flags and class versions of its attributes are
 // checked against what has been read so far (see ArchiveTables), and a container count of more
 // items than the input has bytes left is refused before the container is made, each with a
-// common::failure. It reads no header itself: the caller calls init() (IArchiveFile does), and
+// common::failure; an element's end tag is compared with the name expected over the whole of
+// both, so a longer tag in the file is a mismatch rather than a read past the name. It reads no
+// header itself: the caller calls init() (IArchiveFile does), and
 // it never checks the closing tag, which the library would do in its destructor and throw from.
 
 #include <boost/archive/detail/register_archive.hpp>
@@ -44,6 +46,10 @@ private:
     using xml_iarchive_impl::load;
     void load(boost::serialization::collection_size_type& count);
 
+    // The tags of every name-value pair, in place of the library's.
+    void load_start(const char* name);
+    void load_end(const char* name);
+
     template <class T>
     void load_override(T& t) {
         xml_iarchive_impl::load_override(t);
@@ -56,6 +62,8 @@ private:
 
     ArchiveTables m_tables;
     InputRemainder m_remainder;
+    // Elements open; the outermost one's end tag is not compared.
+    unsigned int m_depth = 0;
 };
 
 }  // namespace poly

@@ -19,6 +19,7 @@
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/CodePage.h"
+#include "BaseComponents/ErrorReason.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/RecordVersion.h"
@@ -62,18 +63,6 @@ constexpr std::size_t kMaxBytes = std::size_t(1) << 24;
 
 template <class Archive>
 constexpr bool IsLoading = Archive::is_loading::value;
-
-std::wstring Widen(const char* text) {
-    return common::FromAnsi(text, std::strlen(text));
-}
-
-// The text of an error of any kind that reaches a file reader.
-std::wstring ErrorText(const std::exception& e) {
-    if (const auto* own = dynamic_cast<const common::exception*>(&e)) {
-        return own->GetMessage();
-    }
-    return Widen(e.what());
-}
 
 template <class T, class Archive>
 void LoadDiscardedVector(Archive& archive, const char* name, std::size_t limit, const wchar_t* record) {
@@ -316,11 +305,12 @@ void ReadPatchArchive(std::unique_ptr<BasePatch>& patch, const char* item, const
     } catch (const std::exception& e) {
         PendingPatchLoads::DeleteSince(mark);
         // The archive library's own refusals reach the loaders as the game's failures.
-        throw common::failure(COMMON_HERE, L"Patch file %s is malformed: %s") % file % ErrorText(e);
+        throw common::failure(L"Patch file %s is malformed: %s") % folder.GetFilePath(poly::PolyPath(file)) %
+            common::ReasonOf(e);
     }
     PendingPatchLoads::Adopted(raw);
     if (raw == nullptr) {
-        throw common::failure(COMMON_HERE, L"Patch file %s holds no patch") % file;
+        throw common::failure(L"Patch file %s holds no patch") % folder.GetFilePath(poly::PolyPath(file));
     }
     patch.reset(raw);
 }
@@ -362,9 +352,11 @@ void ReliefPatch::LoadHeights(poly::PolyContext context, const std::wstring& nam
         CheckHeights(heights);
         Heights = std::move(heights);
     } catch (const std::exception& e) {
-        throw common::failure(COMMON_HERE, L"Missing heights (%s (%s)). Load map unavailable") % name % ErrorText(e);
+        throw common::failure(L"Missing heights (%s (%s)). Load map unavailable") %
+            context.GetFilePath(poly::PolyPath(name)) % common::ReasonOf(e);
     } catch (...) {
-        throw common::failure(COMMON_HERE, L"Missing heights (%s (unknown error). Load map unavailable") % name;
+        throw common::failure(L"Missing heights (%s (unknown error)). Load map unavailable") %
+            context.GetFilePath(poly::PolyPath(name));
     }
 }
 

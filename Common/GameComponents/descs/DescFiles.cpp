@@ -1,5 +1,8 @@
 #include "GameComponents/descs/DescFiles.h"
 
+#include <boost/archive/archive_exception.hpp>
+
+#include "BaseComponents/ErrorReason.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "Engine/CountedSerialization.h"
@@ -15,9 +18,26 @@ DescPtr ReadDesc(const std::wstring& fileName, const poly::PolyContext& folder) 
     // A record that fails leaves the objects the archive made for it to nobody.
     const std::size_t mark = render::PendingCountedLoads::Mark();
     BasicDesc* loaded = nullptr;
+    // The archive library's refusals and the archive's own checks say nothing of the file: they
+    // are told with its name. What a desc's own record refuses (a cycle, a newer version) and
+    // what a desc it names reports pass as they are.
+    const auto malformed = [&](const std::wstring& reason) {
+        return common::failure(L"Desc file %s is malformed: %s") % folder.GetFilePath(poly::PolyPath(fileName)) %
+            reason;
+    };
     try {
         File file(fileName, folder);
         file.archive >> boost::serialization::make_nvp("Desc", loaded);
+    } catch (const boost::archive::archive_exception& e) {
+        render::PendingCountedLoads::DeleteSince(mark);
+        throw malformed(common::ReasonOf(e));
+    } catch (const common::failure& e) {
+        render::PendingCountedLoads::DeleteSince(mark);
+        const std::wstring reason = common::ReasonOf(e);
+        if (reason == e.GetMessage()) {
+            throw;
+        }
+        throw malformed(reason);
     } catch (...) {
         render::PendingCountedLoads::DeleteSince(mark);
         throw;
@@ -25,7 +45,7 @@ DescPtr ReadDesc(const std::wstring& fileName, const poly::PolyContext& folder) 
     DescPtr desc(loaded);
     render::PendingCountedLoads::Adopted(loaded);
     if (!desc) {
-        throw common::failure(L"Desc file %s holds no desc") % fileName;
+        throw common::failure(L"Desc file %s holds no desc") % folder.GetFilePath(poly::PolyPath(fileName));
     }
     return desc;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 
+#include "BaseComponents/ErrorReason.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
@@ -52,12 +53,7 @@ void SpreadIndexedMesh(const geometry::Mesh& stored, geometry::Mesh& out) {
 
 // `text` names what was left out (%s) and why (%s).
 void LogSkipped(const wchar_t* text, const std::wstring& what, const std::exception& error) {
-    const auto* ours = dynamic_cast<const common::exception*>(&error);
-    if (ours != nullptr) {
-        debug::LogFormatLine(common::format(text) % what % ours->GetMessage());
-    } else {
-        debug::LogFormatLine(common::format(text) % what % error.what());
-    }
+    debug::LogFormatLine(common::format(text) % what % common::ReasonOf(error));
 }
 
 }  // namespace
@@ -166,7 +162,7 @@ void DecalContainer::LoadMapDecals(GameMap& map, const std::wstring& name, const
         ReadDecals(map, file.archive, MapDecals);
     } catch (const std::exception& error) {
         std::vector<std::unique_ptr<Decal>>().swap(MapDecals);
-        LogSkipped(L"Decals of %s not read: %s", name, error);
+        LogSkipped(L"Decals of %s not read: %s", context.GetFilePath(poly::PolyPath(name)), error);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/MathSerialization.h"
+#include "BaseComponents/poly/ArchiveFailure.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 
@@ -40,10 +41,11 @@ template void DecalDesc::serialize<poly::CheckedXmlIArchive>(poly::CheckedXmlIAr
 template void DecalDesc::serialize<boost::archive::xml_oarchive>(boost::archive::xml_oarchive&, unsigned int);
 
 void DecalDesc::Load(const std::wstring& name) {
-    {
-        poly::XmlIArchiveFile file(L"Decals/" + name, poly::GetVFS());
+    const std::wstring path = L"Decals/" + name;
+    poly::ReadMalformedAsFailure(L"Decal description", poly::GetVFS().GetFilePath(poly::PolyPath(path)), [&] {
+        poly::XmlIArchiveFile file(path, poly::GetVFS());
         file.archive >> make_nvp("DecalDesc", *this);
-    }
+    });
     Name = name;
     if (!(TexSize.x > 0.0f && TexSize.y > 0.0f)) {
         debug::LogFormatLine(common::format(L"Decal desc %s: TexSize (%g, %g) taken as (1, 1)") % name %

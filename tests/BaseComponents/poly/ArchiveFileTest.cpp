@@ -221,6 +221,11 @@ TEST_F(ArchiveFile, DamagedFilesAreLoadErrors) {
         {"xml end tag longer than its element's", "saves/cut.xml",
          xml.substr(0, xml.find("</number>")) + "</number" + std::string(5000, 'x') + ">" +
              xml.substr(xml.find("</number>") + 9)},
+        // An element of another, longer name closed as it opened: its end tag is compared with
+        // the name expected over both whole lengths, not read against the shorter name.
+        {"xml element renamed longer", "saves/cut.xml",
+         xml.substr(0, xml.find("<number>")) + "<numberAndMore>42</numberAndMore>" +
+             xml.substr(xml.find("</number>") + 9)},
         {"xml element name far longer than any record's", "saves/cut.xml",
          xml.substr(0, xml.find("<number>")) + "<n" + std::string(5000, 'x') + ">42</n" +
              std::string(5000, 'x') + ">" + xml.substr(xml.find("</number>") + 9)},
