@@ -186,6 +186,7 @@ void GameWindow::Draw(float step) {
     map::ViewCache& view = *m_mission.MainView;
     m_map.Render(view);
     view.Render();
+    DrawGroundMarks();
     if (GameApplication::Instance().IsDebugDrawing()) {
         if (m_pathGridDrawing) {
             m_map.RenderGridDebug(view);

@@ -375,6 +375,44 @@ TEST_F(GameWindowFrame, ThePickFindsTheGroundOwnUnitsNeverAHiddenEnemyAndWaterIs
     EXPECT_TRUE(window->IsPointUnreachable());
 }
 
+TEST_F(GameWindowFrame, EachUnitShowsItsPlayersColourOnTheGroundAndASelectedOneAGreenRing) {
+    ASSERT_TRUE(LoadDemo());
+    Step();
+    const auto tankOf = [&](std::int32_t player) {
+        for (const objects::GameObjectPtr& unit : UnitsOf(player)) {
+            if (IsTank(*unit)) {
+                return unit;
+            }
+        }
+        return objects::GameObjectPtr();
+    };
+    const objects::GameObjectPtr own = tankOf(kPlayer);
+    const objects::GameObjectPtr enemy = tankOf(kEnemy);
+    ASSERT_TRUE(own && enemy);
+    enemy->Flags |= GameObject::Visible | GameObject::Seen;
+    const std::uint32_t blue = GameWindow::PlayerColour(*own->GetPlayer()).ToARGB();
+    const std::uint32_t red = GameWindow::PlayerColour(*enemy->GetPlayer()).ToARGB();
+    ASSERT_NE(blue, red);
+    // The pixels of a colour in the square around the tank's feet, the camera looking at it.
+    const auto around = [&](const objects::GameObjectPtr& tank, std::uint32_t colour) {
+        mission.LookAtPoint(tank->CurrentState().Transformation.GetPosition());
+        const std::vector<std::uint32_t> pixels = Frame();
+        int x = 0;
+        int y = 0;
+        EXPECT_TRUE(Project(tank->CurrentState().Transformation.GetPosition(), x, y));
+        return CountNear(pixels, x, y, 60, colour, 40);
+    };
+    EXPECT_GT(around(own, blue), 30);
+    EXPECT_LT(around(own, red), 5);
+    EXPECT_GT(around(enemy, red), 30);
+    EXPECT_LT(around(enemy, blue), 5);
+
+    const std::uint32_t green = 0xff00ff00;
+    const int plain = around(own, green);
+    map::GameMap::Instance().SetSelection({map::MapObjectPtr(own.get())});
+    EXPECT_GT(around(own, green), plain + 30);
+}
+
 TEST(GameWindowKeys, TabWithoutAltAndEnterStayWithTheWindow) {
     GameWindow window;
     struct Case {
