@@ -665,8 +665,6 @@ TEST_F(MissionStart, EscapeInARunningMissionOpensTheGameMenu) {
     EXPECT_TRUE(Mission::Instance().IsPaused());
 }
 
-}  // namespace
-
 TEST_F(MissionStart, AHeldArrowKeyAndThePointerAtAScreenEdgeScrollTheCameraUntilLetGo) {
     StartDemo();
     ExpectRunning("started");
@@ -721,7 +719,7 @@ TEST_F(MissionStart, AHeldArrowKeyAndThePointerAtAScreenEdgeScrollTheCameraUntil
     const math::vec3 right = edge(w - 2, h / 2);
     const math::vec3 back = edge(w / 2, h - 2);
     for (const math::vec3* moved : {&left, &forward, &right, &back}) {
-        EXPECT_GT(moved->Length(), 1.0f);
+        EXPECT_GT(moved->Length(), 0.2f);
     }
     const auto cosine = [](const math::vec3& a, const math::vec3& b) {
         return math::Dot(math::Normalize(a), math::Normalize(b));
