@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
+#include "GameComponents/map/MapRenderCache.h"
 #include "GameComponents/map/ViewCache.h"
 #include "Network/Network.h"
 #include "support/LogCapture.h"
@@ -411,6 +413,71 @@ TEST_F(GameWindowFrame, EachUnitShowsItsPlayersColourOnTheGroundAndASelectedOneA
     const int plain = around(own, green);
     map::GameMap::Instance().SetSelection({map::MapObjectPtr(own.get())});
     EXPECT_GT(around(own, green), plain + 30);
+}
+
+// The work of a frame as the device saw it.
+struct FrameWork {
+    std::uint64_t draws = 0;
+    std::uint64_t primitives = 0;
+};
+std::ostream& operator<<(std::ostream& out, const FrameWork& w) {
+    return out << w.draws << " draws of " << w.primitives << " primitives";
+}
+
+TEST_F(GameWindowFrame, TwentyMinutesOfTheDemosBattleLeaveTheFrameOfTheSameViewAsCheapAndAnHoursCratersCostNoMoreThanTheNewest) {
+    ASSERT_TRUE(LoadDemo());
+    const auto measure = [&] {
+        Calls();
+        Step();
+        FrameWork work;
+        for (const d3d9::test::DeviceCall& call : Calls()) {
+            // The primitive count's place among each draw's logged arguments.
+            const std::size_t at = call.method == "DrawPrimitive"            ? 2
+                                   : call.method == "DrawIndexedPrimitive"   ? 3
+                                   : call.method == "DrawPrimitiveUP"        ? 1
+                                   : call.method == "DrawIndexedPrimitiveUP" ? 3
+                                                                             : 0;
+            if (at != 0) {
+                ++work.draws;
+                work.primitives += call.args[at];
+            }
+        }
+        return work;
+    };
+    for (int i = 0; i < 5; ++i) {
+        Step();
+    }
+    const FrameWork start = measure();
+    const std::size_t units = UnitsOf(kPlayer).size() + UnitsOf(kEnemy).size();
+    const vec3 target = mission.MainView->Target;
+    // The battle goes on between frames as the game runs it; the last frames draw it again.
+    for (int epoch = 0; epoch < 20 * 60 * 10; ++epoch) {
+        mission.StepTime(0.1f);
+        mission.Advance();
+        window->UpdateMission();
+    }
+    EXPECT_LT(UnitsOf(kPlayer).size() + UnitsOf(kEnemy).size(), units) << "twenty minutes of battle and nobody destroyed";
+    const FrameWork fought = measure();
+    EXPECT_LE(fought.draws * 2, start.draws * 3) << "from " << start << " to " << fought;
+    EXPECT_LE(fought.primitives * 2, start.primitives * 3) << "from " << start << " to " << fought;
+    // An hour of three tanks shelling the ground in view: a crater every four seconds each.
+    map::GameMap& gameMap = map::GameMap::Instance();
+    math::RandomNG scatter;
+    scatter.SetSeed(7);
+    for (int i = 0; i < 3 * 900; ++i) {
+        const vec3 at(target.x + scatter.RandomSymmetric(40.0f), 0.0f, target.z + scatter.RandomSymmetric(40.0f));
+        gameMap.AddTerrainDecal(L"crater.dcd", at, 1.5f, scatter.RandomHalf(3.0f));
+    }
+    // Cut from the ground a few at a time, within the frames' budget.
+    for (int i = 0; i < 60; ++i) {
+        Step();
+    }
+    const FrameWork end = measure();
+    EXPECT_LE(gameMap.Decals.GameDecals.size(), map::DecalContainer::MaxGameDecals);
+    // The hour's craters cost what the newest of them can, however many fell.
+    EXPECT_LE(end.draws * 2, start.draws * 3) << "from " << start << " to " << end;
+    const std::uint64_t mostCraters = map::DecalContainer::MaxGameDecals * map::MapRenderCache::MaxDecalVertices / 3;
+    EXPECT_LE(end.primitives, fought.primitives + mostCraters / 8) << "from " << fought << " to " << end;
 }
 
 TEST(GameWindowKeys, TabWithoutAltAndEnterStayWithTheWindow) {
