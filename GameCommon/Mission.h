@@ -107,7 +107,7 @@ public:
     // renderer's restore handler.
     void LoadCommonSettings();
     // SetSource, LoadMissionFiles, RefreshMessageIds. A mission that fails to load is reported
-    // (a message box while ShowMessageBoxes, else the log) and leaves no mission.
+    // (Report) and leaves no mission.
     void NewMission(std::int32_t type, const std::wstring& name);
     // Name and kind stored, the folder opened: the kind's folder, then `name` inside it. A name
     // that is not one folder name is a common::failure.
@@ -175,8 +175,7 @@ public:
 
     // The map of the mission folder, with the working folder "./" as the map's work folder;
     // the camera is registered with the map and its view becomes the main view. A failure is
-    // reported as "Unable to load map (%s)" (a message box while ShowMessageBoxes, else the log)
-    // and thrown again as a common::exception with that text; there is no main view then.
+    // reported as "Unable to load map (%s)" (Report) and thrown again as a common::exception with that text; there is no main view then.
     void LoadMap(const poly::PolyContext& folder);
 
     // ---- The camera ----------------------------------------------------------------------------
@@ -241,7 +240,8 @@ public:
     bool CameraLocked = false;
     // Loading failures go to message boxes; off in full-screen mode.
     bool ShowMessageBoxes = true;
-    // Reports a loading failure: a message box while ShowMessageBoxes, else the log.
+    // Reports a loading failure: always to the log, and in a message box while ShowMessageBoxes.
+    // The player is told what failed, not where in the code: a leading "file(line): " goes.
     void Report(const std::wstring& message) const;
     // True while a turn of the other players is missing.
     bool WaitingForTurn = false;

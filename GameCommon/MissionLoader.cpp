@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/CodePage.h"
@@ -14,6 +17,7 @@
 #include "BaseComponents/Format.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/LogOnce.h"
 #include "BaseComponents/MsgBox.h"
 #include "BaseComponents/StringTable.h"
 #include "BaseComponents/poly/ArchiveFile.h"
@@ -22,6 +26,7 @@
 #include "BaseComponents/scripts/LuaValue.h"
 #include "Engine/sound/SoundManager.h"
 #include "GameCommon/MessageTable.h"
+#include "GameCommon/MissionDescription.h"
 #include "GameCommon/Mission.h"
 #include "GameCommon/MissionItems.h"
 #include "GameCommon/MissionType.h"
@@ -71,6 +76,59 @@ private:
     std::wstring m_path;
     std::unique_ptr<poly::BinaryIArchiveFile> m_file;
 };
+
+template <class Items>
+void ReadOwnFileOrGameDat(const poly::PolyContext& folder, MissionFile& game, const wchar_t* own, const Items& read) {
+    if (folder.FileExists(poly::PolyPath(own))) {
+        MissionFile(folder, own).Read(read);
+        return;
+    }
+    // The player is missing the file; that "game.dat" does not stand in for it is only the why.
+    try {
+        game.Read(read);
+    } catch (const common::failure& e) {
+        throw common::failure(L"Mission file %s is missing, and game.dat does not hold its items (%s)") %
+            folder.GetFilePath(poly::PolyPath(own)) % e.GetMessage();
+    }
+}
+
+// Failures thrown with the "file(line): " of the code that threw carry it into the message,
+// also inside the message of a failure that wraps them: the player is told what failed, not where.
+std::wstring WithoutSourceLocation(std::wstring message) {
+    for (std::size_t close = message.find(L"): "); close != std::wstring::npos; close = message.find(L"): ", close + 1)) {
+        std::size_t open = close;
+        while (open > 0 && message[open - 1] >= L'0' && message[open - 1] <= L'9') {
+            --open;
+        }
+        if (open == close || open == 0 || message[open - 1] != L'(') {
+            continue;
+        }
+        std::size_t start = open - 1;
+        while (start > 0 && message[start - 1] != L' ' && message[start - 1] != L'(' && message[start - 1] != L'"') {
+            --start;
+        }
+        const std::wstring_view file(message.data() + start, open - 1 - start);
+        if (file.find_first_of(L"/\\.") == std::wstring_view::npos) {
+            continue;
+        }
+        message.erase(start, close + 3 - start);
+        close = start;
+    }
+    return message;
+}
+
+// A mission plays without its description and its map without its minimap picture; the log
+// says once that they are missing.
+void LogMissingOptionalFiles(const poly::PolyContext& mission, const poly::PolyContext& map) {
+    const std::pair<const poly::PolyContext*, const wchar_t*> optional[] = {
+        {&mission, MissionDescription::FileName}, {&map, L"minimap.dds"}};
+    for (const auto& [folder, name] : optional) {
+        if (*folder && !folder->FileExists(poly::PolyPath(name))) {
+            debug::WriteLogLineOnce(
+                (common::format(L"Mission file %s is missing") % folder->GetFilePath(poly::PolyPath(name))).str());
+        }
+    }
+}
 
 }  // namespace
 
@@ -134,10 +192,10 @@ void Mission::Reset() {
 }
 
 void Mission::Report(const std::wstring& message) const {
+    const std::wstring told = WithoutSourceLocation(message);
+    debug::WriteLogLine(told);
     if (ShowMessageBoxes) {
-        common::msgbox(L"%s", L"", common::msgbox::TaskModal | common::msgbox::IconInformation) % message;
-    } else {
-        debug::WriteLogLine(message);
+        common::msgbox(L"%s", L"", common::msgbox::TaskModal | common::msgbox::IconInformation) % told;
     }
 }
 
@@ -169,18 +227,11 @@ void Mission::LoadMissionFiles() {
         MainCamera.SetDistanceBlend(0.0f);
         LoadObjects();
         // Items a folder does not hold in their own file follow "Mission" in "game.dat".
-        if (Folder.FileExists(poly::PolyPath(L"mission.dat"))) {
-            MissionFile(Folder, L"mission.dat").Read(mission_serial::ReadPlacedItems);
-        } else {
-            game.Read(mission_serial::ReadPlacedItems);
-        }
-        if (Folder.FileExists(poly::PolyPath(L"splines.dat"))) {
-            MissionFile(Folder, L"splines.dat").Read(mission_serial::ReadSplines);
-        } else {
-            game.Read(mission_serial::ReadSplines);
-        }
+        ReadOwnFileOrGameDat(Folder, game, L"mission.dat", mission_serial::ReadPlacedItems);
+        ReadOwnFileOrGameDat(Folder, game, L"splines.dat", mission_serial::ReadSplines);
         LoadScript();
         CallPostLoad();
+        LogMissingOptionalFiles(Folder, m_map->MapContext);
     });
 }
 

@@ -17,6 +17,9 @@ struct Ratio {
     std::string measured;  // benchmark names as the table prints them
     std::string baseline;
     double target;         // the most the ratio should be; 0 for a ratio shown without one
+    // Of wall times rather than CPU times: for work that waits on other threads (the
+    // rasteriser's).
+    bool realTime = false;
 };
 
 class Reporter : public benchmark::ConsoleReporter {
@@ -25,19 +28,24 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                auto& [sum, count] = m_cpu[run.run_name.str()];
                 // In seconds, whatever unit the table shows the run in.
-                sum += run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
+                auto& [sum, count] = m_cpu[run.run_name.str()];
+                sum += run.GetAdjustedCPUTime() / multiplier;
                 ++count;
+                auto& [wall, walls] = m_real[run.run_name.str()];
+                wall += run.GetAdjustedRealTime() / multiplier;
+                ++walls;
             }
         }
     }
 
     void Print(const std::vector<Ratio>& ratios) const {
         for (const Ratio& ratio : ratios) {
-            const auto measured = m_cpu.find(ratio.measured);
-            const auto baseline = m_cpu.find(ratio.baseline);
-            if (measured == m_cpu.end() || baseline == m_cpu.end()) {
+            const auto& times = ratio.realTime ? m_real : m_cpu;
+            const auto measured = times.find(ratio.measured);
+            const auto baseline = times.find(ratio.baseline);
+            if (measured == times.end() || baseline == times.end()) {
                 continue;
             }
             const double value = (measured->second.first / measured->second.second) /
@@ -55,6 +63,7 @@ public:
 
 private:
     std::map<std::string, std::pair<double, int>> m_cpu;
+    std::map<std::string, std::pair<double, int>> m_real;
 };
 
 inline int Main(int argc, char** argv, const std::vector<Ratio>& ratios) {

@@ -301,7 +301,7 @@ void GameApplication::LoadVideoSettings(common::IniFile& ini) {
                        static_cast<int>(m_profile.Resolution.Y))) {
         m_profile.Resolution = gui::Point(1024.0f, 768.0f);
         win32::MessageBoxW(nullptr,
-                           L"Current video mode does not supported! Switched to default mode.",
+                           L"The current video mode is not supported. Switched to default mode.",
                            L"Error!", win32::MB_OK);
     }
     m_fullscreenMode = render::VideoMode(static_cast<int>(m_profile.Resolution.X),

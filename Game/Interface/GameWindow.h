@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BaseComponents/math/BaseCamera.h"
+#include "BaseComponents/math/Color.h"
 #include "BaseComponents/math/Frustrum.h"
 #include "BaseComponents/math/Ray.h"
 #include "BaseComponents/math/Vector.h"
@@ -44,6 +45,7 @@ class GameMap;
 }
 namespace objects {
 class GameObject;
+class Player;
 class Soldier;
 }
 
@@ -306,6 +308,10 @@ public:
     void DrawSelectionBars(float depth);
     void DrawStatusBars(const map::MapObject& object, float depth);
     void DrawSelectionBox(float depth) const;
+    // The player's colour ring under each unit in view and the selection's ring around the
+    // selected ones (GameWindowGroundMarks.cpp).
+    void DrawGroundMarks() const;
+    static math::color4 PlayerColour(const objects::Player& player);
 
     // ---- State read by the orders, the cursor and the tests ------------------------------------
     const map::MapObjectPtr& GetHoverObject() const { return m_hoverObject; }

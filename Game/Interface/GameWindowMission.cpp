@@ -143,6 +143,8 @@ void GameWindow::UpdateMission() {
     const auto t = static_cast<std::int32_t>(kEpochsPerSecond * clock.ScaledSeconds);
     // The camera's own movement, paced by the mission's clock; recorded input moves it itself.
     if (!m_actionPlayback && m_lastCameraTime < t) {
+        // The scroll starts and stops of the keys and the screen edges wait for this tick.
+        m_mission.RunCameraEvents();
         m_lastCameraTime = t;
         m_frameTimes[m_frameTimeIndex] = clock.StepSeconds;
         m_frameTimeIndex = (m_frameTimeIndex + 1) % FrameTimeCount;
@@ -189,6 +191,7 @@ void GameWindow::Draw(float step) {
     map::ViewCache& view = *m_mission.MainView;
     m_map.Render(view);
     view.Render();
+    DrawGroundMarks();
     if (GameApplication::Instance().IsDebugDrawing()) {
         if (m_pathGridDrawing) {
             m_map.RenderGridDebug(view);

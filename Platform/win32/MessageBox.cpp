@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "Platform/win32/CodePage.h"
 
@@ -43,7 +45,43 @@ bool Headless() {
     return (display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0');
 }
 
+// The message boxes' font is about 8 pixels a character; a box takes at most three quarters of
+// the screen's width.
+constexpr int kCharacterWidth = 8;
+constexpr std::size_t kLeastColumns = 30;
+
 }  // namespace
+
+std::size_t MessageColumns(int width) {
+    return std::max(kLeastColumns, static_cast<std::size_t>(std::max(width, 0) * 3 / 4 / kCharacterWidth));
+}
+
+std::wstring WrapMessageText(const std::wstring& text, std::size_t columns) {
+    columns = std::max<std::size_t>(columns, 1);
+    std::wstring out;
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        const std::size_t lineEnd = std::min(text.find(L'\n', lineStart), text.size());
+        std::wstring_view line(text.data() + lineStart, lineEnd - lineStart);
+        while (line.size() > columns) {
+            std::size_t cut = line.rfind(L' ', columns);
+            const bool atSpace = cut != std::wstring_view::npos && cut > 0;
+            if (!atSpace) {
+                cut = columns;
+            }
+            out.append(line.substr(0, cut));
+            out.push_back(L'\n');
+            line.remove_prefix(atSpace ? cut + 1 : cut);
+        }
+        out.append(line);
+        if (lineEnd == text.size()) {
+            break;
+        }
+        out.push_back(L'\n');
+        lineStart = lineEnd + 1;
+    }
+    return out;
+}
 
 int MessageBoxW(HWND /*owner*/, const wchar_t* text, const wchar_t* caption, UINT type) {
     MessageBoxRecord record{text ? text : L"", caption ? caption : L"", type};
@@ -64,7 +102,9 @@ int MessageBoxW(HWND /*owner*/, const wchar_t* text, const wchar_t* caption, UIN
     } else if (icon == MB_ICONWARNING) {
         flags = SDL_MESSAGEBOX_WARNING;
     }
-    const std::string message = Utf8(text);
+    SDL_DisplayMode display{};
+    const int width = SDL_GetDesktopDisplayMode(0, &display) == 0 ? display.w : 1024;
+    const std::string message = Utf8(WrapMessageText(record.text, MessageColumns(width)).c_str());
     const std::string title = Utf8(caption);
 
     SDL_MessageBoxButtonData buttons[2];

@@ -26,6 +26,13 @@ constexpr int IDNO = 7;
 
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 
+// A shown box lays its text out a line per line of text and grows to the longest: its lines
+// are wrapped at spaces (a word longer than a line is cut) to `columns` characters, which
+// MessageColumns gives for a screen `width` pixels wide, so that the box and its buttons stay
+// on the screen.
+std::wstring WrapMessageText(const std::wstring& text, std::size_t columns);
+std::size_t MessageColumns(int width);
+
 struct MessageBoxRecord {
     std::wstring text;
     std::wstring caption;

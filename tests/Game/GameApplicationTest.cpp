@@ -249,7 +249,7 @@ TEST_F(ApplicationStart, AResolutionTheDisplayDoesNotOfferFallsBackTo1024x768) {
             win32::SetMessageBoxObserver([&](const win32::MessageBoxRecord& box) {
                 ++boxes;
                 EXPECT_EQ(box.text,
-                          L"Current video mode does not supported! Switched to default mode.");
+                          L"The current video mode is not supported. Switched to default mode.");
                 EXPECT_EQ(box.caption, L"Error!");
             });
             Start("[PlayerProfile]\nName=Screen\n");

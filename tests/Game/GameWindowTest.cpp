@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
+#include "GameComponents/map/MapRenderCache.h"
 #include "GameComponents/map/ViewCache.h"
 #include "GameWindowTestSupport.h"
 #include "Network/Network.h"
@@ -373,6 +375,109 @@ TEST_F(GameWindowFrame, ThePickFindsTheGroundOwnUnitsNeverAHiddenEnemyAndWaterIs
     }
     ASSERT_TRUE(water) << "no water in view";
     EXPECT_TRUE(window->IsPointUnreachable());
+}
+
+TEST_F(GameWindowFrame, EachUnitShowsItsPlayersColourOnTheGroundAndASelectedOneAGreenRing) {
+    ASSERT_TRUE(LoadDemo());
+    Step();
+    const auto tankOf = [&](std::int32_t player) {
+        for (const objects::GameObjectPtr& unit : UnitsOf(player)) {
+            if (IsTank(*unit)) {
+                return unit;
+            }
+        }
+        return objects::GameObjectPtr();
+    };
+    const objects::GameObjectPtr own = tankOf(kPlayer);
+    const objects::GameObjectPtr enemy = tankOf(kEnemy);
+    ASSERT_TRUE(own && enemy);
+    enemy->Flags |= GameObject::Visible | GameObject::Seen;
+    const std::uint32_t blue = GameWindow::PlayerColour(*own->GetPlayer()).ToARGB();
+    const std::uint32_t red = GameWindow::PlayerColour(*enemy->GetPlayer()).ToARGB();
+    ASSERT_NE(blue, red);
+    // The pixels of a colour in the square around the tank's feet, the camera looking at it.
+    const auto around = [&](const objects::GameObjectPtr& tank, std::uint32_t colour) {
+        mission.LookAtPoint(tank->CurrentState().Transformation.GetPosition());
+        const std::vector<std::uint32_t> pixels = Frame();
+        int x = 0;
+        int y = 0;
+        EXPECT_TRUE(Project(tank->CurrentState().Transformation.GetPosition(), x, y));
+        return CountNear(pixels, x, y, 60, colour, 40);
+    };
+    EXPECT_GT(around(own, blue), 30);
+    EXPECT_LT(around(own, red), 5);
+    EXPECT_GT(around(enemy, red), 30);
+    EXPECT_LT(around(enemy, blue), 5);
+
+    const std::uint32_t green = 0xff00ff00;
+    const int plain = around(own, green);
+    map::GameMap::Instance().SetSelection({map::MapObjectPtr(own.get())});
+    EXPECT_GT(around(own, green), plain + 30);
+}
+
+// The work of a frame as the device saw it.
+struct FrameWork {
+    std::uint64_t draws = 0;
+    std::uint64_t primitives = 0;
+};
+std::ostream& operator<<(std::ostream& out, const FrameWork& w) {
+    return out << w.draws << " draws of " << w.primitives << " primitives";
+}
+
+TEST_F(GameWindowFrame, TwentyMinutesOfTheDemosBattleLeaveTheFrameOfTheSameViewAsCheapAndAnHoursCratersCostNoMoreThanTheNewest) {
+    ASSERT_TRUE(LoadDemo());
+    const auto measure = [&] {
+        Calls();
+        Step();
+        FrameWork work;
+        for (const d3d9::test::DeviceCall& call : Calls()) {
+            // The primitive count's place among each draw's logged arguments.
+            const std::size_t at = call.method == "DrawPrimitive"            ? 2
+                                   : call.method == "DrawIndexedPrimitive"   ? 3
+                                   : call.method == "DrawPrimitiveUP"        ? 1
+                                   : call.method == "DrawIndexedPrimitiveUP" ? 3
+                                                                             : 0;
+            if (at != 0) {
+                ++work.draws;
+                work.primitives += call.args[at];
+            }
+        }
+        return work;
+    };
+    for (int i = 0; i < 5; ++i) {
+        Step();
+    }
+    const FrameWork start = measure();
+    const std::size_t units = UnitsOf(kPlayer).size() + UnitsOf(kEnemy).size();
+    const vec3 target = mission.MainView->Target;
+    // The battle goes on between frames as the game runs it; the last frames draw it again.
+    for (int epoch = 0; epoch < 20 * 60 * 10; ++epoch) {
+        mission.StepTime(0.1f);
+        mission.Advance();
+        window->UpdateMission();
+    }
+    EXPECT_LT(UnitsOf(kPlayer).size() + UnitsOf(kEnemy).size(), units) << "twenty minutes of battle and nobody destroyed";
+    const FrameWork fought = measure();
+    EXPECT_LE(fought.draws * 2, start.draws * 3) << "from " << start << " to " << fought;
+    EXPECT_LE(fought.primitives * 2, start.primitives * 3) << "from " << start << " to " << fought;
+    // An hour of three tanks shelling the ground in view: a crater every four seconds each.
+    map::GameMap& gameMap = map::GameMap::Instance();
+    math::RandomNG scatter;
+    scatter.SetSeed(7);
+    for (int i = 0; i < 3 * 900; ++i) {
+        const vec3 at(target.x + scatter.RandomSymmetric(40.0f), 0.0f, target.z + scatter.RandomSymmetric(40.0f));
+        gameMap.AddTerrainDecal(L"crater.dcd", at, 1.5f, scatter.RandomHalf(3.0f));
+    }
+    // Cut from the ground a few at a time, within the frames' budget.
+    for (int i = 0; i < 60; ++i) {
+        Step();
+    }
+    const FrameWork end = measure();
+    EXPECT_LE(gameMap.Decals.GameDecals.size(), map::DecalContainer::MaxGameDecals);
+    // The hour's craters cost what the newest of them can, however many fell.
+    EXPECT_LE(end.draws * 2, start.draws * 3) << "from " << start << " to " << end;
+    const std::uint64_t mostCraters = map::DecalContainer::MaxGameDecals * map::MapRenderCache::MaxDecalVertices / 3;
+    EXPECT_LE(end.primitives, fought.primitives + mostCraters / 8) << "from " << fought << " to " << end;
 }
 
 TEST(GameWindowKeys, TabWithoutAltAndEnterStayWithTheWindow) {

@@ -2,11 +2,12 @@
 // Direct3D renderer on Mesa at 1024 x 768 on a clock that moves only when the program sleeps:
 // the campaign page starts the shipped demo behind the loading screen, the mission window's
 // reports pause, restart and end it, leaving asks first, and what does not load leaves the menu
-// as it was.
+// as it was, and the camera scrolls by held arrow keys and by the pointer at the screen edges.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -662,6 +663,70 @@ TEST_F(MissionStart, EscapeInARunningMissionOpensTheGameMenu) {
     EXPECT_TRUE(Root().IsVisible());
     EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
     EXPECT_TRUE(Mission::Instance().IsPaused());
+}
+
+TEST_F(MissionStart, AHeldArrowKeyAndThePointerAtAScreenEdgeScrollTheCameraUntilLetGo) {
+    StartDemo();
+    ExpectRunning("started");
+    // The camera's pace follows the frame times of the last four seconds.
+    Frames(40);
+    const map::MapCamera& camera = Mission::Instance().MainCamera;
+    dinput::InputFeed& feed = dinput::InputFeed::Instance();
+    const auto read = [&] {
+        App().GetInput()->Poll(0.04);
+        Frames(1);
+    };
+    // The camera's way over the ground while the input is held, until it has come to rest.
+    const auto travel = [&](const std::function<void()>& press, const std::function<void()>& release) {
+        const math::vec3 start = camera.Eye;
+        press();
+        Frames(10);
+        release();
+        Frames(20);
+        const math::vec3 rest = camera.Eye;
+        Frames(2);
+        EXPECT_EQ(camera.Eye, rest) << "the camera still moves once let go";
+        return math::vec3(rest.x - start.x, 0.0f, rest.z - start.z);
+    };
+    const auto key = [&](unsigned char scanCode) {
+        return travel(
+            [&] {
+                feed.Key(scanCode, true);
+                read();
+            },
+            [&] {
+                feed.Key(scanCode, false);
+                read();
+            });
+    };
+    const win32::RECT& client = App().GetClientRect();
+    const int w = client.right - client.left;
+    const int h = client.bottom - client.top;
+    const auto moveTo = [&](int x, int y) {
+        win32::POINT p{x, y};
+        win32::ClientToScreen(App().GetWindow(), &p);
+        win32::SetCursorPos(p.x, p.y);
+        feed.MouseMove(1, 0);
+        read();
+    };
+    const auto edge = [&](int x, int y) { return travel([&] { moveTo(x, y); }, [&] { moveTo(w / 2, h / 2); }); };
+
+    // The left and up arrows held as the keyboard reports them; the pointer resting on the
+    // right and the bottom edge.
+    const math::vec3 left = key(203);
+    const math::vec3 forward = key(200);
+    moveTo(w / 2, h / 2);
+    const math::vec3 right = edge(w - 2, h / 2);
+    const math::vec3 back = edge(w / 2, h - 2);
+    for (const math::vec3* moved : {&left, &forward, &right, &back}) {
+        EXPECT_GT(moved->Length(), 0.2f);
+    }
+    const auto cosine = [](const math::vec3& a, const math::vec3& b) {
+        return math::Dot(math::Normalize(a), math::Normalize(b));
+    };
+    EXPECT_LT(std::fabs(cosine(left, forward)), 0.2f);
+    EXPECT_LT(cosine(left, right), -0.9f);
+    EXPECT_LT(cosine(forward, back), -0.9f);
 }
 
 }  // namespace

@@ -117,7 +117,8 @@ TEST_F(FireDemo, ATanksGunsFireOnAParkedEnemyAndTheirShotsDetonateTheSameInEvery
     EXPECT_GT(run.largestTurn, 0.1f) << "the turret never turned";
     EXPECT_EQ(run.shells, 1);
     EXPECT_GE(run.rounds, 5);
-    EXPECT_GE(run.blasts, 1);
+    // The shell's blast and a strike for every round of the machine gun.
+    EXPECT_GE(run.blasts, run.rounds + 1);
     const Battle again = Fight();
     EXPECT_EQ(again.events, run.events);
     EXPECT_EQ(again.trace, run.trace);

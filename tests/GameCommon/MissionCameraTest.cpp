@@ -153,7 +153,8 @@ TEST_F(MissionCamera, AMapThatFailsIsReportedAndLeavesNoMainView) {
             EXPECT_EQ(boxes.back(), thrown);
         }
     }
-    EXPECT_EQ(testsupport::CountOf(log.Contents(), "Unable to load map ("), 1u) << log.Contents();
+    // The log has each report, shown in a box or not.
+    EXPECT_EQ(testsupport::CountOf(log.Contents(), "Unable to load map ("), 2u) << log.Contents();
 }
 
 TEST_F(MissionCamera, ALockedCameraIgnoresThePlayerButNotScriptsAndReplaysAndClearingUnlocksIt) {

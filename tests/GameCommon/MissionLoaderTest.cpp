@@ -13,12 +13,14 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/poly/ArchiveFile.h"
 #include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/ConsoleRenderer.h"
+#include "Platform/win32/MessageBox.h"
 #include "GameCommon/Mission.h"
 #include "GameCommon/MissionItems.h"
 #include "GameCommon/MissionType.h"
@@ -244,6 +246,55 @@ TEST_F(MissionLoad, FailuresAreReportedByKindAndLeaveNoMission) {
     }
     // The map's failure is reported once more by the guard.
     EXPECT_NE(Log().find("Unknown exception (Unable to load map ("), std::string::npos) << Log();
+}
+
+TEST_F(MissionLoad, EveryFailureNamesItsFileAndWhyInTheBoxAndTheLogWithoutASourceLocation) {
+    std::vector<std::wstring> boxes;
+    win32::SetMessageBoxObserver([&](const win32::MessageBoxRecord& box) { boxes.push_back(box.text); });
+    Mission::Instance().ShowMessageBoxes = true;
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"game.dat", "FileOpen error"},
+        {"map.dat", "No such file or directory"},
+        {"mission.dat", "is missing"},
+        {"splines.dat", "is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(Folder());
+        fs::copy(kDemo, Folder(), fs::copy_options::recursive);
+        ASSERT_TRUE(fs::remove(Folder() / c.file));
+        boxes.clear();
+        Load();
+        ExpectCleared();
+        ASSERT_FALSE(boxes.empty());
+        const std::string shown = common::WideToNarrow(boxes.back(), common::CodePageUtf8);
+        EXPECT_NE(shown.find(fs::path(c.file).filename().string()), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.why), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(".cpp("), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("Common/"), std::string::npos) << shown;
+        EXPECT_NE(Log().find(shown.substr(0, shown.find('\n'))), std::string::npos) << Log();
+    }
+    win32::SetMessageBoxObserver(nullptr);
+}
+
+TEST_F(MissionLoad, MissingOptionalFilesAreLoggedOnceAndTheMissionLoads) {
+    fs::remove(Folder() / "minimap.dds");
+    fs::remove(Folder() / "description.xml");
+    for (int i = 0; i < 2; ++i) {
+        Load();
+        ASSERT_EQ(Mission::Instance().Name, L"Demo") << Log();
+    }
+    for (const char* file : {"minimap.dds", "description.xml"}) {
+        const std::string line = "Demo/" + std::string(file) + " is missing";
+        const std::string log = Log();
+        const std::size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
+    }
 }
 
 TEST_F(MissionLoad, AnObjectThatFailsIsCountedAndTheRestLoad) {

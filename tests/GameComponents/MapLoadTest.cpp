@@ -55,8 +55,10 @@ protected:
 TEST_F(MapLoad, TheMapLoadsAndItsPatchesAnswerHeights) {
     EXPECT_NE(gameMap.Flags & GameMap::Loaded, 0u);
     EXPECT_EQ(gameMap.PatchTree.LeafCount(), 4);
-    EXPECT_TRUE(fs::is_directory(work / "edit" / "temp"));
-    EXPECT_FALSE(fs::exists(dir / "edit" / "temp"));  // nothing is made in the map's folder
+    // Nothing is made in the map's folder, nor in the work folder before a patch is saved there.
+    EXPECT_FALSE(fs::exists(dir / "edit" / "temp"));
+    EXPECT_FALSE(fs::exists(work / "edit"));
+    EXPECT_FALSE(fs::exists(work / "patches"));
     for (std::int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(Leaf(i).State, MapLeaf::LoadPatches);
         gameMap.LoadPatch(Leaf(i));
@@ -125,6 +127,8 @@ TEST_F(MapLoad, InvalidLoadFromValuesFailInEachLoader) {
             const std::wstring message = e.GetMessage();
             EXPECT_NE(message.find(L"Error Loading Patch 1 ("), std::wstring::npos) << message;
             EXPECT_NE(message.find(L"Invalid patch LoadFrom value)"), std::wstring::npos) << message;
+            // What the player reads says what failed, not where in the code.
+            EXPECT_EQ(message.find(L".cpp("), std::wstring::npos) << message;
         }
         EXPECT_FALSE(leaf.Patch);
     }
@@ -260,6 +264,7 @@ TEST_F(MapLoad, AFailedSaveChangesNothingOnTheLeaf) {
 // the map removes the link alone.
 TEST_F(MapLoad, LinksInTheWorkFolderAreNeverFollowed) {
     dir.Write("outside.dat", "keep");
+    fs::create_directories(work / "edit" / "temp");
     fs::create_symlink(dir / "outside.dat", work / "edit" / "temp" / "patch0000.dat");
     fs::create_symlink(dir / "outside.dat", work / "edit" / "temp" / "hm0007.dat");
     gameMap.LoadPatch(Leaf(0));

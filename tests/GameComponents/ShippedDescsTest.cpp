@@ -109,7 +109,9 @@ descs::DescPtr LightTank() {
         tank.SupplyAmmo2Cost = 1;
         tank.MaxTurnSpeed = 0.06f;
         tank.TurnAcceleration = 0.05f;
-        tank.VisibleRange = 60.0f;
+        // A tank sees as far as it answers enemies: one that only its infantry could point out
+        // would stop fighting when they fall.
+        tank.VisibleRange = 120.0f;
         tank.AlarmRange = 120.0f;
         tank.MaxPassability = 80;
         tank.ExperiencePerWound = 0.5f;
@@ -145,7 +147,8 @@ descs::DescPtr LightTank() {
         main.UseAmmo = objects::AmmoSlot::Ammo1;
         main.Caliber = 45.0f;
         main.Damage = 80.0f;
-        main.Accuracy = 0.75f;
+        // The spread grows with the range: at 100 m a shell lands within a metre of its aim.
+        main.Accuracy = 0.02f;
         main.Speed = 45.0f;
         main.RockPower = 0.05f;
         main.Particles = {L"smoke.psy"};
@@ -164,8 +167,9 @@ descs::DescPtr LightTank() {
         machineGun.UseAmmo = objects::AmmoSlot::Ammo2;
         machineGun.Caliber = 7.5f;
         machineGun.Damage = 5.0f;
-        machineGun.Accuracy = 0.5f;
+        machineGun.Accuracy = 0.04f;
         machineGun.Speed = 60.0f;
+        machineGun.DetonationDesc = L"Detonations/bullet.dsc";
         machineGun.Sound = L"Tank_MachineGun";
         armament.GunDescs = {main, machineGun};
         // One row per target type, one value per gun: the main gun for armour and buildings,
@@ -839,6 +843,19 @@ const Shipped kShipped[] = {
     {L"Effects/buildings/roof_break.dsc", [] { return Effect({L"dust.psy"}, 30); }},
     {L"Effects/buildings/stone_brick_big.dsc", [] { return Effect({L"dust.psy", L"explosion.psy"}, 40); }},
     {L"Effects/smoke/house_bigger.dsc", [] { return Effect({L"smoke.psy"}, 600); }},
+    // A bullet's strike: a puff of dust where it lands, no blast and no crater; its damage is the
+    // gun's own, dealt to what the ray hit.
+    {L"Detonations/bullet.dsc",
+     [] {
+         return Make<objects::DetonationDesc>([](objects::DetonationDesc& strike) {
+             strike.TimeToLive = 5;
+             for (std::int32_t type = 0; type < objects::DetonationDesc::TerrainCount; ++type) {
+                 if (type != map::TerrainWater) {
+                     strike.Terrains[type].Particles = {L"dust.psy"};
+                 }
+             }
+         });
+     }},
     {L"Detonations/shell_small.dsc",
      [] {
          return Make<objects::DetonationDesc>([](objects::DetonationDesc& blast) {

@@ -56,13 +56,12 @@ std::wstring IndexedName(const wchar_t* folder, const wchar_t* pattern, std::int
 void GameMap::Load(const poly::PolyContext& folder, const poly::PolyContext& workFolder) {
     Clear();
     if (!folder || !workFolder) {
-        throw common::failure(COMMON_HERE, L"A map needs its folder and a work folder");
+        throw common::failure(L"A map needs its folder and a work folder");
     }
     MapContext = folder;
+    // Its sub-folders are made when a patch is first written there: a game that changes no
+    // ground leaves the working folder as it found it.
     PatchContext = workFolder;
-    for (const wchar_t* sub : {kPatchFolder, kTempFolder, kHeightFolder}) {
-        PatchContext.GetContext(poly::PolyPath(sub), true);
-    }
     MapInfo& info = MapInfo::Instance();
     const std::wstring file = L"map.dat";
     try {
@@ -75,7 +74,7 @@ void GameMap::Load(const poly::PolyContext& folder, const poly::PolyContext& wor
     } catch (const common::exception&) {
         throw;
     } catch (const std::exception& e) {
-        throw common::failure(COMMON_HERE, L"Map file %s is malformed: %s") % file %
+        throw common::failure(L"Map file %s is malformed: %s") % file %
             common::FromAnsi(e.what(), std::strlen(e.what()));
     }
     const std::size_t leaves = static_cast<std::size_t>(PatchTree.LeafCount());
@@ -85,7 +84,7 @@ void GameMap::Load(const poly::PolyContext& folder, const poly::PolyContext& wor
     }
     // Every loader indexes the table by the leaf.
     if (PatchTypes.size() != leaves) {
-        throw common::failure(COMMON_HERE, L"Map file %s has %d patch types for %d patches") % file %
+        throw common::failure(L"Map file %s has %d patch types for %d patches") % file %
             PatchTypes.size() % leaves;
     }
     Decals.LoadDescs();
@@ -110,7 +109,7 @@ std::unique_ptr<BasePatch> GameMap::CreatePatch(const MapLeaf& leaf) {
         case BasePatch::ReliefType: patch = std::make_unique<ReliefPatch>(1); break;
         case BasePatch::OceanType: patch = std::make_unique<OceanPatch>(1); break;
         default:
-            throw common::failure(COMMON_HERE, L"Invalid InitialPatchType %d") % info.InitialPatchType;
+            throw common::failure(L"Invalid InitialPatchType %d") % info.InitialPatchType;
     }
     patch->SetBounds(leaf.Box);
     const TerrainLayer* first = Layers.Layers.empty() ? nullptr : &Layers.Layers.front();
@@ -168,7 +167,7 @@ std::unique_ptr<BasePatch> GameMap::ReadPatch(const MapLeaf& leaf, std::int32_t 
     // The work folder's copies lie in the write folder, the map's own files in the read folder.
     const poly::PolyContext& folder = location == kWorkFolder ? PatchContext : MapContext;
     if (!folder) {
-        throw common::failure(COMMON_HERE, L"No map folder holds patch %i") % PatchTree.LeafIndex(&leaf);
+        throw common::failure(L"No map folder holds patch %i") % PatchTree.LeafIndex(&leaf);
     }
     std::unique_ptr<BasePatch> patch;
     ReadPatchArchive(patch, kPatchItem, GetPatchFileName(leaf, location), folder);
@@ -195,7 +194,7 @@ std::unique_ptr<BasePatch> GameMap::MakeLeafPatch(const MapLeaf& leaf, bool full
         return CreateOceanPatch(leaf);
     }
     if (type != BasePatch::ReliefType && type != BasePatch::BaseType) {
-        throw common::failure(COMMON_HERE, L"Invalid patch type %d for patch %i") % type % index;
+        throw common::failure(L"Invalid patch type %d for patch %i") % type % index;
     }
     std::unique_ptr<BasePatch> patch;
     switch (leaf.LoadFrom) {
@@ -209,7 +208,7 @@ std::unique_ptr<BasePatch> GameMap::MakeLeafPatch(const MapLeaf& leaf, bool full
             break;
         }
         default:
-            throw common::failure(COMMON_HERE, L"Invalid patch LoadFrom value for patch %i") % index;
+            throw common::failure(L"Invalid patch LoadFrom value for patch %i") % index;
     }
     LearnPatchType(leaf, *patch);
     return patch;
@@ -268,20 +267,20 @@ void GameMap::LoadPatchSimple(MapLeaf& leaf) {
         if (type == BasePatch::OceanType) {
             patch = CreateOceanPatch(leaf);
         } else if (type == BasePatch::BaseType) {
-            throw common::failure(COMMON_HERE, L"Invalid patch type, convert map in editor");
+            throw common::failure(L"Invalid patch type, convert map in editor");
         } else if (type == BasePatch::ReliefType) {
             FullLoadScope full(true);
             switch (leaf.LoadFrom) {
                 case kWorkFolder: patch = ReadPatch(leaf, kWorkFolder, true); break;
                 case kMapFolder: patch = ReadPatch(leaf, kMapFolder, false); break;
-                default: throw common::failure(COMMON_HERE, L"Invalid patch LoadFrom value");
+                default: throw common::failure(L"Invalid patch LoadFrom value");
             }
         } else {
-            throw common::failure(COMMON_HERE, L"Invalid patch type %d") % type;
+            throw common::failure(L"Invalid patch type %d") % type;
         }
         AttachPatch(leaf, std::move(patch));
     } catch (const common::exception& e) {
-        throw common::failure(COMMON_HERE, L"Error Loading Patch %i (%s)") % index % e.GetMessage();
+        throw common::failure(L"Error Loading Patch %i (%s)") % index % e.GetMessage();
     }
 }
 
@@ -289,10 +288,10 @@ void GameMap::WritePatchFiles(MapLeaf& leaf, std::int32_t location) {
     BasePatch& patch = *leaf.Patch;
     const std::wstring record = GetPatchFileName(leaf, location);
     if (record.empty()) {
-        throw common::failure(COMMON_HERE, L"Invalid patch location %d") % location;
+        throw common::failure(L"Invalid patch location %d") % location;
     }
     if (!PatchContext) {
-        throw common::failure(COMMON_HERE, L"No work folder to save %s in") % record;
+        throw common::failure(L"No work folder to save %s in") % record;
     }
     if (patch.GetPatchType() != BasePatch::ReliefType) {
         RemoveFileIfExists(PatchContext, record);
@@ -300,12 +299,16 @@ void GameMap::WritePatchFiles(MapLeaf& leaf, std::int32_t location) {
     }
     const auto* relief = dynamic_cast<const ReliefPatch*>(&patch);
     if (relief == nullptr) {
-        throw common::failure(COMMON_HERE, L"Patch %s is no relief patch") % record;
+        throw common::failure(L"Patch %s is no relief patch") % record;
+    }
+    const std::wstring heights = GetHeightFileName(leaf, location);
+    for (const std::wstring* name : {&record, &heights}) {
+        PatchContext.GetContext(poly::PolyPath(name->substr(0, name->rfind(L'/') + 1)), true);
     }
     // Both files are complete beside their targets before either replaces what was there.
     poly::BinaryOArchiveFile recordFile(record, PatchContext);
     WritePatchArchive(patch, kPatchItem, recordFile.archive);
-    poly::BinaryOArchiveFile heightFile(GetHeightFileName(leaf, location), PatchContext);
+    poly::BinaryOArchiveFile heightFile(heights, PatchContext);
     WriteHeightMap(relief->Heights, heightFile.archive);
     recordFile.Close();
     heightFile.Close();

@@ -94,6 +94,40 @@ void DecalContainer::QueueDecal(Decal* decal, std::int32_t leaf, bool urgent) {
     }
 }
 
+void DecalContainer::RetireOldGameDecals(GameMap& map) {
+    if (GameDecals.size() <= MaxGameDecals) {
+        return;
+    }
+    const std::size_t retired = GameDecals.size() - MaxGameDecals;
+    std::vector<const Decal*> old;
+    old.reserve(retired);
+    for (std::size_t i = 0; i < retired; ++i) {
+        old.push_back(GameDecals[i].get());
+    }
+    std::sort(old.begin(), old.end());
+    bool filed = false;
+    for (auto it = Pending.begin(); it != Pending.end();) {
+        if (std::binary_search(old.begin(), old.end(), it->Item)) {
+            if (Cursor == it) {
+                ++Cursor;
+            }
+            it = Pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [leaf, decals] : LeafDecals) {
+        for (const Decal* decal : decals) {
+            filed = filed || std::binary_search(old.begin(), old.end(), decal);
+        }
+    }
+    RemoveFromLeaves(old);
+    GameDecals.erase(GameDecals.begin(), GameDecals.begin() + static_cast<std::ptrdiff_t>(retired));
+    if (filed) {
+        map.Flags |= GameMap::RenderCacheDirty;
+    }
+}
+
 void DecalContainer::AddToLeaf(Decal* decal, std::int32_t leaf) { LeafDecals[leaf].PushBack(decal); }
 
 void DecalContainer::AppendLeafDecals(std::int32_t leaf, MapRenderCache& cache) const {

@@ -8,8 +8,10 @@
 // Cutting is the costly part, so play-time decals wait in Pending: those whose leaf was in view
 // when queued (urgent) ahead of the others, each part first in, first out. ProcessQueue works
 // the queue off within TimeBudget seconds per call, measured with the performance counter, and
-// not at all while Suspended (the game sets it in frames that run epochs). Decals never expire;
-// they stay until the map is cleared. Nothing here reaches the simulation.
+// not at all while Suspended (the game sets it in frames that run epochs). The map maker's
+// decals stay until the map is cleared; of the play-time ones the newest MaxGameDecals stay, each
+// new one past that retiring the oldest, so that the ground of a long battle costs a frame no
+// more than a short one's. Nothing here reaches the simulation.
 //
 // Description names are registry keys and come from scripts, saved games and "decals.dat": a
 // name is one file-name component (not empty, no separator, no "." or "..", no ':'), else
@@ -66,6 +68,9 @@ public:
     // A new play-time decal, not yet cut or queued; GetDesc's failure passes out.
     Decal* CreateDecal(const std::wstring& name, const math::vec3& position, float size, float rotation);
     void QueueDecal(Decal* decal, std::int32_t leaf, bool urgent);
+    // The oldest play-time decals beyond MaxGameDecals leave the queue, their leaves and the
+    // container; the map's render cache is rebuilt without those it drew.
+    void RetireOldGameDecals(GameMap& map);
     void AddToLeaf(Decal* decal, std::int32_t leaf);
     void AppendLeafDecals(std::int32_t leaf, MapRenderCache& cache) const;
     // Cuts and files at once every queued decal whose leaf is in view; the rest stay queued,
@@ -95,6 +100,7 @@ public:
     Queue Pending;
     Queue::iterator Cursor;  // first non-urgent entry, or the end
     float TimeBudget = 0.0f;  // seconds per ProcessQueue call
+    static constexpr std::size_t MaxGameDecals = 128;
     bool Suspended = true;
 
 private:

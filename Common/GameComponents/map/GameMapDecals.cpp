@@ -36,6 +36,7 @@ void GameMap::AddTerrainDecal(const std::wstring& name, const math::vec3& positi
     }
     Decal* decal = Decals.CreateDecal(name, position, size, rotation);
     Decals.QueueDecal(decal, PatchTree.LeafIndex(leaf), leaf->ViewCount > 0);
+    Decals.RetireOldGameDecals(*this);
 }
 
 void GameMap::CutDecal(Decal& decal) {

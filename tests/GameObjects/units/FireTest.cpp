@@ -291,8 +291,15 @@ TEST_F(Fire, AGroundShotOnTheMuzzleRaisesNoArcAndABadBlastNameIsLogged) {
     // A shot into the ground in front of the tank hits it and asks for the missing blast.
     gun.Set(Armament::GF_FlightStarted, false);
     tank->GroundShot(gun, vec3(30.0f, -5.0f, 0.0f));
-    EXPECT_NE(log.Contents().find("Incorrect ExplosionDesc(missing.dsc)"), std::string::npos) << log.Contents();
+    const std::string line = "Incorrect ExplosionDesc(missing.dsc)";
+    const std::size_t first = log.Contents().find(line);
+    EXPECT_NE(first, std::string::npos) << log.Contents();
     EXPECT_FALSE(gun.Has(Armament::GF_FlightStarted));
+    // Every later shot of the gun meets the same fault: the log has said it.
+    for (int i = 0; i < 3; ++i) {
+        tank->GroundShot(gun, vec3(30.0f, -5.0f, 0.0f));
+    }
+    EXPECT_EQ(log.Contents().find(line, first + 1), std::string::npos) << log.Contents();
 }
 
 TEST_F(Fire, TheInfantryScanOfAFreelyFiringUnitTakesOnlyHostileSoldiersInItsSector) {

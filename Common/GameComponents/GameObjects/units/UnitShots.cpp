@@ -12,6 +12,7 @@
 #include "BaseComponents/Format.h"
 #include "BaseComponents/GameTime.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/LogOnce.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
@@ -295,7 +296,7 @@ bool Unit::DelayElapsed(Armament::Gun& gun, float distance) {
 void Unit::CreateExplosion(Armament::Gun& gun, const std::wstring& name, const math::vec3& point, float distance,
                            std::int32_t terrainType) {
     if (name.empty()) {
-        debug::LogFormatLine(common::format(L"Empty ExplosionDesc for(%s)") % DescName);
+        debug::WriteLogLineOnce((common::format(L"Empty ExplosionDesc for(%s)") % DescName).str());
     } else {
         try {
             const Transformation placement(point, math::AxisY, 0.0f);
@@ -311,11 +312,12 @@ void Unit::CreateExplosion(Armament::Gun& gun, const std::wstring& name, const m
             object->Activate();
             map::GameMap::Instance().AddObject(object);
         } catch (const common::exception& e) {
-            debug::LogFormatLine(common::format(L"Incorrect ExplosionDesc(%s): %s") % name % e.GetMessage());
+            debug::WriteLogLineOnce((common::format(L"Incorrect ExplosionDesc(%s): %s") % name % e.GetMessage()).str());
         } catch (const std::exception& e) {
-            debug::LogFormatLine(common::format(L"Incorrect ExplosionDesc(%s): %s") % name % common::ToWide(e.what()));
+            debug::WriteLogLineOnce(
+                (common::format(L"Incorrect ExplosionDesc(%s): %s") % name % common::ToWide(e.what())).str());
         } catch (...) {
-            debug::LogFormatLine(common::format(L"Incorrect ExplosionDesc(%s)") % name);
+            debug::WriteLogLineOnce((common::format(L"Incorrect ExplosionDesc(%s)") % name).str());
         }
     }
     gun.Set(Armament::GF_FlightStarted, false);

@@ -1,0 +1,86 @@
+// The marks on the ground under the units in view: a ring in the colour of the unit's player, by
+// which the sides are told apart, and around a selected unit a second ring in the selection's
+// green.
+
+#include <algorithm>
+#include <cmath>
+
+#include "BaseComponents/math/Color.h"
+#include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/Matrix.h"
+#include "Engine/Renderer.h"
+#include "Game/Interface/GameWindow.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/map/ViewCache.h"
+
+namespace {
+
+using Types = objects::GameObjectTypes;
+
+constexpr int kSegments = 24;
+// Just above the ground at the unit's feet, outside its outline.
+constexpr float kLift = 0.15f;
+constexpr float kOutside = 1.15f;
+constexpr float kRingWidth = 0.35f;
+constexpr float kSelectionGap = 0.25f;
+const math::color4 kSelectionGreen(0.0f, 1.0f, 0.0f, 1.0f);
+
+void DrawRing(render::Renderer& renderer, const math::vec3& centre, float inner, float outer,
+              const math::color4& colour) {
+    const math::mat4x4 identity;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = math::TwoPi * static_cast<float>(i) / kSegments;
+        const float a1 = math::TwoPi * static_cast<float>(i + 1) / kSegments;
+        const math::vec3 d0(std::cos(a0), 0.0f, std::sin(a0));
+        const math::vec3 d1(std::cos(a1), 0.0f, std::sin(a1));
+        const math::vec3 p0 = centre + d0 * inner;
+        const math::vec3 p1 = centre + d0 * outer;
+        const math::vec3 p2 = centre + d1 * outer;
+        const math::vec3 p3 = centre + d1 * inner;
+        // Seen from above, whichever way the renderer culls.
+        renderer.AuxDrawTriangle(p0, p1, p2, colour, identity);
+        renderer.AuxDrawTriangle(p0, p2, p1, colour, identity);
+        renderer.AuxDrawTriangle(p0, p2, p3, colour, identity);
+        renderer.AuxDrawTriangle(p0, p3, p2, colour, identity);
+    }
+}
+
+}  // namespace
+
+math::color4 GameWindow::PlayerColour(const objects::Player& player) {
+    const std::int32_t index = player.Color > 0 && player.Color < objects::Player::ColorCount
+                                   ? player.Color
+                                   : static_cast<std::int32_t>(objects::Player::ColorGray);
+    math::color4 colour;
+    colour.FromARGB(objects::Player::ColorValues[index]);
+    return colour;
+}
+
+void GameWindow::DrawGroundMarks() const {
+    render::Renderer* renderer = render::g_renderer;
+    if (renderer == nullptr || m_mission.MainView == nullptr) {
+        return;
+    }
+    for (const map::MapObjectPtr& entry : m_mission.MainView->Units) {
+        const auto* unit = dynamic_cast<const objects::GameObject*>(entry.get());
+        if (unit == nullptr || unit->GetKind() != Types::KindUnit || !unit->IsDrawable() ||
+            (unit->Flags & (Types::Dead | Types::Dying | Types::Cargo)) != 0) {
+            continue;
+        }
+        const objects::PlayerPtr player = unit->GetPlayer();
+        if (!player || player->Id == 0) {
+            continue;
+        }
+        const math::box bounds = unit->GetLocalBounds();
+        const float inner = std::max(bounds.Size.x, bounds.Size.z) * kOutside;
+        const math::vec3 centre(unit->RenderMatrix.m[3][0], unit->RenderMatrix.m[3][1] + kLift,
+                                unit->RenderMatrix.m[3][2]);
+        DrawRing(*renderer, centre, inner, inner + kRingWidth, PlayerColour(*player));
+        if ((unit->Flags & Types::Selected) != 0) {
+            const float selection = inner + kRingWidth + kSelectionGap;
+            DrawRing(*renderer, centre, selection, selection + kRingWidth, kSelectionGreen);
+        }
+    }
+}

@@ -1,0 +1,150 @@
+// A frame of the game window on Mesa at 1024 x 768 over the shipped demo mission, from the
+// mission's own camera over the first player's tanks, where the demo's battle is fought: at the
+// mission's start, and again after 20 minutes of the battle (played once, between the two, as
+// the game plays it between frames), against the first as its baseline. The battle leaves its
+// craters, wrecks and smoke in view; the frame must stay within 1.5 times the first.
+//
+// The rasteriser works on its own threads: each frame waits for it, and the figures are the
+// frame's wall time.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "BaseComponents/StringTable.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/poly/Mounts.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Engine/WindowModeSwitcher.h"
+#include "Engine/d3dRenderer/d3dRenderer.h"
+#include "GUI/InterfaceScale.h"
+#include "GUI/WindowManager.h"
+#include "Game/Interface/GameWindow.h"
+#include "GameCommon/Mission.h"
+#include "GameCommon/MissionType.h"
+#include "GameComponents/managers/TimeManager.h"
+#include "GameComponents/map/GameMap.h"
+#include "Network/Network.h"
+#include "Platform/d3d9/Testing.h"
+#include "Ratios.h"
+#include "support/ShippedMedia.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kBattleEpochs = 20 * 60 * 10;
+
+struct Scene {
+    Scene() {
+        poly::CreateVFS();
+        testsupport::MountShippedFolders({L"Effects/", L"Fonts/", L"Descs/", L"Models/", L"ModelTextures/",
+                                          L"Particles/", L"MapTextures/", L"Decals/", L"Scripts", L"Textures/",
+                                          L"Sounds/"});
+        poly::MountFolderTable(fs::path(VHT_SOURCE_DIR).wstring() + L"/Media", {{L"Missions/", L"Missions/"}});
+        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(work.Path().wstring() + L"/")));
+        common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
+        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
+        renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
+        gui::WindowManager::Instance().GetQuadBatcher().Init();
+        gui::InterfaceScale = 1.0f;
+        Mission& mission = Mission::Instance();
+        mission.ShowMessageBoxes = false;
+        network::Network& net = network::Network::Instance();
+        net.UseAdapter(nullptr);
+        net.StartGame();
+        mission.SetFixedStep(true);
+        managers::TimeManager::Instance().SetEpoch(0);
+        math::RandomNG::Synchronous().SetSeed(1);
+        game = std::make_unique<GameWindow>();
+        game->Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible,
+                                             gui::Rect(0, 0, kWidth, kHeight), nullptr, GameWindow::ControlId});
+        loaded = game->LoadMission(MissionCampaign, L"Demo", L"", poly::PolyContext());
+        for (int i = 0; i < 5; ++i) {
+            Frame(true);
+        }
+    }
+    ~Scene() {
+        game.reset();
+        gui::WindowManager::Instance().DestroyAll();
+        gui::WindowManager::Instance().GetQuadBatcher().Release();
+        Mission::Instance().SetFixedStep(false);
+        delete renderer;
+        render::g_renderer = nullptr;
+    }
+
+    // A frame as the game runs it; `advance` moves the clocks and the battle on by an epoch.
+    void Frame(bool advance) {
+        Mission& mission = Mission::Instance();
+        if (advance) {
+            mission.StepTime(0.1f);
+            mission.Advance();
+        }
+        game->UpdateMission();
+        game->RenderShadows();
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        gui::WindowManager::Instance().Render();
+        renderer->RenderFrame();
+        d3d9::test::Finish(renderer->GetDevice());
+    }
+    void Battle() {
+        Mission& mission = Mission::Instance();
+        for (int epoch = 0; epoch < kBattleEpochs; ++epoch) {
+            mission.StepTime(0.1f);
+            mission.Advance();
+            game->UpdateMission();
+        }
+        for (int i = 0; i < 5; ++i) {
+            Frame(true);
+        }
+        // The battle's history would only grow.
+        math::RandomNG::ClearHistory();
+    }
+
+    testsupport::TempDir work;
+    render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
+    render::d3dRender::d3dRenderer* renderer = nullptr;
+    std::unique_ptr<GameWindow> game;
+    bool loaded = false;
+    bool fought = false;
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void Frames(benchmark::State& state, Scene& scene) {
+    if (!scene.loaded) {
+        state.SkipWithError("the demo mission did not load");
+        return;
+    }
+    for (auto _ : state) {
+        scene.Frame(false);
+    }
+    state.counters["decals"] = static_cast<double>(map::GameMap::Instance().Decals.GameDecals.size());
+}
+
+void BM_Baseline_DemoViewAtTheStart(benchmark::State& state) { Frames(state, TheScene()); }
+BENCHMARK(BM_Baseline_DemoViewAtTheStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DemoViewAfter20MinutesOfBattle(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.fought && scene.loaded) {
+        scene.Battle();
+        scene.fought = true;
+    }
+    Frames(state, scene);
+}
+BENCHMARK(BM_DemoViewAfter20MinutesOfBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return benchratios::Main(argc, argv,
+                             {{"BM_DemoViewAfter20MinutesOfBattle/real_time", "BM_Baseline_DemoViewAtTheStart/real_time", 1.5, true}});
+}
