@@ -11,8 +11,8 @@
 #include "Engine/Renderer.h"
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
-#include "GameComponents/GameObjects/GameObject.h"
-#include "GameComponents/GameObjects/Player.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/map/ViewCache.h"
 
 namespace {

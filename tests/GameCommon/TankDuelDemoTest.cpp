@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "GameComponents/GameObjects/Unit.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "support/DemoMission.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
