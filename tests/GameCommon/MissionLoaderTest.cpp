@@ -30,6 +30,7 @@
 #include "GameComponents/managers/EventManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
+#include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/models/ModelCache.h"
 #include "support/AllocatedBytes.h"
 #include "support/LogCapture.h"
@@ -283,6 +284,8 @@ TEST_F(MissionLoad, ClearingReleasesEveryObjectTheMissionMade) {
         ASSERT_EQ(mission.Name, L"Demo") << Log();
         mission.Clear();
         ExpectCleared();
+        // The trace of the draws is kept on purpose.
+        math::RandomNG::ClearHistory();
         if (i == 1) {
             first = testsupport::AllocatedBytes();
         }

@@ -191,7 +191,6 @@ TEST(TrenchDemo, ACrouchingManOrderedToFireStandsFiresAndCrouchesAgain) {
   math::vec3 target = man.CurrentState().Transformation.GetPosition() +
                       math::vec3(0.0f, 0.0f, -40.0f);
   map::GameMap::Instance().GetGroundHeight(target, target.y);
-  const std::int32_t rounds = man.GetAmmo1();
   const objects::GameObjectCommandPtr fire(new objects::AttackPlaceCommand(
       target, objects::GameObjectCommand::OriginPlayer));
   fire->Add(man, objects::GameObjectCommand::ModeAppend);
@@ -203,7 +202,7 @@ TEST(TrenchDemo, ACrouchingManOrderedToFireStandsFiresAndCrouchesAgain) {
     if (stood == 0 && man.MovementState == Soldier::Running) {
       stood = epoch;
     }
-    if (fired == 0 && man.GetAmmo1() < rounds) {
+    if (fired == 0 && man.FirePhase == Soldier::FP_Firing) {
       fired = epoch;
       satToFire = man.MovementState != Soldier::Running;
     }
