@@ -78,6 +78,12 @@ struct ReleaseSaveStates {
     }
 };
 
+void DetachAll(const std::vector<objects::GameObjectPtr>& list) {
+    for (const objects::GameObjectPtr& object : list) {
+        object->Detach();
+    }
+}
+
 // Room made ahead for at most this many objects; a longer list grows as it is read.
 constexpr std::size_t kReserveLimit = 4096;
 
@@ -114,21 +120,42 @@ void ObjectContainer::load(Archive& archive, unsigned int version) {
     }
     ListProgress progress(count, L"Loading objects");
     Objects.clear();
+    const std::size_t failedBefore = m_failed.size();
     Objects.reserve(std::min(count, kReserveLimit));
-    for (std::size_t i = 0; i < count; ++i) {
-        objects::GameObject* read = nullptr;
-        archive >> make_nvp("Object", read);
-        const objects::GameObjectPtr object(read);
-        progress.Step();
-        if (!object) {
-            continue;
+    // What a failed read made goes with the guard; what was rebuilt already holds its members
+    // and carrier, and is detached first.
+    const objects::ReadObjects made;
+    try {
+        for (std::size_t i = 0; i < count; ++i) {
+            objects::GameObject* read = nullptr;
+            archive >> make_nvp("Object", read);
+            const objects::GameObjectPtr object(read);
+            progress.Step();
+            if (!object) {
+                continue;
+            }
+            if (Rebuild(*object, ErrorCount)) {
+                Objects.push_back(object);
+            } else {
+                m_failed.push_back(object);
+            }
         }
-        if (Rebuild(*object, ErrorCount)) {
-            Objects.push_back(object);
-        } else {
-            m_failed.push_back(object);
-        }
+    } catch (...) {
+        std::vector<objects::GameObjectPtr> rebuilt;
+        rebuilt.swap(Objects);
+        rebuilt.insert(rebuilt.end(), m_failed.begin() + static_cast<std::ptrdiff_t>(failedBefore), m_failed.end());
+        m_failed.resize(failedBefore);
+        DetachAll(rebuilt);
+        throw;
     }
+}
+
+void ObjectContainer::Release() {
+    std::vector<objects::GameObjectPtr> held;
+    held.swap(Objects);
+    held.insert(held.end(), m_failed.begin(), m_failed.end());
+    m_failed.clear();
+    DetachAll(held);
 }
 
 template <class Archive>
@@ -149,15 +176,21 @@ bool IsXml(const std::wstring& path) { return path.size() >= 4 && path.compare(p
 
 void LoadObjectList(ObjectContainer& list, const std::wstring& path, const poly::PolyContext& context) {
     ObjectContainer loaded;
-    poly::ReadMalformedAsFailure(L"Object list", context.GetFilePath(poly::PolyPath(path)), [&] {
-        if (IsXml(path)) {
-            poly::XmlIArchiveFile file(path, context);
-            file.archive >> boost::serialization::make_nvp("Objects", loaded);
-        } else {
-            poly::BinaryIArchiveFile file(path, context);
-            file.archive >> boost::serialization::make_nvp("Objects", loaded);
-        }
-    });
+    try {
+        poly::ReadMalformedAsFailure(L"Object list", context.GetFilePath(poly::PolyPath(path)), [&] {
+            if (IsXml(path)) {
+                poly::XmlIArchiveFile file(path, context);
+                file.archive >> boost::serialization::make_nvp("Objects", loaded);
+            } else {
+                poly::BinaryIArchiveFile file(path, context);
+                file.archive >> boost::serialization::make_nvp("Objects", loaded);
+            }
+        });
+    } catch (...) {
+        // The file failed after its objects were rebuilt.
+        loaded.Release();
+        throw;
+    }
     list = std::move(loaded);
 }
 

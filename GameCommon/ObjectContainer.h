@@ -29,6 +29,10 @@ public:
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
 
+    // Detaches every object held (the failed ones too), so that none keeps another alive, and
+    // empties the list. The owner of a list it never placed calls it.
+    void Release();
+
 private:
     // The objects that failed, held with the list: the archive may name one of them again
     // (a reference to an object read before), which must not find it gone.

@@ -32,7 +32,9 @@
 #include "GameComponents/managers/EventManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
+#include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/models/ModelCache.h"
+#include "support/AllocatedBytes.h"
 #include "support/LogCapture.h"
 #include "support/ShippedMedia.h"
 #include "support/TempDir.h"
@@ -345,6 +347,30 @@ TEST_F(MissionLoad, PausesNestAndClearEndsTheWorld) {
     EXPECT_TRUE(models::ModelCache::Instance().Entries.empty());
     EXPECT_EQ(m_renderer.GetRestoreHandler(), nullptr);
     EXPECT_EQ(mission.Epochs.LastEpoch, 0);
+}
+
+// Whoever owns an object (a player, nobody, a carrier, a trench), clearing the mission lets it
+// go: loaded and cleared again and again, the demo leaves nothing behind.
+TEST_F(MissionLoad, ClearingReleasesEveryObjectTheMissionMade) {
+    Mission& mission = Mission::Instance();
+    constexpr int kLoads = 20;
+    std::size_t first = 0;
+    for (int i = 1; i <= kLoads; ++i) {
+        Load();
+        ASSERT_EQ(mission.Name, L"Demo") << Log();
+        mission.Clear();
+        ExpectCleared();
+        // The trace of the draws is kept on purpose.
+        math::RandomNG::ClearHistory();
+        if (i == 1) {
+            first = testsupport::AllocatedBytes();
+        }
+    }
+    const std::size_t last = testsupport::AllocatedBytes();
+    // A load makes some hundred KB of objects, models and textures; the allocator's own books
+    // may move a little.
+    constexpr std::size_t kSlack = 64 * 1024;
+    EXPECT_LE(last, first + kSlack) << "after the first clear " << first << ", after the last " << last;
 }
 
 // Registered before the Mission is made, so that it runs after the Mission's destruction at exit.

@@ -35,6 +35,7 @@
 #include "GameComponents/GameObjects/world/Tree.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
+#include "support/AllocatedBytes.h"
 #include "support/DamageSweep.h"
 #include "support/DemoMission.h"
 #include "support/TempDir.h"
@@ -276,6 +277,8 @@ std::string WriteList() {
     std::for_each(harbour, std::end(kObjects), make);
     testsupport::TempDir dir;
     mission_serial::SaveObjectList(list, DemoMission::ShippedList, Folder(dir.Path()));
+    // Made here and placed nowhere: nothing else lets them go.
+    list.Release();
     return ReadBytes(dir.Path() / DemoMission::ShippedList);
 }
 
@@ -337,6 +340,28 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
     EXPECT_EQ(places.size(), 12u);
 }
 
+// A read that fails two thirds into the list, inside an object's record, after vehicles with
+// their crews and the house with its garrison were rebuilt: all it made goes, again and again.
+TEST(ShippedObjectList, AReadThatFailsLeavesNothingBehind) {
+    DemoMission mission(L"", DemoMission::ListFolder::Shipped);
+    testsupport::TempDir dir;
+    const std::string text = ReadBytes(DemoMission::ShippedListFolder() / DemoMission::ShippedList);
+    const std::size_t cut = text.find("<Name>", text.size() * 2 / 3);
+    ASSERT_NE(cut, std::string::npos);
+    std::ofstream(dir.Path() / "cut.xml", std::ios::binary) << text.substr(0, cut + 6);
+    constexpr int kReads = 10;
+    std::size_t first = 0;
+    for (int i = 1; i <= kReads; ++i) {
+        mission_serial::ObjectContainer read;
+        EXPECT_THROW(mission_serial::LoadObjectList(read, L"cut.xml", Folder(dir.Path())), common::failure);
+        EXPECT_TRUE(read.Objects.empty());
+        if (i == 1) {
+            first = testsupport::AllocatedBytes();
+        }
+    }
+    EXPECT_LE(testsupport::AllocatedBytes(), first + 32 * 1024) << "after the first read " << first;
+}
+
 TEST(ShippedObjectList, DamagedCopiesFailAsMalformedFiles) {
     DemoMission mission(L"", DemoMission::ListFolder::Shipped);
     testsupport::TempDir dir;
@@ -356,8 +381,10 @@ TEST(ShippedObjectList, DamagedCopiesFailAsMalformedFiles) {
                 mission_serial::LoadObjectList(read, file, Folder(dir.Path()));
             } catch (const common::exception&) {
             }
+            read.Release();
         });
     }
+    shipped.Release();
 }
 
 }  // namespace

@@ -11,10 +11,11 @@
 
 #include "GameComponents/GameObjects/core/CommandRecords.h"
 #include "GameComponents/GameObjects/core/GameObjectCommands.h"
+#include "GameComponents/GameObjects/world/Mine.h"
 #include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/GameObjects/infantry/Soldier.h"
 #include "GameComponents/GameObjects/infantry/Trench.h"
-#include "GameComponents/GameObjects/world/Mine.h"
+#include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
 
 namespace {
@@ -158,6 +159,66 @@ TEST(TrenchDemo,
   EXPECT_EQ(again.trace, first.trace);
   EXPECT_EQ(again.cleared, first.cleared);
   EXPECT_EQ(again.manned, first.manned);
+}
+
+// One man of the squad crouching in the trench and ordered to fire at the open ground in front
+// of it: he stands up to aim, fires standing, and crouches again once the order is done and his
+// desc's ChangePositionTime has passed since he stood.
+TEST(TrenchDemo, ACrouchingManOrderedToFireStandsFiresAndCrouchesAgain) {
+  const std::unique_ptr<DemoMission> mission = DemoMission::Shipped();
+  mission->Activate();
+  for (const objects::GameObjectPtr &object : mission->Objects.Objects) {
+    if (auto *unit = dynamic_cast<objects::Unit *>(object.get())) {
+      unit->FiringBehaviour = objects::Unit::HoldFire;
+    }
+  }
+  auto &trench = dynamic_cast<Trench &>(*mission->Find(kTrench));
+  auto &man = dynamic_cast<Soldier &>(*mission->Find(kSquad[0]));
+  std::vector<objects::TrenchPlace> places;
+  trench.FindPlaces(trench.Segments[0].From, 1, places);
+  ASSERT_EQ(places.size(), 1u);
+  Send(*mission, objects::BoardToTrenchCommand::Id, man.Id, places[0].TrenchId,
+       static_cast<float>(places[0].PositionIndex));
+  mission->Step(3000, [&] {
+    return man.Carrier.get() == &trench && man.OrderQueue.empty();
+  });
+  ASSERT_EQ(man.Carrier.get(), &trench);
+  man.SetSoldierBehaviour(objects::Unit::Crouch);
+  mission->Step(5);
+  ASSERT_EQ(man.MovementState, Soldier::Sitting);
+
+  // Open ground south of the trench, well within the rifle's reach.
+  math::vec3 target = man.CurrentState().Transformation.GetPosition() +
+                      math::vec3(0.0f, 0.0f, -40.0f);
+  map::GameMap::Instance().GetGroundHeight(target, target.y);
+  const objects::GameObjectCommandPtr fire(new objects::AttackPlaceCommand(
+      target, objects::GameObjectCommand::OriginPlayer));
+  fire->Add(man, objects::GameObjectCommand::ModeAppend);
+  const std::int32_t ordered = mission->GetEpoch();
+  std::int32_t stood = 0, fired = 0, crouched = 0;
+  bool satToFire = false;
+  mission->Step(600, [&] {
+    const std::int32_t epoch = mission->GetEpoch();
+    if (stood == 0 && man.MovementState == Soldier::Running) {
+      stood = epoch;
+    }
+    if (fired == 0 && man.FirePhase == Soldier::FP_Firing) {
+      fired = epoch;
+      satToFire = man.MovementState != Soldier::Running;
+    }
+    if (fired != 0 && crouched == 0 && man.MovementState == Soldier::Sitting) {
+      crouched = epoch;
+    }
+    return crouched != 0;
+  });
+  EXPECT_GT(stood, ordered);
+  EXPECT_GT(fired, 0) << "stood at " << stood;
+  EXPECT_FALSE(satToFire);
+  EXPECT_GE(fired, stood);
+  EXPECT_GE(fire->Status, objects::GameObjectCommand::StatusDone);
+  ASSERT_GT(crouched, 0) << "stood at " << stood << ", fired at " << fired;
+  EXPECT_GT(crouched - stood, man.GetDesc().ChangePositionTime);
+  EXPECT_EQ(man.Carrier.get(), &trench);
 }
 
 } // namespace

@@ -368,6 +368,8 @@ inline void ReadObjectList(const std::uint8_t* data, std::size_t size) {
     Expecting([&] {
         mission_serial::ObjectContainer list;
         mission_serial::LoadObjectList(list, xml ? L"objects.xml" : L"objects.dat", FolderContext());
+        // Placed nowhere: a vehicle and its crew would hold each other for ever.
+        list.Release();
     });
 }
 

@@ -300,9 +300,9 @@ TEST_F(AirplaneTakeOff, PastTheFieldsPlacesTheAirplaneParksAtTheSpawnLocator) {
     EXPECT_EQ(field->Passengers.GetCount(), 2);
 }
 
-// Touching down the airplane is put on the runway line under it, upright, at the height
-// e.y + |Q - b| (b.y - e.y) / |Q - e| of the landing end e and start b (horizontal distances),
-// as the landing run has always placed it; on a level runway that is the runway's height.
+// Touching down the airplane is put on the runway line under it, upright, at the runway's
+// height there: e.y + |Q - e| (b.y - e.y) / |b - e| between the landing end e and start b
+// (horizontal distances), so b's own height over the landing start, never the far end's.
 TEST_F(AirplaneTakeOff, TheLandingRunStartsOnTheRunwayUnderTheAirplane) {
     // A truck of its own desc stands in for a sloped runway: "locator_unload" (8) the landing
     // start, "seat_driver" (0) its end.
@@ -317,31 +317,38 @@ TEST_F(AirplaneTakeOff, TheLandingRunStartsOnTheRunwayUnderTheAirplane) {
     const vec3 b = base->Model.GetLocatorPosition(8);
     const vec3 e = base->Model.GetLocatorPosition(0);
     ASSERT_GT(std::fabs(b.y - e.y), 0.1f) << "a sloped runway";
-    const auto plane = AddAirplane(2, vec3(0, 30, 0), 1.0f);
-    plane->SetFlightState(plane->NextState(), Airplane::FinalApproach);
-    const vec3 q = b + vec3(0.5f, 2.0f, -0.5f);  // model space
     const math::mat4x4& placement = base->CurrentState().Transformation.Matrix;
-    plane->CurrentState().Transformation.SetPosition(math::TransformCoord(q, placement));
-    plane->NextState().Goal = math::TransformCoord(b, placement);
-    objects::BoardCommand board(base, Command::OriginMicroAI);
-    board.Status = Command::StatusStarted;
-    plane->Board(board, base);
-    ASSERT_EQ(plane->GetFlightState(), Airplane::LandingRun);
-    EXPECT_EQ(plane->GetBase().get(), base.get());
-    const float toEnd = objects::HorizontalDistance(q, e);
-    const float toStart = objects::HorizontalDistance(q, b);
-    const math::mat4x4& relative = plane->BaseRelativeMatrix;
-    const vec3 on(relative.m[3][0], relative.m[3][1], relative.m[3][2]);
-    EXPECT_NEAR(on.x, q.x, 1e-3f);
-    EXPECT_NEAR(on.z, q.z, 1e-3f);
-    EXPECT_NEAR(on.y, e.y + toStart * (b.y - e.y) / toEnd, 1e-3f);
-    EXPECT_NEAR(plane->BaseRelativeMatrix.m[1][1], 1.0f, 1e-5f) << "upright on the base";
-    EXPECT_LT(math::Distance(plane->NextState().Goal, e), 1e-4f) << "on to the landing end";
-    const math::mat4x4 world = plane->BaseRelativeMatrix * placement;
-    for (int k = 0; k < 16; ++k) {
-        EXPECT_NEAR(plane->NextState().Transformation.Matrix[k], world[k], 1e-4f);
+    std::int32_t id = 2;
+    // Right over the landing start, and a little off it.
+    for (const vec3 off : {vec3(0.0f, 2.0f, 0.0f), vec3(0.5f, 2.0f, -0.5f)}) {
+        SCOPED_TRACE(off.x);
+        const vec3 q = b + off;  // model space
+        const auto plane = AddAirplane(id++, vec3(0, 30, 0), 1.0f);
+        plane->SetFlightState(plane->NextState(), Airplane::FinalApproach);
+        plane->CurrentState().Transformation.SetPosition(math::TransformCoord(q, placement));
+        plane->NextState().Goal = math::TransformCoord(b, placement);
+        objects::BoardCommand board(base, Command::OriginMicroAI);
+        board.Status = Command::StatusStarted;
+        plane->Board(board, base);
+        ASSERT_EQ(plane->GetFlightState(), Airplane::LandingRun);
+        EXPECT_EQ(plane->GetBase().get(), base.get());
+        const math::mat4x4& relative = plane->BaseRelativeMatrix;
+        const vec3 on(relative.m[3][0], relative.m[3][1], relative.m[3][2]);
+        EXPECT_NEAR(on.x, q.x, 1e-3f);
+        EXPECT_NEAR(on.z, q.z, 1e-3f);
+        const float along = objects::HorizontalDistance(q, e) / objects::HorizontalDistance(b, e);
+        EXPECT_NEAR(on.y, e.y + along * (b.y - e.y), 1e-3f);
+        if (off.x == 0.0f) {
+            EXPECT_NEAR(on.y, b.y, 1e-3f) << "over the landing start";
+        }
+        EXPECT_NEAR(plane->BaseRelativeMatrix.m[1][1], 1.0f, 1e-5f) << "upright on the base";
+        EXPECT_LT(math::Distance(plane->NextState().Goal, e), 1e-4f) << "on to the landing end";
+        const math::mat4x4 world = plane->BaseRelativeMatrix * placement;
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_NEAR(plane->NextState().Transformation.Matrix[k], world[k], 1e-4f);
+        }
+        EXPECT_NE(plane->MovingFlags & objects::Unit::MoveUnderWay, 0u);
     }
-    EXPECT_NE(plane->MovingFlags & objects::Unit::MoveUnderWay, 0u);
 }
 
 }  // namespace

@@ -703,7 +703,7 @@ TEST_F(SoldierWorld, ASoldierRidesInTheCrewStateAndLeavesIdleSeenAgainOnlyWithAP
     }
 }
 
-TEST_F(SoldierWorld, AHouseFireOrderArmsAfterItsCountThePlayersAtOnceAndCountZeroNever) {
+TEST_F(SoldierWorld, AHouseFireOrderArmsAfterItsCountThePlayersAtOnceAndCountZeroAtOnce) {
     struct Case {
         std::int32_t origin;
         std::int32_t count;
@@ -712,7 +712,12 @@ TEST_F(SoldierWorld, AHouseFireOrderArmsAfterItsCountThePlayersAtOnceAndCountZer
     const Case cases[] = {
         {GameObjectCommand::OriginGroup, 3, 3},
         {GameObjectCommand::OriginPlayer, 3, 1},
-        {GameObjectCommand::OriginGroup, 0, 0},
+        {GameObjectCommand::OriginGroup, 1, 1},
+        // A drawn delay of 0 has nothing left to wait; a count run below it neither.
+        {GameObjectCommand::OriginGroup, 0, 1},
+        {GameObjectCommand::OriginGroup, -4, 1},
+        // Still waiting when cancelled: completed unarmed.
+        {GameObjectCommand::OriginGroup, 30, 0},
     };
     std::int32_t id = 1;
     for (const Case& c : cases) {

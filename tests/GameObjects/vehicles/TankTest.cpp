@@ -112,6 +112,40 @@ TEST_F(Tanks, TheRockSwingsFromZeroAndEndsAfterFifteenEpochs) {
     }
 }
 
+// A gun's rock turns the hull about the axis of its locator on the simulated placement: the
+// matrix drawn last (which the rock itself tilts) never changes the swing.
+TEST_F(Tanks, ALocatorsRockTurnsAboutItsAxisOnThePlacementWhateverWasDrawn) {
+    renderer.SetGraphDetail(1);
+    SetClock(1.25f);
+    math::mat4x4 turned;
+    turned.SetRotationAxis(math::AxisY, 1.3f);
+    turned.m[3][0] = 40.0f;
+    vec3 first;
+    for (const bool drawnElsewhere : {false, true}) {
+        SCOPED_TRACE(drawnElsewhere);
+        const auto tank = Resting();
+        const std::int32_t locator = tank->Desc->PivotLocators[0];
+        ASSERT_GE(locator, 0);
+        tank->SetStateTimer(locator, kPower);
+        tank->NextState().Epoch = 12;
+        if (drawnElsewhere) {
+            tank->RenderMatrix = turned;
+        }
+        tank->InterpolateRenderTransformation(0.0f);
+        const vec3 up = math::Normalize(DrawnUp(*tank));
+        math::mat4x4 local;
+        tank->Model.GetLocatorTransform(locator, local);
+        const math::mat4x4 frame = local * tank->CurrentState().Transformation.Matrix;
+        const vec3 axis = math::Normalize(vec3(frame.m[2][0], frame.m[2][1], frame.m[2][2]));
+        EXPECT_NEAR(math::Dot(up, axis), math::Dot(tank->CurrentUnitState().RenderTransform.Normal, axis), 1e-4f);
+        EXPECT_GT(Tilt(*tank, tank->CurrentUnitState().RenderTransform.Normal), 0.05f);
+        if (drawnElsewhere) {
+            EXPECT_NEAR(math::Distance(up, first), 0.0f, 1e-5f);
+        }
+        first = up;
+    }
+}
+
 TEST_F(Tanks, ARockRedrawsTheHullEvenAtTheLowestDetail) {
     renderer.SetGraphDetail(0);
     const auto tank = Resting();

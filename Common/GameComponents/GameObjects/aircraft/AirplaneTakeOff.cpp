@@ -338,9 +338,9 @@ void Airplane::PlaceOnRunway(AirplaneState& next, const Unit& base) {
     const GameObjectDesc& field = *base.Desc;
     const math::vec3 e = BaseLocatorPositionOr(base, field.LandingEndLocator, math::vec3());
     const math::vec3 b = BaseLocatorPositionOr(base, field.LandingStartLocator, math::vec3());
-    const float toEnd = HorizontalDistance(q, e);
-    const float toStart = HorizontalDistance(q, b);
-    const float y = toEnd <= math::Epsilon ? e.y : e.y + toStart * (b.y - e.y) / toEnd;
+    // The runway's height under the airplane, along the line from the landing end to its start.
+    const float length = HorizontalDistance(b, e);
+    const float y = length <= math::Epsilon ? e.y : e.y + HorizontalDistance(q, e) * (b.y - e.y) / length;
     const math::vec3 world = math::TransformNormal(math::AxisX, CurrentState().Transformation.Matrix);
     math::vec3 forward = math::TransformNormal(world, placement.Inverse);
     // A ship's deck leaves no room to roll off its line: the airplane is caught along it.

@@ -28,7 +28,37 @@ void SerializeSavedList(Archive& archive, const char* name, std::vector<T>& item
     }
 }
 
+// The innermost guard of the thread.
+thread_local ReadObjects* g_reading = nullptr;
+
 }  // namespace
+
+ReadObjects::ReadObjects() : m_outer(g_reading) { g_reading = this; }
+
+ReadObjects::~ReadObjects() { g_reading = m_outer; }
+
+void ReadObjects::Made(GameObject& object) {
+    if (g_reading != nullptr) {
+        g_reading->m_objects.emplace_back(&object);
+    }
+}
+
+void ReadObjects::Made(GameObjectSaveState& save) {
+    if (g_reading != nullptr) {
+        g_reading->m_saves.emplace_back(&save);
+    }
+}
+
+void ReadObjects::Taken(const GameObjectSaveState* save) {
+    for (ReadObjects* guard = g_reading; guard != nullptr; guard = guard->m_outer) {
+        for (std::unique_ptr<GameObjectSaveState>& held : guard->m_saves) {
+            if (held.get() == save) {
+                static_cast<void>(held.release());
+                return;
+            }
+        }
+    }
+}
 
 template <class Archive>
 void serialize(Archive& archive, GameObjectSaveState& save, const unsigned int version) {
@@ -89,6 +119,7 @@ void GameObject::serialize(Archive& archive, unsigned int version) {
         archive& make_nvp("SaveState", save);
         if constexpr (Archive::is_loading::value) {
             if (save != SaveState.get()) {
+                ReadObjects::Taken(save);
                 SaveState.reset(save);
             }
         }

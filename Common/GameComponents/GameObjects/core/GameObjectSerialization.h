@@ -16,6 +16,10 @@
 #include <boost/serialization/version.hpp>
 #include <boost/serialization/void_cast.hpp>
 
+#include <concepts>
+#include <memory>
+#include <vector>
+
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/poly/ArchiveExport.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
@@ -205,6 +209,36 @@ void GameObjectLeaf<X, Base, XState, XSaveState, XDesc, TypeId>::serialize(Archi
     boost::serialization::void_cast_register<X, GameObject>();
     archive& boost::serialization::make_nvp("_Base", boost::serialization::base_object<Base>(*this));
     archive& boost::serialization::make_nvp("State", CurrentStateRecord);
+}
+
+// Holds what the archive library makes for the pointers read while it lives (the objects and
+// their save records): the library lets go of a pointer's object when its read fails, before
+// anyone took it. An object nobody else holds when the guard ends is freed with it, and so is a
+// save record its object never took. The innermost guard of the thread collects.
+class ReadObjects {
+public:
+    ReadObjects();
+    ~ReadObjects();
+    ReadObjects(const ReadObjects&) = delete;
+    ReadObjects& operator=(const ReadObjects&) = delete;
+
+    static void Made(GameObject& object);
+    static void Made(GameObjectSaveState& save);
+    // The object's record owns the save record now.
+    static void Taken(const GameObjectSaveState* save);
+
+private:
+    std::vector<GameObjectPtr> m_objects;
+    std::vector<std::unique_ptr<GameObjectSaveState>> m_saves;
+    ReadObjects* m_outer;
+};
+
+// The library's construction of a pointer's object, told to the guard.
+template <class Archive, class T>
+    requires std::derived_from<T, GameObject> || std::derived_from<T, GameObjectSaveState>
+void load_construct_data(Archive& /*archive*/, T* made, const unsigned int /*version*/) {
+    boost::serialization::access::construct(made);
+    ReadObjects::Made(*made);
 }
 
 // The pointer readers and writers of object classes and their save records for every archive

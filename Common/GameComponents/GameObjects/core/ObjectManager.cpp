@@ -168,6 +168,29 @@ void ObjectManager::Clear() {
         player->Release();
     }
     Players.clear();
+    DetachMapObjects();
+}
+
+void ObjectManager::DetachMapObjects() {
+    // Objects of no player (trenches, bridges, an unmanned vehicle and the like) hold each other
+    // and their occupants as owned ones do, and no player's list reaches them.
+    const map::GameMap& gameMap = map::GameMap::Instance();
+    std::vector<objects::GameObjectPtr> left;
+    left.reserve(gameMap.ObjectIndex.Size() + gameMap.PendingAdds.size());
+    const auto keep = [&left](map::MapObject* object) {
+        if (auto* game = dynamic_cast<objects::GameObject*>(object); game != nullptr && game->Id != 0) {
+            left.emplace_back(game);
+        }
+    };
+    for (const map::MapObjectPtr& object : gameMap.ObjectIndex.ById) {
+        keep(object.get());
+    }
+    for (const map::MapObjectPtr& object : gameMap.PendingAdds) {
+        keep(object.get());
+    }
+    for (const objects::GameObjectPtr& object : left) {
+        object->Detach();
+    }
 }
 
 void ObjectManager::ActivatePlayers() {

@@ -116,7 +116,8 @@ public:
     static objects::GameObject* FindIndexedObject(std::int32_t id);
 
     // The mission closed: counters 0, the null player current, every player released and the
-    // list emptied. The creators, RandSeed and the null objects stay.
+    // list emptied, and every object the map still holds detached (whoever owns it), so that
+    // none keeps another alive. The creators, RandSeed and the null objects stay.
     void Clear();
 
     // ---- The epoch step's passes over the players, in list order, each after the matching pass
@@ -136,6 +137,8 @@ public:
     std::int32_t RandSeed = 1;
 
 private:
+    void DetachMapObjects();
+
     objects::PlayerPtr m_nullPlayer;
     objects::PlayerPtr m_currentPlayer;
     objects::GameObjectPtr m_nullObject;

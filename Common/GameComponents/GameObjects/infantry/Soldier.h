@@ -138,6 +138,9 @@ public:
     void OnGunIdle(bool engaged) override;
     void OnGunAiming(bool engaged) override;
     void OnGunFiring(bool engaged) override;
+    // In a trench a crouching soldier stands up to fire and keeps standing for the desc's
+    // ChangePositionTime; outside one the gun's aiming sets the stance.
+    void TakeFirePosition() override;
     // Crew and passengers refuse; the local player's new order first returns the soldier to Idle.
     void ChangeDislocation(GameObjectCommand& command, const math::vec3& goal, float radius) override;
     void Rotate(GameObjectCommand& command, const math::vec3& point) override;

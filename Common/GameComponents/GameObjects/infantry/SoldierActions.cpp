@@ -183,6 +183,13 @@ void Soldier::OnGunAiming(bool engaged) {
     FirePhase = FP_Aiming;
 }
 
+void Soldier::TakeFirePosition() {
+    if (IsInTrench() && MovementState == Sitting) {
+        SetMovementState(Running);
+        PositionTimer = GetDesc().ChangePositionTime;
+    }
+}
+
 void Soldier::OnGunFiring(bool engaged) {
     if (!engaged || FirePhase == FP_Firing) {
         return;

@@ -127,8 +127,9 @@ void Soldier::AttackFromHouse(GameObjectCommand& command, const math::mat4x4& fi
                               const math::vec3& position, std::int32_t shots) {
     switch (command.Status) {
         case GameObjectCommand::StatusNew: {
-            // The house's orders wait out the count it drew; the player's fire at once.
-            if (command.Origin != GameObjectCommand::OriginPlayer && HouseFireCount-- != 1) {
+            // The house's orders wait out the count it drew (one of 0 or less has run out
+            // already: it fires at once, like one of 1); the player's fire at once.
+            if (command.Origin != GameObjectCommand::OriginPlayer && HouseFireCount-- > 1) {
                 return;
             }
             command.Status = GameObjectCommand::StatusStarted;

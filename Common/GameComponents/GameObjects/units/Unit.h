@@ -400,6 +400,8 @@ public:
     virtual void OnGunIdle(bool /*engaged*/) {}
     virtual void OnGunAiming(bool /*engaged*/) {}
     virtual void OnGunFiring(bool /*engaged*/) {}
+    // The pose an attack order's aiming puts the unit in; only the soldier has one.
+    virtual void TakeFirePosition() {}
     // The world transform a garrison soldier fires from; the soldier's own.
     virtual math::mat4x4 GetHouseFireMatrix() const { return CurrentState().Transformation.Matrix; }
     // A march or battle switch: started once, done when the switch's animation has finished,

@@ -255,6 +255,7 @@ void Unit::AttackPlace(GameObjectCommand& command, const math::vec3& point) {
             return;
         }
         AimGunAtPoint(point, kPlaceGun, &Unit::OnAttackAimResult);
+        TakeFirePosition();
         if (command.Origin == GameObjectCommand::OriginPlayer) {
             MarkOrderGunA(gun);
         }
@@ -311,6 +312,7 @@ void Unit::AttackObject(GameObjectCommand& command, GameObjectPtr target, const 
         }
         AimGunAt(target, point, AttackGun, &Unit::OnAttackAimResult);
         MarkOrderGunB(gun);
+        TakeFirePosition();
         return;
     }
     FinishAttackOrder(command, AttackGun);

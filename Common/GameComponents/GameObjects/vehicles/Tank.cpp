@@ -160,9 +160,14 @@ bool ApplyRock(const Unit& unit, std::int32_t epochs, math::vec3& normal, float&
     elapsed = managers::TimeManager::Instance().GetTime() - static_cast<float>(unit.RockEpoch) * 0.1f;
     const float duration = 0.1f * static_cast<float>(epochs);
     const float envelope = (duration - elapsed) / duration;
-    // The locator's matrix is already in world space.
-    const math::mat4x4 frame =
-        unit.RockLocator >= 0 ? unit.GetLocatorMatrix(unit.RockLocator) : unit.CurrentState().Transformation.Matrix;
+    // The simulated placement, never the drawn matrix this very rock tilts.
+    const math::mat4x4& placement = unit.CurrentState().Transformation.Matrix;
+    math::mat4x4 frame = placement;
+    if (unit.RockLocator >= 0) {
+        math::mat4x4 local;
+        unit.Model.GetLocatorTransform(unit.RockLocator, local);
+        frame = local * placement;
+    }
     const float theta =
         std::sin(math::Pi * 0.5f * envelope) * std::sin(2.0f * math::Pi * elapsed) * unit.RockPower;
     math::mat4x4 rotation;
