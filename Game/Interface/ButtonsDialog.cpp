@@ -6,6 +6,7 @@
 
 #include "BaseComponents/math/Vector.h"
 #include "Engine/sound/SoundManager.h"
+#include "Game/Interface/GameObjectCast.h"
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/CommandDescs.h"
@@ -151,11 +152,12 @@ void ButtonsDialog::UpdateButtons() {
     std::array<bool, kTableRows> offered{};
     std::array<bool, kTableRows> available{};
     int soldiers = 0;
+    GameObjectCast asGame;
     for (const map::MapObjectPtr& object : selection) {
         if (IsSoldier(*object)) {
             ++soldiers;
         }
-        auto* game = dynamic_cast<objects::GameObject*>(object.get());
+        objects::GameObject* game = asGame(*object);
         if (game == nullptr) {
             continue;
         }

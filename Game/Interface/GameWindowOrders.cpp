@@ -11,6 +11,7 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "GUI/WindowManager.h"
 #include "Game/Interface/ButtonsDialog.h"
+#include "Game/Interface/GameObjectCast.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/VisualConfirm.h"
 #include "GameCommon/Mission.h"
@@ -540,8 +541,9 @@ void GameWindow::UpdateCursor() {
         if (target) {
             const math::ray ray = PickRay(m_mouseX, m_mouseY);
             objects::GameObjectContextCommandDescPtr best;
+            GameObjectCast asGame;
             for (const map::MapObjectPtr& object : m_map.GetSelection()) {
-                auto* game = dynamic_cast<objects::GameObject*>(object.get());
+                objects::GameObject* game = asGame(*object);
                 if (game == nullptr) {
                     continue;
                 }

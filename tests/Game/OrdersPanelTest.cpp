@@ -36,6 +36,7 @@
 #include "GameComponents/map/GameMap.h"
 #include "Network/Network.h"
 #include "ProfileDialogsTestSupport.h"
+#include "support/TestMapObject.h"
 #include "support/ReferencePicture.h"
 #include "support/ShippedMedia.h"
 #include "support/TempDir.h"
@@ -238,6 +239,12 @@ TEST_F(OrdersPanel, TheButtonsShownAndEnabledFollowWhatTheSelectionOffers) {
             EXPECT_TRUE(Control(id).IsVisible()) << id;
         }
     }
+    // A map object that is no game object, amid units of two kinds, offers nothing of its own.
+    const testsupport::TestMapObjectPtr plain(new testsupport::TestMapObject(9001, 0));
+    map::GameMap::Instance().SetSelection({Object(kSapper), plain, Object(kSquad[0]), Object(kSquad[1])});
+    orders->UpdateButtons();
+    EXPECT_EQ(ShownIds(), with(tank, {1043, 1053, 1187}));
+    map::GameMap::Instance().ClearSelection();
 }
 
 TEST_F(OrdersPanel, AClickArmsAnOrderThatTheNextRightClickOnTheGroundCarriesOut) {
