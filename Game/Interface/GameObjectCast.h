@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <typeinfo>
 
-#include "GameComponents/GameObjects/GameObject.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/map/MapObject.h"
 
 class GameObjectCast {
