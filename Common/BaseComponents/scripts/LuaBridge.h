@@ -53,7 +53,7 @@ private:
 // the state was not made by a wrapper.
 LuaState* FindWrapper(lua_State* state);
 
-// Pushes a state closure: upvalue 1 the name, upvalue 2 the function.
+// Pushes a state closure: upvalue 1 the name, upvalue 2 the function with its wrapper.
 void PushStateClosure(lua_State* state, const char* name, StateFunction function);
 
 // Registers the five profiler functions as globals.

@@ -25,8 +25,6 @@
 namespace scripts {
 namespace {
 
-// Its address keys the wrapper in every registry.
-const char StateKey = 0;
 // Its address keys the registry table of object metatables, one per class under its name.
 const char ObjectMetatablesKey = 0;
 
@@ -52,10 +50,6 @@ void* KeyOf(lua_CFunction function) { return reinterpret_cast<void*>(function); 
 // Run under lua_cpcall, so that a memory error while opening the libraries is an error status
 // and not a panic.
 int SetUpState(lua_State* L) {
-    LuaState* wrapper = static_cast<LuaState*>(lua_touserdata(L, 1));
-    lua_pushlightuserdata(L, const_cast<char*>(&StateKey));
-    lua_pushlightuserdata(L, wrapper);
-    lua_settable(L, LUA_REGISTRYINDEX);
     lua_gc(L, LUA_GCSTOP, 0);
     static const luaL_Reg libraries[] = {
         {"", luaopen_base},
@@ -104,26 +98,47 @@ int Panic(lua_State* L) {
 
 enum class Outcome { Returned, Raise, Report };
 
-using Invocation = int (*)(lua_State*, LuaState*);
+// Upvalue 2 of a state closure: the game function and the wrapper of the state the closure was
+// made in (null when a wrapper did not make it), read in one step on every call.
+struct StateTarget {
+    StateFunction function;
+    LuaState* wrapper;
+};
 
-int InvokeStateFunction(lua_State* L, LuaState* wrapper) {
-    if (wrapper == nullptr) {
-        throw common::exception(L"Lua state without its wrapper");
+class InvokeStateFunction {
+public:
+    explicit InvokeStateFunction(lua_State* L)
+        : m_target(*static_cast<const StateTarget*>(lua_touserdata(L, lua_upvalueindex(2)))) {}
+    LuaState* Wrapper() const { return m_target.wrapper; }
+    int Run(lua_State* /*L*/, LuaState* wrapper) const {
+        if (wrapper == nullptr) {
+            throw common::exception(L"Lua state without its wrapper");
+        }
+        return m_target.function(*wrapper);
     }
-    auto function = reinterpret_cast<StateFunction>(lua_touserdata(L, lua_upvalueindex(2)));
-    return function(*wrapper);
-}
 
-int InvokeBoundFunction(lua_State* L, LuaState* /*wrapper*/) {
-    auto invoker =
-        reinterpret_cast<LuaState::BoundInvoker>(lua_touserdata(L, lua_upvalueindex(4)));
-    return invoker(lua_touserdata(L, lua_upvalueindex(2)), lua_touserdata(L, lua_upvalueindex(3)));
-}
+private:
+    StateTarget m_target;
+};
+
+class InvokeBoundFunction {
+public:
+    explicit InvokeBoundFunction(lua_State* L) : m_wrapper(FindWrapper(L)) {}
+    LuaState* Wrapper() const { return m_wrapper; }
+    int Run(lua_State* L, LuaState* /*wrapper*/) const {
+        auto invoker =
+            reinterpret_cast<LuaState::BoundInvoker>(lua_touserdata(L, lua_upvalueindex(4)));
+        return invoker(lua_touserdata(L, lua_upvalueindex(2)), lua_touserdata(L, lua_upvalueindex(3)));
+    }
+
+private:
+    LuaState* m_wrapper;
+};
 
 // For the length of a game function the wrapper works on the calling thread.
 class ThreadScope {
 public:
-    explicit ThreadScope(lua_State* L) : m_wrapper(FindWrapper(L)) {
+    ThreadScope(lua_State* L, LuaState* wrapper) : m_wrapper(wrapper) {
         if (m_wrapper != nullptr) {
             m_previous = LuaStateAccess::UseThread(*m_wrapper, L);
             m_armed = LuaStateAccess::ArmLimit(*m_wrapper, false);
@@ -148,11 +163,13 @@ private:
 
 // Runs the game function with every C++ object of the call inside this frame. A report
 // message is pushed before returning; a raise leaves the message pushed by the raising call.
-int Guarded(lua_State* L, Invocation invocation, Outcome& outcome) {
+template <class Invocation>
+int Guarded(lua_State* L, Outcome& outcome) {
     std::string message;
     try {
-        ThreadScope scope(L);
-        const int results = invocation(L, scope.Wrapper());
+        const Invocation invocation(L);
+        ThreadScope scope(L, invocation.Wrapper());
+        const int results = invocation.Run(L, scope.Wrapper());
         outcome = Outcome::Returned;
         return results;
     } catch (const LuaRaise&) {
@@ -175,18 +192,17 @@ int Guarded(lua_State* L, Invocation invocation, Outcome& outcome) {
     return 0;
 }
 
-int Trampoline(lua_State* L, Invocation invocation) {
+template <class Invocation>
+int Trampoline(lua_State* L) {
     Outcome outcome;
-    const int results = Guarded(L, invocation, outcome);
-    switch (outcome) {
-        case Outcome::Raise:
-            return lua_error(L);
-        case Outcome::Report:
-            return ReportToAlert(L);
-        case Outcome::Returned:
-            break;
+    const int results = Guarded<Invocation>(L, outcome);
+    if (outcome == Outcome::Returned) [[likely]] {
+        return results;
     }
-    return results;
+    if (outcome == Outcome::Raise) {
+        return lua_error(L);
+    }
+    return ReportToAlert(L);
 }
 
 bool IsProtectedName(const char* key, size_t length) {
@@ -376,23 +392,23 @@ ScriptEntry::~ScriptEntry() {
     }
 }
 
+// A wrapper's state allocates through the wrapper, whose address is the allocator's data: no
+// table of the state is read to find it.
 LuaState* FindWrapper(lua_State* L) {
-    lua_pushlightuserdata(L, const_cast<char*>(&StateKey));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    LuaState* wrapper = static_cast<LuaState*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return wrapper;
+    void* data = nullptr;
+    return lua_getallocf(L, &data) == LuaStateAccess::Allocate ? static_cast<LuaState*>(data) : nullptr;
 }
 
 void PushStateClosure(lua_State* L, const char* name, StateFunction function) {
     lua_pushstring(L, name);
-    lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
+    auto* target = static_cast<StateTarget*>(lua_newuserdata(L, sizeof(StateTarget)));
+    *target = StateTarget{function, FindWrapper(L)};
     lua_pushcclosure(L, LuaStateFunctionTrampoline, 2);
 }
 
-int LuaStateFunctionTrampoline(lua_State* L) { return Trampoline(L, InvokeStateFunction); }
+int LuaStateFunctionTrampoline(lua_State* L) { return Trampoline<InvokeStateFunction>(L); }
 
-int LuaCFunctionTrampoline(lua_State* L) { return Trampoline(L, InvokeBoundFunction); }
+int LuaCFunctionTrampoline(lua_State* L) { return Trampoline<InvokeBoundFunction>(L); }
 
 int ClassIndex(lua_State* L) {
     size_t length = 0;

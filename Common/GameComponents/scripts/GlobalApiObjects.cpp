@@ -100,13 +100,24 @@ int SetPosition(LuaState& state) {
 }
 
 // Scripts ask it of their handles in every epoch: a handle is looked up without a reference.
-int IsAlive(LuaState& state) {
+namespace {
+
+// Any other argument: a name, a table, an id.
+[[gnu::noinline]] int IsAliveRead(LuaState& state) {
     RequireArguments(state, 1);
-    if (lua_islightuserdata(state.GetState(), 1)) {
-        const GameObject* object = ToGameObject(state, 1);
-        return state.PushBoolean(object != nullptr && IsLive(*object));
-    }
     return state.PushBoolean(IsLive(*ReadGameObject(state, 1)));
+}
+
+}  // namespace
+
+int IsAlive(LuaState& state) {
+    lua_State* const L = state.GetState();
+    if (lua_type(L, 1) != LUA_TLIGHTUSERDATA) {
+        return IsAliveRead(state);
+    }
+    const GameObject* object = HandleObject(lua_touserdata(L, 1));
+    lua_pushboolean(L, object != nullptr && IsLive(*object));
+    return 1;
 }
 
 // The selectable bit is the relation word's second (Flags2), which selection asks beside the

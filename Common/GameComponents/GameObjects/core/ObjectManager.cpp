@@ -16,26 +16,30 @@ common::SourceLocation Source(int line) {
     return common::SourceLocation(std::wstring(L"Common/GameComponents/ObjectManager"), line);
 }
 
+constexpr std::int32_t DenseIds = 1 << 16;
+
+// The vector's storage as last grown, so that a script's look-up of a mission id reads two
+// plain words and the slot, and no guard or header of the index.
+objects::GameObject** g_denseSlots = nullptr;
+std::size_t g_denseCount = 0;
+
 // The index of objects by id and its reverse, through which a destroyed object leaves whatever
 // id it carries by then. Ids below DenseIds, as a mission hands them out, sit in a vector that
 // grows with the largest of them; larger ones (a saved game may carry any) in a map. Never
 // destroyed: objects held by other singletons die after exit.
 struct ObjectIndex {
-    static constexpr std::int32_t DenseIds = 1 << 16;
-
     objects::GameObject*& Slot(std::int32_t id) {
         if (id > 0 && id < DenseIds) {
             if (static_cast<std::size_t>(id) >= Dense.size()) {
                 Dense.resize(static_cast<std::size_t>(id) + 1, nullptr);
+                g_denseSlots = Dense.data();
+                g_denseCount = Dense.size();
             }
             return Dense[static_cast<std::size_t>(id)];
         }
         return Sparse[id];
     }
-    objects::GameObject* Find(std::int32_t id) const {
-        if (id > 0 && id < DenseIds) {
-            return static_cast<std::size_t>(id) < Dense.size() ? Dense[static_cast<std::size_t>(id)] : nullptr;
-        }
+    objects::GameObject* FindSparse(std::int32_t id) const {
         const auto found = Sparse.find(id);
         return found != Sparse.end() ? found->second : nullptr;
     }
@@ -159,7 +163,12 @@ void ObjectManager::ForgetObject(const objects::GameObject& object) {
     }
 }
 
-objects::GameObject* ObjectManager::FindIndexedObject(std::int32_t id) { return Index().Find(id); }
+objects::GameObject* ObjectManager::FindIndexedObject(std::int32_t id) {
+    if (id > 0 && id < DenseIds) {
+        return static_cast<std::size_t>(id) < g_denseCount ? g_denseSlots[static_cast<std::size_t>(id)] : nullptr;
+    }
+    return Index().FindSparse(id);
+}
 
 void ObjectManager::Clear() {
     OIDs = PIDs = AIDs = MIDs = 0;

@@ -19,10 +19,12 @@ int PushGameObject(LuaState& state, const objects::GameObject& object) {
 }
 
 objects::GameObject* ToGameObject(LuaState& state, int index) {
-    if (!lua_islightuserdata(state.GetState(), index)) {
-        return nullptr;
-    }
-    const auto id = reinterpret_cast<std::intptr_t>(lua_touserdata(state.GetState(), index));
+    lua_State* const L = state.GetState();
+    return lua_type(L, index) == LUA_TLIGHTUSERDATA ? HandleObject(lua_touserdata(L, index)) : nullptr;
+}
+
+objects::GameObject* HandleObject(const void* handle) {
+    const auto id = reinterpret_cast<std::intptr_t>(handle);
     if (id == 0 || id < INT32_MIN || id > INT32_MAX) {
         return nullptr;
     }

@@ -25,6 +25,8 @@ namespace scripts {
 int PushGameObject(LuaState& state, const objects::GameObject& object);
 // The object of the handle at `index` (a light userdata), else null.
 objects::GameObject* ToGameObject(LuaState& state, int index);
+// The object of a handle's value (what a light userdata holds), else null.
+objects::GameObject* HandleObject(const void* handle);
 
 }  // namespace scripts
 
