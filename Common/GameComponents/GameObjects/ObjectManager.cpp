@@ -86,10 +86,24 @@ objects::GameObjectPtr ObjectManager::CreateObject(const std::wstring& descName,
     return CreateObjectByDesc(descName, ++OIDs, player, placement);
 }
 
+namespace {
+
+// The queued commands hold their targets (a landing airplane its field, a loading carrier its
+// cargo); no command runs again once the mission is cleared.
+void DropCommands(objects::GameObject& object) {
+    object.OrderQueue.clear();
+    object.StateQueue.clear();
+}
+
+}  // namespace
+
 void ObjectManager::Clear() {
     OIDs = PIDs = AIDs = MIDs = 0;
     m_currentPlayer = m_nullPlayer;
     for (const objects::PlayerPtr& player : Players) {
+        for (const objects::GameObjectPtr& object : player->Objects) {
+            DropCommands(*object);
+        }
         player->Release();
     }
     Players.clear();
@@ -114,6 +128,7 @@ void ObjectManager::DetachMapObjects() {
         keep(object.get());
     }
     for (const objects::GameObjectPtr& object : left) {
+        DropCommands(*object);
         object->Detach();
     }
 }
