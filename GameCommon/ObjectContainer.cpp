@@ -78,9 +78,13 @@ struct ReleaseSaveStates {
     }
 };
 
+// An object that failed before it had its desc holds nothing yet, and could not be detached:
+// its player's change redraws it from the desc.
 void DetachAll(const std::vector<objects::GameObjectPtr>& list) {
     for (const objects::GameObjectPtr& object : list) {
-        object->Detach();
+        if (object->Desc) {
+            object->Detach();
+        }
     }
 }
 

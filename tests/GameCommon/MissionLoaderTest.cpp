@@ -196,6 +196,7 @@ TEST_F(MissionLoad, ObjectsComeFromTheXmlListOnlyWhileXmlFilesIsOn) {
         mission_serial::ObjectContainer list;
         mission_serial::LoadObjectList(list, L"edit/objects.xml", folder);
         mission_serial::SaveObjectList(list, L"objects.dat", folder);
+        list.Release();
         Mission::Instance().Clear();
     }
     fs::resize_file(Folder() / "edit/objects.xml", 100);

@@ -373,7 +373,13 @@ TEST(ShippedObjectList, DamagedCopiesFailAsMalformedFiles) {
     for (const bool xml : {true, false}) {
         SCOPED_TRACE(xml ? "xml" : "binary");
         const std::wstring file = xml ? L"damaged.xml" : L"damaged.dat";
-        const auto cases = xml ? testsupport::XmlSweep(text) : testsupport::BinarySweep(binary);
+#if defined(VHT_SANITIZED)
+        // A load of the whole list costs the sanitizers a great deal: fewer places of each kind.
+        constexpr std::size_t kPlaces = 200;
+#else
+        constexpr std::size_t kPlaces = 65536;
+#endif
+        const auto cases = xml ? testsupport::XmlSweep(text, kPlaces) : testsupport::BinarySweep(binary, kPlaces);
         testsupport::RunSweep(cases, [&](const std::string& bytes) {
             std::ofstream(dir.Path() / file, std::ios::binary | std::ios::trunc) << bytes;
             mission_serial::ObjectContainer read;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IoError.h"
@@ -67,37 +68,57 @@ DamagedCopy WordSet(const std::string& bytes, std::size_t word, std::uint32_t va
     return c;
 }
 
-std::vector<DamagedCopy> Truncations(const std::string& bytes, std::size_t denseLimit) {
+namespace {
+
+// The copies of places `Positions(count, denseLimit)`, each thinned to an even `keep` of them
+// before any bytes are copied: a large file's every cut or change, held at once, fills gigabytes.
+template <class Make>
+std::vector<DamagedCopy> MakeAt(std::size_t count, std::size_t denseLimit, std::size_t keep, Make make) {
+    const std::vector<std::size_t> places = Positions(count, denseLimit);
     std::vector<DamagedCopy> cases;
-    for (std::size_t length : Positions(bytes.size(), denseLimit)) {
-        cases.push_back({"cut to " + std::to_string(length) + " bytes", bytes.substr(0, length)});
+    for (std::size_t i : Positions(places.size(), keep)) {
+        cases.push_back(make(places[i]));
     }
     return cases;
 }
 
-std::vector<DamagedCopy> ChangedBytes(const std::string& bytes, std::size_t denseLimit) {
-    std::vector<DamagedCopy> cases;
-    for (std::size_t at : Positions(bytes.size(), denseLimit)) {
+constexpr std::size_t kEvery = static_cast<std::size_t>(-1);
+
+std::vector<DamagedCopy> TruncationsKept(const std::string& bytes, std::size_t denseLimit, std::size_t keep) {
+    return MakeAt(bytes.size(), denseLimit, keep, [&bytes](std::size_t length) {
+        return DamagedCopy{"cut to " + std::to_string(length) + " bytes", bytes.substr(0, length)};
+    });
+}
+
+std::vector<DamagedCopy> ChangedBytesKept(const std::string& bytes, std::size_t denseLimit, std::size_t keep) {
+    return MakeAt(bytes.size(), denseLimit, keep, [&bytes](std::size_t at) {
         DamagedCopy c{"byte " + std::to_string(at) + " complemented", bytes};
         c.bytes[at] = static_cast<char>(~static_cast<unsigned char>(c.bytes[at]));
-        cases.push_back(std::move(c));
-    }
-    return cases;
+        return c;
+    });
 }
 
-std::vector<DamagedCopy> HugeWords(const std::string& bytes, std::size_t denseLimit) {
-    static constexpr std::uint32_t values[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x10000000u};
-    std::vector<DamagedCopy> cases;
-    for (std::size_t word : Positions(bytes.size() / 4, denseLimit)) {
-        for (std::uint32_t value : values) {
-            cases.push_back(WordSet(bytes, word, value));
-        }
-    }
-    return cases;
+constexpr std::uint32_t kHugeValues[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x10000000u};
+constexpr std::size_t kHugeCount = std::size(kHugeValues);
+
+std::vector<DamagedCopy> HugeWordsKept(const std::string& bytes, std::size_t denseLimit, std::size_t keep) {
+    // Each word sampled takes every value, in order.
+    const std::vector<std::size_t> words = Positions(bytes.size() / 4, denseLimit);
+    return MakeAt(words.size() * kHugeCount, kEvery, keep, [&](std::size_t k) {
+        return WordSet(bytes, words[k / kHugeCount], kHugeValues[k % kHugeCount]);
+    });
 }
 
-std::vector<DamagedCopy> XmlDamage(const std::string& text) {
-    std::vector<DamagedCopy> cases;
+// One XML damage, found before it is made: the element cut after its name at [at, end), or the
+// number at [at, end) set to `number`.
+struct XmlPlace {
+    std::size_t at;
+    std::size_t end;
+    const char* number;  // null for a cut
+};
+
+std::vector<DamagedCopy> XmlDamageKept(const std::string& text, std::size_t denseLimit, std::size_t keep) {
+    std::vector<XmlPlace> places;
     for (std::size_t at = 0; at + 1 < text.size(); ++at) {
         // An element's name ends where its attributes, its ">" or its "/>" begin.
         if (text[at] != '<' || !(std::isalpha(static_cast<unsigned char>(text[at + 1])) || text[at + 1] == '_')) {
@@ -108,7 +129,7 @@ std::vector<DamagedCopy> XmlDamage(const std::string& text) {
                                      text[end] == '-' || text[end] == '.' || text[end] == ':')) {
             ++end;
         }
-        cases.push_back({"element at " + std::to_string(at) + " cut after its name", text.substr(0, end)});
+        places.push_back({at, end, nullptr});
     }
     static const char* const numbers[] = {"nan", "inf", "4294967295"};
     for (std::size_t at = 0; at < text.size();) {
@@ -126,13 +147,39 @@ std::vector<DamagedCopy> XmlDamage(const std::string& text) {
             ++end;
         }
         for (const char* number : numbers) {
-            cases.push_back({"number at " + std::to_string(at) + " set to " + number,
-                             text.substr(0, at) + number + text.substr(end)});
+            places.push_back({at, end, number});
         }
         at = end;
     }
-    return cases;
+    return MakeAt(places.size(), denseLimit, keep, [&](std::size_t i) {
+        const XmlPlace& place = places[i];
+        if (place.number == nullptr) {
+            return DamagedCopy{"element at " + std::to_string(place.at) + " cut after its name",
+                               text.substr(0, place.end)};
+        }
+        return DamagedCopy{"number at " + std::to_string(place.at) + " set to " + place.number,
+                           text.substr(0, place.at) + place.number + text.substr(place.end)};
+    });
 }
+
+// How many cases of a kind a sweep keeps.
+std::size_t Kept() { return FullSweeps() ? kEvery : SampledCasesPerKind; }
+
+}  // namespace
+
+std::vector<DamagedCopy> Truncations(const std::string& bytes, std::size_t denseLimit) {
+    return TruncationsKept(bytes, denseLimit, kEvery);
+}
+
+std::vector<DamagedCopy> ChangedBytes(const std::string& bytes, std::size_t denseLimit) {
+    return ChangedBytesKept(bytes, denseLimit, kEvery);
+}
+
+std::vector<DamagedCopy> HugeWords(const std::string& bytes, std::size_t denseLimit) {
+    return HugeWordsKept(bytes, denseLimit, kEvery);
+}
+
+std::vector<DamagedCopy> XmlDamage(const std::string& text) { return XmlDamageKept(text, kEvery, kEvery); }
 
 std::vector<DamagedCopy> Sample(std::vector<DamagedCopy> cases) {
     if (FullSweeps() || cases.size() <= SampledCasesPerKind) {
@@ -147,17 +194,17 @@ std::vector<DamagedCopy> Sample(std::vector<DamagedCopy> cases) {
 
 std::vector<DamagedCopy> BinarySweep(const std::string& bytes, std::size_t denseLimit) {
     std::vector<DamagedCopy> cases;
-    Append(cases, Sample(Truncations(bytes, denseLimit)));
-    Append(cases, Sample(ChangedBytes(bytes, denseLimit)));
-    Append(cases, Sample(HugeWords(bytes, denseLimit)));
+    Append(cases, TruncationsKept(bytes, denseLimit, Kept()));
+    Append(cases, ChangedBytesKept(bytes, denseLimit, Kept()));
+    Append(cases, HugeWordsKept(bytes, denseLimit, Kept()));
     return cases;
 }
 
 std::vector<DamagedCopy> XmlSweep(const std::string& text, std::size_t denseLimit) {
     std::vector<DamagedCopy> cases;
-    Append(cases, Sample(Truncations(text, denseLimit)));
-    Append(cases, Sample(ChangedBytes(text, denseLimit)));
-    Append(cases, Sample(XmlDamage(text)));
+    Append(cases, TruncationsKept(text, denseLimit, Kept()));
+    Append(cases, ChangedBytesKept(text, denseLimit, Kept()));
+    Append(cases, XmlDamageKept(text, denseLimit, Kept()));
     return cases;
 }
 

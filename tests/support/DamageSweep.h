@@ -41,7 +41,8 @@ std::vector<DamagedCopy> XmlDamage(const std::string& text);
 
 // The binary kinds together, and the XML kinds with truncations and changed bytes (for other
 // text, such as ini files, the numbers are set as in XML); past `denseLimit` places of a kind, an
-// even sample of that many, for files too large to load that often in the sanitizer builds.
+// even sample of that many, for files too large to load that often in the sanitizer builds. The
+// places are chosen before the bytes are copied: only the copies kept take memory.
 std::vector<DamagedCopy> BinarySweep(const std::string& bytes, std::size_t denseLimit = 65536);
 std::vector<DamagedCopy> XmlSweep(const std::string& text, std::size_t denseLimit = 65536);
 

@@ -169,11 +169,24 @@ objects::GameObject* ObjectManager::FindIndexedObject(std::int32_t id) {
     }
     return Index().FindSparse(id);
 }
+namespace {
+
+// The queued commands hold their targets (a landing airplane its field, a loading carrier its
+// cargo); no command runs again once the mission is cleared.
+void DropCommands(objects::GameObject& object) {
+    object.OrderQueue.clear();
+    object.StateQueue.clear();
+}
+
+}  // namespace
 
 void ObjectManager::Clear() {
     OIDs = PIDs = AIDs = MIDs = 0;
     m_currentPlayer = m_nullPlayer;
     for (const objects::PlayerPtr& player : Players) {
+        for (const objects::GameObjectPtr& object : player->Objects) {
+            DropCommands(*object);
+        }
         player->Release();
     }
     Players.clear();
@@ -198,6 +211,7 @@ void ObjectManager::DetachMapObjects() {
         keep(object.get());
     }
     for (const objects::GameObjectPtr& object : left) {
+        DropCommands(*object);
         object->Detach();
     }
 }

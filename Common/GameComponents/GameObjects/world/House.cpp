@@ -42,6 +42,13 @@ void House::Release(const GameObjectPtr& member) {
     }
 }
 
+void House::Detach() {
+    for (const GameObjectPtr& member : Members()) {
+        member->Detach();
+    }
+    Leaf::Detach();
+}
+
 void House::ResetSight(GameObject& member) {
     if (member.Kind == KindUnit) {
         if (auto* unit = dynamic_cast<Unit*>(&member)) {

@@ -148,6 +148,8 @@ private:
     // Out of the garrison and placed outside at the entrance, its own sight again; the house's
     // player goes when the last one left.
     void Release(const GameObjectPtr& member);
+    // The garrison goes with the house: each member holds it as its carrier.
+    void Detach() override;
     // The member's operation of that name on each member, in garrison order.
     void ForEachMember(void (GameObject::*step)()) {
         for (const GameObjectPtr& member : Garrison.Members) {
