@@ -280,42 +280,25 @@ void MultiplayerDialog::UpdateStart() {
     }
 }
 
+void MultiplayerDialog::OnOwnRowChanged(std::int32_t code, std::int32_t value) {
+    if (m_host) {
+        SendTable();
+        UpdateStart();
+    } else {
+        network::Network::Instance().SendLobbyCode(code, value);
+    }
+}
+
 void MultiplayerDialog::OnRowColour(std::int32_t colour) {
     UpdateColourAvailability();
-    if (m_host) {
-        SendTable();
-        UpdateStart();
-    } else {
-        network::Network::Instance().SendLobbyCode(0, colour);
-    }
+    OnOwnRowChanged(0, colour);
 }
 
-void MultiplayerDialog::OnRowAlliance(std::int32_t alliance) {
-    if (m_host) {
-        SendTable();
-        UpdateStart();
-    } else {
-        network::Network::Instance().SendLobbyCode(2, alliance);
-    }
-}
+void MultiplayerDialog::OnRowAlliance(std::int32_t alliance) { OnOwnRowChanged(2, alliance); }
 
-void MultiplayerDialog::OnRowCountry(std::int32_t country) {
-    if (m_host) {
-        SendTable();
-        UpdateStart();
-    } else {
-        network::Network::Instance().SendLobbyCode(1, country);
-    }
-}
+void MultiplayerDialog::OnRowCountry(std::int32_t country) { OnOwnRowChanged(1, country); }
 
-void MultiplayerDialog::OnRowReady(bool ready) {
-    if (m_host) {
-        SendTable();
-        UpdateStart();
-    } else {
-        network::Network::Instance().SendLobbyCode(3, ready ? 1 : 0);
-    }
-}
+void MultiplayerDialog::OnRowReady(bool ready) { OnOwnRowChanged(3, ready ? 1 : 0); }
 
 void MultiplayerDialog::OnRowKind() {
     UpdateColourAvailability();

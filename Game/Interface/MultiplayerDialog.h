@@ -95,6 +95,9 @@ public:
     void OnRowCountry(std::int32_t country);
     void OnRowAlliance(std::int32_t alliance);
     void OnRowReady(bool ready);
+    // A change of the local row: the host applies it and sends the table, a client asks the host
+    // with the lobby code.
+    void OnOwnRowChanged(std::int32_t code, std::int32_t value);
     void OnRowKind();
     void UpdateColourAvailability();
 
