@@ -3,6 +3,7 @@
 // for kept by the world centres of the step's cells.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <utility>
 
@@ -11,6 +12,13 @@
 #include "GameComponents/map/PathUnit.h"
 
 namespace movetest {
+
+// A static (uncounted) cell for a test to fill in: the grid deletes only its dynamic cells, so
+// the hand-built ones are kept here until the program ends.
+inline map::CellPtr LooseCell() {
+    static std::deque<map::Cell> cells;
+    return map::CellPtr(&cells.emplace_back());
+}
 
 // Passes the search's questions on to the unit and keeps what each step cost, by the step's
 // cells' world centres.

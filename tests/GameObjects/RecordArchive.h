@@ -16,6 +16,7 @@
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/GameObjectSerialization.h"
 #include "support/DamageSweep.h"
 #include "support/TempDir.h"
 
@@ -71,6 +72,7 @@ void SweepArchiveFile(const std::vector<testsupport::DamagedCopy>& cases, const 
     testsupport::RunSweep(cases, [&](const std::string& bytes) {
         std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << bytes;
         testsupport::ReadsOrFails([&] {
+            const objects::ReadObjects made;  // frees what a failed read made
             File file(name, context);
             read(file.archive);
         });
@@ -96,6 +98,7 @@ std::string WriteListedObject(const objects::GameObjectPtr& object) {
 // then PostLoad. A null pointer read is the null object, which the list skips.
 template <class IArchive>
 objects::GameObjectPtr ReadListedObject(IArchive& archive) {
+    const objects::ReadObjects made;  // frees what a failed read made
     objects::GameObject* read = nullptr;
     archive >> boost::serialization::make_nvp("Object", read);
     const objects::GameObjectPtr object(read);

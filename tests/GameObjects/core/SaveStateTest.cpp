@@ -53,6 +53,7 @@ std::string WriteXml(GameObject* object) {
 }
 
 common::counted_ptr<GameObject> ReadXml(const std::string& text) {
+    const objects::ReadObjects made;  // frees what a failed read made
     std::istringstream in(text);
     poly::CheckedXmlIArchive archive(in);
     archive.init();
@@ -207,6 +208,7 @@ TEST_F(SaveStates, TheBinaryFormReadsBackTheSameObject) {
         archive << written;
     }
     std::istringstream in(out.str());
+    const objects::ReadObjects made;  // frees what a failed read made
     poly::CheckedBinaryIArchive archive(in);
     GameObject* read = nullptr;
     archive >> read;
@@ -227,6 +229,7 @@ TEST_F(SaveStates, TheBinaryFormReadsBackTheSameObject) {
         std::istringstream cut(bytes.substr(0, size));
         EXPECT_THROW(
             {
+                const objects::ReadObjects partlyMade;
                 poly::CheckedBinaryIArchive partial(cut);
                 GameObject* none = nullptr;
                 partial >> none;

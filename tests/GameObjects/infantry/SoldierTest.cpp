@@ -582,6 +582,7 @@ std::string WriteListed(Soldier& soldier) {
 
 template <class IArchive>
 objects::GameObjectPtr ReadListed(IArchive& archive) {
+    const objects::ReadObjects made;  // frees what a failed read made
     objects::GameObject* read = nullptr;
     archive >> boost::serialization::make_nvp("Object", read);
     // The list refuses an empty entry as well.

@@ -121,6 +121,7 @@ protected:
     // given, then PostLoad.
     template <class IArchive>
     std::vector<TrenchPtr> Read(const std::string& text, std::size_t count, const std::vector<GameObjectPtr>& others) {
+        const objects::ReadObjects made;  // frees what a failed read made
         std::istringstream in(text);
         IArchive archive(in);
         if constexpr (std::is_same_v<IArchive, poly::CheckedXmlIArchive>) {

@@ -27,7 +27,7 @@ constexpr std::int16_t kHalf = 512;
 
 // A cell whose map point is the world point (x, z), with the water depth in centimetres.
 map::CellPtr MakeCell(std::int16_t x, std::int16_t z, std::int16_t depth = shiptest::kSeaDepth) {
-    map::CellPtr cell(new map::Cell);
+    map::CellPtr cell = movetest::LooseCell();
     cell->X = static_cast<std::int16_t>(x + kHalf);
     cell->Y = static_cast<std::int16_t>(z + kHalf);
     cell->WaterDepth = depth;

@@ -90,6 +90,7 @@ std::vector<GameObjectPtr> ReadFrom(IArchive& archive, std::size_t count) {
 
 template <class IArchive>
 std::vector<GameObjectPtr> Read(const std::string& text, std::size_t count) {
+    const objects::ReadObjects made;  // frees what a failed read made
     std::istringstream in(text);
     IArchive archive(in);
     if constexpr (std::is_same_v<IArchive, poly::CheckedXmlIArchive>) {

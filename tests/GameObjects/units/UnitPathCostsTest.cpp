@@ -21,7 +21,7 @@ constexpr std::int32_t kImpossible = std::numeric_limits<std::int32_t>::max();
 
 // A cell at map coordinates (x, y) of the given terrain, flat, hindering nothing.
 map::CellPtr MakeCell(std::int16_t x, std::int16_t y, std::int32_t terrain = movetest::kGrass) {
-    map::CellPtr cell(new map::Cell);
+    map::CellPtr cell = movetest::LooseCell();
     cell->X = x;
     cell->Y = y;
     cell->TerrainTypeDecalCount = static_cast<std::uint8_t>(terrain);

@@ -312,6 +312,7 @@ protected:
     }
 
     static common::counted_ptr<GameObject> FromXml(const std::string& text) {
+        const objects::ReadObjects made;  // frees what a failed read made
         GameObject* object = nullptr;
         objtest::ReadXmlRecord(text, "Object", object);
         return common::counted_ptr<GameObject>(object);
@@ -398,6 +399,7 @@ TEST_F(RuinRecords, ARotationThatIsNotANumberIsRefusedAsALoadFailure) {
                   std::string(reinterpret_cast<const char*>(&nan), sizeof nan));
     GameObject* read = nullptr;
     try {
+        const objects::ReadObjects made;  // frees what a failed read made
         objtest::ReadBinaryRecord(bytes, read);
         FAIL() << "read";
     } catch (const common::failure& e) {
