@@ -72,6 +72,8 @@ struct Scene {
         testunits::RegisterTestUnitArchives();
         demo = std::make_unique<testsupport::DemoMission>(L"", testsupport::DemoMission::ListFolder::TestData, renderer);
         gui::WindowManager::Instance().GetQuadBatcher().Init();
+        // The screen log is no part of the minimap's frame.
+        renderer->EnableScreenLog(false);
 
         // Trucks of both players over the whole map, the enemy's in sight.
         managers::ObjectManager& manager = managers::ObjectManager::Instance();
@@ -95,9 +97,10 @@ struct Scene {
         mission.SetCameraView(math::vec3(-73.0f, 160.0f, -40.0f), math::Normalize(math::vec3(0.0f, -1.0f, 0.6f)),
                               math::Normalize(math::vec3(0.0f, 0.6f, 1.0f)));
         mission.RefreshMainView(false);
-        view.Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible, kView, nullptr, 0});
-        view.Initialize(nullptr);
-        view.SetWholeMap(1);
+        view = std::make_unique<TacticalMapWindow>();
+        view->Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible, kView, nullptr, 0});
+        view->Initialize(nullptr);
+        view->SetWholeMap(1);
         gui::WindowManager::Instance().RenumberZOrder();
 
         IDirect3DDevice9* device = renderer->GetDevice();
@@ -113,7 +116,8 @@ struct Scene {
                 object->Release();
             }
         }
-        view.Destroy();
+        view->Destroy();
+        view.reset();
         Mission::Instance().MainView = nullptr;
         demo.reset();
         gui::WindowManager::Instance().GetQuadBatcher().Release();
@@ -125,7 +129,7 @@ struct Scene {
     render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
     render::d3dRender::d3dRenderer* renderer = nullptr;
     std::unique_ptr<testsupport::DemoMission> demo;
-    TacticalMapWindow view;
+    std::unique_ptr<TacticalMapWindow> view;
     IDirect3DVertexShader9* vs = nullptr;
     IDirect3DPixelShader9* colourPs = nullptr;
     IDirect3DPixelShader9* cellPs = nullptr;
@@ -143,7 +147,7 @@ void BM_WholeMapMinimapFrame(benchmark::State& state) {
     const auto frame = [&] {
         scene.renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth,
                               render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
-        scene.view.Draw(1.0f / 4096.0f);
+        scene.view->Draw(1.0f / 4096.0f);
         batcher.Flush();
         scene.renderer->RenderFrame();
         test::Finish(scene.renderer->GetDevice());
@@ -152,7 +156,7 @@ void BM_WholeMapMinimapFrame(benchmark::State& state) {
     for (auto _ : state) {
         frame();
     }
-    state.counters["cells"] = double(scene.view.GetGrid().Side() * scene.view.GetGrid().Side());
+    state.counters["cells"] = double(scene.view->GetGrid().Side() * scene.view->GetGrid().Side());
 }
 BENCHMARK(BM_WholeMapMinimapFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -174,7 +178,7 @@ void BM_Baseline_FlatDotsAndCells(benchmark::State& state) {
     }
     IDirect3DDevice9* device = scene.renderer->GetDevice();
     const float size = map::MapInfo::Instance().MapSize;
-    const int n = scene.view.GetGrid().Side();
+    const int n = scene.view->GetGrid().Side();
     const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
     std::vector<ColourVertex> dots;
     std::vector<CellVertex> cells;
