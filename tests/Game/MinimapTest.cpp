@@ -16,6 +16,9 @@
 
 #include "Engine/D3DRendererFixture.h"
 #include "Engine/Renderer.h"
+#include "Engine/sound/AudioDevice.h"
+#include "Engine/sound/SoundManager.h"
+#include "Engine/sound/SoundScheme.h"
 #include "GUI/MultiButton.h"
 #include "GUI/PatternLineEffect.h"
 #include "GUI/QuadBatcher.h"
@@ -29,6 +32,7 @@
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
 #include "MissionStartSupport.h"
+#include "support/LoopbackAudio.h"
 #include "support/ReferencePicture.h"
 
 namespace {
@@ -49,8 +53,13 @@ constexpr std::uint32_t kSeenFlags =
 class Minimap : public missiontest::MissionStart {
 protected:
     void SetUp() override {
+        // The interface's sounds play on the loopback device.
+        if (!testsupport::LimitOpenALSources(0, dir.Path())) {
+            GTEST_SKIP() << "OpenAL runs with another source limit in this process";
+        }
+        sound::AudioDevice::Instance().SetAlcApi(&alc);
         moreMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds", "GUI/line_patterns.dds", "Cursors"};
-        ini += "[StrategicMap]\nGridColor=1, 0.5, 0, 1\nPatternID=2\n";
+        ini = "[Game]\nLogFile=game.log\n[StrategicMap]\nGridColor=1, 0.5, 0, 1\nPatternID=2\n";
         MissionStart::SetUp();
         StartDemo();
         ASSERT_NE(Window(), nullptr);
@@ -63,6 +72,7 @@ protected:
     void TearDown() override {
         mission.CameraLocked = false;
         MissionStart::TearDown();
+        sound::AudioDevice::Instance().SetAlcApi(nullptr);
     }
 
     TacticalMapWindow& View() { return minimap->GetView(); }
@@ -183,11 +193,12 @@ protected:
         return n;
     }
 
+    testsupport::LoopbackAlc alc;
     Mission& mission = Mission::Instance();
     MinimapDialog* minimap = nullptr;
 };
 
-TEST_F(Minimap, ItOpensInTheBottomLeftCornerAndFoldsAwayAboveTheScreenLog) {
+TEST_F(Minimap, ItOpensInTheBottomLeftCornerAndFoldsAwayWithItsSoundsAboveTheScreenLog) {
     auto* closed = Window()->GetPanel(GameWindow::PanelClosedMinimap);
     ASSERT_NE(closed, nullptr);
     EXPECT_TRUE(minimap->IsVisible());
@@ -206,7 +217,15 @@ TEST_F(Minimap, ItOpensInTheBottomLeftCornerAndFoldsAwayAboveTheScreenLog) {
     Window()->BuildHitMask();
     EXPECT_EQ(minimap->GetScreenRect().Bottom, 768.0f);
 
+    // Each swap plays its scheme: the schemes keep when they last played.
+    sound::SoundManager& sounds = sound::SoundManager::Instance();
+    ASSERT_NE(sounds.FindScheme(L"Minimap_Hide"), nullptr);
+    ASSERT_NE(sounds.FindScheme(L"Minimap_Show"), nullptr);
+    sounds.FindScheme(L"Minimap_Hide")->LastPlayed = 0;
+    sounds.FindScheme(L"Minimap_Show")->LastPlayed = 0;
     Click(*minimap->FindChild(MinimapDialog::kHideButton));
+    EXPECT_NE(sounds.FindScheme(L"Minimap_Hide")->LastPlayed, 0u);
+    EXPECT_EQ(sounds.FindScheme(L"Minimap_Show")->LastPlayed, 0u);
     EXPECT_FALSE(minimap->IsVisible());
     EXPECT_FALSE(minimap->Shown);
     EXPECT_TRUE(closed->IsVisible());
@@ -221,6 +240,7 @@ TEST_F(Minimap, ItOpensInTheBottomLeftCornerAndFoldsAwayAboveTheScreenLog) {
     EXPECT_FALSE(minimap->IsVisible());
     EXPECT_TRUE(closed->IsVisible());
     Click(*closed->FindChild(ClosedMinimapDialog::kShowButton));
+    EXPECT_NE(sounds.FindScheme(L"Minimap_Show")->LastPlayed, 0u);
     EXPECT_TRUE(minimap->IsVisible());
     EXPECT_FALSE(closed->IsVisible());
     // The strategic map is not there yet.
@@ -325,8 +345,12 @@ TEST_F(Minimap, TheArmedGroundAttackAimsAtTheMapPointAndALockedCameraTakesNoClic
 
 TEST_F(Minimap, TheWholeMapTintsTheCellsOfOwnUnitsAndOfEnemiesInSightOnly) {
     gui::MultiButton& mode = dynamic_cast<gui::MultiButton&>(*minimap->FindChild(MinimapDialog::kModeButton));
+    sound::SoundScheme* click = sound::SoundManager::Instance().FindScheme(L"Button_Click1");
+    ASSERT_NE(click, nullptr);
+    click->LastPlayed = 0;
     Click(mode);
     Frames(1);
+    EXPECT_NE(click->LastPlayed, 0u);
     ASSERT_EQ(View().GetWholeMap(), 1);
     EXPECT_EQ(View().GetProjection()->Mode, MapViewProjection::ModeWholeMap);
     EXPECT_EQ(View().GetGridColour(), 0xFFFF7F00u);
