@@ -43,10 +43,11 @@ using math::vec3;
 const fs::path kLocalReference = fs::path(VHT_TEST_DATA_DIR) / "Interface/minimap_local.png";
 const fs::path kWholeReference = fs::path(VHT_TEST_DATA_DIR) / "Interface/minimap_whole.png";
 
-// The demo's first player's light tanks and an enemy rifleman.
+// The demo's first player's light tanks, an enemy rifleman and the first player's sapper.
 constexpr std::int32_t kTank = 1;
 constexpr std::int32_t kSecondTank = 4;
 constexpr std::int32_t kEnemy = 84;
+constexpr std::int32_t kSapper = 172;
 constexpr std::uint32_t kSeenFlags =
     objects::GameObject::Visible | objects::GameObject::Drawable | objects::GameObject::Cargo;
 
@@ -302,7 +303,7 @@ TEST_F(Minimap, ALeftClickCentresTheCameraAndARightClickSendsTheSelectionWithAPa
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, -1}));
 }
 
-TEST_F(Minimap, TheArmedGroundAttackAimsAtTheMapPointAndALockedCameraTakesNoClicks) {
+TEST_F(Minimap, TheArmedGroundAttackAssaultAndMinesGoToTheMapPointAndALockedCameraTakesNoClicks) {
     Select({kTank, kSecondTank});
     ButtonsDialog& orders = *Window()->GetOrdersPanel();
     UnitOrderButton& groundAttack = orders.GetOrderButton(ButtonsDialog::GroundAttack);
@@ -331,6 +332,31 @@ TEST_F(Minimap, TheArmedGroundAttackAimsAtTheMapPointAndALockedCameraTakesNoClic
     EXPECT_EQ(Window()->GetArmedOrder(), GameWindow::ArmedNone);
     MoveTo(gui::Point(at.X + 1, at.Y));
     EXPECT_EQ(Window()->GetCursorId(), 0);
+
+    // The armed assault and mines go there too, the button up after them.
+    struct Armed {
+        int button;
+        std::vector<std::int32_t> selection;
+        std::int32_t type;
+    };
+    const Armed others[] = {{ButtonsDialog::Assault, {kTank, kSecondTank}, 13}, {ButtonsDialog::Mines, {kSapper}, 25}};
+    for (const Armed& armed : others) {
+        SCOPED_TRACE(armed.type);
+        std::vector<map::MapObjectPtr> list;
+        for (const std::int32_t id : armed.selection) {
+            list.push_back(Object(id));
+        }
+        map::GameMap::Instance().SetSelection(list);
+        orders.UpdateButtons();
+        UnitOrderButton& button = orders.GetOrderButton(armed.button);
+        Click(button);
+        sent = Records([&] { ClickAt(1, at); });
+        ASSERT_EQ(sent.size(), armed.selection.size());
+        EXPECT_EQ(sent[0].Type, armed.type);
+        EXPECT_EQ(View().GetMarkerTexture()->GetData()->GetName(), TacticalMapWindow::RedCircle);
+        EXPECT_FALSE(button.IsPressed());
+        EXPECT_EQ(Window()->GetArmedOrder(), GameWindow::ArmedNone);
+    }
 
     // Locked by the mission: neither the camera nor the units move.
     mission.CameraLocked = true;
