@@ -519,13 +519,23 @@ void OrderButton(gui::DialogResource& dialog, unsigned int id, const Rect& r, in
     SkinButton(dialog, id, r, kOrdersSkin, tools::orders::kStrip(pictogram), toolTip);
 }
 
+// An in-game panel of resource `id` on a panel skin, its backdrop cut from `texels`.
+void Panel(gui::DialogResource& dialog, int id, const Rect& r, const wchar_t* skin, const tools::selector::Area& texels) {
+    dialog.ID = id;
+    dialog.Style = kControl;
+    dialog.Rectangle = r;
+    dialog.Texture = skin;
+    dialog.TexCoords = Texels(texels);
+}
+
 // Drawn last, under the buttons.
-void Backdrop(gui::DialogResource& dialog, const Rect& r, const tools::orders::Area& texels) {
+void Backdrop(gui::DialogResource& dialog, unsigned int id, const Rect& r, const wchar_t* skin,
+              const tools::selector::Area& texels) {
     gui::PictureResource& picture = dialog.AddControl<gui::PictureResource>();
-    picture.ControlId = 1041;
+    picture.ControlId = id;
     picture.Style = kControl;
     picture.Rectangle = r;
-    picture.Texture = kOrdersSkin;
+    picture.Texture = skin;
     picture.TexCoords = Texels(texels);
 }
 
@@ -544,11 +554,7 @@ void PanelButtons(gui::DialogResource& dialog, const Layout& at, float left, con
 
 void ButtonsDialog(gui::DialogResource& dialog, const Layout& at) {
     namespace o = tools::orders;
-    dialog.ID = 4;
-    dialog.Style = kControl;
-    dialog.Rectangle = at(0, 0, 264, 84);
-    dialog.Texture = kOrdersSkin;
-    dialog.TexCoords = Texels(o::kBackdrop);
+    Panel(dialog, 4, at(0, 0, 264, 84), kOrdersSkin, o::kBackdrop);
     struct Place {
         unsigned int id;
         int pictogram;
@@ -566,17 +572,13 @@ void ButtonsDialog(gui::DialogResource& dialog, const Layout& at) {
         OrderButton(dialog, p.id, at(left, top, left + 32, top + 32), p.pictogram, kOrdersToolTips + p.pictogram);
     }
     PanelButtons(dialog, at, 232, {1036, 1022, 1040}, true);
-    Backdrop(dialog, at(0, 0, 264, 84), o::kBackdrop);
+    Backdrop(dialog, 1041, at(0, 0, 264, 84), kOrdersSkin, o::kBackdrop);
 }
 
 void ClosedButtonsDialog(gui::DialogResource& dialog, const Layout& at) {
-    dialog.ID = 8;
-    dialog.Style = kControl;
-    dialog.Rectangle = at(0, 0, 40, 84);
-    dialog.Texture = kOrdersSkin;
-    dialog.TexCoords = Texels(tools::orders::kClosedBackdrop);
+    Panel(dialog, 8, at(0, 0, 40, 84), kOrdersSkin, tools::orders::kClosedBackdrop);
     PanelButtons(dialog, at, 8, {1035, 1034, 1039}, false);
-    Backdrop(dialog, at(0, 0, 40, 84), tools::orders::kClosedBackdrop);
+    Backdrop(dialog, 1041, at(0, 0, 40, 84), kOrdersSkin, tools::orders::kClosedBackdrop);
 }
 
 // The tooltip texts of the minimap's buttons (Locale.lng).
@@ -594,11 +596,7 @@ void MinimapButton(gui::DialogResource& dialog, unsigned int id, const Rect& r, 
 // The view's square inside the backdrop's frame, the buttons in a column beside it.
 void MinimapDialog(gui::DialogResource& dialog, const Layout& at) {
     namespace m = tools::minimap;
-    dialog.ID = 2;
-    dialog.Style = kControl;
-    dialog.Rectangle = at(0, 0, 208, 176);
-    dialog.Texture = kMinimapSkin;
-    dialog.TexCoords = Texels(m::kBackdrop);
+    Panel(dialog, 2, at(0, 0, 208, 176), kMinimapSkin, m::kBackdrop);
 
     gui::PictureResource& view = dialog.AddControl<gui::PictureResource>();
     view.ControlId = 1031;
@@ -615,21 +613,12 @@ void MinimapDialog(gui::DialogResource& dialog, const Layout& at) {
     mode.Items = {{32006, Texels(m::kStrip(m::LocalView))}, {32007, Texels(m::kStrip(m::WholeMap))}};
     MinimapButton(dialog, 1005, at(172, 80, 204, 112), m::StrategicMap, kStrategicMapTip);
 
-    gui::PictureResource& backdrop = dialog.AddControl<gui::PictureResource>();
-    backdrop.ControlId = 1037;
-    backdrop.Style = kControl;
-    backdrop.Rectangle = at(0, 0, 208, 176);
-    backdrop.Texture = kMinimapSkin;
-    backdrop.TexCoords = Texels(m::kBackdrop);
+    Backdrop(dialog, 1037, at(0, 0, 208, 176), kMinimapSkin, m::kBackdrop);
 }
 
 void ClosedMinimapDialog(gui::DialogResource& dialog, const Layout& at) {
     namespace m = tools::minimap;
-    dialog.ID = 5;
-    dialog.Style = kControl;
-    dialog.Rectangle = at(0, 0, 40, 44);
-    dialog.Texture = kMinimapSkin;
-    dialog.TexCoords = Texels(m::kClosedBackdrop);
+    Panel(dialog, 5, at(0, 0, 40, 44), kMinimapSkin, m::kClosedBackdrop);
     MinimapButton(dialog, 1025, at(4, 6, 36, 38), m::Show, kShowMinimapTip);
 }
 
