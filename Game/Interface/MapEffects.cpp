@@ -7,11 +7,23 @@
 
 using render::GetRegisteredEffect;
 
+bool MapTextureEffectInstance::Equals(int /*level*/, const render::EffectInstance& other) const {
+    if (&other == this) {
+        return true;
+    }
+    // Only instances of this class draw with its effect.
+    if (!Texture || other.GetEffect() != m_effect) {
+        return false;
+    }
+    const auto& o = static_cast<const MapTextureEffectInstance&>(other);
+    return o.Texture && render::IsSameEffectType(Texture, o.Texture);
+}
+
 MiniMapEffectInstance::MiniMapEffectInstance()
-    : TextureEffectInstanceBase(GetRegisteredEffect<MiniMapEffect>(*render::g_renderer)) {}
+    : MapTextureEffectInstance(GetRegisteredEffect<MiniMapEffect>(*render::g_renderer)) {}
 
 StrategicMiniMapEffectInstance::StrategicMiniMapEffectInstance()
-    : TextureEffectInstanceBase(GetRegisteredEffect<StrategicMiniMapEffect>(*render::g_renderer)) {}
+    : MapTextureEffectInstance(GetRegisteredEffect<StrategicMiniMapEffect>(*render::g_renderer)) {}
 
 RegionMaskColoringEffect::RegionMaskColoringEffect(render::EffectImplPtr impl)
     : ScreenEffect(std::move(impl)),

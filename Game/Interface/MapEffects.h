@@ -46,16 +46,22 @@ inline constexpr wchar_t kStrategicMiniMapEffectFile[] = L"Effects/gui_strategic
 using MiniMapEffect = MapTextureEffect<kMiniMapEffectName, kMiniMapEffectFile, 1600>;
 using StrategicMiniMapEffect = MapTextureEffect<kStrategicMiniMapEffectName, kStrategicMiniMapEffectFile, 1610>;
 
-class MiniMapEffectInstance : public gui::TextureEffectInstanceBase {
+// The instances of the map's image: draws batch together only over one image, both set.
+class MapTextureEffectInstance : public gui::TextureEffectInstanceBase {
 public:
-    MiniMapEffectInstance();
+    using TextureEffectInstanceBase::TextureEffectInstanceBase;
+    bool Equals(int level, const render::EffectInstance& other) const override;
     void SetTexture(render::TexturePtr texture) { Texture = std::move(texture); }
 };
 
-class StrategicMiniMapEffectInstance : public gui::TextureEffectInstanceBase {
+class MiniMapEffectInstance : public MapTextureEffectInstance {
+public:
+    MiniMapEffectInstance();
+};
+
+class StrategicMiniMapEffectInstance : public MapTextureEffectInstance {
 public:
     StrategicMiniMapEffectInstance();
-    void SetTexture(render::TexturePtr texture) { Texture = std::move(texture); }
 };
 
 class RegionMaskColoringEffect : public gui::ScreenEffect {

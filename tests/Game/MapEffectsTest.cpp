@@ -66,6 +66,8 @@ TEST_F(MapEffectsTest, EachClassHasOneEffectWhileItsInstancesLiveAndTheyBatchByT
         // image.
         const render::TexturePtr image = Image();
         MiniMapEffectInstance other;
+        EXPECT_TRUE(second.Equals(0, second));
+        EXPECT_FALSE(second.Equals(0, other));
         second.SetTexture(image);
         other.SetTexture(Image());
         EXPECT_FALSE(second.Equals(0, other));
