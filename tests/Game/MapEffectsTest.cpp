@@ -14,6 +14,7 @@
 #include "GUI/QuadBatcher.h"
 #include "GUI/WindowManager.h"
 #include "Game/Interface/MapEffects.h"
+#include "support/LogCapture.h"
 #include "support/ReferencePicture.h"
 #include "support/TempDir.h"
 
@@ -46,6 +47,8 @@ TEST_F(MapEffectsTest, EachClassHasOneEffectWhileItsInstancesLiveAndTheyBatchByT
         EXPECT_EQ(Filed(name), nullptr);
     }
     {
+        // The three files compile without a word from the compiler.
+        const testsupport::LogCapture log(dir.Path() / "log.txt");
         auto first = std::make_unique<MiniMapEffectInstance>();
         MiniMapEffectInstance second;
         StrategicMiniMapEffectInstance cells;
@@ -80,6 +83,7 @@ TEST_F(MapEffectsTest, EachClassHasOneEffectWhileItsInstancesLiveAndTheyBatchByT
         otherMask.SetMask(image);
         EXPECT_TRUE(mask.Equals(0, otherMask));
         EXPECT_FALSE(mask.Equals(0, second));
+        EXPECT_EQ(log.Contents(), "");
     }
     for (const wchar_t* name : names) {
         EXPECT_EQ(Filed(name), nullptr);
