@@ -4,7 +4,9 @@
 // outline), against a tight loop that projects the same 1,000 units, marks the same cells, writes
 // the dots and the cells into flat vertex arrays and draws them from user memory in two draws of
 // the device. Both wait for the rasteriser, which works on threads of its own: the ratio is of
-// real time.
+// real time. The minimap's frame takes seven draws: its image, its cells, its grid's lines and
+// four runs of the batcher's colour effect (a run holds 1,024 vertices: the back and the 1,000
+// dots take four, the outline a run of lines of its own).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
