@@ -6,7 +6,7 @@
 // the device. Both wait for the rasteriser, which works on threads of its own: the ratio is of
 // real time. The minimap's frame takes seven draws: its image, its cells, its grid's lines and
 // four runs of the batcher's colour effect (a run holds 1,024 vertices: the back and the 1,000
-// dots take four, the outline a run of lines of its own).
+// dots fill four).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
