@@ -232,6 +232,26 @@ void QuadBatcher::AddLine(int pattern, const Point& a, const Point& b, const Rec
     i[1] = std::uint16_t(base + 1);
 }
 
+void QuadBatcher::AddPolyline(std::span<const Point> points, const Rect& r, float z, std::uint32_t color, bool closed) {
+    if (!m_initialized || points.size() < 2) {
+        return;
+    }
+    const int count = static_cast<int>(points.size());
+    const int segments = closed ? count : count - 1;
+    Buffer& run = *GetColorRun(m_color.get(), count, 2 * segments, kLines, Group::A).Run;
+    const auto base = static_cast<std::uint16_t>(run.GetVertexCount());
+    ColorVertex* v = run.Vertices<ColorVertex>(count);
+    for (int k = 0; k < count; ++k) {
+        const Point& p = points[static_cast<std::size_t>(k)];
+        v[k] = {r.Left + p.X * r.Width(), r.Top + p.Y * r.Height(), z, color};
+    }
+    std::uint16_t* i = run.AllocIndices(2 * segments);
+    for (int k = 0; k < segments; ++k) {
+        i[2 * k] = std::uint16_t(base + k);
+        i[2 * k + 1] = std::uint16_t(base + (k + 1) % count);
+    }
+}
+
 TexturedVertex* QuadBatcher::ReserveTexturedQuad(render::EffectInstance* instance) {
     return GetTexturedRun(instance, 4, 6, kTriangles, Group::B).Run->AddQuad<TexturedVertex>();
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ public:
     // Pattern `pattern` from a to b, given as fractions of the rectangle; the pattern starts at a
     // and repeats every pattern-texture width in whole screen pixels.
     void AddLine(int pattern, const Point& a, const Point& b, const Rect& r, float z, std::uint32_t color);
+    // Solid segments joining consecutive points, given as fractions of the rectangle, and with
+    // `closed` the last back to the first; nothing for fewer than two points.
+    void AddPolyline(std::span<const Point> points, const Rect& r, float z, std::uint32_t color, bool closed);
 
     // Run lookup for formats 66, 258 and 322: the group's current run when it serves, else the
     // first that does, else a new one. Throws common::failure when the counts cannot fit a run.

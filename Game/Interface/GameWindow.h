@@ -4,10 +4,10 @@
 // camera with its particles, finds what lies under the pointer (the pick) and lets the player
 // select own objects by click, Shift-click, a rubber-band box, a double click on a unit type and
 // the ten control groups, and it draws the status bars of the selected objects and of the one
-// under the pointer over the battlefield. It owns the in-game panels (today the orders panel in
-// its two forms), which it makes when the mission loads, places, shows and destroys. It tells its
-// top-level window (the root screen) of the mission's progress through notifications with its
-// control id.
+// under the pointer over the battlefield. It owns the in-game panels (today the minimap and the
+// orders panel, each in its two forms), which it makes when the mission loads, places, shows and
+// destroys. It tells its top-level window (the root screen) of the mission's progress through
+// notifications with its control id.
 //
 // The selection itself is the game map's (map::GameMap); this window only decides what joins or
 // leaves it. Main thread only.
@@ -36,6 +36,7 @@
 
 class ButtonsDialog;
 class InGamePanel;
+class MinimapDialog;
 class VisualConfirmContainer;
 
 class Mission;
@@ -234,9 +235,12 @@ public:
     // The panel of the row, null when it is not made.
     InGamePanel* GetPanel(Panel panel) const { return m_panels[static_cast<std::size_t>(panel)].get(); }
     ButtonsDialog* GetOrdersPanel() const;
-    // Each panel made from its resource and opened as a child of this window: the open orders
-    // panel shown (its shown flag set), the closed one hidden. A panel whose resource is missing
-    // is left out.
+    MinimapDialog* GetMinimap() const;
+    // The pointer is over the open minimap or one of its controls.
+    bool IsPointerOverMinimap() const;
+    // Each panel made from its resource and opened as a child of this window: the open minimap
+    // and orders panel shown (their shown flags set), their closed forms hidden. A panel whose
+    // resource is missing is left out.
     void CreatePanels();
     // False hides every panel of the battlefield's edges; true shows the open or the closed form
     // of each by the open form's shown flag.
@@ -244,6 +248,10 @@ public:
     // The minimap or the orders panel swapped with its closed form, with its sound, then laid out.
     void ToggleMinimap();
     void ToggleOrdersPanel();
+    // The screen log's placement above the minimap's visible form, lasting this long.
+    static constexpr float ScreenLogGap = 15.0f;
+    static constexpr float ScreenLogTimeToLive = 5.0f;
+    void PlaceScreenLogOverMinimap() const;
     // Bottom right of the damage diagram: above and left of the orders panel's visible form.
     const gui::Point& GetInformationAnchor() const { return m_informationAnchor; }
 
@@ -340,7 +348,8 @@ private:
 
     // The orders panel's buttons for the selection, when the panel exists.
     void UpdateOrdersPanel();
-    // Layout steps of the panels: the orders panel in the bottom-right corner.
+    // Layout steps of the panels: the minimap in the bottom-left corner with the screen log above
+    // it, the orders panel in the bottom-right corner.
     void LayOutPanels();
     void DestroyPanels();
     void TogglePanels(Panel open, Panel closed, const wchar_t* hideSound, const wchar_t* showSound);
@@ -553,6 +562,12 @@ public:
     void ExecuteArmedOrderQueued();
     // The right button: the armed order, else the context order.
     void OnRightClick(const math::vec3& point);
+    // The minimap's armed orders at a point of the map, which is no pick: the selection's ground
+    // attack, assault (a group move 13) or mines there. With queue 0 the order's button goes up
+    // and the cursor is updated.
+    void MinimapGroundAttack(const math::vec3& point, std::int32_t queue);
+    void MinimapAssault(const math::vec3& point, std::int32_t queue);
+    void MinimapMine(const math::vec3& point, std::int32_t queue);
     // Whether the offer may stand. Boarding a trench asks the trench planner for the places of
     // the selected soldiers, marked on the ground; without places it is refused. Any other offer
     // stands, and the trench plan and its marks go.
@@ -584,6 +599,11 @@ private:
     // object); false for any other selection.
     bool MoveLoneUnit(const std::vector<map::MapObjectPtr>& selected, std::int32_t type, const math::vec3& point,
                       std::int32_t queue);
+    // IssueGroundAttack without the pick's test.
+    void PostGroundAttack(const math::vec3& point, std::int32_t queue);
+    // After a minimap order with queue 0: the button of `armed` up, the order disarmed, the
+    // cursor updated.
+    void FinishMinimapOrder(std::int32_t armed, std::int32_t queue);
     // The order for every selected soldier that answers `can` true.
     void IssueSoldierOrder(std::int32_t type, bool (objects::Soldier::*can)() const, const math::vec3& point,
                            std::int32_t queue);

@@ -11,6 +11,7 @@
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/MinimapDialog.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/map/GameMap.h"
@@ -27,7 +28,6 @@ void SayOnce(const wchar_t* line) {
         debug::WriteLogLine(line);
     }
 }
-constexpr wchar_t kMinimapNotBuilt[] = L"The minimap is not built yet.";
 constexpr wchar_t kDebugDumpNotBuilt[] = L"The objects' debug dumps are not built yet.";
 
 // The armed order whose button a hot key presses.
@@ -290,7 +290,11 @@ bool GameWindow::HandleAction(const input::GameAction& action) {
                 RotateCamera(-action.AxisLX, action.AxisLY, CameraStep);
             }
             return true;
-        case 209: SayOnce(kMinimapNotBuilt); return true;
+        case 209:
+            if (MinimapDialog* minimap = GetMinimap()) {
+                minimap->ToggleWholeMap();
+            }
+            return true;
         case 210:
         case 211:
             if (debug) {
@@ -346,7 +350,7 @@ void GameWindow::SelectCursor(std::int32_t id) {
 void GameWindow::RefreshCursor() {
     if (gui::WindowManager::Instance().GetHoverWindow() == this) {
         UpdateCursor();
-    } else {
+    } else if (!IsPointerOverMinimap()) {
         SelectCursor(0);
     }
 }

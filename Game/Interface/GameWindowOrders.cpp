@@ -202,9 +202,12 @@ void GameWindow::IssueScatterMove(const math::vec3& point) {
 }
 
 void GameWindow::IssueGroundAttack(const math::vec3& point, std::int32_t queue) {
-    if (!m_pickedPointValid) {
-        return;
+    if (m_pickedPointValid) {
+        PostGroundAttack(point, queue);
     }
+}
+
+void GameWindow::PostGroundAttack(const math::vec3& point, std::int32_t queue) {
     for (const map::MapObjectPtr& object : Selected()) {
         if (object->GetKind() == Types::KindHouse || GunReaches(*object, point)) {
             Post(OrderAttackPlace, object->GetId(), 1, queue, point);
@@ -261,9 +264,6 @@ void GameWindow::IssueRotate(const math::vec3& point, std::int32_t queue) {
 
 void GameWindow::IssueSoldierOrder(std::int32_t type, bool (objects::Soldier::*can)() const, const math::vec3& point,
                                    std::int32_t queue) {
-    if (!m_pickedPointValid) {
-        return;
-    }
     for (const map::MapObjectPtr& object : Selected()) {
         if (const objects::Soldier* soldier = AsSoldier(*object); soldier != nullptr && (soldier->*can)()) {
             Post(type, object->GetId(), 0, queue, point);
@@ -272,11 +272,43 @@ void GameWindow::IssueSoldierOrder(std::int32_t type, bool (objects::Soldier::*c
 }
 
 void GameWindow::IssueMine(const math::vec3& point, std::int32_t queue) {
-    IssueSoldierOrder(OrderMine, &objects::Soldier::CanPlaceMines, point, queue);
+    if (m_pickedPointValid) {
+        IssueSoldierOrder(OrderMine, &objects::Soldier::CanPlaceMines, point, queue);
+    }
 }
 
 void GameWindow::IssueBinocularView(const math::vec3& point, std::int32_t queue) {
-    IssueSoldierOrder(OrderBinocularView, &objects::Soldier::HasBinocular, point, queue);
+    if (m_pickedPointValid) {
+        IssueSoldierOrder(OrderBinocularView, &objects::Soldier::HasBinocular, point, queue);
+    }
+}
+
+void GameWindow::MinimapGroundAttack(const math::vec3& point, std::int32_t queue) {
+    PostGroundAttack(point, queue);
+    FinishMinimapOrder(ArmedGroundAttack, queue);
+}
+
+void GameWindow::MinimapAssault(const math::vec3& point, std::int32_t queue) {
+    IssueGroupMove(OrderAssault, point, queue);
+    FinishMinimapOrder(ArmedAssault, queue);
+}
+
+void GameWindow::MinimapMine(const math::vec3& point, std::int32_t queue) {
+    IssueSoldierOrder(OrderMine, &objects::Soldier::CanPlaceMines, point, queue);
+    FinishMinimapOrder(ArmedMine, queue);
+}
+
+void GameWindow::FinishMinimapOrder(std::int32_t armed, std::int32_t queue) {
+    if (queue != 0) {
+        return;
+    }
+    if (ButtonsDialog* orders = GetOrdersPanel()) {
+        orders->UncheckOrder(armed);
+    }
+    if (m_armedOrder == armed) {
+        m_armedOrder = ArmedNone;
+    }
+    UpdateCursor();
 }
 
 void GameWindow::IssueTargetOrder(std::int32_t id, std::int32_t queue) {

@@ -4,9 +4,11 @@
 
 #include "Engine/sound/SoundManager.h"
 #include "Engine/Renderer.h"
+#include "GUI/WindowManager.h"
 #include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/InGamePanel.h"
+#include "Game/Interface/MinimapDialog.h"
 
 namespace {
 
@@ -28,6 +30,19 @@ constexpr GameWindow::Panel kZOrder[] = {GameWindow::PanelMinimap,   GameWindow:
 
 ButtonsDialog* GameWindow::GetOrdersPanel() const { return static_cast<ButtonsDialog*>(GetPanel(PanelOrders)); }
 
+MinimapDialog* GameWindow::GetMinimap() const { return static_cast<MinimapDialog*>(GetPanel(PanelMinimap)); }
+
+bool GameWindow::IsPointerOverMinimap() const {
+    const gui::Window* minimap = GetPanel(PanelMinimap);
+    for (const gui::Window* w = gui::WindowManager::Instance().GetHoverWindow(); minimap != nullptr && w != nullptr;
+         w = w->GetParent()) {
+        if (w == minimap) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void GameWindow::CreatePanels() {
     DestroyPanels();
     const auto open = [this](Panel row, std::unique_ptr<InGamePanel> panel, bool shown) {
@@ -39,6 +54,8 @@ void GameWindow::CreatePanels() {
         panel->Show(shown);
         m_panels[static_cast<std::size_t>(row)] = std::move(panel);
     };
+    open(PanelMinimap, std::make_unique<MinimapDialog>(this), true);
+    open(PanelClosedMinimap, std::make_unique<ClosedMinimapDialog>(this), false);
     open(PanelClosedOrders, std::make_unique<ClosedButtonsDialog>(this), false);
     open(PanelOrders, std::make_unique<ButtonsDialog>(this), true);
 }
@@ -62,6 +79,11 @@ void GameWindow::LayOutPanels() {
     const gui::Rect client = GetClientRect();
     const float w = client.Width();
     const float h = client.Height();
+    for (const Panel row : {PanelMinimap, PanelClosedMinimap}) {
+        if (InGamePanel* panel = GetPanel(row)) {
+            panel->MoveTo(gui::Point(0.0f, h - panel->GetLocalRect().Height()));
+        }
+    }
     for (const Panel row : {PanelOrders, PanelClosedOrders}) {
         if (InGamePanel* panel = GetPanel(row)) {
             const gui::Rect& r = panel->GetLocalRect();
@@ -71,6 +93,16 @@ void GameWindow::LayOutPanels() {
     for (const Panel row : {PanelOrders, PanelClosedOrders}) {
         if (InGamePanel* panel = GetPanel(row); panel != nullptr && panel->IsVisible()) {
             m_informationAnchor = gui::Point(w - InformationMargin, panel->GetLocalRect().Top - InformationMargin);
+        }
+    }
+    PlaceScreenLogOverMinimap();
+}
+
+void GameWindow::PlaceScreenLogOverMinimap() const {
+    for (const Panel row : {PanelMinimap, PanelClosedMinimap}) {
+        if (InGamePanel* panel = GetPanel(row); panel != nullptr && panel->IsVisible() && render::g_renderer != nullptr) {
+            render::g_renderer->SetScreenLogPlacement(
+                0, -static_cast<int>(panel->GetLocalRect().Height() + ScreenLogGap), ScreenLogTimeToLive);
         }
     }
 }

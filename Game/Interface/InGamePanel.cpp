@@ -34,3 +34,9 @@ void InGamePanel::SwapOrdersPanels() {
         m_gameWindow->ToggleOrdersPanel();
     }
 }
+
+void InGamePanel::SwapMinimaps() {
+    if (Live()) {
+        m_gameWindow->ToggleMinimap();
+    }
+}

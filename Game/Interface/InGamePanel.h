@@ -28,10 +28,11 @@ protected:
     bool Live() const;
     // The reactions of the menu, pause and hide or show buttons of the orders panel's forms, with
     // their click: the game menu (the window's Cancel), the pause as the Pause key toggles it,
-    // and the swap of the two forms.
+    // and the swap of the two forms; the minimap's hide and show buttons swap its forms.
     void OpenGameMenu();
     void PauseGame();
     void SwapOrdersPanels();
+    void SwapMinimaps();
 
 private:
     GameWindow* m_gameWindow;

@@ -14,3 +14,7 @@ sampler2D sWarFog = sampler_state {
 
 // The share of a colour that the fog leaves at a world position (pixel shaders).
 #define WAR_FOG_LIGHT(world) mix(0.35, 1.0, texture(sWarFog, (world).xz * InvMapSize + 0.5).b)
+
+// The same at a point of the map's own image, whose texture point (0, 0) is the map's north-west
+// corner: the image's v runs against the world's z.
+#define WAR_FOG_LIGHT_MAP(uv) mix(0.35, 1.0, texture(sWarFog, vec2((uv).x, 1.0 - (uv).y)).b)

@@ -25,6 +25,27 @@ inline render::VideoMode TestMode(render::FormatId depth = 42, std::int32_t widt
     return render::VideoMode(width, height, 1, 3, render::VideoMode::SwapDiscard, true, depth, 60);
 }
 
+// The device's back buffer's pixels as 0xFFRRGGBB, rows from the top.
+inline std::vector<std::uint32_t> BackBufferPixels(d3d9::IDirect3DDevice9* device) {
+    render::d3dRender::ComPtr<d3d9::IDirect3DSurface9> back, copy;
+    EXPECT_EQ(device->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, back.Put()), d3d9::D3D_OK);
+    d3d9::D3DSURFACE_DESC desc{};
+    back->GetDesc(&desc);
+    EXPECT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, d3d9::D3DPOOL_SYSTEMMEM,
+                                                  copy.Put(), nullptr),
+              d3d9::D3D_OK);
+    EXPECT_EQ(device->GetRenderTargetData(back.Get(), copy.Get()), d3d9::D3D_OK);
+    d3d9::D3DLOCKED_RECT locked{};
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, d3d9::D3DLOCK_READONLY), d3d9::D3D_OK);
+    std::vector<std::uint32_t> pixels(std::size_t(desc.Width) * desc.Height);
+    for (d3d9::UINT y = 0; y < desc.Height; ++y)
+        for (d3d9::UINT x = 0; x < desc.Width; ++x)
+            pixels[y * desc.Width + x] =
+                0xFF000000u | static_cast<const std::uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x];
+    copy->UnlockRect();
+    return pixels;
+}
+
 class D3DRendererTest : public testing::Test {
 protected:
     D3DRendererTest() {
@@ -93,25 +114,7 @@ protected:
     }
 
     // The back buffer's pixels as 0xFFRRGGBB, rows from the top.
-    std::vector<std::uint32_t> BackBufferPixels() {
-        render::d3dRender::ComPtr<d3d9::IDirect3DSurface9> back, copy;
-        EXPECT_EQ(device->GetBackBuffer(0, 0, d3d9::D3DBACKBUFFER_TYPE_MONO, back.Put()), d3d9::D3D_OK);
-        d3d9::D3DSURFACE_DESC desc{};
-        back->GetDesc(&desc);
-        EXPECT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, d3d9::D3DPOOL_SYSTEMMEM,
-                                                      copy.Put(), nullptr),
-                  d3d9::D3D_OK);
-        EXPECT_EQ(device->GetRenderTargetData(back.Get(), copy.Get()), d3d9::D3D_OK);
-        d3d9::D3DLOCKED_RECT locked{};
-        EXPECT_EQ(copy->LockRect(&locked, nullptr, d3d9::D3DLOCK_READONLY), d3d9::D3D_OK);
-        std::vector<std::uint32_t> pixels(std::size_t(desc.Width) * desc.Height);
-        for (d3d9::UINT y = 0; y < desc.Height; ++y)
-            for (d3d9::UINT x = 0; x < desc.Width; ++x)
-                pixels[y * desc.Width + x] =
-                    0xFF000000u | static_cast<const std::uint32_t*>(locked.pBits)[y * (locked.Pitch / 4) + x];
-        copy->UnlockRect();
-        return pixels;
-    }
+    std::vector<std::uint32_t> BackBufferPixels() { return enginetest::BackBufferPixels(device); }
 
     testsupport::MemoryWindows windows;
     render::WindowModeSwitcher mainWindow{FakeWindow(0x100), true};

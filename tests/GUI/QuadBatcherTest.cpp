@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "BaseComponents/Exception.h"
@@ -192,6 +193,27 @@ TEST_F(QuadBatcherTest, APatternedLineRepeatsItsPatternFromItsStartInWholePixels
     // trunc(3.45) = 3 across and trunc(8.9) = 8 down.
     EXPECT_NEAR(v[3].U, std::sqrt(3.0f * 3 + 8 * 8) * pattern.UStep, 1e-6f);
     EXPECT_EQ(IndicesOf(queued[0]), (std::vector<std::uint16_t>{0, 1, 2, 3}));
+}
+
+TEST_F(QuadBatcherTest, APolylineJoinsItsPointsInTheRectangleAndAClosedOneReturnsToItsFirst) {
+    const Point one[1] = {{0.5f, 0.5f}};
+    batcher.AddPolyline(one, Rect(0, 0, 10, 10), 0.5f, 0xFFFFFFFF, true);
+    EXPECT_TRUE(Flush().empty());
+
+    const Point square[4] = {{0, 0}, {1, 0}, {1, 1}, {0.25f, 0.5f}};
+    batcher.AddPolyline(square, Rect(100, 10, 140, 30), 0.5f, 0xFFFFFFFF, true);
+    batcher.AddPolyline(std::span<const Point>(square, 3), Rect(0, 0, 8, 8), 0.25f, 0xFF00FF00, false);
+    const auto queued = Flush();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].Subset.Type, geometry::PrimitiveLineList);
+    EXPECT_EQ(queued[0].Instance, batcher.GetColorInstance());
+    const auto v = VerticesOf<ColorVertex>(queued[0]);
+    ASSERT_EQ(v.size(), 7u);
+    EXPECT_EQ((std::vector<float>{v[3].X, v[3].Y, v[3].Z}), (std::vector<float>{110, 20, 0.5f}));
+    EXPECT_EQ(v[2].X, 140.0f);
+    EXPECT_EQ(v[6].Color, 0xFF00FF00u);
+    // Four segments for the closed one, two for the open one.
+    EXPECT_EQ(IndicesOf(queued[0]), (std::vector<std::uint16_t>{0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6}));
 }
 
 TEST_F(QuadBatcherTest, ScreensWriteTheirOwnQuadsIntoRunsThatStayWithinOneDraw) {

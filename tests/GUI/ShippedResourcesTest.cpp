@@ -1,6 +1,6 @@
 // The interface resources the game ships: every file of both sets reads and writes back
 // identical, and each set holds the root screen, the message box and the orders panel's two forms
-// with their controls.
+// with their controls, and the minimap's.
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
             EXPECT_EQ(written, testsupport::ReadFileBytes(entry.path()));
             ++files;
         }
-        EXPECT_EQ(files, 10) << set;
+        EXPECT_EQ(files, 12) << set;
     }
 }
 
@@ -71,11 +71,14 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
         EXPECT_EQ(types.count(5), 1u);
         EXPECT_EQ(root->Controls.size(), 26u);
 
-        // The orders panel's two forms, each with every control its class binds.
+        // The orders panel's and the minimap's two forms, each with every control its class binds
+        // (and the minimap's mode button).
         const std::pair<unsigned, std::set<unsigned>> panels[] = {
             {4, {1019, 1018, 1021, 1038, 1020, 1023, 1036, 1022, 1040, 1044, 1043, 1053, 1083, 1117, 1183, 1182, 1187,
                  1204, 1041}},
-            {8, {1035, 1034, 1039, 1041}}};
+            {8, {1035, 1034, 1039, 1041}},
+            {2, {1031, 1017, 1030, 1005, 1037}},
+            {5, {1025}}};
         for (const auto& [id, controls] : panels) {
             const auto* panel = dynamic_cast<const gui::DialogResource*>(manager.Find(id));
             ASSERT_NE(panel, nullptr) << id;

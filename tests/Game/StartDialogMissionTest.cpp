@@ -29,6 +29,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameSelectorTestSupport.h"
+#include "MissionStartSupport.h"
 #include "Network/Network.h"
 #include "Platform/dinput/InputFeed.h"
 #include "Platform/win32/MessageBox.h"
@@ -38,178 +39,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace missiontest;
 
 // The loading screen's share at every frame it presents, and whether the map was there by then.
 struct LoadStep {
     float fraction;
     bool mapLoaded;
-};
-
-class WatchingRenderer : public render::d3dRender::d3dRenderer {
-public:
-    void Present() override {
-        if (onPresent) {
-            onPresent();
-        }
-        d3dRenderer::Present();
-    }
-    std::function<void()> onPresent;
-};
-
-// The selector's row helpers.
-struct Rows : selectortest::GameSelectorTest {
-    using GameSelectorTest::ClickRow;
-    using GameSelectorTest::List;
-    using GameSelectorTest::RowOf;
-};
-
-// One campaign of the list: its name and mission folders.
-struct Campaign {
-    std::string name;
-    std::vector<std::string> missions;
-};
-
-std::string CampaignListXml(const std::vector<Campaign>& campaigns) {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<!DOCTYPE boost_serialization>\n"
-        "<boost_serialization signature=\"serialization::archive\" version=\"18\">\n"
-        "<Campaigns class_id=\"0\" tracking_level=\"0\" version=\"0\">\n<count>" +
-        std::to_string(campaigns.size()) + "</count>\n<item_version>1</item_version>\n";
-    bool first = true;
-    for (const Campaign& campaign : campaigns) {
-        xml += std::string(first ? "<item class_id=\"1\" tracking_level=\"0\" version=\"1\">" : "<item>") + "<Name>" +
-               campaign.name + "</Name><Description></Description><TextureName></TextureName>" +
-               (first ? "<Data class_id=\"2\" tracking_level=\"0\" version=\"0\">" : "<Data>") + "<count>" +
-               std::to_string(campaign.missions.size()) + "</count><item_version>0</item_version>";
-        bool firstMission = true;
-        for (const std::string& mission : campaign.missions) {
-            xml += std::string(first && firstMission ? "<item class_id=\"3\" tracking_level=\"0\" version=\"0\">"
-                                                     : "<item>") +
-                   "<Name>" + mission + "</Name></item>";
-            firstMission = false;
-        }
-        xml += "</Data></item>\n";
-        first = false;
-    }
-    return xml + "</Campaigns>\n</boost_serialization>\n";
-}
-
-class MissionStart : public apptest::Application, public dialogtest::PlayerInput {
-protected:
-    void SetUp() override {
-        apptest::Application::SetUp();
-        const fs::path source(VHT_SOURCE_DIR);
-        // Copies of what the demo mission and the renderer read (the files stay in the working
-        // folder); the other missions and the campaign list are the test's own.
-        for (const char* folder : {"Decals", "Effects", "Maps", "Models", "Particles", "Scripts", "Sounds", "Textures",
-                                   "GUI/Loaders", "Missions/Campaign/Demo"}) {
-            fs::create_directories(dir / "Media" / folder);
-            fs::copy(source / "Media" / folder, dir / "Media" / folder, fs::copy_options::recursive);
-        }
-        fs::create_directories(dir / "Media/Missions/Single");
-        for (const char* file : {"Locale.lng", "Common.ini"}) {
-            fs::copy_file(source / file, dir / file);
-        }
-        // A campaign mission whose first file does not read, and a described single mission
-        // without any of the mission's files.
-        dir.Write("Media/Missions/Campaign/Broken/game.dat", "not a mission");
-        fs::copy(source / "tests/data/missions/Single/Bridge", dir / "Media/Missions/Single/Bridge");
-        WriteCampaigns({{"Demo", {"Demo"}}, {"Broken", {"Broken"}}});
-        GameApplication::SetRendererFactory([this] {
-            m_renderer = new WatchingRenderer;
-            render::g_renderer = m_renderer;
-            return m_renderer;
-        });
-        win32::SetMessageBoxObserver([this](const win32::MessageBoxRecord& box) { reports.push_back(box.text); });
-        clock = &InstallClock();
-        // The demo's objects draw from the synchronous generator as they are made.
-        math::RandomNG::Synchronous().SetSeed(1);
-        Start("[Game]\nLogFile=game.log\nNoSound=1\n[Replay]\nType=2\n");
-        gui::WindowManager::Instance().SetFrameCallback(&script);
-    }
-    void TearDown() override {
-        win32::SetMessageBoxObserver(nullptr);
-        apptest::Application::TearDown();
-    }
-
-    void WriteCampaigns(const std::vector<Campaign>& campaigns) {
-        dir.Write("Media/Tools/campaigns.xml", CampaignListXml(campaigns));
-    }
-
-    static StartDialog& Root() { return *App().GetStartDialog(); }
-    static gui::Window& Control(int id) { return *Root().FindChild(id); }
-    static void ClickControl(int id) { Click(Control(id)); }
-    static GameWindow* Window() { return Root().GetGameWindow(); }
-    // The window's own visibility (the game window's IsVisible tests objects).
-    static bool WindowShown() { return static_cast<const gui::Window*>(Window())->IsVisible(); }
-    static gui::Window& Active() { return *gui::WindowManager::Instance().GetActiveWindow(); }
-    std::string Log() const { return testsupport::ReadFileBytes(dir / "game.log"); }
-    static std::size_t Count(const std::string& text, const std::string& line) {
-        std::size_t n = 0;
-        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
-            ++n;
-        }
-        return n;
-    }
-
-    // A step of the selector's run: the row of that name chosen, then `then` before Start.
-    std::vector<std::function<void()>> Choose(const std::wstring& name, std::function<void()> then = {}) {
-        return {[name] {
-                    auto& list = Rows::List(dynamic_cast<GameSelectorDialog&>(Active()));
-                    Rows::ClickRow(list, Rows::RowOf(list, name));
-                },
-                [then] {
-                    if (then) {
-                        then();
-                    }
-                    Click(*Active().FindChild(GameSelectorDialog::kStartButton));
-                }};
-    }
-    // From page 0: Game, New game, then Campaign or Single mission with `steps` in the selector.
-    void StartFromMenu(int button, std::vector<std::function<void()>> steps) {
-        Root().ShowPage(StartDialog::PageMain);
-        ClickControl(StartDialog::kGameButton);
-        ClickControl(StartDialog::kNewGameButton);
-        script.steps = std::move(steps);
-        script.next = 0;
-        ClickControl(button);
-        EXPECT_EQ(script.next, script.steps.size());
-    }
-    void StartDemo() { StartFromMenu(StartDialog::kCampaignButton, Choose(L"Demo")); }
-    // Frames of the application as its loop runs them, 40 ms apart (the recording frames do
-    // not sleep).
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock->now += 40;
-            App().Frame();
-        }
-    }
-    // The mission runs in its window, with nothing else of the interface showing.
-    static void ExpectRunning(const char* when) {
-        SCOPED_TRACE(when);
-        ASSERT_NE(Window(), nullptr);
-        EXPECT_TRUE(WindowShown());
-        EXPECT_FALSE(Root().IsVisible());
-        EXPECT_EQ(Root().GetLoadingScreen(), nullptr);
-        EXPECT_EQ(common::CurrentProgress::Instance().Get(), nullptr);
-        EXPECT_TRUE(Mission::Instance().IsLoaded());
-        EXPECT_FALSE(Mission::Instance().IsPaused());
-    }
-    // The menu on page 1 and no mission.
-    static void ExpectMenuWithoutMission(const char* when) {
-        SCOPED_TRACE(when);
-        EXPECT_EQ(Window(), nullptr);
-        EXPECT_TRUE(Root().IsVisible());
-        EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
-        EXPECT_EQ(Root().GetLoadingScreen(), nullptr);
-        EXPECT_EQ(common::CurrentProgress::Instance().Get(), nullptr);
-        EXPECT_FALSE(Mission::Instance().IsLoaded());
-    }
-
-    dialogtest::Script script;
-    apptest::FakeClock* clock = nullptr;
-    WatchingRenderer* m_renderer = nullptr;
-    std::vector<std::wstring> reports;
 };
 
 TEST_F(MissionStart, TheCampaignPageStartsTheDemoBehindTheLoadingScreen) {

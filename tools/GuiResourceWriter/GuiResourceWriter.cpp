@@ -32,6 +32,11 @@
 //                         (1036), pause (1022) and hide (1040) buttons, and the backdrop (1041);
 //   <set>/ClosedButtonsDialog.xml resource 8, the closed orders panel: the menu (1035), pause
 //                         (1034) and show (1039) buttons over its backdrop (1041).
+//   <set>/MinimapDialog.xml resource 2, the minimap on the minimap skin (MinimapSkin.h): the
+//                         square map view (1031), the hide (1017), mode (1030, a multi-state
+//                         button: local view 32006, whole map 32007) and strategic map (1005)
+//                         buttons, and the backdrop (1037);
+//   <set>/ClosedMinimapDialog.xml resource 5, the closed minimap: its show button (1025).
 // Every order button names its tooltip text (Locale.lng).
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
@@ -64,6 +69,7 @@
 #include "GUI/FieldsSkin.h"
 #include "GUI/LabelResource.h"
 #include "GUI/ListBoxResource.h"
+#include "GUI/MultiButtonResource.h"
 #include "GUI/PictureResource.h"
 #include "GUI/ResourceFile.h"
 #include "GUI/ResourceManager.h"
@@ -73,6 +79,7 @@
 #include "GUI/TextSelectorResource.h"
 #include "GUI/Window.h"
 #include "ToolSupport/MenuSkin.h"
+#include "ToolSupport/MinimapSkin.h"
 #include "ToolSupport/OrdersSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 
@@ -86,6 +93,7 @@ constexpr const wchar_t* kFieldsSkin = L"GUI/Skin/fields.tga";
 constexpr const wchar_t* kSelectorSkin = L"GUI/Skin/selector.tga";
 constexpr const wchar_t* kMenuSkin = L"GUI/Skin/menu.tga";
 constexpr const wchar_t* kOrdersSkin = L"GUI/Skin/orders.tga";
+constexpr const wchar_t* kMinimapSkin = L"GUI/Skin/minimap.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
 template <class Area>
@@ -497,22 +505,37 @@ void NetPlayerInfo(gui::DialogResource& dialog, const Layout& at) {
     CheckControl(dialog, 1181, at(540, 5, 556, 21));
 }
 
-// A button of the orders skin: its pictogram's strip and its tooltip text.
-void OrderButton(gui::DialogResource& dialog, unsigned int id, const Rect& r, int pictogram, std::int32_t toolTip) {
+// A button of a panel's skin: its pictogram's strip and its tooltip text.
+void SkinButton(gui::DialogResource& dialog, unsigned int id, const Rect& r, const wchar_t* skin,
+                const tools::selector::Area& strip, std::int32_t toolTip) {
     gui::ButtonResource& button = dialog.AddControl<gui::ButtonResource>();
     SetUpButton(button, id, r, L"");
-    button.Texture = kOrdersSkin;
-    button.TexCoords = Texels(tools::orders::kStrip(pictogram));
+    button.Texture = skin;
+    button.TexCoords = Texels(strip);
     button.ToolTipId = toolTip;
 }
 
+void OrderButton(gui::DialogResource& dialog, unsigned int id, const Rect& r, int pictogram, std::int32_t toolTip) {
+    SkinButton(dialog, id, r, kOrdersSkin, tools::orders::kStrip(pictogram), toolTip);
+}
+
+// An in-game panel of resource `id` on a panel skin, its backdrop cut from `texels`.
+void Panel(gui::DialogResource& dialog, int id, const Rect& r, const wchar_t* skin, const tools::selector::Area& texels) {
+    dialog.ID = id;
+    dialog.Style = kControl;
+    dialog.Rectangle = r;
+    dialog.Texture = skin;
+    dialog.TexCoords = Texels(texels);
+}
+
 // Drawn last, under the buttons.
-void Backdrop(gui::DialogResource& dialog, const Rect& r, const tools::orders::Area& texels) {
+void Backdrop(gui::DialogResource& dialog, unsigned int id, const Rect& r, const wchar_t* skin,
+              const tools::selector::Area& texels) {
     gui::PictureResource& picture = dialog.AddControl<gui::PictureResource>();
-    picture.ControlId = 1041;
+    picture.ControlId = id;
     picture.Style = kControl;
     picture.Rectangle = r;
-    picture.Texture = kOrdersSkin;
+    picture.Texture = skin;
     picture.TexCoords = Texels(texels);
 }
 
@@ -531,11 +554,7 @@ void PanelButtons(gui::DialogResource& dialog, const Layout& at, float left, con
 
 void ButtonsDialog(gui::DialogResource& dialog, const Layout& at) {
     namespace o = tools::orders;
-    dialog.ID = 4;
-    dialog.Style = kControl;
-    dialog.Rectangle = at(0, 0, 264, 84);
-    dialog.Texture = kOrdersSkin;
-    dialog.TexCoords = Texels(o::kBackdrop);
+    Panel(dialog, 4, at(0, 0, 264, 84), kOrdersSkin, o::kBackdrop);
     struct Place {
         unsigned int id;
         int pictogram;
@@ -553,17 +572,54 @@ void ButtonsDialog(gui::DialogResource& dialog, const Layout& at) {
         OrderButton(dialog, p.id, at(left, top, left + 32, top + 32), p.pictogram, kOrdersToolTips + p.pictogram);
     }
     PanelButtons(dialog, at, 232, {1036, 1022, 1040}, true);
-    Backdrop(dialog, at(0, 0, 264, 84), o::kBackdrop);
+    Backdrop(dialog, 1041, at(0, 0, 264, 84), kOrdersSkin, o::kBackdrop);
 }
 
 void ClosedButtonsDialog(gui::DialogResource& dialog, const Layout& at) {
-    dialog.ID = 8;
-    dialog.Style = kControl;
-    dialog.Rectangle = at(0, 0, 40, 84);
-    dialog.Texture = kOrdersSkin;
-    dialog.TexCoords = Texels(tools::orders::kClosedBackdrop);
+    Panel(dialog, 8, at(0, 0, 40, 84), kOrdersSkin, tools::orders::kClosedBackdrop);
     PanelButtons(dialog, at, 8, {1035, 1034, 1039}, false);
-    Backdrop(dialog, at(0, 0, 40, 84), tools::orders::kClosedBackdrop);
+    Backdrop(dialog, 1041, at(0, 0, 40, 84), kOrdersSkin, tools::orders::kClosedBackdrop);
+}
+
+// The tooltip texts of the minimap's buttons (Locale.lng).
+enum MinimapToolTip : std::int32_t {
+    kHideMinimapTip = 2400,
+    kShowMinimapTip = 2401,
+    kMapModeTip = 2402,
+    kStrategicMapTip = 2403,
+};
+
+void MinimapButton(gui::DialogResource& dialog, unsigned int id, const Rect& r, int pictogram, std::int32_t toolTip) {
+    SkinButton(dialog, id, r, kMinimapSkin, tools::minimap::kStrip(pictogram), toolTip);
+}
+
+// The view's square inside the backdrop's frame, the buttons in a column beside it.
+void MinimapDialog(gui::DialogResource& dialog, const Layout& at) {
+    namespace m = tools::minimap;
+    Panel(dialog, 2, at(0, 0, 208, 176), kMinimapSkin, m::kBackdrop);
+
+    gui::PictureResource& view = dialog.AddControl<gui::PictureResource>();
+    view.ControlId = 1031;
+    view.Style = kControl;
+    view.Rectangle = at(m::kView.Left, m::kView.Top, m::kView.Right, m::kView.Bottom);
+    MinimapButton(dialog, 1017, at(172, 8, 204, 40), m::Hide, kHideMinimapTip);
+    gui::MultiButtonResource& mode = dialog.AddControl<gui::MultiButtonResource>();
+    mode.ControlId = 1030;
+    mode.Style = kControl;
+    mode.Rectangle = at(172, 44, 204, 76);
+    mode.Texture = kMinimapSkin;
+    mode.ToolTipId = kMapModeTip;
+    // The view starts local: a click shows the whole map.
+    mode.Items = {{32006, Texels(m::kStrip(m::LocalView))}, {32007, Texels(m::kStrip(m::WholeMap))}};
+    MinimapButton(dialog, 1005, at(172, 80, 204, 112), m::StrategicMap, kStrategicMapTip);
+
+    Backdrop(dialog, 1037, at(0, 0, 208, 176), kMinimapSkin, m::kBackdrop);
+}
+
+void ClosedMinimapDialog(gui::DialogResource& dialog, const Layout& at) {
+    namespace m = tools::minimap;
+    Panel(dialog, 5, at(0, 0, 40, 44), kMinimapSkin, m::kClosedBackdrop);
+    MinimapButton(dialog, 1025, at(4, 6, 36, 38), m::Show, kShowMinimapTip);
 }
 
 void WriteSet(const std::filesystem::path& folder, float factor) {
@@ -573,7 +629,9 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
 
     gui::detail::ResourceIDMap names;
     names.IDs = {{1, L"StartDialog"},
+                 {2, L"MinimapDialog"},
                  {4, L"ButtonsDialog"},
+                 {5, L"ClosedMinimapDialog"},
                  {8, L"ClosedButtonsDialog"},
                  {9, L"MessageBox"},
                  {10, L"GameSelectorDialog"},
@@ -585,15 +643,21 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1001, L"ID_MENU_SETTINGS"},
                  {1002, L"ID_EXIT"},
                  {1003, L"ID_MENU_CONTINUE"},
+                 {1005, L"ID_MINIMAP_STRATEGIC_MAP"},
+                 {1017, L"ID_MINIMAP_HIDE"},
                  {1018, L"ID_ORDERS_FIRE"},
                  {1019, L"ID_ORDERS_MOVE"},
                  {1020, L"ID_ORDERS_ROTATE"},
                  {1021, L"ID_ORDERS_ASSAULT"},
                  {1022, L"ID_ORDERS_PAUSE"},
                  {1023, L"ID_ORDERS_STOP"},
+                 {1025, L"ID_CLOSED_MINIMAP_SHOW"},
+                 {1030, L"ID_MINIMAP_MODE"},
+                 {1031, L"ID_MINIMAP_VIEW"},
                  {1034, L"ID_CLOSED_ORDERS_PAUSE"},
                  {1035, L"ID_CLOSED_ORDERS_MENU"},
                  {1036, L"ID_ORDERS_MENU"},
+                 {1037, L"ID_MINIMAP_BACKDROP"},
                  {1038, L"ID_ORDERS_GROUND_ATTACK"},
                  {1039, L"ID_CLOSED_ORDERS_SHOW"},
                  {1040, L"ID_ORDERS_HIDE"},
@@ -702,6 +766,8 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
         {NetPlayerInfo, L"NetPlayerInfo.xml"},
         {ButtonsDialog, L"ButtonsDialog.xml"},
         {ClosedButtonsDialog, L"ClosedButtonsDialog.xml"},
+        {MinimapDialog, L"MinimapDialog.xml"},
+        {ClosedMinimapDialog, L"ClosedMinimapDialog.xml"},
     };
     for (const auto& dialog : dialogs) {
         gui::DialogResource resource;

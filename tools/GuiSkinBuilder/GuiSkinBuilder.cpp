@@ -17,6 +17,10 @@
 //                      MenuSkin.h;
 //   Skin/orders.tga    the orders panel: the backdrops of its open and closed forms and the
 //                      five-frame strips of its nineteen buttons, laid out in OrdersSkin.h;
+//   Skin/minimap.tga   the minimap: the backdrops of its open and closed forms and the strips
+//                      of its five buttons, laid out in MinimapSkin.h;
+//   b_point.dds        the minimap's objective pings, 32 pictures of a widening ring in a strip;
+//   arrows.dds         the minimap's arrow to the tracked objective;
 //   Loaders/loading.tga, progresbar.tga, progresbar_back.tga  the loading screen's banner and
 //                      the filled and empty bar;
 //   Loaders/*.jpg      two 4:3 scenes the loading screen picks from (stb_image_write).
@@ -38,6 +42,7 @@
 #include "GUI/ControlsSkin.h"
 #include "GUI/FieldsSkin.h"
 #include "ToolSupport/MenuSkin.h"
+#include "ToolSupport/MinimapSkin.h"
 #include "ToolSupport/OrdersSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 #include "ToolSupport/ToolOutput.h"
@@ -369,8 +374,10 @@ bool PictogramOn(int p, double dx, double dy) {
     }
 }
 
-// Frame `frame` of a button strip at (x, y) of its 32 x 32 square.
-Colour ButtonTexel(int pictogram, int frame, int x, int y) {
+// Frame `frame` of a button strip at (x, y) of its 32 x 32 square: a bevelled tile with the
+// pictogram that `covers` (the offsets of a texel's centre from the frame's middle) in `ink`.
+template <class Covers>
+Colour ButtonTexel(const Covers& covers, Colour ink, int frame, int x, int y) {
     const bool pressed = frame == 2 || frame == 3;
     const bool lit = frame == 1 || frame == 3;
     const int edge = std::min(std::min(x, y), std::min(31 - x, 31 - y));
@@ -383,30 +390,92 @@ Colour ButtonTexel(int pictogram, int frame, int x, int y) {
         return (top != pressed) ? Colour{170, 160, 118, 255} : Colour{30, 28, 20, 255};
     }
     const double shift = pressed ? 1.0 : 0.0;
-    if (PictogramOn(pictogram, x + 0.5 - 16 - shift, y + 0.5 - 16 - shift)) {
-        if (frame == 4) {
-            return {120, 120, 112, 255};
-        }
-        return pictogram == tools::orders::Heal ? Colour{210, 40, 30, 255} : Colour{236, 218, 160, 255};
+    if (covers(x + 0.5 - 16 - shift, y + 0.5 - 16 - shift)) {
+        return frame == 4 ? Colour{120, 120, 112, 255} : ink;
     }
     return frame == 4 ? Colour{72, 72, 64, 255} : tile;
 }
 
-Colour OrdersTexel(int x, int y) {
-    namespace o = tools::orders;
-    for (const o::Area* plate : {&o::kBackdrop, &o::kClosedBackdrop}) {
-        if (Inside(*plate, x, y)) {
-            return PlateTexel(x - plate->Left, y - plate->Top, plate->Right - plate->Left, plate->Bottom - plate->Top);
+constexpr Colour kInk{236, 218, 160, 255};
+
+// A panel's skin: its plates, then the five-frame strips of its buttons, clear elsewhere.
+// `button` gives the texel (u, v) of frame `frame` of pictogram p.
+template <class Strip, class Button>
+Colour PanelSkinTexel(std::initializer_list<tools::selector::Area> plates, int pictograms, Strip strip,
+                      const Button& button, int frameSize, int x, int y) {
+    for (const tools::selector::Area& plate : plates) {
+        if (Inside(plate, x, y)) {
+            return PlateTexel(x - plate.Left, y - plate.Top, plate.Right - plate.Left, plate.Bottom - plate.Top);
         }
     }
-    for (int p = 0; p < o::PictogramCount; ++p) {
-        const o::Area strip = o::kStrip(p);
-        if (Inside(strip, x, y)) {
-            const int u = x - strip.Left;
-            return ButtonTexel(p, u / o::kFrame, u % o::kFrame, y - strip.Top);
+    for (int p = 0; p < pictograms; ++p) {
+        const tools::selector::Area area = strip(p);
+        if (Inside(area, x, y)) {
+            const int u = x - area.Left;
+            return button(p, u / frameSize, u % frameSize, y - area.Top);
         }
     }
     return {0, 0, 0, 0};
+}
+
+Colour OrdersTexel(int x, int y) {
+    namespace o = tools::orders;
+    const auto button = [](int p, int frame, int u, int v) {
+        const Colour ink = p == o::Heal ? Colour{210, 40, 30, 255} : kInk;
+        return ButtonTexel([p](double dx, double dy) { return PictogramOn(p, dx, dy); }, ink, frame, u, v);
+    };
+    return PanelSkinTexel({o::kBackdrop, o::kClosedBackdrop}, o::PictogramCount, o::kStrip, button, o::kFrame, x, y);
+}
+
+// ---- Minimap ------------------------------------------------------------------------------------
+
+// Whether minimap pictogram `p` covers (dx, dy), as PictogramOn.
+bool MinimapPictogramOn(int p, double dx, double dy) {
+    namespace m = tools::minimap;
+    const double r = std::hypot(dx, dy);
+    const auto frame = [dx, dy](double half) {
+        const double d = std::max(std::abs(dx), std::abs(dy));
+        return d < half && d >= half - 2;
+    };
+    switch (p) {
+    case m::Hide: return PictogramOn(tools::orders::Hide, dx, dy);
+    case m::Show: return PictogramOn(tools::orders::Show, dx, dy);
+    case m::StrategicMap:  // a map folded in three
+        return frame(10) || (std::abs(std::abs(dx) - 3.5) < 1 && std::abs(dy) < 10);
+    case m::LocalView:  // a ring around the camera's point, pointing north
+        return std::abs(r - 8) < 1.5 || r < 2.5 || (std::abs(dx) < 1 && dy < -8 && dy > -12);
+    default:  // the whole map, with its grid
+        return frame(10) || (std::abs(dx) < 1 && std::abs(dy) < 10) || (std::abs(dy) < 1 && std::abs(dx) < 10);
+    }
+}
+
+Colour MinimapTexel(int x, int y) {
+    namespace m = tools::minimap;
+    const auto button = [](int p, int frame, int u, int v) {
+        return ButtonTexel([p](double dx, double dy) { return MinimapPictogramOn(p, dx, dy); }, kInk, frame, u, v);
+    };
+    return PanelSkinTexel({m::kBackdrop, m::kClosedBackdrop}, m::PictogramCount, m::kStrip, button, m::kFrame, x, y);
+}
+
+// Picture p of the objective pings: a ring that widens and fades.
+Colour PingTexel(int x, int y) {
+    namespace m = tools::minimap;
+    const int picture = x / m::kPingSize;
+    const double half = m::kPingSize / 2.0;
+    const double r = std::hypot(x % m::kPingSize + 0.5 - half, y + 0.5 - half);
+    const double radius = 2.0 + (half - 3.0) * picture / (m::kPingPictures - 1);
+    const double cover = std::clamp(1.5 - std::abs(r - radius), 0.0, 1.0);
+    const double fade = 1.0 - 0.8 * picture / (m::kPingPictures - 1);
+    return {255, 224, 64, std::uint8_t(std::lround(255 * cover * fade))};
+}
+
+// The arrow: solid inside the triangle from the middle to the bottom corners.
+Colour ArrowTexel(int x, int y) {
+    namespace m = tools::minimap;
+    const double half = m::kArrowSize / 2.0;
+    const double dx = std::abs(x + 0.5 - half);
+    const double dy = y + 0.5 - half;
+    return dy >= 0 && dx <= dy ? Colour{255, 176, 32, 255} : Colour{0, 0, 0, 0};
 }
 
 // ---- Loading screen -----------------------------------------------------------------------------
@@ -445,6 +514,10 @@ int main(int argc, char** argv) {
         Image(tools::selector::kSize, tools::selector::kSize, SelectorTexel).WriteTga(folder / "Skin" / "selector.tga");
         Image(tools::menu::kSize, tools::menu::kSize, MenuTexel).WriteTga(folder / "Skin" / "menu.tga");
         Image(tools::orders::kSize, tools::orders::kSize, OrdersTexel).WriteTga(folder / "Skin" / "orders.tga");
+        namespace m = tools::minimap;
+        Image(m::kWidth, m::kHeight, MinimapTexel).WriteTga(folder / "Skin" / "minimap.tga");
+        Image(m::kPingPictures * m::kPingSize, m::kPingSize, PingTexel).WriteDds(folder / "b_point.dds");
+        Image(m::kArrowSize, m::kArrowSize, ArrowTexel).WriteDds(folder / "arrows.dds");
         const std::filesystem::path loaders = folder / "Loaders";
         Image(256, 64, [](int x, int y) {
             return Mix(Colour{52, 46, 36, 255}, Colour{194, 127, 78, 255}, (x % 64 < 32) == (y < 32) ? 0.2 : 0.6);

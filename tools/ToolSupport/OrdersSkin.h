@@ -42,10 +42,6 @@ enum Pictogram : int {
 constexpr int kFrame = 32;
 constexpr int kStripsPerRow = 3;
 constexpr int kStripsTop = 96;
-constexpr Area kStrip(int pictogram) {
-    const int left = (pictogram % kStripsPerRow) * 5 * kFrame;
-    const int top = kStripsTop + (pictogram / kStripsPerRow) * kFrame;
-    return Area{left, top, left + 5 * kFrame, top + kFrame};
-}
+constexpr Area kStrip(int pictogram) { return selector::ButtonStrip(pictogram, kStripsTop, kStripsPerRow, kFrame); }
 
 }  // namespace tools::orders

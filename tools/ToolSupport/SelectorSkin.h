@@ -9,6 +9,14 @@ struct Area {
     int Left, Top, Right, Bottom;
 };
 
+// Button strip `index` of a skin whose strips of five square frames of `frame` texels lie
+// `perRow` to a row from texel row `top` on.
+constexpr Area ButtonStrip(int index, int top, int perRow, int frame) {
+    const int left = (index % perRow) * 5 * frame;
+    const int stripTop = top + (index / perRow) * frame;
+    return Area{left, stripTop, left + 5 * frame, stripTop + frame};
+}
+
 constexpr int kSize = 256;
 // The dialog's own frame and middle band, as the plain window skin.
 constexpr Area kWindow{0, 0, 64, 64};

@@ -1,0 +1,348 @@
+#include "Game/Interface/TacticalMapWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "BaseComponents/math/Polygon2D.h"
+#include "BaseComponents/math/Truncate.h"
+#include "BaseComponents/VIBuffers/MeshSubset.h"
+#include "Game/GameApplication/GameApplication.h"
+#include "Game/GameApplication/GameSettings.h"
+#include "Game/Interface/GameWindow.h"
+#include "GUI/WindowManager.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/core/GameObjectTypes.h"
+#include "GameComponents/map/GameMap.h"
+
+namespace {
+
+using Types = objects::GameObjectTypes;
+
+// The layers, nearest first.
+enum Layer : int { LayerFront, LayerArrow, LayerCross, LayerDot, LayerMap, LayerBack };
+
+bool Inside(const gui::Point& p) { return p.X >= 0.0f && p.X <= 1.0f && p.Y >= 0.0f && p.Y <= 1.0f; }
+
+bool IsVisible(const map::MapObject& object) { return GameWindow::IsVisible(object); }
+
+bool IsDeadOrDying(const map::MapObject& object) { return (object.GetFlags() & (Types::Dead | Types::Dying)) != 0; }
+
+// How an object shows on the map, by its relation to the current player.
+struct Mark {
+    enum Shape { None, Dot, Cross } Shape = None;
+    std::uint32_t Colour = 0;
+    // The grid's mark of its cell, 0 for none.
+    std::uint32_t Cell = 0;
+};
+
+Mark MarkOf(const map::MapObject& object, bool wholeMap) {
+    const std::uint32_t relation = object.GetFlags2();
+    const bool own = (relation & Types::Own) != 0;
+    const bool enemy = GameWindow::IsHostile(object);
+    const std::uint32_t cell = own ? MapCellGrid::FirstMark : (enemy ? MapCellGrid::SecondMark : 0u);
+    if ((object.GetFlags() & Types::Strategic) != 0) {
+        if (!IsVisible(object) || (!wholeMap && IsDeadOrDying(object))) {
+            return {};
+        }
+        return {Mark::Cross, TacticalMapWindow::StrategicColour, cell};
+    }
+    if (own) {
+        return {Mark::Dot, TacticalMapWindow::OwnColour, cell};
+    }
+    if (enemy) {
+        return IsVisible(object) ? Mark{Mark::Dot, TacticalMapWindow::EnemyColour, cell} : Mark{};
+    }
+    if (wholeMap) {
+        return {Mark::Dot, TacticalMapWindow::OtherWholeMapColour, 0};
+    }
+    return IsDeadOrDying(object) ? Mark{} : Mark{Mark::Dot, TacticalMapWindow::OtherColour, 0};
+}
+
+// The point of the map's image that shows a ground point.
+gui::Point ImagePoint(const math::vec3& p, float mapSize) {
+    return gui::Point(p.x / mapSize + 0.5f, 0.5f - p.z / mapSize);
+}
+
+}  // namespace
+
+TacticalMapWindow::TacticalMapWindow()
+    : m_mapEffect(std::make_unique<MiniMapEffectInstance>()),
+      m_cellEffect(std::make_unique<StrategicMiniMapEffectInstance>()),
+      m_markerEffect(std::make_unique<gui::TextureEffectSpecialAlphaInstance>()) {}
+
+TacticalMapWindow::~TacticalMapWindow() = default;
+
+int TacticalMapWindow::GridSide(float mapSize) {
+    // A corrupt or huge map size must not make a grid of any size.
+    const float n = std::floor(mapSize / CellSize + 0.5f);
+    return n >= 1.0f ? static_cast<int>(std::min(n, static_cast<float>(MaxCells))) : 1;
+}
+
+void TacticalMapWindow::Initialize(GameWindow* gameWindow) {
+    m_gameWindow = gameWindow;
+    m_markerTexture.reset();
+    m_greenCircle = render::TexturePtr(new render::Texture(GreenCircle));
+    m_redCircle = render::TexturePtr(new render::Texture(RedCircle));
+    if (m_markerTimer != -1) {
+        KillTimer(m_markerTimer);
+    }
+    m_markerTimer = SetTimer(MarkerStep);
+    m_pingTexture = render::TexturePtr(new render::Texture(PingTexture));
+    m_markerEffect->Texture = m_pingTexture;
+    m_projection = std::make_unique<MapViewProjection>(MapViewProjection::ModeLocal);
+    m_mapEffect->SetTexture(m_projection->GetMapImage());
+    m_cellEffect->SetTexture(m_projection->GetMapImage());
+    m_arrowTexture = render::TexturePtr(new render::Texture(ArrowTexture));
+    m_grid.Resize(GridSide(m_projection->GetMapSize()));
+    SetWholeMap(0);
+    ReadGridSettings();
+}
+
+void TacticalMapWindow::ReadGridSettings() {
+    common::IniFile ini(GameApplication::Instance().GetIniPath());
+    ini.section = L"StrategicMap";
+    const float defaults[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    float c[4];
+    ReadSettingList(ini, L"GridColor", c, 4, defaults);
+    m_gridColour = PackScreenLogColor(c[0], c[1], c[2], c[3]);
+    ReadSetting(ini, L"PatternID", m_gridPattern, DefaultGridPattern);
+}
+
+void TacticalMapWindow::SetWholeMap(std::int32_t wholeMap) {
+    m_wholeMap = wholeMap;
+    if (m_projection) {
+        m_projection->Mode = wholeMap != 0 ? MapViewProjection::ModeWholeMap : MapViewProjection::ModeLocal;
+    }
+}
+
+int TacticalMapWindow::AssignZOrder(int next) {
+    for (std::size_t i = 0; i < m_layers.size(); ++i) {
+        m_layers[i] = next + static_cast<int>(i);
+    }
+    return gui::Window::AssignZOrder(next + static_cast<int>(m_layers.size()));
+}
+
+gui::Point TacticalMapWindow::Pixel(const gui::Point& view) const {
+    const gui::Rect& r = GetScreenRect();
+    return gui::Point(r.Left + static_cast<float>(math::TruncateToInt32((r.Right - r.Left) * view.X)),
+                      r.Top + static_cast<float>(math::TruncateToInt32((r.Bottom - r.Top) * view.Y)));
+}
+
+void TacticalMapWindow::Draw(float step) {
+    if (!m_projection) {
+        return;
+    }
+    gui::WindowManager::Instance().GetQuadBatcher().AddRect(GetScreenRect(), Depth(LayerBack, step), BackgroundColour);
+    DrawMapImage(step);
+    if (m_wholeMap != 0) {
+        DrawWholeMapObjects(step);
+    } else {
+        DrawLocalObjects(step);
+    }
+    DrawOutline(step);
+    DrawClickMarker(step);
+}
+
+void TacticalMapWindow::DrawMapImage(float step) {
+    gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
+    const gui::Rect& r = GetScreenRect();
+    const float z = Depth(LayerMap, step);
+    if (m_wholeMap != 0) {
+        const gui::Point first[3] = {{r.Right, r.Top}, {r.Left, r.Bottom}, {r.Left, r.Top}};
+        const gui::Point firstUv[3] = {{1, 0}, {0, 1}, {0, 0}};
+        const gui::Point second[3] = {{r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+        const gui::Point secondUv[3] = {{1, 0}, {1, 1}, {0, 1}};
+        batcher.AddTexturedTriangle(first, z, m_projection->GetMapImage(), firstUv);
+        batcher.AddTexturedTriangle(second, z, m_projection->GetMapImage(), secondUv);
+        return;
+    }
+    // The view's corners, top-left first, clockwise.
+    const gui::Point corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const gui::Point screen[4] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+    gui::TexturedVertex* v = batcher.ReserveTexturedQuad(m_mapEffect.get());
+    for (int i = 0; i < 4; ++i) {
+        const gui::Point uv = ImagePoint(m_projection->ViewToGround(corners[i].X, corners[i].Y), m_projection->GetMapSize());
+        v[i] = {screen[i].X, screen[i].Y, z, uv.X, uv.Y};
+    }
+}
+
+void TacticalMapWindow::DrawDot(const gui::Point& at, std::uint32_t colour, float step) {
+    gui::WindowManager::Instance().GetQuadBatcher().AddRect(gui::Rect(at.X - 1, at.Y - 1, at.X + 1, at.Y + 1),
+                                                            Depth(LayerDot, step), colour);
+}
+
+void TacticalMapWindow::DrawCross(const gui::Point& at, float step) {
+    gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
+    const float z = Depth(LayerCross, step);
+    batcher.AddRect(gui::Rect(at.X - 1, at.Y - 3, at.X + 1, at.Y + 3), z, StrategicColour);
+    batcher.AddRect(gui::Rect(at.X - 3, at.Y - 1, at.X + 3, at.Y + 1), z, StrategicColour);
+}
+
+void TacticalMapWindow::DrawLocalObjects(float step) {
+    map::GameMap::Instance().ObjectIndex.ForKinds(Types::KindUnit, Types::KindUnit, [&](const map::MapObject* object) {
+        const gui::Point view = m_projection->WorldToView(object->CurrentState().Transformation.GetPosition());
+        if (!Inside(view)) {
+            return;
+        }
+        const Mark mark = MarkOf(*object, false);
+        if (mark.Shape == Mark::Dot) {
+            DrawDot(Pixel(view), mark.Colour, step);
+        } else if (mark.Shape == Mark::Cross) {
+            DrawCross(Pixel(view), step);
+        }
+    });
+}
+
+void TacticalMapWindow::DrawWholeMapObjects(float step) {
+    gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
+    const gui::Rect& r = GetScreenRect();
+    const int n = m_grid.Side();
+    for (int i = 1; i < n; ++i) {
+        const float at = static_cast<float>(i) / static_cast<float>(n);
+        batcher.AddLine(m_gridPattern, gui::Point(at, 0.001f), gui::Point(at, 0.999f), r, Depth(LayerFront, step),
+                        m_gridColour);
+        batcher.AddLine(m_gridPattern, gui::Point(0.001f, at), gui::Point(0.999f, at), r, Depth(LayerFront, step),
+                        m_gridColour);
+    }
+    m_grid.Clear();
+    map::GameMap::Instance().ObjectIndex.ForKinds(Types::KindUnit, Types::KindUnit, [&](const map::MapObject* object) {
+        if (IsDeadOrDying(*object)) {
+            return;
+        }
+        const gui::Point view = m_projection->WorldToView(object->CurrentState().Transformation.GetPosition());
+        if (!Inside(view)) {
+            return;
+        }
+        const Mark mark = MarkOf(*object, true);
+        if (mark.Cell == MapCellGrid::FirstMark) {
+            m_grid.MarkFirst(m_grid.CellOf(view.X), m_grid.CellOf(view.Y));
+        } else if (mark.Cell == MapCellGrid::SecondMark) {
+            m_grid.MarkSecond(m_grid.CellOf(view.X), m_grid.CellOf(view.Y));
+        }
+        if (mark.Shape == Mark::Dot) {
+            DrawDot(Pixel(view), mark.Colour, step);
+        } else if (mark.Shape == Mark::Cross) {
+            DrawCross(Pixel(view), step);
+        }
+    });
+    DrawGridCells(step);
+}
+
+void TacticalMapWindow::DrawGridCells(float step) {
+    gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
+    const gui::Rect& r = GetScreenRect();
+    const int n = m_grid.Side();
+    const float side = static_cast<float>(n);
+    // Square cells: the view is square.
+    const float w = (r.Right - r.Left) / side;
+    const float z = Depth(LayerDot, step);
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            gui::Buffer& run = *batcher.GetTexturedColorRun(m_cellEffect.get(), 4, 6, geometry::PrimitiveTriangleList).Run;
+            gui::TexturedColorVertex* v = run.AddQuad<gui::TexturedColorVertex>();
+            const float x0 = r.Left + static_cast<float>(i) * w;
+            const float y0 = r.Top + static_cast<float>(j) * w;
+            const float u0 = static_cast<float>(i) / side;
+            const float v0 = static_cast<float>(j) / side;
+            const float u1 = static_cast<float>(i + 1) / side;
+            const float v1 = static_cast<float>(j + 1) / side;
+            const std::uint32_t c = m_grid.CellColour(i, j);
+            v[0] = {x0, y0, z, c, u0, v0};
+            v[1] = {x0 + w, y0, z, c, u1, v0};
+            v[2] = {x0 + w, y0 + w, z, c, u1, v1};
+            v[3] = {x0, y0 + w, z, c, u0, v1};
+        }
+    }
+}
+
+void TacticalMapWindow::DrawOutline(float step) {
+    m_projection->ProjectFootprint();
+    std::vector<math::vec2> polygon;
+    for (const gui::Point& p : m_projection->GetFootprint()) {
+        polygon.emplace_back(p.X, p.Y);
+    }
+    // The unit square's edges: y >= 0, x <= 1, y <= 1, x >= 0.
+    math::ClipPolygon2D(polygon, math::vec2(0, 0), math::vec2(0, 1));
+    math::ClipPolygon2D(polygon, math::vec2(1, 0), math::vec2(-1, 0));
+    math::ClipPolygon2D(polygon, math::vec2(0, 1), math::vec2(0, -1));
+    math::ClipPolygon2D(polygon, math::vec2(0, 0), math::vec2(1, 0));
+    std::vector<gui::Point> points;
+    for (const math::vec2& p : polygon) {
+        points.emplace_back(p.x, p.y);
+    }
+    gui::WindowManager::Instance().GetQuadBatcher().AddPolyline(points, GetScreenRect(), Depth(LayerFront, step),
+                                                                OutlineColour, true);
+}
+
+void TacticalMapWindow::DrawClickMarker(float step) {
+    if (m_markerFrame == -1 || map::GameMap::Instance().GetSelection().Empty()) {
+        return;
+    }
+    if (m_markerFrame > MarkerLastFrame) {
+        m_markerFrame = -1;
+        return;
+    }
+    // Out through pictures 0 to 3 and back.
+    const int picture = m_markerFrame > 3 ? MarkerLastFrame - m_markerFrame : m_markerFrame;
+    const gui::Point uv0(0.5f * static_cast<float>(picture % 2), 0.5f * static_cast<float>(picture / 2));
+    const gui::Point uv1(uv0.X + 0.5f, uv0.Y + 0.5f);
+    const float h = MarkerHalfSize;
+    gui::WindowManager::Instance().GetQuadBatcher().AddTexturedRect(
+        gui::Rect(m_markerX - h, m_markerY - h, m_markerX + h, m_markerY + h), Depth(LayerFront, step),
+        m_markerTexture, uv0, uv1);
+}
+
+bool TacticalMapWindow::TakesClicks() const { return m_projection && !Mission::Instance().CameraLocked; }
+
+gui::Point TacticalMapWindow::ViewPointOf(const gui::Message& message) const {
+    const gui::DefMouseData* mouse = message.Get<gui::DefMouseData>();
+    const gui::Point at = mouse != nullptr ? ScreenToClient(gui::Point(mouse->X, mouse->Y)) : gui::Point();
+    const gui::Rect client = GetClientRect();
+    return gui::Point(at.X / client.Width(), at.Y / client.Height());
+}
+
+void TacticalMapWindow::OnLButtonDown(const gui::Message& message) {
+    if (TakesClicks()) {
+        const gui::Point view = ViewPointOf(message);
+        m_projection->CenterCameraAt(view.X, view.Y);
+    }
+}
+
+void TacticalMapWindow::OnRButtonDown(const gui::Message& message) {
+    if (!TakesClicks() || m_gameWindow == nullptr) {
+        return;
+    }
+    const gui::Point view = ViewPointOf(message);
+    const math::vec3 point = m_projection->ViewToWorld(view.X, view.Y);
+    const gui::DefMouseData* mouse = message.Get<gui::DefMouseData>();
+    const std::int32_t queue = mouse != nullptr && (mouse->Flags & gui::ModShift) != 0 ? 1 : 0;
+    const std::int32_t armed = m_gameWindow->GetArmedOrder();
+    switch (armed) {
+        case GameWindow::ArmedGroundAttack: m_gameWindow->MinimapGroundAttack(point, queue); break;
+        case GameWindow::ArmedAssault: m_gameWindow->MinimapAssault(point, queue); break;
+        case GameWindow::ArmedMine: m_gameWindow->MinimapMine(point, queue); break;
+        default: m_gameWindow->IssueGroupMove(12, point, queue); break;
+    }
+    const bool attack = armed == GameWindow::ArmedGroundAttack || armed == GameWindow::ArmedAssault ||
+                        armed == GameWindow::ArmedMine;
+    m_markerTexture = attack ? m_redCircle : m_greenCircle;
+    if (mouse != nullptr) {
+        m_markerX = mouse->X;
+        m_markerY = mouse->Y;
+    }
+    m_markerFrame = 0;
+}
+
+void TacticalMapWindow::OnMouseMove(const gui::Message& /*message*/) {
+    if (m_gameWindow != nullptr) {
+        m_gameWindow->SelectCursor(m_gameWindow->GetArmedOrder() == GameWindow::ArmedGroundAttack ? AimCursor : 0);
+    }
+}
+
+void TacticalMapWindow::OnTimer(const gui::Message& message) {
+    const gui::DefTimerData* timer = message.Get<gui::DefTimerData>();
+    if (timer != nullptr && timer->TimerId == m_markerTimer && m_markerFrame != -1) {
+        ++m_markerFrame;
+    }
+}

@@ -1,0 +1,263 @@
+// One frame of the minimap's whole map on Mesa at 1024 x 768 with 1,000 units of two players on
+// the demo map: TacticalMapWindow::Draw through the interface's batcher and the renderer's queue
+// (its black back, the map's image, the grid's lines and tinted cells, the dots and the camera's
+// outline), against a tight loop that projects the same 1,000 units, marks the same cells, writes
+// the dots and the cells into flat vertex arrays and draws them from user memory in two draws of
+// the device. Both wait for the rasteriser, which works on threads of its own: the ratio is of
+// real time. The minimap's frame takes seven draws: its image, its cells, its grid's lines and
+// four runs of the batcher's colour effect (a run holds 1,024 vertices: the back and the 1,000
+// dots fill four).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Engine/WindowModeSwitcher.h"
+#include "Engine/d3dRenderer/d3dRenderer.h"
+#include "GUI/QuadBatcher.h"
+#include "GUI/WindowManager.h"
+#include "Game/Interface/TacticalMapWindow.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/MapInfo.h"
+#include "Platform/d3d9/Shaders.h"
+#include "Platform/d3d9/Testing.h"
+#include "Ratios.h"
+#include "support/DemoMission.h"
+#include "support/ShippedMedia.h"
+#include "support/TestUnitArchive.h"
+
+namespace {
+
+using namespace d3d9;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr std::int32_t kUnits = 1000;
+const gui::Rect kView(8, 600, 168, 760);
+
+// The baseline's shaders: pixels to clip space, the vertex colour, or the texture tinted by it.
+const char* const kVertexShader = R"(#version 330 core
+in vec4 inPosition;
+in vec4 inColor0;
+in vec4 inTexCoord0;
+uniform vec4 tl;
+out vec4 colour;
+out vec2 uv;
+void main() {
+    gl_Position = vec4(inPosition.x * 2.0 * tl.x - 1.0, 1.0 - inPosition.y * 2.0 * tl.y, inPosition.z, 1.0);
+    colour = inColor0;
+    uv = inTexCoord0.xy;
+}
+)";
+const char* const kColourShader = R"(
+in vec4 colour;
+in vec2 uv;
+void main() { d3d_FragColor = colour; }
+)";
+const char* const kCellShader = R"(
+in vec4 colour;
+in vec2 uv;
+uniform sampler2D image;
+void main() { d3d_FragColor = vec4(texture(image, uv).rgb * colour.rgb, 1.0); }
+)";
+
+struct Scene {
+    Scene() {
+        poly::CreateVFS();
+        testsupport::MountShippedFolders({L"Effects/", L"Fonts/"});
+        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
+        renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
+        testunits::RegisterTestUnitArchives();
+        demo = std::make_unique<testsupport::DemoMission>(L"", testsupport::DemoMission::ListFolder::TestData, renderer);
+        gui::WindowManager::Instance().GetQuadBatcher().Init();
+        // The screen log is no part of the minimap's frame.
+        renderer->EnableScreenLog(false);
+
+        // Trucks of both players over the whole map, the enemy's in sight.
+        managers::ObjectManager& manager = managers::ObjectManager::Instance();
+        map::GameMap& gameMap = map::GameMap::Instance();
+        const float size = map::MapInfo::Instance().MapSize;
+        for (std::int32_t i = 0; i < kUnits; ++i) {
+            const math::vec3 at(-0.45f * size + 0.9f * size * float(i % 40) / 40.0f, 6.0f,
+                                -0.45f * size + 0.9f * size * float(i / 40) / 25.0f);
+            const objects::GameObjectPtr truck = manager.CreateObject(
+                L"Units/Vehicles/truck.dsc", demo->Players[i % 2], objects::Transformation(at, math::AxisY, 0.0f));
+            truck->Flags |= objects::GameObject::Visible | objects::GameObject::Seen;
+            gameMap.AddObject(map::MapObjectPtr(truck.get()));
+        }
+        gameMap.FlushAddedObjects();
+        demo->Activate();
+        demo->Step(1);
+
+        Mission& mission = Mission::Instance();
+        mission.MainView = &gameMap.GetView(gameMap.RegisterView(&mission.MainCamera));
+        mission.MainCamera.SetViewport(renderer->GetViewport());
+        mission.SetCameraView(math::vec3(-73.0f, 160.0f, -40.0f), math::Normalize(math::vec3(0.0f, -1.0f, 0.6f)),
+                              math::Normalize(math::vec3(0.0f, 0.6f, 1.0f)));
+        mission.RefreshMainView(false);
+        view = std::make_unique<TacticalMapWindow>();
+        view->Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible, kView, nullptr, 0});
+        view->Initialize(nullptr);
+        view->SetWholeMap(1);
+        gui::WindowManager::Instance().RenumberZOrder();
+
+        IDirect3DDevice9* device = renderer->GetDevice();
+        device->CreateVertexShaderGlsl(kVertexShader, &vs, nullptr);
+        device->CreatePixelShaderGlsl(kColourShader, &colourPs, nullptr);
+        device->CreatePixelShaderGlsl(kCellShader, &cellPs, nullptr);
+        device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &image, nullptr);
+    }
+    ~Scene() {
+        for (IUnknown* object : {static_cast<IUnknown*>(image), static_cast<IUnknown*>(cellPs),
+                                 static_cast<IUnknown*>(colourPs), static_cast<IUnknown*>(vs)}) {
+            if (object) {
+                object->Release();
+            }
+        }
+        view->Destroy();
+        view.reset();
+        Mission::Instance().MainView = nullptr;
+        demo.reset();
+        gui::WindowManager::Instance().GetQuadBatcher().Release();
+        delete renderer;
+        render::g_renderer = nullptr;
+    }
+    bool Ready() const { return vs && colourPs && cellPs && image; }
+
+    render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
+    render::d3dRender::d3dRenderer* renderer = nullptr;
+    std::unique_ptr<testsupport::DemoMission> demo;
+    std::unique_ptr<TacticalMapWindow> view;
+    IDirect3DVertexShader9* vs = nullptr;
+    IDirect3DPixelShader9* colourPs = nullptr;
+    IDirect3DPixelShader9* cellPs = nullptr;
+    IDirect3DTexture9* image = nullptr;
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void BM_WholeMapMinimapFrame(benchmark::State& state) {
+    Scene& scene = TheScene();
+    gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
+    const auto frame = [&] {
+        scene.renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth,
+                              render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
+        scene.view->Draw(1.0f / 4096.0f);
+        batcher.Flush();
+        scene.renderer->RenderFrame();
+        test::Finish(scene.renderer->GetDevice());
+    };
+    frame();  // the rasteriser compiles its shader variants in the first frame
+    for (auto _ : state) {
+        frame();
+    }
+    state.counters["cells"] = double(scene.view->GetGrid().Side() * scene.view->GetGrid().Side());
+}
+BENCHMARK(BM_WholeMapMinimapFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct ColourVertex {
+    float x, y, z;
+    std::uint32_t colour;
+};
+struct CellVertex {
+    float x, y, z;
+    std::uint32_t colour;
+    float u, v;
+};
+
+void BM_Baseline_FlatDotsAndCells(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.Ready()) {
+        state.SkipWithError("no shaders");
+        return;
+    }
+    IDirect3DDevice9* device = scene.renderer->GetDevice();
+    const float size = map::MapInfo::Instance().MapSize;
+    const int n = scene.view->GetGrid().Side();
+    const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
+    std::vector<ColourVertex> dots;
+    std::vector<CellVertex> cells;
+    std::vector<std::uint32_t> marks(std::size_t(n) * std::size_t(n));
+    std::vector<WORD> quadIndices;
+    for (int q = 0; q < kUnits + n * n; ++q) {
+        for (const int k : {0, 1, 2, 2, 3, 0}) {
+            quadIndices.push_back(WORD(4 * q + k));
+        }
+    }
+    const float tl[4] = {1.0f / kWidth, 1.0f / kHeight, 0, 0};
+    const std::uint32_t tints[4] = {0xFFFFFFFF, 0x0050FF64, 0x00FF4020, 0x00FFF046};
+    const auto frame = [&] {
+        dots.clear();
+        cells.clear();
+        std::fill(marks.begin(), marks.end(), 0u);
+        index.ForKinds(0, 0, [&](const map::MapObject* object) {
+            const math::vec3 p = object->CurrentState().Transformation.GetPosition();
+            const float u = (p.x + size / 2) / size;
+            const float v = (size / 2 - p.z) / size;
+            if (u < 0 || u > 1 || v < 0 || v > 1) {
+                return;
+            }
+            const bool own = (object->GetFlags2() & 0x8) != 0;
+            const int col = std::min(int(u * float(n)), n - 1);
+            const int row = std::min(int(v * float(n)), n - 1);
+            marks[std::size_t(row * n + col)] |= own ? 1u : 2u;
+            const float x = kView.Left + float(int(kView.Width() * u));
+            const float y = kView.Top + float(int(kView.Height() * v));
+            const std::uint32_t c = own ? 0xFF00FF00 : 0xFFFF0000;
+            dots.insert(dots.end(), {{x - 1, y - 1, 0.1f, c}, {x + 1, y - 1, 0.1f, c}, {x + 1, y + 1, 0.1f, c},
+                                     {x - 1, y + 1, 0.1f, c}});
+        });
+        const float w = kView.Width() / float(n);
+        for (int j = 0; j < n; ++j) {
+            for (int i = 0; i < n; ++i) {
+                const std::uint32_t c = tints[marks[std::size_t(j * n + i)] & 3];
+                const float x = kView.Left + float(i) * w;
+                const float y = kView.Top + float(j) * w;
+                const float u0 = float(i) / float(n);
+                const float v0 = float(j) / float(n);
+                const float u1 = float(i + 1) / float(n);
+                const float v1 = float(j + 1) / float(n);
+                cells.insert(cells.end(), {{x, y, 0.2f, c, u0, v0}, {x + w, y, 0.2f, c, u1, v0},
+                                           {x + w, y + w, 0.2f, c, u1, v1}, {x, y + w, 0.2f, c, u0, v1}});
+            }
+        }
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetVertexShader(scene.vs);
+        device->SetUniformF(GetUniformId("tl"), tl, 4);
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+        device->SetPixelShader(scene.cellPs);
+        device->SetTexture(0, scene.image);
+        device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(cells.size()), UINT(n * n * 2), quadIndices.data(),
+                                       D3DFMT_INDEX16, cells.data(), sizeof(CellVertex));
+        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        device->SetPixelShader(scene.colourPs);
+        device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(dots.size()), UINT(dots.size() / 2),
+                                       quadIndices.data(), D3DFMT_INDEX16, dots.data(), sizeof(ColourVertex));
+        device->EndScene();
+        test::Finish(device);
+    };
+    frame();
+    for (auto _ : state) {
+        frame();
+    }
+    state.counters["dots"] = double(dots.size() / 4);
+}
+BENCHMARK(BM_Baseline_FlatDotsAndCells)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return benchratios::Main(
+        argc, argv,
+        {{"BM_WholeMapMinimapFrame/real_time", "BM_Baseline_FlatDotsAndCells/real_time", 1.5, true}});
+}
