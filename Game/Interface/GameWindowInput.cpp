@@ -11,6 +11,7 @@
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/StatisticDialog.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/map/GameMap.h"
@@ -84,6 +85,7 @@ void GameWindow::RemoveKeyBindings() { m_keyBindings.RemoveAll(); }
 
 void GameWindow::SetHover(bool hover) {
     gui::Window::SetHover(hover);
+    m_statisticsShowsNothing = false;
     input::UserInput* input = Input();
     if (input == nullptr) {
         return;
@@ -102,6 +104,9 @@ void GameWindow::SetHover(bool hover) {
     RefreshCursor();
     m_pointUnreachable = false;
     m_hoverObjectInWindow = map::GetNullObject();
+    if (StatisticDialog* statistics = GetStatisticsPanel()) {
+        statistics->Update(m_hoverObjectInWindow);
+    }
     DropTrenchPlan();
 }
 

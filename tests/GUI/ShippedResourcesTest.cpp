@@ -1,6 +1,6 @@
 // The interface resources the game ships: every file of both sets reads and writes back
-// identical, and each set holds the root screen, the message box and the orders panel's two forms
-// with their controls.
+// identical, and each set holds the root screen, the message box, the orders panel's two forms
+// and the unit panels with their controls.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,10 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
+            // The icon textures beside them are the skin builder's.
+            if (entry.path().extension() != ".xml") {
+                continue;
+            }
             SCOPED_TRACE(std::string(set) + "/" + name);
             const std::wstring wide = guitest::ResourceFiles::Wide(name);
             std::string written;
@@ -40,7 +44,7 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
             EXPECT_EQ(written, testsupport::ReadFileBytes(entry.path()));
             ++files;
         }
-        EXPECT_EQ(files, 10) << set;
+        EXPECT_EQ(files, 13) << set;
     }
 }
 
@@ -75,7 +79,10 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
         const std::pair<unsigned, std::set<unsigned>> panels[] = {
             {4, {1019, 1018, 1021, 1038, 1020, 1023, 1036, 1022, 1040, 1044, 1043, 1053, 1083, 1117, 1183, 1182, 1187,
                  1204, 1041}},
-            {8, {1035, 1034, 1039, 1041}}};
+            {8, {1035, 1034, 1039, 1041}},
+            {22, {1192, 1194, 1195, 1196, 1197, 1193, 1191}},
+            {23, {1198, 1199, 1200, 1201}},
+            {24, {}}};
         for (const auto& [id, controls] : panels) {
             const auto* panel = dynamic_cast<const gui::DialogResource*>(manager.Find(id));
             ASSERT_NE(panel, nullptr) << id;
