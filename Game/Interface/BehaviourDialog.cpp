@@ -118,6 +118,8 @@ void BehaviourDialog::Update(const map::MapObjectPtr& first) {
         }
         return;
     }
+    // A posture is the soldiers' own: without one the control stays empty.
+    common[Posture] = common[Posture] && !m_controls[Posture].IsDisabled();
     for (int i = 0; i < ControlCount; ++i) {
         const int look = LookOf(static_cast<Control>(i), (*reference)[i]);
         if (common[i] && look != -2) {

@@ -132,8 +132,8 @@ TEST_F(UnitPanels, TheStatisticsShowTheBarsEachKindOfObjectHas) {
         statistics->Update(Object(kTank));
         EXPECT_TRUE(statistics->IsShowing());
         const render::ColorValue& colour = statistics->GetBar(B::Health).GetColor();
-        EXPECT_EQ(colour.r, c.colour.r);
-        EXPECT_EQ(colour.g, c.colour.g);
+        EXPECT_EQ(colour.R, c.colour.R);
+        EXPECT_EQ(colour.G, c.colour.G);
         EXPECT_EQ(statistics->NumberText(B::Health), std::to_wstring(static_cast<int>(tank.Health)));
     }
     EXPECT_EQ(statistics->GetName().GetText(), tank.GetName());
@@ -321,16 +321,15 @@ TEST_F(UnitPanels, TheIconsShowTheCrewOfTheOneSelectedUnitOrTheSoldiersOfAHouse)
 TEST_F(UnitPanels, ARightClickOrdersAMemberOutAndTheCrewWaitsForThePassengers) {
     ASSERT_NE(icons, nullptr);
     const map::MapObjectPtr truck = Object(kTruck);
-    // Two riflemen board the truck beside them.
+    // Two riflemen of the squad walk over to the truck and board it.
     for (const std::int32_t id : {kSquad[0], kSquad[1]}) {
-        Game(Object(id)).CurrentState().Transformation.SetPosition(PositionOf(truck) + vec3(3.0f, 0.0f, 0.0f));
         network::NetCommand board;
         board.Type = kBoard;
         board.ObjectId = id;
         board.Argument = kTruck;
         mission.PendingCommands.push_back(board);
     }
-    ASSERT_TRUE(AdvanceUntil([&truck] { return UnitOf(truck).Passengers.GetCount() == 2; }));
+    ASSERT_TRUE(AdvanceUntil([&truck] { return UnitOf(truck).Passengers.GetCount() == 2; }, 3000));
     Select({kTruck});
     Advance();
     ASSERT_TRUE(icons->IsVisible());
