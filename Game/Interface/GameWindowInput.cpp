@@ -86,6 +86,14 @@ void GameWindow::RemoveKeyBindings() { m_keyBindings.RemoveAll(); }
 void GameWindow::SetHover(bool hover) {
     gui::Window::SetHover(hover);
     m_statisticsShowsNothing = false;
+    // What lies under the pointer is no longer the window's to describe, with or without the
+    // application's input.
+    if (!hover) {
+        m_hoverObjectInWindow = map::GetNullObject();
+        if (StatisticDialog* statistics = GetStatisticsPanel()) {
+            statistics->Update(m_hoverObjectInWindow);
+        }
+    }
     input::UserInput* input = Input();
     if (input == nullptr) {
         return;
@@ -103,10 +111,6 @@ void GameWindow::SetHover(bool hover) {
     ResetEdgeScrolling();
     RefreshCursor();
     m_pointUnreachable = false;
-    m_hoverObjectInWindow = map::GetNullObject();
-    if (StatisticDialog* statistics = GetStatisticsPanel()) {
-        statistics->Update(m_hoverObjectInWindow);
-    }
     DropTrenchPlan();
 }
 

@@ -199,6 +199,17 @@ TEST_F(UnitPanels, TheStatisticsFollowThePointerAndAreEmptiedOnceOverTheGround) 
     statistics->Update(Object(kSecondTank));
     Advance();
     EXPECT_TRUE(statistics->IsShowing());
+    // The pointer leaving the window empties it.
+    window->SetHover(false);
+    EXPECT_FALSE(statistics->IsShowing());
+
+    // The line at its bottom shows the tooltips of the panels' controls once the window shows.
+    window->Show(false);
+    window->Show(true);
+    Select({kTank});
+    const gui::Rect& r = behaviour->GetControl(BehaviourDialog::Firing).GetScreenRect();
+    gui::WindowManager::Instance().UpdateHover(gui::Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    EXPECT_EQ(statistics->GetToolTipLine().GetText(), L"Fire freely or hold fire");
 }
 
 // ---- Behaviour ----------------------------------------------------------------------------------
@@ -303,6 +314,14 @@ TEST_F(UnitPanels, TheIconsShowTheCrewOfTheOneSelectedUnitOrTheSoldiersOfAHouse)
         EXPECT_EQ(icons->GetIcon(i).GetMember(), UnitOf(Object(kTank)).Crew.Members[i]);
         EXPECT_EQ(icons->GetIcon(i).GetScreenRect().Width(), 32.0f);
     }
+    // The icon under the pointer shows its member in the statistics panel.
+    const gui::Rect& r = icons->GetIcon(0).GetScreenRect();
+    gui::WindowManager::Instance().UpdateHover(gui::Point((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    Step();
+    Advance();
+    EXPECT_EQ(window->GetHoverObjectInWindow().get(), icons->GetIcon(0).GetMember().get());
+    EXPECT_EQ(statistics->GetName().GetText(), icons->GetIcon(0).GetMember()->GetName());
+
     Select({kTank, kSecondTank});
     Advance();
     EXPECT_FALSE(icons->IsVisible());
