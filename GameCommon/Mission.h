@@ -270,8 +270,9 @@ public:
     // One record for the player of `sender` (the network layer's peer id; the local peer's, or
     // any outside a network game, stands for the current player; network::ReplaySender for the
     // object's own owner). Camera types run on the main camera; object types queue their command
-    // as an epoch event. True when the record ran; false for types 0 and below and for the
-    // object records the object model drops (with its log line).
+    // as an epoch event; the bonus record uses its bonus (RunBonusRecord). True when the record
+    // ran; false for types 0 and below and for the records the object model or the bonus list
+    // drops (with their log line).
     bool ExecuteNetCommand(const network::NetCommand& record, std::int32_t sender);
     void QueueEpochEvent(objects::GameObjectEventPtr event);
     void AddCameraEvent(map::CameraEventPtr event);
@@ -286,6 +287,14 @@ public:
     void UseBonusAt(const scripts::BonusPtr& bonus, const math::vec3& point);
     // One use less; the bonus leaves the list with its last use.
     void ConsumeBonus(const scripts::BonusPtr& bonus);
+    // The record of a player's use of the listed bonus `index`: its index, kind and value, and
+    // for an aimed one the point. Every peer runs it in the turn (RunBonusRecord), since the
+    // script grants the bonuses alike on every peer and a use consumes it for all.
+    static constexpr std::int32_t BonusCommand = 37;
+    static network::NetCommand BonusRecord(std::size_t index, const scripts::Bonus& bonus, const math::vec3& point);
+    // The use the record names, when the list still holds that bonus at its index (an earlier
+    // use in the turn may have taken it); false, with a line in the log, otherwise.
+    bool RunBonusRecord(const network::NetCommand& record);
     // Empties the pending records, the camera events and the bonuses.
     void ClearTurnState();
 

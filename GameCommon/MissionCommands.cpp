@@ -62,6 +62,10 @@ bool Mission::ExecuteNetCommand(const network::NetCommand& record, std::int32_t 
         }
         return true;
     }
+    // A bonus is every player's alike: the record names no object to own.
+    if (record.Type == BonusCommand) {
+        return RunBonusRecord(record);
+    }
     const network::Network& net = network::Network::Instance();
     std::int32_t player = kNoPlayer;
     if (sender == network::ReplaySender) {

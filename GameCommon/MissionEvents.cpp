@@ -2,7 +2,10 @@
 // epoch step, the camera events of the next camera tick and the bonuses the script granted.
 
 #include <algorithm>
+#include <cmath>
 
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameCommon/Mission.h"
 
@@ -66,4 +69,44 @@ void Mission::ClearTurnState() {
     CameraEvents.clear();
     Bonuses.clear();
     BonusListChanged = true;
+}
+
+network::NetCommand Mission::BonusRecord(std::size_t index, const scripts::Bonus& bonus, const math::vec3& point) {
+    network::NetCommand record;
+    record.Type = BonusCommand;
+    // The bonus names no object: the index takes the object's field, the kind and the value the
+    // argument's and the queue's.
+    record.ObjectId = static_cast<std::int32_t>(index);
+    record.Argument = bonus.Kind;
+    record.Queue = bonus.Value;
+    if (bonus.Targeting == scripts::Bonus::UseAtPoint) {
+        record.X = point.x;
+        record.Y = point.y;
+        record.Z = point.z;
+    }
+    return record;
+}
+
+bool Mission::RunBonusRecord(const network::NetCommand& record) {
+    const auto drop = [&record](const wchar_t* reason) {
+        debug::LogFormatLine(common::format(L"NetCmd %d for bonus %i dropped: %s") % record.Type % record.ObjectId %
+                             reason);
+        return false;
+    };
+    if (record.ObjectId < 0 || static_cast<std::size_t>(record.ObjectId) >= Bonuses.size()) {
+        return drop(L"no such bonus");
+    }
+    const scripts::BonusPtr bonus = Bonuses[static_cast<std::size_t>(record.ObjectId)];
+    if (bonus->Kind != record.Argument || bonus->Value != record.Queue) {
+        return drop(L"the bonus changed");
+    }
+    if (bonus->Targeting != scripts::Bonus::UseAtPoint) {
+        UseBonus(bonus);
+        return true;
+    }
+    if (!std::isfinite(record.X) || !std::isfinite(record.Y) || !std::isfinite(record.Z)) {
+        return drop(L"position not finite");
+    }
+    UseBonusAt(bonus, math::vec3(record.X, record.Y, record.Z));
+    return true;
 }

@@ -15,6 +15,12 @@
 // The orders panel's buttons for the 200 selected trucks: every truck's order menu asked, the
 // fifteen buttons shown, enabled, disabled and hidden by it, against the same menus collected
 // into a flat array and fifteen flags set from it.
+//
+// The window's frame with its panels, the pointer over the enemy's tank: the statistics panel
+// describing it, the behaviour panel showing the 200 trucks' orders, two bonuses on the bonus
+// panel, the icon panel asked each frame (hidden: more than one is selected), against the same
+// frame with those panels hidden and no bonus listed. The panels' share of the frame stays under
+// 10 %.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -29,7 +35,10 @@
 #include "GUI/InterfaceScale.h"
 #include "GUI/ResourceManager.h"
 #include "GUI/WindowManager.h"
+#include "Game/Interface/BehaviourDialog.h"
+#include "Game/Interface/BonusPanel.h"
 #include "Game/Interface/ButtonsDialog.h"
+#include "Game/Interface/StatisticDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
@@ -142,16 +151,21 @@ Scene& TheScene() {
     return scene;
 }
 
+// One frame of the window as the application runs it.
+void WindowFrame(Scene& scene) {
+    Scene::Stale();
+    scene.game->UpdateMission();
+    scene.game->RenderShadows();
+    scene.Clear();
+    gui::WindowManager::Instance().Render();
+    scene.renderer->RenderFrame();
+    scene.Finish();
+}
+
 void BM_GameWindowFrame(benchmark::State& state) {
     Scene& scene = TheScene();
     for (auto _ : state) {
-        Scene::Stale();
-        scene.game->UpdateMission();
-        scene.game->RenderShadows();
-        scene.Clear();
-        gui::WindowManager::Instance().Render();
-        scene.renderer->RenderFrame();
-        scene.Finish();
+        WindowFrame(scene);
     }
     state.counters["selected"] = static_cast<double>(map::GameMap::Instance().GetSelection().Size());
     state.counters["in view"] = static_cast<double>(Mission::Instance().MainView->Units.Size());
@@ -273,13 +287,63 @@ void BM_Baseline_OrderMenusIntoFlags(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_OrderMenusIntoFlags)->Unit(benchmark::kMicrosecond);
 
+// The window's own panels, made once for the panel frames (the benchmarks before them run
+// without), with the pointer resting on the enemy's tank.
+Scene& PanelScene() {
+    Scene& scene = TheScene();
+    static const bool made = [&scene] {
+        scene.game->CreatePanels();
+        scene.game->BuildHitMask();
+        scene.enemy->Flags |= objects::GameObject::Visible;
+        gui::WindowManager::Instance().SetHover(scene.game.get());
+        const auto [x, y] = EnemyOnScreen(scene);
+        scene.game->SetMousePosition(x, y);
+        scene.game->GetBehaviourPanel()->Update(map::GameMap::Instance().GetFirstSelected());
+        return true;
+    }();
+    (void)made;
+    return scene;
+}
+
+void SetPanelsShown(Scene& scene, bool shown) {
+    Mission& mission = Mission::Instance();
+    mission.ClearTurnState();
+    if (shown) {
+        for (std::int32_t kind : {0, 1}) {
+            scripts::BonusPtr bonus(new scripts::Bonus(kind, kind == 0 ? scripts::Bonus::UseAtOnce : scripts::Bonus::UseAtPoint, 0));
+            bonus->Uses = 3;
+            mission.AddBonus(bonus);
+        }
+    }
+    scene.game->GetStatisticsPanel()->Show(shown);
+    scene.game->GetBehaviourPanel()->Show(shown);
+}
+
+void PanelFrames(benchmark::State& state, bool shown) {
+    Scene& scene = PanelScene();
+    SetPanelsShown(scene, shown);
+    for (auto _ : state) {
+        WindowFrame(scene);
+    }
+    state.counters["described"] = static_cast<double>(scene.game->GetStatisticsPanel()->IsShowing());
+    state.counters["bonuses"] = static_cast<double>(scene.game->GetBonusPanel()->GetButtonCount());
+}
+
+void BM_GameWindowFrameWithPanels(benchmark::State& state) { PanelFrames(state, true); }
+BENCHMARK(BM_GameWindowFrameWithPanels)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_GameWindowFramePanelsHidden(benchmark::State& state) { PanelFrames(state, false); }
+BENCHMARK(BM_Baseline_GameWindowFramePanelsHidden)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The window's share of a frame under 15 %: at most 1 / 0.85 of the frame without it.
+    // The window's share of a frame under 15 %: at most 1 / 0.85 of the frame without it; the
+    // panels' share under 10 %.
     // The pointer move is judged by its own time (under 2 ms); its ratio to the pick is shown.
     return benchratios::Main(argc, argv,
                              {{"BM_GameWindowFrame", "BM_Baseline_MapViewAndObjects", 1.18},
                               {"BM_PointerMoveWithCursor", "BM_Baseline_PointerMovePickOnly", 0.0},
-                              {"BM_OrdersPanelUpdate", "BM_Baseline_OrderMenusIntoFlags", 1.3}});
+                              {"BM_OrdersPanelUpdate", "BM_Baseline_OrderMenusIntoFlags", 1.3},
+                              {"BM_GameWindowFrameWithPanels", "BM_Baseline_GameWindowFramePanelsHidden", 1.11}});
 }

@@ -160,6 +160,11 @@ void GameWindow::SetHoverObject(const map::MapObjectPtr& object) {
     }
 }
 
+void GameWindow::SetHoverObjectInWindow(const map::MapObjectPtr& object) {
+    SetHoverObject(object);
+    m_hoverObjectInWindow = object ? object : map::GetNullObject();
+}
+
 void GameWindow::NotifyTopLevel(int code) {
     gui::Message message;
     message.Type = gui::MsgNotify;

@@ -4,8 +4,9 @@
 // camera with its particles, finds what lies under the pointer (the pick) and lets the player
 // select own objects by click, Shift-click, a rubber-band box, a double click on a unit type and
 // the ten control groups, and it draws the status bars of the selected objects and of the one
-// under the pointer over the battlefield. It owns the in-game panels (today the minimap and the
-// orders panel, each in its two forms), which it makes when the mission loads, places, shows and
+// under the pointer over the battlefield. It owns the in-game panels (the minimap and the orders
+// panel, each in its two forms, the statistics, behaviour, icon and bonus panels and on wide
+// screens the tile frame), which it makes when the mission loads, places, updates, shows and
 // destroys. It tells its top-level window (the root screen) of the mission's progress through
 // notifications with its control id.
 //
@@ -34,9 +35,14 @@
 #include "GameComponents/GameObjects/infantry/Trench.h"
 #include "GameComponents/map/MapObject.h"
 
+class BehaviourDialog;
+class BonusPanel;
 class ButtonsDialog;
+class IconPanel;
 class InGamePanel;
 class MinimapDialog;
+class StatisticDialog;
+class TileFrame;
 class VisualConfirmContainer;
 
 class Mission;
@@ -216,6 +222,10 @@ public:
     const gui::Rect& GetPlayArea() const { return m_playArea; }
     // The interface texture of IconTextureNames[i]; null when the interface has no such file.
     const render::TexturePtr& GetIconTexture(std::size_t i) const { return m_iconTextures[i]; }
+    const render::TexturePtr& GetBonusTexture() const { return m_iconTextures[2]; }
+    // The object the statistics panel describes while the pointer is over this window; the icon
+    // panel gives the member under the pointer, which is highlighted.
+    void SetHoverObjectInWindow(const map::MapObjectPtr& object);
 
     // ---- gui::Window --------------------------------------------------------------------------
     // The battlefield, then the status bars, the pause text, the particles and the rubber-band
@@ -238,6 +248,14 @@ public:
     MinimapDialog* GetMinimap() const;
     // The pointer is over the open minimap or one of its controls.
     bool IsPointerOverMinimap() const;
+    StatisticDialog* GetStatisticsPanel() const;
+    BehaviourDialog* GetBehaviourPanel() const;
+    TileFrame* GetTileFrame() const;
+    IconPanel* GetIconPanel() const;
+    BonusPanel* GetBonusPanel() const;
+    // Whether a screen of that width has the tile frame: above 1024 pixels with the standard
+    // resource set, above 1280 with the large one.
+    static bool HasTileFrame(float width, int resolutionSet);
     // Each panel made from its resource and opened as a child of this window: the open minimap
     // and orders panel shown (their shown flags set), their closed forms hidden. A panel whose
     // resource is missing is left out.
@@ -348,8 +366,17 @@ private:
 
     // The orders panel's buttons for the selection, when the panel exists.
     void UpdateOrdersPanel();
+    // After a change of the selection: the behaviour panel given its first object (or the null
+    // object), then the orders panel's buttons.
+    void UpdateSelectionPanels();
+    // Per frame: the statistics panel describes the hover object in the window (the null object
+    // once when there is none), the icon panel the one selected unit or house, and the icon and
+    // bonus panels show while they have something to show.
+    void UpdatePanels();
     // Layout steps of the panels: the minimap in the bottom-left corner with the screen log above
-    // it, the orders panel in the bottom-right corner.
+    // it, the orders panel in the bottom-right corner, the behaviour panel left of it, the
+    // statistics panel beside the minimap with the icon panel above it, the tile frame between
+    // the statistics and the behaviour panels, the bonus panel top left.
     void LayOutPanels();
     void DestroyPanels();
     void TogglePanels(Panel open, Panel closed, const wchar_t* hideSound, const wchar_t* showSound);
@@ -399,6 +426,8 @@ private:
     std::array<render::TexturePtr, IconTextureCount> m_iconTextures;
     std::wstring m_pauseText;
     std::array<std::unique_ptr<InGamePanel>, PanelCount> m_panels;
+    // The statistics panel was last given the null object.
+    bool m_statisticsShowsNothing = true;
     gui::Point m_informationAnchor;
 
     // ==== Input actions, key schemes and camera control (GameWindowKeys.cpp, GameWindowInput.cpp,
@@ -622,8 +651,6 @@ private:
     void IssueTrenchBoarding(std::int32_t queue);
     // The armed order's button up (which disarms it), or without the panel the order dropped.
     void DisarmOrder();
-    // The bonus panel's target: not built yet, said so.
-    void ApplyBonusTarget();
 
     objects::GameObjectContextCommandDescPtr m_contextOrder;
     std::unique_ptr<VisualConfirmContainer> m_marks;

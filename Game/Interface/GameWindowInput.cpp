@@ -12,6 +12,7 @@
 #include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/MinimapDialog.h"
+#include "Game/Interface/StatisticDialog.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/map/GameMap.h"
@@ -84,6 +85,15 @@ void GameWindow::RemoveKeyBindings() { m_keyBindings.RemoveAll(); }
 
 void GameWindow::SetHover(bool hover) {
     gui::Window::SetHover(hover);
+    m_statisticsShowsNothing = false;
+    // What lies under the pointer is no longer the window's to describe, with or without the
+    // application's input.
+    if (!hover) {
+        m_hoverObjectInWindow = map::GetNullObject();
+        if (StatisticDialog* statistics = GetStatisticsPanel()) {
+            statistics->Update(m_hoverObjectInWindow);
+        }
+    }
     input::UserInput* input = Input();
     if (input == nullptr) {
         return;
@@ -101,7 +111,6 @@ void GameWindow::SetHover(bool hover) {
     ResetEdgeScrolling();
     RefreshCursor();
     m_pointUnreachable = false;
-    m_hoverObjectInWindow = map::GetNullObject();
     DropTrenchPlan();
 }
 

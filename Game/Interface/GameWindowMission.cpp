@@ -17,6 +17,7 @@
 #include "GUI/WindowManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/StatisticDialog.h"
 #include "Game/Interface/VisualConfirm.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
@@ -165,6 +166,7 @@ void GameWindow::UpdateMission() {
     if (m_marks) {
         m_marks->Update();
     }
+    UpdatePanels();
 }
 
 void GameWindow::RenderShadows() {
@@ -267,6 +269,9 @@ void GameWindow::TogglePauseForAll() {
 
 void GameWindow::OnShow(bool show) {
     m_mouseMoveSlot.Register(show);
+    // The tooltips of the panels' controls show in the statistics panel's line.
+    StatisticDialog* statistics = GetStatisticsPanel();
+    gui::WindowManager::Instance().SetToolTipWindow(show && statistics != nullptr ? &statistics->GetToolTipLine() : nullptr);
     if (!show) {
         return;
     }

@@ -10,6 +10,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "GUI/WindowManager.h"
+#include "Game/Interface/BonusPanel.h"
 #include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameObjectCast.h"
 #include "Game/Interface/GameWindow.h"
@@ -43,7 +44,6 @@ enum Order : std::int32_t {
     OrderBinocularView = 36,
 };
 
-constexpr wchar_t kBonusPanelNotBuilt[] = L"The bonus panel is not built yet.";
 
 bool IsUnit(const map::MapObject& object) { return object.GetKind() == Types::KindUnit; }
 
@@ -359,14 +359,6 @@ void GameWindow::IssueContextOrder(const math::vec3& point, std::int32_t queue) 
     }
 }
 
-void GameWindow::ApplyBonusTarget() {
-    static bool said = false;
-    if (!said) {
-        said = true;
-        debug::WriteLogLine(kBonusPanelNotBuilt);
-    }
-}
-
 void GameWindow::ExecuteArmedOrder(const math::vec3& point) {
     if (m_inputLocked) {
         return;
@@ -402,7 +394,9 @@ void GameWindow::ExecuteArmedOrder(const math::vec3& point) {
             break;
         case ArmedBonusTarget:
             if (valid) {
-                ApplyBonusTarget();
+                if (BonusPanel* bonuses = GetBonusPanel()) {
+                    bonuses->ApplyTarget(point);
+                }
             }
             UpdateCursor();
             if (m_armedOrder != ArmedNone) {

@@ -5,10 +5,19 @@
 #include "Engine/sound/SoundManager.h"
 #include "Engine/Renderer.h"
 #include "GUI/WindowManager.h"
+#include "GUI/ResourceManager.h"
+#include "Game/Interface/BehaviourDialog.h"
+#include "Game/Interface/BonusPanel.h"
 #include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/IconPanel.h"
 #include "Game/Interface/InGamePanel.h"
 #include "Game/Interface/MinimapDialog.h"
+#include "Game/Interface/StatisticDialog.h"
+#include "Game/Interface/TileFrame.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/GameObjectTypes.h"
+#include "GameComponents/map/GameMap.h"
 
 namespace {
 
@@ -29,6 +38,19 @@ constexpr GameWindow::Panel kZOrder[] = {GameWindow::PanelMinimap,   GameWindow:
 }  // namespace
 
 ButtonsDialog* GameWindow::GetOrdersPanel() const { return static_cast<ButtonsDialog*>(GetPanel(PanelOrders)); }
+StatisticDialog* GameWindow::GetStatisticsPanel() const {
+    return static_cast<StatisticDialog*>(GetPanel(PanelStatistics));
+}
+BehaviourDialog* GameWindow::GetBehaviourPanel() const {
+    return static_cast<BehaviourDialog*>(GetPanel(PanelBehaviour));
+}
+TileFrame* GameWindow::GetTileFrame() const { return static_cast<TileFrame*>(GetPanel(PanelTileFrame)); }
+IconPanel* GameWindow::GetIconPanel() const { return static_cast<IconPanel*>(GetPanel(PanelIcons)); }
+BonusPanel* GameWindow::GetBonusPanel() const { return static_cast<BonusPanel*>(GetPanel(PanelBonus)); }
+
+bool GameWindow::HasTileFrame(float width, int resolutionSet) {
+    return resolutionSet == 1 ? width > 1280.0f : width > 1024.0f;
+}
 
 MinimapDialog* GameWindow::GetMinimap() const { return static_cast<MinimapDialog*>(GetPanel(PanelMinimap)); }
 
@@ -56,8 +78,18 @@ void GameWindow::CreatePanels() {
     };
     open(PanelMinimap, std::make_unique<MinimapDialog>(this), true);
     open(PanelClosedMinimap, std::make_unique<ClosedMinimapDialog>(this), false);
+    open(PanelStatistics, std::make_unique<StatisticDialog>(this), true);
+    open(PanelBehaviour, std::make_unique<BehaviourDialog>(this), true);
+    const render::Renderer* renderer = render::g_renderer;
+    const float width = renderer != nullptr ? static_cast<float>(renderer->GetViewport().Width) : GetLocalRect().Width();
+    if (HasTileFrame(width, gui::ResourceManager::Instance().ResolutionSet)) {
+        open(PanelTileFrame, std::make_unique<TileFrame>(this), true);
+    }
     open(PanelClosedOrders, std::make_unique<ClosedButtonsDialog>(this), false);
     open(PanelOrders, std::make_unique<ButtonsDialog>(this), true);
+    open(PanelIcons, std::make_unique<IconPanel>(this), false);
+    open(PanelBonus, std::make_unique<BonusPanel>(this), false);
+    m_statisticsShowsNothing = true;
 }
 
 void GameWindow::DestroyPanels() {
@@ -75,21 +107,94 @@ void GameWindow::UpdateOrdersPanel() {
     }
 }
 
+void GameWindow::UpdateSelectionPanels() {
+    if (BehaviourDialog* behaviour = GetBehaviourPanel()) {
+        behaviour->Update(m_map.GetFirstSelected());
+    }
+    UpdateOrdersPanel();
+}
+
+void GameWindow::UpdatePanels() {
+    // 4.
+    if (StatisticDialog* statistics = GetStatisticsPanel()) {
+        if (m_hoverObjectInWindow && m_hoverObjectInWindow->GetId() != 0) {
+            statistics->Update(m_hoverObjectInWindow);
+            m_statisticsShowsNothing = false;
+        } else if (!m_statisticsShowsNothing) {
+            statistics->Update(map::GetNullObject());
+            m_statisticsShowsNothing = true;
+        }
+    }
+    // 5.
+    if (IconPanel* icons = GetIconPanel()) {
+        objects::GameObjectPtr shown;
+        const map::ObjectSet& selection = m_map.GetSelection();
+        if (selection.Size() == 1) {
+            const map::MapObjectPtr& only = *selection.begin();
+            const std::int32_t kind = only->GetKind();
+            if (kind == objects::GameObjectTypes::KindUnit || kind == objects::GameObjectTypes::KindHouse) {
+                shown = objects::GameObjectPtr(dynamic_cast<objects::GameObject*>(only.get()));
+            }
+        }
+        icons->Show(icons->Update(shown));
+    }
+    // 6.
+    if (BonusPanel* bonuses = GetBonusPanel()) {
+        bonuses->Show(bonuses->Update());
+    }
+}
+
 void GameWindow::LayOutPanels() {
     const gui::Rect client = GetClientRect();
     const float w = client.Width();
     const float h = client.Height();
+    // 4.
     for (const Panel row : {PanelMinimap, PanelClosedMinimap}) {
         if (InGamePanel* panel = GetPanel(row)) {
             panel->MoveTo(gui::Point(0.0f, h - panel->GetLocalRect().Height()));
         }
     }
+    // The minimap's width less the frame it shares with the statistics panel; none without it.
+    float minimapWidth = 0.0f;
+    float minimapFrame = 0.0f;
+    if (const InGamePanel* minimap = GetPanel(PanelMinimap)) {
+        minimapWidth = minimap->GetLocalRect().Width();
+        minimapFrame = minimap->GetInsets().Right;
+    }
+    // 5.
+    StatisticDialog* statistics = GetStatisticsPanel();
+    if (statistics != nullptr) {
+        statistics->MoveTo(gui::Point(minimapWidth - minimapFrame, h - statistics->GetLocalRect().Height()));
+    }
+    // 6.
     for (const Panel row : {PanelOrders, PanelClosedOrders}) {
         if (InGamePanel* panel = GetPanel(row)) {
             const gui::Rect& r = panel->GetLocalRect();
             panel->MoveTo(gui::Point(w - r.Width(), h - r.Height()));
         }
     }
+    // 7.
+    BehaviourDialog* behaviour = GetBehaviourPanel();
+    if (behaviour != nullptr) {
+        const ButtonsDialog* orders = GetOrdersPanel();
+        const float right = orders != nullptr ? orders->GetLocalRect().Left + orders->GetInsets().Left : w;
+        behaviour->MoveTo(gui::Point(right - behaviour->GetLocalRect().Width(), h - behaviour->GetLocalRect().Height()));
+    }
+    // 8.
+    if (TileFrame* tile = GetTileFrame(); tile != nullptr && statistics != nullptr && behaviour != nullptr) {
+        const float left = statistics->GetLocalRect().Right;
+        tile->SetPlacement(gui::Point(left, h - tile->GetLocalRect().Height()), behaviour->GetLocalRect().Left - left + 1.0f);
+    }
+    // 9. The icons stand on the anchor: the panel's bottom is 5 above the statistics panel.
+    if (IconPanel* icons = GetIconPanel()) {
+        const float statisticsHeight = statistics != nullptr ? statistics->GetLocalRect().Height() : 0.0f;
+        icons->SetAnchor(gui::Point(minimapWidth + 5.0f, h - statisticsHeight - 5.0f - 2.0f * AnchoredPanel::Gap));
+    }
+    // 10.
+    if (BonusPanel* bonuses = GetBonusPanel()) {
+        bonuses->SetAnchor(gui::Point(20.0f, 20.0f));
+    }
+    // 12.
     for (const Panel row : {PanelOrders, PanelClosedOrders}) {
         if (InGamePanel* panel = GetPanel(row); panel != nullptr && panel->IsVisible()) {
             m_informationAnchor = gui::Point(w - InformationMargin, panel->GetLocalRect().Top - InformationMargin);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/BehaviourDialog.h"
 #include "Game/Interface/ButtonsDialog.h"
 #include "GUI/WindowManager.h"
 #include "Game/Interface/GameWindow.h"
@@ -89,12 +90,12 @@ void GameWindow::ClickSelect() {
     if (m_hoverObject && IsSelectable(*m_hoverObject)) {
         if (MayBeSelected(*m_hoverObject)) {
             Map().SelectOnly(m_hoverObject);
-            UpdateOrdersPanel();
+            UpdateSelectionPanels();
         }
         return;
     }
     Map().ClearSelection();
-    UpdateOrdersPanel();
+    UpdateSelectionPanels();
 }
 
 void GameWindow::ToggleClickSelect() {
@@ -104,7 +105,7 @@ void GameWindow::ToggleClickSelect() {
     if (m_hoverObject && IsSelectable(*m_hoverObject) && MayBeSelected(*m_hoverObject)) {
         Map().ToggleSelection(m_hoverObject);
     }
-    UpdateOrdersPanel();
+    UpdateSelectionPanels();
 }
 
 void GameWindow::BeginBoxSelection(bool adds) {
@@ -156,7 +157,7 @@ void GameWindow::UpdateBoxSelection() {
     } else {
         Map().SetSelection(m_box.Objects);
     }
-    UpdateOrdersPanel();
+    UpdateSelectionPanels();
 }
 
 void GameWindow::EndBoxSelection() {
@@ -165,7 +166,7 @@ void GameWindow::EndBoxSelection() {
     }
     m_box.Reset();
     ReleaseMouseCapture();
-    UpdateOrdersPanel();
+    UpdateSelectionPanels();
 }
 
 void GameWindow::CancelBoxSelection() {
@@ -174,7 +175,7 @@ void GameWindow::CancelBoxSelection() {
     }
     Map().SetSelectedFlags(false);
     Map().SetSelection(m_boxStartSelection);
-    UpdateOrdersPanel();
+    UpdateSelectionPanels();
     m_box.Reset();
 }
 
@@ -200,7 +201,7 @@ void GameWindow::SelectSame(bool adds, const Same& same) {
     } else {
         Map().SetSelection(kept);
     }
-    UpdateOrdersPanel();
+    UpdateSelectionPanels();
 }
 
 void GameWindow::SelectSameTag(bool adds) {
@@ -277,7 +278,7 @@ void GameWindow::RecallGroup(std::int32_t number) {
         }
     }
     Map().SetSelection(group.Members);
-    UpdateOrdersPanel();
+    UpdateSelectionPanels();
     const float now = GameTime();
     if (now - group.LastRecall < RecallCentreTime) {
         LookAtCentre(group.Members);
@@ -293,9 +294,11 @@ void GameWindow::CenterOnSelection() {
 }
 
 void GameWindow::PruneSelection() {
+    bool pruned = false;
     for (const map::MapObjectPtr& object : Selected()) {
         if (!IsSelectable(*object)) {
             Map().Select(object, 3);
+            pruned = true;
         }
     }
     if (Map().GetSelection().Empty()) {
@@ -307,15 +310,18 @@ void GameWindow::PruneSelection() {
             m_armedOrder = ArmedNone;
         }
     }
-    UpdateOrdersPanel();
+    if (pruned) {
+        UpdateSelectionPanels();
+    } else {
+        UpdateOrdersPanel();
+    }
 }
 
 void GameWindow::PruneGroups() {
     for (std::int32_t n = 0; n < GroupCount; ++n) {
         auto& members = m_groups[static_cast<std::size_t>(n)].Members;
         const auto gone = [this](const map::MapObjectPtr& member) {
-            const bool dead = (member->GetFlags() & (Types::Dead | Types::Dying)) != 0;
-            if (dead || !IsOwn(*member)) {
+            if (IsDeadOrDying(*member) || !IsOwn(*member)) {
                 m_groupNumbers.erase(member->GetId());
                 return true;
             }

@@ -1,6 +1,6 @@
 // The interface resources the game ships: every file of both sets reads and writes back
-// identical, and each set holds the root screen, the message box and the orders panel's two forms
-// with their controls, and the minimap's.
+// identical, and each set holds the root screen, the message box, the orders panel's two forms,
+// the minimap's and the unit panels with their controls.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,10 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
+            // The icon textures beside them are the skin builder's.
+            if (entry.path().extension() != ".xml") {
+                continue;
+            }
             SCOPED_TRACE(std::string(set) + "/" + name);
             const std::wstring wide = guitest::ResourceFiles::Wide(name);
             std::string written;
@@ -40,7 +44,7 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
             EXPECT_EQ(written, testsupport::ReadFileBytes(entry.path()));
             ++files;
         }
-        EXPECT_EQ(files, 12) << set;
+        EXPECT_EQ(files, 14) << set;
     }
 }
 
@@ -79,6 +83,9 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
             {8, {1035, 1034, 1039, 1041}},
             {2, {1031, 1017, 1030, 1005, 1037}},
             {5, {1025}}};
+            {22, {1192, 1194, 1195, 1196, 1197, 1193, 1191}},
+            {23, {1198, 1199, 1200, 1201}},
+            {24, {}}};
         for (const auto& [id, controls] : panels) {
             const auto* panel = dynamic_cast<const gui::DialogResource*>(manager.Find(id));
             ASSERT_NE(panel, nullptr) << id;

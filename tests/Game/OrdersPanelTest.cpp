@@ -14,33 +14,15 @@
 #include <set>
 #include <vector>
 
-#include "BaseComponents/StringTable.h"
-#include "BaseComponents/math/RandomNG.h"
-#include "BaseComponents/poly/Mounts.h"
-#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
-#include "Engine/D3DRendererFixture.h"
-#include "GUI/InterfaceScale.h"
-#include "GUI/ResourceManager.h"
-#include "GUI/WindowManager.h"
 #include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/VisualConfirm.h"
-#include "GameCommon/Mission.h"
-#include "GameCommon/MissionType.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
-#include "GameComponents/GameObjects/core/NetCommand.h"
-#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/GameObjects/infantry/Trench.h"
-#include "GameComponents/managers/TimeManager.h"
-#include "GameComponents/map/GameMap.h"
-#include "Network/Network.h"
-#include "ProfileDialogsTestSupport.h"
-#include "support/TestMapObject.h"
+#include "PanelWindowTestSupport.h"
 #include "support/ReferencePicture.h"
-#include "support/ShippedMedia.h"
-#include "support/TempDir.h"
-#include "GameWindowTestSupport.h"
+#include "support/TestMapObject.h"
 
 namespace {
 
@@ -66,61 +48,12 @@ constexpr std::int32_t kObserver = 174;
 constexpr std::int32_t kHouse = 120;
 constexpr std::int32_t kTrench = 170;
 
-class OrdersPanel : public enginetest::D3DRendererTest, public dialogtest::PlayerInput {
+class OrdersPanel : public paneltest::PanelWindow {
 protected:
     OrdersPanel() {
-        const fs::path source(VHT_SOURCE_DIR);
-        testsupport::MountShippedFolders({L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"MapTextures/",
-                                          L"Decals/", L"Scripts", L"Textures/", L"Sounds/", L"Cursors/"});
-        poly::MountFolderTable(source.wstring() + L"/Media", {{L"Missions/", L"Missions/"}, {L"GUI/", L"GUI/"}});
-        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(m_work.Path().wstring() + L"/")));
-        common::StringTable::Instance().Open((source / "Locale.lng").wstring());
-        Start(nullptr, enginetest::TestMode(42, kWidth, kHeight));
-        gui::WindowManager::Instance().GetQuadBatcher().Init();
-        gui::InterfaceScale = 1.0f;
-        gui::ResourceManager::Instance().Load(
-            L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
-        mission.ShowMessageBoxes = false;
-        network::Network& net = network::Network::Instance();
-        net.UseAdapter(nullptr);
-        net.StartGame();
-        mission.SetFixedStep(true);
-        managers::TimeManager::Instance().SetEpoch(0);
-        math::RandomNG::ClearHistory();
-        math::RandomNG::Synchronous().SetSeed(1);
-        window = std::make_unique<GameWindow>();
-        window->SetOwner(&root);
-        window->Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible,
-                                               gui::Rect(0, 0, kWidth, kHeight), nullptr, GameWindow::ControlId});
-        EXPECT_TRUE(window->LoadMission(MissionCampaign, L"Demo", L"", poly::PolyContext()));
-        gui::WindowManager::Instance().Activate(window.get(), false);
-        gui::WindowManager::Instance().RenumberZOrder();
         orders = window->GetOrdersPanel();
         EXPECT_NE(orders, nullptr);
     }
-    ~OrdersPanel() override {
-        mission.PendingCommands.clear();
-        map::GameMap::Instance().ClearSelection();
-        window.reset();
-        gui::WindowManager::Instance().DestroyAll();
-        gui::WindowManager::Instance().GetQuadBatcher().Release();
-        managers::TimeManager& clock = managers::TimeManager::Instance();
-        clock.GetTimer().Stop();
-        mission.SetFixedStep(false);
-        clock.SetEpoch(0);
-        mission.Epochs.LastEpoch = 0;
-    }
-
-    void Step() {
-        mission.StepTime(0.1f);
-        mission.Advance();
-        window->UpdateMission();
-        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
-                        1.0f, 0);
-        gui::WindowManager::Instance().Render();
-        renderer->RenderFrame();
-    }
-    static map::MapObjectPtr Object(std::int32_t id) { return map::GameMap::Instance().GetObject(id); }
     // The selection as the player's box leaves it: the panel follows.
     void Select(std::initializer_list<std::int32_t> ids) {
         std::vector<map::MapObjectPtr> list;
@@ -129,42 +62,6 @@ protected:
         }
         map::GameMap::Instance().SetSelection(list);
         orders->UpdateButtons();
-    }
-    // The camera 60 above and 40 south of the point, looking at it.
-    void LookAt(const vec3& point) {
-        const vec3 eye = point + vec3(0.0f, 60.0f, -40.0f);
-        mission.SetCameraView(eye, math::Normalize(point - eye), math::Normalize(vec3(0.0f, 40.0f, 60.0f)));
-        Step();
-    }
-    std::pair<float, float> ScreenOf(const vec3& point) const {
-        math::vec4 clip(point, 1.0f);
-        clip.Transform(mission.MainCamera.ViewProjection);
-        return {(clip.x / clip.w + 1.0f) * 0.5f * kWidth, (1.0f - clip.y / clip.w) * 0.5f * kHeight};
-    }
-    // The pointer over the world point, the window under it and the pick refreshed.
-    void PointAt(const vec3& point) {
-        const auto [x, y] = ScreenOf(point);
-        gui::WindowManager::Instance().UpdateHover(gui::Point(x, y));
-        window->SetMousePosition(x, y);
-        window->RefreshPick();
-    }
-    // The window's turn with the actions; the records it posted.
-    std::vector<network::NetCommand> Run(std::initializer_list<std::uint16_t> ids) {
-        mission.PendingCommands.clear();
-        std::list<input::GameAction> actions;
-        for (const std::uint16_t id : ids) {
-            input::GameAction action;
-            action.ID = id;
-            actions.push_back(action);
-        }
-        window->ProcessInput(actions);
-        return mission.PendingCommands;
-    }
-    // The records a click on the button posts.
-    std::vector<network::NetCommand> ClickOn(const gui::Window& button) {
-        mission.PendingCommands.clear();
-        Click(button);
-        return mission.PendingCommands;
     }
     std::size_t Marks(VisualConfirmContainer::MarkList list) const {
         return window->GetOrderMarks() == nullptr ? 0 : window->GetOrderMarks()->GetList(list).Marks.size();
@@ -190,10 +87,6 @@ protected:
     }
     gui::Window& Control(int id) const { return *orders->FindChild(id); }
 
-    testsupport::TempDir m_work;
-    Mission& mission = Mission::Instance();
-    gamewindowtest::NotifiedRoot root;
-    std::unique_ptr<GameWindow> window;
     ButtonsDialog* orders = nullptr;
 };
 

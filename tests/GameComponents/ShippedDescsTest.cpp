@@ -275,6 +275,12 @@ descs::DescPtr FootSoldier(const wchar_t* name, const wchar_t* gunName, float ra
 }
 
 // A soldier of the field leaves his body where he falls.
+// The soldier's row of the interface's soldier icons.
+descs::DescPtr WithIcon(std::int32_t row, descs::DescPtr desc) {
+    dynamic_cast<objects::GameObjectDesc&>(*desc).IconIndex = row;
+    return desc;
+}
+
 descs::DescPtr WithBody(descs::DescPtr desc) {
     dynamic_cast<objects::GameObjectDesc&>(*desc).RuinDescs = {L"Effects/ruins/soldier_body.dsc"};
     return Settled(desc);
@@ -904,15 +910,15 @@ const Shipped kShipped[] = {
          });
      }},
     {L"Units/Tanks/tank_light.dsc", LightTank},
-    {L"Units/Infantry/grenadier.dsc", Grenadier},
+    {L"Units/Infantry/grenadier.dsc", [] { return WithIcon(1, Grenadier()); }},
     {L"Units/Air/airfield.dsc", Airfield},
     {L"Units/Air/fighter.dsc", [] { return Airplane(L"Fighter", false); }},
     {L"Units/Air/bomber.dsc", [] { return Airplane(L"Bomber", true); }},
-    {L"Units/Infantry/medic.dsc", [] { return WithBody(Medic()); }},
-    {L"Units/Infantry/observer.dsc", [] { return WithBody(Observer()); }},
-    {L"Units/Infantry/rifleman.dsc", [] { return WithBody(FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25)); }},
-    {L"Units/Infantry/sapper.dsc", [] { return WithBody(Sapper()); }},
-    {L"Units/Infantry/tankman.dsc", [] { return FootSoldier(L"Tankman", L"Pistol", 30.0f, 10); }},
+    {L"Units/Infantry/medic.dsc", [] { return WithIcon(2, WithBody(Medic())); }},
+    {L"Units/Infantry/observer.dsc", [] { return WithIcon(3, WithBody(Observer())); }},
+    {L"Units/Infantry/rifleman.dsc", [] { return WithIcon(0, WithBody(FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25))); }},
+    {L"Units/Infantry/sapper.dsc", [] { return WithIcon(4, WithBody(Sapper())); }},
+    {L"Units/Infantry/tankman.dsc", [] { return WithIcon(5, FootSoldier(L"Tankman", L"Pistol", 30.0f, 10)); }},
     {L"Units/Guns/gun_field.dsc", FieldGun},
     {L"Units/Vehicles/supply_truck.dsc", SupplyTruck},
     {L"Units/Ships/naval_gun.dsc", NavalGun},

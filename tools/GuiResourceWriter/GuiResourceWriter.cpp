@@ -37,7 +37,14 @@
 //                         button: local view 32006, whole map 32007) and strategic map (1005)
 //                         buttons, and the backdrop (1037);
 //   <set>/ClosedMinimapDialog.xml resource 5, the closed minimap: its show button (1025).
-// Every order button names its tooltip text (Locale.lng).
+//   <set>/StatisticDialog.xml resource 22, the unit statistics on the panels skin (PanelsSkin.h):
+//                         the name (1192), the masked bars of health (1194), both ammunitions
+//                         (1195, 1196), fuel (1197) and experience (1193), and the line the
+//                         tooltips show in (1191);
+//   <set>/BehaviourDialog.xml resource 23, the behaviour panel: the check controls of moving
+//                         style (1198), moving (1199), firing (1200) and posture (1201);
+//   <set>/TileFrame.xml   resource 24, the band that fills the gap between the panels.
+// Every order, minimap and behaviour control names its tooltip text (Locale.lng).
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
 // are the built skins of GuiSkinBuilder, cut by the areas of ControlsSkin.h and FieldsSkin.h.
@@ -54,6 +61,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
@@ -71,6 +79,7 @@
 #include "GUI/ListBoxResource.h"
 #include "GUI/MultiButtonResource.h"
 #include "GUI/PictureResource.h"
+#include "GUI/ProgressBarResource.h"
 #include "GUI/ResourceFile.h"
 #include "GUI/ResourceManager.h"
 #include "GUI/ScrollBarResource.h"
@@ -81,6 +90,7 @@
 #include "ToolSupport/MenuSkin.h"
 #include "ToolSupport/MinimapSkin.h"
 #include "ToolSupport/OrdersSkin.h"
+#include "ToolSupport/PanelsSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 
 namespace {
@@ -94,6 +104,7 @@ constexpr const wchar_t* kSelectorSkin = L"GUI/Skin/selector.tga";
 constexpr const wchar_t* kMenuSkin = L"GUI/Skin/menu.tga";
 constexpr const wchar_t* kOrdersSkin = L"GUI/Skin/orders.tga";
 constexpr const wchar_t* kMinimapSkin = L"GUI/Skin/minimap.tga";
+constexpr const wchar_t* kPanelsSkin = L"GUI/Skin/panels.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
 template <class Area>
@@ -622,6 +633,76 @@ void ClosedMinimapDialog(gui::DialogResource& dialog, const Layout& at) {
     MinimapButton(dialog, 1025, at(4, 6, 36, 38), m::Show, kShowMinimapTip);
 }
 
+template <class Area>
+Rect Place(const Layout& at, const Area& a) {
+    return at(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom));
+}
+
+// A child panel of the game window drawn with its area of the panels skin.
+void Panel(gui::DialogResource& dialog, int id, const Layout& at, const tools::panels::Area& texels) {
+    dialog.ID = id;
+    dialog.Style = gui::WindowChild;
+    dialog.Rectangle = at(0, 0, float(texels.Right - texels.Left), float(texels.Bottom - texels.Top));
+    dialog.Texture = kPanelsSkin;
+    dialog.TexCoords = Texels(texels);
+}
+
+void StatisticDialog(gui::DialogResource& dialog, const Layout& at) {
+    namespace p = tools::panels;
+    Panel(dialog, 22, at, p::kStatistics);
+    Label(dialog, 1192, Place(at, p::kName), L"");
+    // Health, ammunition 1 and 2, fuel, experience, left to right.
+    const unsigned int bars[] = {1194, 1195, 1196, 1197, 1193};
+    for (int i = 0; i < 5; ++i) {
+        gui::ProgressBarResource& bar = dialog.AddControl<gui::ProgressBarResource>();
+        bar.ControlId = bars[i];
+        bar.Style = kControl;
+        bar.Rectangle = Place(at, p::kBar(i));
+        bar.Texture = kPanelsSkin;
+        bar.BarCoords = Texels(p::kBarMask);
+        bar.Coords = Texels(p::kBarMask);
+        bar.ProgressType = 2;  // masked
+    }
+    Label(dialog, 1191, Place(at, p::kToolTip), L"");
+}
+
+// The tooltip texts of the behaviour controls, in the order of their ids.
+constexpr std::int32_t kBehaviourToolTips = 2140;
+
+void BehaviourDialog(gui::DialogResource& dialog, const Layout& at) {
+    namespace p = tools::panels;
+    Panel(dialog, 23, at, p::kBehaviour);
+    const struct {
+        unsigned int id;
+        std::vector<int> looks;
+    } checks[] = {{1198, {p::StyleNormal, p::StyleSpecial}},
+                  {1199, {p::MoveFreely, p::StandStill}},
+                  {1200, {p::FireFreely, p::HoldFire}},
+                  {1201, {p::Stand, p::Crouch, p::Prone}}};
+    int place = 0;
+    for (const auto& c : checks) {
+        gui::CheckControlResource& check = dialog.AddControl<gui::CheckControlResource>();
+        check.ControlId = c.id;
+        check.Style = kControl;
+        check.Rectangle = Place(at, p::kCheck(place++));
+        check.Texture = kPanelsSkin;
+        for (const int look : c.looks) {
+            check.Items.push_back({Texels(p::kLook(look))});
+        }
+        check.CoordsMixed = Texels(p::kLook(p::NoLook));
+        check.ToolTipId = kBehaviourToolTips + static_cast<std::int32_t>(c.id - 1198);
+    }
+}
+
+void TileFrame(gui::DialogResource& dialog, const Layout& at) {
+    namespace p = tools::panels;
+    Panel(dialog, 24, at, p::kTile);
+    // As high as the panels beside it; its width is the gap's.
+    dialog.Rectangle = at(0, 0, float(p::kTilePeriod), float(p::kStatistics.Bottom - p::kStatistics.Top));
+    dialog.TexCoords = Rect(float(p::kTile.Left), float(p::kTile.Top), float(p::kTile.Left + p::kTilePeriod),
+                            float(p::kTile.Bottom));
+}
+
 void WriteSet(const std::filesystem::path& folder, float factor) {
     std::filesystem::create_directories(folder);
     const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
@@ -639,6 +720,9 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {13, L"NewProfileDialog"},
                  {16, L"MultiplayerDialog"},
                  {19, L"NetPlayerInfo"},
+                 {22, L"StatisticDialog"},
+                 {23, L"BehaviourDialog"},
+                 {24, L"TileFrame"},
                  {1000, L"ID_MENU_GAME"},
                  {1001, L"ID_MENU_SETTINGS"},
                  {1002, L"ID_EXIT"},
@@ -745,6 +829,17 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1183, L"ID_ORDERS_HEAL"},
                  {1187, L"ID_ORDERS_SCATTER"},
                  {1188, L"ID_LOBBY_CHAT_INPUT"},
+                 {1191, L"ID_STATISTICS_TOOLTIP"},
+                 {1192, L"ID_STATISTICS_NAME"},
+                 {1193, L"ID_STATISTICS_EXPERIENCE"},
+                 {1194, L"ID_STATISTICS_HEALTH"},
+                 {1195, L"ID_STATISTICS_AMMO1"},
+                 {1196, L"ID_STATISTICS_AMMO2"},
+                 {1197, L"ID_STATISTICS_FUEL"},
+                 {1198, L"ID_BEHAVIOUR_STYLE"},
+                 {1199, L"ID_BEHAVIOUR_MOVING"},
+                 {1200, L"ID_BEHAVIOUR_FIRING"},
+                 {1201, L"ID_BEHAVIOUR_POSTURE"},
                  {1202, L"ID_SETTINGS_VOICE"},
                  {1203, L"ID_SETTINGS_RESOLUTION"},
                  {1204, L"ID_SETTINGS_GRAPH_DETAIL_LABEL"},
@@ -768,6 +863,9 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
         {ClosedButtonsDialog, L"ClosedButtonsDialog.xml"},
         {MinimapDialog, L"MinimapDialog.xml"},
         {ClosedMinimapDialog, L"ClosedMinimapDialog.xml"},
+        {StatisticDialog, L"StatisticDialog.xml"},
+        {BehaviourDialog, L"BehaviourDialog.xml"},
+        {TileFrame, L"TileFrame.xml"},
     };
     for (const auto& dialog : dialogs) {
         gui::DialogResource resource;

@@ -21,6 +21,13 @@
 //                      of its five buttons, laid out in MinimapSkin.h;
 //   b_point.dds        the minimap's objective pings, 32 pictures of a widening ring in a strip;
 //   arrows.dds         the minimap's arrow to the tracked objective;
+//   Skin/panels.tga    the unit panels: the statistics and behaviour backdrops, the bars' mask,
+//                      the behaviour controls' looks and the tile frame's band, laid out in
+//                      PanelsSkin.h;
+//   <set>/soldier_icons.dds, <set>/bonus.dds, <set>/cargo.dds  the game window's icons in each
+//                      resource set: the soldiers in rows of five 32 (40 in "mainMenu_1280")
+//                      texel frames with the 21-texel cells of the battlefield at the right
+//                      edge, the bonuses in rows of five 48-texel frames, the cargo kinds;
 //   Loaders/loading.tga, progresbar.tga, progresbar_back.tga  the loading screen's banner and
 //                      the filled and empty bar;
 //   Loaders/*.jpg      two 4:3 scenes the loading screen picks from (stb_image_write).
@@ -37,6 +44,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GUI/ControlsSkin.h"
@@ -44,6 +52,7 @@
 #include "ToolSupport/MenuSkin.h"
 #include "ToolSupport/MinimapSkin.h"
 #include "ToolSupport/OrdersSkin.h"
+#include "ToolSupport/PanelsSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 #include "ToolSupport/ToolOutput.h"
 
@@ -476,6 +485,224 @@ Colour ArrowTexel(int x, int y) {
     const double dx = std::abs(x + 0.5 - half);
     const double dy = y + 0.5 - half;
     return dy >= 0 && dx <= dy ? Colour{255, 176, 32, 255} : Colour{0, 0, 0, 0};
+// ---- Unit panels --------------------------------------------------------------------------------
+
+// The statistics plate has a dark trough under each bar and under the tooltip line.
+Colour StatisticsTexel(int x, int y) {
+    namespace p = tools::panels;
+    for (int i = 0; i < 5; ++i) {
+        const p::Area bar = p::kBar(i);
+        if (x >= bar.Left - 1 && x < bar.Right + 1 && y >= bar.Top - 1 && y < bar.Bottom + 1) {
+            return {20, 22, 16, 255};
+        }
+    }
+    if (Inside(p::kToolTip, x, y)) {
+        return {36, 38, 28, 235};
+    }
+    return PlateTexel(x, y, p::kStatistics.Right - p::kStatistics.Left, p::kStatistics.Bottom - p::kStatistics.Top);
+}
+
+// Whether behaviour look `look` covers (dx, dy) from its frame's middle.
+bool LookOn(int look, double dx, double dy) {
+    namespace p = tools::panels;
+    const double r = std::hypot(dx, dy);
+    const auto box = [dx, dy](double x0, double y0, double x1, double y1) { return dx >= x0 && dx < x1 && dy >= y0 && dy < y1; };
+    // A standing, crouching or lying figure: a head and a body.
+    const auto figure = [&](double height) {
+        return std::hypot(dx, dy + height / 2 + 3) < 3 || box(-2, -height / 2, 2, height / 2);
+    };
+    switch (look) {
+    case p::MoveFreely:  // an arrow on
+        return box(-10, -2, 2, 2) || (dx >= 2 && dx < 11 && std::abs(dy) <= 11 - dx);
+    case p::StandStill:  // a bar across the way
+        return box(-10, -2, 2, 2) || box(4, -10, 8, 10);
+    case p::FireFreely:  // a cross-hair
+        return std::abs(r - 8) < 1.5 || (std::abs(dx) < 1 && std::abs(dy) < 12) || (std::abs(dy) < 1 && std::abs(dx) < 12);
+    case p::HoldFire:  // a cross-hair struck through
+        return std::abs(r - 8) < 1.5 || std::abs(dx + dy) < 1.5;
+    case p::Stand:
+        return figure(16);
+    case p::Crouch:
+        return figure(8);
+    case p::Prone:
+        return std::hypot(dx + 10, dy - 4) < 3 || box(-7, 2, 10, 6);
+    case p::StyleNormal:  // one line of march
+        return box(-10, -1, 10, 1);
+    case p::StyleSpecial:  // a column
+        return box(-10, -5, 10, -3) || box(-10, -1, 10, 1) || box(-10, 3, 10, 5);
+    default:
+        return false;
+    }
+}
+
+Colour LookTexel(int look, int frame, int x, int y) {
+    const int edge = std::min(std::min(x, y), std::min(31 - x, 31 - y));
+    if (edge < 2) {
+        return frame == 2 ? Colour{60, 60, 54, 255} : Colour{150, 140, 100, 255};
+    }
+    if (LookOn(look, x + 0.5 - 16, y + 0.5 - 16)) {
+        return frame == 2 ? Colour{120, 120, 112, 255} : Colour{236, 218, 160, 255};
+    }
+    const Colour tile{70, 72, 52, 255};
+    return frame == 1 ? Mix(tile, Colour{200, 190, 140, 255}, 0.25) : frame == 2 ? Colour{72, 72, 64, 255} : tile;
+}
+
+// The tile band repeats every kTilePeriod texels, so that any width of it reads as one frame.
+Colour TileTexel(int x, int y) {
+    namespace p = tools::panels;
+    const int h = p::kTile.Bottom - p::kTile.Top;
+    const int u = x % p::kTilePeriod;
+    if (y == 0 || y == h - 1) {
+        return {24, 26, 18, 255};
+    }
+    if (y < 4 || y >= h - 4) {
+        return Mix(Colour{150, 140, 100, 255}, Colour{70, 68, 50, 255}, std::min(y, h - 1 - y) / 4.0);
+    }
+    // Rivets between panels of plate.
+    if (u == 0) {
+        return {40, 42, 30, 255};
+    }
+    if (std::hypot(u - 16 + 0.5, (y - h / 2) + 0.5) < 2.5) {
+        return {120, 114, 84, 255};
+    }
+    return Mix(Colour{62, 64, 46, 255}, Colour{44, 46, 32, 255}, double(y) / h);
+}
+
+Colour PanelsTexel(int x, int y) {
+    namespace p = tools::panels;
+    if (Inside(p::kStatistics, x, y)) {
+        return StatisticsTexel(x - p::kStatistics.Left, y - p::kStatistics.Top);
+    }
+    if (Inside(p::kBehaviour, x, y)) {
+        return PlateTexel(x - p::kBehaviour.Left, y - p::kBehaviour.Top, p::kBehaviour.Right - p::kBehaviour.Left,
+                          p::kBehaviour.Bottom - p::kBehaviour.Top);
+    }
+    if (Inside(p::kBarMask, x, y)) {
+        // Rounded ends: the corner texels are clear.
+        const int u = x - p::kBarMask.Left, v = y - p::kBarMask.Top;
+        const bool corner = (u == 0 || u == p::kBarWidth - 1) && (v == 0 || v == p::kBarHeight - 1);
+        return corner ? Colour{255, 255, 255, 0} : Mix(Colour{255, 255, 255, 255}, Colour{150, 150, 150, 255}, v / 8.0);
+    }
+    for (int look = 0; look < p::LookCount; ++look) {
+        const p::Area strip = p::kLook(look);
+        if (Inside(strip, x, y)) {
+            const int u = x - strip.Left;
+            return LookTexel(look, u / p::kLookFrame, u % p::kLookFrame, y - strip.Top);
+        }
+    }
+    if (Inside(p::kTile, x, y)) {
+        return TileTexel(x - p::kTile.Left, y - p::kTile.Top);
+    }
+    return {0, 0, 0, 0};
+}
+
+// A soldier of kind `kind` at (dx, dy) from the middle of a square of side `size`: a head and a
+// body, and the kind's mark (rifle, grenade, cross, binoculars, spade, helmet).
+bool SoldierOn(int kind, double dx, double dy, double size) {
+    const double k = size / 32.0;
+    dx /= k;
+    dy /= k;
+    if (std::hypot(dx, dy + 7) < 4 || (dy > -3 && dy < 12 && std::abs(dx) <= 4 + (dy + 3) * 0.2)) {
+        return true;
+    }
+    switch (kind) {
+    case 0: return std::abs(dx - 8) < 1 && dy > -12 && dy < 10;
+    case 1: return std::hypot(dx - 9, dy - 2) < 3;
+    case 2: return (std::abs(dx - 9) < 1.2 && std::abs(dy + 8) < 4) || (std::abs(dy + 8) < 1.2 && std::abs(dx - 9) < 4);
+    case 3: return std::hypot(dx - 7, dy + 9) < 2.5 || std::hypot(dx - 12, dy + 9) < 2.5;
+    case 4: return (std::abs(dx - 9) < 1 && dy > -8 && dy < 6) || (std::abs(dx - 9) < 3 && dy >= 6 && dy < 10);
+    default: return dy < -9 && std::hypot(dx, dy + 8) < 6;
+    }
+}
+
+// Frame `frame` of a five-frame icon of side `size`, its pictogram drawn by `on`.
+template <class On>
+Colour IconTexel(int frame, int x, int y, int size, const On& on) {
+    const bool pressed = frame == 2 || frame == 3;
+    const bool lit = frame == 1 || frame == 3;
+    const int edge = std::min(std::min(x, y), std::min(size - 1 - x, size - 1 - y));
+    if (edge < 1) {
+        return (x + y < size - 1) != pressed ? Colour{200, 196, 170, 255} : Colour{30, 28, 20, 255};
+    }
+    if (on(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0)) {
+        return frame == 4 ? Colour{110, 110, 104, 255} : Colour{236, 226, 190, 255};
+    }
+    Colour tile = pressed ? Colour{64, 70, 48, 255} : Colour{84, 92, 64, 255};
+    if (lit) {
+        tile = Mix(tile, Colour{200, 190, 140, 255}, 0.25);
+    }
+    return frame == 4 ? Colour{70, 70, 64, 255} : tile;
+}
+
+Image SoldierIcons(int size) {
+    namespace p = tools::panels;
+    return Image(p::kIconsWidth, p::kIconsHeight, [size](int x, int y) {
+        const int column = p::kIconsWidth - p::kCell;
+        if (x >= column) {
+            const int kind = y / p::kCell;
+            if (kind >= p::kSoldierKinds) {
+                return Colour{0, 0, 0, 0};
+            }
+            const double dx = x - column + 0.5 - p::kCell / 2.0, dy = y % p::kCell + 0.5 - p::kCell / 2.0;
+            return SoldierOn(kind, dx, dy, p::kCell) ? Colour{236, 226, 190, 255} : Colour{40, 44, 30, 160};
+        }
+        const int kind = y / size;
+        if (kind >= p::kSoldierKinds || x >= 5 * size) {
+            return Colour{0, 0, 0, 0};
+        }
+        return IconTexel(x / size, x % size, y % size, size,
+                         [kind, size](double dx, double dy) { return SoldierOn(kind, dx, dy, size); });
+    });
+}
+
+// The bonuses' pictograms: artillery, air strike, reinforcements, supplies, repair, a scout
+// plane and the script's own (a star).
+bool BonusOn(int kind, double dx, double dy) {
+    const double r = std::hypot(dx, dy);
+    const auto box = [dx, dy](double x0, double y0, double x1, double y1) { return dx >= x0 && dx < x1 && dy >= y0 && dy < y1; };
+    switch (kind) {
+    case 0: return std::abs(r - 12) < 2 || r < 3;
+    case 1: return box(-16, -2, 16, 2) || box(-2, -12, 2, 14) || box(-8, 10, 8, 13);
+    case 2: return std::hypot(dx + 8, dy + 6) < 5 || std::hypot(dx - 8, dy + 6) < 5 || box(-14, 2, 14, 14);
+    case 3: return box(-14, -10, 14, 12) && !(box(-11, -7, -2, 9) || box(2, -7, 11, 9));
+    case 4: return (std::abs(dx - dy) < 3 && dx > -8 && dx < 13) || (std::hypot(dx + 10, dy + 10) < 7 && std::hypot(dx + 13, dy + 13) > 4);
+    case 5: return std::hypot(dx + 6, dy) < 6 || std::hypot(dx - 6, dy) < 6;
+    default: {
+        const double angle = std::atan2(dy, dx);
+        return r < 7 + 9 * std::pow(std::abs(std::cos(angle * 2.5)), 6);
+    }
+    }
+}
+
+Image BonusIcons() {
+    namespace p = tools::panels;
+    return Image(p::kBonusWidth, p::kBonusHeight, [](int x, int y) {
+        const int kind = y / p::kBonus;
+        if (kind >= p::kBonusKinds || x >= 5 * p::kBonus) {
+            return Colour{0, 0, 0, 0};
+        }
+        return IconTexel(x / p::kBonus, x % p::kBonus, y % p::kBonus, p::kBonus,
+                         [kind](double dx, double dy) { return BonusOn(kind, dx, dy); });
+    });
+}
+
+// The cargo kinds of the strategic map's chooser, in rows of 32: soldiers, vehicles, guns.
+Image CargoIcons() {
+    return Image(256, 128, [](int x, int y) {
+        const int kind = y / 32;
+        if (kind >= 3 || x >= 160) {
+            return Colour{0, 0, 0, 0};
+        }
+        return IconTexel(x / 32, x % 32, y % 32, 32, [kind](double dx, double dy) {
+            if (kind == 0) {
+                return SoldierOn(0, dx, dy, 32);
+            }
+            if (kind == 1) {
+                return (dx > -12 && dx < 12 && dy > -4 && dy < 6) || std::hypot(std::abs(dx) - 7, dy - 8) < 3;
+            }
+            return (std::abs(dx + dy * 1.5) < 2 && dx > -12 && dx < 10) || std::hypot(dx + 4, dy - 6) < 5;
+        });
+    });
 }
 
 // ---- Loading screen -----------------------------------------------------------------------------
@@ -518,6 +745,12 @@ int main(int argc, char** argv) {
         Image(m::kWidth, m::kHeight, MinimapTexel).WriteTga(folder / "Skin" / "minimap.tga");
         Image(m::kPingPictures * m::kPingSize, m::kPingSize, PingTexel).WriteDds(folder / "b_point.dds");
         Image(m::kArrowSize, m::kArrowSize, ArrowTexel).WriteDds(folder / "arrows.dds");
+        Image(tools::panels::kWidth, tools::panels::kHeight, PanelsTexel).WriteTga(folder / "Skin" / "panels.tga");
+        for (const auto& [set, icon] : {std::pair{"mainMenu", 32}, std::pair{"mainMenu_1280", 40}}) {
+            SoldierIcons(icon).WriteDds(folder / set / "soldier_icons.dds");
+            BonusIcons().WriteDds(folder / set / "bonus.dds");
+            CargoIcons().WriteDds(folder / set / "cargo.dds");
+        }
         const std::filesystem::path loaders = folder / "Loaders";
         Image(256, 64, [](int x, int y) {
             return Mix(Colour{52, 46, 36, 255}, Colour{194, 127, 78, 255}, (x % 64 < 32) == (y < 32) ? 0.2 : 0.6);

@@ -1,7 +1,7 @@
 #pragma once
-// A one-off power the mission script grants to the local player ("AddBonus"). The bonus panel
-// lists them; using one calls the script's "ExecuteBonus" directly on this machine, and what the
-// script does there decides what reaches the other players.
+// A one-off power the mission script grants ("AddBonus"); the script runs on every peer, so
+// every peer lists the same bonuses. The bonus panel lists them; a use leaves as a record of the
+// turn and calls the script's "ExecuteBonus" on every peer alike.
 
 #include <cstdint>
 #include <string>
