@@ -5,6 +5,7 @@
 #include "Engine/sound/SoundManager.h"
 #include "Engine/Renderer.h"
 #include "Game/Interface/ButtonsDialog.h"
+#include "Game/Interface/GameChatDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/InGamePanel.h"
 
@@ -41,6 +42,7 @@ void GameWindow::CreatePanels() {
     };
     open(PanelClosedOrders, std::make_unique<ClosedButtonsDialog>(this), false);
     open(PanelOrders, std::make_unique<ButtonsDialog>(this), true);
+    open(PanelChat, std::make_unique<GameChatDialog>(this), false);
 }
 
 void GameWindow::DestroyPanels() {
