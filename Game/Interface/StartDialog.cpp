@@ -690,14 +690,20 @@ void StartDialog::WaitForPeers(ProgressBarMorph& screen) {
     timer.Hold(true);
     std::vector<std::wstring> announced;
     std::vector<network::NetPeer> peers;
-    while (!network.AllPeersReady()) {
+    const std::int32_t own = network.LocalId;
+    // The players are told of after each check, the last one to load too.
+    for (bool ready = false; !ready;) {
+        ready = network.AllPeersReady();
         network.GetPeers(peers);
         for (const network::NetPeer& peer : peers) {
-            if (network.IsPeerAtTurn(peer.Id) &&
+            if (network.IsNetworkGame && peer.Id != own && network.IsPeerAtTurn(peer.Id) &&
                 std::find(announced.begin(), announced.end(), peer.Name) == announced.end()) {
                 announced.push_back(peer.Name);
                 render::g_renderer->AddScreenLogLine(peer.Name + L" loading finished");
             }
+        }
+        if (ready) {
+            break;
         }
         screen.ShowWaitingText();
         screen.SetCapOn(false);
