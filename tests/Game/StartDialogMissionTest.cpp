@@ -746,8 +746,12 @@ namespace {
 // it (the test's player simulates nothing) and the commands of the test's choosing.
 struct TestClient {
     explicit TestClient(const wchar_t* name) : net(testsupport::JoinSession(network::Network::Instance(), name)) {}
+    explicit TestClient(std::unique_ptr<network::Network> session) : net(std::move(session)) {}
     void Step() {
         net->DeliverEvents();
+        // The others' turn packets are read and let go: this player runs no turns of its own,
+        // and a host would drop a player whose turns pile up.
+        net->ReceiveTurns();
         const network::Network& host = network::Network::Instance();
         if (!started || !net->IsNetworkGame || !host.IsGameRunning() || host.LastSentTurn != turn) {
             return;
@@ -999,6 +1003,86 @@ TEST_F(NetworkGameStart, EachPlayersOrdersRunForHisOwnUnitsOnlyAndTheHostLeaving
             return peers.empty();
         },
         std::chrono::seconds(30)));
+}
+
+TEST_F(NetworkGameStart, AClientJoinsByTheConfiguredAddressChatsPausesAndIsToldWhenTheServerGoes) {
+    // The test's host offers the demo; this game joins it by address.
+    owned.push_back(std::make_unique<TestClient>(testsupport::HostSession(L"Demo", 3)));
+    TestClient& host = *owned.back();
+    clients.push_back(&host);
+    lobbytest::Listen<0>(*host.net);
+    int pauses = 0;
+    static int* s_pauses = nullptr;
+    s_pauses = &pauses;
+    host.net->OnPause = [] { ++*s_pauses; };
+    Root().HostAddress = L"127.0.0.1";
+    network::Network& own = network::Network::Instance();
+    own.Interface().SetPort(host.net->Interface().GetLocalPort());
+    const std::wstring name = App().GetProfile().Name;
+    wait.steps = {
+        // Joined at once, without the selector: the host gives this player Red, and starts.
+        {[&] {
+             std::vector<network::NetPeer> peers;
+             host.net->GetPeers(peers);
+             return MultiplayerDialog::Current() != nullptr && peers.size() == 2 && own.LocalId != -1;
+         },
+         [&] {
+             host.net->SendSlotTable({{objects::PlayerTypes::ColorBlue, host.net->LocalId, 3, 1, 1, 0},
+                                      {objects::PlayerTypes::ColorRed, own.LocalId, 5, 2, 1, 0},
+                                      {objects::PlayerTypes::ColorGreen, 0, 4, 1, 1, 1}});
+         }},
+        {[&] {
+             const NetPlayerInfo* row = RowOfPeer(own.LocalId);
+             return row != nullptr && row->GetSlot().Color == objects::PlayerTypes::ColorRed;
+         },
+         [&] { host.net->SendStart(); }},
+        // The lobby ends as the start packet comes.
+        {[] { return false; }, [] {}},
+    };
+    wait.next = 0;
+    ClickControl(StartDialog::kNetworkButton);
+    ClickControl(StartDialog::kJoinButton);
+    EXPECT_EQ(wait.next, wait.steps.size() - 1);
+    gui::WindowManager::Instance().SetFrameCallback(&script);
+    ExpectRunning("joined");
+    EXPECT_EQ(Root().GetKind(), StartDialog::KindJoin);
+    EXPECT_EQ(Root().GetMissionFile(), L"Demo");
+    managers::ObjectManager& objects = managers::ObjectManager::Instance();
+    EXPECT_EQ(objects.GetCurrentPlayer()->Id, kRed);
+    EXPECT_EQ(objects.GetCurrentPlayer()->Name, name);
+    EXPECT_EQ(objects.GetPlayer(kBlue)->Name, L"Host");
+    EXPECT_EQ(objects.GetPlayer(kGreen)->Flags & objects::Player::HumanControlled, 0u);
+    EXPECT_EQ(Mission::Instance().PeerPlayers.at(host.net->LocalId), kBlue);
+    EXPECT_EQ(std::max(loadedSeen[L"Host loading finished"], ScreenLogged(L"Host loading finished")), 1u);
+
+    // Enter, a line, Enter: the text alone reaches the host.
+    ASSERT_TRUE(PlayUntil([&] { return host.turn > 3; }));
+    Key(28);
+    Type(L"hi there");
+    Key(28);
+    EXPECT_EQ(ScreenLogged(name + L": hi there"), 1u);
+    ASSERT_TRUE(PlayUntil([] { return lobbytest::g_texts[0] == std::vector<std::wstring>{L"hi there"}; }));
+
+    // The host's pause pauses this game; this player's resumes it and reaches the host.
+    host.net->SendPause();
+    ASSERT_TRUE(PlayUntil([] { return Window()->IsPaused(); }));
+    EXPECT_TRUE(Mission::Instance().IsPaused());
+    Window()->TogglePauseForAll();
+    EXPECT_FALSE(Mission::Instance().IsPaused());
+    ASSERT_TRUE(PlayUntil([&] { return pauses == 1; }));
+
+    // The host ends the session: "Server disconnected!" at the next end check, then page 1.
+    clients.clear();
+    host.net->Interface().Leave();
+    std::wstring told;
+    script.steps = {AnswerMessage(told)};
+    script.next = 0;
+    ASSERT_TRUE(PlayUntil([] { return Window() == nullptr; }));
+    EXPECT_EQ(told, L"Server disconnected!");
+    EXPECT_TRUE(Root().IsVisible());
+    EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
+    EXPECT_FALSE(own.IsNetworkGame);
+    s_pauses = nullptr;
 }
 
 }  // namespace
