@@ -226,9 +226,9 @@ public:
     const std::vector<std::wstring>& GetStartPlayers() const { return m_startPlayers; }
     // The layer's callbacks, installed by LoadMission. A text line goes to the screen log under
     // the name the sender's connection carries; a pause toggles this window's pause (held while
-    // input is locked, and toggled when the lock ends); a peer list without anybody sets
-    // ServerLostEvent, and each start player no longer listed is told of once, at the next
-    // ProcessInput.
+    // input is locked, and toggled when the lock ends); in a game with start players, a peer
+    // list without anybody sets ServerLostEvent, and each start player no longer listed is told
+    // of once, at the next ProcessInput.
     void OnNetworkText(std::int32_t sender, const std::wstring& text);
     void OnNetworkPause();
     void OnPeersChanged();

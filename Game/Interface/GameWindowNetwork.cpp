@@ -2,7 +2,6 @@
 // lines and pauses, the players who leave, the end of the mission when the server goes.
 
 #include <algorithm>
-#include <cwctype>
 
 #include "BaseComponents/Log.h"
 #include "BaseComponents/Trace.h"
@@ -11,6 +10,7 @@
 #include "GUI/WindowManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/GameApplication/GameProfile.h"
+#include "Game/Interface/ChatText.h"
 #include "Game/Interface/GameChatDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
@@ -35,15 +35,6 @@ void AddScreenLogLine(const std::wstring& line) {
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
 
-// Another player's text as one line of the log: no line breaks or other control characters of its
-// own, no longer than a line typed here.
-std::wstring ChatText(const std::wstring& text) {
-    std::wstring out = text.substr(0, GameWindow::ChatTextLength);
-    std::replace_if(out.begin(), out.end(), [](wchar_t c) { return std::iswcntrl(static_cast<wint_t>(c)) != 0; },
-                    L' ');
-    return out;
-}
-
 }  // namespace
 
 void GameWindow::SetStartPlayers(const std::vector<std::wstring>& names) {
@@ -64,7 +55,7 @@ void GameWindow::OnNetworkText(std::int32_t sender, const std::wstring& text) {
             break;
         }
     }
-    AddScreenLogLine(name + L": " + ChatText(text));
+    AddScreenLogLine(name + L": " + ChatLineText(text, ChatTextLength));
 }
 
 void GameWindow::OnNetworkPause() {
@@ -85,6 +76,11 @@ void GameWindow::SetInputLocked(bool locked) {
 }
 
 void GameWindow::OnPeersChanged() {
+    // Only a network game has start players: a late word of a session left before must not end
+    // a mission that has none.
+    if (m_startPlayers.empty()) {
+        return;
+    }
     std::vector<network::NetPeer> peers;
     network::Network::Instance().GetPeers(peers);
     if (peers.empty()) {

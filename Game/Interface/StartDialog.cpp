@@ -633,6 +633,8 @@ void StartDialog::StartGame() {
     // The menu's textures may go while the mission loads.
     gui::WindowManager::Instance().GetQuadBatcher().ClearInstancePool();
     if (!LoadGameWindow(true)) {
+        // The others would wait for this player's load for ever.
+        CloseNetworkSession();
         return;
     }
     // Counted once it runs: a mission that did not load is tried again next time.

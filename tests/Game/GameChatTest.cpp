@@ -62,17 +62,9 @@ void KeepText(std::int32_t /*sender*/, const std::wstring& text, std::uint8_t /*
 class GameChat : public enginetest::D3DRendererTest, public dialogtest::PlayerInput {
 protected:
     GameChat() {
-        const fs::path source(VHT_SOURCE_DIR);
-        testsupport::MountShippedFolders({L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"MapTextures/",
-                                          L"Decals/", L"Scripts", L"Textures/", L"Sounds/", L"Cursors/"});
-        poly::MountFolderTable(source.wstring() + L"/Media", {{L"Missions/", L"Missions/"}, {L"GUI/", L"GUI/"}});
-        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(m_work.Path().wstring() + L"/")));
-        common::StringTable::Instance().Open((source / "Locale.lng").wstring());
+        gamewindowtest::MountPanelMedia(m_work.Path());
         Start(nullptr, enginetest::TestMode(42, kWidth, kHeight));
-        gui::WindowManager::Instance().GetQuadBatcher().Init();
-        gui::InterfaceScale = 1.0f;
-        gui::ResourceManager::Instance().Load(
-            L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
+        gamewindowtest::LoadPanelInterface();
         gui::WindowManager::Instance().SetFrameCallback(&script);
         mission.ShowMessageBoxes = false;
         GameApplication::Instance().GetProfile().Name = L"Tester";
@@ -90,13 +82,7 @@ protected:
         own.OnPause = nullptr;
         own.OnPeersChanged = nullptr;
         gui::WindowManager::Instance().SetFrameCallback(nullptr);
-        gui::WindowManager::Instance().DestroyAll();
-        gui::WindowManager::Instance().GetQuadBatcher().Release();
-        managers::TimeManager& clock = managers::TimeManager::Instance();
-        clock.GetTimer().Stop();
-        mission.SetFixedStep(false);
-        clock.SetEpoch(0);
-        mission.Epochs.LastEpoch = 0;
+        gamewindowtest::ReleaseInterfaceAndClock();
         GameApplication::Instance().GetProfile().Name.clear();
     }
 
@@ -324,8 +310,12 @@ TEST_F(GameChat, AGameWithoutAnyPeerEndsWithServerDisconnectedAtTheNextEndCheck)
     while (clock.ProcessedEpoch < 31) {
         Step();
     }
-    // No peer at all: this process's session is gone.
+    // Without start players this is no network game: a word of the network changes nothing.
     network::Network::Instance().ClearPeers();
+    window->OnPeersChanged();
+    EXPECT_FALSE(EventSet(GameWindow::ServerLostEvent));
+    // No peer at all: this process's session is gone.
+    window->SetStartPlayers({L"Tester", L"Client"});
     window->OnPeersChanged();
     EXPECT_TRUE(EventSet(GameWindow::ServerLostEvent));
     std::wstring told;

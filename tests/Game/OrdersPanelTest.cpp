@@ -69,17 +69,9 @@ constexpr std::int32_t kTrench = 170;
 class OrdersPanel : public enginetest::D3DRendererTest, public dialogtest::PlayerInput {
 protected:
     OrdersPanel() {
-        const fs::path source(VHT_SOURCE_DIR);
-        testsupport::MountShippedFolders({L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"MapTextures/",
-                                          L"Decals/", L"Scripts", L"Textures/", L"Sounds/", L"Cursors/"});
-        poly::MountFolderTable(source.wstring() + L"/Media", {{L"Missions/", L"Missions/"}, {L"GUI/", L"GUI/"}});
-        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(m_work.Path().wstring() + L"/")));
-        common::StringTable::Instance().Open((source / "Locale.lng").wstring());
+        gamewindowtest::MountPanelMedia(m_work.Path());
         Start(nullptr, enginetest::TestMode(42, kWidth, kHeight));
-        gui::WindowManager::Instance().GetQuadBatcher().Init();
-        gui::InterfaceScale = 1.0f;
-        gui::ResourceManager::Instance().Load(
-            L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
+        gamewindowtest::LoadPanelInterface();
         mission.ShowMessageBoxes = false;
         network::Network& net = network::Network::Instance();
         net.UseAdapter(nullptr);
@@ -102,13 +94,7 @@ protected:
         mission.PendingCommands.clear();
         map::GameMap::Instance().ClearSelection();
         window.reset();
-        gui::WindowManager::Instance().DestroyAll();
-        gui::WindowManager::Instance().GetQuadBatcher().Release();
-        managers::TimeManager& clock = managers::TimeManager::Instance();
-        clock.GetTimer().Stop();
-        mission.SetFixedStep(false);
-        clock.SetEpoch(0);
-        mission.Epochs.LastEpoch = 0;
+        gamewindowtest::ReleaseInterfaceAndClock();
     }
 
     void Step() {

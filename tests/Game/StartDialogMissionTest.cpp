@@ -847,6 +847,15 @@ protected:
     }
 
     void HostDemo(const std::vector<std::pair<const wchar_t*, std::int32_t>>& players);
+    // The test's host's table: its own position Blue, this game's player at `colour`, the last
+    // position the computer's; all ready.
+    static void SendTable(network::Network& host, std::int32_t colour) {
+        const std::int32_t computer = colour == objects::PlayerTypes::ColorRed ? objects::PlayerTypes::ColorGreen
+                                                                                 : objects::PlayerTypes::ColorRed;
+        host.SendSlotTable({{objects::PlayerTypes::ColorBlue, host.LocalId, 3, 1, 1, 0},
+                            {colour, network::Network::Instance().LocalId, 4, colour == objects::PlayerTypes::ColorRed ? 2 : 1, 1, 0},
+                            {computer, 0, 5, computer == objects::PlayerTypes::ColorRed ? 2 : 1, 1, 1}});
+    }
 
     lobbytest::WaitScript wait;
     std::map<std::wstring, std::size_t> loadedSeen;
@@ -1026,11 +1035,7 @@ TEST_F(NetworkGameStart, AClientJoinsByTheConfiguredAddressChatsPausesAndIsToldW
              host.net->GetPeers(peers);
              return MultiplayerDialog::Current() != nullptr && peers.size() == 2 && own.LocalId != -1;
          },
-         [&] {
-             host.net->SendSlotTable({{objects::PlayerTypes::ColorBlue, host.net->LocalId, 3, 1, 1, 0},
-                                      {objects::PlayerTypes::ColorRed, own.LocalId, 5, 2, 1, 0},
-                                      {objects::PlayerTypes::ColorGreen, 0, 4, 1, 1, 1}});
-         }},
+         [&] { SendTable(*host.net, objects::PlayerTypes::ColorRed); }},
         {[&] {
              const NetPlayerInfo* row = RowOfPeer(own.LocalId);
              return row != nullptr && row->GetSlot().Color == objects::PlayerTypes::ColorRed;
@@ -1083,6 +1088,30 @@ TEST_F(NetworkGameStart, AClientJoinsByTheConfiguredAddressChatsPausesAndIsToldW
     EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
     EXPECT_FALSE(own.IsNetworkGame);
     s_pauses = nullptr;
+}
+
+TEST_F(NetworkGameStart, ACancelledHostLobbyGoesBackToTheSelector) {
+    // Hosting: the lobby cancelled, the selector again, cancelled too: nothing starts and no
+    // session is left open.
+    const auto chooseDemo = [] {
+        auto& list = Rows::List(dynamic_cast<GameSelectorDialog&>(Active()));
+        Rows::ClickRow(list, Rows::RowOf(list, L"Demo"));
+        Click(*Active().FindChild(GameSelectorDialog::kHostButton));
+    };
+    const auto inLobby = [] { return dynamic_cast<MultiplayerDialog*>(&Active()) != nullptr; };
+    const auto inSelector = [] { return dynamic_cast<GameSelectorDialog*>(&Active()) != nullptr; };
+    wait.steps = {
+        {nullptr, chooseDemo},
+        {inLobby, [] { Click(*Lobby().FindChild(MultiplayerDialog::kCancelButton)); }},
+        {inSelector, [] { Click(*Active().FindChild(GameSelectorDialog::kCancelButton)); }},
+    };
+    wait.next = 0;
+    ClickControl(StartDialog::kNetworkButton);
+    ClickControl(StartDialog::kHostButton);
+    EXPECT_EQ(wait.next, wait.steps.size());
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(Root().GetPage(), StartDialog::PageNetwork);
+    EXPECT_FALSE(network::Network::Instance().IsNetworkGame);
 }
 
 }  // namespace
