@@ -40,7 +40,7 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
             EXPECT_EQ(written, testsupport::ReadFileBytes(entry.path()));
             ++files;
         }
-        EXPECT_EQ(files, 10) << set;
+        EXPECT_EQ(files, 11) << set;
     }
 }
 
@@ -63,19 +63,19 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
         for (const gui::ControlResource* control : root->Controls) {
             types.insert(control->GetType());
         }
-        // The pages' 21 buttons, the title and the network note, two composite pictures and a
-        // picture.
+        // The pages' 21 buttons, the title, two composite pictures and a picture.
         EXPECT_EQ(types.count(10), 21u);
-        EXPECT_EQ(types.count(7), 2u);
+        EXPECT_EQ(types.count(7), 1u);
         EXPECT_EQ(types.count(6), 2u);
         EXPECT_EQ(types.count(5), 1u);
-        EXPECT_EQ(root->Controls.size(), 26u);
+        EXPECT_EQ(root->Controls.size(), 25u);
 
-        // The orders panel's two forms, each with every control its class binds.
+        // The orders panel's two forms and the chat line, each with every control its class binds.
         const std::pair<unsigned, std::set<unsigned>> panels[] = {
             {4, {1019, 1018, 1021, 1038, 1020, 1023, 1036, 1022, 1040, 1044, 1043, 1053, 1083, 1117, 1183, 1182, 1187,
                  1204, 1041}},
-            {8, {1035, 1034, 1039, 1041}}};
+            {8, {1035, 1034, 1039, 1041}},
+            {21, {1190}}};
         for (const auto& [id, controls] : panels) {
             const auto* panel = dynamic_cast<const gui::DialogResource*>(manager.Find(id));
             ASSERT_NE(panel, nullptr) << id;
