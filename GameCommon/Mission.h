@@ -134,7 +134,7 @@ public:
     // object activated and then the players, the fog's closing pass.
     void RunStartHooks();
     // Ends the mission: the epoch queue at 0, no main view, the camera follows nothing and is
-    // unlocked, ReleaseWorld, the map emptied, no name.
+    // unlocked, ReleaseWorld, the map emptied, no name, no peer players.
     void Clear();
     // The mission's world let go: the object manager, the named events, the desc caches, the
     // models and particle systems emptied, every sound stopped, no restore handler.

@@ -315,6 +315,9 @@ void Mission::Clear() {
     Name.clear();
     WaitingForTurn = false;
     ClearTurnState();
+    // Peer ids start again at 1 in the next session: an entry left would hand a newcomer the
+    // units of a player of this one.
+    PeerPlayers.clear();
 }
 
 void Mission::ReleaseWorld() {

@@ -92,6 +92,10 @@ public:
     // After a network mode: a joiner closes its peer, a host leaves the session it made.
     void CloseNetwork();
 
+    // The network modes' start: a fresh peer named after the profile, open to connections.
+    // Also the join by a configured address, which shows no selector.
+    static void StartNetwork();
+
     // Whether a typed name can name a save file: not empty, one file name component.
     static bool IsSaveName(const std::wstring& name);
 
@@ -102,8 +106,6 @@ private:
     void FillSaves();
     void FillMissions();
     void FillCampaigns();
-    // The network modes' start: a fresh peer named after the profile, open to connections.
-    void StartNetwork();
     void FillServers();
     // The preview and information of a multiplayer mission; `prefix` goes before "Players: ".
     void ShowMultiMission(const std::wstring& mission, const std::wstring& prefix);

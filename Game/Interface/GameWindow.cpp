@@ -175,8 +175,13 @@ void GameWindow::NotifyTopLevel(int code) {
 
 void GameWindow::Cancel() {
     CancelBoxSelection();
-    KillKeyboardFocus();
-    gui::WindowManager& manager = gui::WindowManager::Instance();
-    manager.UpdateHover(manager.GetLastMousePosition());
+    // ShowChat(false) also drops the focus, activates this window and updates the hover window.
+    if (GetChat() != nullptr) {
+        ShowChat(false);
+    } else {
+        KillKeyboardFocus();
+        gui::WindowManager& manager = gui::WindowManager::Instance();
+        manager.UpdateHover(manager.GetLastMousePosition());
+    }
     NotifyTopLevel(NotifyCancel);
 }

@@ -5,10 +5,15 @@
 // select own objects by click, Shift-click, a rubber-band box, a double click on a unit type and
 // the ten control groups, and it draws the status bars of the selected objects and of the one
 // under the pointer over the battlefield. It owns the in-game panels (the minimap and the orders
-// panel, each in its two forms, the statistics, behaviour, icon and bonus panels and on wide
-// screens the tile frame), which it makes when the mission loads, places, updates, shows and
-// destroys. It tells its top-level window (the root screen) of the mission's progress through
-// notifications with its control id.
+// panel, each in its two forms, the statistics, behaviour, icon and bonus panels, on wide
+// screens the tile frame, and the chat line), which it makes when the mission loads, places,
+// updates, shows and destroys. It tells its top-level window (the root screen) of the mission's
+// progress through notifications with its control id. In a network game it shows the other
+// players' chat lines, pauses with them, tells of the players who leave and ends the mission
+// when the server goes.
+//
+// The network layer's callbacks (text, pause, peer list) reach the window through the layer's
+// DeliverEvents on the main thread, so they share the window's state without locks.
 //
 // The selection itself is the game map's (map::GameMap); this window only decides what joins or
 // leaves it. Main thread only.
@@ -38,6 +43,7 @@
 class BehaviourDialog;
 class BonusPanel;
 class ButtonsDialog;
+class GameChatDialog;
 class IconPanel;
 class InGamePanel;
 class MinimapDialog;
@@ -209,8 +215,46 @@ public:
     // The game clock paused or resumed, the sounds and the mission's music with it; nothing
     // while input is locked.
     void TogglePause();
-    // As the player's Pause: the peers of a network game pause with this one.
+    // As the player's Pause: the peers of a network game pause with this one; nothing while
+    // input is locked, so that no peer pauses alone.
     void TogglePauseForAll();
+
+    // ---- The network game and the console (GameWindowNetwork.cpp) -----------------------------
+    // The events every mission-end check looks for; "ServerLost" is set when every peer is gone.
+    static constexpr const wchar_t* ServerLostEvent = L"ServerLost";
+    static constexpr const wchar_t* ServerLostText = L"Server disconnected!";
+    // What "set " and "clear " say in a network game, where they would change one machine only.
+    static constexpr const wchar_t* EventsRefusedText = L"Events can't be set or cleared in a network game";
+    // A received chat line is shown at most this long, without control characters.
+    static constexpr std::size_t ChatTextLength = 64;
+    // The mission-end check runs in the epochs above and at multiples of this.
+    static constexpr std::int32_t EndCheckInterval = 30;
+    // The names of the network players the mission started with (the root screen's).
+    void SetStartPlayers(const std::vector<std::wstring>& names);
+    const std::vector<std::wstring>& GetStartPlayers() const { return m_startPlayers; }
+    // The layer's callbacks, installed by LoadMission. A text line goes to the screen log under
+    // the name the sender's connection carries; a pause toggles this window's pause (held while
+    // input is locked, and toggled when the lock ends); in a game with start players, a peer
+    // list without anybody sets ServerLostEvent, and each start player no longer listed is told
+    // of once, at the next ProcessInput.
+    void OnNetworkText(std::int32_t sender, const std::wstring& text);
+    void OnNetworkPause();
+    void OnPeersChanged();
+    // The players who left since the last ProcessInput: their players are no persons' any more
+    // and the screen log tells of each.
+    void AnnouncePlayersWhoLeft();
+    // A line the player typed: "set <name>" and "clear <name>" set and clear the named event
+    // (outside a network game; in one they are refused and sent as chat), anything else is chat:
+    // logged under the profile's name and sent to the other players.
+    void ExecuteConsoleLine(const std::wstring& text);
+    // True: placed between the minimap and the orders panel (centred over the bottom while they
+    // are missing) and opened for typing. False: hidden, this window active again.
+    void ShowChat(bool show);
+    GameChatDialog* GetChat() const;
+    // "ServerLost": the end check off, the event removed, the camera stopped, the message, and
+    // NotifyGameEnded. True when the mission ended.
+    bool CheckMissionEnd();
+    bool IsEndCheckOn() const { return m_endCheck; }
     bool IsPaused() const { return m_paused; }
     // Set by the root screen: recorded input drives the mission, the camera is left to it.
     void SetActionPlayback(bool on) { m_actionPlayback = on; }
@@ -348,7 +392,8 @@ public:
     bool IsPointUnreachable() const { return m_pointUnreachable; }
     const SelectionBox& GetSelectionBox() const { return m_box; }
     // A movie locks the player's input.
-    void SetInputLocked(bool locked) { m_inputLocked = locked; }
+    // A pause a peer asked for meanwhile is taken when the lock ends.
+    void SetInputLocked(bool locked);
     bool IsInputLocked() const { return m_inputLocked; }
 
 private:
@@ -429,6 +474,14 @@ private:
     // The statistics panel was last given the null object.
     bool m_statisticsShowsNothing = true;
     gui::Point m_informationAnchor;
+    bool m_endCheck = true;
+    std::vector<std::wstring> m_startPlayers;
+    // Start players who left, to be told of; and every one told of, so that none is told twice.
+    std::vector<std::wstring> m_playersWhoLeft;
+    std::vector<std::wstring> m_departed;
+    bool m_playersLeft = false;
+    // A peer's pause that came while input was locked.
+    bool m_heldPause = false;
 
     // ==== Input actions, key schemes and camera control (GameWindowKeys.cpp, GameWindowInput.cpp,
     // GameWindowCamera.cpp) ==================================================================

@@ -115,6 +115,7 @@ void GameWindow::SetHover(bool hover) {
 }
 
 void GameWindow::ProcessInput(std::list<input::GameAction>& actions) {
+    AnnouncePlayersWhoLeft();
     gui::Window::ProcessInput(actions);
     const bool playback = network::Network::Instance().IsPlayingBack();
     for (auto it = actions.begin(); it != actions.end();) {

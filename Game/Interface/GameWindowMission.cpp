@@ -16,6 +16,7 @@
 #include "GUI/ResourceManager.h"
 #include "GUI/WindowManager.h"
 #include "Game/GameApplication/GameApplication.h"
+#include "Game/Interface/GameChatDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/StatisticDialog.h"
 #include "Game/Interface/VisualConfirm.h"
@@ -41,6 +42,25 @@ constexpr float kEpochsPerSecond = 10.0f;
 constexpr float kDecalShare = 1.0f / 3.0f;
 
 render::Renderer* TheRenderer() { return render::g_renderer; }
+
+// The network layer's callbacks reach the one game window.
+void NetworkText(std::int32_t sender, const std::wstring& text, std::uint8_t /*flag*/) {
+    if (GameWindow* window = GameWindow::Current()) {
+        window->OnNetworkText(sender, text);
+    }
+}
+
+void NetworkPause() {
+    if (GameWindow* window = GameWindow::Current()) {
+        window->OnNetworkPause();
+    }
+}
+
+void NetworkPeersChanged() {
+    if (GameWindow* window = GameWindow::Current()) {
+        window->OnPeersChanged();
+    }
+}
 
 bool IsLong(const math::vec3& v) { return v.Length() > math::Epsilon; }
 
@@ -108,6 +128,12 @@ bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile,
     RefreshCursor();
     // 10.
     BuildHitMask();
+    // 11.
+    network::Network& network = network::Network::Instance();
+    network.OnText = &NetworkText;
+    network.OnPause = &NetworkPause;
+    network.OnPeersChanged = &NetworkPeersChanged;
+    m_endCheck = true;
     // 12. The local player's own opening view, when the mission gives one.
     if (const objects::PlayerPtr player = managers::GetCurrentPlayer()) {
         const math::CameraPosition& view = player->DefaultCameraPosition;
@@ -138,6 +164,11 @@ void GameWindow::FitCameraToViewport() {
 
 void GameWindow::UpdateMission() {
     if (!m_mission.IsLoaded()) {
+        return;
+    }
+    // 1. The end of the mission, looked for once every three seconds of play.
+    const std::int32_t epoch = managers::TimeManager::Instance().ProcessedEpoch;
+    if (m_endCheck && epoch > EndCheckInterval && epoch % EndCheckInterval == 0 && CheckMissionEnd()) {
         return;
     }
     const common::Timer& clock = m_mission.MissionTimer;
@@ -261,6 +292,10 @@ void GameWindow::TogglePause() {
 }
 
 void GameWindow::TogglePauseForAll() {
+    // A pause this window refuses must not reach the others either.
+    if (m_inputLocked) {
+        return;
+    }
     TogglePause();
     if (network::Network::Instance().IsNetworkGame) {
         network::Network::Instance().SendPause();
@@ -303,14 +338,16 @@ bool GameWindow::PreTranslateMessage(const gui::Message& message) {
     if (key == nullptr) {
         return false;
     }
-    // The strategic map (Tab) and the chat line (Enter) are the window's own keys; until those
-    // panels exist the keys open nothing, but they still go no further.
+    // The strategic map (Tab) and the chat line (Enter) are the window's own keys; until the
+    // map exists Tab opens nothing, but it still goes no further.
     if (key->Key == KeyTab && (key->Flags & gui::ModAlt) == 0) {
         debug::WriteLogLine(L"The strategic map is not built yet.");
         return true;
     }
     if (key->Key == KeyEnter) {
-        debug::WriteLogLine(L"The chat line is not built yet.");
+        if (const GameChatDialog* chat = GetChat(); chat != nullptr && !chat->IsVisible()) {
+            ShowChat(true);
+        }
         return true;
     }
     return false;

@@ -9,6 +9,7 @@
 #include "Game/Interface/BehaviourDialog.h"
 #include "Game/Interface/BonusPanel.h"
 #include "Game/Interface/ButtonsDialog.h"
+#include "Game/Interface/GameChatDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/IconPanel.h"
 #include "Game/Interface/InGamePanel.h"
@@ -89,6 +90,7 @@ void GameWindow::CreatePanels() {
     open(PanelOrders, std::make_unique<ButtonsDialog>(this), true);
     open(PanelIcons, std::make_unique<IconPanel>(this), false);
     open(PanelBonus, std::make_unique<BonusPanel>(this), false);
+    open(PanelChat, std::make_unique<GameChatDialog>(this), false);
     m_statisticsShowsNothing = true;
 }
 

@@ -1,7 +1,6 @@
 #include "Game/Interface/MultiplayerDialog.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
@@ -10,6 +9,7 @@
 #include "GUI/MessageBoxDialog.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/GameApplication/GameProfile.h"
+#include "Game/Interface/ChatText.h"
 #include "GameCommon/MissionDescription.h"
 #include "GameCommon/MissionType.h"
 #include "GameComponents/GameObjects/core/Player.h"
@@ -77,15 +77,6 @@ std::vector<network::NetPeer> Peers() {
 
 bool Listed(const std::vector<network::NetPeer>& peers, std::int32_t id) {
     return std::any_of(peers.begin(), peers.end(), [id](const network::NetPeer& p) { return p.Id == id; });
-}
-
-// A line of another player as one line of the log: no line breaks or other control characters
-// of its own, no longer than a line typed here.
-std::wstring ChatText(const std::wstring& text) {
-    std::wstring out = text.substr(0, MultiplayerDialog::kChatLength);
-    std::replace_if(out.begin(), out.end(), [](wchar_t c) { return std::iswcntrl(static_cast<wint_t>(c)) != 0; },
-                    L' ');
-    return out;
 }
 
 }  // namespace
@@ -559,7 +550,7 @@ void MultiplayerDialog::OnChatLine(std::int32_t sender, const std::wstring& text
             break;
         }
     }
-    AddChatLine(name + L": " + ChatText(text));
+    AddChatLine(name + L": " + ChatLineText(text, kChatLength));
 }
 
 void MultiplayerDialog::OnChatEnter(const gui::Message& /*message*/) {

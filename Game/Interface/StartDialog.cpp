@@ -21,6 +21,7 @@
 #include "Game/GameApplication/GameProfile.h"
 #include "Game/Interface/GameSelectorDialog.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/MultiplayerDialog.h"
 #include "Game/Interface/NewProfileDialog.h"
 #include "Game/Interface/ProgressBarMorph.h"
 #include "Game/Interface/SettingsDialog.h"
@@ -30,7 +31,9 @@
 #include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
+#include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/partsys/PartSysManager.h"
+#include "Network/NetInterface.h"
 #include "Network/Network.h"
 
 namespace {
@@ -42,7 +45,6 @@ constexpr int kMusicMission = 1;
 constexpr wchar_t kLoadingNotBuilt[] = L"Loading saved games is not built yet.";
 constexpr wchar_t kSavingNotBuilt[] = L"Saving games is not built yet.";
 constexpr wchar_t kBriefingNotBuilt[] = L"The briefing comes with the strategic map, which is not built yet";
-constexpr wchar_t kNetworkPlayersNotBuilt[] = L"Assigning the network players to the mission's players is not built yet";
 
 bool MissionLoaded() { return Mission::Instance().IsLoaded(); }
 
@@ -130,6 +132,8 @@ GUI_BEGIN_MESSAGE_MAP(StartDialog, gui::Dialog)
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kCampaignButton, OnCampaign),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kSingleMissionButton, OnSingleMission),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kNewGameBackButton, OnNewGameBack),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kHostButton, OnHostGame),
+    GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kJoinButton, OnJoinGame),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kNetworkLoadButton, OnNetworkLoad),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kNetworkBackButton, OnNetworkBack),
     GUI_ON_MESSAGE(StartDialog, gui::MsgNotify, 0, StartDialog::kPictureBackButton, OnPictureBack),
@@ -167,7 +171,7 @@ void StartDialog::BindControls() {
                          kPicturePageFrame, kHideButton, kPicture, kPictureBackButton, kShowButton, kNetworkButton,
                          kPictureButton, kNewGameButton, kLoadButton, kSaveButton, kGameBackButton, kCampaignButton,
                          kSingleMissionButton, kNewGameBackButton, kHostButton, kJoinButton, kNetworkLoadButton,
-                         kNetworkBackButton, kNetworkNote}) {
+                         kNetworkBackButton}) {
         Control(id);
     }
 }
@@ -224,12 +228,9 @@ void StartDialog::ShowPage(int page) {
     for (const int id : {kCampaignButton, kSingleMissionButton, kNewGameBackButton}) {
         ShowControl(id, page == PageNewGame);
     }
-    for (const int id : {kHostButton, kJoinButton, kNetworkLoadButton, kNetworkBackButton, kNetworkNote}) {
+    for (const int id : {kHostButton, kJoinButton, kNetworkLoadButton, kNetworkBackButton}) {
         ShowControl(id, page == PageNetwork);
     }
-    // Hosting and joining come with the lobby; the note says so.
-    EnableControl(kHostButton, false);
-    EnableControl(kJoinButton, false);
     for (const int id : {kPicturePageFrame, kPicture, kShowButton, kHideButton, kPictureBackButton}) {
         ShowControl(id, page == PagePicture);
     }
@@ -253,10 +254,18 @@ bool StartDialog::ConfirmLeaveGame() {
 }
 
 void StartDialog::CloseNetworkSession() {
+    // Also when the layer has cleared its flag already (the session was ended under this
+    // peer): the peer itself is let go.
     network::Network& network = network::Network::Instance();
-    if (network.IsNetworkGame && (m_kind == KindHost || m_kind == KindJoin)) {
+    if (m_kind == KindHost) {
+        // Closing would hand the session to another player, whose game then has no host and
+        // never ends: the host ends it for everyone.
+        network.EndGame();
+        network.Interface().Leave();
+    } else if (m_kind == KindJoin) {
         network.Close();
     }
+    m_slots.clear();
 }
 
 void StartDialog::ClickSound() const { sound::SoundManager::Instance().PlaySound(L"Button_Click1"); }
@@ -390,6 +399,91 @@ void StartDialog::OnLoadGame(const gui::Message& /*message*/) {
 void StartDialog::OnSaveGame(const gui::Message& /*message*/) {
     ClickSound();
     gui::MessageBox(this, kSavingNotBuilt, gui::MessageBoxDialog::ButtonOk);
+}
+
+void StartDialog::OnHostGame(const gui::Message& /*message*/) {
+    ClickSound();
+    GameSelectorDialog selector(GameSelectorDialog::ModeHost);
+    MultiplayerDialog lobby(true);
+    HostGame(selector, lobby);
+}
+
+void StartDialog::OnJoinGame(const gui::Message& /*message*/) {
+    ClickSound();
+    GameSelectorDialog selector(GameSelectorDialog::ModeJoin);
+    MultiplayerDialog lobby(false);
+    JoinGame(selector, lobby);
+}
+
+void StartDialog::HostGame(GameSelectorDialog& selector, MultiplayerDialog& lobby) {
+    network::Network& network = network::Network::Instance();
+    for (;;) {
+        if (selector.DoModal() != ResultOk) {
+            selector.CloseNetwork();
+            return;
+        }
+        lobby.SetMissionName(selector.GetChosenName());
+        lobby.SetServerName(selector.GetServerName());
+        const int result = lobby.DoModal();
+        if (result == ResultOk) {
+            break;
+        }
+        selector.CloseNetwork();
+        network.AcceptConnections = false;
+        if (result != ResultCancel) {
+            return;
+        }
+    }
+    network.SendStart();
+    StartNetworkGame(KindHost, selector.GetChosenName(), lobby);
+}
+
+void StartDialog::JoinGame(GameSelectorDialog& selector, MultiplayerDialog& lobby) {
+    network::Network& network = network::Network::Instance();
+    for (;;) {
+        if (HostAddress.empty()) {
+            if (selector.DoModal() != ResultOk) {
+                selector.CloseNetwork();
+                return;
+            }
+            lobby.SetMissionName(selector.GetChosenName());
+            lobby.SetServerName(selector.GetServerName());
+        } else {
+            // The selector is not shown, so the fresh peer it would start is started here: a
+            // session left before must not be joined again through a closed peer.
+            GameSelectorDialog::StartNetwork();
+            lobby.SetHostAddress(HostAddress);
+        }
+        const int result = lobby.DoModal();
+        if (result == ResultOk) {
+            break;
+        }
+        selector.CloseNetwork();
+        network.AcceptConnections = false;
+        if (result != ResultCancel || !HostAddress.empty()) {
+            return;
+        }
+    }
+    // The mission of the joined session, by address and from the list alike: the layer admits
+    // only one folder name, and the selector's choice is what the server announced before.
+    const std::wstring mission = network.Interface().GetSessionMission();
+    if (!network::IsMissionFolderName(mission)) {
+        debug::WriteLogLine(L"The joined session names no mission folder");
+        network.Close();
+        ShowMenu(PageNetwork);
+        return;
+    }
+    math::RandomNG::Synchronous().SetSeed(1);
+    StartNetworkGame(KindJoin, mission, lobby);
+}
+
+void StartDialog::StartNetworkGame(std::int32_t kind, const std::wstring& mission, const MultiplayerDialog& lobby) {
+    m_missionFile = mission;
+    m_kind = kind;
+    // A campaign played before in this run must not take over this mission's end.
+    m_campaign = false;
+    m_slots = lobby.GetSlotTable();
+    StartGame();
 }
 
 // What a saved network game would start is not settled: the choice is not used.
@@ -539,6 +633,8 @@ void StartDialog::StartGame() {
     // The menu's textures may go while the mission loads.
     gui::WindowManager::Instance().GetQuadBatcher().ClearInstancePool();
     if (!LoadGameWindow(true)) {
+        // The others would wait for this player's load for ever.
+        CloseNetworkSession();
         return;
     }
     // Counted once it runs: a mission that did not load is tried again next time.
@@ -596,14 +692,20 @@ void StartDialog::WaitForPeers(ProgressBarMorph& screen) {
     timer.Hold(true);
     std::vector<std::wstring> announced;
     std::vector<network::NetPeer> peers;
-    while (!network.AllPeersReady()) {
+    const std::int32_t own = network.LocalId;
+    // The players are told of after each check, the last one to load too.
+    for (bool ready = false; !ready;) {
+        ready = network.AllPeersReady();
         network.GetPeers(peers);
         for (const network::NetPeer& peer : peers) {
-            if (network.IsPeerAtTurn(peer.Id) &&
+            if (network.IsNetworkGame && peer.Id != own && network.IsPeerAtTurn(peer.Id) &&
                 std::find(announced.begin(), announced.end(), peer.Name) == announced.end()) {
                 announced.push_back(peer.Name);
                 render::g_renderer->AddScreenLogLine(peer.Name + L" loading finished");
             }
+        }
+        if (ready) {
+            break;
         }
         screen.ShowWaitingText();
         screen.SetCapOn(false);
@@ -689,11 +791,58 @@ void StartDialog::OnMapLoaded(const gui::Message& /*message*/) { RaiseLoadingBar
 void StartDialog::OnInterfaceReady(const gui::Message& /*message*/) { RaiseLoadingBar(kLoadRange); }
 
 void StartDialog::AssignPlayers(const gui::Message& /*message*/) {
-    if (network::Network::Instance().IsNetworkGame) {
-        debug::WriteLogLine(kNetworkPlayersNotBuilt);
+    network::Network& network = network::Network::Instance();
+    managers::ObjectManager& objects = managers::ObjectManager::Instance();
+    Mission& mission = Mission::Instance();
+    mission.PeerPlayers.clear();
+    if (network.IsNetworkGame) {
+        m_assignedNames.clear();
+        std::vector<network::NetPeer> peers;
+        network.GetPeers(peers);
+        const std::int32_t own = network.LocalId;
+        objects::PlayerPtr current;
+        for (auto it = objects.Players.begin(); it != objects.Players.end();) {
+            const objects::PlayerPtr player = *it;
+            const auto slot = std::find_if(m_slots.begin(), m_slots.end(), [&](const network::LobbySlot& s) {
+                return s.Color == player->Color;
+            });
+            if (slot == m_slots.end()) {
+                ++it;
+                continue;
+            }
+            if (slot->Kind == 2) {
+                it = objects.RemovePlayer(it);
+                continue;
+            }
+            if (slot->Kind == 0 && slot->PeerId == own) {
+                current = player;
+            }
+            if (slot->Kind == 0) {
+                player->Flags |= objects::Player::HumanControlled;
+                // The records of that peer run for this player's objects only.
+                mission.PeerPlayers[slot->PeerId] = player->Id;
+            } else {
+                player->Flags &= ~static_cast<std::uint32_t>(objects::Player::HumanControlled);
+            }
+            player->AllianceId = slot->AllianceId;
+            player->Country = slot->Country;
+            const auto peer = std::find_if(peers.begin(), peers.end(), [&](const network::NetPeer& p) {
+                return p.Id == slot->PeerId;
+            });
+            if (slot->Kind == 0 && peer != peers.end()) {
+                player->Name = peer->Name;
+                m_assignedNames.push_back(peer->Name);
+            }
+            ++it;
+        }
+        objects.SetCurrentPlayer(current ? current : objects.GetNullPlayer());
+        network.AcceptConnections = false;
+        if (m_gameWindow) {
+            m_gameWindow->SetStartPlayers(m_assignedNames);
+        }
         return;
     }
-    for (const objects::PlayerPtr& player : managers::ObjectManager::Instance().Players) {
+    for (const objects::PlayerPtr& player : objects.Players) {
         if ((player->Flags & objects::Player::IsCurrent) != 0) {
             player->Flags |= objects::Player::HumanControlled;
         } else {

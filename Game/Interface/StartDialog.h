@@ -4,8 +4,9 @@
 // network, 3 new game, 4 picture) lead to the settings, profile and game selection dialogs,
 // which it runs modally over itself. It starts single and campaign missions in a GameWindow of
 // its own behind the loading screen, and ends, restarts and continues them as that window
-// reports. Loading and saving games and network play come with the saved games and the lobby:
-// until then their buttons say so plainly.
+// reports. It hosts and joins network games through the game selector and the lobby, and gives
+// the mission's players to the lobby's positions. Loading and saving games come with the saved
+// games: until then their buttons say so plainly.
 
 #include <cstdint>
 #include <memory>
@@ -14,8 +15,11 @@
 
 #include "GUI/Dialog.h"
 #include "GameCommon/CampaignList.h"
+#include "Network/NetPacket.h"
 
+class GameSelectorDialog;
 class GameWindow;
+class MultiplayerDialog;
 class ProgressBarMorph;
 
 class StartDialog : public gui::Dialog {
@@ -47,7 +51,6 @@ public:
         kJoinButton = 1107,
         kNetworkLoadButton = 1108,
         kNetworkBackButton = 1109,
-        kNetworkNote = 1205,
     };
     enum Page : int { PageMain = 0, PageGame = 1, PageNetwork = 2, PageNewGame = 3, PagePicture = 4 };
     // What the current or next mission is.
@@ -114,6 +117,9 @@ public:
     virtual void OnPicturePage(const gui::Message& message);
     // Logs "Mission terminated" and asks the application to quit.
     virtual void OnExit(const gui::Message& message);
+    // The network page's Host and Join: the game selector, then the lobby, then the mission.
+    virtual void OnHostGame(const gui::Message& message);
+    virtual void OnJoinGame(const gui::Message& message);
     virtual void OnNetworkLoad(const gui::Message& message);
     virtual void OnNetworkBack(const gui::Message& message);
     virtual void OnPictureBack(const gui::Message& message);
@@ -134,8 +140,18 @@ public:
     virtual void OnMapLoaded(const gui::Message& message);
     virtual void OnInterfaceReady(const gui::Message& message);
     // The mission's players exist: outside a network game each is a person's exactly when it
-    // is the current player.
+    // is the current player. In a network game each takes the first lobby position of its
+    // colour: a closed one removes it, any other gives it its alliance, country and the name of
+    // the position's player, and the position of this peer makes it the current player.
     virtual void AssignPlayers(const gui::Message& message);
+
+    // The host's flow: selector and lobby until the lobby starts the game or the selector is
+    // left. A cancelled lobby goes back to the selector.
+    void HostGame(GameSelectorDialog& selector, MultiplayerDialog& lobby);
+    // The client's flow: with a host address the lobby joins it at once and a cancel ends the
+    // join; else the selector's server, and a cancelled lobby goes back to the selector. The
+    // mission loaded is the one the joined session offers.
+    void JoinGame(GameSelectorDialog& selector, MultiplayerDialog& lobby);
 
     // ---- Read by the application and the tests ----------------------------------------------
     GameWindow* GetGameWindow() const { return m_gameWindow.get(); }
@@ -143,6 +159,8 @@ public:
     std::int32_t GetKind() const { return m_kind; }
     const std::wstring& GetMissionFile() const { return m_missionFile; }
     bool IsCampaign() const { return m_campaign; }
+    const std::vector<network::LobbySlot>& GetSlotTable() const { return m_slots; }
+    const std::vector<std::wstring>& GetAssignedNames() const { return m_assignedNames; }
     std::int32_t GetNextMission() const { return m_nextMission; }
 
     // Offered by the join screen; from the configuration.
@@ -178,7 +196,10 @@ private:
     void StopMission();
     // StopMission, the network session closed, no window.
     void EndMission();
+    // As host the session is ended for everyone; as client this peer leaves it.
     void CloseNetworkSession();
+    // The lobby's table taken and the network mission started.
+    void StartNetworkGame(std::int32_t kind, const std::wstring& mission, const MultiplayerDialog& lobby);
     // The campaign's mission at the next-mission index becomes the mission file; false when
     // the campaign has no such mission or there is no campaign of that name.
     bool TakeNextCampaignMission();
@@ -193,6 +214,10 @@ private:
     int m_pendingEnd = 0;
     std::int32_t m_kind = KindSingle;
     std::wstring m_missionFile;
+    // The lobby's positions of the network game, in the host's order, and the names of the
+    // players given to the mission's players.
+    std::vector<network::LobbySlot> m_slots;
+    std::vector<std::wstring> m_assignedNames;
     std::vector<CampaignData> m_campaigns;
     bool m_campaign = false;
     std::wstring m_campaignName;

@@ -44,7 +44,7 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
             EXPECT_EQ(written, testsupport::ReadFileBytes(entry.path()));
             ++files;
         }
-        EXPECT_EQ(files, 14) << set;
+        EXPECT_EQ(files, 16) << set;
     }
 }
 
@@ -67,25 +67,25 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
         for (const gui::ControlResource* control : root->Controls) {
             types.insert(control->GetType());
         }
-        // The pages' 21 buttons, the title and the network note, two composite pictures and a
-        // picture.
+        // The pages' 21 buttons, the title, two composite pictures and a picture.
         EXPECT_EQ(types.count(10), 21u);
-        EXPECT_EQ(types.count(7), 2u);
+        EXPECT_EQ(types.count(7), 1u);
         EXPECT_EQ(types.count(6), 2u);
         EXPECT_EQ(types.count(5), 1u);
-        EXPECT_EQ(root->Controls.size(), 26u);
+        EXPECT_EQ(root->Controls.size(), 25u);
 
-        // The orders panel's and the minimap's two forms, each with every control its class binds
-        // (and the minimap's mode button).
+        // The orders panel's and the minimap's two forms, the unit panels and the chat line, each
+        // with every control its class binds (and the minimap's mode button).
         const std::pair<unsigned, std::set<unsigned>> panels[] = {
             {4, {1019, 1018, 1021, 1038, 1020, 1023, 1036, 1022, 1040, 1044, 1043, 1053, 1083, 1117, 1183, 1182, 1187,
                  1204, 1041}},
             {8, {1035, 1034, 1039, 1041}},
             {2, {1031, 1017, 1030, 1005, 1037}},
-            {5, {1025}}};
+            {5, {1025}},
             {22, {1192, 1194, 1195, 1196, 1197, 1193, 1191}},
             {23, {1198, 1199, 1200, 1201}},
-            {24, {}}};
+            {24, {}},
+            {21, {1190}}};
         for (const auto& [id, controls] : panels) {
             const auto* panel = dynamic_cast<const gui::DialogResource*>(manager.Find(id));
             ASSERT_NE(panel, nullptr) << id;

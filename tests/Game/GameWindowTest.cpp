@@ -95,13 +95,7 @@ protected:
     ~GameWindowFrame() override {
         // The window clears the mission as it goes.
         window.reset();
-        gui::WindowManager::Instance().DestroyAll();
-        gui::WindowManager::Instance().GetQuadBatcher().Release();
-        managers::TimeManager& clock = managers::TimeManager::Instance();
-        clock.GetTimer().Stop();
-        mission.SetFixedStep(false);
-        clock.SetEpoch(0);
-        mission.Epochs.LastEpoch = 0;
+        gamewindowtest::ReleaseInterfaceAndClock();
     }
 
     bool LoadDemo() { return window->LoadMission(MissionCampaign, L"Demo", L"", poly::PolyContext()); }

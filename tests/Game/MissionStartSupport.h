@@ -82,7 +82,7 @@ protected:
         // folder); the other missions and the campaign list are the test's own.
         std::vector<std::string> folders = {"Decals",   "Effects",  "Maps",        "Models",
                                             "Particles", "Scripts", "Sounds",      "Textures",
-                                            "GUI/Loaders", "Missions/Campaign/Demo"};
+                                            "GUI/Loaders", "Missions/Campaign/Demo", "Missions/Multi/Demo"};
         folders.insert(folders.end(), moreMedia.begin(), moreMedia.end());
         for (const std::string& folder : folders) {
             std::filesystem::create_directories((dir / "Media" / folder).parent_path());

@@ -39,13 +39,7 @@ protected:
     // A screen of `width` x `height` with the resource set (0 "mainMenu", 1 "mainMenu_1280")
     // and the interface scale the application gives them.
     explicit PanelWindow(int width = 1024, int height = 768, int set = 0) : width(width), height(height) {
-        namespace fs = std::filesystem;
-        const fs::path source(VHT_SOURCE_DIR);
-        testsupport::MountShippedFolders({L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"MapTextures/",
-                                          L"Decals/", L"Scripts", L"Textures/", L"Sounds/", L"Cursors/"});
-        poly::MountFolderTable(source.wstring() + L"/Media", {{L"Missions/", L"Missions/"}, {L"GUI/", L"GUI/"}});
-        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(m_work.Path().wstring() + L"/")));
-        common::StringTable::Instance().Open((source / "Locale.lng").wstring());
+        gamewindowtest::MountPanelMedia(m_work.Path());
         Start(nullptr, enginetest::TestMode(42, width, height));
         gui::WindowManager::Instance().GetQuadBatcher().Init();
         gui::InterfaceScale = static_cast<float>(height) / (set == 1 ? 1024.0f : 768.0f);
@@ -74,13 +68,7 @@ protected:
         mission.PendingCommands.clear();
         map::GameMap::Instance().ClearSelection();
         window.reset();
-        gui::WindowManager::Instance().DestroyAll();
-        gui::WindowManager::Instance().GetQuadBatcher().Release();
-        managers::TimeManager& clock = managers::TimeManager::Instance();
-        clock.GetTimer().Stop();
-        mission.SetFixedStep(false);
-        clock.SetEpoch(0);
-        mission.Epochs.LastEpoch = 0;
+        gamewindowtest::ReleaseInterfaceAndClock();
         gui::ResourceManager::Instance().ResolutionSet = 0;
         gui::InterfaceScale = 1.0f;
     }

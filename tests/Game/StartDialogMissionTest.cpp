@@ -10,7 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BaseComponents/Progress.h"
@@ -30,7 +32,12 @@
 #include "GameComponents/map/GameMap.h"
 #include "GameSelectorTestSupport.h"
 #include "MissionStartSupport.h"
+#include "LobbyTestSupport.h"
+#include "Game/Interface/MultiplayerDialog.h"
+#include "Game/Interface/NetPlayerInfo.h"
 #include "Network/Network.h"
+#include "support/NetSessions.h"
+#include "Network/PacketLayout.h"
 #include "Platform/dinput/InputFeed.h"
 #include "Platform/win32/MessageBox.h"
 #include "Platform/win32/Window.h"
@@ -562,6 +569,383 @@ TEST_F(MissionStart, AHeldArrowKeyAndThePointerAtAScreenEdgeScrollTheCameraUntil
     EXPECT_LT(std::fabs(cosine(left, forward)), 0.2f);
     EXPECT_LT(cosine(left, right), -0.9f);
     EXPECT_LT(cosine(forward, back), -0.9f);
+}
+
+}  // namespace
+
+namespace {
+
+// A player of the test in the session: a network of its own for the lobby, whose turn packets the
+// test writes itself: each turn as soon as the host has sent its own, with the host's draw for
+// it (the test's player simulates nothing) and the commands of the test's choosing.
+struct TestClient {
+    explicit TestClient(const wchar_t* name) : net(testsupport::JoinSession(network::Network::Instance(), name)) {}
+    explicit TestClient(std::unique_ptr<network::Network> session) : net(std::move(session)) {}
+    void Step() {
+        net->DeliverEvents();
+        // The others' turn packets are read and let go: this player runs no turns of its own,
+        // and a host would drop a player whose turns pile up.
+        net->ReceiveTurns();
+        const network::Network& host = network::Network::Instance();
+        if (!started || !net->IsNetworkGame || !host.IsGameRunning() || host.LastSentTurn != turn) {
+            return;
+        }
+        network::NetPacket packet;
+        packet.AppendValue(network::kTurnPacket);
+        packet.AppendValue(net->LocalId.load());
+        packet.AppendValue(turn);
+        packet.AppendValue(host.LastSyncRand);
+        packet.AppendValue(static_cast<std::int32_t>(pending.size()));
+        for (const network::NetCommand& command : pending) {
+            packet.AppendValue(command);
+        }
+        pending.clear();
+        net->Interface().SendToAll(packet.GetData(), static_cast<std::size_t>(packet.GetSize()));
+        ++turn;
+    }
+    void Start() { started = true; }
+
+    std::unique_ptr<network::Network> net;
+    std::vector<network::NetCommand> pending;
+    std::int32_t turn = -1;
+    bool started = false;
+};
+
+class NetworkGameStart : public MissionStart {
+protected:
+    void SetUp() override {
+        // No replay is recorded.
+        ini = "[Game]\nLogFile=game.log\nNoSound=1\n";
+        MissionStart::SetUp();
+        testsupport::UseLoopbackSessions();
+        network::Network::Instance().Interface().SetPort(0);
+        gui::WindowManager::Instance().SetFrameCallback(&wait);
+        // The players' turn -1 while the host waits for them behind the loading screen.
+        m_renderer->onPresent = [this] {
+            if (Root().GetLoadingScreen() != nullptr && Window() != nullptr) {
+                for (TestClient* client : clients) {
+                    client->Start();
+                    client->Step();
+                }
+            }
+            // The screen log's lines age in real time: the most of each seen while loading.
+            for (const auto& line : render::g_renderer->GetScreenLog().GetLines()) {
+                const std::size_t n = ScreenLogged(line.Text);
+                loadedSeen[line.Text] = std::max(loadedSeen[line.Text], n);
+            }
+        };
+    }
+    void TearDown() override {
+        m_renderer->onPresent = nullptr;
+        clients.clear();
+        owned.clear();
+        MissionStart::TearDown();
+    }
+    TestClient& Join(const wchar_t* name) {
+        owned.push_back(std::make_unique<TestClient>(name));
+        clients.push_back(owned.back().get());
+        return *owned.back();
+    }
+    // Application frames with the clients stepping their turns, until `done` or the limit.
+    bool PlayUntil(const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            Frames(1);
+            for (TestClient* client : clients) {
+                client->Step();
+            }
+            if (i % 50 == 49) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return done();
+    }
+    static MultiplayerDialog& Lobby() { return dynamic_cast<MultiplayerDialog&>(Active()); }
+    static NetPlayerInfo* RowOfPeer(std::int32_t id) {
+        for (const auto& row : MultiplayerDialog::Current()->GetRows()) {
+            if (row->GetSlot().Kind == 0 && row->GetSlot().PeerId == id) {
+                return row.get();
+            }
+        }
+        return nullptr;
+    }
+    static std::size_t ScreenLogged(const std::wstring& text) {
+        std::size_t n = 0;
+        for (const auto& line : render::g_renderer->GetScreenLog().GetLines()) {
+            n += line.Text == text ? 1 : 0;
+        }
+        return n;
+    }
+    static math::vec3 PositionOf(std::int32_t id) {
+        const map::MapObjectPtr object = map::GameMap::Instance().GetObject(id);
+        return object ? object->GetCachedPosition() : math::vec3();
+    }
+
+    void HostDemo(const std::vector<std::pair<const wchar_t*, std::int32_t>>& players);
+    // The test's host's table: its own position Blue, this game's player at `colour`, the last
+    // position the computer's; all ready.
+    static void SendTable(network::Network& host, std::int32_t colour) {
+        const std::int32_t computer = colour == objects::PlayerTypes::ColorRed ? objects::PlayerTypes::ColorGreen
+                                                                                 : objects::PlayerTypes::ColorRed;
+        host.SendSlotTable({{objects::PlayerTypes::ColorBlue, host.LocalId, 3, 1, 1, 0},
+                            {colour, network::Network::Instance().LocalId, 4, colour == objects::PlayerTypes::ColorRed ? 2 : 1, 1, 0},
+                            {computer, 0, 5, computer == objects::PlayerTypes::ColorRed ? 2 : 1, 1, 1}});
+    }
+
+    lobbytest::WaitScript wait;
+    std::map<std::wstring, std::size_t> loadedSeen;
+    std::vector<std::unique_ptr<TestClient>> owned;
+    std::vector<TestClient*> clients;
+};
+
+// The shipped multiplayer demo's players and their first tanks.
+constexpr std::int32_t kBlue = 1;
+constexpr std::int32_t kGreen = 2;
+constexpr std::int32_t kRed = 3;
+std::int32_t FirstTankOf(std::int32_t player) { return 1 + 6 * (player - 1); }
+
+// From page 0: Network, Host, the demo hosted as "LAN"; the players join the lobby and take
+// their colours, ready; the positions left open are closed; the host ready and Start.
+void NetworkGameStart::HostDemo(const std::vector<std::pair<const wchar_t*, std::int32_t>>& players) {
+    ClickControl(StartDialog::kNetworkButton);
+    EXPECT_FALSE(Control(StartDialog::kHostButton).IsDisabled());
+    EXPECT_FALSE(Control(StartDialog::kJoinButton).IsDisabled());
+    const auto listed = [this] {
+        return std::all_of(clients.begin(), clients.end(), [](TestClient* c) { return RowOfPeer(c->net->LocalId); });
+    };
+    const auto ready = [this] {
+        return std::all_of(clients.begin(), clients.end(),
+                           [](TestClient* c) { return RowOfPeer(c->net->LocalId)->GetSlot().Ready == 1; });
+    };
+    wait.steps = {
+        {nullptr,
+         [] {
+             auto& list = Rows::List(dynamic_cast<GameSelectorDialog&>(Active()));
+             Rows::ClickRow(list, Rows::RowOf(list, L"Demo"));
+             dynamic_cast<gui::EditBox&>(*Active().FindChild(GameSelectorDialog::kNameBox)).SetText(L"LAN");
+             Click(*Active().FindChild(GameSelectorDialog::kHostButton));
+         }},
+        {[] { return MultiplayerDialog::Current() != nullptr && RowOfPeer(network::Network::Instance().LocalId); },
+         [this, players] {
+             for (const auto& player : players) {
+                 Join(player.first);
+             }
+         }},
+        {listed,
+         [this, players] {
+             for (std::size_t i = 0; i < players.size(); ++i) {
+                 clients[i]->net->SendLobbyCode(0, players[i].second);
+                 clients[i]->net->SendLobbyCode(3, 1);
+             }
+         }},
+        {ready,
+         [] {
+             for (const auto& row : Lobby().GetRows()) {
+                 if (row->GetSlot().Kind == 1) {
+                     Click(*row->FindChild(NetPlayerInfo::kSlotButton));
+                 }
+             }
+             Click(*RowOfPeer(network::Network::Instance().LocalId)->FindChild(NetPlayerInfo::kReady));
+         }},
+        {[] { return !Lobby().FindChild(MultiplayerDialog::kStartButton)->IsDisabled(); },
+         [] { Click(*Lobby().FindChild(MultiplayerDialog::kStartButton)); }},
+    };
+    wait.next = 0;
+    ClickControl(StartDialog::kHostButton);
+    EXPECT_EQ(wait.next, wait.steps.size());
+    gui::WindowManager::Instance().SetFrameCallback(&script);
+}
+
+TEST_F(NetworkGameStart, AClosedPositionsPlayerIsGoneEachOtherTakesHisPositionAndOneWhoLeavesIsToldOfOnce) {
+    const std::wstring host = App().GetProfile().Name;
+    HostDemo({{L"Anna", objects::PlayerTypes::ColorRed}});
+    ExpectRunning("hosted");
+    EXPECT_EQ(Root().GetKind(), StartDialog::KindHost);
+    EXPECT_FALSE(network::Network::Instance().AcceptConnections);
+    TestClient& anna = *clients[0];
+    managers::ObjectManager& objects = managers::ObjectManager::Instance();
+    const objects::PlayerPtr red = objects.GetPlayer(kRed);
+    EXPECT_EQ(red->Name, L"Anna");
+    EXPECT_NE(red->Flags & objects::Player::HumanControlled, 0u);
+    // The host's colour was drawn at the start: Blue or Green; the other one was closed.
+    const objects::PlayerPtr own = objects.GetCurrentPlayer();
+    ASSERT_TRUE(own->Id == kBlue || own->Id == kGreen) << own->Id;
+    EXPECT_EQ(own->Name, host);
+    EXPECT_NE(own->Flags & objects::Player::HumanControlled, 0u);
+    EXPECT_EQ(objects.GetPlayer(own->Id == kBlue ? kGreen : kBlue)->Id, 0) << "the closed position's player";
+    EXPECT_EQ(objects.Players.size(), 2u);
+    EXPECT_EQ(Mission::Instance().PeerPlayers, (std::map<std::int32_t, std::int32_t>{
+                                                   {network::Network::Instance().LocalId, own->Id},
+                                                   {anna.net->LocalId, kRed}}));
+    EXPECT_EQ(std::max(loadedSeen[L"Anna loading finished"], ScreenLogged(L"Anna loading finished")), 1u);
+
+    // Anna goes: told once, no person plays Red any more, and the game goes on.
+    ASSERT_TRUE(PlayUntil([&] { return anna.turn > 5; }));
+    clients.clear();
+    anna.net->Close();
+    const std::wstring left = L"Player Anna left the game!";
+    ASSERT_TRUE(PlayUntil([&] { return ScreenLogged(left) == 1; }));
+    EXPECT_EQ(managers::ObjectManager::Instance().GetPlayer(kRed)->Flags & objects::Player::HumanControlled, 0u);
+    const std::int32_t epoch = managers::TimeManager::Instance().ProcessedEpoch;
+    ASSERT_TRUE(PlayUntil([&] { return managers::TimeManager::Instance().ProcessedEpoch > epoch + 20; }));
+    EXPECT_EQ(ScreenLogged(left), 1u);
+
+}
+
+TEST_F(NetworkGameStart, EachPlayersOrdersRunForHisOwnUnitsOnlyAndTheHostLeavingEndsTheSession) {
+    HostDemo({{L"Anna", objects::PlayerTypes::ColorRed}, {L"Bert", objects::PlayerTypes::ColorGreen}});
+    ExpectRunning("hosted");
+    TestClient* anna = clients[0];
+    TestClient* bert = clients[1];
+    const objects::PlayerPtr own = managers::ObjectManager::Instance().GetCurrentPlayer();
+    EXPECT_EQ(own->Id, kBlue);
+    EXPECT_EQ(Window()->GetStartPlayers().size(), 3u);
+
+    // Anna orders her own tank and the host's: only hers goes.
+    ASSERT_TRUE(PlayUntil([&] { return anna->turn > 5 && bert->turn > 5; }));
+    const math::vec3 hostTank = PositionOf(FirstTankOf(kBlue));
+    const math::vec3 annaTank = PositionOf(FirstTankOf(kRed));
+    network::NetCommand order;
+    order.Type = 12;
+    order.ObjectId = FirstTankOf(kRed);
+    order.X = annaTank.x + 40.0f;
+    order.Y = annaTank.y;
+    order.Z = annaTank.z;
+    const math::vec3 annaGoal(order.X, order.Y, order.Z);
+    anna->pending.push_back(order);
+    order.ObjectId = FirstTankOf(kBlue);
+    order.X = hostTank.x - 40.0f;
+    order.Z = hostTank.z;
+    const math::vec3 hostGoal(order.X, hostTank.y, order.Z);
+    anna->pending.push_back(order);
+    const auto flat = [](const math::vec3& a, const math::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    ASSERT_TRUE(PlayUntil([&] { return flat(PositionOf(FirstTankOf(kRed)), annaGoal) < 10.0f; }))
+        << flat(PositionOf(FirstTankOf(kRed)), annaGoal);
+    EXPECT_GT(flat(PositionOf(FirstTankOf(kBlue)), hostGoal), 30.0f);
+    EXPECT_EQ(Count(Log(), "NetCmd 12 for object " + std::to_string(FirstTankOf(kBlue)) +
+                               " dropped: object not the sender's\n"),
+              1u);
+
+    // Chat from a player, under his connection's name.
+    anna->net->SendText(L"hello", 0);
+    ASSERT_TRUE(PlayUntil([] { return ScreenLogged(L"Anna: hello") == 1; }));
+
+    // The host leaves: the session ends for Bert too.
+    Window()->Cancel();
+    std::wstring asked;
+    script.steps = {AnswerMessage(asked, gui::ResourceManager::IdMsgBoxYes)};
+    script.next = 0;
+    ClickControl(StartDialog::kGameBackButton);
+    EXPECT_EQ(asked, L"Leave the game?");
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_FALSE(network::Network::Instance().IsNetworkGame);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            bert->net->DeliverEvents();
+            std::vector<network::NetPeer> peers;
+            bert->net->GetPeers(peers);
+            return peers.empty();
+        },
+        std::chrono::seconds(30)));
+}
+
+TEST_F(NetworkGameStart, AClientJoinsByTheConfiguredAddressChatsPausesAndIsToldWhenTheServerGoes) {
+    // The test's host offers the demo; this game joins it by address.
+    owned.push_back(std::make_unique<TestClient>(testsupport::HostSession(L"Demo", 3)));
+    TestClient& host = *owned.back();
+    clients.push_back(&host);
+    lobbytest::Listen<0>(*host.net);
+    int pauses = 0;
+    static int* s_pauses = nullptr;
+    s_pauses = &pauses;
+    host.net->OnPause = [] { ++*s_pauses; };
+    Root().HostAddress = L"127.0.0.1";
+    network::Network& own = network::Network::Instance();
+    own.Interface().SetPort(host.net->Interface().GetLocalPort());
+    const std::wstring name = App().GetProfile().Name;
+    wait.steps = {
+        // Joined at once, without the selector: the host gives this player Red, and starts.
+        {[&] {
+             std::vector<network::NetPeer> peers;
+             host.net->GetPeers(peers);
+             return MultiplayerDialog::Current() != nullptr && peers.size() == 2 && own.LocalId != -1;
+         },
+         [&] { SendTable(*host.net, objects::PlayerTypes::ColorRed); }},
+        {[&] {
+             const NetPlayerInfo* row = RowOfPeer(own.LocalId);
+             return row != nullptr && row->GetSlot().Color == objects::PlayerTypes::ColorRed;
+         },
+         [&] { host.net->SendStart(); }},
+        // The lobby ends as the start packet comes.
+        {[] { return false; }, [] {}},
+    };
+    wait.next = 0;
+    ClickControl(StartDialog::kNetworkButton);
+    ClickControl(StartDialog::kJoinButton);
+    EXPECT_EQ(wait.next, wait.steps.size() - 1);
+    gui::WindowManager::Instance().SetFrameCallback(&script);
+    ExpectRunning("joined");
+    EXPECT_EQ(Root().GetKind(), StartDialog::KindJoin);
+    EXPECT_EQ(Root().GetMissionFile(), L"Demo");
+    managers::ObjectManager& objects = managers::ObjectManager::Instance();
+    EXPECT_EQ(objects.GetCurrentPlayer()->Id, kRed);
+    EXPECT_EQ(objects.GetCurrentPlayer()->Name, name);
+    EXPECT_EQ(objects.GetPlayer(kBlue)->Name, L"Host");
+    EXPECT_EQ(objects.GetPlayer(kGreen)->Flags & objects::Player::HumanControlled, 0u);
+    EXPECT_EQ(Mission::Instance().PeerPlayers.at(host.net->LocalId), kBlue);
+    EXPECT_EQ(std::max(loadedSeen[L"Host loading finished"], ScreenLogged(L"Host loading finished")), 1u);
+
+    // Enter, a line, Enter: the text alone reaches the host.
+    ASSERT_TRUE(PlayUntil([&] { return host.turn > 3; }));
+    Key(28);
+    Type(L"hi there");
+    Key(28);
+    EXPECT_EQ(ScreenLogged(name + L": hi there"), 1u);
+    ASSERT_TRUE(PlayUntil([] { return lobbytest::g_texts[0] == std::vector<std::wstring>{L"hi there"}; }));
+
+    // The host's pause pauses this game; this player's resumes it and reaches the host.
+    host.net->SendPause();
+    ASSERT_TRUE(PlayUntil([] { return Window()->IsPaused(); }));
+    EXPECT_TRUE(Mission::Instance().IsPaused());
+    Window()->TogglePauseForAll();
+    EXPECT_FALSE(Mission::Instance().IsPaused());
+    ASSERT_TRUE(PlayUntil([&] { return pauses == 1; }));
+
+    // The host ends the session: "Server disconnected!" at the next end check, then page 1.
+    clients.clear();
+    host.net->Interface().Leave();
+    std::wstring told;
+    script.steps = {AnswerMessage(told)};
+    script.next = 0;
+    ASSERT_TRUE(PlayUntil([] { return Window() == nullptr; }));
+    EXPECT_EQ(told, L"Server disconnected!");
+    EXPECT_TRUE(Root().IsVisible());
+    EXPECT_EQ(Root().GetPage(), StartDialog::PageGame);
+    EXPECT_FALSE(own.IsNetworkGame);
+    s_pauses = nullptr;
+}
+
+TEST_F(NetworkGameStart, ACancelledHostLobbyGoesBackToTheSelector) {
+    // Hosting: the lobby cancelled, the selector again, cancelled too: nothing starts and no
+    // session is left open.
+    const auto chooseDemo = [] {
+        auto& list = Rows::List(dynamic_cast<GameSelectorDialog&>(Active()));
+        Rows::ClickRow(list, Rows::RowOf(list, L"Demo"));
+        Click(*Active().FindChild(GameSelectorDialog::kHostButton));
+    };
+    const auto inLobby = [] { return dynamic_cast<MultiplayerDialog*>(&Active()) != nullptr; };
+    const auto inSelector = [] { return dynamic_cast<GameSelectorDialog*>(&Active()) != nullptr; };
+    wait.steps = {
+        {nullptr, chooseDemo},
+        {inLobby, [] { Click(*Lobby().FindChild(MultiplayerDialog::kCancelButton)); }},
+        {inSelector, [] { Click(*Active().FindChild(GameSelectorDialog::kCancelButton)); }},
+    };
+    wait.next = 0;
+    ClickControl(StartDialog::kNetworkButton);
+    ClickControl(StartDialog::kHostButton);
+    EXPECT_EQ(wait.next, wait.steps.size());
+    EXPECT_EQ(Window(), nullptr);
+    EXPECT_EQ(Root().GetPage(), StartDialog::PageNetwork);
+    EXPECT_FALSE(network::Network::Instance().IsNetworkGame);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ protected:
     static std::set<int> Shown() {
         std::set<int> shown;
         for (const int id : {1000, 1001, 1002, 1003, 1084, 1090, 1091, 1092, 1093, 1094, 1095, 1096, 1097, 1099, 1100,
-                             1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1205}) {
+                             1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109}) {
             if (Control(id).IsVisible()) {
                 shown.insert(id);
             }
@@ -74,7 +74,7 @@ TEST_F(RootScreen, EachButtonLeadsToItsPage) {
                           {1099, 3, {1103, 1104, 1105}},
                           {1105, 1, kGamePageWithoutMission},
                           {1102, 0, kMainPage},
-                          {1096, 2, {1106, 1107, 1108, 1109, 1205}},
+                          {1096, 2, {1106, 1107, 1108, 1109}},
                           {1109, 0, kMainPage},
                           {1097, 4, {1090, 1092, 1093, 1094, 1095}},
                           {1095, 4, {1090, 1092, 1094, 1095}},
@@ -92,9 +92,11 @@ TEST_F(RootScreen, EachButtonLeadsToItsPage) {
             EXPECT_TRUE(Disabled(1084));
         }
         if (step.page == 2) {
-            EXPECT_TRUE(Disabled(1106));
-            EXPECT_TRUE(Disabled(1107));
+            // Host, join and the saved network games are all offered; no note says otherwise.
+            EXPECT_FALSE(Disabled(1106));
+            EXPECT_FALSE(Disabled(1107));
             EXPECT_FALSE(Disabled(1108));
+            EXPECT_EQ(Root().FindChild(1205), nullptr);
         }
     }
     // Each press played its click; none needed a dialog.

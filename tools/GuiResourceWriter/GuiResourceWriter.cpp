@@ -2,8 +2,7 @@
 //   <set>/IDmap.xml       the names of the ids: the resource files of 1 and 9, and the controls;
 //   <set>/StartDialog.xml resource 1, the root screen on the menu skin (MenuSkin.h): the main
 //                         page's banner (1091) and title, the buttons of its five pages in one
-//                         column, the network page's note (1205), the picture page's frame (1090)
-//                         and picture (1093);
+//                         column, the picture page's frame (1090) and picture (1093);
 //   <set>/MessageBox.xml  resource 9, the message box: its text label (10001), the label's scroll
 //                         bar (10002) and the six buttons 10003 to 10008 in a row;
 //   <set>/SettingsDialog.xml resource 11, the profile settings: the profile box (1059) with its
@@ -44,6 +43,8 @@
 //   <set>/BehaviourDialog.xml resource 23, the behaviour panel: the check controls of moving
 //                         style (1198), moving (1199), firing (1200) and posture (1201);
 //   <set>/TileFrame.xml   resource 24, the band that fills the gap between the panels.
+//   <set>/GameChatDialog.xml resource 21, the chat line of a running mission: its input (1190) on
+//                         the window skin.
 // Every order, minimap and behaviour control names its tooltip text (Locale.lng).
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
@@ -309,7 +310,6 @@ void StartDialog(gui::DialogResource& dialog, const Layout& set) {
             Button(dialog, id, row(slot++), caption);
         }
     }
-    Label(dialog, 1205, at(392, 528, 632, 552), L"Network games are not built yet.");
 
     gui::CompositePictureResource& frame = dialog.AddControl<gui::CompositePictureResource>();
     frame.ControlId = 1090;
@@ -703,6 +703,13 @@ void TileFrame(gui::DialogResource& dialog, const Layout& at) {
                             float(p::kTile.Bottom));
 }
 
+// The chat line: a popup strip that the game window places and shows while the player types.
+void GameChatDialog(gui::DialogResource& dialog, const Layout& at) {
+    dialog.ID = 21;
+    Skin(dialog, gui::WindowPopup, at(0, 0, 400, 40));
+    EditBox(dialog, 1190, at(0, 0, 384, 24));
+}
+
 void WriteSet(const std::filesystem::path& folder, float factor) {
     std::filesystem::create_directories(folder);
     const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
@@ -720,6 +727,7 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {13, L"NewProfileDialog"},
                  {16, L"MultiplayerDialog"},
                  {19, L"NetPlayerInfo"},
+                 {21, L"GameChatDialog"},
                  {22, L"StatisticDialog"},
                  {23, L"BehaviourDialog"},
                  {24, L"TileFrame"},
@@ -829,6 +837,7 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1183, L"ID_ORDERS_HEAL"},
                  {1187, L"ID_ORDERS_SCATTER"},
                  {1188, L"ID_LOBBY_CHAT_INPUT"},
+                 {1190, L"ID_CHAT_INPUT"},
                  {1191, L"ID_STATISTICS_TOOLTIP"},
                  {1192, L"ID_STATISTICS_NAME"},
                  {1193, L"ID_STATISTICS_EXPERIENCE"},
@@ -843,7 +852,6 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1202, L"ID_SETTINGS_VOICE"},
                  {1203, L"ID_SETTINGS_RESOLUTION"},
                  {1204, L"ID_SETTINGS_GRAPH_DETAIL_LABEL"},
-                 {1205, L"ID_MENU_NETWORK_NOTE"},
                  {1206, L"ID_MENU_TITLE"}};
     gui::ResourceManager::RegisterMessageBoxIds(names);
     gui::WriteIdMap(names, L"IDmap.xml", context);
@@ -866,6 +874,7 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
         {StatisticDialog, L"StatisticDialog.xml"},
         {BehaviourDialog, L"BehaviourDialog.xml"},
         {TileFrame, L"TileFrame.xml"},
+        {GameChatDialog, L"GameChatDialog.xml"},
     };
     for (const auto& dialog : dialogs) {
         gui::DialogResource resource;

@@ -397,8 +397,9 @@ void BuildMap(const Description& d, const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: MapBuilder <media folder>   (reads <media folder>/Maps/Demo/map.txt)\n";
+    if (argc < 2) {
+        std::cerr << "usage: MapBuilder <media folder> [<mission folder>...]   (reads <media folder>/Maps/Demo/map.txt;\n"
+                     "       writes the map into each mission folder, Missions/Campaign/Demo of the media by default)\n";
         return 2;
     }
     render::ConsoleRenderer renderer;
@@ -408,7 +409,12 @@ int main(int argc, char** argv) {
         const std::filesystem::path media = argv[1];
         const Description description = Parse(media / "Maps" / "Demo" / "map.txt");
         WriteDetailTextures(media / "Textures" / "Map");
-        BuildMap(description, media / "Missions" / "Campaign" / "Demo");
+        if (argc == 2) {
+            BuildMap(description, media / "Missions" / "Campaign" / "Demo");
+        }
+        for (int i = 2; i < argc; ++i) {
+            BuildMap(description, argv[i]);
+        }
     } catch (const common::exception& e) {
         std::wcerr << L"MapBuilder: " << e.GetMessage() << L"\n";
         result = 1;

@@ -137,12 +137,35 @@ private:
     float m_half = 0.0f;
 };
 
+// Camera <target x y z> <tilt from straight down> <heading> <distance>, the angles in degrees.
+struct Orbit {
+    math::vec3 Target;
+    float Tilt = 0.0f;
+    float Heading = 0.0f;
+    float Distance = 1.0f;
+};
+
+Orbit TakeOrbit(std::istringstream& line, const std::string& statement) {
+    Orbit orbit;
+    orbit.Target = TakeVector(line, statement);
+    orbit.Tilt = Take<float>(line, statement) * math::Pi / 180.0f;
+    orbit.Heading = Take<float>(line, statement) * math::Pi / 180.0f;
+    orbit.Distance = Take<float>(line, statement);
+    return orbit;
+}
+
+void SetOrbit(map::MapCamera& camera, const Orbit& orbit) {
+    camera.SetOrbit(orbit.Target, orbit.Tilt, orbit.Heading, orbit.Distance);
+    camera.UpdateFrustum();
+}
+
 void Build(const fs::path& folder) {
     Mission& mission = Mission::Instance();
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     std::istringstream text(ReadText(folder / "mission.txt"));
     std::string row;
     std::int32_t current = 0;
+    Orbit orbit;
     std::unique_ptr<Sectors> sectors;
     map::ZoneContainer& zones = map::GameMap::Instance().Zones;
     while (std::getline(text, row)) {
@@ -154,12 +177,18 @@ void Build(const fs::path& folder) {
         if (statement == "Map") {
             mission.MapName = common::ToWide(Take<std::string>(line, statement).c_str());
         } else if (statement == "Camera") {
-            const math::vec3 target = TakeVector(line, statement);
-            const float tilt = Take<float>(line, statement) * math::Pi / 180.0f;
-            const float heading = Take<float>(line, statement) * math::Pi / 180.0f;
-            const float distance = Take<float>(line, statement);
-            mission.MainCamera.SetOrbit(target, tilt, heading, distance);
-            mission.MainCamera.UpdateFrustum();
+            orbit = TakeOrbit(line, statement);
+            SetOrbit(mission.MainCamera, orbit);
+        } else if (statement == "View") {
+            // A player's own opening view: the camera is put there to read its pose, then back.
+            const objects::PlayerPtr player = manager.GetPlayer(Take<std::int32_t>(line, statement));
+            if (player->Id == 0) {
+                Fail("a view of no player");
+            }
+            map::MapCamera& camera = mission.MainCamera;
+            SetOrbit(camera, TakeOrbit(line, statement));
+            player->DefaultCameraPosition = math::CameraPosition{camera.Eye, camera.Dir, camera.Up};
+            SetOrbit(camera, orbit);
         } else if (statement == "Light") {
             mission.MainLight.Ambient = TakeColour(line, statement);
             mission.MainLight.Diffuse = TakeColour(line, statement);
