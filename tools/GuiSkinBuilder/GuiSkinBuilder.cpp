@@ -485,6 +485,8 @@ Colour ArrowTexel(int x, int y) {
     const double dx = std::abs(x + 0.5 - half);
     const double dy = y + 0.5 - half;
     return dy >= 0 && dx <= dy ? Colour{255, 176, 32, 255} : Colour{0, 0, 0, 0};
+}
+
 // ---- Unit panels --------------------------------------------------------------------------------
 
 // The statistics plate has a dark trough under each bar and under the tooltip line.
