@@ -22,7 +22,7 @@ Window* SelectorBaseResource::CreateControl(Window* parent) {
 }
 
 void SelectorBaseResource::SetupSelector(SelectorBase& selector, Window* parent) const {
-    SetupWindow(selector, parent, false);
+    SetupWindow(selector, parent, true);
     selector.SetTexCoords(TexCoords);
     SelectorList.SetupSelectorList(selector.GetDropDown(), &selector);
 }

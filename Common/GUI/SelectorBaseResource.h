@@ -13,7 +13,8 @@ class SelectorBaseResource : public ControlResource {
 public:
     int GetType() const override { return 23; }
     std::unique_ptr<common::StructFieldDescriptor> BuildFieldList(const std::wstring& name) override;
-    // Selectors are not deleted with their parent: a screen takes them over or deletes them.
+    // Like every control made from a resource, the selector is deleted with its parent, or when a
+    // screen replaces it by a control of its own.
     Window* CreateControl(Window* parent) override;
     // The window with its texture rectangle, and its own drop-down list set up for it.
     void SetupSelector(SelectorBase& selector, Window* parent) const;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -95,15 +96,21 @@ std::string WriteListedObject(const objects::GameObjectPtr& object) {
 }
 
 // An object as the object list reads it: read as a pointer, restored from its save record,
-// then PostLoad. A null pointer read is the null object, which the list skips.
+// then PostLoad. A null pointer read is the null object, which the list skips. `keep` gets the
+// object once read, before it is rebuilt: whoever keeps it undoes the links the rebuild makes
+// (crew, turrets, carriers) even when the rebuild fails.
 template <class IArchive>
-objects::GameObjectPtr ReadListedObject(IArchive& archive) {
+objects::GameObjectPtr ReadListedObject(IArchive& archive,
+                                        const std::function<void(const objects::GameObjectPtr&)>& keep = {}) {
     const objects::ReadObjects made;  // frees what a failed read made
     objects::GameObject* read = nullptr;
     archive >> boost::serialization::make_nvp("Object", read);
     const objects::GameObjectPtr object(read);
     if (!object) {
         return object;
+    }
+    if (keep) {
+        keep(object);
     }
     object->RestoreFromSaveState();
     object->PostLoad();

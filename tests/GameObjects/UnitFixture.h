@@ -55,7 +55,12 @@ protected:
         m_made.push_back(made);
         return made;
     }
-    void Keep(const objects::GameObjectPtr& object) { m_made.push_back(object); }
+    // A null object (a null pointer read) is nothing to keep.
+    void Keep(const objects::GameObjectPtr& object) {
+        if (object) {
+            m_made.push_back(object);
+        }
+    }
 
     // On the ground at (x, 0, z), heading along +x.
     static objects::Transformation GroundAt(float x, float z) {

@@ -98,8 +98,8 @@ TEST_F(AirfieldRecord, ReadBackItHoldsItsAirplanesAndTheyFindItAsTheirBase) {
 TEST_F(AirfieldRecord, DamagedRecordsLoadOrFail) {
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
         objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
-            const GameObjectPtr read = objtest::ReadListedObject(archive);
-            Keep(read);
+            const GameObjectPtr read =
+                objtest::ReadListedObject(archive, [&](const GameObjectPtr& object) { Keep(object); });
             if (auto* unit = dynamic_cast<objects::Unit*>(read.get())) {
                 for (const GameObjectPtr& member : unit->Passengers.Members) {
                     Keep(member);

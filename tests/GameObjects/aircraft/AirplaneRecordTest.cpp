@@ -129,7 +129,7 @@ TEST_F(AirplaneRecord, ConstructionAndTheSaveRecord) {
 TEST_F(AirplaneRecord, DamagedRecordsLoadOrFail) {
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
         objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
-            Keep(objtest::ReadListedObject(archive));
+            objtest::ReadListedObject(archive, [&](const GameObjectPtr& read) { Keep(read); });
         });
     };
     sweep(testsupport::BinarySweep(objtest::WriteListedObject<boost::archive::binary_oarchive>(Landing())), L"plane.dat",

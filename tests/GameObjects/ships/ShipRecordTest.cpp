@@ -113,10 +113,11 @@ TEST_F(ShipRecord, DamagedRecordsLoadOrFail) {
     const auto ship = AddShip(1, vec3(10, 0, 20));
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
         objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
-            const GameObjectPtr read = objtest::ReadListedObject(archive);
-            if (auto* loaded = dynamic_cast<Ship*>(read.get())) {
-                made.push_back(common::counted_ptr<Ship>(loaded));
-            }
+            objtest::ReadListedObject(archive, [&](const GameObjectPtr& read) {
+                if (auto* loaded = dynamic_cast<objects::Unit*>(read.get())) {
+                    made.push_back(common::counted_ptr<objects::Unit>(loaded));
+                }
+            });
         });
     };
     sweep(testsupport::BinarySweep(objtest::WriteListedObject<boost::archive::binary_oarchive>(ship)), L"ship.dat",

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -70,14 +71,22 @@ std::string Write(const std::vector<GameObjectPtr>& objects) {
     return out.str();
 }
 
-// Read back as the object list reads: every object, then each restored, then PostLoad.
+// Read back as the object list reads: every object (a null one skipped), then each restored,
+// then PostLoad. `keep` gets each object once read, before the rebuild links it to others.
 template <class IArchive>
-std::vector<GameObjectPtr> ReadFrom(IArchive& archive, std::size_t count) {
+std::vector<GameObjectPtr> ReadFrom(IArchive& archive, std::size_t count,
+                                    const std::function<void(const GameObjectPtr&)>& keep = {}) {
     std::vector<GameObjectPtr> objects;
     for (std::size_t i = 0; i < count; ++i) {
         GameObject* read = nullptr;
         archive >> make_nvp("Object", read);
+        if (read == nullptr) {
+            continue;
+        }
         objects.emplace_back(read);
+        if (keep) {
+            keep(objects.back());
+        }
     }
     for (const GameObjectPtr& object : objects) {
         object->RestoreFromSaveState();
@@ -296,9 +305,7 @@ TEST_F(UnitArchive, DamagedRecordsLoadOrFail) {
     truck->Armament.Ammunition1 = 0;
     const auto sweep = [&](const std::vector<testsupport::DamagedCopy>& cases, const wchar_t* name, auto tag) {
         objtest::SweepArchiveFile<typename decltype(tag)::type>(cases, dir.Path(), name, [&](auto& archive) {
-            for (const GameObjectPtr& object : ReadFrom(archive, 1)) {
-                Keep(object);
-            }
+            ReadFrom(archive, 1, [&](const GameObjectPtr& object) { Keep(object); });
         });
     };
     sweep(testsupport::BinarySweep(Write<boost::archive::binary_oarchive>({truck})), L"truck.dat",
