@@ -1,5 +1,5 @@
 // One epoch's pass over 8 scripted players whose "Main" reads player:GetObjectList() of 200
-// objects: through the players' own states, hook caller and Player table, against the same
+// objects (the demo map's houses): through the players' own states, hook caller and Player table, against the same
 // scripts in bare states whose "Main" is fetched and called with lua_pcall and whose list comes
 // from a C function building the table with the raw API. Target: at most 1.3x the baseline's
 // time; the ratio is printed after the runs.
@@ -13,7 +13,9 @@
 
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/Player.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/GlobalApi.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"
@@ -23,29 +25,43 @@ namespace {
 constexpr int PlayerCount = 8;
 constexpr std::size_t ObjectsPerPlayer = 200;
 
-// The shipped demo mission, whose objects fill the players' lists.
-testsupport::DemoMission& Mission() {
-    static const std::unique_ptr<testsupport::DemoMission> mission = testsupport::DemoMission::Shipped();
-    return *mission;
-}
-
-std::vector<objects::GameObjectPtr> ListOf200() {
-    std::vector<objects::GameObjectPtr> objects;
-    for (std::int32_t id = 1; objects.size() < ObjectsPerPlayer; id = id % 64 + 1) {
-        if (const objects::GameObjectPtr object = Mission().Find(id)) {
-            objects.push_back(object);
+// The demo map with 64 houses of the first player, the 200 objects of a list.
+class Houses {
+public:
+    Houses() : m_mission(L"", testsupport::DemoMission::ListFolder::Shipped) {
+        managers::ObjectManager& manager = managers::ObjectManager::Instance();
+        for (int i = 0; i < 64; ++i) {
+            const objects::Transformation at(math::vec3(-200.0f + 6.0f * static_cast<float>(i), 0.0f, 100.0f), math::AxisY, 0.0f);
+            const objects::GameObjectPtr house =
+                manager.CreateObject(L"Objects/Buildings/house_small.dsc", m_mission.Players[0], at);
+            house->Activate();
+            map::GameMap::Instance().AddObject(map::MapObjectPtr(house.get()));
+            m_houses.push_back(house);
         }
+        map::GameMap::Instance().FlushAddedObjects();
     }
-    return objects;
-}
+
+    std::vector<objects::GameObjectPtr> ListOf200() const {
+        std::vector<objects::GameObjectPtr> objects;
+        for (std::size_t i = 0; objects.size() < ObjectsPerPlayer; i = (i + 1) % m_houses.size()) {
+            objects.push_back(m_houses[i]);
+        }
+        return objects;
+    }
+
+private:
+    testsupport::DemoMission m_mission;
+    std::vector<objects::GameObjectPtr> m_houses;
+};
 
 void BM_PlayerPass(benchmark::State& bench) {
+    const Houses houses;
     scripts::RegisterScriptInterface();
     std::vector<objects::PlayerPtr> players;
     for (int i = 0; i < PlayerCount; ++i) {
         objects::PlayerPtr player(new objects::Player(L"P"));
         player->Id = 10 + i;
-        player->Objects = ListOf200();
+        player->Objects = houses.ListOf200();
         player->Script = L"function Main() local list = player:GetObjectList() n = #list end";
         player->PostLoad();
         player->StartScript();
@@ -82,7 +98,8 @@ int RawObjectList(lua_State* L) {
 }
 
 void BM_BarePass(benchmark::State& bench) {
-    std::vector<std::vector<objects::GameObjectPtr>> lists(PlayerCount, ListOf200());
+    const Houses houses;
+    std::vector<std::vector<objects::GameObjectPtr>> lists(PlayerCount, houses.ListOf200());
     std::vector<std::unique_ptr<scripts::LuaState>> states;
     for (int i = 0; i < PlayerCount; ++i) {
         auto state = std::make_unique<scripts::LuaState>(true);

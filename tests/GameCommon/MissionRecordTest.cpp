@@ -25,6 +25,8 @@
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/PolyContext.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "BaseComponents/scripts/LuaDataRecord.h"
 #include "BaseComponents/scripts/LuaValue.h"
 #include "Engine/LightSerialization.h"
@@ -437,11 +439,20 @@ TEST(PlayerRecord, ObjectivesAndScriptNamesThatAreNoFileNameAreRefusedNamingTheP
     // into a script's text, and a record written again names it.
     EXPECT_EQ(ReadPlayer(PlayerWriter<5>{})->GetStoredScript(), L"");
     scripts::RegisterScriptInterface();
+    testsupport::TempDir dir;
+    dir.Write("Scripts/ai.lua", "ran = 'yes'");
+    poly::CreateVFS();
+    poly::GetVFS().Mount(L"Scripts", poly::PolyContext(new poly::PolyContext_Impl_CRT((dir / "Scripts").wstring() + L"/")));
     const PlayerPtr named = ReadPlayer(PlayerWriter<5>{L"ai.lua"});
     EXPECT_EQ(named->Script, L"");
     EXPECT_EQ(named->ScriptFile, L"ai.lua");
     EXPECT_EQ(named->GetStoredScript(), L"dofile(\"Scripts/ai.lua\");");
+    ASSERT_TRUE(named->HasScript());
+    named->Lua.GetGlobal("ran");
+    EXPECT_EQ(named->Lua.ToString(-1), "yes");
+    named->Lua.Pop(1);
     named->Release();
+    poly::CreateVFS();
 }
 
 // The player's script keeps its state through saved games: "PreSave" gives the data, written by

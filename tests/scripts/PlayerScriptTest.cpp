@@ -8,6 +8,7 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/scripts/LuaValue.h"
 #include "GameComponents/GameObjects/core/Player.h"
+#include "GameComponents/scripts/ObjectReaders.h"
 #include "DemoScriptSupport.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -108,6 +109,30 @@ TEST_F(PlayerScript, ReleaseLuaClosesTheStateOnceMainHasReturned) {
     EXPECT_NE(player.Flags & Player::ReleaseRequested, 0u);
     player.Live(2);
     EXPECT_FALSE(player.HasScript());
+}
+
+// The player's end reached from inside its own "Main": the state outlives the call.
+int g_reachedAfterRelease = 0;
+int ReleaseThePlayer(scripts::LuaState& state) {
+    scripts::ToPlayer(state, 1)->Release();
+    return 0;
+}
+int ReachedAfterRelease(scripts::LuaState&) {
+    ++g_reachedAfterRelease;
+    return 0;
+}
+
+TEST_F(PlayerScript, ReleaseDuringACallClosesTheStateOnceTheCallHasReturned) {
+    Player& player = Scripted(L"function Main() ReleaseThePlayer(player) collectgarbage() Reached() end");
+    player.Lua.RegisterFunction("ReleaseThePlayer", &ReleaseThePlayer);
+    player.Lua.RegisterFunction("Reached", &ReachedAfterRelease);
+    player.StartScript();
+    g_reachedAfterRelease = 0;
+    player.Live(1);
+    EXPECT_EQ(g_reachedAfterRelease, 1);
+    EXPECT_FALSE(player.HasScript());
+    player.Live(2);
+    EXPECT_EQ(g_reachedAfterRelease, 1);
 }
 
 TEST_F(PlayerScript, AnEndlessMainIsStoppedOnceAndTheGameGoesOn) {

@@ -45,6 +45,7 @@ TEST_F(PlayerTable, PropertiesAreReadAndOnlyCountryAndColorWritten) {
         {"first.Country = 8", "[string \"test\"]:1: Incorrect argument"},
         {"first.Color = 'red'", "[string \"test\"]:1: Incorrect argument"},
         {"first.Color = 0/0", "[string \"test\"]:1: Incorrect argument"},
+        {"first.Country = 1/0", "[string \"test\"]:1: Incorrect argument"},
         {"first.Name = 'x'", "[string \"test\"]:1: write protected value(Name)"},
         {"first.color = {}", "[string \"test\"]:1: write protected field(color)"},
         {"local v = first.__GetValue", "[string \"test\"]:1: protected field(__GetValue)"},

@@ -187,7 +187,11 @@ void Build(const fs::path& folder) {
             if (player->Id == 0) {
                 Fail("a script for no player");
             }
-            const std::string text = ReadText(folder / Take<std::string>(line, statement));
+            const fs::path file = Take<std::string>(line, statement);
+            if (file.has_parent_path() || file.filename() != file || file == "." || file == "..") {
+                Fail("a player script must be a file of the mission's folder");
+            }
+            const std::string text = ReadText(folder / file);
             common::NarrowToWide(text.data(), text.size(), player->Script, common::CodePageUtf8);
         } else if (statement == "Current") {
             current = Take<std::int32_t>(line, statement);

@@ -179,7 +179,10 @@ void CallPlayerHook(objects::Player& player, const char* name, const char* fallb
                     const std::function<int(LuaState&)>& pushArguments,
                     const std::function<void(LuaState&)>& readResult) {
     const HookResult result = CallHook(player.Lua, name, fallback, pushArguments, readResult);
-    ReleaseIfStopped(result, player, player.GetHolderName());
+    // The holder's name is made only for the log line.
+    if (result == HookResult::Stopped) {
+        ReleaseIfStopped(result, player, player.GetHolderName());
+    }
 }
 
 void BuildPlayerEnvironment(LuaState& state, objects::Player& player) {

@@ -15,7 +15,7 @@ namespace scripts {
 int PushGameObject(LuaState& state, const objects::GameObject& object) {
     auto& filed = const_cast<objects::GameObject&>(object);
     managers::ObjectManager::IndexObject(filed);
-    return state.PushLightUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(object.Id)));
+    return state.PushLightUserData(HandleOfId(object.Id));
 }
 
 objects::GameObject* ToGameObject(LuaState& state, int index) {

@@ -22,7 +22,10 @@ class GameObject;
 
 namespace scripts {
 
-// Pushes the object's handle (the null object's is 0); returns 1.
+// The handle of the object of that id: a light userdata's value holding the id.
+inline void* HandleOfId(std::int32_t id) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(id)); }
+// Pushes the object's handle (the null object's is 0), the object filed under its id for the
+// handle to find it; returns 1.
 int PushGameObject(LuaState& state, const objects::GameObject& object);
 // The object of the handle at `index` (a light userdata), else null.
 objects::GameObject* ToGameObject(LuaState& state, int index);

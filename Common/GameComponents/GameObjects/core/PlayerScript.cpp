@@ -161,8 +161,12 @@ void Player::PostLoad() {
         ~Loading() { flag = false; }
     } loading{m_loading};
     RunScript();
-    CallScriptHook(scripts::HookPostLoad, nullptr, LuaData.get(), {});
-    if (!HasScript()) {
+    // A script that failed to start, or asked for its release already, waits for its state to
+    // be closed (not while the player is read): it hears nothing more and keeps no data.
+    if (!IsReleaseRequested()) {
+        CallScriptHook(scripts::HookPostLoad, nullptr, LuaData.get(), {});
+    }
+    if (!HasScript() || IsReleaseRequested()) {
         LuaData.reset();
     }
 }
