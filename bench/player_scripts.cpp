@@ -1,8 +1,8 @@
 // One epoch's pass over 8 scripted players whose "Main" reads player:GetObjectList() of 200
-// objects (the demo map's houses): through the players' own states, hook caller and Player table, against the same
-// scripts in bare states whose "Main" is fetched and called with lua_pcall and whose list comes
-// from a C function building the table with the raw API. Target: at most 1.3x the baseline's
-// time; the ratio is printed after the runs.
+// objects (the demo map's houses): through the players' own states, hook caller and Player
+// table, against the same scripts in bare states whose "Main" is fetched and called with
+// lua_pcall and whose list comes from a C function building the table with the raw API.
+// Target: at most 1.3x the baseline's time; the ratio is printed after the runs.
 
 #include <benchmark/benchmark.h>
 #include <lua5.1/lua.hpp>
@@ -31,7 +31,8 @@ public:
     Houses() : m_mission(L"", testsupport::DemoMission::ListFolder::Shipped) {
         managers::ObjectManager& manager = managers::ObjectManager::Instance();
         for (int i = 0; i < 64; ++i) {
-            const objects::Transformation at(math::vec3(-200.0f + 6.0f * static_cast<float>(i), 0.0f, 100.0f), math::AxisY, 0.0f);
+            const math::vec3 position(-200.0f + 6.0f * static_cast<float>(i), 0.0f, 100.0f);
+            const objects::Transformation at(position, math::AxisY, 0.0f);
             const objects::GameObjectPtr house =
                 manager.CreateObject(L"Objects/Buildings/house_small.dsc", m_mission.Players[0], at);
             house->Activate();
