@@ -157,10 +157,6 @@ namespace {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Filed under its id already (a slot holds an object only together with its entry in Ids):
 // what a script's handle is made of nearly always is.
 bool IsFiled(const objects::GameObject& object) {
