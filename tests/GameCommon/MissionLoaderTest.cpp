@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/ConsoleRenderer.h"
@@ -27,6 +29,7 @@
 #include "GameCommon/ObjectContainer.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/PlayerSerialization.h"
 #include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/managers/EventManager.h"
@@ -35,6 +38,7 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/models/ModelCache.h"
 #include "support/AllocatedBytes.h"
+#include "GameComponents/scripts/GlobalApi.h"
 #include "support/LogCapture.h"
 #include "support/ShippedMedia.h"
 #include "support/TempDir.h"
@@ -156,6 +160,52 @@ TEST_F(MissionLoad, TheDemoMissionHasItsZonesAndWayPoints) {
         EXPECT_NE(points.GetWayPoint(name), nullptr) << name;
     }
     EXPECT_EQ(points.GetWayPoint(L"RedPatrolA")->Coords.x, -10.0f);
+}
+
+// The red side's script: blue objects in its base raise "RedAlarmed" at its next count, and
+// what it saw survives the player's record.
+TEST_F(MissionLoad, TheRedSideRaisesItsAlarmWhenBlueEntersItsBase) {
+    scripts::RegisterScriptInterface();
+    Load();
+    Mission& mission = Mission::Instance();
+    ASSERT_EQ(mission.Name, L"Demo") << Log();
+    const objects::PlayerPtr red = managers::ObjectManager::Instance().GetPlayer(2);
+    ASSERT_TRUE(red->HasScript()) << Log();
+    mission.Start();
+    managers::EventManager& events = managers::EventManager::Instance();
+    const auto run = [&mission](int count) {
+        const std::int32_t first = mission.Epochs.LastEpoch + 1;
+        for (std::int32_t epoch = first; epoch < first + count; ++epoch) {
+            mission.Epochs.RunEpoch(epoch);
+        }
+    };
+    run(50);
+    EXPECT_FALSE(events.IsEventPresent(L"RedAlarmed"));
+    // Blue tank 1 drives into the red base.
+    red->Lua.DoString(L"SetPosition(1, {-30, 0, 30})", L"test");
+    run(50);
+    EXPECT_TRUE(events.IsEventPresent(L"RedAlarmed")) << Log();
+    EXPECT_TRUE(red->HasScript());
+
+    std::ostringstream bytes;
+    {
+        boost::archive::binary_oarchive archive(bytes);
+        archive << boost::serialization::make_nvp("Player", *red);
+    }
+    const objects::PlayerPtr again(new objects::Player());
+    {
+        std::istringstream in(bytes.str());
+        poly::CheckedBinaryIArchive archive(in);
+        archive >> boost::serialization::make_nvp("Player", *again);
+    }
+    ASSERT_TRUE(again->HasScript());
+    ASSERT_NE(again->LuaData, nullptr);
+    scripts::LuaState& lua = again->Lua;
+    again->LuaData->Push(lua);
+    lua.GetField("alarmed", -1);
+    EXPECT_TRUE(lua.ToBoolean(-1));
+    lua.Pop(2);
+    again->Release();
 }
 
 TEST_F(MissionLoad, ItemsAFolderLacksComeFromGameDat) {

@@ -25,6 +25,8 @@
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/PolyContext.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "BaseComponents/scripts/LuaDataRecord.h"
 #include "BaseComponents/scripts/LuaValue.h"
 #include "Engine/LightSerialization.h"
@@ -33,6 +35,7 @@
 #include "GameCommon/MissionItems.h"
 #include "GameComponents/GameObjects/core/ObjectManagerSerialization.h"
 #include "GameComponents/GameObjects/core/PlayerSerialization.h"
+#include "GameComponents/scripts/GlobalApi.h"
 #include "support/DamageSweep.h"
 #include "support/TempDir.h"
 
@@ -409,28 +412,105 @@ TEST(PlayerRecord, TheWriterStoresWhatTheReaderTakes) {
     EXPECT_EQ(again.LostStat.Score, 9);
 }
 
-TEST(PlayerRecord, WhatNeedsTheScriptsIsRefusedNamingThePlayer) {
+TEST(PlayerRecord, ObjectivesAndScriptNamesThatAreNoFileNameAreRefusedNamingThePlayer) {
     struct Case {
         const char* name;
         std::string bytes;
     };
     const Case cases[] = {
-        {"script", Write("Player", PlayerWriter<12>{L"Main = nil"})},
-        {"script file", Write("Player", PlayerWriter<5>{L"ai.lua"})},
         {"objective", Write("Player", PlayerWriter<12>{L"", 1})},
+        {"quoted name", Write("Player", PlayerWriter<5>{L"ai.lua\"); os.exit(\""})},
+        {"path", Write("Player", PlayerWriter<5>{L"../ai.lua"})},
+        {"folder", Write("Player", PlayerWriter<5>{L"ai/x.lua"})},
+        {"control character", Write("Player", PlayerWriter<5>{L"ai\n.lua"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Player player;
+        const PlayerPtr player(new Player());
         try {
-            Read(c.bytes, "Player", player);
+            Read(c.bytes, "Player", *player);
             ADD_FAILURE() << "read";
         } catch (const common::failure& e) {
             EXPECT_NE(e.GetMessage().find(L"Player 3 (Green)"), std::wstring::npos) << common::ToAnsi(e.GetMessage());
         }
+        EXPECT_FALSE(player->HasScript());
     }
-    // An empty file name is no script.
-    EXPECT_EQ(ReadPlayer(PlayerWriter<5>{})->Name, L"Green");
+    // An empty file name is no script; a file name runs that file of "Scripts/", never spliced
+    // into a script's text, and a record written again names it.
+    EXPECT_EQ(ReadPlayer(PlayerWriter<5>{})->GetStoredScript(), L"");
+    scripts::RegisterScriptInterface();
+    testsupport::TempDir dir;
+    dir.Write("Scripts/ai.lua", "ran = 'yes'");
+    poly::CreateVFS();
+    poly::GetVFS().Mount(L"Scripts", poly::PolyContext(new poly::PolyContext_Impl_CRT((dir / "Scripts").wstring() + L"/")));
+    const PlayerPtr named = ReadPlayer(PlayerWriter<5>{L"ai.lua"});
+    EXPECT_EQ(named->Script, L"");
+    EXPECT_EQ(named->ScriptFile, L"ai.lua");
+    EXPECT_EQ(named->GetStoredScript(), L"dofile(\"Scripts/ai.lua\");");
+    ASSERT_TRUE(named->HasScript());
+    named->Lua.GetGlobal("ran");
+    EXPECT_EQ(named->Lua.ToString(-1), "yes");
+    named->Lua.Pop(1);
+    named->Release();
+    poly::CreateVFS();
+}
+
+// The player's script keeps its state through saved games: "PreSave" gives the data, written by
+// one save only; its nil keeps the data there is; "PostLoad" hears it when the record is read.
+TEST(PlayerRecord, AScriptAndItsDataSurviveARoundTrip) {
+    scripts::RegisterScriptInterface();
+    const PlayerPtr first =
+        ReadPlayer(PlayerWriter<12>{L"function PreSave() return saved end function PostLoad(d) got = d and d.n end"});
+    ASSERT_TRUE(first->HasScript());
+    EXPECT_EQ(first->LuaData, nullptr);
+    first->Lua.DoString(L"saved = {n = 5}", L"test");
+    const std::string withData = Write("Player", *first);
+    EXPECT_EQ(first->LuaData, nullptr);
+    const auto got = [](Player& player) {
+        player.Lua.GetGlobal("got");
+        const std::string text = player.Lua.IsNil(-1) ? "nil" : player.Lua.ToString(-1);
+        player.Lua.Pop(1);
+        return text;
+    };
+    const PlayerPtr second(new Player());
+    Read(withData, "Player", *second);
+    EXPECT_EQ(second->Script, first->Script);
+    EXPECT_EQ(got(*second), "5");
+    ASSERT_NE(second->LuaData, nullptr);
+    // "PreSave" answers nil: the data read is kept and written, once.
+    const std::string kept = Write("Player", *second);
+    const std::string dropped = Write("Player", *second);
+    const PlayerPtr third(new Player());
+    Read(kept, "Player", *third);
+    EXPECT_EQ(got(*third), "5");
+    const PlayerPtr fourth(new Player());
+    Read(dropped, "Player", *fourth);
+    EXPECT_EQ(got(*fourth), "nil");
+    EXPECT_EQ(fourth->LuaData, nullptr);
+    for (const PlayerPtr& player : {first, second, third, fourth}) {
+        player->Release();
+    }
+}
+
+// A player record with a script and its data, written by the game's writer: every damage fails
+// as a record's damage does.
+TEST(PlayerRecordSweep, AScriptedPlayerFailsCleanlyWhereverItIsDamaged) {
+    scripts::RegisterScriptInterface();
+    const PlayerPtr player = ReadPlayer(PlayerWriter<12>{L"function PreSave() return {n = 5, s = 'x'} end"});
+    const std::string bytes = Write("Player", *player);
+    player->Release();
+    testsupport::RunSweep(testsupport::BinarySweep(bytes), [](const std::string& copy) {
+        testsupport::ReadsOrFails([&] {
+            const PlayerPtr read(new Player());
+            try {
+                Read(copy, "Player", *read);
+            } catch (...) {
+                read->Release();
+                throw;
+            }
+            read->Release();
+        });
+    });
 }
 
 // The demo mission's "game.dat" as the builder writes it: every damage fails as a file's

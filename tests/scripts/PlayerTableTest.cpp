@@ -14,7 +14,7 @@ namespace {
 class PlayerTable : public scripttest::DemoScriptTest {
 protected:
     PlayerTable() {
-        scripts::PushPlayerTable(lua, *mission.Players[0]);
+        mission.Players[0]->PushLua(lua);
         lua.SetGlobal("first");
         math::RandomNG::ClearHistory();
     }
@@ -23,7 +23,7 @@ protected:
 TEST_F(PlayerTable, NameTablesGoBothWaysAndEachPushIsATableOfItsOwn) {
     EXPECT_EQ(Run("result = first.color.red .. first.color[4] .. first.country[0] .. first.country.france"),
               "4redunknown7");
-    scripts::PushPlayerTable(lua, *mission.Players[0]);
+    mission.Players[0]->PushLua(lua);
     lua.SetGlobal("again");
     EXPECT_EQ(Run("first.Plan = 'attack' result = tostring(first == again) .. tostring(again.Plan) .. first.Plan"),
               "falsenilattack");
@@ -45,6 +45,7 @@ TEST_F(PlayerTable, PropertiesAreReadAndOnlyCountryAndColorWritten) {
         {"first.Country = 8", "[string \"test\"]:1: Incorrect argument"},
         {"first.Color = 'red'", "[string \"test\"]:1: Incorrect argument"},
         {"first.Color = 0/0", "[string \"test\"]:1: Incorrect argument"},
+        {"first.Country = 1/0", "[string \"test\"]:1: Incorrect argument"},
         {"first.Name = 'x'", "[string \"test\"]:1: write protected value(Name)"},
         {"first.color = {}", "[string \"test\"]:1: write protected field(color)"},
         {"local v = first.__GetValue", "[string \"test\"]:1: protected field(__GetValue)"},
@@ -83,7 +84,7 @@ TEST_F(PlayerTable, ListsCountDeadObjectsButListOnlyTheLiveAndUnitsWithoutTheirC
 TEST_F(PlayerTable, ZoneObjectsOfTheNullPlayerAreTheUnownedOnes) {
     const objects::GameObjectPtr house =
         Place(L"Objects/Buildings/house_small.dsc", PointInZone(L"Zone_Unload_North"), managers::GetNullPlayer());
-    scripts::PushPlayerTable(lua, *managers::GetNullPlayer());
+    managers::GetNullPlayer()->PushLua(lua);
     lua.SetGlobal("nobody");
     EXPECT_EQ(Run("local listed = nobody:GetZoneObjects('Zone_Unload_North') result = #listed .. ',' .. "
                   "GetObjectId(listed[1])"),

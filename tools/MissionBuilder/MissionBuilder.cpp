@@ -211,6 +211,17 @@ void Build(const fs::path& folder) {
                 player->DefaultCameraPosition = math::CameraPosition{camera.Eye, camera.Dir, camera.Up};
             }
             manager.Players.push_back(player);
+        } else if (statement == "PlayerScript") {
+            const objects::PlayerPtr player = manager.GetPlayer(Take<std::int32_t>(line, statement));
+            if (player->Id == 0) {
+                Fail("a script for no player");
+            }
+            const fs::path file = Take<std::string>(line, statement);
+            if (file.has_parent_path() || file.filename() != file || file == "." || file == "..") {
+                Fail("a player script must be a file of the mission's folder");
+            }
+            const std::string text = ReadText(folder / file);
+            common::NarrowToWide(text.data(), text.size(), player->Script, common::CodePageUtf8);
         } else if (statement == "Current") {
             current = Take<std::int32_t>(line, statement);
         } else if (statement == "Zone") {

@@ -618,6 +618,8 @@ void LuaState::Call(int argumentCount, int resultCount) {
         ScriptEntry entry(thread);
         failed = lua_pcall(thread, argumentCount, resultCount, 0) != 0;
     }
+    m_stoppedByLimit = failed && m_budgetSpent;
+    m_lastCallFailed = failed;
     // The report is a call of its own, with a budget of its own.
     if (failed) {
         ReportFromGame(thread);

@@ -92,6 +92,9 @@ public:
     // Protected call; a failure goes to `_ALERT` and leaves one value (nil, or the message when
     // there is no `_ALERT`) in place of the results.
     void Call(int argumentCount, int resultCount);
+    // Whether the last Call ended because it ran past its instruction budget.
+    bool WasStoppedByLimit() const { return m_stoppedByLimit; }
+    bool HasLastCallFailed() const { return m_lastCallFailed; }
     static int ReportError(lua_State* state);
 
     // Each pushes the position of the function at `level` followed by the text and throws
@@ -217,6 +220,8 @@ private:
     std::int64_t m_instructionBudget = DefaultInstructionBudget;
     std::int64_t m_instructionsLeft = 0;
     bool m_budgetSpent = false;
+    bool m_stoppedByLimit = false;  // of the last Call
+    bool m_lastCallFailed = false;
     int m_entryDepth = 0;  // calls from the game into the script, nested ones included
 };
 

@@ -107,7 +107,11 @@ void RegisterGlobalApi(LuaState& state) {
 void RegisterScriptInterface() {
     RegisterObjectScriptTables();
     objects::SetGlobalApiRegistrar(&RegisterGlobalApi);
-    objects::SetPlayerTablePusher(&PushPlayerTable);
+    objects::PlayerScriptInterface playerFace;
+    playerFace.registerClass = &PushPlayerClass;
+    playerFace.buildEnvironment = &BuildPlayerEnvironment;
+    playerFace.callHook = &CallPlayerHook;
+    objects::SetPlayerScriptInterface(playerFace);
 }
 
 }  // namespace scripts

@@ -24,12 +24,12 @@ int FindPlayer(LuaState& state) {
         default:
             state.ArgumentError(1);
     }
-    return player->Id != 0 ? scripts::PushPlayerTable(state, *player) : 0;
+    return player->Id != 0 ? player->PushLua(state) : 0;
 }
 
 int GetCurrentPlayer(LuaState& state) {
     const objects::PlayerPtr player = managers::GetCurrentPlayer();
-    return player->AllianceId != 0 ? scripts::PushPlayerTable(state, *player) : 0;
+    return player->AllianceId != 0 ? player->PushLua(state) : 0;
 }
 
 }  // namespace scripts::api

@@ -3,6 +3,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <cstdint>
+#include <cstring>
 
 #include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/scripts/LuaState.h"
@@ -17,19 +18,81 @@ objects::GameObjectPtr AsGameObject(const map::MapObjectPtr& object) {
     return found != nullptr ? objects::GameObjectPtr(found) : managers::GetNullGameObject();
 }
 
+// objects::Player::ClassName as the state holds it.
+constexpr char PlayerClassNameAnsi[] = "Player";
+static_assert(sizeof PlayerClassNameAnsi == sizeof objects::Player::ClassName / sizeof(wchar_t));
+
+// Their addresses key, in the registry, the string "__Pointer" and the metatable of the players'
+// userdata once one has passed the test by its names: a player function, called on every
+// epoch by the scripts, finds them again without hashing the names.
+const char PointerFieldKey = 0;
+const char PlayerMetatableKey = 0;
+
+void PushRegistryEntry(lua_State* L, const char& key) {
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+void SetRegistryEntryFromTop(lua_State* L, const char& key) {
+    lua_pushlightuserdata(L, const_cast<char*>(&key));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void PushPointerField(lua_State* L) {
+    PushRegistryEntry(L, PointerFieldKey);
+    if (lua_type(L, -1) != LUA_TSTRING) {
+        lua_pop(L, 1);
+        lua_pushstring(L, ObjectPointerField);
+        SetRegistryEntryFromTop(L, PointerFieldKey);
+    }
+}
+
+// Whether the value at the (absolute) index is a counted object userdata of the class
+// "Player": LuaState::GetClassName's test, without making the name's text.
+bool IsPlayerObject(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
+        return false;
+    }
+    // One metatable serves the class's userdata in a state, and scripts cannot reach it.
+    PushRegistryEntry(L, PlayerMetatableKey);
+    const bool known = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 1);
+    if (known) {
+        lua_pop(L, 1);
+        return true;
+    }
+    lua_getfield(L, -1, IntrusivePtrMarker);
+    lua_getfield(L, -2, UserDataClassField);
+    std::size_t length = 0;
+    const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
+    const bool player = lua_toboolean(L, -2) && name != nullptr && length == sizeof PlayerClassNameAnsi - 1 &&
+                        std::memcmp(name, PlayerClassNameAnsi, length) == 0;
+    lua_pop(L, 2);
+    if (player) {
+        SetRegistryEntryFromTop(L, PlayerMetatableKey);
+    }
+    lua_pop(L, 1);
+    return player;
+}
+
 bool IsLive(const objects::GameObject& object) {
     return (object.Flags & (objects::GameObject::Dead | objects::GameObject::Dying)) == 0;
 }
 
-// The table of the objects `keep` answers true for, among the live ones.
+// The table of the objects `keep` answers true for, among the live ones: PushGameObject's
+// handles (the list filed first), pushed through the raw API since the lists run to hundreds
+// of objects.
 template <class Keep>
 int PushKept(LuaState& state, const std::vector<objects::GameObjectPtr>& objects, const Keep& keep) {
-    state.CreateTable(static_cast<int>(objects.size()), 0);
+    managers::ObjectManager::IndexObjects(objects);
+    lua_State* const L = state.GetState();
+    lua_createtable(L, static_cast<int>(objects.size()), 0);
     int key = 0;
     for (const objects::GameObjectPtr& object : objects) {
         if (object && IsLive(*object) && keep(*object)) {
-            PushGameObject(state, *object);
-            state.RawSetI(++key, -2);
+            lua_pushlightuserdata(L, HandleOfId(object->Id));
+            lua_rawseti(L, -2, ++key);
         }
     }
     return 1;
@@ -100,9 +163,9 @@ objects::PlayerPtr ToPlayer(LuaState& state, int index, int level) {
         index = state.GetTop() + index + 1;
     }
     if (lua_type(lua, index) == LUA_TTABLE) {
-        lua_pushstring(lua, ObjectPointerField);
+        PushPointerField(lua);
         lua_rawget(lua, index);
-        if (state.GetClassName(-1) == PlayerClassName) {
+        if (IsPlayerObject(lua, lua_gettop(lua))) {
             auto* player = dynamic_cast<objects::Player*>(state.ToObject(-1).get());
             state.Pop(1);
             if (player != nullptr) {

@@ -20,7 +20,7 @@ namespace scripts {
 class LuaState;
 
 // The class name of the players' userdata.
-inline constexpr wchar_t PlayerClassName[] = L"Player";
+inline constexpr const wchar_t* PlayerClassName = objects::Player::ClassName;
 
 // A handle: the object it designates; a number: the map's object of that id; a string: the
 // map's object of that name; anything else, and unknown ids, names and handles: the null object.

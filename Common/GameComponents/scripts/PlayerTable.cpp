@@ -9,6 +9,7 @@
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/scripts/ObjectReaders.h"
+#include "GameComponents/scripts/ScriptEnvironment.h"
 
 namespace scripts {
 namespace {
@@ -148,8 +149,8 @@ void PushNameTable(LuaState& state, const std::wstring* names, std::int32_t coun
     }
 }
 
-// Leaves the state's class table "Player" on the stack, its "Static" table built when the class
-// table was made now.
+}  // namespace
+
 void PushPlayerClass(LuaState& state) {
     if (!state.RegisterClass(PlayerClassName)) {
         return;
@@ -174,15 +175,21 @@ void PushPlayerClass(LuaState& state) {
     state.SetField(StaticTableName, -2);
 }
 
-}  // namespace
+void CallPlayerHook(objects::Player& player, const char* name, const char* fallback,
+                    const std::function<int(LuaState&)>& pushArguments,
+                    const std::function<void(LuaState&)>& readResult) {
+    const HookResult result = CallHook(player.Lua, name, fallback, pushArguments, readResult);
+    // The holder's name is made only for the log line.
+    if (result == HookResult::Stopped) {
+        ReleaseIfStopped(result, player, player.GetHolderName());
+    }
+}
 
-int PushPlayerTable(LuaState& state, objects::Player& player) {
-    state.CreateTable(0, 1);
-    state.PushObject(common::counted_ptr<common::basic_counted>(&player), PlayerClassName);
-    state.SetField(ObjectPointerField, -2);
-    PushPlayerClass(state);
-    state.SetMetatable(-2);
-    return 1;
+void BuildPlayerEnvironment(LuaState& state, objects::Player& player) {
+    BuildEnvironment(state, false, [&player](LuaState& face) {
+        player.PushLua(face);
+        InstallHolderTable(face, "player", HolderClass::Player, player);
+    });
 }
 
 }  // namespace scripts

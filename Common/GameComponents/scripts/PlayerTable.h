@@ -5,6 +5,8 @@
 // "Name", "Id", "CountryName", "ColorName" and "Alliance" read only, "Country" (0..7) and
 // "Color" (0..8) read and written. Any other key written is a plain field of that one table.
 
+#include <functional>
+
 namespace objects {
 class Player;
 }
@@ -13,7 +15,15 @@ namespace scripts {
 
 class LuaState;
 
-// Pushes a new table of the player; returns 1.
-int PushPlayerTable(LuaState& state, objects::Player& player);
+// Leaves the state's class table "Player" on the stack, its "Static" table built when the class
+// table was made now (objects::Player::RegisterLua reaches it through the player interface).
+void PushPlayerClass(LuaState& state);
+// The player's own environment on a state just made (objects::Player::InitLua).
+void BuildPlayerEnvironment(LuaState& state, objects::Player& player);
+// A hook of the player's own state (CallHook); a call the instruction limit stopped asks for the
+// player's release (ReleaseIfStopped).
+void CallPlayerHook(objects::Player& player, const char* name, const char* fallback,
+                    const std::function<int(LuaState&)>& pushArguments,
+                    const std::function<void(LuaState&)>& readResult);
 
 }  // namespace scripts

@@ -1,5 +1,7 @@
 #include "GameComponents/scripts/ScriptEnvironment.h"
 
+#include "BaseComponents/CodePage.h"
+#include "BaseComponents/Log.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/scripts/CommonFunctions.h"
 #include "GameComponents/scripts/GlobalApi.h"
@@ -46,6 +48,41 @@ void BuildEnvironment(LuaState& state, bool create, const std::function<void(Lua
     RegisterCommonFunctions(state);
     RegisterGlobalApi(state);
     addFace(state);
+}
+
+HookResult CallHook(LuaState& state, const char* name, const char* fallback,
+                    const std::function<int(LuaState&)>& pushArguments,
+                    const std::function<void(LuaState&)>& readResult) {
+    if (state.GetState() == nullptr) {
+        return HookResult::Missing;
+    }
+    StackTop top(state);
+    state.GetGlobal(name);
+    if (!state.IsFunction(-1) && fallback != nullptr) {
+        state.Pop(1);
+        state.GetGlobal(fallback);
+    }
+    if (!state.IsFunction(-1)) {
+        return HookResult::Missing;
+    }
+    const int argumentCount = pushArguments ? pushArguments(state) : 0;
+    state.Call(argumentCount, readResult ? 1 : 0);
+    if (state.WasStoppedByLimit()) {
+        return HookResult::Stopped;
+    }
+    if (readResult && !state.HasLastCallFailed()) {
+        readResult(state);
+    }
+    return HookResult::Called;
+}
+
+bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstring& holderName) {
+    if (result != HookResult::Stopped) {
+        return false;
+    }
+    debug::WriteLogLine(holderName + L": script stopped: " + common::ToWide(InstructionLimitText));
+    holder.RequestRelease();
+    return true;
 }
 
 void SetOwner(LuaState& state, HolderClass holderClass, void* holder) {

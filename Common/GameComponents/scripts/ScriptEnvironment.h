@@ -7,6 +7,9 @@
 // has returned.
 
 #include <functional>
+#include <string>
+
+#include "BaseComponents/scripts/ScriptHolder.h"
 
 namespace scripts {
 
@@ -16,19 +19,17 @@ class LuaState;
 // each.
 enum class HolderClass { Player, Objective, Group, Object };
 
-class ScriptHolder {
-public:
-    bool IsReleaseRequested() const { return m_releaseRequested; }
-    void RequestRelease() { m_releaseRequested = true; }
-    void ClearReleaseRequest() { m_releaseRequested = false; }
-
-protected:
-    ScriptHolder() = default;
-    ~ScriptHolder() = default;
-
-private:
-    bool m_releaseRequested = false;
-};
+// Calls the global function `name`, or `fallback` (when given) when `name` is no function, with
+// the arguments `pushArguments` pushes (it returns their count), as a protected call: with no
+// result, or, given `readResult`, with one, which it reads from the top of the stack when the
+// call succeeded. The stack is left as it was.
+HookResult CallHook(LuaState& state, const char* name, const char* fallback = nullptr,
+                    const std::function<int(LuaState&)>& pushArguments = {},
+                    const std::function<void(LuaState&)>& readResult = {});
+// A holder's script whose hook the limit stopped is released: the line
+// "<holder>: script stopped: script instruction limit exceeded" goes to the log and the release
+// is asked for (the holder closes the state after the call). True when it was stopped.
+bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstring& holderName);
 
 // (Re)creates the state, unless `create` is false (a scripted object's state was made when its
 // description script was loaded), registers the common functions and the global API, lets

@@ -134,7 +134,10 @@ objects::GameObjectPtr ObjectManager::CreateObject(const std::wstring& descName,
     return CreateObjectByDesc(descName, ++OIDs, player, placement);
 }
 
-void ObjectManager::IndexObject(objects::GameObject& object) {
+namespace {
+
+// Files the object under its id, taking it out from under an older one.
+[[gnu::noinline]] void FileObject(objects::GameObject& object) {
     ObjectIndex& index = Index();
     const auto filed = index.Ids.find(&object);
     if (filed != index.Ids.end()) {
@@ -151,6 +154,30 @@ void ObjectManager::IndexObject(objects::GameObject& object) {
     if (slot == nullptr) {
         slot = &object;
         index.Ids.emplace(&object, object.Id);
+    }
+}
+
+// Filed under its id already (a slot holds an object only together with its entry in Ids):
+// what a script's handle is made of nearly always is.
+bool IsFiled(const objects::GameObject& object) {
+    // (A negative id turns into a size beyond every slot.)
+    const auto id = static_cast<std::size_t>(static_cast<std::uint32_t>(object.Id));
+    return id != 0 && id < g_denseCount && g_denseSlots[id] == &object;
+}
+
+}  // namespace
+
+void ObjectManager::IndexObject(objects::GameObject& object) {
+    if (!IsFiled(object)) {
+        FileObject(object);
+    }
+}
+
+void ObjectManager::IndexObjects(const std::vector<objects::GameObjectPtr>& objects) {
+    for (const objects::GameObjectPtr& object : objects) {
+        if (object && !IsFiled(*object)) {
+            FileObject(*object);
+        }
     }
 }
 

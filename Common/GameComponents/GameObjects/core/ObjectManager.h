@@ -111,6 +111,9 @@ public:
     // Files the object under its id (again, when the id changed); the null object and a second
     // object of one id are not filed.
     static void IndexObject(objects::GameObject& object);
+    // IndexObject for every object of a list (null entries skipped): for the object lists
+    // handed to scripts, hundreds at a time.
+    static void IndexObjects(const std::vector<objects::GameObjectPtr>& objects);
     static void ForgetObject(const objects::GameObject& object);
     // The object filed under the id, else null.
     static objects::GameObject* FindIndexedObject(std::int32_t id);

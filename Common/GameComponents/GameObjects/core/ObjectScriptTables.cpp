@@ -15,7 +15,7 @@ namespace scripts {
 int PushGameObject(LuaState& state, const objects::GameObject& object) {
     auto& filed = const_cast<objects::GameObject&>(object);
     managers::ObjectManager::IndexObject(filed);
-    return state.PushLightUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(object.Id)));
+    return state.PushLightUserData(HandleOfId(object.Id));
 }
 
 objects::GameObject* ToGameObject(LuaState& state, int index) {
@@ -42,7 +42,7 @@ std::array<ScriptTableRegistrar, managers::ObjectClassCount + 1>& Registrars() {
 }
 
 GlobalApiRegistrar g_globalApi = nullptr;
-PlayerTablePusher g_playerTable = nullptr;
+PlayerScriptInterface g_playerFace;
 
 bool IsClassId(std::int32_t typeId) {
     return typeId >= 1 && typeId <= static_cast<std::int32_t>(managers::ObjectClassCount);
@@ -74,13 +74,14 @@ bool RegisterGlobalApi(scripts::LuaState& state) {
     return true;
 }
 
-void SetPlayerTablePusher(PlayerTablePusher pusher) { g_playerTable = pusher; }
+void SetPlayerScriptInterface(const PlayerScriptInterface& face) { g_playerFace = face; }
 
-int PushPlayerTable(scripts::LuaState& state, Player& player) {
-    if (g_playerTable == nullptr) {
+const PlayerScriptInterface& GetPlayerScriptInterface() {
+    if (g_playerFace.registerClass == nullptr || g_playerFace.buildEnvironment == nullptr ||
+        g_playerFace.callHook == nullptr) {
         throw common::failure(L"The Player table is not registered");
     }
-    return g_playerTable(state, player);
+    return g_playerFace;
 }
 
 }  // namespace objects

@@ -10,6 +10,7 @@
 // object, never as freed memory.
 
 #include <cstdint>
+#include <functional>
 
 namespace scripts {
 class LuaState;
@@ -21,7 +22,10 @@ class GameObject;
 
 namespace scripts {
 
-// Pushes the object's handle (the null object's is 0); returns 1.
+// The handle of the object of that id: a light userdata's value holding the id.
+inline void* HandleOfId(std::int32_t id) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(id)); }
+// Pushes the object's handle (the null object's is 0), the object filed under its id for the
+// handle to find it; returns 1.
 int PushGameObject(LuaState& state, const objects::GameObject& object);
 // The object of the handle at `index` (a light userdata), else null.
 objects::GameObject* ToGameObject(LuaState& state, int index);
@@ -47,11 +51,21 @@ void SetGlobalApiRegistrar(GlobalApiRegistrar registrar);
 // Registers the API on the state; false when no registrar was set.
 bool RegisterGlobalApi(scripts::LuaState& state);
 
-// The player's table (scripts::PushPlayerTable), for the players' own face in scripts.
+// The players' script face, which the scripting library writes: the class table "Player"
+// (Player::RegisterLua), the player's environment on a state just made (the common functions,
+// the global API, "player", the owner entry and "ReleaseLua"; Player::InitLua), and the hook
+// caller (scripts::CallHook, a stopped script's release asked for by scripts::ReleaseIfStopped).
 class Player;
-using PlayerTablePusher = int (*)(scripts::LuaState& state, Player& player);
-void SetPlayerTablePusher(PlayerTablePusher pusher);
-// Pushes the player's table; returns 1. Without a pusher set, a common::failure.
-int PushPlayerTable(scripts::LuaState& state, Player& player);
+struct PlayerScriptInterface {
+    using ArgumentPusher = std::function<int(scripts::LuaState&)>;
+    using ResultReader = std::function<void(scripts::LuaState&)>;
+    void (*registerClass)(scripts::LuaState& state) = nullptr;
+    void (*buildEnvironment)(scripts::LuaState& state, Player& player) = nullptr;
+    void (*callHook)(Player& player, const char* name, const char* fallback, const ArgumentPusher& pushArguments,
+                     const ResultReader& readResult) = nullptr;
+};
+void SetPlayerScriptInterface(const PlayerScriptInterface& face);
+// Without the interface set, a common::failure.
+const PlayerScriptInterface& GetPlayerScriptInterface();
 
 }  // namespace objects

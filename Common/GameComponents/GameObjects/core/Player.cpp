@@ -5,6 +5,7 @@
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/scripts/LuaDataRecord.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/SyncDraws.h"
@@ -94,6 +95,7 @@ void Player::Release() {
     }
     VisibleEnemies.clear();
     VisibleFriends.clear();
+    CloseScript();
 }
 
 float Player::Random(float x) { return DrawRandom(L"Player", Id, Name, x); }
@@ -107,9 +109,13 @@ void Player::StartScript() {
         debug::LogFormatLine(common::format(L"Country is not defined for Player(%s)") % Name);
     }
     DetectionCountdown = RandomInt(3) + DetectionInterval;
+    StartScriptHooks();
 }
 
-void Player::Live(std::int32_t /*epoch*/) { UpdateDetection(); }
+void Player::Live(std::int32_t /*epoch*/) {
+    UpdateDetection();
+    CallScriptHook(scripts::HookMain, nullptr, nullptr, {});
+}
 
 void Player::UpdateDetection() {
     if (--DetectionCountdown > 0) {

@@ -5,11 +5,20 @@
 // mission's players. Main thread only.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BaseComponents/Counted.h"
 #include "BaseComponents/math/CameraPosition.h"
+#include "BaseComponents/scripts/LuaState.h"
+#include "BaseComponents/scripts/LuaValue.h"
+#include "BaseComponents/scripts/ScriptHolder.h"
+
+namespace scripts {
+struct LuaDataRecord;
+}
 
 namespace objects {
 
@@ -66,7 +75,11 @@ public:
     static const std::uint32_t ColorValues[ColorCount];  // ARGB
 };
 
-class Player : public common::basic_counted, public PlayerTypes {
+// A player may carry a script (Script), run in a Lua state of its own (Lua) whose global
+// "player" is the player's table; it hears "PreGame" (or "Initialize") at activation, "Main"
+// (or "MainAI") every epoch after every object has lived, and "PostLoad" after the player was
+// read, with the data its "PreSave" gave when the game was saved (LuaData).
+class Player : public common::basic_counted, public PlayerTypes, public scripts::ScriptHolder {
 public:
     // Flags: the first three describe the relation to the current player and are the object
     // manager's to write.
@@ -76,10 +89,13 @@ public:
         EnemyOfCurrent = 0x4,
         CanBeHuman = 0x8,
         HumanControlled = 0x10,
-        ReleaseRequested = 0x20,
+        ReleaseRequested = 0x20,  // mirrors the script holder's release request
     };
 
     using ObjectList = std::vector<GameObjectPtr>;
+
+    // The class of the players' userdata and class table in scripts.
+    static constexpr wchar_t ClassName[] = L"Player";
 
     Player();
     explicit Player(std::wstring name);
@@ -100,8 +116,36 @@ public:
     void RemoveFoundMine(const GameObject* mine);
 
     // The end of the player's mission: every owned object is detached (which also takes it out
-    // of Objects), the detection lists of the ground are emptied.
+    // of Objects), the detection lists of the ground are emptied and the script's state closed
+    // (once any call into it has returned).
     void Release();
+
+    // ---- The player's script.
+    // Pushes a new player table (its own table each time, the class "Player" as metatable);
+    // returns 1.
+    int PushLua(scripts::LuaState& state);
+    // Gets or makes the state's class table "Player" (its "Static" table built when made now)
+    // and leaves it on the stack; returns 1.
+    static int RegisterLua(scripts::LuaState& state);
+    // A new state with the common functions, the global API, "player", the owner entry and
+    // "ReleaseLua".
+    void InitLua();
+    // Without a Script the state is closed; else InitLua and the chunk "PlayerScript(<Name>)".
+    // A failure there clears Script and closes the state.
+    void RunScript();
+    // After the record was read: the script runs, its "PostLoad" hears LuaData; a player left
+    // without a script keeps no data.
+    void PostLoad();
+    // Before the record is written: a script's "PreSave" result becomes LuaData (nil keeps it).
+    void PreSave();
+    // The script as a record keeps it: Script, or for a ScriptFile the statement running it.
+    std::wstring GetStoredScript() const;
+    bool HasScript() const { return Lua.GetState() != nullptr; }
+    // "Player(<Name>)", as the log names the holder.
+    std::wstring GetHolderName() const;
+    // The data to write, taken out of LuaData (one save writes it); it lives until the next
+    // call or the player's end, as the archive that wrote its address needs. Null without data.
+    const scripts::LuaDataRecord* TakeDataToWrite();
 
     // ---- Synchronised draws: each writes its history line, naming the player, first.
     // In [-x, x).
@@ -140,9 +184,31 @@ public:
     ObjectList AlliedAircraft;
     ObjectList FoundMines;
     std::int32_t DetectionCountdown = 0;
+    scripts::LuaState Lua;
+    std::unique_ptr<scripts::LuaValue> LuaData;
+    std::wstring Script;
+    // The file of "Scripts/" an old record named in place of a Script (one file name, checked
+    // by the reader): run through the sandboxed loader.
+    std::wstring ScriptFile;
 
     // Epochs between two detection passes.
     static constexpr std::int32_t DetectionInterval = 20;
+
+private:
+    // Calls the hook (with `fallback` when `name` is no function); a call stopped by the
+    // instruction limit logs it and asks for the release. Closes the state afterwards when a
+    // release was asked for.
+    void CallScriptHook(const char* name, const char* fallback, const scripts::LuaValue* argument,
+                        const std::function<void(scripts::LuaState&)>& readResult);
+    // "PreGame" (or "Initialize"); a "MainAI" without "Main" becomes "Main".
+    void StartScriptHooks();
+    // Closes the state, or asks for it while a call into it runs.
+    void CloseScript();
+    void CloseState();
+
+    std::unique_ptr<scripts::LuaDataRecord> m_writtenData;
+    std::int32_t m_scriptCalls = 0;  // calls into the state running now
+    bool m_loading = false;          // in PostLoad
 };
 
 using PlayerPtr = common::counted_ptr<Player>;

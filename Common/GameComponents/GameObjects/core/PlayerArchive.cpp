@@ -1,4 +1,4 @@
-// The player's record and its post-load step, compiled once for the XML and binary archives.
+// The player's record, compiled once for the XML and binary archives.
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -67,11 +67,17 @@ struct ObjectiveList {
     BOOST_SERIALIZATION_SPLIT_MEMBER()
 };
 
-void RefuseScript(const Player& player, bool hasScript) {
-    if (hasScript) {
-        throw common::failure(L"Player %d (%s) has a script, and player scripts are not run yet") % player.Id %
-            player.Name;
+// A script file named by an old record: one file name of the "Scripts/" folder.
+bool IsOneFileName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name.find(L"..") != std::wstring::npos) {
+        return false;
     }
+    for (const wchar_t c : name) {
+        if (c < 0x20 || c == 0x7F || c == L'/' || c == L'\\' || c == L':' || c == L'"' || c == L'\'') {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -99,10 +105,10 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
         archive << make_nvp("Name", player.Name);
         archive << make_nvp("Country", player.Country);
         archive << make_nvp("Color", player.Color);
-        // Players run no scripts yet: none has a script or script data to store.
-        const std::wstring script;
+        player.PreSave();
+        const std::wstring script = player.GetStoredScript();
         archive << make_nvp("Script", script);
-        scripts::SaveLuaData(archive, "LuaData", nullptr);
+        scripts::SaveLuaData(archive, "LuaData", player.TakeDataToWrite());
         const ObjectiveList objectives{player};
         archive << make_nvp("MissionObjectives", objectives);
         archive << make_nvp("DefaultCameraPosition", player.DefaultCameraPosition);
@@ -128,20 +134,23 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
         if (version > 8) {
             archive >> make_nvp("Color", player.Color);
         }
+        player.ScriptFile.clear();
         if (version > 5) {
-            std::wstring script;
-            archive >> make_nvp("Script", script);
-            RefuseScript(player, !script.empty());
+            archive >> make_nvp("Script", player.Script);
         } else {
+            // The named file runs through the sandboxed loader; its name is never made part of
+            // a script's text.
             std::wstring scriptName;
             archive >> make_nvp("ScriptName", scriptName);
-            // Once scripts run, the named file goes through the sandboxed loader, its name
-            // checked as one file name; it is never spliced into a script's text.
-            RefuseScript(player, !scriptName.empty());
+            if (!scriptName.empty() && !IsOneFileName(scriptName)) {
+                throw common::failure(L"Player %d (%s) names a script that is not one file name") % player.Id %
+                    player.Name;
+            }
+            player.Script.clear();
+            player.ScriptFile = scriptName;
         }
         if (version > 10) {
-            // Without a script the data has no one to go to: the post-load step drops it.
-            scripts::LoadLuaData(archive, "LuaData");
+            player.LuaData = scripts::LoadLuaData(archive, "LuaData");
         }
         if (version < 2) {
             render::TexturePtr flag;
@@ -166,6 +175,7 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
             archive >> make_nvp("KilledStat", player.KilledStat);
             archive >> make_nvp("LostStat", player.LostStat);
         }
+        player.PostLoad();
     }
 }
 

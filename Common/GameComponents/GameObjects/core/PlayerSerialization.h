@@ -11,9 +11,10 @@
 
 namespace objects {
 
-// Reading a player ends with its post-load step: a player without a script runs without one and
-// keeps no script data. Player scripts (a stored "Script" or "ScriptName") and objectives are not
-// run yet: a record holding one is a common::failure naming the player.
+// Writing asks the player's script for its data first ("PreSave") and writes that data once.
+// Reading ends with the player's post-load step (the script runs and hears its data). An old
+// record's "ScriptName" must be one file name of "Scripts/", else the record is a
+// common::failure naming the player; so is a record holding objectives, which are not run yet.
 template <class Archive>
 void serialize(Archive& archive, Player& player, unsigned int version);
 template <class Archive>
