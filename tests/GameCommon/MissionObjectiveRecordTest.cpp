@@ -7,8 +7,6 @@
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
-#include <boost/serialization/collection_size_type.hpp>
-#include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 
@@ -20,6 +18,7 @@
 #include <string>
 
 #include "BaseComponents/CodePage.h"
+#include "BaseComponents/LuaTestSupport.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
@@ -28,6 +27,7 @@
 #include "GameComponents/GameObjects/core/MissionObjectiveSerialization.h"
 #include "GameComponents/GameObjects/core/PlayerSerialization.h"
 #include "GameComponents/scripts/GlobalApi.h"
+#include "BinaryRecordSupport.h"
 #include "support/DamageSweep.h"
 #include "support/TempDir.h"
 
@@ -39,22 +39,8 @@ using objects::PlayerPtr;
 using scripts::MissionObjective;
 using scripts::MissionObjectivePtr;
 
-template <class T>
-std::string Write(const char* name, const T& value) {
-    std::ostringstream bytes;
-    {
-        boost::archive::binary_oarchive archive(bytes);
-        archive << make_nvp(name, value);
-    }
-    return bytes.str();
-}
-
-template <class T>
-void Read(const std::string& bytes, const char* name, T& value) {
-    std::istringstream in(bytes);
-    poly::CheckedBinaryIArchive archive(in);
-    archive >> make_nvp(name, value);
-}
+using binaryrecords::Read;
+using binaryrecords::Write;
 
 // An objective record of version V as the older games wrote it (not through a pointer: the
 // reader takes the layout the same).
@@ -147,13 +133,7 @@ protected:
     }
 
     static std::string Global(MissionObjective& objective, const char* name) {
-        if (!objective.HasScript()) {
-            return "closed";
-        }
-        objective.Lua.GetGlobal(name);
-        const std::string text = objective.Lua.IsNil(-1) ? "nil" : objective.Lua.ToString(-1);
-        objective.Lua.Pop(1);
-        return text;
+        return objective.HasScript() ? luatest::GlobalText(objective.Lua, name) : "closed";
     }
 
     std::vector<MissionObjectivePtr> m_objectives;

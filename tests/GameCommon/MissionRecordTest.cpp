@@ -36,6 +36,7 @@
 #include "GameComponents/GameObjects/core/ObjectManagerSerialization.h"
 #include "GameComponents/GameObjects/core/PlayerSerialization.h"
 #include "GameComponents/scripts/GlobalApi.h"
+#include "BinaryRecordSupport.h"
 #include "support/DamageSweep.h"
 #include "support/TempDir.h"
 
@@ -45,22 +46,8 @@ using boost::serialization::make_nvp;
 using objects::Player;
 using objects::PlayerPtr;
 
-template <class T>
-std::string Write(const char* name, const T& value) {
-    std::ostringstream bytes;
-    {
-        boost::archive::binary_oarchive archive(bytes);
-        archive << make_nvp(name, value);
-    }
-    return bytes.str();
-}
-
-template <class T>
-void Read(const std::string& bytes, const char* name, T& value) {
-    std::istringstream in(bytes);
-    poly::CheckedBinaryIArchive archive(in);
-    archive >> make_nvp(name, value);
-}
+using binaryrecords::Read;
+using binaryrecords::Write;
 
 // ---- Test-only writers of the older layouts ------------------------------------------------
 

@@ -51,13 +51,7 @@ protected:
 
     // The global of the objective's state as text ("nil" for none, "closed" without a state).
     static std::string Global(MissionObjective& objective, const char* name) {
-        if (!objective.HasScript()) {
-            return "closed";
-        }
-        objective.Lua.GetGlobal(name);
-        const std::string text = objective.Lua.IsNil(-1) ? "nil" : objective.Lua.ToString(-1);
-        objective.Lua.Pop(1);
-        return text;
+        return objective.HasScript() ? luatest::GlobalText(objective.Lua, name) : "closed";
     }
 
     // The epochs from 0 to `last` in which "Main" ran (its global `calls` grew).
@@ -268,6 +262,25 @@ TEST_F(MissionObjectives, ReleaseLuaInMainClosesTheStateOnceMainHasReturned) {
     objective.Live(0);
     EXPECT_FALSE(objective.HasScript());
     EXPECT_EQ(objective.ScriptFlags, 0u);
+    objective.Live(1);
+    EXPECT_FALSE(objective.HasScript());
+}
+
+// The objective released by a function its own "Main" calls: the state closes once "Main" has
+// returned, never under it.
+int ReleaseFromScript(MissionObjective* objective) {
+    objective->Release();
+    return 0;
+}
+
+TEST_F(MissionObjectives, AReleaseDuringACallClosesTheStateAfterIt) {
+    MissionObjective& objective = Scripted(L"function Main() ReleaseNow() after = objective:GetState() end");
+    objective.Lua.RegisterObjectFunction(L"ReleaseNow", &ReleaseFromScript, &objective);
+    objective.Start();
+    objective.Live(0);
+    EXPECT_FALSE(objective.HasScript());
+    EXPECT_EQ(objective.State, MissionObjective::Disabled);
+    EXPECT_EQ(objective.GetPlayer()->Id, 0);
     objective.Live(1);
     EXPECT_FALSE(objective.HasScript());
 }

@@ -148,7 +148,10 @@ void CallObjectiveHook(MissionObjective& objective, const char* name, const char
                        const std::function<int(LuaState&)>& pushArguments,
                        const std::function<void(LuaState&)>& readResult) {
     const HookResult result = CallHook(objective.Lua, name, fallback, pushArguments, readResult);
-    ReleaseIfStopped(result, objective, objective.GetHolderName());
+    // The holder's name only for the log line of a stopped script.
+    if (result == HookResult::Stopped) {
+        ReleaseIfStopped(result, objective, objective.GetHolderName());
+    }
 }
 
 void BuildObjectiveEnvironment(LuaState& state, MissionObjective& objective) {

@@ -247,6 +247,8 @@ void MissionObjective::CallScriptHook(const char* name, const char* fallback, co
         ScriptFlags |= ReleaseRequested;
         CloseScript();
     }
+    // A release during the call (the objective's own, or its player's) closes the state now.
+    FinishPendingClose();
 }
 
 bool MissionObjective::HasFunction(const char* name) {
