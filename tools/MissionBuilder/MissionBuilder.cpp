@@ -153,6 +153,15 @@ std::wstring FromUtf8(const std::string& text) {
     return wide;
 }
 
+// The text of a script file, which must be a file of the mission's folder itself.
+std::wstring ScriptOf(const fs::path& folder, const std::string& name, const std::string& whose) {
+    const fs::path file = name;
+    if (file.has_parent_path() || file.filename() != file || file == "." || file == "..") {
+        Fail(whose + " script must be a file of the mission's folder");
+    }
+    return FromUtf8(ReadText(folder / file));
+}
+
 // Objective <player> <id> <primary/secondary> <icon> <name> | <text> | <brief text> | <script
 // file, or ->: appended to the player's objectives.
 void AddObjective(const fs::path& folder, managers::ObjectManager& manager, std::istringstream& line,
@@ -181,11 +190,7 @@ void AddObjective(const fs::path& folder, managers::ObjectManager& manager, std:
     objective->Text = FromUtf8(parts[1]);
     objective->BriefText = FromUtf8(parts[2]);
     if (parts[3] != "-") {
-        const fs::path file = parts[3];
-        if (file.has_parent_path() || file.filename() != file || file == "." || file == "..") {
-            Fail("an objective's script must be a file of the mission's folder");
-        }
-        objective->Script = FromUtf8(ReadText(folder / file));
+        objective->Script = ScriptOf(folder, parts[3], "an objective's");
     }
     player->MissionObjectives.push_back(objective);
 }
@@ -240,12 +245,7 @@ void Build(const fs::path& folder) {
             if (player->Id == 0) {
                 Fail("a script for no player");
             }
-            const fs::path file = Take<std::string>(line, statement);
-            if (file.has_parent_path() || file.filename() != file || file == "." || file == "..") {
-                Fail("a player script must be a file of the mission's folder");
-            }
-            const std::string text = ReadText(folder / file);
-            common::NarrowToWide(text.data(), text.size(), player->Script, common::CodePageUtf8);
+            player->Script = ScriptOf(folder, Take<std::string>(line, statement), "a player's");
         } else if (statement == "Objective") {
             AddObjective(folder, manager, line, statement);
         } else if (statement == "Current") {

@@ -239,9 +239,13 @@ void MissionObjective::CallScriptHook(const char* name, const char* fallback, co
     }
     {
         const RunningCall call(m_scriptCalls);
-        objects::GetObjectiveScriptInterface().callHook(
-            *this, name, fallback,
-            [argument](LuaState& state) { return argument != nullptr ? argument->Push(state) : 0; }, readResult);
+        const objects::ObjectiveScriptInterface& face = objects::GetObjectiveScriptInterface();
+        if (argument != nullptr) {
+            face.callHook(*this, name, fallback, [argument](LuaState& state) { return argument->Push(state); },
+                          readResult);
+        } else {
+            face.callHook(*this, name, fallback, {}, readResult);
+        }
     }
     if (IsReleaseRequested()) {
         ScriptFlags |= ReleaseRequested;
