@@ -21,6 +21,18 @@ inline int CollectAlert(scripts::LuaState& state) {
     return 0;
 }
 
+// The global of the state as the scripts' tests compare it: "closed" without a state, "nil" for
+// none, else its text.
+inline std::string GlobalText(scripts::LuaState& state, const char* name) {
+    if (state.GetState() == nullptr) {
+        return "closed";
+    }
+    state.GetGlobal(name);
+    std::string text = state.IsNil(-1) ? "nil" : state.ToString(-1);
+    state.Pop(1);
+    return text;
+}
+
 // A fresh state with the collecting `_ALERT`.
 class AlertedState : public scripts::LuaState {
 public:

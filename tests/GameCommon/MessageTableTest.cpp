@@ -45,7 +45,8 @@ MessageData Message(std::int32_t id, std::wstring nonLocale, std::map<LocaleId, 
 }
 
 // The demo table that Media/Tools/messages.xml holds: English and German texts and sound
-// schemes, one message shared by every mission, one with only its NonLocale text.
+// schemes, one message shared by every mission, one with only its NonLocale text, and the
+// announcements of the demo's objectives.
 std::vector<MessageData> DemoMessages() {
     MessageData welcome = Message(1, L"Welcome", {{LocaleId::English, L"Welcome to the front, commander."},
                                                  {LocaleId::German, L"Willkommen an der Front, Kommandant."}});
@@ -61,7 +62,24 @@ std::vector<MessageData> DemoMessages() {
                 true);
     MessageData radio = Message(10, L"Radio check.");
     radio.MissionName = L"Demo";
-    return {welcome, bridge, reinforcements, radio};
+    // The changes of the blue side's objectives, as the mission script announces them.
+    std::vector<MessageData> messages{welcome, bridge, reinforcements, radio};
+    const struct {
+        std::int32_t id;
+        const wchar_t* english;
+        const wchar_t* german;
+    } objectives[] = {
+        {11, L"Objective completed: Take the bridge.", L"Ziel erreicht: Die Br\u00fccke einnehmen."},
+        {12, L"Objective completed: Destroy the red tanks.", L"Ziel erreicht: Die roten Panzer zerst\u00f6ren."},
+        {13, L"Objective failed: Keep your trucks.", L"Ziel verfehlt: Die Lastwagen behalten."},
+    };
+    for (const auto& objective : objectives) {
+        MessageData message = Message(objective.id, objective.english,
+                                      {{LocaleId::English, objective.english}, {LocaleId::German, objective.german}});
+        message.MissionName = L"Demo";
+        messages.push_back(message);
+    }
+    return messages;
 }
 
 class Messages : public ::testing::Test {

@@ -208,6 +208,62 @@ TEST_F(MissionLoad, TheRedSideRaisesItsAlarmWhenBlueEntersItsBase) {
     again->Release();
 }
 
+// Blue's three objectives come with the demo, bound to their player; the bridge's is completed
+// within 20 epochs of "BridgeTaken" being set, while the red tank and every truck still stand.
+TEST_F(MissionLoad, TheBlueObjectivesFollowTheBattle) {
+    scripts::RegisterScriptInterface();
+    Load();
+    Mission& mission = Mission::Instance();
+    ASSERT_EQ(mission.Name, L"Demo") << Log();
+    const objects::PlayerPtr blue = managers::ObjectManager::Instance().GetPlayer(1);
+    ASSERT_EQ(blue->MissionObjectives.size(), 3u) << Log();
+    const struct {
+        const wchar_t* name;
+        std::int32_t type;
+    } expected[] = {{L"Take the bridge", scripts::MissionObjective::Primary},
+                    {L"Destroy the red tanks", scripts::MissionObjective::Primary},
+                    {L"Keep your trucks", scripts::MissionObjective::Secondary}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const scripts::MissionObjective& objective = *blue->MissionObjectives[i];
+        EXPECT_EQ(objective.Id, static_cast<std::int32_t>(i) + 1);
+        EXPECT_EQ(objective.Name, expected[i].name);
+        EXPECT_EQ(objective.Type, expected[i].type);
+        EXPECT_FALSE(objective.Text.empty());
+        EXPECT_FALSE(objective.BriefText.empty());
+        EXPECT_EQ(objective.Timeout, 10);
+        EXPECT_TRUE(objective.HasScript()) << Log();
+        EXPECT_EQ(objective.GetPlayer(), blue);
+    }
+    mission.Start();
+    const auto run = [&mission](int count) {
+        const std::int32_t first = mission.Epochs.LastEpoch + 1;
+        for (std::int32_t epoch = first; epoch < first + count; ++epoch) {
+            mission.Epochs.RunEpoch(epoch);
+        }
+    };
+    scripts::MissionObjective& bridge = *blue->MissionObjectives[0];
+    math::vec3 marker;
+    ASSERT_TRUE(bridge.GetPosition(marker));
+    const objects::GameObject* bridgeObject = managers::ObjectManager::FindIndexedObject(20);
+    ASSERT_NE(bridgeObject, nullptr);
+    EXPECT_EQ(marker, bridgeObject->CurrentState().Transformation.GetPosition());
+    run(20);
+    EXPECT_EQ(bridge.State, scripts::MissionObjective::Active);
+    bridge.Lua.DoString(L"SetEvent('BridgeTaken', 1)", L"test");
+    run(20);
+    EXPECT_EQ(bridge.State, scripts::MissionObjective::Completed) << Log();
+    EXPECT_EQ(blue->MissionObjectives[1]->State, scripts::MissionObjective::Active);
+    EXPECT_EQ(blue->MissionObjectives[2]->State, scripts::MissionObjective::Active);
+    // The red tank gone, the second is done; the truck on the flatcar gone, the third has failed.
+    bridge.Lua.DoString(L"RemoveObject(7)", L"test");
+    run(20);
+    EXPECT_EQ(blue->MissionObjectives[1]->State, scripts::MissionObjective::Completed) << Log();
+    EXPECT_EQ(blue->MissionObjectives[2]->State, scripts::MissionObjective::Active);
+    blue->MissionObjectives[2]->Lua.DoString(L"RemoveObject(trucks[3])", L"test");
+    run(20);
+    EXPECT_EQ(blue->MissionObjectives[2]->State, scripts::MissionObjective::Failed) << Log();
+}
+
 TEST_F(MissionLoad, ItemsAFolderLacksComeFromGameDat) {
     Load();
     ASSERT_FALSE(Mission::Instance().Name.empty()) << Log();

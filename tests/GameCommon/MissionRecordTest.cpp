@@ -36,6 +36,7 @@
 #include "GameComponents/GameObjects/core/ObjectManagerSerialization.h"
 #include "GameComponents/GameObjects/core/PlayerSerialization.h"
 #include "GameComponents/scripts/GlobalApi.h"
+#include "BinaryRecordSupport.h"
 #include "support/DamageSweep.h"
 #include "support/TempDir.h"
 
@@ -45,22 +46,8 @@ using boost::serialization::make_nvp;
 using objects::Player;
 using objects::PlayerPtr;
 
-template <class T>
-std::string Write(const char* name, const T& value) {
-    std::ostringstream bytes;
-    {
-        boost::archive::binary_oarchive archive(bytes);
-        archive << make_nvp(name, value);
-    }
-    return bytes.str();
-}
-
-template <class T>
-void Read(const std::string& bytes, const char* name, T& value) {
-    std::istringstream in(bytes);
-    poly::CheckedBinaryIArchive archive(in);
-    archive >> make_nvp(name, value);
-}
+using binaryrecords::Read;
+using binaryrecords::Write;
 
 // ---- Test-only writers of the older layouts ------------------------------------------------
 
@@ -412,13 +399,12 @@ TEST(PlayerRecord, TheWriterStoresWhatTheReaderTakes) {
     EXPECT_EQ(again.LostStat.Score, 9);
 }
 
-TEST(PlayerRecord, ObjectivesAndScriptNamesThatAreNoFileNameAreRefusedNamingThePlayer) {
+TEST(PlayerRecord, ScriptNamesThatAreNoFileNameAreRefusedNamingThePlayer) {
     struct Case {
         const char* name;
         std::string bytes;
     };
     const Case cases[] = {
-        {"objective", Write("Player", PlayerWriter<12>{L"", 1})},
         {"quoted name", Write("Player", PlayerWriter<5>{L"ai.lua\"); os.exit(\""})},
         {"path", Write("Player", PlayerWriter<5>{L"../ai.lua"})},
         {"folder", Write("Player", PlayerWriter<5>{L"ai/x.lua"})},
@@ -453,6 +439,19 @@ TEST(PlayerRecord, ObjectivesAndScriptNamesThatAreNoFileNameAreRefusedNamingTheP
     named->Lua.Pop(1);
     named->Release();
     poly::CreateVFS();
+}
+
+// A list of objectives that claims more than its bytes could hold is refused before any is made.
+TEST(PlayerRecord, AnObjectiveCountBeyondTheBytesIsRefused) {
+    for (const std::size_t count : {std::size_t(1) << 20, std::size_t(1) << 40}) {
+        SCOPED_TRACE(count);
+        const std::string bytes = Write("Player", PlayerWriter<12>{L"", count});
+        const std::size_t before = testsupport::PeakResidentBytes();
+        const PlayerPtr player(new Player());
+        EXPECT_THROW(Read(bytes, "Player", *player), common::failure);
+        EXPECT_TRUE(player->MissionObjectives.empty());
+        EXPECT_LT(testsupport::PeakResidentBytes() - before, std::size_t(64) << 20);
+    }
 }
 
 // The player's script keeps its state through saved games: "PreSave" gives the data, written by

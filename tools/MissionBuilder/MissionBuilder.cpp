@@ -1,6 +1,7 @@
 // Builds the demo mission's own records from its text description "mission.txt" of the mission
 // folder, through the game's records, into "game.dat" (the Mission: map name, camera, light, fog,
-// the object manager with the players) and "mission.dat" (the zones and way points; no groups).
+// the object manager with the players and their objectives) and "mission.dat" (the zones and way
+// points; no groups).
 // A zone is made of the map's sectors that its rectangle covers, on the sectors of the map's own
 // size (its "MapSize" in Media/Maps/<map>/map.txt beside the missions). The
 // object counter "OIDs" is the largest object id of the folder's "edit/objects.xml", so that the
@@ -159,6 +160,63 @@ void SetOrbit(map::MapCamera& camera, const Orbit& orbit) {
     camera.UpdateFrustum();
 }
 
+// Text without the spaces around it.
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::wstring FromUtf8(const std::string& text) {
+    std::wstring wide;
+    common::NarrowToWide(text.data(), text.size(), wide, common::CodePageUtf8);
+    return wide;
+}
+
+// The text of a script file, which must be a file of the mission's folder itself.
+std::wstring ScriptOf(const fs::path& folder, const std::string& name, const std::string& whose) {
+    const fs::path file = name;
+    if (file.has_parent_path() || file.filename() != file || file == "." || file == "..") {
+        Fail(whose + " script must be a file of the mission's folder");
+    }
+    return FromUtf8(ReadText(folder / file));
+}
+
+// Objective <player> <id> <primary/secondary> <icon> <name> | <text> | <brief text> | <script
+// file, or ->: appended to the player's objectives.
+void AddObjective(const fs::path& folder, managers::ObjectManager& manager, std::istringstream& line,
+                  const std::string& statement) {
+    const objects::PlayerPtr player = manager.GetPlayer(Take<std::int32_t>(line, statement));
+    if (player->Id == 0) {
+        Fail("an objective for no player");
+    }
+    scripts::MissionObjectivePtr objective(new scripts::MissionObjective());
+    objective->Id = Take<std::int32_t>(line, statement);
+    const std::string type = Take<std::string>(line, statement);
+    if (type != "primary" && type != "secondary") {
+        Fail("an objective neither primary nor secondary");
+    }
+    objective->Type = type == "primary" ? scripts::MissionObjective::Primary : scripts::MissionObjective::Secondary;
+    objective->IconId = Take<std::int32_t>(line, statement);
+    std::vector<std::string> parts;
+    std::string part;
+    while (std::getline(line, part, '|')) {
+        parts.push_back(Trimmed(part));
+    }
+    if (parts.size() != 4 || parts[0].empty() || parts[3].empty()) {
+        Fail("incomplete statement " + statement);
+    }
+    objective->Name = FromUtf8(parts[0]);
+    objective->Text = FromUtf8(parts[1]);
+    objective->BriefText = FromUtf8(parts[2]);
+    if (parts[3] != "-") {
+        objective->Script = ScriptOf(folder, parts[3], "an objective's");
+    }
+    player->MissionObjectives.push_back(objective);
+}
+
 void Build(const fs::path& folder) {
     Mission& mission = Mission::Instance();
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
@@ -216,12 +274,9 @@ void Build(const fs::path& folder) {
             if (player->Id == 0) {
                 Fail("a script for no player");
             }
-            const fs::path file = Take<std::string>(line, statement);
-            if (file.has_parent_path() || file.filename() != file || file == "." || file == "..") {
-                Fail("a player script must be a file of the mission's folder");
-            }
-            const std::string text = ReadText(folder / file);
-            common::NarrowToWide(text.data(), text.size(), player->Script, common::CodePageUtf8);
+            player->Script = ScriptOf(folder, Take<std::string>(line, statement), "a player's");
+        } else if (statement == "Objective") {
+            AddObjective(folder, manager, line, statement);
         } else if (statement == "Current") {
             current = Take<std::int32_t>(line, statement);
         } else if (statement == "Zone") {

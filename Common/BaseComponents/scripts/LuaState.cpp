@@ -542,16 +542,24 @@ void ReportFromGame(lua_State* L) {
 // Runs what the factory's loader holds; a failure is reported from the game's side. A Lua error
 // that a game function let through skips the thread scope of its trampoline: the callers
 // restore the wrapper's thread.
+// False when it failed, with the script's message in `error`.
 template <class MakeLoader>
-void RunFromGame(lua_State* L, MakeLoader makeLoader) {
+bool RunFromGame(lua_State* L, MakeLoader makeLoader, std::string& error) {
     RunStatus status = RunStatus::Failed;
     {
         ScriptEntry entry(L);
         status = RunLoader(L, makeLoader());
     }
-    if (status != RunStatus::Ran) {
-        ReportFromGame(L);
+    error.clear();
+    if (status == RunStatus::Ran) {
+        return true;
     }
+    std::size_t length = 0;
+    if (const char* text = lua_tolstring(L, -1, &length)) {
+        error.assign(text, length);
+    }
+    ReportFromGame(L);
+    return false;
 }
 
 }  // namespace
@@ -931,13 +939,15 @@ common::counted_ptr<common::basic_counted> LuaState::ToObject(int index) {
 
 void LuaState::DoString(const std::wstring& code, const std::wstring& chunkName) {
     lua_State* const thread = m_state;
-    RunFromGame(thread, [&] { return CreateStringLoader(thread, code, chunkName); });
+    m_lastCallFailed = !RunFromGame(thread, [&] { return CreateStringLoader(thread, code, chunkName); }, m_lastChunkError);
+    m_stoppedByLimit = m_lastCallFailed && m_budgetSpent;
     m_state = thread;
 }
 
 void LuaState::DoFile(const std::wstring& fileName) {
     lua_State* const thread = m_state;
-    RunFromGame(thread, [&] { return CreateFileLoaderW(thread, fileName); });
+    m_lastCallFailed = !RunFromGame(thread, [&] { return CreateFileLoaderW(thread, fileName); }, m_lastChunkError);
+    m_stoppedByLimit = m_lastCallFailed && m_budgetSpent;
     m_state = thread;
 }
 

@@ -181,9 +181,12 @@ public:
     // The value at the index must be an object userdata (check with GetClassName first).
     common::counted_ptr<common::basic_counted> ToObject(int index);
 
-    // Loading and running script code.
+    // Loading and running script code. A chunk that fails to load or to run is reported as a
+    // failed Call is (HasLastCallFailed, WasStoppedByLimit), with its message kept.
     void DoString(const std::wstring& code, const std::wstring& chunkName);
     void DoFile(const std::wstring& fileName);
+    // The message of the last DoString or DoFile that failed; empty after one that ran.
+    const std::string& GetLastChunkError() const { return m_lastChunkError; }
     void LoadChunk(const ByteArray& bytes, const std::wstring& chunkName);
     void DumpFunction(ByteArray& out, int index);
 
@@ -222,6 +225,7 @@ private:
     bool m_budgetSpent = false;
     bool m_stoppedByLimit = false;  // of the last Call
     bool m_lastCallFailed = false;
+    std::string m_lastChunkError;
     int m_entryDepth = 0;  // calls from the game into the script, nested ones included
 };
 

@@ -6,6 +6,7 @@
 #include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 #include "GameComponents/scripts/GlobalApiFunctions.h"
 #include "GameComponents/scripts/ObjectTables.h"
+#include "GameComponents/scripts/ObjectiveTable.h"
 #include "GameComponents/scripts/PlayerTable.h"
 
 namespace scripts {
@@ -112,6 +113,11 @@ void RegisterScriptInterface() {
     playerFace.buildEnvironment = &BuildPlayerEnvironment;
     playerFace.callHook = &CallPlayerHook;
     objects::SetPlayerScriptInterface(playerFace);
+    objects::ObjectiveScriptInterface objectiveFace;
+    objectiveFace.registerClass = &PushObjectiveClass;
+    objectiveFace.buildEnvironment = &BuildObjectiveEnvironment;
+    objectiveFace.callHook = &CallObjectiveHook;
+    objects::SetObjectiveScriptInterface(objectiveFace);
 }
 
 }  // namespace scripts

@@ -40,17 +40,27 @@ void load(Archive& archive, ObjectManager& manager, unsigned int version) {
     archive >> make_nvp("PIDs", manager.PIDs);
     archive >> make_nvp("AIDs", manager.AIDs);
     archive >> make_nvp("MIDs", manager.MIDs);
-    // Read aside: a read that fails leaves the list it fills with empty places.
+    // Read aside: a read that fails leaves the list it fills with empty places. The players read
+    // of a list that is refused are released: their objectives and scripts hold them.
     ObjectManager::PlayerList players;
-    archive >> make_nvp("Players", players);
-    std::set<std::int32_t> ids;
-    for (const objects::PlayerPtr& player : players) {
-        if (!player || player->Id == 0) {
-            throw common::failure(L"Invalid player list: a player without an id");
+    try {
+        archive >> make_nvp("Players", players);
+        std::set<std::int32_t> ids;
+        for (const objects::PlayerPtr& player : players) {
+            if (!player || player->Id == 0) {
+                throw common::failure(L"Invalid player list: a player without an id");
+            }
+            if (!ids.insert(player->Id).second) {
+                throw common::failure(L"Invalid player list: two players of id %d") % player->Id;
+            }
         }
-        if (!ids.insert(player->Id).second) {
-            throw common::failure(L"Invalid player list: two players of id %d") % player->Id;
+    } catch (...) {
+        for (const objects::PlayerPtr& player : players) {
+            if (player) {
+                player->Release();
+            }
         }
+        throw;
     }
     manager.Players = std::move(players);
     objects::PlayerPtr current;

@@ -43,6 +43,7 @@ std::array<ScriptTableRegistrar, managers::ObjectClassCount + 1>& Registrars() {
 
 GlobalApiRegistrar g_globalApi = nullptr;
 PlayerScriptInterface g_playerFace;
+ObjectiveScriptInterface g_objectiveFace;
 
 bool IsClassId(std::int32_t typeId) {
     return typeId >= 1 && typeId <= static_cast<std::int32_t>(managers::ObjectClassCount);
@@ -82,6 +83,16 @@ const PlayerScriptInterface& GetPlayerScriptInterface() {
         throw common::failure(L"The Player table is not registered");
     }
     return g_playerFace;
+}
+
+void SetObjectiveScriptInterface(const ObjectiveScriptInterface& face) { g_objectiveFace = face; }
+
+const ObjectiveScriptInterface& GetObjectiveScriptInterface() {
+    if (g_objectiveFace.registerClass == nullptr || g_objectiveFace.buildEnvironment == nullptr ||
+        g_objectiveFace.callHook == nullptr) {
+        throw common::failure(L"The MissionObjective table is not registered");
+    }
+    return g_objectiveFace;
 }
 
 }  // namespace objects

@@ -69,3 +69,27 @@ void SetPlayerScriptInterface(const PlayerScriptInterface& face);
 const PlayerScriptInterface& GetPlayerScriptInterface();
 
 }  // namespace objects
+
+namespace scripts {
+class MissionObjective;
+}
+
+namespace objects {
+
+// The mission objectives' script face, written by the scripting library like the players': the
+// class table "MissionObjective" (MissionObjective::RegisterLua), the objective's environment on
+// a state just made (the common functions, the global API, "objective", the owner entry and
+// "ReleaseLua"; MissionObjective::InitLua), and the hook caller.
+struct ObjectiveScriptInterface {
+    using ArgumentPusher = PlayerScriptInterface::ArgumentPusher;
+    using ResultReader = PlayerScriptInterface::ResultReader;
+    void (*registerClass)(scripts::LuaState& state) = nullptr;
+    void (*buildEnvironment)(scripts::LuaState& state, scripts::MissionObjective& objective) = nullptr;
+    void (*callHook)(scripts::MissionObjective& objective, const char* name, const char* fallback,
+                     const ArgumentPusher& pushArguments, const ResultReader& readResult) = nullptr;
+};
+void SetObjectiveScriptInterface(const ObjectiveScriptInterface& face);
+// Without the interface set, a common::failure.
+const ObjectiveScriptInterface& GetObjectiveScriptInterface();
+
+}  // namespace objects

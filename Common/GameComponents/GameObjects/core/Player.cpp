@@ -93,6 +93,14 @@ void Player::Release() {
     for (const GameObjectPtr& object : owned) {
         object->Detach();
     }
+    // Taken out first too: an objective's script may reach the player while it is released.
+    std::vector<scripts::MissionObjectivePtr> objectives;
+    objectives.swap(MissionObjectives);
+    for (const scripts::MissionObjectivePtr& objective : objectives) {
+        if (objective) {
+            objective->Release();
+        }
+    }
     VisibleEnemies.clear();
     VisibleFriends.clear();
     CloseScript();
@@ -110,11 +118,20 @@ void Player::StartScript() {
     }
     DetectionCountdown = RandomInt(3) + DetectionInterval;
     StartScriptHooks();
+    // A list of its own: a script may change the player's list while the objectives run.
+    const std::vector<scripts::MissionObjectivePtr> objectives = MissionObjectives;
+    for (const scripts::MissionObjectivePtr& objective : objectives) {
+        objective->Start();
+    }
 }
 
-void Player::Live(std::int32_t /*epoch*/) {
+void Player::Live(std::int32_t epoch) {
     UpdateDetection();
     CallScriptHook(scripts::HookMain, nullptr, nullptr, {});
+    const std::vector<scripts::MissionObjectivePtr> objectives = MissionObjectives;
+    for (const scripts::MissionObjectivePtr& objective : objectives) {
+        objective->Live(epoch);
+    }
 }
 
 void Player::UpdateDetection() {

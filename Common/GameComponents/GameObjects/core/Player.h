@@ -15,6 +15,7 @@
 #include "BaseComponents/scripts/LuaState.h"
 #include "BaseComponents/scripts/LuaValue.h"
 #include "BaseComponents/scripts/ScriptHolder.h"
+#include "GameComponents/GameObjects/core/MissionObjective.h"
 
 namespace scripts {
 struct LuaDataRecord;
@@ -116,8 +117,8 @@ public:
     void RemoveFoundMine(const GameObject* mine);
 
     // The end of the player's mission: every owned object is detached (which also takes it out
-    // of Objects), the detection lists of the ground are emptied and the script's state closed
-    // (once any call into it has returned).
+    // of Objects), the objectives are released and dropped, the detection lists of the ground
+    // are emptied and the script's state closed (once any call into it has returned).
     void Release();
 
     // ---- The player's script.
@@ -176,6 +177,8 @@ public:
     std::int32_t Country = CountryUnknown;
     std::int32_t Color = ColorRandom;
     math::CameraPosition DefaultCameraPosition;
+    // Started after the player's own start hooks and driven after its "Main", in this order.
+    std::vector<scripts::MissionObjectivePtr> MissionObjectives;
     std::wstring BriefingSound;
     ObjectList Objects;
     ObjectList VisibleEnemies;

@@ -2,11 +2,10 @@
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
-#include <boost/serialization/collection_size_type.hpp>
-#include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
+#include <boost/serialization/vector.hpp>
 
 #include <memory>
 #include <string>
@@ -18,6 +17,7 @@
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/scripts/LuaDataRecord.h"
 #include "Engine/TextureSerialization.h"
+#include "GameComponents/GameObjects/core/MissionObjectiveSerialization.h"
 #include "GameComponents/GameObjects/core/PlayerSerialization.h"
 
 namespace objects {
@@ -36,35 +36,33 @@ struct Alliance {
     }
 };
 
-// The player's list of mission objectives in the archive library's form of a sequence of counted
-// references ("count", "item_version", then the items), kept empty: objectives need the mission
-// scripts, which are not run yet, so a stored list that holds any is refused.
-struct ObjectiveList {
-    const Player& owner;
-
-    template <class Archive>
-    void save(Archive& archive, unsigned int /*version*/) const {
-        const boost::serialization::collection_size_type count(0);
-        const boost::serialization::item_version_type itemVersion(0);
-        archive << make_nvp("count", count);
-        archive << make_nvp("item_version", itemVersion);
-    }
-
-    template <class Archive>
-    void load(Archive& archive, unsigned int /*version*/) {
-        boost::serialization::collection_size_type count(0);
-        archive >> make_nvp("count", count);
-        if (count != 0) {
-            throw common::failure(L"Player %d (%s) has %d mission objectives, and objectives are not run yet") %
-                owner.Id % owner.Name % static_cast<unsigned long long>(count);
+// Releases the objectives read so far when the rest of the record fails: their scripts' states
+// hold them, and nothing would close those states otherwise.
+class ObjectivesGuard {
+public:
+    explicit ObjectivesGuard(Player& player) : m_player(player) {}
+    ~ObjectivesGuard() {
+        if (!m_kept) {
+            ReleaseObjectives(m_player.MissionObjectives);
         }
-        if (boost::archive::library_version_type(3) < archive.get_library_version()) {
-            boost::serialization::item_version_type itemVersion(0);
-            archive >> make_nvp("item_version", itemVersion);
+    }
+    ObjectivesGuard(const ObjectivesGuard&) = delete;
+    ObjectivesGuard& operator=(const ObjectivesGuard&) = delete;
+    void Keep() { m_kept = true; }
+
+    static void ReleaseObjectives(std::vector<scripts::MissionObjectivePtr>& objectives) {
+        std::vector<scripts::MissionObjectivePtr> released;
+        released.swap(objectives);
+        for (const scripts::MissionObjectivePtr& objective : released) {
+            if (objective) {
+                objective->Release();
+            }
         }
     }
 
-    BOOST_SERIALIZATION_SPLIT_MEMBER()
+private:
+    Player& m_player;
+    bool m_kept = false;
 };
 
 // A script file named by an old record: one file name of the "Scripts/" folder.
@@ -109,8 +107,7 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
         const std::wstring script = player.GetStoredScript();
         archive << make_nvp("Script", script);
         scripts::SaveLuaData(archive, "LuaData", player.TakeDataToWrite());
-        const ObjectiveList objectives{player};
-        archive << make_nvp("MissionObjectives", objectives);
+        archive << make_nvp("MissionObjectives", player.MissionObjectives);
         archive << make_nvp("DefaultCameraPosition", player.DefaultCameraPosition);
         const bool canBeHuman = (player.Flags & Player::CanBeHuman) != 0;
         archive << make_nvp("CanBeHuman", canBeHuman);
@@ -156,9 +153,15 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
             render::TexturePtr flag;
             archive >> make_nvp("FlagTexture", flag);
         }
+        ObjectivesGuard objectives(player);
         if (version > 2) {
-            ObjectiveList objectives{player};
-            archive >> make_nvp("MissionObjectives", objectives);
+            ObjectivesGuard::ReleaseObjectives(player.MissionObjectives);
+            archive >> make_nvp("MissionObjectives", player.MissionObjectives);
+            for (const scripts::MissionObjectivePtr& objective : player.MissionObjectives) {
+                if (!objective) {
+                    throw common::failure(L"Player %d (%s) has an empty mission objective") % player.Id % player.Name;
+                }
+            }
         }
         if (version > 3) {
             archive >> make_nvp("DefaultCameraPosition", player.DefaultCameraPosition);
@@ -174,6 +177,13 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
         if (version > 9) {
             archive >> make_nvp("KilledStat", player.KilledStat);
             archive >> make_nvp("LostStat", player.LostStat);
+        }
+        // The objectives take the player as their owner before its script runs.
+        objectives.Keep();
+        // (Each takes its reference before the temporary's goes: a player being read has none
+        // of its own yet.)
+        for (const scripts::MissionObjectivePtr& objective : player.MissionObjectives) {
+            objective->SetPlayer(PlayerPtr(&player));
         }
         player.PostLoad();
     }

@@ -14,7 +14,7 @@ namespace objects {
 // Writing asks the player's script for its data first ("PreSave") and writes that data once.
 // Reading ends with the player's post-load step (the script runs and hears its data). An old
 // record's "ScriptName" must be one file name of "Scripts/", else the record is a
-// common::failure naming the player; so is a record holding objectives, which are not run yet.
+// common::failure naming the player; so is an empty reference in its list of objectives.
 template <class Archive>
 void serialize(Archive& archive, Player& player, unsigned int version);
 template <class Archive>

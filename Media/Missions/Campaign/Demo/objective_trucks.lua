@@ -1,0 +1,26 @@
+-- Blue's secondary objective: failed as soon as one of its three trucks is lost (the two in its
+-- base and the one on the train's flatcar). Their handles come from the side's own list: a truck
+-- that rides as cargo is on no map square where an id would find it. "trucks" holds them.
+local watched = { [10] = true, [17] = true, [189] = true }
+trucks = {}
+
+function PreGame()
+    for _, object in ipairs(objective.Player:GetObjectList()) do
+        if watched[GetObjectId(object)] then
+            trucks[#trucks + 1] = object
+        end
+    end
+end
+
+function Main()
+    if #trucks < 3 then
+        objective.State = objective.Failed
+        return
+    end
+    for _, truck in ipairs(trucks) do
+        if not IsAlive(truck) then
+            objective.State = objective.Failed
+            return
+        end
+    end
+end
