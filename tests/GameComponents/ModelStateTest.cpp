@@ -307,6 +307,7 @@ const EligibilityCase kEligibility[] = {
      true},
     {"two bones", [](models::Model& m, modeltest::RecordingRenderer&) { m.Subsets[0].BonePalette = {0, 2}; },
      false},
+    {"no instance streams", [](models::Model&, modeltest::RecordingRenderer& r) { r.makesStreams = false; }, false},
     {"instancing off", [](models::Model&, modeltest::RecordingRenderer& r) { r.SetInstancingEnabled(false); },
      false},
 };
@@ -315,6 +316,7 @@ TEST_F(ModelStateTest, SubsetsOfOneRigidBoneAndFewFramesGoToTheBatcher) {
     for (const EligibilityCase& row : kEligibility) {
         SCOPED_TRACE(row.what);
         renderer->SetInstancingEnabled(true);
+        renderer->makesStreams = true;
         models::ModelPtr changed = modeltest::MakeTestModel();
         row.change(*changed, *renderer);
         models::ModelInstance object;

@@ -173,6 +173,9 @@ public:
         return 0;
     }
     render::InstanceStreamImpl* CreateInstanceStream(int bytes) override {
+        if (!makesStreams) {
+            return ConsoleRenderer::CreateInstanceStream(bytes);
+        }
         streams.push_back(std::make_unique<MemoryInstanceStream>(bytes));
         return streams.back().get();
     }
@@ -187,6 +190,7 @@ public:
     std::vector<QueuedDraw> queued;
     std::vector<DebugBox> boxes;
     std::vector<std::unique_ptr<MemoryInstanceStream>> streams;
+    bool makesStreams = true;  // else as the device-less renderer: none
 };
 
 using testsupport::MountShippedFolders;

@@ -83,6 +83,13 @@ void serialize(Archive& archive, Modifier::TerrainIdSubset& subset, unsigned int
 
 namespace boost::serialization {
 
+// A record without a class name is a plain BasePatch, made by the archive as the others are.
+template <class Archive>
+inline void load_construct_data(Archive&, map::BasePatch* patch, const unsigned int) {
+    ::new (patch) map::BasePatch();
+    map::PendingPatchLoads::Note(patch);
+}
+
 template <class Archive>
 inline void load_construct_data(Archive&, map::ReliefPatch* patch, const unsigned int) {
     ::new (patch) map::ReliefPatch();

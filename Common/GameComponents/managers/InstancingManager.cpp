@@ -118,27 +118,36 @@ InstanceMesh& InstancingManager::FindOrAddInstanceMesh(EffectInstanceProxy& prox
     return *proxy.Meshes.back();
 }
 
-render::InstanceStreamHandle& InstancingManager::EnsureStream(std::int32_t n) {
+render::InstanceStreamHandle* InstancingManager::EnsureStream(std::int32_t n) {
     // Earlier streams are never revisited: records keep the order they were added in.
     for (; m_current != m_handles.end(); ++m_current) {
         if ((*m_current)->Stream->CanFit(n)) {
-            return **m_current;
+            return m_current->get();
         }
     }
-    m_handles.push_back(std::make_unique<render::InstanceStreamHandle>(kStreamBytes));
+    auto handle = std::make_unique<render::InstanceStreamHandle>(kStreamBytes);
+    if (handle->Stream == nullptr) {
+        return nullptr;
+    }
+    m_handles.push_back(std::move(handle));
     m_current = std::prev(m_handles.end());
-    return **m_current;
+    return m_current->get();
 }
 
-void InstancingManager::Add(render::RenderMeshPtr mesh, const geometry::MeshSubset* subset,
+bool InstancingManager::Add(render::RenderMeshPtr mesh, const geometry::MeshSubset* subset,
                             render::EffectInstance* instance) {
+    // A renderer without instance streams (the device-less one) leaves every object to its own draw.
+    render::InstanceStreamHandle* handle = EnsureStream(instance->GetInstanceDataSize());
+    if (handle == nullptr) {
+        return false;
+    }
     const render::EffectPtr effect = instance->GetEffect();
     Entry& entry = FindOrAddEffectProxy(effect);
     EffectInstanceProxy& proxy = FindOrAddInstanceProxy(entry, instance);
     InstanceMesh& instanceMesh = FindOrAddInstanceMesh(proxy, mesh, *subset);
-    render::InstanceStreamHandle& handle = EnsureStream(instance->GetInstanceDataSize());
-    const std::int32_t offset = instance->WriteInstanceData(handle.Stream);
-    instanceMesh.AddElement({instance, &handle, offset});
+    const std::int32_t offset = instance->WriteInstanceData(handle->Stream);
+    instanceMesh.AddElement({instance, handle, offset});
+    return true;
 }
 
 void InstancingManager::Render() {

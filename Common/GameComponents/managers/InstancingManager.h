@@ -107,8 +107,9 @@ public:
     InstancingManager& operator=(const InstancingManager&) = delete;
 
     // Files the subset of a visible static object and writes its instance's record; a stream
-    // that cannot be made throws.
-    void Add(render::RenderMeshPtr mesh, const geometry::MeshSubset* subset, render::EffectInstance* instance);
+    // that cannot be made throws. False, with nothing filed, where the renderer makes no instance
+    // streams at all: the object then draws itself.
+    bool Add(render::RenderMeshPtr mesh, const geometry::MeshSubset* subset, render::EffectInstance* instance);
     // Queues every group's drawable (nothing while the renderer suppresses instancing) and
     // averages the skipped fractions of their last draws.
     void Render();
@@ -129,8 +130,9 @@ private:
     EffectInstanceProxy& FindOrAddInstanceProxy(Entry& entry, render::EffectInstance* instance);
     InstanceMesh& FindOrAddInstanceMesh(EffectInstanceProxy& proxy, const render::RenderMeshPtr& mesh,
                                         const geometry::MeshSubset& subset);
-    // The first handle from the current one on with room for n bytes, or a new one.
-    render::InstanceStreamHandle& EnsureStream(std::int32_t n);
+    // The first handle from the current one on with room for n bytes, or a new one; null where
+    // the renderer gives no stream.
+    render::InstanceStreamHandle* EnsureStream(std::int32_t n);
     void ReleaseStreams();
 
     std::list<Entry> m_entries;

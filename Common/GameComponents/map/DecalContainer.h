@@ -100,7 +100,7 @@ public:
     Queue Pending;
     Queue::iterator Cursor;  // first non-urgent entry, or the end
     float TimeBudget = 0.0f;  // seconds per ProcessQueue call
-    static constexpr std::size_t MaxGameDecals = 128;
+    static constexpr std::size_t MaxGameDecals = 64;
     bool Suspended = true;
 
 private:

@@ -359,10 +359,8 @@ void Model::RegisterInstances(managers::InstancingManager& batcher, ModelState& 
             subset.BonePalette.size() == 1 && RootBone ? RootBone->FindBone(subset.BonePalette.front()) : nullptr;
         const render::RenderMeshPtr& mesh = Meshes[static_cast<std::size_t>(subset.MeshId)].GetRenderMesh();
         const bool eligible = bone && !bone->Animated && subset.FrameCount < 5 && mesh &&
-                              render::g_renderer->IsInstancingEnabled();
-        if (eligible) {
-            batcher.Add(mesh, &subset.GeometryMeshSubset, &instance);
-        }
+                              render::g_renderer->IsInstancingEnabled() &&
+                              batcher.Add(mesh, &subset.GeometryMeshSubset, &instance);
         instance.Instanced = eligible;
         instance.Cached = eligible;
     }

@@ -252,6 +252,59 @@ TEST_F(UnitDrawing, TheExhaustsFollowTheirLocatorOnTheDrawnPlacement) {
     }
 }
 
+// A truck driving out of every view leaves no puff hanging where it was drawn last: no frame
+// places its exhaust any more, so it is hidden; afloat, where it stays on, it goes along with
+// the truck, epoch by epoch. The truck's states are the simulation's and stay as they were.
+TEST_F(UnitDrawing, AUnitLeavingEveryViewHidesItsExhaustOrAfloatTakesItAlong) {
+    for (const bool water : {false, true}) {
+        SCOPED_TRACE(water);
+        const auto truck = Truck(vec3(10.0f, 1.0f, 10.0f), 0.5f);
+        truck->Flags = water ? truck->Flags | GameObject::Water : truck->Flags & ~GameObject::Water;
+        ASSERT_TRUE(truck->IsDrawable());
+        ASSERT_EQ(truck->Exhausts.size(), 1u);
+        const partsys::ParticleSystem& exhaust = *truck->Exhausts[0];
+        ASSERT_FALSE(exhaust.Emitters.empty());
+        const partsys::Emitter& emitter = *exhaust.Emitters[0];
+        math::mat4x4 locator;
+        truck->Model.GetLocatorTransform(truck->GetUnitDesc().Exhausts[0].Locator, locator);
+        truck->FixPlacement();
+        truck->AddViewer();
+        truck->DoUpdateAnimation(1.0f);
+        EXPECT_TRUE(emitter.IsEnabled());
+        const math::mat4x4 drawn = exhaust.Transform;
+        EXPECT_TRUE(drawn.Equals(locator * truck->RenderMatrix));
+
+        // Where the epochs put it, the drawn placement marked stale as their step marks it.
+        const auto driveTo = [&](const vec3& at) {
+            const objects::Transformation placement(at, math::AxisY, 0.5f);
+            for (objects::UnitState* state : {&truck->CurrentUnitState(), &truck->NextUnitState()}) {
+                state->Transformation = placement;
+                state->RenderTransform = placement;
+            }
+            truck->Flags |= GameObject::RenderPlacementStale;
+            return placement;
+        };
+        const objects::Transformation away = driveTo(vec3(90.0f, 1.0f, 10.0f));
+        truck->RemoveViewer();
+        EXPECT_EQ(emitter.IsEnabled(), water);
+        EXPECT_TRUE(exhaust.Transform.Equals(water ? locator * away.Matrix : drawn));
+        EXPECT_TRUE(truck->CurrentState().Transformation.Matrix.Equals(away.Matrix));
+
+        const objects::Transformation further = driveTo(vec3(150.0f, 1.0f, 10.0f));
+        truck->Live(3);
+        EXPECT_EQ(emitter.IsEnabled(), water);
+        EXPECT_TRUE(exhaust.Transform.Equals(water ? locator * further.Matrix : drawn));
+
+        // Back in a view, the frame places it at the truck again and shows it.
+        truck->AddViewer();
+        truck->DoUpdateAnimation(1.0f);
+        EXPECT_TRUE(emitter.IsEnabled());
+        EXPECT_TRUE(exhaust.Transform.Equals(locator * truck->RenderMatrix));
+        EXPECT_FALSE(exhaust.Transform.Equals(drawn));
+        truck->RemoveViewer();
+    }
+}
+
 TEST_F(UnitDrawing, UnderThePathSwitchEachPathPointHasAPointAndACircle) {
     const auto truck = Truck();
     map::PathPtr path(new map::Path(vec3(0.0f, 1.0f, 0.0f), map::CellPtr()));

@@ -146,11 +146,8 @@ void Ship::UpdateVisibleState() {
         return;
     }
     // Unseen, the hull is drawn nowhere, but its wake and smoke go on following it.
-    RenderMatrix = CurrentStateRecord.Transformation.Matrix;
-    Model.State.World = RenderMatrix;
     UpdateEffects(true);
-    PlaceTraces(true);
-    PlaceExhausts(true);
+    PlaceEffectsUnseen(true);
 }
 
 // ---- The order menus -------------------------------------------------------------------------

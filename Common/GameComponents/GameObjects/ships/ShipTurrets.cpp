@@ -88,7 +88,8 @@ void Ship::ApplyChanges() {
 void Ship::Live(std::int32_t epoch) {
     Leaf::Live(epoch);
     Turrets.LiveAtLocators(GetDesc().TurretLocators, epoch);
-    if (!IsDrawable() || (Flags & Seen) == 0) {
+    // The unit's life follows the effects of an unseen unit on water already.
+    if ((!IsDrawable() || (Flags & Seen) == 0) && (Flags & (Seen | Water)) != Water) {
         UpdateVisibleState();
     }
 }

@@ -140,8 +140,14 @@ public:
     // unit's traces never below the water line (height 0).
     void PlaceExhausts(bool effectsOn);
     void PlaceTraces(bool effectsOn);
+    // Unseen: drawn nowhere, the unit's effects at its current state's placement, shown or
+    // hidden; the next frame that draws it interpolates its placement anew.
+    void PlaceEffectsUnseen(bool effectsOn);
     // Shown and in some view, or on water: the unit's particle effects are on.
     bool EffectsVisible() const;
+    // The game object's; out of every view no frame places the exhausts and traces any more:
+    // they are hidden, or, on water where they stay on, follow the current state's placement.
+    void UpdateVisibleState() override;
     // Placed: the pending placement done, the drawn placement and the cargo follow.
     void FixPlacement() override;
 

@@ -186,6 +186,31 @@ void Unit::PlaceTraces(bool effectsOn) {
     }
 }
 
+void Unit::PlaceEffectsUnseen(bool effectsOn) {
+    // Only the drawn placement is written, from the state: nothing simulated reads it.
+    RenderMatrix = CurrentState().Transformation.Matrix;
+    Model.State.World = RenderMatrix;
+    Flags |= RenderPlacementStale;
+    PlaceTraces(effectsOn);
+    PlaceExhausts(effectsOn);
+}
+
+void Unit::UpdateVisibleState() {
+    GameObject::UpdateVisibleState();
+    // In a view the frame's animation places and switches them.
+    if ((Flags & Seen) != 0 || (Exhausts.empty() && Traces.empty())) {
+        return;
+    }
+    const bool effectsOn = EffectsVisible();
+    if (effectsOn) {
+        PlaceEffectsUnseen(true);
+    } else {
+        // Where the unit was drawn last; hidden, they leave no puff behind.
+        PlaceTraces(false);
+        PlaceExhausts(false);
+    }
+}
+
 void Unit::FixPlacement() {
     GameObject::FixPlacement();
     SyncRenderPlacement();

@@ -38,6 +38,10 @@ void Unit::Live(std::int32_t epoch) {
         AttachedUnit->Live(epoch);
     }
     PlaceCargo();
+    // Unseen on water, the wake and the smoke stay on: no frame moves them along with the unit.
+    if ((Flags & (Seen | Water)) == Water) {
+        UpdateVisibleState();
+    }
     if ((UnitFlags & Sinking) != 0 && (Flags & Dying) != 0 && UpdateSinking()) {
         // The unit's own death, whatever the family's: a ship's Die would begin sinking again.
         Unit::Die(true);
