@@ -13,5 +13,5 @@
     }
 
 namespace fuzzentries {
-#include "FuzzReaderList.h"
+#include "fuzz/FuzzReaderList.h"
 }

@@ -344,7 +344,9 @@ TEST_F(ControlFactoryTest, AComboBoxPutsItsListUnderTheFieldAndItsButtonAtTheRig
     EXPECT_FALSE(member.GetList().IsChild());
 }
 
-TEST_F(ControlFactoryTest, SelectorsAndTheirListsAreNotDeletedWithTheirParent) {
+// Selectors go with their parent as every control made from a resource; their drop-down lists
+// are their own members.
+TEST_F(ControlFactoryTest, SelectorsGoWithTheirParentAndTheirListsWithThem) {
     auto texts = Control<gui::TextSelectorResource>(1, Rect(0, 0, 100, 20));
     texts.Items = {{L"one"}, {L"two"}};
     texts.TextColor = 0xFFFF8000u;
@@ -352,13 +354,14 @@ TEST_F(ControlFactoryTest, SelectorsAndTheirListsAreNotDeletedWithTheirParent) {
     texts.SelectorList.Style = gui::WindowPopup;
     texts.SelectorList.MaxHeight = 55;
     texts.SelectorList.UpButton = Control<gui::ButtonResource>(gui::SelectorList::UpButtonId, Rect(0, 0, 100, 8));
-    std::unique_ptr<gui::TextSelector> made(dynamic_cast<gui::TextSelector*>(texts.CreateControl(&parent)));
+    gui::TextSelector* made = dynamic_cast<gui::TextSelector*>(texts.CreateControl(&parent));
     ASSERT_TRUE(made);
-    EXPECT_FALSE(made->IsAutoDelete());
+    EXPECT_TRUE(made->IsAutoDelete());
+    EXPECT_EQ(made->GetParent(), &parent);
     EXPECT_EQ(made->GetTexts(), (std::vector<std::wstring>{L"one", L"two"}));
     EXPECT_EQ(made->GetTextColor(), 0xFFFF8000u);
     gui::SelectorList& drop = made->GetDropDown();
-    EXPECT_EQ(drop.GetSelector(), made.get());
+    EXPECT_EQ(drop.GetSelector(), made);
     EXPECT_EQ(drop.GetMaxHeight(), 55);
     EXPECT_EQ(drop.GetParent(), nullptr);
     EXPECT_FALSE(drop.IsAutoDelete());
@@ -367,9 +370,9 @@ TEST_F(ControlFactoryTest, SelectorsAndTheirListsAreNotDeletedWithTheirParent) {
 
     auto colors = Control<gui::ColorSelectorResource>(2, Rect(0, 30, 100, 50));
     colors.Items = {{0xFF102030u}, {0xFFFFFFFFu}};
-    std::unique_ptr<gui::ColorSelector> madeColors(dynamic_cast<gui::ColorSelector*>(colors.CreateControl(&parent)));
+    gui::ColorSelector* madeColors = dynamic_cast<gui::ColorSelector*>(colors.CreateControl(&parent));
     ASSERT_TRUE(madeColors);
-    EXPECT_FALSE(madeColors->IsAutoDelete());
+    EXPECT_TRUE(madeColors->IsAutoDelete());
     EXPECT_EQ(madeColors->GetColors(), (std::vector<std::uint32_t>{0xFF102030u, 0xFFFFFFFFu}));
 
     // A list made on its own belongs to no selector.

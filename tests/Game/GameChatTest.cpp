@@ -182,7 +182,10 @@ TEST_F(GameChat, EnterOpensTheLineAndSendsItsTextToTheConsole) {
     const gui::Rect& at = chat.GetScreenRect();
     EXPECT_GE(at.Top, 0.0f);
     EXPECT_LE(at.Bottom, static_cast<float>(kHeight));
-    EXPECT_NEAR((at.Left + at.Right) / 2.0f, window->GetOrdersPanel()->GetScreenRect().Left / 2.0f, 1.0f);
+    // Between the minimap and the orders panel.
+    const float minimapRight = window->GetPanel(GameWindow::PanelMinimap)->GetScreenRect().Right;
+    EXPECT_NEAR((at.Left + at.Right) / 2.0f, (minimapRight + window->GetOrdersPanel()->GetScreenRect().Left) / 2.0f,
+                1.0f);
 
     // Escape does not close it; the 65th character is refused.
     Key(kEscape);

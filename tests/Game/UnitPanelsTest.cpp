@@ -485,14 +485,17 @@ TEST_F(UnitPanels, ABonusRecordThatNoLongerMatchesItsBonusIsDropped) {
 
 // ---- Layout and picture -------------------------------------------------------------------------
 
-// Where every panel stands on a screen: statistics bottom left beside the (absent) minimap, the
+// Where every panel stands on a screen: statistics bottom left beside the minimap, the
 // orders panel bottom right with the behaviour panel left of it, the icons above the statistics,
 // the bonuses top left, and the tile frame between statistics and behaviour when there is one.
 void ExpectLayout(GameWindow& window, float w, float h, bool tile) {
     const gui::Rect& statistics = window.GetStatisticsPanel()->GetScreenRect();
     const gui::Rect& orders = window.GetOrdersPanel()->GetScreenRect();
     const gui::Rect& behaviour = window.GetBehaviourPanel()->GetScreenRect();
-    EXPECT_EQ(statistics.Left, 0.0f);
+    // The statistics panel shares the minimap's right frame.
+    const InGamePanel& minimap = *window.GetPanel(GameWindow::PanelMinimap);
+    const float minimapWidth = minimap.GetLocalRect().Width();
+    EXPECT_EQ(statistics.Left, minimapWidth - minimap.GetInsets().Right);
     EXPECT_EQ(statistics.Bottom, h);
     EXPECT_EQ(orders.Right, w);
     EXPECT_EQ(orders.Bottom, h);
@@ -503,7 +506,7 @@ void ExpectLayout(GameWindow& window, float w, float h, bool tile) {
     map::GameMap::Instance().SetSelection({map::GameMap::Instance().GetObject(kTank)});
     window.UpdateMission();
     const gui::Rect& icons = window.GetIconPanel()->GetScreenRect();
-    EXPECT_EQ(icons.Left, 5.0f);
+    EXPECT_EQ(icons.Left, minimapWidth + 5.0f);
     EXPECT_EQ(icons.Bottom, statistics.Top - 5.0f);
     TileFrame* frame = window.GetTileFrame();
     ASSERT_EQ(frame != nullptr, tile);
