@@ -10,6 +10,7 @@
 #include "Engine/sound/SoundManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/ButtonsDialog.h"
+#include "Game/Interface/GameObjectCast.h"
 #include "Game/Interface/GameWindow.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
@@ -28,7 +29,6 @@ void SayOnce(const wchar_t* line) {
     }
 }
 constexpr wchar_t kMinimapNotBuilt[] = L"The minimap is not built yet.";
-constexpr wchar_t kDebugDumpNotBuilt[] = L"The objects' debug dumps are not built yet.";
 
 // The armed order whose button a hot key presses.
 std::int32_t HotKeyOrder(std::int32_t id) {
@@ -292,9 +292,20 @@ bool GameWindow::HandleAction(const input::GameAction& action) {
             return true;
         case 209: SayOnce(kMinimapNotBuilt); return true;
         case 210:
+            if (debug && m_hoverObject) {
+                if (GameObjectCast cast; objects::GameObject* object = cast(*m_hoverObject)) {
+                    object->ScriptDebug();
+                }
+            }
+            return true;
         case 211:
             if (debug) {
-                SayOnce(kDebugDumpNotBuilt);
+                GameObjectCast cast;
+                for (const map::MapObjectPtr& selected : Selected()) {
+                    if (objects::GameObject* object = cast(*selected)) {
+                        object->ScriptDebug();
+                    }
+                }
             }
             return true;
         case 212: flip(DebugSwitchB); return true;

@@ -20,7 +20,6 @@ int NotAvailableYet(LuaState& state) {
 constexpr char SetupUnitParameters[] = "SetupUnitParameters";
 constexpr char AssignPlayer[] = "AssignPlayer";
 constexpr char Spawn[] = "Spawn";
-constexpr char DoObjectScript[] = "DoObjectScript";
 constexpr char GetGroup[] = "GetGroup";
 constexpr char AssignUnitToGroup[] = "AssignUnitToGroup";
 constexpr char AssignGroupToPlayer[] = "AssignGroupToPlayer";
@@ -73,7 +72,7 @@ constexpr Entry Functions[] = {
     {"GetGameTime", api::GetGameTime},
     {"GetGameEpoch", api::GetGameEpoch},
     {"GetRandomRadiusPoint", api::GetRandomRadiusPoint},
-    {DoObjectScript, NotAvailableYet<DoObjectScript>},
+    {"DoObjectScript", api::DoObjectScript},
     {GetGroup, NotAvailableYet<GetGroup>},
     {AssignUnitToGroup, NotAvailableYet<AssignUnitToGroup>},
     {AssignGroupToPlayer, NotAvailableYet<AssignGroupToPlayer>},
