@@ -140,14 +140,16 @@ TEST_F(ObjectScripts, TheScriptLivesFromItsDescToItsRelease) {
     ASSERT_TRUE(dead->Lua) << "the state closes with the object";
     EXPECT_EQ(Global(*dead, "mains"), "1");
 
-    // Removed by its own script: no hook after, and the state outlives the call that removed it.
-    const GameObjectPtr removed = Make(kTruck, "function CheckDamage() hits = (hits or 0) + 1 end\n"
-                                               "function Main() object.RemoveObject(); after = true end");
+    // Removed by its own "Main": the call goes on in the state it runs in, which closes after it;
+    // no hook is called again.
+    const GameObjectPtr removed = Make(kTruck, "function CheckDamage() object.SetHealth(1) end\n"
+                                               "function Main() local o = object o.RemoveObject() o.SetHealth(42) end");
     Epochs(1);
-    EXPECT_EQ(Global(*removed, "after"), "true");
+    EXPECT_EQ(removed->Health, 42.0f);
+    EXPECT_FALSE(removed->Lua);
+    EXPECT_EQ(removed->ScriptFlags, 0u);
     removed->ReceiveDamage(5.0f);
-    EXPECT_EQ(Global(*removed, "hits"), "nil");
-    EXPECT_EQ(removed->ScriptFlags, GameObject::ScriptReleased);
+    EXPECT_NE(removed->Health, 1.0f) << "the engine's damage, not the hook's";
 }
 
 TEST_F(ObjectScripts, SavingLoadingAndDamageReachTheirHooks) {

@@ -111,6 +111,10 @@ void RegisterScriptInterface() {
     playerFace.buildEnvironment = &BuildPlayerEnvironment;
     playerFace.callHook = &CallPlayerHook;
     objects::SetPlayerScriptInterface(playerFace);
+    objects::ObjectScriptInterface objectFace;
+    objectFace.buildEnvironment = &BuildObjectEnvironment;
+    objectFace.reportStopped = &ReportObjectStopped;
+    objects::SetObjectScriptInterface(objectFace);
 }
 
 }  // namespace scripts

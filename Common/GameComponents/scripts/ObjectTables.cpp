@@ -8,10 +8,6 @@ namespace scripts {
 void RegisterObjectScriptTables() {
     objects::SetScriptTableRegistrar(objects::TypeHouse, &RegisterHouseTable);
     objects::SetScriptTableRegistrar(objects::TypeSoldier, &RegisterSoldierTable);
-    objects::ObjectScriptInterface face;
-    face.buildEnvironment = &BuildObjectEnvironment;
-    face.reportStopped = &ReportObjectStopped;
-    objects::SetObjectScriptInterface(face);
 }
 
 }  // namespace scripts
