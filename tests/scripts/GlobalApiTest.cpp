@@ -116,6 +116,9 @@ TEST_F(GlobalApi, DoObjectScriptRunsTheTextInTheObjectsOwnState) {
         managers::ObjectManager::Instance().CreateObject(kTruck, mission.Players[0], objects::Transformation());
     scripted->AdditionalScript = L"function _ALERT(m) alerted = m end";
     scripted->ReinitializeFromDesc();
+    scripted->Activate();
+    map::GameMap::Instance().AddObject(map::MapObjectPtr(scripted.get()));
+    map::GameMap::Instance().FlushAddedObjects();
     const GameObjectPtr plain = Place(kTruck, PositionOf(1), mission.Players[0]);
     lua.PushInteger(scripted->Id);
     lua.SetGlobal("scripted");

@@ -222,8 +222,9 @@ TEST_F(ObjectScripts, TheObjectTableReadsAndChangesOnlyWhatItMay) {
         {"object.SetHealth(50) object.ApplyDamage(1000) result = object.GetHealth() .. tostring(object.IsFlag(4))", "0false", ""},
         {"object.SetHealth(50) object.SetHealth(0/0) object.ApplyDamage(1/0) result = object.GetHealth()", "50", ""},
         {"result = object.AirfieldFree()", "true", ""},
-        {"result = select('#', object.GetGroupDamage(99), object.GetGroupVisible(-1), object.GetLocatorPosition(1e9))",
-         "0", ""},
+        {"result = select('#', object.GetGroupDamage(99)) .. select('#', object.GetGroupVisible(-1)) .. "
+         "select('#', object.GetLocatorPosition(1e9))",
+         "000", ""},
         {"result = 'ran' object.SetGroupDamage(1, 'no such group')", "ran", "Incorrect GroupId(-1)"},
         {"object.SetFlag(object.Flag.Aerial) object.SetFlag(4) result = tostring(object.IsAerial()) .. tostring(object.IsFlag(4))",
          "falsefalse", ""},
