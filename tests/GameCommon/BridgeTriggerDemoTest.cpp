@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,13 @@ TEST(BridgeTriggerDemo, TheFirstPlayersSquadOnTheBridgeSetsBridgeTakenOnce) {
     EXPECT_EQ(Global(*trigger, "Loads"), "1");
     EXPECT_EQ(Global(*trigger, "TriggerReady"), "true");
 
+    for (float x = -240.0f; x <= -170.0f; x += 3.0f) {
+        for (float z : {140.0f, 150.0f}) {
+            vec3 p(x, 0.0f, z);
+            map::GameMap::Instance().GetGroundHeight(p, p.y);
+            std::printf("h %.0f %.0f = %.2f\n", x, z, p.y);
+        }
+    }
     for (const std::int32_t id : kSecondSquad) {
         mission->Find(id)->Die(true);
     }
@@ -79,6 +87,12 @@ TEST(BridgeTriggerDemo, TheFirstPlayersSquadOnTheBridgeSetsBridgeTakenOnce) {
         takenAt = mission->GetEpoch();
         return events.IsEventPresent(L"BridgeTaken");
     });
+    for (const std::int32_t id : kFirstSquad) {
+        const vec3 p = mission->Find(id)->CurrentState().Transformation.GetPosition();
+        std::printf("%d at %f %f %f flags %x\n", id, p.x, p.y, p.z, mission->Find(id)->Flags);
+    }
+    trigger->RunScript(L"n1 = #(GetZoneObjects('Bridge', 1) or {}) n2 = #(GetZoneObjects('Bridge', 2) or {}) z = GetZoneId('Bridge') e = GetGameEpoch()");
+    std::printf("n1 %s n2 %s z %s e %s flags %x\n", Global(*trigger, "n1").c_str(), Global(*trigger, "n2").c_str(), Global(*trigger, "z").c_str(), Global(*trigger, "e").c_str(), trigger->ScriptFlags);
     ASSERT_TRUE(events.IsEventPresent(L"BridgeTaken"));
     EXPECT_EQ(takenAt % 10, 0) << "it looks every 10 epochs";
     trigger->RunScript(L"taken = Saved.taken");
