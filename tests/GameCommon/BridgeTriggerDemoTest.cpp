@@ -1,15 +1,13 @@
 // The bridge's trigger on the shipped object list: its script hears "GlobalPostLoad" once the
-// list is read, and once the first player's riflemen walk onto the bridge with the second
+// list is read, and once the first player's riflemen stand on the bridge with the second
 // player's riflemen dead, it sets the named event "BridgeTaken", once.
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "BaseComponents/scripts/LuaState.h"
-#include "GameComponents/GameObjects/infantry/Soldier.h"
 #include "GameComponents/managers/EventManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "support/DemoMission.h"
@@ -20,6 +18,7 @@ using math::vec3;
 using testsupport::DemoMission;
 
 constexpr std::int32_t kTrigger = 192;
+constexpr std::int32_t kBridge = 20;
 constexpr std::int32_t kFirstSquad[] = {80, 81, 82, 83};
 constexpr std::int32_t kSecondSquad[] = {84, 85, 86};
 
@@ -59,40 +58,26 @@ TEST(BridgeTriggerDemo, TheFirstPlayersSquadOnTheBridgeSetsBridgeTakenOnce) {
     EXPECT_EQ(Global(*trigger, "Loads"), "1");
     EXPECT_EQ(Global(*trigger, "TriggerReady"), "true");
 
-    for (float x = -240.0f; x <= -170.0f; x += 3.0f) {
-        for (float z : {140.0f, 150.0f}) {
-            vec3 p(x, 0.0f, z);
-            map::GameMap::Instance().GetGroundHeight(p, p.y);
-            std::printf("h %.0f %.0f = %.2f\n", x, z, p.y);
-        }
-    }
     for (const std::int32_t id : kSecondSquad) {
         mission->Find(id)->Die(true);
     }
-    // The squad stands east of the bridge and walks onto its eastern end.
-    map::GameMap& gameMap = map::GameMap::Instance();
-    float offset = 0.0f;
+    mission->Step(20);
+    EXPECT_FALSE(events.IsEventPresent(L"BridgeTaken")) << "nobody on the bridge yet";
+    // The squad steps onto the deck: the map's bridge spans the river below its water line,
+    // where no path leads, so the men are set on it.
+    const objects::GameObjectPtr bridge = mission->Find(kBridge);
+    const vec3 deck = bridge->CurrentState().Transformation.GetPosition() + vec3(0.0f, 0.4f, 0.0f);
+    float along = -6.0f;
     for (const std::int32_t id : kFirstSquad) {
-        auto& soldier = static_cast<objects::Soldier&>(*mission->Find(id));
-        vec3 at(-170.0f, 0.0f, 140.0f + offset);
-        ASSERT_TRUE(gameMap.GetGroundHeight(at, at.y));
-        soldier.SetTransformation(objects::Transformation(at, math::AxisY, math::Pi).Matrix);
-        soldier.SetMoveGoal(vec3(-200.0f, at.y, 140.0f + offset), 1.0f, nullptr);
-        offset += 3.0f;
+        const objects::GameObjectPtr soldier = mission->Find(id);
+        soldier->SetTransformation(objects::Transformation(deck + vec3(along, 0.0f, 0.0f), math::AxisY, 0.0f).Matrix);
+        along += 3.0f;
     }
-    mission->Step(10);
-    EXPECT_FALSE(events.IsEventPresent(L"BridgeTaken")) << "not there yet";
     std::int32_t takenAt = 0;
-    mission->Step(1500, [&] {
+    mission->Step(20, [&] {
         takenAt = mission->GetEpoch();
         return events.IsEventPresent(L"BridgeTaken");
     });
-    for (const std::int32_t id : kFirstSquad) {
-        const vec3 p = mission->Find(id)->CurrentState().Transformation.GetPosition();
-        std::printf("%d at %f %f %f flags %x\n", id, p.x, p.y, p.z, mission->Find(id)->Flags);
-    }
-    trigger->RunScript(L"n1 = #(GetZoneObjects('Bridge', 1) or {}) n2 = #(GetZoneObjects('Bridge', 2) or {}) z = GetZoneId('Bridge') e = GetGameEpoch()");
-    std::printf("n1 %s n2 %s z %s e %s flags %x\n", Global(*trigger, "n1").c_str(), Global(*trigger, "n2").c_str(), Global(*trigger, "z").c_str(), Global(*trigger, "e").c_str(), trigger->ScriptFlags);
     ASSERT_TRUE(events.IsEventPresent(L"BridgeTaken"));
     EXPECT_EQ(takenAt % 10, 0) << "it looks every 10 epochs";
     trigger->RunScript(L"taken = Saved.taken");
