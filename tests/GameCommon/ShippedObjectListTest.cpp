@@ -64,17 +64,27 @@ struct ListedObject {
 };
 
 // The bridge's trigger: every 10 epochs it looks at the zone "Bridge", and once units of the
-// first player stand there and none of the second, it sets the named event "BridgeTaken" (its
-// data: how many of the first player's units took it), once, also across a saved game.
-constexpr wchar_t kBridgeTrigger[] = LR"lua(function Main()
+// first player stand there and none of the second (the blasts of shells are no units), it sets
+// the named event "BridgeTaken" (its data: how many of the first player's units took it), once,
+// also across a saved game.
+constexpr wchar_t kBridgeTrigger[] = LR"lua(local function Units(player)
+    local count = 0
+    for _, object in ipairs(GetZoneObjects("Bridge", player) or {}) do
+        if GetUnitType(object) ~= nil then
+            count = count + 1
+        end
+    end
+    return count
+end
+
+function Main()
     if Saved.taken or GetGameEpoch() % 10 ~= 0 then
         return
     end
-    local first = GetZoneObjects("Bridge", 1)
-    local second = GetZoneObjects("Bridge", 2)
-    if first ~= nil and second ~= nil and #first > 0 and #second == 0 then
+    local first = Units(1)
+    if first > 0 and Units(2) == 0 then
         Saved.taken = true
-        SetEvent("BridgeTaken", #first)
+        SetEvent("BridgeTaken", first)
     end
 end
 )lua";
