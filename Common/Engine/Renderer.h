@@ -320,6 +320,8 @@ public:
     void AddScreenLogWarning(const std::wstring& text);
     void AddScreenLogError(const std::wstring& text);
     void AddScreenLogLineIn(const std::wstring& text, int channel);
+    // In the colour of the error channel: the objects' debug dumps.
+    void AddDebugLogLine(const std::wstring& text) { AddScreenLogError(text); }
     void SetScreenLogPlacement(int x, int y, float timeToLive);
     void SetScreenLogColor(int channel, std::uint32_t argb);
     void EnableScreenLog(bool enable) { m_screenLogEnabled = enable; }

@@ -135,6 +135,7 @@ public:
     win32::HWND GetWindow() const { return m_window; }
     // The debug-drawing switch of the game window (action 126).
     bool IsDebugDrawing() const { return m_debugDrawing; }
+    void SetDebugDrawing(bool on) { m_debugDrawing = on; }
     bool IsFpsShown() const { return m_showFps; }
     bool IsInactive() const { return m_inactive; }
     bool IsWindowReady() const { return m_windowReady; }

@@ -10,6 +10,7 @@
 #include "Engine/sound/SoundManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/ButtonsDialog.h"
+#include "Game/Interface/GameObjectCast.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/MinimapDialog.h"
 #include "Game/Interface/StatisticDialog.h"
@@ -29,7 +30,6 @@ void SayOnce(const wchar_t* line) {
         debug::WriteLogLine(line);
     }
 }
-constexpr wchar_t kDebugDumpNotBuilt[] = L"The objects' debug dumps are not built yet.";
 
 // The armed order whose button a hot key presses.
 std::int32_t HotKeyOrder(std::int32_t id) {
@@ -306,9 +306,20 @@ bool GameWindow::HandleAction(const input::GameAction& action) {
             }
             return true;
         case 210:
+            if (debug && m_hoverObject) {
+                if (GameObjectCast cast; objects::GameObject* object = cast(*m_hoverObject)) {
+                    object->ScriptDebug();
+                }
+            }
+            return true;
         case 211:
             if (debug) {
-                SayOnce(kDebugDumpNotBuilt);
+                GameObjectCast cast;
+                for (const map::MapObjectPtr& selected : Selected()) {
+                    if (objects::GameObject* object = cast(*selected)) {
+                        object->ScriptDebug();
+                    }
+                }
             }
             return true;
         case 212: flip(DebugSwitchB); return true;

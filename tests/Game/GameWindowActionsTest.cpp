@@ -10,10 +10,14 @@
 #include <list>
 #include <vector>
 
+#include "Engine/Renderer.h"
+#include "Engine/ScreenLog.h"
+#include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameWindow.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/GameObjectTypes.h"
 #include "GameComponents/GameObjects/core/NetCommand.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameWindowTestSupport.h"
 #include "Network/Network.h"
@@ -278,6 +282,38 @@ TEST_F(GameWindowActions, ReplayPlaybackHandlesOnlyPauseThePathSwitchAndCancel) 
     net.ReplayMode = network::Network::ReplayPlayback;
     EXPECT_EQ(Run({171, 122, 111, 124, 216, 127, 138}), (std::vector<int>{171, 111, 216, 138}));
     EXPECT_EQ(root.Codes, (std::vector<int>{GameWindow::NotifyCancel}));
+}
+
+TEST_F(GameWindowActions, TheDebugKeysDumpTheHoveredAndTheSelectedObjectsOnlyWithTheDebugSwitchOn) {
+    vec3 ground;
+    ASSERT_TRUE(gameMap.IntersectTerrain(window.PickRay(512, 384), ground, 0));
+    const objects::GameObjectPtr truck = managers::ObjectManager::Instance().CreateObject(
+        L"Units/Vehicles/truck.dsc", demo.Players[0], objects::Transformation(ground, math::AxisY, 0.0f));
+    truck->Activate();
+    gameMap.AddObject(map::MapObjectPtr(truck.get()));
+    gameMap.FlushAddedObjects();
+    const objects::GameObjectPtr other = managers::ObjectManager::Instance().CreateObject(
+        L"Units/Vehicles/truck.dsc", demo.Players[0], objects::Transformation(ground + vec3(40, 0, 40), math::AxisY, 0.0f));
+    gameMap.SetSelection({map::MapObjectPtr(truck.get()), map::MapObjectPtr(other.get())});
+    window.SetMousePosition(512, 384);
+    window.RefreshPick();
+    ASSERT_EQ(window.GetHoverObject().get(), truck.get());
+    const auto& lines = render::g_renderer->GetScreenLog().GetLines();
+    GameApplication& application = GameApplication::Instance();
+    struct Case {
+        std::uint16_t id;
+        bool debug;
+        std::size_t lines;
+    };
+    for (const Case& c : {Case{210, false, 0}, Case{211, false, 0}, Case{210, true, 6}, Case{211, true, 12}}) {
+        application.SetDebugDrawing(c.debug);
+        const std::size_t before = lines.size();
+        EXPECT_TRUE(Run({c.id}).empty());
+        EXPECT_EQ(lines.size() - before, c.lines) << c.id << " " << c.debug;
+    }
+    application.SetDebugDrawing(false);
+    EXPECT_EQ(lines.back().Text, L"Ammo: " + std::to_wstring(other->Ammo));
+    gameMap.ClearSelection();
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ protected:
         fs::copy(kDemo, Folder(), fs::copy_options::recursive);
         render::g_renderer = &m_renderer;
         Mission::Instance().ShowMessageBoxes = false;
+        // As the game does at start-up: the demo's red side and bridge trigger run scripts.
+        scripts::RegisterScriptInterface();
     }
     ~MissionLoad() override {
         Mission::Instance().Clear();
@@ -165,7 +167,6 @@ TEST_F(MissionLoad, TheDemoMissionHasItsZonesAndWayPoints) {
 // The red side's script: blue objects in its base raise "RedAlarmed" at its next count, and
 // what it saw survives the player's record.
 TEST_F(MissionLoad, TheRedSideRaisesItsAlarmWhenBlueEntersItsBase) {
-    scripts::RegisterScriptInterface();
     Load();
     Mission& mission = Mission::Instance();
     ASSERT_EQ(mission.Name, L"Demo") << Log();

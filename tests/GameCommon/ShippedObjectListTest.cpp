@@ -33,6 +33,7 @@
 #include "GameComponents/GameObjects/world/Obstacle.h"
 #include "GameComponents/GameObjects/world/Stand.h"
 #include "GameComponents/GameObjects/world/Tree.h"
+#include "GameComponents/GameObjects/world/Trigger.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
 #include "support/AllocatedBytes.h"
@@ -58,7 +59,35 @@ struct ListedObject {
     // that the rows listed after the rest draw nothing from the synchronous generator that the
     // demos of the objects before them were set up with.
     bool atEase = false;
+    // The object's additional script, for the objects that watch something.
+    const wchar_t* script = nullptr;
 };
+
+// The bridge's trigger: every 10 epochs it looks at the zone "Bridge", and once units of the
+// first player stand there and none of the second (the blasts of shells are no units), it sets
+// the named event "BridgeTaken" (its data: how many of the first player's units took it), once,
+// also across a saved game.
+constexpr wchar_t kBridgeTrigger[] = LR"lua(local function Units(player)
+    local count = 0
+    for _, object in ipairs(GetZoneObjects("Bridge", player) or {}) do
+        if GetUnitType(object) ~= nil then
+            count = count + 1
+        end
+    end
+    return count
+end
+
+function Main()
+    if Saved.taken or GetGameEpoch() % 10 ~= 0 then
+        return
+    end
+    local first = Units(1)
+    if first > 0 and Units(2) == 0 then
+        Saved.taken = true
+        SetEvent("BridgeTaken", first)
+    end
+end
+)lua";
 // How long a soldier at ease stands before its first idle animation (epochs).
 constexpr std::int32_t kAtEase = 1000000;
 
@@ -126,6 +155,9 @@ const ListedObject kObjects[] = {
     {162, L"Units/Infantry/rifleman.dsc", 1, -336, -94, math::Pi / 2.0f, typeid(objects::Soldier), false, true},
     {163, L"Units/Infantry/rifleman.dsc", 1, -324, -94, math::Pi / 2.0f, typeid(objects::Soldier), false, true},
     {164, L"Units/Infantry/rifleman.dsc", 1, -318, -94, math::Pi / 2.0f, typeid(objects::Soldier), false, true},
+    // Beside the bridge (object 20), nobody's.
+    {192, L"Objects/Triggers/trigger_demo.dsc", 0, -205, 140, 0.0f, typeid(objects::Trigger), false, false,
+     kBridgeTrigger},
 };
 // The row of a listed id.
 std::size_t RowOf(std::int32_t id) {
@@ -257,6 +289,9 @@ std::string WriteList() {
         }
         if (row.strategic) {
             list.Objects.back()->Flags |= objects::GameObject::Strategic;
+        }
+        if (row.script != nullptr) {
+            list.Objects.back()->AdditionalScript = row.script;
         }
         if (row.atEase) {
             static_cast<objects::Soldier&>(*list.Objects.back()).IdleTimer = kAtEase;

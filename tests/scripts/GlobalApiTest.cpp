@@ -105,10 +105,47 @@ TEST_F(GlobalApi, AHandleKeptWhileItsObjectIsDestroyedReadsAsTheNullObject) {
 }
 
 TEST_F(GlobalApi, FunctionsOfLaterPartsSayTheyAreNotAvailable) {
-    for (const char* name : {"Spawn", "AssignPlayer", "AddGroup", "GetGroup", "DoObjectScript", "SetupUnitParameters"}) {
+    for (const char* name : {"Spawn", "AssignPlayer", "AddGroup", "GetGroup", "SetupUnitParameters"}) {
         EXPECT_EQ(Run(std::string("result = select(2, pcall(") + name + ", 1, 2))"),
                   std::string("") + name + " is not available yet");
     }
+}
+
+TEST_F(GlobalApi, DoObjectScriptRunsTheTextInTheObjectsOwnState) {
+    const GameObjectPtr scripted =
+        managers::ObjectManager::Instance().CreateObject(kTruck, mission.Players[0], objects::Transformation());
+    scripted->AdditionalScript = L"function _ALERT(m) alerted = m end";
+    scripted->ReinitializeFromDesc();
+    scripted->Activate();
+    map::GameMap::Instance().AddObject(map::MapObjectPtr(scripted.get()));
+    map::GameMap::Instance().FlushAddedObjects();
+    const GameObjectPtr plain = Place(kTruck, PositionOf(1), mission.Players[0]);
+    lua.PushInteger(scripted->Id);
+    lua.SetGlobal("scripted");
+    lua.PushInteger(plain->Id);
+    lua.SetGlobal("plain");
+    struct Case {
+        const char* code;
+        const char* result;
+    };
+    for (const Case& c : {
+             Case{"result = select(2, pcall(DoObjectScript, scripted))", "Incorrect argument"},
+             Case{"result = select(2, pcall(DoObjectScript, 0, 'x = 1'))", "Incorrect object"},
+             Case{"result = select(2, pcall(DoObjectScript, scripted, 5))", "Incorrect script"},
+             Case{"result = select(2, pcall(DoObjectScript, scripted, ''))", "Incorrect script"},
+             Case{"result = select('#', DoObjectScript(plain, 'x = 1'))", "0"},
+             Case{"DoObjectScript(scripted, 'ran = true error(\\'stop\\')', 'mine') result = 'done'", "done"},
+             Case{"DoObjectScript(scripted, 'error(\\'nameless\\')', 5) result = 'done'", "done"},
+         }) {
+        EXPECT_EQ(Run(c.code), c.result) << c.code;
+    }
+    scripts::LuaState& own = *scripted->Lua;
+    own.GetGlobal("alerted");
+    EXPECT_EQ(own.ToString(-1), "[string \"?\"]:1: nameless");
+    own.GetGlobal("ran");
+    EXPECT_TRUE(own.ToBoolean(-1));
+    own.SetTop(0);
+    EXPECT_FALSE(plain->Lua);
 }
 
 TEST_F(GlobalApi, LogsShowTheirChannelsAndWriteTheirPrefixedLine) {

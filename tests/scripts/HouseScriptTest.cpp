@@ -12,7 +12,7 @@
 #include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 #include "GameComponents/GameObjects/world/House.h"
 #include "GameComponents/map/GameMap.h"
-#include "GameComponents/scripts/ObjectTables.h"
+#include "GameComponents/scripts/GlobalApi.h"
 #include "GameObjects/ObjectFixture.h"
 #include "support/TestGameMap.h"
 
@@ -25,7 +25,7 @@ class HouseTable : public objtest::ObjectWorld {
 protected:
     HouseTable() : gameMap(map::GameMap::Instance()) {
         testsupport::BuildTestMap(gameMap);
-        scripts::RegisterObjectScriptTables();
+        scripts::RegisterScriptInterface();
         house->Lua = std::make_unique<scripts::LuaState>(true);
         EXPECT_TRUE(objects::RegisterScriptTable(objects::TypeHouse, *house, *house->Lua));
         for (const auto& object : {near, far, dying, edge}) {

@@ -12,7 +12,7 @@
 #include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/GameObjects/infantry/Soldier.h"
 #include "GameComponents/map/GameMap.h"
-#include "GameComponents/scripts/ObjectTables.h"
+#include "GameComponents/scripts/GlobalApi.h"
 #include "GameObjects/UnitFixture.h"
 #include "support/TestGameMap.h"
 
@@ -25,7 +25,7 @@ protected:
     SoldierTable() {
         managers::RegisterObjectClasses();
         testsupport::BuildTestMap(map::GameMap::Instance());
-        scripts::RegisterObjectScriptTables();
+        scripts::RegisterScriptInterface();
         soldier = Make<Soldier>(unittest::kRifleman, 1, managers::GetNullPlayer(), GroundAt(40.0f, 40.0f));
         soldier->Lua = std::make_unique<scripts::LuaState>(true);
         soldier->RegisterLua();

@@ -20,6 +20,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/partsys/PartSysManager.h"
+#include "GameComponents/scripts/GlobalApi.h"
 #include "VisibleEpoch.h"
 
 namespace testsupport {
@@ -64,6 +65,8 @@ DemoMission::DemoMission(const std::wstring& objects, ListFolder folder, render:
     // their records must be known before a list is read. The first registration of a family
     // stays its creator, so the caller's test families stay those of the test list.
     managers::RegisterObjectClasses();
+    // Scripted objects (the shipped list's trigger) build their states on the scripting library.
+    scripts::RegisterScriptInterface();
     poly::CreateVFS();
     const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
     for (const poly::FolderMount& row : poly::StandardFolderTable()) {

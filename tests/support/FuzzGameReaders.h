@@ -53,6 +53,7 @@
 #include "GameComponents/map/ReliefPatch.h"
 #include "GameComponents/models/ModelSerial.h"
 #include "GameComponents/partsys/ParticleSystem.h"
+#include "GameComponents/scripts/GlobalApi.h"
 #include "TestObjectArchive.h"
 #include "TestUnitArchive.h"
 
@@ -357,6 +358,8 @@ inline void ReadObjectList(const std::uint8_t* data, std::size_t size) {
         testunits::RegisterTestUnitArchives();
         // The soldiers of a list are the game's own.
         managers::RegisterObjectClasses();
+        // Scripted objects (the shipped list's trigger) load their desc scripts.
+        scripts::RegisterScriptInterface();
         return true;
     }();
     static_cast<void>(registered);

@@ -21,7 +21,6 @@ int NotAvailableYet(LuaState& state) {
 constexpr char SetupUnitParameters[] = "SetupUnitParameters";
 constexpr char AssignPlayer[] = "AssignPlayer";
 constexpr char Spawn[] = "Spawn";
-constexpr char DoObjectScript[] = "DoObjectScript";
 constexpr char GetGroup[] = "GetGroup";
 constexpr char AssignUnitToGroup[] = "AssignUnitToGroup";
 constexpr char AssignGroupToPlayer[] = "AssignGroupToPlayer";
@@ -74,7 +73,7 @@ constexpr Entry Functions[] = {
     {"GetGameTime", api::GetGameTime},
     {"GetGameEpoch", api::GetGameEpoch},
     {"GetRandomRadiusPoint", api::GetRandomRadiusPoint},
-    {DoObjectScript, NotAvailableYet<DoObjectScript>},
+    {"DoObjectScript", api::DoObjectScript},
     {GetGroup, NotAvailableYet<GetGroup>},
     {AssignUnitToGroup, NotAvailableYet<AssignUnitToGroup>},
     {AssignGroupToPlayer, NotAvailableYet<AssignGroupToPlayer>},
@@ -118,6 +117,10 @@ void RegisterScriptInterface() {
     objectiveFace.buildEnvironment = &BuildObjectiveEnvironment;
     objectiveFace.callHook = &CallObjectiveHook;
     objects::SetObjectiveScriptInterface(objectiveFace);
+    objects::ObjectScriptInterface objectFace;
+    objectFace.buildEnvironment = &BuildObjectEnvironment;
+    objectFace.reportStopped = &ReportObjectStopped;
+    objects::SetObjectScriptInterface(objectFace);
 }
 
 }  // namespace scripts

@@ -19,7 +19,8 @@ class LuaState;
 void RegisterGlobalApi(LuaState& state);
 
 // Fills every hook through which objects and players reach the scripting library: the object
-// classes' script tables and the global API. Once at start-up, and in every test that scripts.
+// classes' script tables, the global API, the players' face and the objects' own environment.
+// Once at start-up, and in every test that scripts.
 void RegisterScriptInterface();
 
 }  // namespace scripts

@@ -59,6 +59,7 @@ int AddCargo(LuaState& state);
 int AddConnected(LuaState& state);
 int Connect(LuaState& state);
 int SetupDieEvent(LuaState& state);
+int DoObjectScript(LuaState& state);
 int GetUnitType(LuaState& state);
 int AppendWaypoint(LuaState& state);
 

@@ -126,13 +126,7 @@ int SetSelectable(LuaState& state) {
     RequireArguments(state, 1);
     const GameObjectPtr object = ReadGameObject(state, 1);
     if (object->Id != 0) {
-        if (SwitchArgument(state)) {
-            object->Flags2 |= GameObject::Alive;
-            object->SetFlags(GameObject::OwnSelectable, (object->Flags2 & GameObject::Own) != 0);
-        } else {
-            object->Flags2 &= ~GameObject::Alive;
-            object->Flags &= ~GameObject::OwnSelectable;
-        }
+        object->SetSelectable(SwitchArgument(state));
     }
     return 0;
 }
@@ -305,6 +299,19 @@ int AppendWaypoint(LuaState& state) {
     objects::GameObjectCommandPtr(
         new objects::ChangeDislocationCommand(position, 0.0f, objects::GameObjectCommand::OriginGroup))
         ->Add(*unit, objects::GameObjectCommand::ModeAppend);
+    return 0;
+}
+
+// The text runs in the object's own state; nothing for an object without a script.
+int DoObjectScript(LuaState& state) {
+    RequireArguments(state, 2);
+    const GameObjectPtr object = RealObject(state);
+    lua_State* const L = state.GetState();
+    const std::wstring text = lua_type(L, 2) == LUA_TSTRING ? state.ToWString(2) : std::wstring();
+    if (text.empty()) {
+        state.Error("Incorrect script", 1);
+    }
+    object->RunScript(text, lua_type(L, 3) == LUA_TSTRING ? state.ToWString(3) : std::wstring(L"?"));
     return 0;
 }
 

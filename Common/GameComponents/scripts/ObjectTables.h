@@ -13,6 +13,14 @@ class LuaState;
 
 void RegisterObjectScriptTables();
 
+// The environment of an object's own state (objects::GameObject::RegisterLua): the common
+// functions, the global API, the table "object" of 49 functions bound to the object with its
+// "Flag" constants, the owner entry and "ReleaseLua", which asks for the state to close after
+// the object's next "Main".
+void BuildObjectEnvironment(objects::GameObject& object, LuaState& state);
+// A hook of the object that the instruction limit stopped: the log's line.
+void ReportObjectStopped(objects::GameObject& object);
+
 // The table "house" (objects::House::RegisterLua), bound to the house: "GetEnemyPlanes",
 // "GetAllyPlanes", "GetEnemyList" (the lists of the player of the object named by argument 1,
 // the house's own for any other value; with a number as argument 2 only those closer to the

@@ -213,6 +213,8 @@ TEST_F(ObjectScript, TheCargoHooksHearOfTheCarrierAndTheNewPlaceAfterUnloading) 
 TEST_F(ObjectScript, TheBuiltInCheckDamageAppliesTheEnginesPlainDamageAndKillsBelowOne) {
     // The recorder's own CheckDamage is replaced; a script's damage hook calls the built-in one.
     object->Health = 10.0f;
+    // Installed while no CheckDamage of the script's own was found.
+    object->ScriptFlags &= ~GameObject::ScriptChecksDamage;
     object->RegisterCheckDamage();
     object->Lua->DoString(L"function Hit(...) CheckDamage(...) end", L"hit");
     const auto hit = [&](const wchar_t* arguments) {

@@ -16,6 +16,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "GameObjects/ObjectFixture.h"
+#include "support/BareObjectScripts.h"
 #include "support/TempDir.h"
 #include "support/TestObjectArchive.h"
 
@@ -28,7 +29,10 @@ using testsupport::Shell;
 
 class SaveStates : public objtest::ObjectWorld {
 protected:
-    SaveStates() { testsupport::RegisterTestFamilies(); }
+    SaveStates() {
+        testsupport::RegisterTestFamilies();
+        testsupport::RegisterBareObjectScripts();
+    }
     ~SaveStates() override { managers::ObjectManager::Instance().Clear(); }
 
     // A shell of the desc with these values.

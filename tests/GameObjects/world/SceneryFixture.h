@@ -14,6 +14,7 @@
 #include "GameComponents/descs/EffectDesc.h"
 #include "GameComponents/models/ModelCache.h"
 #include "GameObjects/BlastFixture.h"
+#include "support/BareObjectScripts.h"
 #include "support/ShippedMedia.h"
 #include "support/TestGameMap.h"
 
@@ -25,6 +26,7 @@ protected:
         testsupport::MountShippedFolders({L"Models/", L"ModelTextures/"});
         render::g_renderer = &renderer;
         gameMap.PendingAdds.clear();
+        testsupport::RegisterBareObjectScripts();
     }
     ~SceneryWorld() override {
         gameMap.PendingAdds.clear();

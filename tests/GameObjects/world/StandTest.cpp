@@ -322,11 +322,13 @@ TEST_F(Stands, ApplyingTheDescBindsTheBuiltInCheckDamageUnlessInvulnerableOrScri
         });
         descs::DescRegistry::Instance().ClearCaches();
         const auto stand = MakeStand();
-        stand->Lua = std::make_unique<scripts::LuaState>(true);
-        stand->Lua->DoString(L"function CheckDamage(d) end", L"own");
+        // A script of its own: the state opens when the desc is applied.
+        stand->AdditionalScript = L"-- the stand's own";
         stand->ScriptFlags = row.scriptFlags;
         stand->ReinitializeFromDesc();
-        stand->Lua->DoString(L"CheckDamage(10)", L"call");
+        ASSERT_TRUE(stand->Lua);
+        stand->RunScript(L"CheckDamage = CheckDamage or function(d) end", L"own");
+        stand->RunScript(L"CheckDamage(10)", L"call");
         EXPECT_FLOAT_EQ(stand->Health, row.health) << row.descHealth << " " << row.scriptFlags;
     }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/world/Trigger.h"
 #include "GameObjects/RecordArchive.h"
 #include "GameObjects/world/SceneryFixture.h"
@@ -53,6 +54,12 @@ TEST_F(Triggers, AMissingScriptLeavesTheNameEmptyAndTheTriggerStillExists) {
     EXPECT_TRUE(missing->GetDesc().LuaScript.empty());
     const auto present = Make<Trigger>(L"present.dsc", 2);
     EXPECT_EQ(present->GetDesc().LuaScript, L"here.lua");
+    // Only the trigger whose script is there runs it, in a state of its own.
+    EXPECT_FALSE(missing->Lua);
+    ASSERT_TRUE(present->Lua);
+    EXPECT_EQ(present->ScriptFlags, GameObject::ScriptLoaded);
+    present->Lua->GetGlobal("Ran");
+    EXPECT_TRUE(present->Lua->ToBoolean(-1));
 }
 
 TEST_F(Triggers, ARoundTripKeepsOnlyTheGameObjectsRecords) {

@@ -124,6 +124,7 @@ void GameObject::ReinitializeFromDesc() {
     }
     RenderMatrix = CurrentState().Transformation.Matrix;
     Model.State.World = RenderMatrix;
+    LoadScript();
 }
 
 void GameObject::Activate() {
@@ -132,6 +133,7 @@ void GameObject::Activate() {
     NextState().Epoch = epoch;
     UpdateRelation();
     PlaySound(Desc->Sounds.IdleSound, false);
+    StartScript();
 }
 
 void GameObject::RefilePlacement() {
@@ -178,6 +180,7 @@ void GameObject::Die(bool createRuin) {
 }
 
 void GameObject::Detach() {
+    ReleaseScript();
     ResetCarrier();
     ClearSeenBy();
     SetPlayer(managers::GetNullPlayer());
@@ -260,6 +263,7 @@ void GameObject::UpdateRelation() {
     if ((Flags2 & Alive) != 0) {
         SetFlags(OwnSelectable, (Flags2 & Own) != 0);
     }
+    UpdateScriptPlayer();
 }
 
 bool GameObject::IsHostileTo(const objects::Player& player) const {
@@ -409,6 +413,7 @@ void GameObject::StoreSaveState() {
             save.Flags |= GameObjectSaveState::HasDamageZones;
         }
     }
+    ScriptPreSave(save.LuaData);
 }
 
 namespace {
@@ -441,6 +446,7 @@ void GameObject::RestoreFromSaveState() {
         UpdateRelation();
     }
     if (!SaveState) {
+        ScriptPostLoad(nullptr);
         return;
     }
     GameObjectSaveState& save = *SaveState;
@@ -489,6 +495,7 @@ void GameObject::RestoreFromSaveState() {
         }
         Model.SwapFrameStates(save.ModelFrames);
     }
+    ScriptPostLoad(&save.LuaData);
 }
 
 void GameObject::CreateRuinGameObject(bool falling, const math::vec3& direction) {

@@ -85,8 +85,8 @@ public:
     // save record applied. A desc failure passes out, for the loader to skip the object.
     virtual void RestoreFromSaveState();
     virtual void ReleaseSaveState() { SaveState.reset(); }
-    // After every object of a saved game was restored.
-    virtual void PostLoad() { SaveState.reset(); }
+    // After every object of a saved game was restored: the script's "GlobalPostLoad".
+    virtual void PostLoad();
     const GameObjectSaveState* GetSaveState() const { return SaveState.get(); }
 
     // The game-object record ("Name", "DescName", "Id", "PlayerId", "AdditionalScript",
@@ -115,6 +115,9 @@ public:
     virtual void Live(std::int32_t epoch) {
         LivedEpoch = epoch;
         NextState().Epoch = epoch;
+        if (ScriptFlags != 0 && (Flags & (Dead | Dying)) == 0) {
+            ScriptMain();
+        }
         if (VisibleHold > 0 && --VisibleHold == 0) {
             Flags &= ~Visible;
             UpdateVisibleState();
@@ -276,10 +279,51 @@ public:
     void ScriptOnUnload(const GameObject& carrier);
     // Installs the built-in global "CheckDamage" in the object's script state, bound to this
     // object: called with a number it applies that much damage and, when the health is then
-    // below 1, the object dies; called otherwise it does nothing. Nothing without a state.
+    // below 1, the object dies; called otherwise it does nothing. Nothing without a state, for an
+    // indestructible object, or when the script defines its own (ScriptChecksDamage).
     void RegisterCheckDamage();
     // Bit 0 (the desc's script ran) or bit 1 (an additional script) of ScriptFlags.
     bool IsScripted() const { return (ScriptFlags & (ScriptLoaded | AdditionalScriptLoaded)) != 0; }
+
+    // ---- The script's life (GameObjectScript.cpp). A state is never closed or replaced while a
+    // call into it runs: a reload or a close asked for meanwhile waits until the outermost call
+    // into the object has returned, and the object is kept alive until then.
+    // The environment of the state just opened; House and Soldier add their tables after the
+    // base's. Without the scripting library's interface, a common::failure.
+    virtual void RegisterLua();
+    // Opens the state and runs the desc's script, when the desc names one or the object has an
+    // additional script; otherwise the object stays unscripted, without a state.
+    void LoadScript();
+    // At activation: "current_player", "PreGame" (or "Initialize"), the additional script as
+    // "added(<desc>,<id>)", "Main" (or "MainAI") and the damage and collision hooks looked up.
+    void StartScript();
+    // The epoch's "Main", then the state closed when its release was asked for.
+    void ScriptMain();
+    // Detached: no hook is called any more; the state closes with the object.
+    void ReleaseScript();
+    // The field "player" of "object": nil, "current_player" or the owner's table.
+    void UpdateScriptPlayer();
+    // The text as a chunk in the object's state; nothing for an unscripted object.
+    void RunScript(const std::wstring& text, const std::wstring& chunkName = L"?");
+    // The debug action: the script's "Debug" when the object is scripted and defines it, the
+    // dump otherwise.
+    void ScriptDebug();
+    // Six lines on the screen log: id, desc name, player id, flags, health, ammunition.
+    virtual void DebugDump();
+    // The hooks of creation, of a soldier that survived damage, and of saving and loading
+    // (StoreSaveState, RestoreFromSaveState and PostLoad call those).
+    void ScriptPostCreate();
+    void ScriptLowerStandMode();
+    // "PreSave"'s result into the data (left as it is when the script defines none).
+    void ScriptPreSave(scripts::LuaValue& data);
+    // "PostLoad" with the data, nil for none.
+    void ScriptPostLoad(const scripts::LuaValue* data);
+    // What the calls into the state held back, done when the outermost has returned.
+    void RunPendingScriptWork();
+    // The name the log gives the object's script: "Object(<id>,<name>)".
+    std::wstring GetScriptHolderName() const;
+    // The work that calls running into the state hold back (ScriptPending).
+    enum ScriptPendingBits : std::uint32_t { PendingReload = 0x1, PendingClose = 0x2 };
 
     // ---- Damage: the base's formulas are model 0 (DamageModels.h).
     // Health falls by the damage, to 0 below 1.
@@ -332,6 +376,11 @@ public:
     // Both alliances non-zero and different.
     bool IsHostileTo(const objects::Player& player) const;
     bool IsDeadOrDying() const { return (Flags & (Dead | Dying)) != 0; }
+    // A script's selectable mark (Alive): an own object may be selected while it is on.
+    void SetSelectable(bool on) {
+        Flags2 = on ? Flags2 | Alive : Flags2 & ~Alive;
+        SetFlags(OwnSelectable, on && (Flags2 & Own) != 0);
+    }
 
     // ---- Values of the desc and their operations; consuming and adding set StatusChanged.
     float GetMaxHealth() const { return Desc->Health; }
@@ -568,6 +617,9 @@ public:
     // 17 points, or null.
     std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
+    // Calls into the script's state running now, and what they hold back (ScriptPendingBits).
+    std::int32_t ScriptCalls = 0;
+    std::uint32_t ScriptPending = 0;
 
 protected:
     // The simulation thread's: publishes the current position with its movement. The epoch

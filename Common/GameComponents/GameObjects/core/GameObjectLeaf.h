@@ -26,7 +26,7 @@ class GameObjectLeaf : public Base {
 public:
 
     // A new object of the family: constructed, initialised from its desc, named after it, its
-    // next state equal to the current one, and only then handed to its owner, so that an object
+    // next state equal to the current one, its script's "PostCreate" heard, and only then handed to its owner, so that an object
     // whose desc fails is in no player's list.
     static common::counted_ptr<X> Create(const std::wstring& descName, std::int32_t id,
                                          const PlayerPtr& player, const Transformation& placement) {
@@ -34,6 +34,7 @@ public:
         object->InitializeNew();
         object->Name = object->Desc->Name;
         object->NextStateRecord = object->CurrentStateRecord;
+        object->ScriptPostCreate();
         object->SetPlayer(player);
         return object;
     }

@@ -44,6 +44,7 @@ std::array<ScriptTableRegistrar, managers::ObjectClassCount + 1>& Registrars() {
 GlobalApiRegistrar g_globalApi = nullptr;
 PlayerScriptInterface g_playerFace;
 ObjectiveScriptInterface g_objectiveFace;
+ObjectScriptInterface g_objectFace;
 
 bool IsClassId(std::int32_t typeId) {
     return typeId >= 1 && typeId <= static_cast<std::int32_t>(managers::ObjectClassCount);
@@ -93,6 +94,15 @@ const ObjectiveScriptInterface& GetObjectiveScriptInterface() {
         throw common::failure(L"The MissionObjective table is not registered");
     }
     return g_objectiveFace;
+}
+
+void SetObjectScriptInterface(const ObjectScriptInterface& face) { g_objectFace = face; }
+
+const ObjectScriptInterface& GetObjectScriptInterface() {
+    if (g_objectFace.buildEnvironment == nullptr || g_objectFace.reportStopped == nullptr) {
+        throw common::failure(L"The object table is not registered");
+    }
+    return g_objectFace;
 }
 
 }  // namespace objects

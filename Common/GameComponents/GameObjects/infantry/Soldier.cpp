@@ -60,6 +60,8 @@ void Soldier::InitSoldier() {
 
 void Soldier::ReinitializeFromDesc() {
     Leaf::ReinitializeFromDesc();
+    // Before the hooks are looked up: it stands in for a "CheckDamage" of the desc's script.
+    RegisterCheckDamage();
     if (CanPlaceMines()) {
         const std::wstring& mine = GetDesc().SapperDesc.MineDescName;
         if (mine.empty()) {

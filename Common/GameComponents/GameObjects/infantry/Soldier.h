@@ -210,8 +210,8 @@ public:
     // Turns towards the point, then looks far into that direction while it shows binoculars.
     void BinocularView(GameObjectCommand& command, const math::vec3& position) override;
 
-    // ---- Script (SoldierTrench.cpp): the "soldier" table in the soldier's own state.
-    void RegisterLua();
+    // ---- Script (SoldierTrench.cpp): the environment of its base, then the "soldier" table.
+    void RegisterLua() override;
 
     // ---- Command menus (SoldierMenus.cpp).
     // Boards vehicles and trenches, takes supplies, heals and repairs on foot, else the unit's

@@ -203,6 +203,7 @@ void Soldier::ReceiveDamage(float damage) {
         SetMovementState(Crawling);
         ReloadStanceTimer();
     }
+    ScriptLowerStandMode();
 }
 
 float Soldier::ScaleByHalf(float damage, float protection, float distanceFactor) const {

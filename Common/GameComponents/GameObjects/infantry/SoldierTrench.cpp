@@ -176,9 +176,8 @@ void Soldier::PostLoad() {
 }
 
 void Soldier::RegisterLua() {
-    if (Lua) {
-        RegisterScriptTable(TypeSoldier, *this, *Lua);
-    }
+    Leaf::RegisterLua();
+    RegisterScriptTable(TypeSoldier, *this, *Lua);
 }
 
 void Soldier::SetMoveGoal(const math::vec3& goal, float radius, ResultCallback callback) {

@@ -192,9 +192,7 @@ void Unit::PostLoad() {
 
 void Unit::Activate() {
     GameObject::Activate();
-    if ((Flags & Indestructible) == 0 && (ScriptFlags & ScriptChecksDamage) == 0) {
-        RegisterCheckDamage();
-    }
+    RegisterCheckDamage();
     if (Parent) {
         Flags &= ~OwnSelectable;
     }

@@ -176,9 +176,8 @@ void House::RemoveViewer() {
 }
 
 void House::RegisterLua() {
-    if (Lua) {
-        RegisterScriptTable(TypeHouse, *this, *Lua);
-    }
+    Leaf::RegisterLua();
+    RegisterScriptTable(TypeHouse, *this, *Lua);
 }
 
 }  // namespace objects

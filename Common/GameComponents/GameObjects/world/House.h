@@ -101,8 +101,8 @@ public:
     // The member of that object id, else the null object.
     GameObjectPtr GetCargoMember(std::int32_t id) const override;
     void ReinitializeFromDesc() override;
-    // Where every script API of the house's state comes from: the "house" table.
-    void RegisterLua();
+    // The object's environment, then the "house" table.
+    void RegisterLua() override;
 
     // ---- Orders and fire control (HouseGarrison.cpp).
     // The base's step, the timer's count, a fire-control pass, the timer reloaded at 0.

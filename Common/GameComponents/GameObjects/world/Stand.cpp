@@ -165,10 +165,8 @@ void Stand::ReinitializeFromDesc() {
     Leaf::ReinitializeFromDesc();
     if ((Flags & Indestructible) == 0) {
         DamageFrameGroup = GetDesc().AllFrameGroup;
-        if ((ScriptFlags & ScriptChecksDamage) == 0) {
-            RegisterCheckDamage();
-        }
     }
+    RegisterCheckDamage();
     VisibleBoxes = IsDump(GetDesc()) ? GetDesc().BoxCount : 0;
 }
 
