@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <lua5.1/lua.hpp>
 
+#include <memory>
+#include <vector>
+
 #include "BaseComponents/scripts/LuaState.h"
 
 inline void RunLuaLoop(benchmark::State& bench, scripts::LuaState& state, const char* loopText, int callsPerRun) {
@@ -19,4 +22,18 @@ inline void RunLuaLoop(benchmark::State& bench, scripts::LuaState& state, const 
         }
     }
     bench.SetItemsProcessed(bench.iterations() * callsPerRun);
+}
+
+// The bare baselines' pass: each state's "Main" called through the raw API, as a loop without
+// the engine's hook caller would.
+inline void CallMainOfEach(const std::vector<std::unique_ptr<scripts::LuaState>>& states) {
+    for (const auto& state : states) {
+        lua_State* L = state->GetState();
+        const int top = lua_gettop(L);
+        lua_getglobal(L, "Main");
+        if (lua_isfunction(L, -1)) {
+            lua_pcall(L, 0, 0, 0);
+        }
+        lua_settop(L, top);
+    }
 }

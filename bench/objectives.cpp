@@ -15,6 +15,7 @@
 #include "GameComponents/GameObjects/core/MissionObjective.h"
 #include "GameComponents/scripts/CommonFunctions.h"
 #include "GameComponents/scripts/GlobalApi.h"
+#include "LuaLoop.h"
 #include "Ratios.h"
 
 namespace {
@@ -59,15 +60,7 @@ void BM_BareObjectives(benchmark::State& bench) {
         states.push_back(std::move(state));
     }
     for (auto _ : bench) {
-        for (const auto& state : states) {
-            lua_State* L = state->GetState();
-            const int top = lua_gettop(L);
-            lua_getglobal(L, "Main");
-            if (lua_isfunction(L, -1)) {
-                lua_pcall(L, 0, 0, 0);
-            }
-            lua_settop(L, top);
-        }
+        CallMainOfEach(states);
     }
     bench.SetItemsProcessed(bench.iterations() * ObjectiveCount);
 }

@@ -17,6 +17,7 @@
 #include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/GlobalApi.h"
+#include "LuaLoop.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"
 
@@ -112,15 +113,7 @@ void BM_BarePass(benchmark::State& bench) {
         states.push_back(std::move(state));
     }
     for (auto _ : bench) {
-        for (const auto& state : states) {
-            lua_State* L = state->GetState();
-            const int top = lua_gettop(L);
-            lua_getglobal(L, "Main");
-            if (lua_isfunction(L, -1)) {
-                lua_pcall(L, 0, 0, 0);
-            }
-            lua_settop(L, top);
-        }
+        CallMainOfEach(states);
     }
     bench.SetItemsProcessed(bench.iterations() * PlayerCount);
 }
