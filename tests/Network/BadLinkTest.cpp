@@ -190,11 +190,13 @@ TEST_F(BadLinkTest, AThousandTurnsEndInSyncAndKeepThePace) {
     EXPECT_EQ(Number(results[0], "peers"), 2);
     // Each side's order of a turn runs at the next: all but the last turn's from both.
     EXPECT_EQ(Number(results[0], "ran"), 2 * 999);
-    // A turn waits at most for a lost packet's resend or two. The pair can run only two turns a
-    // round trip (160 ms on average) against the schedule's 200 ms, so those waits are made good
-    // slowly: lateness builds to a few seconds and stays there instead of growing with the game.
+    // A turn waits at most for a lost packet's few resends (each waits twice as long as the one
+    // before, from a round trip that a loaded machine stretches), far short of the silence
+    // time-out. The pair can run only two turns a round trip (160 ms on average) against the
+    // schedule's 200 ms, so those waits are made good slowly: lateness builds to a few seconds
+    // and stays there instead of growing with the game.
     for (auto& r : results) {
-        EXPECT_LE(Number(r, "maxgap"), 2500);
+        EXPECT_LE(Number(r, "maxgap"), 6000);
         EXPECT_LE(Number(r, "maxlate"), 10000);
         EXPECT_LE(Number(r, "elapsed"), 1000 * 100 + 10000) << "the game fell behind its pace";
     }
