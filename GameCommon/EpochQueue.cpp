@@ -9,6 +9,7 @@
 #include "GameComponents/GameObjects/core/EpochPasses.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/GroupManager.h"
 #include "GameComponents/map/GameMap.h"
 
 namespace {
@@ -61,6 +62,7 @@ void Mission::EpochQueue::RunEpoch(std::int32_t epoch) {
 void Mission::EpochQueue::ActivateAll() {
     ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.Activate(); });
     managers::ObjectManager::Instance().ActivatePlayers();
+    managers::GroupManager::Instance().RunPreGame();
 }
 
 void Mission::EpochQueue::PostLoadAll() {
@@ -76,6 +78,7 @@ void Mission::EpochQueue::ApplyChangesAll() {
 void Mission::EpochQueue::LiveAll(std::int32_t epoch) {
     const auto [begin, end] = Objects(kLastSteppedKind);
     objects::LivePass(begin, end, epoch);
+    managers::GroupManager::Instance().RunMain();
     managers::ObjectManager::Instance().LivePlayers(epoch);
 }
 

@@ -21,6 +21,7 @@
 #include "GameCommon/Mission.h"
 #include "GameCommon/MissionItems.h"
 #include "GameComponents/GameObjects/core/ObjectManagerSerialization.h"
+#include "GameComponents/GameObjects/units/GroupManager.h"
 #include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/map/GameMap.h"
@@ -91,30 +92,6 @@ template void Mission::serialize(poly::CheckedBinaryIArchive&, unsigned int);
 
 namespace mission_serial {
 
-template <class Archive>
-void GroupList::save(Archive& archive, unsigned int /*version*/) const {
-    const std::int32_t count = 0;
-    archive << make_nvp("Count", count);
-}
-
-template <class Archive>
-void GroupList::load(Archive& archive, unsigned int version) {
-    common::CheckRecordVersion<GroupList>(version, L"Groups");
-    std::int32_t count = 0;
-    archive >> make_nvp("Count", count);
-    if (count > 0) {
-        throw common::failure(L"it holds %d script groups, and groups are not run yet") % count;
-    }
-}
-
-template <class Archive>
-void GroupList::serialize(Archive& archive, unsigned int version) {
-    boost::serialization::split_member(archive, *this, version);
-}
-
-template void GroupList::serialize(boost::archive::binary_oarchive&, unsigned int);
-template void GroupList::serialize(poly::CheckedBinaryIArchive&, unsigned int);
-
 void ReadMission(Mission& mission, poly::CheckedBinaryIArchive& archive) {
     archive >> make_nvp("Mission", mission);
 }
@@ -122,8 +99,7 @@ void ReadMission(Mission& mission, poly::CheckedBinaryIArchive& archive) {
 void ReadPlacedItems(poly::CheckedBinaryIArchive& archive) {
     map::GameMap& gameMap = map::GameMap::Instance();
     archive >> make_nvp("Zones", gameMap.Zones);
-    GroupList groups;
-    archive >> make_nvp("Groups", groups);
+    archive >> make_nvp("Groups", managers::GroupManager::Instance());
     archive >> make_nvp("Waypoints", managers::WayPointManager::Instance());
 }
 
@@ -142,8 +118,7 @@ void Mission::SaveMissionFiles(const poly::PolyContext& folder) {
     poly::BinaryOArchiveFile file(L"mission.dat", folder);
     const map::GameMap& gameMap = map::GameMap::Instance();
     file.archive << make_nvp("Zones", gameMap.Zones);
-    const mission_serial::GroupList groups;
-    file.archive << make_nvp("Groups", groups);
+    file.archive << make_nvp("Groups", managers::GroupManager::Instance());
     file.archive << make_nvp("Waypoints", managers::WayPointManager::Instance());
     file.Close();
 }

@@ -33,6 +33,7 @@
 #include "GameCommon/ObjectContainer.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/GroupManager.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/DescSetup.h"
 #include "GameComponents/managers/EventManager.h"
@@ -322,6 +323,7 @@ void Mission::Clear() {
 
 void Mission::ReleaseWorld() {
     LuaData.reset();
+    managers::GroupManager::Instance().Clear();
     managers::ObjectManager::Instance().Clear();
     managers::EventManager::Instance().ClearAll();
     descs::DescRegistry::Instance().ClearCaches();

@@ -204,28 +204,28 @@ TEST(LuaValue, TableAccessors) {
 }
 
 TEST(LuaValue, ConvertsLegacyForms) {
-    scripts::LegacyMapValue::MapType inner{{L"c", 1.5}};
-    scripts::LegacyMapValue::MapType outer{{L"b", inner}, {L"a", true}, {L"s", std::wstring(L"x")}};
+    scripts::LegacyLuaValue::MapType inner{{L"c", 1.5}};
+    scripts::LegacyLuaValue::MapType outer{{L"b", inner}, {L"a", true}, {L"s", std::wstring(L"x")}};
     LuaValue converted;
-    LuaValue::FromLegacyMap(converted, scripts::LegacyMapValue(outer));
+    LuaValue::FromLegacyMap(converted, scripts::LegacyLuaValue(outer));
     Table c;
     c.Keyed = {{L"c", 1.5}};
     Table expected;
     expected.Keyed = {{L"a", true}, {L"b", c}, {L"s", L"x"}};
     EXPECT_EQ(converted, LuaValue(expected));
 
-    scripts::LegacyListValue::TableType old;
-    old.Numbered = {scripts::LegacyListValue(2.0)};
-    old.Keyed = {{L"n", scripts::LegacyListValue(scripts::detail::nil_type())},
-                 {L"w", scripts::LegacyListValue(std::wstring(L"y"))},
-                 {L"t", scripts::LegacyListValue(scripts::LegacyListValue::TableType())}};
-    LuaValue::FromLegacyList(converted, scripts::LegacyListValue(old));
+    scripts::PlainLuaValue::TableType old;
+    old.Numbered = {scripts::PlainLuaValue(2.0)};
+    old.Keyed = {{L"n", scripts::PlainLuaValue(scripts::detail::nil_type())},
+                 {L"w", scripts::PlainLuaValue(std::wstring(L"y"))},
+                 {L"t", scripts::PlainLuaValue(scripts::PlainLuaValue::TableType())}};
+    LuaValue::FromLegacyList(converted, scripts::PlainLuaValue(old));
     expected.Keyed = {{L"n", LuaValue()}, {L"w", L"y"}, {L"t", Table()}};
     EXPECT_EQ(converted, LuaValue(expected));
 
     // Both forms come out of archives as they went in.
-    const scripts::LegacyMapValue map(outer);
-    const scripts::LegacyListValue list(old);
+    const scripts::LegacyLuaValue map(outer);
+    const scripts::PlainLuaValue list(old);
     std::ostringstream out;
     {
         boost::archive::xml_oarchive archive(out);
@@ -234,8 +234,8 @@ TEST(LuaValue, ConvertsLegacyForms) {
     }
     std::istringstream in(out.str());
     boost::archive::xml_iarchive archive(in);
-    scripts::LegacyMapValue mapBack;
-    scripts::LegacyListValue listBack;
+    scripts::LegacyLuaValue mapBack;
+    scripts::PlainLuaValue listBack;
     archive >> boost::serialization::make_nvp("Map", mapBack) >>
         boost::serialization::make_nvp("List", listBack);
     EXPECT_TRUE(mapBack == map);
@@ -410,9 +410,9 @@ TEST(LuaValueArchive, RefusesCorruptRecords) {
                  common::failure);
 
     // So is that of the oldest form, whose maps nest in their own way.
-    scripts::LegacyMapValue deepMap = 1.0;
+    scripts::LegacyLuaValue deepMap = 1.0;
     for (int i = 0; i < 300; ++i) {
-        deepMap = scripts::LegacyMapValue(scripts::LegacyMapValue::MapType{{L"k", deepMap}});
+        deepMap = scripts::LegacyLuaValue(scripts::LegacyLuaValue::MapType{{L"k", deepMap}});
     }
     std::ostringstream out;
     {
@@ -421,7 +421,7 @@ TEST(LuaValueArchive, RefusesCorruptRecords) {
     }
     std::istringstream in(out.str());
     poly::CheckedBinaryIArchive archive(in);
-    scripts::LegacyMapValue back;
+    scripts::LegacyLuaValue back;
     EXPECT_THROW(archive >> boost::serialization::make_nvp("Map", back), common::failure);
 }
 

@@ -30,6 +30,7 @@
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/PlayerSerialization.h"
+#include "GameComponents/GameObjects/units/GroupManager.h"
 #include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/managers/EventManager.h"
@@ -164,6 +165,43 @@ TEST_F(MissionLoad, TheDemoMissionHasItsZonesAndWayPoints) {
     EXPECT_EQ(points.GetWayPoint(L"RedPatrolA")->Coords.x, -10.0f);
 }
 
+// The red guard of "mission.dat": its units joined in their order, each vehicle with its crew;
+// its script runs every epoch and sets "RedGuardBroken" once half of them are gone.
+TEST_F(MissionLoad, TheRedGuardBreaksWhenHalfOfItsUnitsAreGone) {
+    Load();
+    Mission& mission = Mission::Instance();
+    ASSERT_EQ(mission.Name, L"Demo") << Log();
+    const scripts::GroupPtr guard = managers::GroupManager::Instance().FindGroup(L"RedGuard");
+    ASSERT_TRUE(guard) << Log();
+    ASSERT_TRUE(guard->HasScript()) << Log();
+    std::vector<std::int32_t> ids;
+    for (const objects::GameObjectPtr& unit : guard->GetUnits()) {
+        ids.push_back(unit->Id);
+        EXPECT_EQ(unit->PlayerId, 2);
+    }
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{7, 8, 9, 84, 85, 86}));
+    mission.Start();
+    managers::EventManager& events = managers::EventManager::Instance();
+    const auto run = [&mission](int count) {
+        const std::int32_t first = mission.Epochs.LastEpoch + 1;
+        for (std::int32_t epoch = first; epoch < first + count; ++epoch) {
+            mission.Epochs.RunEpoch(epoch);
+        }
+    };
+    run(2);
+    EXPECT_FALSE(events.IsEventPresent(L"RedGuardBroken"));
+    // Two riflemen fall: not yet half.
+    for (const std::int32_t id : {84, 85}) {
+        static_cast<objects::GameObject&>(*map::GameMap::Instance().ObjectIndex.Find(id)).Die(false);
+    }
+    run(2);
+    EXPECT_FALSE(events.IsEventPresent(L"RedGuardBroken")) << Log();
+    EXPECT_EQ(guard->GetUnits().size(), 4u);
+    static_cast<objects::GameObject&>(*map::GameMap::Instance().ObjectIndex.Find(86)).Die(false);
+    run(2);
+    EXPECT_TRUE(events.IsEventPresent(L"RedGuardBroken")) << Log();
+}
+
 // The red side's script: blue objects in its base raise "RedAlarmed" at its next count, and
 // what it saw survives the player's record.
 TEST_F(MissionLoad, TheRedSideRaisesItsAlarmWhenBlueEntersItsBase) {
@@ -274,10 +312,9 @@ TEST_F(MissionLoad, ItemsAFolderLacksComeFromGameDat) {
     {
         // "game.dat" as a folder without its own files for them holds it: the items after "Mission".
         poly::BinaryOArchiveFile file(L"game.dat", poly::PolyContext(new poly::PolyContext_Impl_CRT(Folder().wstring() + L"/")));
-        const mission_serial::GroupList groups;
         file.archive << boost::serialization::make_nvp("Mission", Mission::Instance());
         file.archive << boost::serialization::make_nvp("Zones", gameMap.Zones);
-        file.archive << boost::serialization::make_nvp("Groups", groups);
+        file.archive << boost::serialization::make_nvp("Groups", managers::GroupManager::Instance());
         file.archive << boost::serialization::make_nvp("Waypoints", managers::WayPointManager::Instance());
         file.archive << boost::serialization::make_nvp("Splines", static_cast<const map::GameSplineContainer&>(gameMap.Splines));
         file.Close();
@@ -288,6 +325,9 @@ TEST_F(MissionLoad, ItemsAFolderLacksComeFromGameDat) {
     ASSERT_FALSE(Mission::Instance().Name.empty()) << Log();
     EXPECT_EQ(gameMap.Splines.GameSplines.size(), splines);
     EXPECT_EQ(managers::ObjectManager::Instance().Players.size(), 2u);
+    const scripts::GroupPtr guard = managers::GroupManager::Instance().FindGroup(L"RedGuard");
+    ASSERT_TRUE(guard) << Log();
+    EXPECT_EQ(guard->GetUnits().size(), 6u);
 }
 
 TEST_F(MissionLoad, ObjectsComeFromTheXmlListOnlyWhileXmlFilesIsOn) {

@@ -43,6 +43,7 @@
 #include "GameCommon/ObjectContainer.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/GroupManager.h"
 #include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
 #include "GameComponents/MapSerial/PatchArchive.h"
@@ -398,11 +399,18 @@ inline void ReadCampaignList(const std::uint8_t* data, std::size_t size) {
 // into the map's zones and the way-point registry as a mission load reads them.
 inline void ReadPlacedItems(const std::uint8_t* data, std::size_t size) {
     GameEnvironment();
+    // The groups' scripts run as the mission's load runs them.
+    static const bool registered = [] {
+        scripts::RegisterScriptInterface();
+        return true;
+    }();
+    static_cast<void>(registered);
     WriteInput("mission.dat", data, size);
     Expecting([] {
         poly::BinaryIArchiveFile file(L"mission.dat", FolderContext());
         mission_serial::ReadPlacedItems(file.archive);
     });
+    managers::GroupManager::Instance().Clear();
     managers::WayPointManager::Instance().WayPoints.clear();
 }
 

@@ -1,7 +1,7 @@
 // Builds the demo mission's own records from its text description "mission.txt" of the mission
 // folder, through the game's records, into "game.dat" (the Mission: map name, camera, light, fog,
-// the object manager with the players and their objectives) and "mission.dat" (the zones and way
-// points; no groups).
+// the object manager with the players and their objectives) and "mission.dat" (the zones, the
+// script groups and the way points).
 // A zone is made of the map's sectors that its rectangle covers, on the sectors of the map's own
 // size (its "MapSize" in Media/Maps/<map>/map.txt beside the missions). The
 // object counter "OIDs" is the largest object id of the folder's "edit/objects.xml", so that the
@@ -30,6 +30,7 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/GroupManager.h"
 #include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
@@ -217,6 +218,36 @@ void AddObjective(const fs::path& folder, managers::ObjectManager& manager, std:
     player->MissionObjectives.push_back(objective);
 }
 
+// Group <name> <player> <script file, or -> <unit ids ...>: the ids of the units that join the
+// group when the mission loads (their crews and passengers follow them).
+void AddGroup(const fs::path& folder, managers::ObjectManager& manager, std::istringstream& line,
+              const std::string& statement) {
+    const std::wstring name = FromUtf8(Take<std::string>(line, statement));
+    managers::GroupManager& groups = managers::GroupManager::Instance();
+    if (groups.FindGroup(name)) {
+        Fail("two groups of one name");
+    }
+    const scripts::GroupPtr group = groups.AddGroup(name);
+    const objects::PlayerPtr player = manager.GetPlayer(Take<std::int32_t>(line, statement));
+    if (player->Id == 0) {
+        Fail("a group of no player");
+    }
+    group->AssignPlayer(player);
+    const std::string script = Take<std::string>(line, statement);
+    if (script != "-") {
+        group->Script = ScriptOf(folder, script, "a group's");
+    }
+    auto ids = std::make_unique<std::vector<std::int32_t>>();
+    std::int32_t id = 0;
+    while (line >> id) {
+        ids->push_back(id);
+    }
+    if (ids->empty() || !line.eof()) {
+        Fail("a group without its unit ids");
+    }
+    group->PendingUnitIds = std::move(ids);
+}
+
 void Build(const fs::path& folder) {
     Mission& mission = Mission::Instance();
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
@@ -277,6 +308,8 @@ void Build(const fs::path& folder) {
             player->Script = ScriptOf(folder, Take<std::string>(line, statement), "a player's");
         } else if (statement == "Objective") {
             AddObjective(folder, manager, line, statement);
+        } else if (statement == "Group") {
+            AddGroup(folder, manager, line, statement);
         } else if (statement == "Current") {
             current = Take<std::int32_t>(line, statement);
         } else if (statement == "Zone") {
@@ -310,6 +343,7 @@ void Build(const fs::path& folder) {
     manager.OIDs = LargestObjectId(ReadText(folder / "edit" / "objects.xml"));
     mission.SaveMissionFiles(poly::PolyContext(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/")));
     // Owned objects and players hold each other until the players are released.
+    managers::GroupManager::Instance().Clear();
     manager.Clear();
 }
 

@@ -18,32 +18,32 @@ struct nil_type {
 }  // namespace detail
 
 // The oldest form: a boolean, a number, a string or a sorted map of such values.
-struct LegacyMapValue
+struct LegacyLuaValue
     : boost::variant<bool, double, std::wstring,
-                     boost::recursive_wrapper<std::map<std::wstring, LegacyMapValue>>> {
-    using MapType = std::map<std::wstring, LegacyMapValue>;
+                     boost::recursive_wrapper<std::map<std::wstring, LegacyLuaValue>>> {
+    using MapType = std::map<std::wstring, LegacyLuaValue>;
     using base_type = boost::variant<bool, double, std::wstring, boost::recursive_wrapper<MapType>>;
     using base_type::base_type;
     using base_type::operator=;
-    LegacyMapValue() = default;
+    LegacyLuaValue() = default;
 
-    friend bool operator==(const LegacyMapValue& a, const LegacyMapValue& b) {
+    friend bool operator==(const LegacyLuaValue& a, const LegacyLuaValue& b) {
         return static_cast<const base_type&>(a) == static_cast<const base_type&>(b);
     }
 };
 
 // The previous form: nil, a boolean, a number, a string or a two-part table of such values.
-struct LegacyListValue
+struct PlainLuaValue
     : boost::variant<detail::nil_type, bool, double, std::wstring,
-                     boost::recursive_wrapper<LuaTableType<LegacyListValue>>> {
-    using TableType = LuaTableType<LegacyListValue>;
+                     boost::recursive_wrapper<LuaTableType<PlainLuaValue>>> {
+    using TableType = LuaTableType<PlainLuaValue>;
     using base_type = boost::variant<detail::nil_type, bool, double, std::wstring,
                                      boost::recursive_wrapper<TableType>>;
     using base_type::base_type;
     using base_type::operator=;
-    LegacyListValue() = default;
+    PlainLuaValue() = default;
 
-    friend bool operator==(const LegacyListValue& a, const LegacyListValue& b) {
+    friend bool operator==(const PlainLuaValue& a, const PlainLuaValue& b) {
         return static_cast<const base_type&>(a) == static_cast<const base_type&>(b);
     }
 };

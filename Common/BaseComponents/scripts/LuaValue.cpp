@@ -181,7 +181,7 @@ int LuaValue::PushTable(LuaState& state) const {
     return 1;
 }
 
-void LuaValue::FromLegacyMap(LuaValue& out, const LegacyMapValue& old) {
+void LuaValue::FromLegacyMap(LuaValue& out, const LegacyLuaValue& old) {
     switch (old.which()) {
         case 0:
             out = boost::get<bool>(old);
@@ -194,7 +194,7 @@ void LuaValue::FromLegacyMap(LuaValue& out, const LegacyMapValue& old) {
             break;
         default: {
             TableType table;
-            for (const auto& [key, value] : boost::get<LegacyMapValue::MapType>(old)) {
+            for (const auto& [key, value] : boost::get<LegacyLuaValue::MapType>(old)) {
                 table.Keyed.emplace_back(key, LuaValue());
                 FromLegacyMap(table.Keyed.back().Value, value);
             }
@@ -204,7 +204,7 @@ void LuaValue::FromLegacyMap(LuaValue& out, const LegacyMapValue& old) {
     }
 }
 
-void LuaValue::FromLegacyList(LuaValue& out, const LegacyListValue& old) {
+void LuaValue::FromLegacyList(LuaValue& out, const PlainLuaValue& old) {
     switch (old.which()) {
         case 0:
             out = LuaValue();
@@ -220,7 +220,7 @@ void LuaValue::FromLegacyList(LuaValue& out, const LegacyListValue& old) {
             break;
         default: {
             TableType table;
-            for (const auto& pair : boost::get<LegacyListValue::TableType>(old).Keyed) {
+            for (const auto& pair : boost::get<PlainLuaValue::TableType>(old).Keyed) {
                 LuaValue value;
                 FromLegacyList(value, pair.Value);
                 table.SetKeyed(pair.Key, std::move(value));

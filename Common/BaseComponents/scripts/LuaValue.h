@@ -18,8 +18,8 @@ class PolyContext;
 
 namespace scripts {
 
-struct LegacyMapValue;
-struct LegacyListValue;
+struct LegacyLuaValue;
+struct PlainLuaValue;
 
 template <class V>
 class LuaTableType {
@@ -136,8 +136,8 @@ public:
     int Push(LuaState& state) const;
     int PushTable(LuaState& state) const;
 
-    static void FromLegacyMap(LuaValue& out, const LegacyMapValue& old);
-    static void FromLegacyList(LuaValue& out, const LegacyListValue& old);
+    static void FromLegacyMap(LuaValue& out, const LegacyLuaValue& old);
+    static void FromLegacyList(LuaValue& out, const PlainLuaValue& old);
 
     friend bool operator==(const LuaValue& a, const LuaValue& b) { return a.m_value == b.m_value; }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "BaseComponents/CheckedVector.h"
@@ -155,14 +156,14 @@ struct tracking_level<scripts::detail::Version0Value> {
 };
 
 template <>
-struct tracking_level<scripts::LegacyMapValue> {
+struct tracking_level<scripts::LegacyLuaValue> {
     typedef mpl::integral_c_tag tag;
     typedef mpl::int_<track_always> type;
     BOOST_STATIC_CONSTANT(int, value = track_always);
 };
 
 template <>
-struct tracking_level<scripts::LegacyListValue> {
+struct tracking_level<scripts::PlainLuaValue> {
     typedef mpl::integral_c_tag tag;
     typedef mpl::int_<track_always> type;
     BOOST_STATIC_CONSTANT(int, value = track_always);
@@ -183,21 +184,21 @@ void serialize(Archive& /*archive*/, nil_type& /*nil*/, const unsigned int /*ver
 }  // namespace detail
 
 template <class Archive>
-void serialize(Archive& archive, LegacyMapValue& value, const unsigned int version) {
+void serialize(Archive& archive, LegacyLuaValue& value, const unsigned int version) {
     if constexpr (Archive::is_loading::value) {
         // Its maps nest outside the tables' own guard.
         detail::LoadDepth depth;
-        boost::serialization::serialize(archive, static_cast<LegacyMapValue::base_type&>(value),
+        boost::serialization::serialize(archive, static_cast<LegacyLuaValue::base_type&>(value),
                                         version);
     } else {
-        boost::serialization::serialize(archive, static_cast<LegacyMapValue::base_type&>(value),
+        boost::serialization::serialize(archive, static_cast<LegacyLuaValue::base_type&>(value),
                                         version);
     }
 }
 
 template <class Archive>
-void serialize(Archive& archive, LegacyListValue& value, const unsigned int version) {
-    boost::serialization::serialize(archive, static_cast<LegacyListValue::base_type&>(value),
+void serialize(Archive& archive, PlainLuaValue& value, const unsigned int version) {
+    boost::serialization::serialize(archive, static_cast<PlainLuaValue::base_type&>(value),
                                     version);
 }
 
@@ -276,3 +277,62 @@ void LuaValue::serialize(Archive& archive, const unsigned int version) {
 }
 
 }  // namespace scripts
+
+namespace scripts {
+
+// The oldest records (descs and groups of version 0) kept their script data through a tracked
+// pointer to this container of a legacy value; it is only ever read.
+struct LuaDataContainer {
+    LegacyLuaValue Data;
+
+    // What the archive made for the record being read. A load that fails inside the container
+    // leaves it to nobody, and a stored back-reference can name an object of another class, so
+    // the reader deletes this one and never the pointer it was handed.
+    static LuaDataContainer*& Made() {
+        thread_local LuaDataContainer* made = nullptr;
+        return made;
+    }
+
+    // Deletes what the archive made while it lives, whether the load completes or fails.
+    class DropMade {
+    public:
+        DropMade() { Made() = nullptr; }
+        ~DropMade() {
+            delete Made();
+            Made() = nullptr;
+        }
+        DropMade(const DropMade&) = delete;
+        DropMade& operator=(const DropMade&) = delete;
+    };
+
+    template <class Archive>
+    void serialize(Archive& archive, unsigned int /*version*/) {
+        archive& boost::serialization::make_nvp("Data", Data);
+    }
+};
+
+// Reads the pointer `name` to a container and gives its data as the present value, nil for the
+// null pointer.
+template <class Archive>
+LuaValue LoadLuaDataContainer(Archive& archive, const char* name) {
+    const LuaDataContainer::DropMade drop;
+    LuaDataContainer* data = nullptr;
+    archive >> boost::serialization::make_nvp(name, data);
+    LuaValue value;
+    if (data != nullptr && data == LuaDataContainer::Made()) {
+        LuaValue::FromLegacyMap(value, data->Data);
+    }
+    return value;
+}
+
+}  // namespace scripts
+
+namespace boost::serialization {
+
+template <class Archive>
+void load_construct_data(Archive&, scripts::LuaDataContainer* container, const unsigned int) {
+    ::new (container) scripts::LuaDataContainer();
+    scripts::LuaDataContainer::Made() = container;
+}
+
+}  // namespace boost::serialization

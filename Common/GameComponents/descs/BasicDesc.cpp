@@ -1,7 +1,5 @@
 #include "GameComponents/descs/BasicDesc.h"
 
-#include <new>
-
 #include "BaseComponents/FileName.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/fields/StructFieldDescriptor.h"
@@ -12,50 +10,6 @@
 #include "GameComponents/descs/DescFiles.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/DescSerialization.h"
-
-namespace descs {
-
-// The script data of records of version 0, read only to be dropped.
-struct LuaDataContainer {
-    scripts::LegacyMapValue Data;
-
-    // What the archive made for the record being read. A load that fails inside the container
-    // leaves it to nobody, and a stored back-reference can name an object of another class, so
-    // the record deletes this one and never the pointer it was handed.
-    static LuaDataContainer*& Made() {
-        thread_local LuaDataContainer* made = nullptr;
-        return made;
-    }
-
-    // Deletes what the archive made while it lives, whether the load completes or fails.
-    class DropMade {
-    public:
-        DropMade() { Made() = nullptr; }
-        ~DropMade() {
-            delete Made();
-            Made() = nullptr;
-        }
-        DropMade(const DropMade&) = delete;
-        DropMade& operator=(const DropMade&) = delete;
-    };
-
-    template <class Archive>
-    void serialize(Archive& archive, unsigned int /*version*/) {
-        archive& boost::serialization::make_nvp("Data", Data);
-    }
-};
-
-}  // namespace descs
-
-namespace boost::serialization {
-
-template <class Archive>
-void load_construct_data(Archive&, descs::LuaDataContainer* container, const unsigned int) {
-    ::new (container) descs::LuaDataContainer();
-    descs::LuaDataContainer::Made() = container;
-}
-
-}  // namespace boost::serialization
 
 namespace descs {
 namespace {
@@ -195,11 +149,9 @@ void BasicDesc::serialize(Archive& archive, unsigned int version) {
         // The script data of older records is loaded and dropped: nothing read from a desc
         // file reaches a Lua state.
         if (version == 0) {
-            const LuaDataContainer::DropMade drop;
-            LuaDataContainer* data = nullptr;
-            archive >> make_nvp("LuaData", data);
+            scripts::LoadLuaDataContainer(archive, "LuaData");
         } else if (version == 1) {
-            scripts::LegacyListValue data;
+            scripts::PlainLuaValue data;
             archive >> make_nvp("LuaData", data);
         } else if (version == 2) {
             scripts::LuaValue data;

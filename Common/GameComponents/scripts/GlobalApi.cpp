@@ -5,27 +5,19 @@
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 #include "GameComponents/scripts/GlobalApiFunctions.h"
+#include "GameComponents/scripts/GroupTable.h"
 #include "GameComponents/scripts/ObjectTables.h"
 #include "GameComponents/scripts/ObjectiveTable.h"
 #include "GameComponents/scripts/PlayerTable.h"
+#include "GameComponents/scripts/ScriptEnvironment.h"
 
 namespace scripts {
 namespace {
 
 // The functions whose parts of the game are not built yet say so when a script calls them.
-template <const char* Name>
-int NotAvailableYet(LuaState& state) {
-    state.RaiseError(std::string(Name) + " is not available yet", 1);
-}
-
 constexpr char SetupUnitParameters[] = "SetupUnitParameters";
 constexpr char AssignPlayer[] = "AssignPlayer";
 constexpr char Spawn[] = "Spawn";
-constexpr char GetGroup[] = "GetGroup";
-constexpr char AssignUnitToGroup[] = "AssignUnitToGroup";
-constexpr char AssignGroupToPlayer[] = "AssignGroupToPlayer";
-constexpr char AddGroup[] = "AddGroup";
-constexpr char AssignScriptToGroup[] = "AssignScriptToGroup";
 
 struct Entry {
     const char* name;
@@ -74,11 +66,11 @@ constexpr Entry Functions[] = {
     {"GetGameEpoch", api::GetGameEpoch},
     {"GetRandomRadiusPoint", api::GetRandomRadiusPoint},
     {"DoObjectScript", api::DoObjectScript},
-    {GetGroup, NotAvailableYet<GetGroup>},
-    {AssignUnitToGroup, NotAvailableYet<AssignUnitToGroup>},
-    {AssignGroupToPlayer, NotAvailableYet<AssignGroupToPlayer>},
-    {AddGroup, NotAvailableYet<AddGroup>},
-    {AssignScriptToGroup, NotAvailableYet<AssignScriptToGroup>},
+    {"GetGroup", api::GetGroup},
+    {"AssignUnitToGroup", api::AssignUnitToGroup},
+    {"AssignGroupToPlayer", api::AssignGroupToPlayer},
+    {"AddGroup", api::AddGroup},
+    {"AssignScriptToGroup", api::AssignScriptToGroup},
     {"GetUnitType", api::GetUnitType},
     {"AppendWaypoint", api::AppendWaypoint},
     {"GetWaypoint", api::GetWaypoint},
@@ -117,6 +109,11 @@ void RegisterScriptInterface() {
     objectiveFace.buildEnvironment = &BuildObjectiveEnvironment;
     objectiveFace.callHook = &CallObjectiveHook;
     objects::SetObjectiveScriptInterface(objectiveFace);
+    objects::GroupScriptInterface groupFace;
+    groupFace.registerClass = &PushGroupClass;
+    groupFace.buildEnvironment = &BuildGroupEnvironment;
+    groupFace.callHook = &CallGroupHook;
+    objects::SetGroupScriptInterface(groupFace);
     objects::ObjectScriptInterface objectFace;
     objectFace.buildEnvironment = &BuildObjectEnvironment;
     objectFace.reportStopped = &ReportObjectStopped;

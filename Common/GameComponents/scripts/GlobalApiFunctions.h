@@ -45,6 +45,13 @@ int IsEventPresent(LuaState& state);
 int FindPlayer(LuaState& state);
 int GetCurrentPlayer(LuaState& state);
 
+// Script groups.
+int GetGroup(LuaState& state);
+int AddGroup(LuaState& state);
+int AssignUnitToGroup(LuaState& state);
+int AssignGroupToPlayer(LuaState& state);
+int AssignScriptToGroup(LuaState& state);
+
 // Objects and units.
 int GetObjectId(LuaState& state);
 int GetPosition(LuaState& state);

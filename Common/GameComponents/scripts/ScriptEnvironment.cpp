@@ -1,5 +1,7 @@
 #include "GameComponents/scripts/ScriptEnvironment.h"
 
+#include <string>
+
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/scripts/LuaState.h"
@@ -83,6 +85,10 @@ bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstrin
     debug::WriteLogLine(holderName + L": script stopped: " + common::ToWide(InstructionLimitText));
     holder.RequestRelease();
     return true;
+}
+
+void RaiseNotAvailable(LuaState& state, const char* name) {
+    state.RaiseError(std::string(name) + " is not available yet", 1);
 }
 
 void SetOwner(LuaState& state, HolderClass holderClass, void* holder) {

@@ -319,13 +319,13 @@ bool GameObject::GetDamageZoneOrigin(std::int32_t index, math::vec3& origin) con
     return true;
 }
 
-float GameObject::Random(float a) { return DrawRandom(L"Object", Id, Name, a); }
+float GameObject::Random(float a) { return DrawRandom(L"Object: ", Id, Name, a); }
 
-float GameObject::RandomHalf(float a) { return DrawRandomHalf(L"Object", Id, Name, a); }
+float GameObject::RandomHalf(float a) { return DrawRandomHalf(L"Object: ", Id, Name, a); }
 
-std::int32_t GameObject::RandomInt(std::int32_t n) { return DrawRandomInt(L"Object", Id, Name, n); }
+std::int32_t GameObject::RandomInt(std::int32_t n) { return DrawRandomInt(L"Object: ", Id, Name, n); }
 
-std::int32_t GameObject::RandomInt() { return DrawRandomInt(L"Object", Id, Name); }
+std::int32_t GameObject::RandomInt() { return DrawRandomInt(L"Object: ", Id, Name); }
 
 void GameObject::PlaySound(const std::wstring& scheme, bool detached) {
     if (!scheme.empty()) {

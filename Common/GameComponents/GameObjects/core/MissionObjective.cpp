@@ -21,7 +21,7 @@ namespace scripts {
 namespace {
 
 // The draws' history lines name objectives so.
-constexpr wchar_t DrawerName[] = L"MisObj";
+constexpr wchar_t DrawerName[] = L"MisObj: ";
 constexpr char HookInitialize[] = "Initialize";
 constexpr char HookGetPosition[] = "OnGetPosition";
 

@@ -45,6 +45,7 @@ GlobalApiRegistrar g_globalApi = nullptr;
 PlayerScriptInterface g_playerFace;
 ObjectiveScriptInterface g_objectiveFace;
 ObjectScriptInterface g_objectFace;
+GroupScriptInterface g_groupFace;
 
 bool IsClassId(std::int32_t typeId) {
     return typeId >= 1 && typeId <= static_cast<std::int32_t>(managers::ObjectClassCount);
@@ -94,6 +95,15 @@ const ObjectiveScriptInterface& GetObjectiveScriptInterface() {
         throw common::failure(L"The MissionObjective table is not registered");
     }
     return g_objectiveFace;
+}
+
+void SetGroupScriptInterface(const GroupScriptInterface& face) { g_groupFace = face; }
+
+const GroupScriptInterface& GetGroupScriptInterface() {
+    if (g_groupFace.registerClass == nullptr || g_groupFace.buildEnvironment == nullptr || g_groupFace.callHook == nullptr) {
+        throw common::failure(L"The Group table is not registered");
+    }
+    return g_groupFace;
 }
 
 void SetObjectScriptInterface(const ObjectScriptInterface& face) { g_objectFace = face; }

@@ -105,3 +105,27 @@ void SetObjectiveScriptInterface(const ObjectiveScriptInterface& face);
 const ObjectiveScriptInterface& GetObjectiveScriptInterface();
 
 }  // namespace objects
+
+namespace scripts {
+class Group;
+}
+
+namespace objects {
+
+// The script groups' face, written by the scripting library like the objectives': the class
+// table "Group" (Group::RegisterLua), the group's environment on a state just made (the common
+// functions, the global API, "group", the owner entry and "ReleaseLua"; Group::InitLua), and the
+// hook caller.
+struct GroupScriptInterface {
+    using ArgumentPusher = PlayerScriptInterface::ArgumentPusher;
+    using ResultReader = PlayerScriptInterface::ResultReader;
+    void (*registerClass)(scripts::LuaState& state) = nullptr;
+    void (*buildEnvironment)(scripts::LuaState& state, scripts::Group& group) = nullptr;
+    void (*callHook)(scripts::Group& group, const char* name, const ArgumentPusher& pushArguments,
+                     const ResultReader& readResult) = nullptr;
+};
+void SetGroupScriptInterface(const GroupScriptInterface& face);
+// Without the interface set, a common::failure.
+const GroupScriptInterface& GetGroupScriptInterface();
+
+}  // namespace objects

@@ -106,11 +106,11 @@ void Player::Release() {
     CloseScript();
 }
 
-float Player::Random(float x) { return DrawRandom(L"Player", Id, Name, x); }
+float Player::Random(float x) { return DrawRandom(L"Player: ", Id, Name, x); }
 
-float Player::RandomHalf(float x) { return DrawRandomHalf(L"Player", Id, Name, x); }
+float Player::RandomHalf(float x) { return DrawRandomHalf(L"Player: ", Id, Name, x); }
 
-std::int32_t Player::RandomInt(std::int32_t n) { return DrawRandomInt(L"Player", Id, Name, n); }
+std::int32_t Player::RandomInt(std::int32_t n) { return DrawRandomInt(L"Player: ", Id, Name, n); }
 
 void Player::StartScript() {
     if (Country == CountryUnknown) {

@@ -29,12 +29,12 @@ void AppendInt(std::wstring& line, std::int32_t n) {
     line.append(at, end);
 }
 
-// "<who>: Id <id> (<name>) <draw>", put together without a format: the fire control draws for
+// "<who>Id <id> (<name>) <draw>", put together without a format: the fire control draws for
 // every soldier of every house, and each draw leaves its line. The argument follows.
 std::wstring Head(const wchar_t* who, std::int32_t id, const std::wstring& name, const wchar_t* draw) {
     std::wstring line;
     line.reserve(48 + name.size());
-    line.append(who).append(L": Id ");
+    line.append(who).append(L"Id ");
     AppendInt(line, id);
     line.append(L" (").append(name).append(L") ").append(draw);
     return line;

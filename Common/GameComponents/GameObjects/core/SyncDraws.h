@@ -1,7 +1,8 @@
 #pragma once
 // The draws of objects and players. Neither keeps a generator: every draw comes from the
-// synchronous one after a history line naming the drawer ("<who>: Id %d (%s) <draw> <argument>"),
-// so that the histories of two peers can be compared line by line.
+// synchronous one after a history line naming the drawer ("<who>Id %d (%s) <draw> <argument>",
+// `who` being the drawer's head with its separator, as "Player: "), so that the histories of two
+// peers can be compared line by line.
 
 #include <cstdint>
 #include <string>

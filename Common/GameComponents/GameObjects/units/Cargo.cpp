@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/models/ModelInstance.h"
 
 namespace objects {
@@ -170,6 +171,16 @@ void Cargo::PlaceAtLocators(const models::ModelInstance& model, const Places& pl
 void Cargo::PlaceAtLocators(const models::ModelInstance& model, const LocatorPlaces& places,
                             const math::mat4x4& carrier) {
     Place(model, places, carrier);
+}
+
+void Cargo::SetGroup(const common::counted_ptr<scripts::Group>& group) {
+    const std::vector<GameObjectPtr> members = Members;
+    for (const GameObjectPtr& member : members) {
+        auto* unit = member->Kind == GameObject::KindUnit ? dynamic_cast<Unit*>(member.get()) : nullptr;
+        if (unit != nullptr && Contains(unit)) {
+            unit->SetGroup(group);
+        }
+    }
 }
 
 }  // namespace objects

@@ -17,6 +17,10 @@ namespace models {
 class ModelInstance;
 }
 
+namespace scripts {
+class Group;
+}
+
 namespace objects {
 
 class Cargo {
@@ -55,6 +59,9 @@ public:
     // Never below 0; the members beyond it are dropped.
     void SetCapacity(std::int32_t n);
     void Clear() { Members.clear(); }
+    // Unit::SetGroup of every member that is a unit, in member order; a member that left the
+    // cargo meanwhile (through a group's hook) is skipped.
+    void SetGroup(const common::counted_ptr<scripts::Group>& group);
 
     // Each member rides in the carrier again and restores itself from its save state.
     void AttachTo(const GameObjectPtr& carrier);

@@ -22,6 +22,7 @@
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/units/Armament.h"
 #include "GameComponents/GameObjects/units/Cargo.h"
+#include "GameComponents/GameObjects/units/Group.h"
 #include "GameComponents/GameObjects/units/UnitState.h"
 #include "GameComponents/GameObjects/units/UnitTypes.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
@@ -113,9 +114,16 @@ public:
     // Every link dropped (target, tractor and towed unit, neighbours, path, gun targets), the
     // members detached, then the game object's.
     void Detach() override;
-    // Nothing for the owner's id; otherwise the unit is seen anew for the new owner, and the
-    // crew and the passengers change owner with it.
+    // Nothing for the owner's id; otherwise a group of another player lets the unit go, the unit
+    // is seen anew for the new owner, and the crew and the passengers change owner with it.
     void SetPlayer(const PlayerPtr& player) override;
+
+    // ---- The script group: at most one, which lists the unit too.
+    // Only for another group (none included): the old group removes the unit ("OnRemoveUnit"),
+    // the new one appends it ("OnAddUnit"), then the crew and the passengers follow, each
+    // member in its turn with its own hooks.
+    void SetGroup(const scripts::GroupPtr& group);
+    const scripts::GroupPtr& GetGroup() const { return m_group; }
 
     // ---- Drawing and animation (UnitDrawing.cpp), once a frame: the members at their locators
     // and the unit driving in or out are drawn and animated with their carrier.
@@ -990,6 +998,7 @@ public:
     void PlaySwitchAnimation(std::int32_t set);
 
 private:
+    scripts::GroupPtr m_group;
     // ---- Obstacles.
     // Units already overlapping this one, and those heading for it: never obstacles.
     bool IsNoObstacle(const map::MapObject* object) const;

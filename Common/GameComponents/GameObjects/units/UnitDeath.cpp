@@ -2,6 +2,7 @@
 // sinking of a ship; and the bookkeeping that follows the game object's (viewers, links, owner).
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/Format.h"
@@ -137,6 +138,10 @@ void Unit::RemoveViewer() {
 
 void Unit::Detach() {
     AutoTarget.reset();
+    if (m_group) {
+        const scripts::GroupPtr group = std::move(m_group);
+        group->RemoveUnit(GameObjectPtr(this));
+    }
     ResetInteractionTarget();
     ReleaseParent();
     ReleaseChild();
@@ -149,9 +154,30 @@ void Unit::Detach() {
     GameObject::Detach();
 }
 
+void Unit::SetGroup(const scripts::GroupPtr& group) {
+    if (group == m_group) {
+        return;
+    }
+    // Stored first: the old group's hook may put the unit into yet another group, which then
+    // holds it instead.
+    const scripts::GroupPtr old = std::exchange(m_group, group);
+    if (old) {
+        old->RemoveUnit(GameObjectPtr(this));
+    }
+    if (group && m_group == group) {
+        group->AddUnit(GameObjectPtr(this));
+    }
+    const scripts::GroupPtr joined = m_group;
+    Crew.SetGroup(joined);
+    Passengers.SetGroup(joined);
+}
+
 void Unit::SetPlayer(const PlayerPtr& player) {
     if (player->Id == PlayerId) {
         return;
+    }
+    if (m_group && m_group->GetPlayer()->Id != player->Id) {
+        SetGroup(nullptr);
     }
     map::VisibilityTracker& tracker = map::GameMap::Instance().Visibility;
     const bool tracked = (UnitFlags & TrackedForVisibility) != 0;
