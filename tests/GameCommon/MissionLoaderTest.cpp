@@ -77,6 +77,14 @@ protected:
     fs::path Folder() const { return m_dir / "Missions/Campaign/Demo"; }
     std::string Log() const { return m_log.Contents(); }
     void Load() { Mission::Instance().NewMission(MissionCampaign, L"Demo"); }
+    // The next `count` epochs of the started mission.
+    static void RunEpochs(int count) {
+        Mission& mission = Mission::Instance();
+        const std::int32_t first = mission.Epochs.LastEpoch + 1;
+        for (std::int32_t epoch = first; epoch < first + count; ++epoch) {
+            mission.Epochs.RunEpoch(epoch);
+        }
+    }
 
     static void ExpectCleared() {
         const Mission& mission = Mission::Instance();
@@ -182,23 +190,17 @@ TEST_F(MissionLoad, TheRedGuardBreaksWhenHalfOfItsUnitsAreGone) {
     EXPECT_EQ(ids, (std::vector<std::int32_t>{7, 8, 9, 84, 85, 86}));
     mission.Start();
     managers::EventManager& events = managers::EventManager::Instance();
-    const auto run = [&mission](int count) {
-        const std::int32_t first = mission.Epochs.LastEpoch + 1;
-        for (std::int32_t epoch = first; epoch < first + count; ++epoch) {
-            mission.Epochs.RunEpoch(epoch);
-        }
-    };
-    run(2);
+    RunEpochs(2);
     EXPECT_FALSE(events.IsEventPresent(L"RedGuardBroken"));
     // Two riflemen fall: not yet half.
     for (const std::int32_t id : {84, 85}) {
         static_cast<objects::GameObject&>(*map::GameMap::Instance().ObjectIndex.Find(id)).Die(false);
     }
-    run(2);
+    RunEpochs(2);
     EXPECT_FALSE(events.IsEventPresent(L"RedGuardBroken")) << Log();
     EXPECT_EQ(guard->GetUnits().size(), 4u);
     static_cast<objects::GameObject&>(*map::GameMap::Instance().ObjectIndex.Find(86)).Die(false);
-    run(2);
+    RunEpochs(2);
     EXPECT_TRUE(events.IsEventPresent(L"RedGuardBroken")) << Log();
 }
 
@@ -212,17 +214,11 @@ TEST_F(MissionLoad, TheRedSideRaisesItsAlarmWhenBlueEntersItsBase) {
     ASSERT_TRUE(red->HasScript()) << Log();
     mission.Start();
     managers::EventManager& events = managers::EventManager::Instance();
-    const auto run = [&mission](int count) {
-        const std::int32_t first = mission.Epochs.LastEpoch + 1;
-        for (std::int32_t epoch = first; epoch < first + count; ++epoch) {
-            mission.Epochs.RunEpoch(epoch);
-        }
-    };
-    run(50);
+    RunEpochs(50);
     EXPECT_FALSE(events.IsEventPresent(L"RedAlarmed"));
     // Blue tank 1 drives into the red base.
     red->Lua.DoString(L"SetPosition(1, {-30, 0, 30})", L"test");
-    run(50);
+    RunEpochs(50);
     EXPECT_TRUE(events.IsEventPresent(L"RedAlarmed")) << Log();
     EXPECT_TRUE(red->HasScript());
 
@@ -274,32 +270,26 @@ TEST_F(MissionLoad, TheBlueObjectivesFollowTheBattle) {
         EXPECT_EQ(objective.GetPlayer(), blue);
     }
     mission.Start();
-    const auto run = [&mission](int count) {
-        const std::int32_t first = mission.Epochs.LastEpoch + 1;
-        for (std::int32_t epoch = first; epoch < first + count; ++epoch) {
-            mission.Epochs.RunEpoch(epoch);
-        }
-    };
     scripts::MissionObjective& bridge = *blue->MissionObjectives[0];
     math::vec3 marker;
     ASSERT_TRUE(bridge.GetPosition(marker));
     const objects::GameObject* bridgeObject = managers::ObjectManager::FindIndexedObject(20);
     ASSERT_NE(bridgeObject, nullptr);
     EXPECT_EQ(marker, bridgeObject->CurrentState().Transformation.GetPosition());
-    run(20);
+    RunEpochs(20);
     EXPECT_EQ(bridge.State, scripts::MissionObjective::Active);
     bridge.Lua.DoString(L"SetEvent('BridgeTaken', 1)", L"test");
-    run(20);
+    RunEpochs(20);
     EXPECT_EQ(bridge.State, scripts::MissionObjective::Completed) << Log();
     EXPECT_EQ(blue->MissionObjectives[1]->State, scripts::MissionObjective::Active);
     EXPECT_EQ(blue->MissionObjectives[2]->State, scripts::MissionObjective::Active);
     // The red tank gone, the second is done; the truck on the flatcar gone, the third has failed.
     bridge.Lua.DoString(L"RemoveObject(7)", L"test");
-    run(20);
+    RunEpochs(20);
     EXPECT_EQ(blue->MissionObjectives[1]->State, scripts::MissionObjective::Completed) << Log();
     EXPECT_EQ(blue->MissionObjectives[2]->State, scripts::MissionObjective::Active);
     blue->MissionObjectives[2]->Lua.DoString(L"RemoveObject(trucks[3])", L"test");
-    run(20);
+    RunEpochs(20);
     EXPECT_EQ(blue->MissionObjectives[2]->State, scripts::MissionObjective::Failed) << Log();
 }
 
@@ -384,6 +374,17 @@ TEST_F(MissionLoad, FailuresAreReportedByKindAndLeaveNoMission) {
         {"broken map", [](const fs::path& f) { fs::resize_file(f / "map.dat", 40); }, "Unable to load map ("},
         {"script", [](const fs::path& f) { std::ofstream(f / "script.lua") << "x = 1\n"; },
          "script.lua holds the mission script"},
+        {"a newer group record",
+         [](const fs::path& f) {
+             // The red guard's record: its version, object id and Id stand before its name.
+             std::string bytes = testsupport::ReadFileBytes(f / "mission.dat");
+             const std::size_t name = bytes.find(std::string("\x08\0\0\0\0\0\0\0R\0\0\0", 12));
+             ASSERT_NE(name, std::string::npos);
+             ASSERT_EQ(bytes[name - 12], '\x05');
+             bytes[name - 12] = '\x09';
+             std::ofstream(f / "mission.dat", std::ios::binary) << bytes;
+         },
+         "mission.dat: Unsupported version 9 of the Group record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

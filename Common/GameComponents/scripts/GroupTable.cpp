@@ -1,11 +1,10 @@
 #include "GameComponents/scripts/GroupTable.h"
 
-#include <lua5.1/lua.hpp>
-
 #include <iterator>
 #include <string>
 
 #include "BaseComponents/scripts/LuaState.h"
+#include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 #include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/scripts/ObjectReaders.h"
 #include "GameComponents/scripts/ScriptEnvironment.h"
@@ -60,23 +59,11 @@ int SetValue(LuaState& state) {
 }  // namespace
 
 GroupPtr ToGroup(LuaState& state, int index, int level) {
-    lua_State* const L = state.GetState();
-    if (index < 0) {
-        index = state.GetTop() + index + 1;
+    const GroupPtr group(dynamic_cast<Group*>(ToHolder(state, index, Group::ClassName)));
+    if (!group) {
+        state.Error("incorrect object", level);
     }
-    if (lua_type(L, index) == LUA_TTABLE) {
-        lua_pushstring(L, ObjectPointerField);
-        lua_rawget(L, index);
-        GroupPtr group;
-        if (state.GetClassName(-1) == Group::ClassName) {
-            group.reset(dynamic_cast<Group*>(state.ToObject(-1).get()));
-        }
-        state.Pop(1);
-        if (group) {
-            return group;
-        }
-    }
-    state.Error("incorrect object", level);
+    return group;
 }
 
 void PushGroupClass(LuaState& state) {

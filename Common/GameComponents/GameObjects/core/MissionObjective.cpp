@@ -120,12 +120,7 @@ void MissionObjective::Release() {
 // ---- The script.
 
 int MissionObjective::PushLua(LuaState& state) {
-    state.CreateTable(0, 1);
-    state.PushObject(common::counted_ptr<common::basic_counted>(this), ClassName);
-    state.SetField(ObjectPointerField, -2);
-    RegisterLua(state);
-    state.SetMetatable(-2);
-    return 1;
+    return PushHolderTable(state, *this, ClassName, objects::GetObjectiveScriptInterface().registerClass);
 }
 
 int MissionObjective::RegisterLua(LuaState& state) {
@@ -142,24 +137,12 @@ void MissionObjective::InitLua() {
 }
 
 MissionObjective& MissionObjective::FromLua(LuaState& state, int index, int level) {
-    lua_State* const L = state.GetState();
-    if (index < 0) {
-        index = state.GetTop() + index + 1;
+    // The state holds a reference to it for as long as the table lives.
+    auto* objective = dynamic_cast<MissionObjective*>(ToHolder(state, index, ClassName));
+    if (objective == nullptr) {
+        state.Error("incorrect object", level);
     }
-    if (lua_type(L, index) == LUA_TTABLE) {
-        lua_pushstring(L, ObjectPointerField);
-        lua_rawget(L, index);
-        MissionObjective* objective = nullptr;
-        if (state.GetClassName(-1) == ClassName) {
-            // The state holds a reference to it for as long as the table lives.
-            objective = dynamic_cast<MissionObjective*>(state.ToObject(-1).get());
-        }
-        state.Pop(1);
-        if (objective != nullptr) {
-            return *objective;
-        }
-    }
-    state.Error("incorrect object", level);
+    return *objective;
 }
 
 void MissionObjective::LoadScript() {

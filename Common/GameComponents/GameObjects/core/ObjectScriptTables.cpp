@@ -31,6 +31,34 @@ objects::GameObject* HandleObject(const void* handle) {
     return managers::ObjectManager::FindIndexedObject(static_cast<std::int32_t>(id));
 }
 
+int PushHolderTable(LuaState& state, common::basic_counted& holder, const wchar_t* className,
+                    void (*pushClass)(LuaState& state)) {
+    state.CreateTable(0, 1);
+    state.PushObject(common::counted_ptr<common::basic_counted>(&holder), className);
+    state.SetField(ObjectPointerField, -2);
+    pushClass(state);
+    state.SetMetatable(-2);
+    return 1;
+}
+
+common::basic_counted* ToHolder(LuaState& state, int index, const wchar_t* className) {
+    lua_State* const L = state.GetState();
+    if (index < 0) {
+        index = state.GetTop() + index + 1;
+    }
+    if (lua_type(L, index) != LUA_TTABLE) {
+        return nullptr;
+    }
+    lua_pushstring(L, ObjectPointerField);
+    lua_rawget(L, index);
+    common::basic_counted* holder = nullptr;
+    if (state.GetClassName(-1) == className) {
+        holder = state.ToObject(-1).get();
+    }
+    state.Pop(1);
+    return holder;
+}
+
 }  // namespace scripts
 
 namespace objects {

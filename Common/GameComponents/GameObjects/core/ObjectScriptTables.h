@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "BaseComponents/Counted.h"
+
 namespace scripts {
 class LuaState;
 }
@@ -31,6 +33,15 @@ int PushGameObject(LuaState& state, const objects::GameObject& object);
 objects::GameObject* ToGameObject(LuaState& state, int index);
 // The object of a handle's value (what a light userdata holds), else null.
 objects::GameObject* HandleObject(const void* handle);
+
+// The holders' tables (an objective's, a group's): a new table holding the holder's counted
+// userdata of the class under "__Pointer", whose metatable is the class table `pushClass`
+// leaves on the stack; returns 1.
+int PushHolderTable(LuaState& state, common::basic_counted& holder, const wchar_t* className,
+                    void (*pushClass)(LuaState& state));
+// The holder of the class that the table at `index` holds under "__Pointer", else null; the
+// table's userdata keeps it alive while the table lives.
+common::basic_counted* ToHolder(LuaState& state, int index, const wchar_t* className);
 
 }  // namespace scripts
 

@@ -262,12 +262,7 @@ std::int32_t Group::RandomInt(std::int32_t n) { return objects::DrawRandomInt(Dr
 // ---- The face in scripts.
 
 int Group::PushLua(LuaState& state) {
-    state.CreateTable(0, 1);
-    state.PushObject(common::counted_ptr<common::basic_counted>(this), ClassName);
-    state.SetField(ObjectPointerField, -2);
-    RegisterLua(state);
-    state.SetMetatable(-2);
-    return 1;
+    return PushHolderTable(state, *this, ClassName, objects::GetGroupScriptInterface().registerClass);
 }
 
 int Group::RegisterLua(LuaState& state) {
