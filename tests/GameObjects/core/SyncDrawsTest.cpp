@@ -23,13 +23,13 @@ TEST(SyncDraws, IntegerDrawLinesReadAsTheFormatWritesThem) {
             SCOPED_TRACE(testing::Message() << id << " " << n);
             math::RandomNG::ClearHistory();
             math::RandomNG::Synchronous().SetSeed(1);
-            objects::DrawRandomInt(L"Object", id, name, n);
-            objects::DrawRandomInt(L"Squad", id, L"", n);
-            objects::DrawRandomInt(L"Object", id, name);
+            objects::DrawRandomInt(L"Object: ", id, name, n);
+            objects::DrawRandomInt(L"Group:  ", id, L"", n);
+            objects::DrawRandomInt(L"Object: ", id, name);
             ASSERT_EQ(math::RandomNG::History().size(), 3u);
             EXPECT_EQ(math::RandomNG::History()[0],
                       (common::format(L"%s: Id %d (%s) RandomInt %d") % L"Object" % id % name % n).str());
-            EXPECT_EQ(math::RandomNG::History()[1], (common::format(L"Squad: Id %d () RandomInt %d") % id % n).str());
+            EXPECT_EQ(math::RandomNG::History()[1], (common::format(L"Group:  Id %d () RandomInt %d") % id % n).str());
             EXPECT_EQ(math::RandomNG::History()[2], (common::format(L"Object: Id %d (%s) RandomInt") % id % name).str());
         }
     }
