@@ -28,6 +28,7 @@
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "DemoScriptSupport.h"
+#include "GameCommon/BinaryRecordSupport.h"
 #include "support/DamageSweep.h"
 
 namespace {
@@ -90,15 +91,7 @@ struct GroupWriter {
     }
 };
 
-template <class T>
-std::string Write(const char* name, const T& value) {
-    std::ostringstream bytes;
-    {
-        boost::archive::binary_oarchive archive(bytes);
-        archive << make_nvp(name, value);
-    }
-    return bytes.str();
-}
+using binaryrecords::Write;
 
 }  // namespace
 
@@ -125,19 +118,13 @@ protected:
     ~GroupRecords() override { GroupManager::Instance().Clear(); }
 
     static std::string SaveRegistry() { return Write("Groups", GroupManager::Instance()); }
-    static void LoadRegistry(const std::string& bytes) {
-        std::istringstream in(bytes);
-        poly::CheckedBinaryIArchive archive(in);
-        archive >> make_nvp("Groups", GroupManager::Instance());
-    }
+    static void LoadRegistry(const std::string& bytes) { binaryrecords::Read(bytes, "Groups", GroupManager::Instance()); }
     // A record read as the registry reads one, then restored; registered so that the test's end
     // closes it.
     static GroupPtr ReadRecord(const std::string& bytes) {
         const GroupPtr group(new Group());
-        std::istringstream in(bytes);
-        poly::CheckedBinaryIArchive archive(in);
-        archive >> make_nvp("Group", *group);
         m_read.push_back(group);
+        binaryrecords::Read(bytes, "Group", *group);
         group->RestoreAfterLoad();
         return group;
     }

@@ -5,23 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <boost/archive/binary_oarchive.hpp>
-#include <boost/serialization/nvp.hpp>
-
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
-#include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 #include "GameComponents/GameObjects/units/GroupManager.h"
 #include "GameComponents/GameObjects/units/GroupSerialization.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/scripts/GroupTable.h"
 #include "DemoScriptSupport.h"
+#include "GameCommon/BinaryRecordSupport.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -57,19 +53,8 @@ protected:
         }
         return ids;
     }
-    static std::string SaveRegistry() {
-        std::ostringstream bytes;
-        {
-            boost::archive::binary_oarchive archive(bytes);
-            archive << boost::serialization::make_nvp("Groups", GroupManager::Instance());
-        }
-        return bytes.str();
-    }
-    static void LoadRegistry(const std::string& bytes) {
-        std::istringstream in(bytes);
-        poly::CheckedBinaryIArchive archive(in);
-        archive >> boost::serialization::make_nvp("Groups", GroupManager::Instance());
-    }
+    static std::string SaveRegistry() { return binaryrecords::Write("Groups", GroupManager::Instance()); }
+    static void LoadRegistry(const std::string& bytes) { binaryrecords::Read(bytes, "Groups", GroupManager::Instance()); }
 
     testsupport::TempDir m_dir;
 };
