@@ -48,6 +48,7 @@ class IconPanel;
 class InGamePanel;
 class MinimapDialog;
 class StatisticDialog;
+class StrategicMap;
 class TileFrame;
 class VisualConfirmContainer;
 
@@ -297,6 +298,15 @@ public:
     TileFrame* GetTileFrame() const;
     IconPanel* GetIconPanel() const;
     BonusPanel* GetBonusPanel() const;
+    StrategicMap* GetStrategicMap() const;
+    // The strategic map exists and is shown in the battlefield's place.
+    bool IsStrategicMapShown() const;
+    // What the window shows: the battlefield, or the strategic map in its place.
+    enum ViewMode : int { ViewBattlefield = 1, ViewStrategicMap = 2 };
+    // ViewStrategicMap hides the chat and this window and shows the strategic map, which takes
+    // the input; ViewBattlefield hides the strategic map and shows and activates this window,
+    // the input devices' pending state reset and the screen log above the minimap again.
+    void SetViewMode(int mode);
     // Whether a screen of that width has the tile frame: above 1024 pixels with the standard
     // resource set, above 1280 with the large one.
     static bool HasTileFrame(float width, int resolutionSet);
