@@ -162,7 +162,8 @@ void IconContainer::Draw(float step) {
     gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
     render::Renderer* renderer = render::g_renderer;
     const gui::Rect client = GetClientRect();
-    const float z = GetDepth(step);
+    // Just in front of the window's own background, which lies at its depth.
+    const float z = (static_cast<float>(GetZ()) - 0.5f) * step;
     for (std::size_t i = 0; i < m_icons.size(); ++i) {
         const Icon& icon = m_icons[i];
         // 2.

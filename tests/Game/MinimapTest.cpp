@@ -244,10 +244,10 @@ TEST_F(Minimap, ItOpensInTheBottomLeftCornerAndFoldsAwayWithItsSoundsAboveTheScr
     EXPECT_NE(sounds.FindScheme(L"Minimap_Show")->LastPlayed, 0u);
     EXPECT_TRUE(minimap->IsVisible());
     EXPECT_FALSE(closed->IsVisible());
-    // The strategic map is not there yet.
+    // The strategic map's button.
     gui::Window& strategic = *minimap->FindChild(MinimapDialog::kStrategicMapButton);
-    EXPECT_TRUE(strategic.IsDisabled());
-    EXPECT_EQ(strategic.GetToolTip(), L"The strategic map is not built yet.");
+    EXPECT_FALSE(strategic.IsDisabled());
+    EXPECT_EQ(strategic.GetToolTip(), L"Strategic map");
 }
 
 TEST_F(Minimap, ALeftClickCentresTheCameraAndARightClickSendsTheSelectionWithAPassingMarker) {

@@ -783,6 +783,8 @@ void StrategicMap(gui::DialogResource& dialog, const Layout& at) {
     chooser.ControlId = 1074;
     chooser.Style = kControl;
     chooser.Rectangle = at(x, 180, x + 228, 500);
+    chooser.Texture = kFieldsSkin;
+    chooser.TexCoords = Texels(gui::skin::kListBack);
     ScrollBar(dialog, 1075, at(x + 228, 180, x + 240, 500));
 
     ListBox(dialog, 1087, at(x, 44, x + 240, 500));

@@ -698,9 +698,10 @@ Image BonusIcons() {
     });
 }
 
-// A cargo kind at (dx, dy) from the middle of its 40-texel icon: a soldier, a vehicle, a gun, a
-// bomber (four engines) and a fighter; the wide row 0 holds a train's wagon.
+// A cargo kind at (dx, dy) from the middle of its 40-texel icon: the six soldiers of the
+// battlefield's icons, a bomber (four engines), a fighter, a vehicle and a gun.
 bool CargoOn(int kind, double dx, double dy) {
+    namespace s = tools::strategic;
     const auto plane = [dx, dy](double span, int engines) {
         const bool body = std::abs(dx) < 2.5 && dy > -14 && dy < 14;
         const bool wings = std::abs(dy + 2) < 3 && std::abs(dx) < span;
@@ -712,24 +713,25 @@ bool CargoOn(int kind, double dx, double dy) {
         }
         return body || wings || tail || engine;
     };
+    if (kind < s::SoldierKinds) {
+        return SoldierOn(kind, dx, dy, 40);
+    }
     switch (kind) {
-    case tools::strategic::Soldier: return SoldierOn(0, dx, dy, 40);
-    case tools::strategic::Vehicle:
-        return (dx > -15 && dx < 15 && dy > -5 && dy < 7) || std::hypot(std::abs(dx) - 9, dy - 10) < 4;
-    case tools::strategic::Gun:
-        return (std::abs(dx + dy * 1.5) < 2.5 && dx > -15 && dx < 12) || std::hypot(dx + 5, dy - 8) < 6;
-    case tools::strategic::Bomber: return plane(16, 4);
-    default: return plane(11, 0);
+    case s::Bomber: return plane(16, 4);
+    case s::Fighter: return plane(11, 0);
+    case s::Vehicle: return (dx > -15 && dx < 15 && dy > -5 && dy < 7) || std::hypot(std::abs(dx) - 9, dy - 10) < 4;
+    default: return (std::abs(dx + dy * 1.5) < 2.5 && dx > -15 && dx < 12) || std::hypot(dx + 5, dy - 8) < 6;
     }
 }
 
+// The wide kind of row 0, a train's wagon, at (dx, dy) from the middle of its 80 x 40 icon.
 bool WagonOn(double dx, double dy) {
     return (std::abs(dx) < 34 && dy > -10 && dy < 8) || std::hypot(std::abs(dx) - 22, dy - 11) < 4;
 }
 
 Image CargoIcons() {
     namespace s = tools::strategic;
-    return Image(s::kCargoSize, s::kCargoSize, [](int x, int y) {
+    return Image(s::kCargoWidth, s::kCargoHeight, [](int x, int y) {
         const int row = y / s::kCargoIcon;
         const int v = y % s::kCargoIcon;
         const bool hover = (x >= s::kCargoIcon && x < 2 * s::kCargoIcon) || x >= 4 * s::kCargoIcon;

@@ -9,7 +9,7 @@
 // objects, objects of no player, enemies); the row is a desc's StrategicIconIndex. At the
 // texture's right edge a column of g x g squares (g = 16 or 20) holds the control groups' numbers,
 // row = group number. "cargo.dds" holds the cargo chooser's icons in rows of 40: a kind's normal
-// and hovered frames 40 wide from x = 0, a wide kind's 80 wide from x = 80.
+// and hovered frames 40 wide from x = 0, a wide kind's 80 wide from x = 80 (row 0: a wagon).
 
 #include "ToolSupport/SelectorSkin.h"
 
@@ -35,9 +35,11 @@ constexpr int kPictosWidth = 512;
 constexpr int kPictosHeight = 256;
 constexpr int kGroupCount = 10;
 
-// The cargo chooser's kinds, rows of "cargo.dds" (a desc's IconIndex; wide kinds 100 on).
-enum CargoIcon : int { Soldier, Vehicle, Gun, Bomber, Fighter, CargoIconCount };
-constexpr int kCargoSize = 256;
+// The cargo chooser's kinds, rows of "cargo.dds" (a desc's IconIndex; wide kinds 100 on): the
+// soldiers in the rows of their icons on the battlefield, then the aircraft and the vehicles.
+enum CargoIcon : int { SoldierKinds = 6, Bomber = 6, Fighter, Vehicle, Gun, CargoIconCount };
+constexpr int kCargoWidth = 256;
+constexpr int kCargoHeight = 512;
 constexpr int kCargoIcon = 40;
 
 }  // namespace tools::strategic
