@@ -128,10 +128,9 @@ void StrategicMapWindow::Initialize(GameWindow* gameWindow, StrategicMap* screen
     // 7.
     m_selected = managers::GetNullGameObject();
     m_hovered = managers::GetNullGameObject();
-    for (const std::unique_ptr<UnitButton>& button : m_buttons) {
-        button->Destroy();
+    while (!m_buttons.empty()) {
+        DestroyButton(m_buttons.size() - 1);
     }
-    m_buttons.clear();
     // 8.
     m_briefingPicture = Mission::Instance().GetBriefingTexture();
     m_pauseText = common::StringTable::Instance().GetString(PauseTextId);
@@ -195,6 +194,12 @@ void StrategicMapWindow::SetPictogram(UnitButton& button) const {
     } else if (object.GetPlayerId() == 0) {
         x0 = 5.0f * s;
     }
+    // Cut again only when the strip changed: the object changed sides or pictogram.
+    if (button.StripX == x0 && button.StripY == s * row) {
+        return;
+    }
+    button.StripX = x0;
+    button.StripY = s * row;
     button.SetTexture(m_pictograms);
     button.SetStateCoords(gui::Rect(x0, s * row, x0 + 5.0f * s, s * row + s));
 }
@@ -211,6 +216,9 @@ void StrategicMapWindow::UpdateUnitButtons() {
     }
     bool changed = false;
     GameObjectCast cast;
+    // The index is walked in the same order every frame and the buttons were made in it: the
+    // button after the last one met is looked at before the table.
+    std::size_t next = 0;
     // 1.
     map::GameMap::Instance().ObjectIndex.ForKinds(Types::KindUnit, kLastButtonKind, [&](const map::MapObject* entry) {
         objects::GameObject* object = cast(const_cast<map::MapObject&>(*entry));
@@ -218,7 +226,11 @@ void StrategicMapWindow::UpdateUnitButtons() {
             return;
         }
         const math::vec3 position = object->CurrentState().Transformation.GetPosition();
-        if (UnitButton* button = FindUnitButton(object)) {
+        UnitButton* button = next < m_buttons.size() && m_buttons[next]->GetObject().get() == object
+                                 ? m_buttons[next].get()
+                                 : FindUnitButton(object);
+        if (button != nullptr) {
+            ++next;
             SetPictogram(*button);
             const math::vec3 d = position - button->GetPlacedPosition();
             if (std::abs(d.x) > 1.0f || std::abs(d.y) > 1.0f || std::abs(d.z) > 1.0f) {
@@ -228,16 +240,17 @@ void StrategicMapWindow::UpdateUnitButtons() {
             }
             return;
         }
-        auto button = std::make_unique<UnitButton>(objects::GameObjectPtr(object), this);
+        auto made = std::make_unique<UnitButton>(objects::GameObjectPtr(object), this);
         const gui::Point view = m_projection->WorldToView(position);
         const float x = m_width * view.X;
         const float y = m_height * view.Y;
         const float half = static_cast<float>(m_buttonHalf);
-        button->Create(gui::WindowCreateParams{gui::WindowChild | gui::WindowVisible,
-                                               gui::Rect(x - half, y - half, x + half, y + half), this, 0});
-        SetPictogram(*button);
-        button->Visible = StrictlyInside(view) ? 1 : 0;
-        m_buttons.push_back(std::move(button));
+        made->Create(gui::WindowCreateParams{gui::WindowChild | gui::WindowVisible,
+                                             gui::Rect(x - half, y - half, x + half, y + half), this, 0});
+        SetPictogram(*made);
+        made->Visible = StrictlyInside(view) ? 1 : 0;
+        m_buttonOf[object] = made.get();
+        m_buttons.push_back(std::move(made));
         changed = true;
     });
     // 2. Every button is tested once: the one moved into a gap is tested in its new place.
@@ -246,12 +259,7 @@ void StrategicMapWindow::UpdateUnitButtons() {
             ++i;
             continue;
         }
-        if (m_buttons[i]->GetObject() == m_hovered) {
-            m_hovered = managers::GetNullGameObject();
-        }
-        m_buttons[i]->Destroy();
-        m_buttons[i] = std::move(m_buttons.back());
-        m_buttons.pop_back();
+        DestroyButton(i);
         changed = true;
     }
     if (changed) {
@@ -296,26 +304,30 @@ void StrategicMapWindow::SetHoveredButton(UnitButton* button) {
 }
 
 UnitButton* StrategicMapWindow::FindUnitButton(const objects::GameObject* object) const {
-    for (const std::unique_ptr<UnitButton>& button : m_buttons) {
-        if (button->GetObject().get() == object) {
-            return button.get();
-        }
+    const auto at = m_buttonOf.find(object);
+    return at != m_buttonOf.end() ? at->second : nullptr;
+}
+
+void StrategicMapWindow::DestroyButton(std::size_t i) {
+    UnitButton& button = *m_buttons[i];
+    if (button.GetObject() == m_hovered) {
+        m_hovered = managers::GetNullGameObject();
     }
-    return nullptr;
+    m_buttonOf.erase(button.GetObject().get());
+    button.Destroy();
+    // The last one fills the gap.
+    m_buttons[i] = std::move(m_buttons.back());
+    m_buttons.pop_back();
 }
 
 void StrategicMapWindow::RemoveDeadButtons() {
-    const auto dead = [this](std::unique_ptr<UnitButton>& button) {
-        if (!IsDeadOrDying(*button->GetObject())) {
-            return false;
+    for (std::size_t i = 0; i < m_buttons.size();) {
+        if (IsDeadOrDying(*m_buttons[i]->GetObject())) {
+            DestroyButton(i);
+        } else {
+            ++i;
         }
-        if (button->GetObject() == m_hovered) {
-            m_hovered = managers::GetNullGameObject();
-        }
-        button->Destroy();
-        return true;
-    };
-    m_buttons.erase(std::remove_if(m_buttons.begin(), m_buttons.end(), dead), m_buttons.end());
+    }
 }
 
 // ---- The offered order --------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BaseComponents/math/Vector.h"
@@ -52,6 +53,9 @@ public:
     const math::vec3& GetPlacedPosition() const { return m_position; }
     void SetPlacedPosition(const math::vec3& position) { m_position = position; }
     std::int32_t Visible = 1;
+    // The texel strip the button's frames were last cut from (-1: none yet).
+    float StripX = -1.0f;
+    float StripY = -1.0f;
 
 private:
     objects::GameObjectPtr m_object;
@@ -206,6 +210,10 @@ private:
     float m_pixelStep = 1.0f;
     std::int32_t m_gridPattern = DefaultGridPattern;
     std::vector<std::unique_ptr<UnitButton>> m_buttons;
+    // The buttons by their objects, for the per-frame update.
+    std::unordered_map<const objects::GameObject*, UnitButton*> m_buttonOf;
+    // The button's entry and the button gone.
+    void DestroyButton(std::size_t i);
     int m_buttonSize = 24;
     int m_buttonHalf = 12;
     int m_groupIconSize = 16;

@@ -84,33 +84,6 @@ protected:
         return gui::Point(r.Left + std::trunc(r.Width() * view.X), r.Top + std::trunc(r.Height() * view.Y));
     }
     gui::Point PixelOf(const vec3& world) { return PixelOf(View().GetProjection()->WorldToView(world)); }
-    static void MoveTo(const gui::Point& at) {
-        input::GameAction move = Event(input::GameAction::MouseMoved, 0, int(at.X), int(at.Y));
-        move.AxisX = 1;
-        Frame({move});
-    }
-    static void Button(int button, const gui::Point& at, std::uint32_t flags = 0) {
-        MoveTo(at);
-        input::GameAction press = Event(input::GameAction::KeyPressed, std::uint16_t(input::key::MBTN0 + button),
-                                        int(at.X), int(at.Y));
-        press.Flags = flags;
-        input::GameAction release = press;
-        release.ID = input::GameAction::KeyReleased;
-        Frame({press});
-        Frame({release});
-    }
-    // The records of the clicks, the turn's list emptied before.
-    std::vector<network::NetCommand> Records(const std::function<void()>& clicks) {
-        mission.PendingCommands.clear();
-        clicks();
-        std::vector<network::NetCommand> objects;
-        for (const network::NetCommand& record : mission.PendingCommands) {
-            if (record.Type > network::LastCameraCommand) {
-                objects.push_back(record);
-            }
-        }
-        return objects;
-    }
     UnitButton* ButtonOf(std::int32_t id) { return View().FindUnitButton(&Game(id)); }
     // The object's button clicked: the object selected when it is own.
     void SelectByButton(std::int32_t id) {
@@ -304,7 +277,7 @@ TEST_F(StrategicMapScreen, TheAirfieldFiresAtAPlaceAndStartsTheChosenBombersOneA
     EXPECT_EQ(screen->GetOrderMode(), StrategicMapWindow::ModeStartPlanes);
     MoveTo(target);
     EXPECT_EQ(View().GetOffer(), Offer::OfferStartPlanes);
-    EXPECT_TRUE(Records([&] { Button(1, target); }).empty());
+    EXPECT_TRUE(Records([&] { ClickAt(1, target); }).empty());
     EXPECT_EQ(View().GetMarkerFrame(), 0);
     EXPECT_EQ(View().GetMarkerTexture()->GetData()->GetName(), TacticalMapWindow::RedCircle);
     EXPECT_EQ(screen->GetOrderMode(), 0) << "an order resets the mode";
@@ -312,12 +285,12 @@ TEST_F(StrategicMapScreen, TheAirfieldFiresAtAPlaceAndStartsTheChosenBombersOneA
     // Two chosen: two StartPlane records, the first replacing the queue, the choice reset.
     const gui::Rect& icons = chooser.GetClientRect();
     const gui::Point icon(icons.Left + 20.0f, icons.Top + 20.0f);
-    Button(0, icon);
-    Button(0, icon);
-    Button(0, icon);
+    ClickAt(0, icon);
+    ClickAt(0, icon);
+    ClickAt(0, icon);
     EXPECT_EQ(chooser.GetIcons()[0].Chosen, 2) << "never more than there are";
     Click(screen->GetOrderButton(StrategicMapWindow::ModeStartPlanes));
-    const std::vector<network::NetCommand> started = Records([&] { Button(1, target); });
+    const std::vector<network::NetCommand> started = Records([&] { ClickAt(1, target); });
     ASSERT_EQ(started.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(started[i].Type, StrategicMapWindow::StartPlaneCommand);
@@ -330,7 +303,7 @@ TEST_F(StrategicMapScreen, TheAirfieldFiresAtAPlaceAndStartsTheChosenBombersOneA
     // The airfield cannot fire or move: a right click with no mode offers nothing.
     MoveTo(target);
     EXPECT_EQ(View().GetOffer(), Offer::OfferNone);
-    EXPECT_TRUE(Records([&] { Button(1, target); }).empty());
+    EXPECT_TRUE(Records([&] { ClickAt(1, target); }).empty());
 
     // The stop button sends StopAll.
     const std::vector<network::NetCommand> stopped = Records([&] { Click(screen->GetStopButton()); });
@@ -340,7 +313,7 @@ TEST_F(StrategicMapScreen, TheAirfieldFiresAtAPlaceAndStartsTheChosenBombersOneA
     EXPECT_EQ(stopped[0].Argument, -1);
 
     // A click on the view's ground selects nothing any more.
-    Button(0, target);
+    ClickAt(0, target);
     EXPECT_EQ(View().GetSelectedUnit()->GetId(), 0);
     EXPECT_TRUE(screen->GetStopButton().IsDisabled());
 }
@@ -362,7 +335,7 @@ TEST_F(StrategicMapScreen, AnOwnShipMovesATankFiresAtAPlaceAndAnEnemyAndOtherSid
     ASSERT_TRUE(ship.CanMove());
     MoveTo(at);
     ASSERT_EQ(View().GetOffer(), Offer::OfferMove);
-    std::vector<network::NetCommand> sent = Records([&] { Button(1, at); });
+    std::vector<network::NetCommand> sent = Records([&] { ClickAt(1, at); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Type, StrategicMapWindow::MoveCommand);
     EXPECT_EQ(sent[0].ObjectId, kDestroyer);
@@ -381,7 +354,7 @@ TEST_F(StrategicMapScreen, AnOwnShipMovesATankFiresAtAPlaceAndAnEnemyAndOtherSid
     const gui::Point place = PixelOf(Position(kTank) + vec3(0.0f, 0.0f, 90.0f));
     MoveTo(place);
     ASSERT_EQ(View().GetOffer(), Offer::OfferAttackPlace);
-    sent = Records([&] { Button(1, place); });
+    sent = Records([&] { ClickAt(1, place); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Type, StrategicMapWindow::AttackPlaceCommand);
     EXPECT_EQ(sent[0].ObjectId, kTank);
@@ -398,7 +371,7 @@ TEST_F(StrategicMapScreen, AnOwnShipMovesATankFiresAtAPlaceAndAnEnemyAndOtherSid
     MoveTo(onFoe);
     ASSERT_EQ(View().GetHoveredUnit().get(), &enemy);
     ASSERT_EQ(View().GetOffer(), Offer::OfferAttackObject);
-    sent = Records([&] { Button(1, onFoe); });
+    sent = Records([&] { ClickAt(1, onFoe); });
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Type, StrategicMapWindow::AttackObjectCommand);
     EXPECT_EQ(sent[0].Argument, kEnemyTank);
@@ -413,7 +386,7 @@ TEST_F(StrategicMapScreen, AnOwnShipMovesATankFiresAtAPlaceAndAnEnemyAndOtherSid
     const vec3 there = View().GetProjection()->ViewToWorld(0.3f, 0.6f);
     const gui::Point dbl = PixelOf(gui::Point(0.3f, 0.6f));
     // The second press of a double click: the first press and release, then the double click.
-    Button(0, dbl);
+    ClickAt(0, dbl);
     Frame({Event(input::GameAction::KeyPressed, input::key::DBLCLICK0, int(dbl.X), int(dbl.Y))});
     Frames(2);
     EXPECT_FALSE(screen->IsVisible());
@@ -431,8 +404,8 @@ TEST_F(StrategicMapScreen, TheChooserCountsByKindKeepsItsChoiceOnARebuildStepsBy
     chooser.SetUnits(field);
     const gui::Rect& client = chooser.GetClientRect();
     const gui::Point first(client.Left + 20.0f, client.Top + 20.0f);
-    Button(0, first);
-    Button(0, first);
+    ClickAt(0, first);
+    ClickAt(0, first);
     EXPECT_EQ(chooser.GetIcons()[0].Chosen, 2);
     // One bomber leaves: the choice stays within what is left.
     const objects::GameObjectPtr gone = field.Passengers.GetLast();
@@ -448,16 +421,16 @@ TEST_F(StrategicMapScreen, TheChooserCountsByKindKeepsItsChoiceOnARebuildStepsBy
         chooser.AddIcon(3);
     }
     MoveTo(first);
-    Button(0, first, input::GameAction::FlagShift);
+    ClickAt(0, first, input::GameAction::FlagShift);
     EXPECT_EQ(chooser.GetIcons()[0].Chosen, 10);
-    Button(0, first, input::GameAction::FlagShift);
-    Button(0, first, input::GameAction::FlagShift);
+    ClickAt(0, first, input::GameAction::FlagShift);
+    ClickAt(0, first, input::GameAction::FlagShift);
     EXPECT_EQ(chooser.GetIcons()[0].Chosen, 23);
-    Button(1, first);
+    ClickAt(1, first);
     EXPECT_EQ(chooser.GetIcons()[0].Chosen, 22);
-    Button(1, first, input::GameAction::FlagShift);
-    Button(1, first, input::GameAction::FlagShift);
-    Button(1, first, input::GameAction::FlagShift);
+    ClickAt(1, first, input::GameAction::FlagShift);
+    ClickAt(1, first, input::GameAction::FlagShift);
+    ClickAt(1, first, input::GameAction::FlagShift);
     EXPECT_EQ(chooser.GetIcons()[0].Chosen, 0);
 
     // Ids of 100 on take an icon twice as wide from the row id - 100, its second and third
