@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Engine/WindowModeSwitcher.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
@@ -15,6 +16,7 @@
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapInfo.h"
+#include "Platform/d3d9/Shaders.h"
 #include "support/DemoMission.h"
 #include "support/ShippedMedia.h"
 #include "support/TestUnitArchive.h"
@@ -48,6 +50,49 @@ in vec2 uv;
 uniform sampler2D image;
 void main() { d3d_FragColor = vec4(texture(image, uv).rgb * colour.rgb, 1.0); }
 )";
+
+// A vertex of the baselines' textured quads.
+struct CellVertex {
+    float x, y, z;
+    std::uint32_t colour;
+    float u, v;
+};
+
+// The grid's n x n cells over the view, each a quad tinted by its marks (bit 1 own, bit 2 enemy).
+inline void WriteFlatCells(const std::vector<std::uint32_t>& marks, int n, const gui::Rect& view,
+                           std::vector<CellVertex>& cells) {
+    static constexpr std::uint32_t tints[4] = {0xFFFFFFFF, 0x0050FF64, 0x00FF4020, 0x00FFF046};
+    const float w = view.Width() / float(n);
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t c = tints[marks[std::size_t(j * n + i)] & 3];
+            const float x = view.Left + float(i) * w;
+            const float y = view.Top + float(j) * w;
+            const float u0 = float(i) / float(n);
+            const float v0 = float(j) / float(n);
+            const float u1 = float(i + 1) / float(n);
+            const float v1 = float(j + 1) / float(n);
+            cells.insert(cells.end(), {{x, y, 0.2f, c, u0, v0}, {x + w, y, 0.2f, c, u1, v0},
+                                       {x + w, y + w, 0.2f, c, u1, v1}, {x, y + w, 0.2f, c, u0, v1}});
+        }
+    }
+}
+
+// Cleared, in a scene, with the depth test and no culling, the vertex shader and its pixel
+// scale set, for textured quads of the texture.
+inline void BeginFlatScene(d3d9::IDirect3DDevice9* device, d3d9::IDirect3DVertexShader9* vs,
+                           d3d9::IDirect3DPixelShader9* texturePs, d3d9::IDirect3DTexture9* image) {
+    const float tl[4] = {1.0f / kMapViewWidth, 1.0f / kMapViewHeight, 0, 0};
+    device->Clear(0, nullptr, d3d9::D3DCLEAR_TARGET | d3d9::D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    device->SetRenderState(d3d9::D3DRS_ZENABLE, d3d9::D3DZB_TRUE);
+    device->SetRenderState(d3d9::D3DRS_CULLMODE, d3d9::D3DCULL_NONE);
+    device->SetVertexShader(vs);
+    device->SetUniformF(d3d9::GetUniformId("tl"), tl, 4);
+    device->SetFVF(d3d9::D3DFVF_XYZ | d3d9::D3DFVF_DIFFUSE | d3d9::D3DFVF_TEX1);
+    device->SetPixelShader(texturePs);
+    device->SetTexture(0, image);
+}
 
 struct MapViewScene {
     // `trucks` trucks in rows of `columns` over 90 % of the map, with the flags added.

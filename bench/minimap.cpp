@@ -35,8 +35,6 @@ namespace {
 
 using namespace d3d9;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr std::int32_t kUnits = 1000;
 const gui::Rect kView(8, 600, 168, 760);
 
@@ -103,11 +101,7 @@ struct ColourVertex {
     float x, y, z;
     std::uint32_t colour;
 };
-struct CellVertex {
-    float x, y, z;
-    std::uint32_t colour;
-    float u, v;
-};
+using benchsupport::CellVertex;
 
 void BM_Baseline_FlatDotsAndCells(benchmark::State& state) {
     Scene& scene = TheScene();
@@ -128,8 +122,6 @@ void BM_Baseline_FlatDotsAndCells(benchmark::State& state) {
             quadIndices.push_back(WORD(4 * q + k));
         }
     }
-    const float tl[4] = {1.0f / kWidth, 1.0f / kHeight, 0, 0};
-    const std::uint32_t tints[4] = {0xFFFFFFFF, 0x0050FF64, 0x00FF4020, 0x00FFF046};
     const auto frame = [&] {
         dots.clear();
         cells.clear();
@@ -151,29 +143,8 @@ void BM_Baseline_FlatDotsAndCells(benchmark::State& state) {
             dots.insert(dots.end(), {{x - 1, y - 1, 0.1f, c}, {x + 1, y - 1, 0.1f, c}, {x + 1, y + 1, 0.1f, c},
                                      {x - 1, y + 1, 0.1f, c}});
         });
-        const float w = kView.Width() / float(n);
-        for (int j = 0; j < n; ++j) {
-            for (int i = 0; i < n; ++i) {
-                const std::uint32_t c = tints[marks[std::size_t(j * n + i)] & 3];
-                const float x = kView.Left + float(i) * w;
-                const float y = kView.Top + float(j) * w;
-                const float u0 = float(i) / float(n);
-                const float v0 = float(j) / float(n);
-                const float u1 = float(i + 1) / float(n);
-                const float v1 = float(j + 1) / float(n);
-                cells.insert(cells.end(), {{x, y, 0.2f, c, u0, v0}, {x + w, y, 0.2f, c, u1, v0},
-                                           {x + w, y + w, 0.2f, c, u1, v1}, {x, y + w, 0.2f, c, u0, v1}});
-            }
-        }
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
-        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetVertexShader(scene.vs);
-        device->SetUniformF(GetUniformId("tl"), tl, 4);
-        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        device->SetPixelShader(scene.cellPs);
-        device->SetTexture(0, scene.image);
+        benchsupport::WriteFlatCells(marks, n, kView, cells);
+        benchsupport::BeginFlatScene(device, scene.vs, scene.cellPs, scene.image);
         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(cells.size()), UINT(n * n * 2), quadIndices.data(),
                                        D3DFMT_INDEX16, cells.data(), sizeof(CellVertex));
         device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);

@@ -40,8 +40,6 @@ namespace {
 
 using namespace d3d9;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr std::int32_t kObjects = 200;
 const gui::Rect kView(8, 8, 752, 752);
 
@@ -87,11 +85,7 @@ Scene& TheScene() {
     return scene;
 }
 
-struct Vertex {
-    float x, y, z;
-    std::uint32_t colour;
-    float u, v;
-};
+using Vertex = benchsupport::CellVertex;
 
 bool Shows(const map::MapObject& object) {
     constexpr std::uint32_t seen = 0x200060;
@@ -168,7 +162,7 @@ void BM_Baseline_FlatUnitsPage(benchmark::State& state) {
     const int n = scene.view->GetGrid().Side();
     const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
     std::vector<Vertex> dots;
-    std::vector<Vertex> cells;
+    std::vector<benchsupport::CellVertex> cells;
     std::vector<Vertex> buttons;
     std::vector<std::uint32_t> marks(std::size_t(n) * std::size_t(n));
     std::vector<WORD> quadIndices;
@@ -177,8 +171,6 @@ void BM_Baseline_FlatUnitsPage(benchmark::State& state) {
             quadIndices.push_back(WORD(4 * q + k));
         }
     }
-    const float tl[4] = {1.0f / kWidth, 1.0f / kHeight, 0, 0};
-    const std::uint32_t tints[4] = {0xFFFFFFFF, 0x0050FF64, 0x00FF4020, 0x00FFF046};
     const auto frame = [&] {
         dots.clear();
         cells.clear();
@@ -205,29 +197,8 @@ void BM_Baseline_FlatUnitsPage(benchmark::State& state) {
                                      {x + 1, y + 1, 0.1f, c, 0, 0}, {x - 1, y + 1, 0.1f, c, 0, 0}});
         });
         WriteButtonQuads(buttons);
-        const float w = kView.Width() / float(n);
-        for (int j = 0; j < n; ++j) {
-            for (int i = 0; i < n; ++i) {
-                const std::uint32_t c = tints[marks[std::size_t(j * n + i)] & 3];
-                const float x = kView.Left + float(i) * w;
-                const float y = kView.Top + float(j) * w;
-                const float u0 = float(i) / float(n);
-                const float v0 = float(j) / float(n);
-                const float u1 = float(i + 1) / float(n);
-                const float v1 = float(j + 1) / float(n);
-                cells.insert(cells.end(), {{x, y, 0.2f, c, u0, v0}, {x + w, y, 0.2f, c, u1, v0},
-                                           {x + w, y + w, 0.2f, c, u1, v1}, {x, y + w, 0.2f, c, u0, v1}});
-            }
-        }
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
-        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetVertexShader(scene.vs);
-        device->SetUniformF(GetUniformId("tl"), tl, 4);
-        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        device->SetPixelShader(scene.texturePs);
-        device->SetTexture(0, scene.image);
+        benchsupport::WriteFlatCells(marks, n, kView, cells);
+        benchsupport::BeginFlatScene(device, scene.vs, scene.texturePs, scene.image);
         for (const std::vector<Vertex>* quads : {&cells, &buttons, &dots}) {
             if (!quads->empty()) {
                 device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(quads->size()), UINT(quads->size() / 2),
