@@ -122,6 +122,9 @@ TEST_F(StrategicMapScreen, TabOpensItInTheBattlefieldsPlaceAndEscapeOrTabReturnW
         const gui::Window& objectives = *screen->FindChild(StrategicMap::kObjectivesTab);
         EXPECT_TRUE(objectives.IsDisabled());
         EXPECT_EQ(objectives.GetToolTip(), L"Mission objectives are not built yet.");
+        // The tab that is down stays down when clicked.
+        Click(*screen->FindChild(StrategicMap::kUnitsTab));
+        EXPECT_TRUE(screen->IsUnitsPage());
         // The screen log stands at the view's bottom-left corner.
         const render::ScreenLog& log = m_renderer->GetScreenLog();
         EXPECT_EQ(log.GetX(), int(View().GetScreenRect().Left));
