@@ -6,8 +6,9 @@
 // the ten control groups, and it draws the status bars of the selected objects and of the one
 // under the pointer over the battlefield. It owns the in-game panels (the minimap and the orders
 // panel, each in its two forms, the statistics, behaviour, icon and bonus panels, on wide
-// screens the tile frame, and the chat line), which it makes when the mission loads, places,
-// updates, shows and destroys. It tells its top-level window (the root screen) of the mission's
+// screens the tile frame, the chat line, and the strategic map, which it shows in the
+// battlefield's place), which it makes when the mission loads, places, updates, shows and
+// destroys. It tells its top-level window (the root screen) of the mission's
 // progress through notifications with its control id. In a network game it shows the other
 // players' chat lines, pauses with them, tells of the players who leave and ends the mission
 // when the server goes.
