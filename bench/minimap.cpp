@@ -25,6 +25,7 @@
 #include "GameComponents/map/MapInfo.h"
 #include "Platform/d3d9/Shaders.h"
 #include "Platform/d3d9/Testing.h"
+#include "MapViewScene.h"
 #include "Ratios.h"
 #include "support/DemoMission.h"
 #include "support/ShippedMedia.h"
@@ -34,71 +35,11 @@ namespace {
 
 using namespace d3d9;
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 constexpr std::int32_t kUnits = 1000;
 const gui::Rect kView(8, 600, 168, 760);
 
-// The baseline's shaders: pixels to clip space, the vertex colour, or the texture tinted by it.
-const char* const kVertexShader = R"(#version 330 core
-in vec4 inPosition;
-in vec4 inColor0;
-in vec4 inTexCoord0;
-uniform vec4 tl;
-out vec4 colour;
-out vec2 uv;
-void main() {
-    gl_Position = vec4(inPosition.x * 2.0 * tl.x - 1.0, 1.0 - inPosition.y * 2.0 * tl.y, inPosition.z, 1.0);
-    colour = inColor0;
-    uv = inTexCoord0.xy;
-}
-)";
-const char* const kColourShader = R"(
-in vec4 colour;
-in vec2 uv;
-void main() { d3d_FragColor = colour; }
-)";
-const char* const kCellShader = R"(
-in vec4 colour;
-in vec2 uv;
-uniform sampler2D image;
-void main() { d3d_FragColor = vec4(texture(image, uv).rgb * colour.rgb, 1.0); }
-)";
-
 struct Scene {
-    Scene() {
-        poly::CreateVFS();
-        testsupport::MountShippedFolders({L"Effects/", L"Fonts/"});
-        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
-        renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
-        testunits::RegisterTestUnitArchives();
-        demo = std::make_unique<testsupport::DemoMission>(L"", testsupport::DemoMission::ListFolder::TestData, renderer);
-        gui::WindowManager::Instance().GetQuadBatcher().Init();
-        // The screen log is no part of the minimap's frame.
-        renderer->EnableScreenLog(false);
-
-        // Trucks of both players over the whole map, the enemy's in sight.
-        managers::ObjectManager& manager = managers::ObjectManager::Instance();
-        map::GameMap& gameMap = map::GameMap::Instance();
-        const float size = map::MapInfo::Instance().MapSize;
-        for (std::int32_t i = 0; i < kUnits; ++i) {
-            const math::vec3 at(-0.45f * size + 0.9f * size * float(i % 40) / 40.0f, 6.0f,
-                                -0.45f * size + 0.9f * size * float(i / 40) / 25.0f);
-            const objects::GameObjectPtr truck = manager.CreateObject(
-                L"Units/Vehicles/truck.dsc", demo->Players[i % 2], objects::Transformation(at, math::AxisY, 0.0f));
-            truck->Flags |= objects::GameObject::Visible | objects::GameObject::Seen;
-            gameMap.AddObject(map::MapObjectPtr(truck.get()));
-        }
-        gameMap.FlushAddedObjects();
-        demo->Activate();
-        demo->Step(1);
-
-        Mission& mission = Mission::Instance();
-        mission.MainView = &gameMap.GetView(gameMap.RegisterView(&mission.MainCamera));
-        mission.MainCamera.SetViewport(renderer->GetViewport());
-        mission.SetCameraView(math::vec3(-73.0f, 160.0f, -40.0f), math::Normalize(math::vec3(0.0f, -1.0f, 0.6f)),
-                              math::Normalize(math::vec3(0.0f, 0.6f, 1.0f)));
-        mission.RefreshMainView(false);
+    Scene() : base(kUnits, 40, 0) {
         view = std::make_unique<TacticalMapWindow>();
         view->Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible, kView, nullptr, 0});
         view->Initialize(nullptr);
@@ -106,9 +47,9 @@ struct Scene {
         gui::WindowManager::Instance().RenumberZOrder();
 
         IDirect3DDevice9* device = renderer->GetDevice();
-        device->CreateVertexShaderGlsl(kVertexShader, &vs, nullptr);
-        device->CreatePixelShaderGlsl(kColourShader, &colourPs, nullptr);
-        device->CreatePixelShaderGlsl(kCellShader, &cellPs, nullptr);
+        device->CreateVertexShaderGlsl(benchsupport::kMapViewVertexShader, &vs, nullptr);
+        device->CreatePixelShaderGlsl(benchsupport::kMapViewColourShader, &colourPs, nullptr);
+        device->CreatePixelShaderGlsl(benchsupport::kMapViewTextureShader, &cellPs, nullptr);
         device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &image, nullptr);
     }
     ~Scene() {
@@ -120,17 +61,11 @@ struct Scene {
         }
         view->Destroy();
         view.reset();
-        Mission::Instance().MainView = nullptr;
-        demo.reset();
-        gui::WindowManager::Instance().GetQuadBatcher().Release();
-        delete renderer;
-        render::g_renderer = nullptr;
     }
     bool Ready() const { return vs && colourPs && cellPs && image; }
 
-    render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
-    render::d3dRender::d3dRenderer* renderer = nullptr;
-    std::unique_ptr<testsupport::DemoMission> demo;
+    benchsupport::MapViewScene base;
+    render::d3dRender::d3dRenderer* renderer = base.renderer;
     std::unique_ptr<TacticalMapWindow> view;
     IDirect3DVertexShader9* vs = nullptr;
     IDirect3DPixelShader9* colourPs = nullptr;
@@ -166,11 +101,7 @@ struct ColourVertex {
     float x, y, z;
     std::uint32_t colour;
 };
-struct CellVertex {
-    float x, y, z;
-    std::uint32_t colour;
-    float u, v;
-};
+using benchsupport::CellVertex;
 
 void BM_Baseline_FlatDotsAndCells(benchmark::State& state) {
     Scene& scene = TheScene();
@@ -191,8 +122,6 @@ void BM_Baseline_FlatDotsAndCells(benchmark::State& state) {
             quadIndices.push_back(WORD(4 * q + k));
         }
     }
-    const float tl[4] = {1.0f / kWidth, 1.0f / kHeight, 0, 0};
-    const std::uint32_t tints[4] = {0xFFFFFFFF, 0x0050FF64, 0x00FF4020, 0x00FFF046};
     const auto frame = [&] {
         dots.clear();
         cells.clear();
@@ -214,29 +143,8 @@ void BM_Baseline_FlatDotsAndCells(benchmark::State& state) {
             dots.insert(dots.end(), {{x - 1, y - 1, 0.1f, c}, {x + 1, y - 1, 0.1f, c}, {x + 1, y + 1, 0.1f, c},
                                      {x - 1, y + 1, 0.1f, c}});
         });
-        const float w = kView.Width() / float(n);
-        for (int j = 0; j < n; ++j) {
-            for (int i = 0; i < n; ++i) {
-                const std::uint32_t c = tints[marks[std::size_t(j * n + i)] & 3];
-                const float x = kView.Left + float(i) * w;
-                const float y = kView.Top + float(j) * w;
-                const float u0 = float(i) / float(n);
-                const float v0 = float(j) / float(n);
-                const float u1 = float(i + 1) / float(n);
-                const float v1 = float(j + 1) / float(n);
-                cells.insert(cells.end(), {{x, y, 0.2f, c, u0, v0}, {x + w, y, 0.2f, c, u1, v0},
-                                           {x + w, y + w, 0.2f, c, u1, v1}, {x, y + w, 0.2f, c, u0, v1}});
-            }
-        }
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
-        device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-        device->SetVertexShader(scene.vs);
-        device->SetUniformF(GetUniformId("tl"), tl, 4);
-        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-        device->SetPixelShader(scene.cellPs);
-        device->SetTexture(0, scene.image);
+        benchsupport::WriteFlatCells(marks, n, kView, cells);
+        benchsupport::BeginFlatScene(device, scene.vs, scene.cellPs, scene.image);
         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(cells.size()), UINT(n * n * 2), quadIndices.data(),
                                        D3DFMT_INDEX16, cells.data(), sizeof(CellVertex));
         device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);

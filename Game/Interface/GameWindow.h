@@ -6,8 +6,9 @@
 // the ten control groups, and it draws the status bars of the selected objects and of the one
 // under the pointer over the battlefield. It owns the in-game panels (the minimap and the orders
 // panel, each in its two forms, the statistics, behaviour, icon and bonus panels, on wide
-// screens the tile frame, and the chat line), which it makes when the mission loads, places,
-// updates, shows and destroys. It tells its top-level window (the root screen) of the mission's
+// screens the tile frame, the chat line, and the strategic map, which it shows in the
+// battlefield's place), which it makes when the mission loads, places, updates, shows and
+// destroys. It tells its top-level window (the root screen) of the mission's
 // progress through notifications with its control id. In a network game it shows the other
 // players' chat lines, pauses with them, tells of the players who leave and ends the mission
 // when the server goes.
@@ -48,6 +49,7 @@ class IconPanel;
 class InGamePanel;
 class MinimapDialog;
 class StatisticDialog;
+class StrategicMap;
 class TileFrame;
 class VisualConfirmContainer;
 
@@ -297,6 +299,15 @@ public:
     TileFrame* GetTileFrame() const;
     IconPanel* GetIconPanel() const;
     BonusPanel* GetBonusPanel() const;
+    StrategicMap* GetStrategicMap() const;
+    // The strategic map exists and is shown in the battlefield's place.
+    bool IsStrategicMapShown() const;
+    // What the window shows: the battlefield, or the strategic map in its place.
+    enum ViewMode : int { ViewBattlefield = 1, ViewStrategicMap = 2 };
+    // ViewStrategicMap hides the chat and this window and shows the strategic map, which takes
+    // the input; ViewBattlefield hides the strategic map and shows and activates this window,
+    // the input devices' pending state reset and the screen log above the minimap again.
+    void SetViewMode(int mode);
     // Whether a screen of that width has the tile frame: above 1024 pixels with the standard
     // resource set, above 1280 with the large one.
     static bool HasTileFrame(float width, int resolutionSet);

@@ -19,6 +19,7 @@
 #include "Game/Interface/GameChatDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/StatisticDialog.h"
+#include "Game/Interface/StrategicMap.h"
 #include "Game/Interface/VisualConfirm.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
@@ -173,6 +174,17 @@ void GameWindow::UpdateMission() {
     }
     const common::Timer& clock = m_mission.MissionTimer;
     const auto t = static_cast<std::int32_t>(kEpochsPerSecond * clock.ScaledSeconds);
+    // 3. The strategic map in the battlefield's place: the camera holds still, the objects in
+    // view and what the player sees are kept up to date for it.
+    if (StrategicMap* strategic = GetStrategicMap(); strategic != nullptr && strategic->IsVisible()) {
+        m_lastCameraTime = t;
+        m_mission.RefreshMainView(true);
+        m_mission.UpdateView();
+        m_map.Visibility.UpdateFogTexture();
+        strategic->Update();
+        UpdatePanels();
+        return;
+    }
     // The camera's own movement, paced by the mission's clock; recorded input moves it itself.
     if (!m_actionPlayback && m_lastCameraTime < t) {
         // The scroll starts and stops of the keys and the screen edges wait for this tick.
@@ -202,7 +214,7 @@ void GameWindow::UpdateMission() {
 
 void GameWindow::RenderShadows() {
     render::Renderer* renderer = TheRenderer();
-    if (!m_mission.IsLoaded() || renderer == nullptr || m_mission.MainView == nullptr) {
+    if (!m_mission.IsLoaded() || renderer == nullptr || m_mission.MainView == nullptr || IsStrategicMapShown()) {
         return;
     }
     renderer->BeginShadowMap(render::TexturePtr());
@@ -213,7 +225,7 @@ void GameWindow::RenderShadows() {
 
 void GameWindow::Draw(float step) {
     render::Renderer* renderer = TheRenderer();
-    if (!m_mission.IsLoaded() || renderer == nullptr || m_mission.MainView == nullptr) {
+    if (!m_mission.IsLoaded() || renderer == nullptr || m_mission.MainView == nullptr || IsStrategicMapShown()) {
         return;
     }
     const float depth = GetDepth(step);
@@ -338,10 +350,11 @@ bool GameWindow::PreTranslateMessage(const gui::Message& message) {
     if (key == nullptr) {
         return false;
     }
-    // The strategic map (Tab) and the chat line (Enter) are the window's own keys; until the
-    // map exists Tab opens nothing, but it still goes no further.
+    // The strategic map (Tab) and the chat line (Enter) are the window's own keys.
     if (key->Key == KeyTab && (key->Flags & gui::ModAlt) == 0) {
-        debug::WriteLogLine(L"The strategic map is not built yet.");
+        if (const StrategicMap* strategic = GetStrategicMap(); strategic != nullptr && !strategic->IsVisible()) {
+            SetViewMode(ViewStrategicMap);
+        }
         return true;
     }
     if (key->Key == KeyEnter) {
@@ -351,6 +364,40 @@ bool GameWindow::PreTranslateMessage(const gui::Message& message) {
         return true;
     }
     return false;
+}
+
+void GameWindow::SetViewMode(int mode) {
+    StrategicMap* strategic = GetStrategicMap();
+    gui::WindowManager& manager = gui::WindowManager::Instance();
+    if (mode == ViewStrategicMap) {
+        if (strategic == nullptr) {
+            return;
+        }
+        if (GameChatDialog* chat = GetChat(); chat != nullptr && chat->IsVisible()) {
+            chat->Show(false);
+            KillKeyboardFocus();
+        }
+        Show(false);
+        SelectCursor(0);
+        strategic->Show(true);
+        manager.Activate(strategic, false);
+        strategic->PlaceScreenLog();
+        manager.UpdateHover(manager.GetLastMousePosition());
+        return;
+    }
+    if (strategic != nullptr && strategic->IsVisible()) {
+        strategic->Show(false);
+    }
+    if (mode != ViewBattlefield) {
+        return;
+    }
+    Show(true);
+    manager.Activate(this, false);
+    if (input::UserInput* input = GameApplication::Instance().GetInput()) {
+        input->Reset();
+    }
+    PlaceScreenLogOverMinimap();
+    manager.UpdateHover(manager.GetLastMousePosition());
 }
 
 void GameWindow::PollCursor() {

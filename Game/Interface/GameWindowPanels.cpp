@@ -15,6 +15,7 @@
 #include "Game/Interface/InGamePanel.h"
 #include "Game/Interface/MinimapDialog.h"
 #include "Game/Interface/StatisticDialog.h"
+#include "Game/Interface/StrategicMap.h"
 #include "Game/Interface/TileFrame.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/GameObjectTypes.h"
@@ -48,6 +49,14 @@ BehaviourDialog* GameWindow::GetBehaviourPanel() const {
 TileFrame* GameWindow::GetTileFrame() const { return static_cast<TileFrame*>(GetPanel(PanelTileFrame)); }
 IconPanel* GameWindow::GetIconPanel() const { return static_cast<IconPanel*>(GetPanel(PanelIcons)); }
 BonusPanel* GameWindow::GetBonusPanel() const { return static_cast<BonusPanel*>(GetPanel(PanelBonus)); }
+StrategicMap* GameWindow::GetStrategicMap() const {
+    return static_cast<StrategicMap*>(GetPanel(PanelStrategicMap));
+}
+
+bool GameWindow::IsStrategicMapShown() const {
+    const StrategicMap* strategic = GetStrategicMap();
+    return strategic != nullptr && strategic->IsVisible();
+}
 
 bool GameWindow::HasTileFrame(float width, int resolutionSet) {
     return resolutionSet == 1 ? width > 1280.0f : width > 1024.0f;
@@ -90,6 +99,7 @@ void GameWindow::CreatePanels() {
     open(PanelOrders, std::make_unique<ButtonsDialog>(this), true);
     open(PanelIcons, std::make_unique<IconPanel>(this), false);
     open(PanelBonus, std::make_unique<BonusPanel>(this), false);
+    open(PanelStrategicMap, std::make_unique<StrategicMap>(this), false);
     open(PanelChat, std::make_unique<GameChatDialog>(this), false);
     m_statisticsShowsNothing = true;
 }

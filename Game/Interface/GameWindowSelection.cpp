@@ -9,6 +9,7 @@
 #include "Game/Interface/ButtonsDialog.h"
 #include "GUI/WindowManager.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/StrategicMap.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/GameObjectTypes.h"
@@ -318,6 +319,9 @@ void GameWindow::PruneSelection() {
 }
 
 void GameWindow::PruneGroups() {
+    if (StrategicMap* strategic = GetStrategicMap()) {
+        strategic->RemoveDeadButtons();
+    }
     for (std::int32_t n = 0; n < GroupCount; ++n) {
         auto& members = m_groups[static_cast<std::size_t>(n)].Members;
         const auto gone = [this](const map::MapObjectPtr& member) {

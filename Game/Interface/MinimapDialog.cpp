@@ -2,9 +2,11 @@
 
 #include "Engine/sound/SoundManager.h"
 #include "GUI/MultiButton.h"
+#include "Game/Interface/GameWindow.h"
 
 GUI_BEGIN_MESSAGE_MAP(MinimapDialog, InGamePanel)
     GUI_ON_MESSAGE(MinimapDialog, gui::MsgNotify, 0, MinimapDialog::kHideButton, OnHide),
+    GUI_ON_MESSAGE(MinimapDialog, gui::MsgNotify, 0, MinimapDialog::kStrategicMapButton, OnStrategicMap),
     GUI_ON_MESSAGE(MinimapDialog, gui::MsgBroadcast, MinimapDialog::kWholeMapBroadcast, 0, OnWholeMap),
     GUI_ON_MESSAGE(MinimapDialog, gui::MsgBroadcast, MinimapDialog::kLocalViewBroadcast, 0, OnLocalView),
 GUI_END_MESSAGE_MAP()
@@ -27,8 +29,6 @@ void MinimapDialog::BindControls() {
 void MinimapDialog::InitDialog() {
     InGamePanel::InitDialog();
     m_view.Initialize(GetGameWindow());
-    // The strategic map is not built yet: its tooltip says so.
-    m_strategicMap.SetEnabled(false);
 }
 
 void MinimapDialog::MoveTo(const gui::Point& point) { InGamePanel::MoveTo(gui::Point(0.0f, point.Y)); }
@@ -47,6 +47,13 @@ void MinimapDialog::SetWholeMapClicked(std::int32_t wholeMap) {
 }
 
 void MinimapDialog::OnHide(const gui::Message& /*message*/) { SwapMinimaps(); }
+
+void MinimapDialog::OnStrategicMap(const gui::Message& /*message*/) {
+    if (Live()) {
+        sound::SoundManager::Instance().PlaySound(L"Button_Click1");
+        GetGameWindow()->SetViewMode(GameWindow::ViewStrategicMap);
+    }
+}
 void MinimapDialog::OnWholeMap(const gui::Message& /*message*/) { SetWholeMapClicked(1); }
 void MinimapDialog::OnLocalView(const gui::Message& /*message*/) { SetWholeMapClicked(0); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The minimap in the bottom-left corner of the battlefield, in its two forms. The open one holds
 // the map view (TacticalMapWindow), the hide button, the button that switches between the local
-// view and the whole map, and the strategic map's button, which stays disabled until the
-// strategic map is there. The closed form keeps only the button that opens the minimap again.
+// view and the whole map, and the button that shows the strategic map in the battlefield's
+// place. The closed form keeps only the button that opens the minimap again.
 // Both keep their left edge on the screen's. Main thread only.
 
 #include "Game/Interface/InGamePanel.h"
@@ -39,6 +39,7 @@ public:
 
 private:
     void OnHide(const gui::Message& message);
+    void OnStrategicMap(const gui::Message& message);
     void OnWholeMap(const gui::Message& message);
     void OnLocalView(const gui::Message& message);
     // The mode with the button's click.

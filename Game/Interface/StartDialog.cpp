@@ -44,7 +44,7 @@ constexpr int kMusicMission = 1;
 // What the flows that are not built yet say meanwhile.
 constexpr wchar_t kLoadingNotBuilt[] = L"Loading saved games is not built yet.";
 constexpr wchar_t kSavingNotBuilt[] = L"Saving games is not built yet.";
-constexpr wchar_t kBriefingNotBuilt[] = L"The briefing comes with the strategic map, which is not built yet";
+constexpr wchar_t kBriefingNotBuilt[] = L"The briefing comes with the strategic map's objectives page, which is not built yet";
 
 bool MissionLoaded() { return Mission::Instance().IsLoaded(); }
 

@@ -4,12 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "BaseComponents/math/Polygon2D.h"
 #include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/VIBuffers/MeshSubset.h"
-#include "Game/GameApplication/GameApplication.h"
-#include "Game/GameApplication/GameSettings.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/MapViewDrawing.h"
 #include "GUI/WindowManager.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/GameObjectTypes.h"
@@ -100,13 +98,7 @@ void TacticalMapWindow::Initialize(GameWindow* gameWindow) {
 }
 
 void TacticalMapWindow::ReadGridSettings() {
-    common::IniFile ini(GameApplication::Instance().GetIniPath());
-    ini.section = L"StrategicMap";
-    const float defaults[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-    float c[4];
-    ReadSettingList(ini, L"GridColor", c, 4, defaults);
-    m_gridColour = PackScreenLogColor(c[0], c[1], c[2], c[3]);
-    ReadSetting(ini, L"PatternID", m_gridPattern, DefaultGridPattern);
+    mapview::ReadGridSettings(m_gridColour, m_gridPattern, DefaultGridPattern);
 }
 
 void TacticalMapWindow::SetWholeMap(std::int32_t wholeMap) {
@@ -195,16 +187,7 @@ void TacticalMapWindow::DrawLocalObjects(float step) {
 }
 
 void TacticalMapWindow::DrawWholeMapObjects(float step) {
-    gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
-    const gui::Rect& r = GetScreenRect();
-    const int n = m_grid.Side();
-    for (int i = 1; i < n; ++i) {
-        const float at = static_cast<float>(i) / static_cast<float>(n);
-        batcher.AddLine(m_gridPattern, gui::Point(at, 0.001f), gui::Point(at, 0.999f), r, Depth(LayerFront, step),
-                        m_gridColour);
-        batcher.AddLine(m_gridPattern, gui::Point(0.001f, at), gui::Point(0.999f, at), r, Depth(LayerFront, step),
-                        m_gridColour);
-    }
+    mapview::DrawGridLines(GetScreenRect(), m_grid.Side(), m_gridPattern, m_gridColour, Depth(LayerFront, step));
     m_grid.Clear();
     map::GameMap::Instance().ObjectIndex.ForKinds(Types::KindUnit, Types::KindUnit, [&](const map::MapObject* object) {
         if (IsDeadOrDying(*object)) {
@@ -230,67 +213,19 @@ void TacticalMapWindow::DrawWholeMapObjects(float step) {
 }
 
 void TacticalMapWindow::DrawGridCells(float step) {
-    gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
-    const gui::Rect& r = GetScreenRect();
-    const int n = m_grid.Side();
-    const float side = static_cast<float>(n);
     // Square cells: the view is square.
-    const float w = (r.Right - r.Left) / side;
-    const float z = Depth(LayerDot, step);
-    for (int j = 0; j < n; ++j) {
-        for (int i = 0; i < n; ++i) {
-            gui::Buffer& run = *batcher.GetTexturedColorRun(m_cellEffect.get(), 4, 6, geometry::PrimitiveTriangleList).Run;
-            gui::TexturedColorVertex* v = run.AddQuad<gui::TexturedColorVertex>();
-            const float x0 = r.Left + static_cast<float>(i) * w;
-            const float y0 = r.Top + static_cast<float>(j) * w;
-            const float u0 = static_cast<float>(i) / side;
-            const float v0 = static_cast<float>(j) / side;
-            const float u1 = static_cast<float>(i + 1) / side;
-            const float v1 = static_cast<float>(j + 1) / side;
-            const std::uint32_t c = m_grid.CellColour(i, j);
-            v[0] = {x0, y0, z, c, u0, v0};
-            v[1] = {x0 + w, y0, z, c, u1, v0};
-            v[2] = {x0 + w, y0 + w, z, c, u1, v1};
-            v[3] = {x0, y0 + w, z, c, u0, v1};
-        }
-    }
+    mapview::DrawGridCells(GetScreenRect(), m_grid, m_cellEffect.get(), Depth(LayerDot, step));
 }
 
 void TacticalMapWindow::DrawOutline(float step) {
-    m_projection->ProjectFootprint();
-    std::vector<math::vec2> polygon;
-    for (const gui::Point& p : m_projection->GetFootprint()) {
-        polygon.emplace_back(p.X, p.Y);
-    }
-    // The unit square's edges: y >= 0, x <= 1, y <= 1, x >= 0.
-    math::ClipPolygon2D(polygon, math::vec2(0, 0), math::vec2(0, 1));
-    math::ClipPolygon2D(polygon, math::vec2(1, 0), math::vec2(-1, 0));
-    math::ClipPolygon2D(polygon, math::vec2(0, 1), math::vec2(0, -1));
-    math::ClipPolygon2D(polygon, math::vec2(0, 0), math::vec2(1, 0));
-    std::vector<gui::Point> points;
-    for (const math::vec2& p : polygon) {
-        points.emplace_back(p.x, p.y);
-    }
-    gui::WindowManager::Instance().GetQuadBatcher().AddPolyline(points, GetScreenRect(), Depth(LayerFront, step),
-                                                                OutlineColour, true);
+    mapview::DrawCameraOutline(*m_projection, GetScreenRect(), OutlineColour, Depth(LayerFront, step));
 }
 
 void TacticalMapWindow::DrawClickMarker(float step) {
-    if (m_markerFrame == -1 || map::GameMap::Instance().GetSelection().Empty()) {
+    if (map::GameMap::Instance().GetSelection().Empty()) {
         return;
     }
-    if (m_markerFrame > MarkerLastFrame) {
-        m_markerFrame = -1;
-        return;
-    }
-    // Out through pictures 0 to 3 and back.
-    const int picture = m_markerFrame > 3 ? MarkerLastFrame - m_markerFrame : m_markerFrame;
-    const gui::Point uv0(0.5f * static_cast<float>(picture % 2), 0.5f * static_cast<float>(picture / 2));
-    const gui::Point uv1(uv0.X + 0.5f, uv0.Y + 0.5f);
-    const float h = MarkerHalfSize;
-    gui::WindowManager::Instance().GetQuadBatcher().AddTexturedRect(
-        gui::Rect(m_markerX - h, m_markerY - h, m_markerX + h, m_markerY + h), Depth(LayerFront, step),
-        m_markerTexture, uv0, uv1);
+    mapview::DrawClickMarker(m_markerFrame, m_markerX, m_markerY, m_markerTexture, Depth(LayerFront, step));
 }
 
 bool TacticalMapWindow::TakesClicks() const { return m_projection && !Mission::Instance().CameraLocked; }

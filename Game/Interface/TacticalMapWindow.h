@@ -17,6 +17,7 @@
 #include "Engine/Texture.h"
 #include "Game/Interface/MapCellGrid.h"
 #include "Game/Interface/MapEffects.h"
+#include "Game/Interface/MapViewDrawing.h"
 #include "Game/Interface/MapViewProjection.h"
 #include "GUI/TextureEffect.h"
 #include "GUI/Window.h"
@@ -41,9 +42,9 @@ public:
     static constexpr float CellSize = 512.0f;
     static constexpr int MaxCells = 64;
     // The click marker: a picture of its 2 x 2 sheet every MarkerStep seconds, seven in all.
-    static constexpr float MarkerStep = 0.15f;
-    static constexpr int MarkerLastFrame = 6;
-    static constexpr float MarkerHalfSize = 7.0f;
+    static constexpr float MarkerStep = mapview::MarkerStep;
+    static constexpr int MarkerLastFrame = mapview::MarkerLastFrame;
+    static constexpr float MarkerHalfSize = mapview::MarkerHalfSize;
     static constexpr const wchar_t* GreenCircle = L"Cursors/circle_green.dds";
     static constexpr const wchar_t* RedCircle = L"Cursors/circle_red.dds";
     static constexpr const wchar_t* PingTexture = L"GUI/b_point.dds";

@@ -1,6 +1,6 @@
 // The interface resources the game ships: every file of both sets reads and writes back
 // identical, and each set holds the root screen, the message box, the orders panel's two forms,
-// the minimap's and the unit panels with their controls.
+// the minimap's, the unit panels and the strategic map with their controls.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,14 @@ TEST(ShippedResourcesTest, EveryFileWritesBackIdentical) {
             EXPECT_EQ(written, testsupport::ReadFileBytes(entry.path()));
             ++files;
         }
-        EXPECT_EQ(files, 16) << set;
+        // The id map and every resource file it names (the ids below 1000 are resources).
+        gui::detail::ResourceIDMap map;
+        gui::ReadIdMap(map, L"IDmap.xml", shipped);
+        int named = 1;
+        for (const auto& [id, name] : map.IDs) {
+            named += id < 1000 ? 1 : 0;
+        }
+        EXPECT_EQ(files, named) << set;
     }
 }
 
@@ -74,8 +81,8 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
         EXPECT_EQ(types.count(5), 1u);
         EXPECT_EQ(root->Controls.size(), 25u);
 
-        // The orders panel's and the minimap's two forms, the unit panels and the chat line, each
-        // with every control its class binds (and the minimap's mode button).
+        // The orders panel's and the minimap's two forms, the unit panels, the chat line and the
+        // strategic map, each with every control its class binds (and the minimap's mode button).
         const std::pair<unsigned, std::set<unsigned>> panels[] = {
             {4, {1019, 1018, 1021, 1038, 1020, 1023, 1036, 1022, 1040, 1044, 1043, 1053, 1083, 1117, 1183, 1182, 1187,
                  1204, 1041}},
@@ -85,7 +92,9 @@ TEST(ShippedResourcesTest, EachSetHoldsTheRootScreenAndTheMessageBox) {
             {22, {1192, 1194, 1195, 1196, 1197, 1193, 1191}},
             {23, {1198, 1199, 1200, 1201}},
             {24, {}},
-            {21, {1190}}};
+            {21, {1190}},
+            {12, {1071, 1052, 1054, 1069, 1066, 1067, 1068, 1064, 1065, 1076, 1085, 1086, 1072, 1074, 1075, 1087, 1088,
+                  1089, 1110, 1111, 1073, 1070, 1112, 1090}}};
         for (const auto& [id, controls] : panels) {
             const auto* panel = dynamic_cast<const gui::DialogResource*>(manager.Find(id));
             ASSERT_NE(panel, nullptr) << id;

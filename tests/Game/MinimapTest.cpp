@@ -100,35 +100,6 @@ protected:
         return gui::Point(r.Left + std::trunc(r.Width() * view.X), r.Top + std::trunc(r.Height() * view.Y));
     }
     gui::Point PixelOf(const vec3& world) { return PixelOf(View().GetProjection()->WorldToView(world)); }
-    // A press and release of mouse button `button` at the pixel, with the modifier flags.
-    static void ClickAt(int button, const gui::Point& at, std::uint32_t flags = 0) {
-        input::GameAction move = Event(input::GameAction::MouseMoved, 0, int(at.X), int(at.Y));
-        move.AxisX = 1;
-        input::GameAction press = Event(input::GameAction::KeyPressed, std::uint16_t(input::key::MBTN0 + button),
-                                        int(at.X), int(at.Y));
-        press.Flags = flags;
-        input::GameAction release = press;
-        release.ID = input::GameAction::KeyReleased;
-        Frame({move, press});
-        Frame({release});
-    }
-    static void MoveTo(const gui::Point& at) {
-        input::GameAction move = Event(input::GameAction::MouseMoved, 0, int(at.X), int(at.Y));
-        move.AxisX = 1;
-        Frame({move});
-    }
-    // The records of the clicks, the turn's list emptied before.
-    std::vector<network::NetCommand> Records(const std::function<void()>& clicks) {
-        mission.PendingCommands.clear();
-        clicks();
-        std::vector<network::NetCommand> objects;
-        for (const network::NetCommand& record : mission.PendingCommands) {
-            if (record.Type > network::LastCameraCommand) {
-                objects.push_back(record);
-            }
-        }
-        return objects;
-    }
     // One frame of the application, then drawn again without presenting it, read back.
     std::vector<std::uint32_t> Draw() {
         Frames(1);
@@ -244,10 +215,10 @@ TEST_F(Minimap, ItOpensInTheBottomLeftCornerAndFoldsAwayWithItsSoundsAboveTheScr
     EXPECT_NE(sounds.FindScheme(L"Minimap_Show")->LastPlayed, 0u);
     EXPECT_TRUE(minimap->IsVisible());
     EXPECT_FALSE(closed->IsVisible());
-    // The strategic map is not there yet.
+    // The strategic map's button.
     gui::Window& strategic = *minimap->FindChild(MinimapDialog::kStrategicMapButton);
-    EXPECT_TRUE(strategic.IsDisabled());
-    EXPECT_EQ(strategic.GetToolTip(), L"The strategic map is not built yet.");
+    EXPECT_FALSE(strategic.IsDisabled());
+    EXPECT_EQ(strategic.GetToolTip(), L"Strategic map");
 }
 
 TEST_F(Minimap, ALeftClickCentresTheCameraAndARightClickSendsTheSelectionWithAPassingMarker) {

@@ -19,6 +19,7 @@
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/StartDialog.h"
 #include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/core/NetCommand.h"
 #include "GameSelectorTestSupport.h"
 #include "Platform/win32/MessageBox.h"
 
@@ -167,6 +168,36 @@ protected:
         }
     }
     // The mission runs in its window, with nothing else of the interface showing.
+    // Mouse input at a screen pixel: a press and release of mouse button `button` at the pixel, with the modifier flags.
+    static void ClickAt(int button, const gui::Point& at, std::uint32_t flags = 0) {
+        input::GameAction move = Event(input::GameAction::MouseMoved, 0, int(at.X), int(at.Y));
+        move.AxisX = 1;
+        input::GameAction press = Event(input::GameAction::KeyPressed, std::uint16_t(input::key::MBTN0 + button),
+                                        int(at.X), int(at.Y));
+        press.Flags = flags;
+        input::GameAction release = press;
+        release.ID = input::GameAction::KeyReleased;
+        Frame({move, press});
+        Frame({release});
+    }
+    static void MoveTo(const gui::Point& at) {
+        input::GameAction move = Event(input::GameAction::MouseMoved, 0, int(at.X), int(at.Y));
+        move.AxisX = 1;
+        Frame({move});
+    }
+    // The records of objects' orders that the clicks post, the turn's list emptied before.
+    static std::vector<network::NetCommand> Records(const std::function<void()>& clicks) {
+        Mission& mission = Mission::Instance();
+        mission.PendingCommands.clear();
+        clicks();
+        std::vector<network::NetCommand> objects;
+        for (const network::NetCommand& record : mission.PendingCommands) {
+            if (record.Type > network::LastCameraCommand) {
+                objects.push_back(record);
+            }
+        }
+        return objects;
+    }
     static void ExpectRunning(const char* when) {
         SCOPED_TRACE(when);
         ASSERT_NE(Window(), nullptr);

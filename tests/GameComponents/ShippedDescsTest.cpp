@@ -281,6 +281,12 @@ descs::DescPtr WithIcon(std::int32_t row, descs::DescPtr desc) {
     return desc;
 }
 
+// The object's row of the strategic map's pictograms.
+descs::DescPtr WithPictogram(std::int32_t row, descs::DescPtr desc) {
+    dynamic_cast<objects::GameObjectDesc&>(*desc).StrategicIconIndex = row;
+    return desc;
+}
+
 descs::DescPtr WithBody(descs::DescPtr desc) {
     dynamic_cast<objects::GameObjectDesc&>(*desc).RuinDescs = {L"Effects/ruins/soldier_body.dsc"};
     return Settled(desc);
@@ -911,9 +917,9 @@ const Shipped kShipped[] = {
      }},
     {L"Units/Tanks/tank_light.dsc", LightTank},
     {L"Units/Infantry/grenadier.dsc", [] { return WithIcon(1, Grenadier()); }},
-    {L"Units/Air/airfield.dsc", Airfield},
-    {L"Units/Air/fighter.dsc", [] { return Airplane(L"Fighter", false); }},
-    {L"Units/Air/bomber.dsc", [] { return Airplane(L"Bomber", true); }},
+    {L"Units/Air/airfield.dsc", [] { return WithPictogram(0, Airfield()); }},
+    {L"Units/Air/fighter.dsc", [] { return WithIcon(7, Airplane(L"Fighter", false)); }},
+    {L"Units/Air/bomber.dsc", [] { return WithIcon(6, Airplane(L"Bomber", true)); }},
     {L"Units/Infantry/medic.dsc", [] { return WithIcon(2, WithBody(Medic())); }},
     {L"Units/Infantry/observer.dsc", [] { return WithIcon(3, WithBody(Observer())); }},
     {L"Units/Infantry/rifleman.dsc", [] { return WithIcon(0, WithBody(FootSoldier(L"Rifleman", L"Rifle", 120.0f, 25))); }},
@@ -922,15 +928,17 @@ const Shipped kShipped[] = {
     {L"Units/Guns/gun_field.dsc", FieldGun},
     {L"Units/Vehicles/supply_truck.dsc", SupplyTruck},
     {L"Units/Ships/naval_gun.dsc", NavalGun},
-    {L"Units/Ships/destroyer.dsc", Destroyer},
-    {L"Units/Ships/transport.dsc", Transport},
-    {L"Units/Ships/carrier.dsc", Carrier},
-    {L"Units/Harbors/harbor.dsc", Harbor},
-    {L"Units/Ships/submarine.dsc", Submarine},
+    {L"Units/Ships/destroyer.dsc", [] { return WithPictogram(2, Destroyer()); }},
+    {L"Units/Ships/transport.dsc", [] { return WithPictogram(2, Transport()); }},
+    {L"Units/Ships/carrier.dsc", [] { return WithPictogram(2, Carrier()); }},
+    {L"Units/Harbors/harbor.dsc", [] { return WithPictogram(1, Harbor()); }},
+    {L"Units/Ships/submarine.dsc", [] { return WithPictogram(3, Submarine()); }},
     {L"Units/Vehicles/truck.dsc", Truck},
-    {L"Units/Trains/locomotive.dsc", [] { return RailCar(L"units/locomotive.mdl", L"Locomotive", 0.8f, true, 0, 0); }},
-    {L"Units/Trains/wagon.dsc", [] { return RailCar(L"units/wagon.mdl", L"Wagon", 0.0f, true, 0, 6); }},
-    {L"Units/Trains/flatcar.dsc", [] { return RailCar(L"units/wagon.mdl", L"Flatcar", 0.0f, false, 1, 1); }},
+    {L"Units/Trains/locomotive.dsc",
+     [] { return WithPictogram(4, RailCar(L"units/locomotive.mdl", L"Locomotive", 0.8f, true, 0, 0)); }},
+    {L"Units/Trains/wagon.dsc", [] { return WithPictogram(4, RailCar(L"units/wagon.mdl", L"Wagon", 0.0f, true, 0, 6)); }},
+    {L"Units/Trains/flatcar.dsc",
+     [] { return WithPictogram(4, RailCar(L"units/wagon.mdl", L"Flatcar", 0.0f, false, 1, 1)); }},
     {L"Weapons/rifle.dsc",
      [] {
          return Make<objects::WeaponDesc>([](objects::WeaponDesc& rifle) {

@@ -45,6 +45,15 @@
 //   <set>/TileFrame.xml   resource 24, the band that fills the gap between the panels.
 //   <set>/GameChatDialog.xml resource 21, the chat line of a running mission: its input (1190) on
 //                         the window skin.
+//   <set>/StrategicMap.xml resource 12, the strategic map over the whole screen: the square view
+//                         (1071), and in a column beside it on the strategic skin
+//                         (StrategicSkin.h) the objectives (1052) and units (1054) tabs, the
+//                         selected unit's name (1069), the seven order buttons (1066, 1067, 1068,
+//                         1065, 1076, 1085, 1086) and stop (1064), the cargo chooser (1074) with
+//                         its scroll bar (1075) under its caption (1072), the objective list
+//                         (1087) and text (1088) with its scroll bar (1089), the briefing's speech
+//                         button (1110) and picture (1111), the hint line (1073), close (1070) and
+//                         start (1112).
 // Every order, minimap and behaviour control names its tooltip text (Locale.lng).
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
@@ -55,6 +64,7 @@
 //
 // GuiResourceWriter <GUI media folder> [<demo fixture folder>]
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -93,6 +103,7 @@
 #include "ToolSupport/OrdersSkin.h"
 #include "ToolSupport/PanelsSkin.h"
 #include "ToolSupport/SelectorSkin.h"
+#include "ToolSupport/StrategicSkin.h"
 
 namespace {
 
@@ -106,6 +117,7 @@ constexpr const wchar_t* kMenuSkin = L"GUI/Skin/menu.tga";
 constexpr const wchar_t* kOrdersSkin = L"GUI/Skin/orders.tga";
 constexpr const wchar_t* kMinimapSkin = L"GUI/Skin/minimap.tga";
 constexpr const wchar_t* kPanelsSkin = L"GUI/Skin/panels.tga";
+constexpr const wchar_t* kStrategicSkin = L"GUI/Skin/strategic.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
 template <class Area>
@@ -123,6 +135,8 @@ public:
     }
     // The set's screen, 1024 x 768 or 1280 x 1024: the larger one is narrower in units.
     Rect Screen() const { return m_factor == 1.0f ? Rect(0, 0, 1024, 768) : Rect(0, 0, 1280, 1024); }
+    // The screen's width in units: 1024, or 960 in the larger set.
+    float ScreenUnits() const { return Screen().Width() / m_factor; }
     // The same layout moved sideways so that the middle of its 1024 units is the screen's.
     Layout CentredOnScreen() const { return Layout(m_factor, (Screen().Width() / m_factor - 1024.0f) / 2.0f); }
 
@@ -710,6 +724,90 @@ void GameChatDialog(gui::DialogResource& dialog, const Layout& at) {
     EditBox(dialog, 1190, at(0, 0, 384, 24));
 }
 
+// The tooltip texts of the strategic map's controls (Locale.lng), in the order of the order
+// buttons' numbers, then stop, close, start, the objectives tab's hint, the units tab and the
+// speech button.
+constexpr std::int32_t kStrategicToolTips = 2410;
+enum StrategicToolTip : std::int32_t {
+    kStopTip = kStrategicToolTips + 7,
+    kCloseTip,
+    kStartTip,
+    kObjectivesTip,
+    kUnitsTip,
+    kSpeechTip,
+};
+
+// The view fills the screen's height on the left; the controls stand in a column at the right
+// edge, 240 units wide in both sets.
+void StrategicMap(gui::DialogResource& dialog, const Layout& at) {
+    namespace o = tools::orders;
+    namespace s = tools::strategic;
+    dialog.ID = 12;
+    Skin(dialog, gui::WindowPopup, at.Screen());
+    const float x = at.ScreenUnits() - 248.0f;
+
+    gui::PictureResource& view = dialog.AddControl<gui::PictureResource>();
+    view.ControlId = 1071;
+    view.Style = kControl;
+    // Square, and clear of the column.
+    const float side = std::min(744.0f, x - 24.0f);
+    view.Rectangle = at(8, 8, 8 + side, 8 + side);
+
+    Button(dialog, 1052, at(x, 8, x + 118, 36), L"Objectives");
+    dialog.Controls.back()->ToolTipId = kObjectivesTip;
+    Button(dialog, 1054, at(x + 122, 8, x + 240, 36), L"Units");
+    dialog.Controls.back()->ToolTipId = kUnitsTip;
+    Label(dialog, 1069, at(x, 44, x + 240, 68), L"");
+    // Two rows of four: move, fire, assault and stop; unload, start, and the two not offered.
+    const struct {
+        unsigned int id;
+        const wchar_t* skin;
+        tools::selector::Area strip;
+        std::int32_t tip;
+    } buttons[] = {{1066, kOrdersSkin, o::kStrip(o::Move), kStrategicToolTips},
+                   {1067, kOrdersSkin, o::kStrip(o::Fire), kStrategicToolTips + 1},
+                   {1068, kOrdersSkin, o::kStrip(o::Assault), kStrategicToolTips + 2},
+                   {1064, kOrdersSkin, o::kStrip(o::Stop), kStopTip},
+                   {1065, kOrdersSkin, o::kStrip(o::Unload), kStrategicToolTips + 3},
+                   {1076, kStrategicSkin, s::kStrip(s::StartPlanes), kStrategicToolTips + 4},
+                   {1085, kOrdersSkin, o::kStrip(o::Rotate), kStrategicToolTips + 5},
+                   {1086, kOrdersSkin, o::kStrip(o::Binoculars), kStrategicToolTips + 6}};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const float left = x + 36.0f * float(i % 4);
+        const float top = 76.0f + 36.0f * float(i / 4);
+        SkinButton(dialog, buttons[i].id, at(left, top, left + 32, top + 32), buttons[i].skin, buttons[i].strip,
+                   buttons[i].tip);
+    }
+    Label(dialog, 1072, at(x, 152, x + 240, 176), L"Cargo");
+    gui::PictureResource& chooser = dialog.AddControl<gui::PictureResource>();
+    chooser.ControlId = 1074;
+    chooser.Style = kControl;
+    chooser.Rectangle = at(x, 180, x + 228, 500);
+    chooser.Texture = kFieldsSkin;
+    chooser.TexCoords = Texels(gui::skin::kListBack);
+    ScrollBar(dialog, 1075, at(x + 228, 180, x + 240, 500));
+
+    ListBox(dialog, 1087, at(x, 44, x + 240, 500));
+    dialog.Controls.back()->Style = gui::WindowChild;
+    Label(dialog, 1088, at(x, 44, x + 228, 500), L"");
+    dialog.Controls.back()->Style = gui::WindowChild;
+    ScrollBar(dialog, 1089, at(x + 228, 44, x + 240, 500)).Style = gui::WindowChild;
+    SkinButton(dialog, 1110, at(x, 508, x + 32, 540), kStrategicSkin, s::kStrip(s::Speech), kSpeechTip);
+    dialog.Controls.back()->Style = gui::WindowChild;
+    gui::PictureResource& picture = dialog.AddControl<gui::PictureResource>();
+    picture.ControlId = 1111;
+    picture.Style = gui::WindowChild;
+    picture.Rectangle = at(x + 40, 508, x + 240, 620);
+
+    Label(dialog, 1073, at(x, 640, x + 240, 700), L"");
+    Button(dialog, 1070, at(x, 716, x + 118, 744), L"Back");
+    dialog.Controls.back()->ToolTipId = kCloseTip;
+    Button(dialog, 1112, at(x + 122, 716, x + 240, 744), L"Start");
+    dialog.Controls.back()->ToolTipId = kStartTip;
+    dialog.Controls.back()->Style = gui::WindowChild;
+    Backdrop(dialog, 1090, at(x - 8, 0, x + 248, 768), kStrategicSkin, s::kColumn);
+}
+
 void WriteSet(const std::filesystem::path& folder, float factor) {
     std::filesystem::create_directories(folder);
     const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
@@ -724,6 +822,7 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {9, L"MessageBox"},
                  {10, L"GameSelectorDialog"},
                  {11, L"SettingsDialog"},
+                 {12, L"StrategicMap"},
                  {13, L"NewProfileDialog"},
                  {16, L"MultiplayerDialog"},
                  {19, L"NetPlayerInfo"},
@@ -756,7 +855,9 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1041, L"ID_ORDERS_BACKDROP"},
                  {1043, L"ID_ORDERS_MINES"},
                  {1044, L"ID_ORDERS_UNLOAD"},
+                 {1052, L"ID_STRATEGIC_OBJECTIVES_TAB"},
                  {1053, L"ID_ORDERS_SEARCH_MINES"},
+                 {1054, L"ID_STRATEGIC_UNITS_TAB"},
                  {1055, L"ID_SETTINGS_OK"},
                  {1056, L"ID_SETTINGS_CANCEL"},
                  {1057, L"ID_SETTINGS_GRAPH_DETAIL"},
@@ -766,6 +867,12 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1061, L"ID_SETTINGS_GAME_SPEED"},
                  {1062, L"ID_SETTINGS_MUSIC"},
                  {1063, L"ID_SETTINGS_SOUND"},
+                 {1064, L"ID_STRATEGIC_STOP"},
+                 {1065, L"ID_STRATEGIC_UNLOAD"},
+                 {1066, L"ID_STRATEGIC_MOVE"},
+                 {1067, L"ID_STRATEGIC_FIRE"},
+                 {1068, L"ID_STRATEGIC_ASSAULT"},
+                 {1069, L"ID_STRATEGIC_UNIT_NAME"},
                  {1070, L"ID_SETTINGS_PROFILE_LABEL"},
                  {1071, L"ID_SETTINGS_RESOLUTION_LABEL"},
                  {1072, L"ID_SETTINGS_KEY_SCHEME_LABEL"},
@@ -781,6 +888,11 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1082, L"ID_NEW_PROFILE_NAME"},
                  {1083, L"ID_NEW_PROFILE_PROMPT"},
                  {1084, L"ID_MENU_PLACEHOLDER"},
+                 {1085, L"ID_STRATEGIC_ORDER_6"},
+                 {1086, L"ID_STRATEGIC_ORDER_7"},
+                 {1087, L"ID_STRATEGIC_OBJECTIVE_LIST"},
+                 {1088, L"ID_STRATEGIC_OBJECTIVE_TEXT"},
+                 {1089, L"ID_STRATEGIC_OBJECTIVE_SCROLL"},
                  {1090, L"ID_MENU_PICTURE_FRAME"},
                  {1091, L"ID_MENU_BANNER"},
                  {1092, L"ID_MENU_SHOW_PICTURE"},
@@ -800,6 +912,9 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1107, L"ID_MENU_JOIN"},
                  {1108, L"ID_MENU_NETWORK_LOAD"},
                  {1109, L"ID_MENU_NETWORK_BACK"},
+                 {1110, L"ID_STRATEGIC_SPEECH"},
+                 {1111, L"ID_STRATEGIC_SPEECH_PICTURE"},
+                 {1112, L"ID_STRATEGIC_START"},
                  {1113, L"ID_SELECTOR_HOST_TITLE"},
                  {1117, L"ID_ORDERS_SUPPLY"},
                  {1115, L"ID_SELECTOR_LOAD_TITLE"},
@@ -875,6 +990,7 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
         {BehaviourDialog, L"BehaviourDialog.xml"},
         {TileFrame, L"TileFrame.xml"},
         {GameChatDialog, L"GameChatDialog.xml"},
+        {StrategicMap, L"StrategicMap.xml"},
     };
     for (const auto& dialog : dialogs) {
         gui::DialogResource resource;

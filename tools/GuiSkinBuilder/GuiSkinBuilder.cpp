@@ -27,7 +27,16 @@
 //   <set>/soldier_icons.dds, <set>/bonus.dds, <set>/cargo.dds  the game window's icons in each
 //                      resource set: the soldiers in rows of five 32 (40 in "mainMenu_1280")
 //                      texel frames with the 21-texel cells of the battlefield at the right
-//                      edge, the bonuses in rows of five 48-texel frames, the cargo kinds;
+//                      edge, the bonuses in rows of five 48-texel frames, the cargo kinds in
+//                      rows of 40 texels (normal and hovered frames, 40 wide, or 80 for a wide
+//                      kind from x = 80);
+//   Skin/strategic.tga the strategic map: the plate of its column of controls and the strips of
+//                      its own buttons (start the aircraft, the briefing's speech), laid out in
+//                      StrategicSkin.h;
+//   <set>/pictos.dds   the strategic map's unit buttons: per kind of strategic object a row of
+//                      three five-frame strips (own, of no player, enemy) of 24 (32 in
+//                      "mainMenu_1280") texel frames, and the control groups' numbers of 16 (20)
+//                      texels in a column at the right edge;
 //   Loaders/loading.tga, progresbar.tga, progresbar_back.tga  the loading screen's banner and
 //                      the filled and empty bar;
 //   Loaders/*.jpg      two 4:3 scenes the loading screen picks from (stb_image_write).
@@ -54,6 +63,7 @@
 #include "ToolSupport/OrdersSkin.h"
 #include "ToolSupport/PanelsSkin.h"
 #include "ToolSupport/SelectorSkin.h"
+#include "ToolSupport/StrategicSkin.h"
 #include "ToolSupport/ToolOutput.h"
 
 #include <stb/stb_image_write.h>
@@ -688,23 +698,150 @@ Image BonusIcons() {
     });
 }
 
-// The cargo kinds of the strategic map's chooser, in rows of 32: soldiers, vehicles, guns.
+// A cargo kind at (dx, dy) from the middle of its 40-texel icon: the six soldiers of the
+// battlefield's icons, a bomber (four engines), a fighter, a vehicle and a gun.
+bool CargoOn(int kind, double dx, double dy) {
+    namespace s = tools::strategic;
+    const auto plane = [dx, dy](double span, int engines) {
+        const bool body = std::abs(dx) < 2.5 && dy > -14 && dy < 14;
+        const bool wings = std::abs(dy + 2) < 3 && std::abs(dx) < span;
+        const bool tail = std::abs(dy - 11) < 2 && std::abs(dx) < span * 0.4;
+        bool engine = false;
+        for (int e = 0; e < engines; ++e) {
+            const double ex = span * (0.35 + 0.3 * (e / 2)) * (e % 2 == 0 ? 1 : -1);
+            engine = engine || std::hypot(dx - ex, dy + 5) < 2.5;
+        }
+        return body || wings || tail || engine;
+    };
+    if (kind < s::SoldierKinds) {
+        return SoldierOn(kind, dx, dy, 40);
+    }
+    switch (kind) {
+    case s::Bomber: return plane(16, 4);
+    case s::Fighter: return plane(11, 0);
+    case s::Vehicle: return (dx > -15 && dx < 15 && dy > -5 && dy < 7) || std::hypot(std::abs(dx) - 9, dy - 10) < 4;
+    default: return (std::abs(dx + dy * 1.5) < 2.5 && dx > -15 && dx < 12) || std::hypot(dx + 5, dy - 8) < 6;
+    }
+}
+
+// The wide kind of row 0, a train's wagon, at (dx, dy) from the middle of its 80 x 40 icon.
+bool WagonOn(double dx, double dy) {
+    return (std::abs(dx) < 34 && dy > -10 && dy < 8) || std::hypot(std::abs(dx) - 22, dy - 11) < 4;
+}
+
 Image CargoIcons() {
-    return Image(256, 128, [](int x, int y) {
-        const int kind = y / 32;
-        if (kind >= 3 || x >= 160) {
+    namespace s = tools::strategic;
+    return Image(s::kCargoWidth, s::kCargoHeight, [](int x, int y) {
+        const int row = y / s::kCargoIcon;
+        const int v = y % s::kCargoIcon;
+        const bool hover = (x >= s::kCargoIcon && x < 2 * s::kCargoIcon) || x >= 4 * s::kCargoIcon;
+        if (x < 2 * s::kCargoIcon) {
+            if (row >= s::CargoIconCount) {
+                return Colour{0, 0, 0, 0};
+            }
+            return IconTexel(hover ? 1 : 0, x % s::kCargoIcon, v, s::kCargoIcon,
+                             [row](double dx, double dy) { return CargoOn(row, dx, dy); });
+        }
+        // The wide kinds: only row 0, a wagon.
+        if (row != 0 || x >= 6 * s::kCargoIcon) {
             return Colour{0, 0, 0, 0};
         }
-        return IconTexel(x / 32, x % 32, y % 32, 32, [kind](double dx, double dy) {
-            if (kind == 0) {
-                return SoldierOn(0, dx, dy, 32);
-            }
-            if (kind == 1) {
-                return (dx > -12 && dx < 12 && dy > -4 && dy < 6) || std::hypot(std::abs(dx) - 7, dy - 8) < 3;
-            }
-            return (std::abs(dx + dy * 1.5) < 2 && dx > -12 && dx < 10) || std::hypot(dx + 4, dy - 6) < 5;
-        });
+        const int u = (x - 2 * s::kCargoIcon) % (2 * s::kCargoIcon);
+        const double dx = u + 0.5 - s::kCargoIcon, dy = v + 0.5 - s::kCargoIcon / 2.0;
+        const int edge = std::min(std::min(u, v), std::min(2 * s::kCargoIcon - 1 - u, s::kCargoIcon - 1 - v));
+        if (edge < 1) {
+            return Colour{200, 196, 170, 255};
+        }
+        if (WagonOn(dx, dy)) {
+            return Colour{236, 226, 190, 255};
+        }
+        return hover ? Colour{116, 120, 86, 255} : Colour{84, 92, 64, 255};
     });
+}
+
+// ---- Strategic map ------------------------------------------------------------------------------
+
+// A unit button's pictogram at (dx, dy) from the middle of a frame of side `size`: an airfield's
+// runway and tower, a harbour's quay and crane, a ship, a submarine and a locomotive.
+bool UnitPictogramOn(int kind, double dx, double dy, double size) {
+    const double k = size / 24.0;
+    dx /= k;
+    dy /= k;
+    namespace s = tools::strategic;
+    switch (kind) {
+    case s::Airfield: return (std::abs(dy - 4) < 2 && std::abs(dx) < 9) || (std::abs(dx + 5) < 2 && dy > -7 && dy < 4);
+    case s::Harbour: return (dy > 3 && dy < 7 && std::abs(dx) < 9) || (std::abs(dx - 3) < 1.2 && dy > -8 && dy < 4) ||
+                            (std::abs(dy + 7) < 1.2 && dx > -3 && dx < 4);
+    case s::Ship: return (dy > 0 && dy < 5 && std::abs(dx) < 9 - (dy - 0) * 0.6) || (dy > -4 && dy <= 0 && std::abs(dx) < 3);
+    case s::Submarine: return (std::abs(dy - 1) < 2.5 && std::abs(dx) < 9) || (dy > -4 && dy < 0 && std::abs(dx + 1) < 2);
+    default: return (dy > -2 && dy < 4 && std::abs(dx) < 8) || (dy > -6 && dy <= -2 && dx > 2 && dx < 7) ||
+                    std::hypot(std::abs(dx) - 5, dy - 6) < 2;
+    }
+}
+
+// The digit's 3 x 5 cells, row by row from the top, bit 2 the left column.
+constexpr int kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+                                {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+
+// The group's number in a ring, in a square of side g.
+Colour GroupTexel(int group, int x, int y, int g) {
+    const double half = g / 2.0;
+    const double r = std::hypot(x + 0.5 - half, y + 0.5 - half);
+    const double cell = g / 8.0;
+    const int cx = static_cast<int>(std::floor((x + 0.5 - half) / cell + 1.5));
+    const int cy = static_cast<int>(std::floor((y + 0.5 - half) / cell + 2.5));
+    if (cx >= 0 && cx < 3 && cy >= 0 && cy < 5 && ((kDigits[group][cy] >> (2 - cx)) & 1) != 0) {
+        return {255, 255, 255, 255};
+    }
+    if (r < half - 0.5) {
+        return r > half - 2.0 ? Colour{236, 226, 190, 255} : Colour{0, 96, 0, 220};
+    }
+    return {0, 0, 0, 0};
+}
+
+Image Pictograms(int size, int group) {
+    namespace s = tools::strategic;
+    return Image(s::kPictosWidth, s::kPictosHeight, [size, group](int x, int y) {
+        if (x >= s::kPictosWidth - group) {
+            const int g = y / group;
+            return g < s::kGroupCount ? GroupTexel(g, x - (s::kPictosWidth - group), y % group, group)
+                                      : Colour{0, 0, 0, 0};
+        }
+        const int kind = y / size;
+        if (kind >= s::UnitPictogramCount || x >= 15 * size) {
+            return Colour{0, 0, 0, 0};
+        }
+        // The three strips: own (green), of no player (grey), enemy (red).
+        static constexpr Colour inks[3] = {{120, 230, 120, 255}, {220, 220, 200, 255}, {240, 110, 90, 255}};
+        const int strip = x / (5 * size);
+        const int frame = (x / size) % 5;
+        const Colour ink = inks[strip];
+        const Colour icon = IconTexel(frame, x % size, y % size, size,
+                                      [kind, size](double dx, double dy) { return UnitPictogramOn(kind, dx, dy, size); });
+        // The pictogram in the strip's ink, the tile as IconTexel gives it.
+        const bool on = UnitPictogramOn(kind, x % size + 0.5 - size / 2.0, y % size + 0.5 - size / 2.0, size);
+        return on && frame != 4 ? ink : icon;
+    });
+}
+
+// Whether the skin's pictogram `p` covers (dx, dy): a plane taking off, a loudspeaker.
+bool StrategicPictogramOn(int p, double dx, double dy) {
+    if (p == tools::strategic::StartPlanes) {
+        const double x = dx * 0.8 + dy * 0.6, y = -dx * 0.6 + dy * 0.8;
+        return (std::abs(y) < 2 && std::abs(x) < 11) || (std::abs(x + 1) < 2.5 && std::abs(y) < 10) ||
+               (std::abs(x - 9) < 2 && std::abs(y) < 5);
+    }
+    const double r = std::hypot(dx - 1, dy);
+    return (dx > -9 && dx < -4 && std::abs(dy) < 3.5) || (dx >= -4 && dx < 0 && std::abs(dy) < 3.5 + (dx + 4) * 1.5) ||
+           (dx > 2 && std::abs(r - 6) < 1.2 && std::abs(dy) < 5) || (dx > 2 && std::abs(r - 10) < 1.2 && std::abs(dy) < 8);
+}
+
+Colour StrategicTexel(int x, int y) {
+    namespace s = tools::strategic;
+    const auto button = [](int p, int frame, int u, int v) {
+        return ButtonTexel([p](double dx, double dy) { return StrategicPictogramOn(p, dx, dy); }, kInk, frame, u, v);
+    };
+    return PanelSkinTexel({s::kColumn}, s::PictogramCount, s::kStrip, button, s::kFrame, x, y);
 }
 
 // ---- Loading screen -----------------------------------------------------------------------------
@@ -748,11 +885,15 @@ int main(int argc, char** argv) {
         Image(m::kPingPictures * m::kPingSize, m::kPingSize, PingTexel).WriteDds(folder / "b_point.dds");
         Image(m::kArrowSize, m::kArrowSize, ArrowTexel).WriteDds(folder / "arrows.dds");
         Image(tools::panels::kWidth, tools::panels::kHeight, PanelsTexel).WriteTga(folder / "Skin" / "panels.tga");
+        Image(tools::strategic::kWidth, tools::strategic::kHeight, StrategicTexel)
+            .WriteTga(folder / "Skin" / "strategic.tga");
         for (const auto& [set, icon] : {std::pair{"mainMenu", 32}, std::pair{"mainMenu_1280", 40}}) {
             SoldierIcons(icon).WriteDds(folder / set / "soldier_icons.dds");
             BonusIcons().WriteDds(folder / set / "bonus.dds");
             CargoIcons().WriteDds(folder / set / "cargo.dds");
         }
+        Pictograms(24, 16).WriteDds(folder / "mainMenu" / "pictos.dds");
+        Pictograms(32, 20).WriteDds(folder / "mainMenu_1280" / "pictos.dds");
         const std::filesystem::path loaders = folder / "Loaders";
         Image(256, 64, [](int x, int y) {
             return Mix(Colour{52, 46, 36, 255}, Colour{194, 127, 78, 255}, (x % 64 < 32) == (y < 32) ? 0.2 : 0.6);

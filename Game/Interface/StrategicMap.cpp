@@ -1,0 +1,284 @@
+#include "Game/Interface/StrategicMap.h"
+
+#include <algorithm>
+
+#include "BaseComponents/StringTable.h"
+#include "Engine/Renderer.h"
+#include "Engine/sound/SoundManager.h"
+#include "GUI/WindowManager.h"
+#include "Game/Interface/GameWindow.h"
+#include "GameCommon/Mission.h"
+#include "GameComponents/GameObjects/core/CommandDescs.h"
+#include "GameComponents/GameObjects/core/GameObjectTypes.h"
+#include "GameComponents/GameObjects/units/Unit.h"
+
+namespace {
+
+using Types = objects::GameObjectTypes;
+
+constexpr const wchar_t* kClickSound = L"Button_Click4";
+const render::ColorValue kLabelColour{0.494f, 0.439f, 0.286f, 1.0f};
+
+}  // namespace
+
+// ---- TabButton ----------------------------------------------------------------------------------
+
+GUI_BEGIN_MESSAGE_MAP(StrategicMap::TabButton, gui::FixedButton)
+GUI_END_MESSAGE_MAP()
+
+void StrategicMap::TabButton::OnLButtonDown(const gui::Message& /*message*/) {
+    if (IsDisabled()) {
+        return;
+    }
+    SetState(BitPressed);
+    OnClick();
+}
+
+void StrategicMap::TabButton::OnLButtonUp(const gui::Message& /*message*/) {}
+void StrategicMap::TabButton::OnLButtonDblClk(const gui::Message& /*message*/) {}
+
+// ---- StrategicMap -------------------------------------------------------------------------------
+
+GUI_BEGIN_MESSAGE_MAP(StrategicMap, InGamePanel)
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 0, StrategicMap::kClose, OnClose),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, StrategicMap::kUnitsTab, OnUnitsTab),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1066, OnOrderButton),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1067, OnOrderButton),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1068, OnOrderButton),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1065, OnOrderButton),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1076, OnOrderButton),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1085, OnOrderButton),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1086, OnOrderButton),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 0, StrategicMap::kStop, OnStop),
+GUI_END_MESSAGE_MAP()
+
+StrategicMap::StrategicMap(GameWindow* gameWindow) : InGamePanel(kResource, nullptr), m_game(gameWindow) {}
+
+bool StrategicMap::PreCreate(gui::WindowCreateParams& params) { return gui::Dialog::PreCreate(params); }
+
+void StrategicMap::BindControls() {
+    ReplaceControl(kClose, &m_close);
+    ReplaceControl(kStart, &m_start);
+    ReplaceControl(kView, &m_view);
+    ReplaceControl(kObjectivesTab, &m_objectivesTab);
+    ReplaceControl(kUnitsTab, &m_unitsTab);
+    ReplaceControl(kCaption, &m_caption);
+    ReplaceControl(kHint, &m_hint);
+    ReplaceControl(kUnitName, &m_unitName);
+    for (std::size_t i = 0; i < m_orders.size(); ++i) {
+        ReplaceControl(kOrderIds[i], &m_orders[i]);
+    }
+    ReplaceControl(kStop, &m_stop);
+    ReplaceControl(kChooser, &m_chooser);
+}
+
+void StrategicMap::InitDialog() {
+    // 1.
+    InGamePanel::InitDialog();
+    // 2.
+    if (m_game != nullptr) {
+        m_chooser.SetIconTexture(m_game->GetIconTexture(1));
+    }
+    // 3. The objectives page comes with the mission objectives: its tab says so.
+    ShowControl(kClose, true);
+    ShowControl(kStart, false);
+    m_unitsTab.SetEnabled(true);
+    m_objectivesTab.SetEnabled(false);
+    m_objectivesTab.SetToolTipId(kObjectivesHintId);
+    // 4.
+    m_caption.SetColor(kLabelColour);
+    m_hint.SetColor(kLabelColour);
+    // 5.
+    m_view.Initialize(m_game, this);
+    // 7.
+    for (const int id : {kObjectiveList, kObjectiveText, kObjectiveScroll, kSpeech, kSpeechPicture}) {
+        ShowControl(id, false);
+    }
+    ShowUnitsPage();
+    ShowUnit(objects::GameObjectPtr());
+    SetHint(L"");
+}
+
+void StrategicMap::ShowControl(int id, bool show) const {
+    if (gui::Window* control = Control(id); control != nullptr && control->IsVisible() != show) {
+        control->Show(show);
+    }
+}
+
+void StrategicMap::EnableControl(int id, bool enable) const {
+    if (gui::Window* control = Control(id)) {
+        control->SetEnabled(enable);
+    }
+}
+
+void StrategicMap::Update() {
+    if (IsUnitsPage()) {
+        m_view.UpdateUnitButtons();
+    }
+}
+
+void StrategicMap::ShowUnitsPage() {
+    m_objectivesTab.Uncheck(false);
+    m_unitsTab.Check(false);
+    for (const int id : {kObjectiveList, kObjectiveText, kSpeech, kSpeechPicture}) {
+        ShowControl(id, false);
+    }
+    for (const int id : kOrderIds) {
+        ShowControl(id, true);
+    }
+    for (const int id : {kStop, kChooser, kChooserScroll}) {
+        ShowControl(id, true);
+    }
+    m_view.ShowUnitButtons();
+}
+
+void StrategicMap::UncheckOrders() {
+    for (OrderButton& button : m_orders) {
+        button.Uncheck(false);
+    }
+}
+
+void StrategicMap::SetOrderMode(OrderButton* button) {
+    for (OrderButton& other : m_orders) {
+        if (&other != button) {
+            other.Uncheck(false);
+        }
+    }
+    m_orderMode = button != nullptr && button->IsPressed() ? button->Number : 0;
+}
+
+void StrategicMap::OnOrderButton(const gui::Message& message) {
+    sound::SoundManager::Instance().PlaySound(kClickSound);
+    for (OrderButton& button : m_orders) {
+        if (button.GetId() == message.Id) {
+            SetOrderMode(&button);
+            return;
+        }
+    }
+}
+
+void StrategicMap::OnUnitsTab(const gui::Message& /*message*/) { ShowUnitsPage(); }
+
+void StrategicMap::OnStop(const gui::Message& /*message*/) {
+    if (m_stop.IsDisabled()) {
+        return;
+    }
+    sound::SoundManager::Instance().PlaySound(kClickSound);
+    UncheckOrders();
+    m_orderMode = 0;
+    const objects::GameObjectPtr& unit = m_view.GetSelectedUnit();
+    if (unit && unit->Id != 0 && unit->Kind == Types::KindUnit) {
+        Mission::Instance().PostCommand(objects::MakeCommandRecord(kStopCommand, unit->Id, -1, 0, math::vec3()));
+    }
+}
+
+void StrategicMap::OnClose(const gui::Message& /*message*/) {
+    sound::SoundManager::Instance().PlaySound(kClickSound);
+    m_view.SelectUnitButton(nullptr);
+    if (m_game != nullptr) {
+        m_game->SetViewMode(GameWindow::ViewBattlefield);
+    }
+}
+
+void StrategicMap::ShowUnit(const objects::GameObjectPtr& unit) {
+    // 1.
+    for (const int id : {1085, 1086, 1068}) {
+        EnableControl(id, false);
+    }
+    m_chooser.Clear();
+    if (unit && unit->Id != 0) {
+        // 2.
+        m_unitName.SetText(unit->GetName());
+        m_unitName.OnTextChanged();
+        m_stop.SetEnabled(true);
+        if (unit->Kind == Types::KindUnit) {
+            if (const auto* u = dynamic_cast<const objects::Unit*>(unit.get())) {
+                m_orders[0].SetEnabled(u->CanMove());
+                m_orders[1].SetEnabled(u->CanFire());
+            }
+        }
+        bool planes = false;
+        for (const objects::GameObject* member : IconContainer::MembersOf(*unit)) {
+            EnableControl(kUnloadButton, true);
+            m_chooser.AddIcon(IconContainer::IconIdOf(*member));
+            planes = planes || (member->Flags & Types::Aerial) != 0;
+        }
+        EnableControl(kStartPlanesButton, planes);
+    } else {
+        // 3.
+        m_unitName.SetText(L"");
+        m_unitName.OnTextChanged();
+        for (const int id : {1066, 1067, 1064, 1076, 1085, 1086, 1068, 1065}) {
+            EnableControl(id, false);
+        }
+    }
+    // 4.
+    UncheckOrders();
+    m_orderMode = 0;
+}
+
+void StrategicMap::RefreshCargo(const objects::GameObject& unit) { m_chooser.SetUnits(unit); }
+
+std::vector<objects::GameObjectPtr> StrategicMap::GetCargoChoice(const objects::GameObject& unit) const {
+    std::vector<std::pair<float, float>> choice = m_chooser.GetSelection();
+    std::vector<objects::GameObjectPtr> taken;
+    for (const objects::GameObject* member : IconContainer::MembersOf(unit)) {
+        const float id = static_cast<float>(IconContainer::IconIdOf(*member));
+        const auto pair = std::find_if(choice.begin(), choice.end(),
+                                       [id](const std::pair<float, float>& p) { return p.first == id && p.second > 0.0f; });
+        if (pair != choice.end()) {
+            pair->second -= 1.0f;
+            taken.emplace_back(const_cast<objects::GameObject*>(member));
+        }
+    }
+    return taken;
+}
+
+void StrategicMap::ClearCargoChoice() { m_chooser.ClearChoice(); }
+
+void StrategicMap::SetHint(const std::wstring& text) {
+    m_hint.SetText(text);
+    m_hint.OnTextChanged();
+}
+
+void StrategicMap::PlaceScreenLog() const {
+    render::Renderer* renderer = render::g_renderer;
+    if (renderer == nullptr) {
+        return;
+    }
+    const gui::Rect& r = m_view.GetScreenRect();
+    const float height = static_cast<float>(renderer->GetViewport().Height);
+    renderer->SetScreenLogPlacement(static_cast<int>(r.Left), static_cast<int>(r.Bottom - height - 15.0f), 5.0f);
+}
+
+void StrategicMap::OnShow(bool show) {
+    InGamePanel::OnShow(show);
+    gui::WindowManager& manager = gui::WindowManager::Instance();
+    if (show) {
+        manager.SetToolTipWindow(&m_hint);
+        ShowUnitsPage();
+    } else {
+        manager.SetToolTipWindow(nullptr);
+    }
+}
+
+bool StrategicMap::PreTranslateMessage(const gui::Message& message) {
+    if (m_briefing || message.Type != gui::MsgKeyDown) {
+        return false;
+    }
+    const auto* key = message.Get<gui::DefKeyData>();
+    if (key == nullptr) {
+        return false;
+    }
+    if (key->Key == KeyEscape || (key->Key == KeyTab && (key->Flags & gui::ModAlt) == 0)) {
+        if (m_game != nullptr) {
+            m_game->SetViewMode(GameWindow::ViewBattlefield);
+        }
+        return true;
+    }
+    if (key->Key == KeySpace && m_game != nullptr) {
+        // As the Pause key: the peers of a network game pause along.
+        m_game->TogglePauseForAll();
+    }
+    return false;
+}
