@@ -12,10 +12,8 @@
 namespace testsupport {
 
 void StateHash::Add(std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) {
-        m_value ^= (value >> (8 * i)) & 0xffu;
-        m_value *= 1099511628211ull;
-    }
+    // A word at a time, its high bits folded down so that every bit reaches the low ones.
+    m_value = (m_value ^ value ^ (value >> 29)) * 1099511628211ull;
 }
 
 void StateHash::Add(float value) {

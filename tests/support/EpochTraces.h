@@ -19,7 +19,7 @@
 
 namespace testsupport {
 
-// FNV-1a over the values given one by one (floats by their bits).
+// FNV-1a's step over the values given one by one, a word each (floats by their bits).
 class StateHash {
 public:
     void Add(std::uint64_t value);
