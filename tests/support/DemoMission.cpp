@@ -169,6 +169,9 @@ void DemoMission::TraceEpoch() {
         m_trace.push_back(common::WideToNarrow(history[i], common::CodePageUtf8));
     }
     m_historySeen = history.size();
+    if (!TraceObjects) {
+        return;
+    }
     const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
     index.ForKinds(objects::GameObject::KindUnit, objects::GameObject::KindStand, [this](map::MapObject* object) {
         m_trace.push_back(DescribeObject(static_cast<const objects::GameObject&>(*object)));

@@ -88,6 +88,8 @@ public:
 
     mission_serial::ObjectContainer Objects;
     objects::PlayerPtr Players[2];
+    // Off: the epochs leave no lines of their objects in the trace (long runs of many objects).
+    bool TraceObjects = true;
 
 private:
     void TraceEpoch();

@@ -1,0 +1,62 @@
+// Every epoch of three runs on the demo map (500 tanks driving to and fro, a train of 20 cars,
+// 400 ruins counting down) sums up to the same state hash as in the trace recorded from the
+// code before it was made faster: nothing an epoch computes may change. With
+// VHT_RECORD_EPOCH_TRACES set, the tests write the traces anew instead (tests/data/determinism/).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/EpochTraces.h"
+
+namespace {
+
+constexpr std::int32_t kEpochs = 1000;
+
+template <class Run>
+void ExpectTrace(Run& run, const std::string& name) {
+    const std::vector<std::uint64_t> trace = testsupport::TraceEpochs(run, kEpochs);
+    const std::filesystem::path file = testsupport::TraceFile(name);
+    if (std::getenv("VHT_RECORD_EPOCH_TRACES") != nullptr) {
+        testsupport::WriteTrace(file, trace);
+        return;
+    }
+    const std::vector<std::uint64_t> recorded = testsupport::ReadTrace(file);
+    ASSERT_EQ(recorded.size(), trace.size()) << file;
+    for (std::size_t e = 0; e < trace.size(); ++e) {
+        ASSERT_EQ(recorded[e], trace[e]) << "the state first differs after epoch " << e + 1 << " of " << name;
+    }
+}
+
+TEST(EpochTracesTest, FiveHundredTanksDriveAsRecorded) {
+    testsupport::TankField field(500, true);
+    ExpectTrace(field, "tanks500.txt");
+    // The run is no standstill: many tanks are away from their places.
+    std::size_t away = 0;
+    for (std::size_t i = 0; i < field.Tanks.size(); ++i) {
+        away += math::Distance(field.Tanks[i]->CurrentState().Transformation.GetPosition(), field.Starts[i]) > 1.0f;
+    }
+    EXPECT_GT(away, field.Tanks.size() / 5);
+}
+
+TEST(EpochTracesTest, TrainRunsAsRecorded) {
+    testsupport::TrainRun run;
+    const math::vec3 start = run.Cars.front()->CurrentState().Transformation.GetPosition();
+    ExpectTrace(run, "train.txt");
+    EXPECT_GT(math::Distance(run.Cars.front()->CurrentState().Transformation.GetPosition(), start), 100.0f);
+}
+
+TEST(EpochTracesTest, RuinsCountDownAsRecorded) {
+    testsupport::RuinField field(400);
+    ExpectTrace(field, "ruins.txt");
+    std::int32_t ended = 0;
+    for (const auto& ruin : field.Ruins) {
+        ended += ruin->IsDeadOrDying();
+    }
+    EXPECT_GT(ended, 0);
+    EXPECT_LT(ended, 400);
+}
+
+}  // namespace
