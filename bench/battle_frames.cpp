@@ -2,7 +2,10 @@
 // mission's own camera over the first player's tanks, where the demo's battle is fought: at the
 // mission's start, and again after 20 minutes of the battle (played once, between the two, as
 // the game plays it between frames), against the first as its baseline. The battle leaves its
-// craters, wrecks and smoke in view; the frame must stay within 1.5 times the first.
+// craters, wrecks and smoke in view; the frame must stay within 1.5 times the first. Then an
+// hour of three tanks shelling the ground in view (a crater every four seconds each) and 600
+// frames of the game at 40 frames a second (an epoch every fourth frame): the view holding the
+// hour's craters stays within 1.5 times the first as well.
 //
 // The rasteriser works on its own threads: each frame waits for it, and the figures are the
 // frame's wall time.
@@ -105,12 +108,29 @@ struct Scene {
         math::RandomNG::ClearHistory();
     }
 
+    void Shelling() {
+        map::GameMap& gameMap = map::GameMap::Instance();
+        const math::vec3 target = Mission::Instance().MainView->Target;
+        math::RandomNG scatter;
+        scatter.SetSeed(7);
+        for (int i = 0; i < 3 * 900; ++i) {
+            const math::vec3 at(target.x + scatter.RandomSymmetric(40.0f), 0.0f,
+                                target.z + scatter.RandomSymmetric(40.0f));
+            gameMap.AddTerrainDecal(L"crater.dcd", at, 1.5f, scatter.RandomHalf(3.0f));
+        }
+        for (int i = 0; i < 600; ++i) {
+            Frame(i % 4 == 0);
+        }
+        math::RandomNG::ClearHistory();
+    }
+
     testsupport::TempDir work;
     render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
     render::d3dRender::d3dRenderer* renderer = nullptr;
     std::unique_ptr<GameWindow> game;
     bool loaded = false;
     bool fought = false;
+    bool shelled = false;
 };
 
 Scene& TheScene() {
@@ -127,6 +147,7 @@ void Frames(benchmark::State& state, Scene& scene) {
         scene.Frame(false);
     }
     state.counters["decals"] = static_cast<double>(map::GameMap::Instance().Decals.GameDecals.size());
+    state.counters["queued"] = static_cast<double>(map::GameMap::Instance().Decals.Pending.size());
 }
 
 void BM_Baseline_DemoViewAtTheStart(benchmark::State& state) { Frames(state, TheScene()); }
@@ -142,9 +163,21 @@ void BM_DemoViewAfter20MinutesOfBattle(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoViewAfter20MinutesOfBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_DemoViewWithAnHoursCraters(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.shelled && scene.loaded) {
+        scene.Shelling();
+        scene.shelled = true;
+    }
+    Frames(state, scene);
+}
+BENCHMARK(BM_DemoViewWithAnHoursCraters)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::Main(argc, argv,
-                             {{"BM_DemoViewAfter20MinutesOfBattle/real_time", "BM_Baseline_DemoViewAtTheStart/real_time", 1.5, true}});
+    return benchratios::Main(
+        argc, argv,
+        {{"BM_DemoViewAfter20MinutesOfBattle/real_time", "BM_Baseline_DemoViewAtTheStart/real_time", 1.5, true},
+         {"BM_DemoViewWithAnHoursCraters/real_time", "BM_Baseline_DemoViewAtTheStart/real_time", 1.5, true}});
 }

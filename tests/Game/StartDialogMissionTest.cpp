@@ -40,6 +40,7 @@
 #include "Network/PacketLayout.h"
 #include "Platform/dinput/InputFeed.h"
 #include "Platform/win32/MessageBox.h"
+#include "Platform/win32/Time.h"
 #include "Platform/win32/Window.h"
 #include "Platform/win32/WindowInput.h"
 
@@ -59,6 +60,8 @@ TEST_F(MissionStart, TheCampaignPageStartsTheDemoBehindTheLoadingScreen) {
     m_renderer->onPresent = [&] {
         if (auto* screen = dynamic_cast<ProgressBarMorph*>(common::CurrentProgress::Instance().Get())) {
             steps.push_back({screen->GetFraction(), Mission::Instance().MainView != nullptr});
+            // Frames slower than the screen's interval: every report shows.
+            clock->now += 2 * ProgressBarMorph::kPresentIntervalMs;
         }
     };
     StartDemo();
@@ -103,6 +106,37 @@ TEST_F(MissionStart, TheCampaignPageStartsTheDemoBehindTheLoadingScreen) {
     EXPECT_GT(managers::TimeManager::Instance().GetTimer().ScaledSeconds, before);
     const std::string log = Log();
     EXPECT_LT(log.find("OnStartGame"), log.find("Mission Started")) << log;
+}
+
+// Each report of the loaders takes a millisecond of the counter (the screen reads it once per
+// report): the demo's objects report far more often than the screen presents, and the battle's
+// first hundred frames after it make no effect, shader or texture (a frame that made one would
+// wait for it).
+TEST_F(MissionStart, TheLoadingScreenPresentsAFewFramesAndTheFirstFramesAfterItMakeNothing) {
+    int presents = 0;
+    int reports = 0;
+    m_renderer->onPresent = [&] {
+        if (auto* screen = dynamic_cast<ProgressBarMorph*>(common::CurrentProgress::Instance().Get())) {
+            ++presents;
+            reports = screen->GetReportCount();
+        }
+    };
+    apptest::FakeClock* fake = clock;
+    win32::SetPerformanceCounterSource([fake] { return fake->now += 1; }, 1000);
+    StartDemo();
+    win32::SetPerformanceCounterSource([fake] { return fake->now.load(); }, 1000);
+    m_renderer->onPresent = nullptr;
+    ExpectRunning("started");
+    EXPECT_GE(reports, 50);
+    EXPECT_GE(presents, 2);
+    EXPECT_LE(presents, 2 + reports / 25) << reports << " reports";
+
+    const auto made = m_renderer->GetCreations();
+    Frames(100);
+    const auto after = m_renderer->GetCreations();
+    EXPECT_EQ(after.effects, made.effects);
+    EXPECT_EQ(after.shaders, made.shaders);
+    EXPECT_EQ(after.textures, made.textures);
 }
 
 TEST_F(MissionStart, TheMissionWindowsReportsPauseRestartAndEndIt) {
