@@ -84,8 +84,9 @@ struct Scene {
         Mission& mission = Mission::Instance();
         if (advance) {
             mission.StepTime(0.1f);
-            mission.Advance();
         }
+        // As the game's step: the decals are cut in the frames that run no epoch.
+        map::GameMap::Instance().Decals.Suspended = mission.Advance();
         game->UpdateMission();
         game->RenderShadows();
         renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},

@@ -147,15 +147,18 @@ struct Scene {
     int presents = 0;
 };
 
+// Kept to the process's end: the mission's teardown after main is no part of the measure.
 Scene& TheScene() {
-    static Scene scene;
-    return scene;
+    static Scene* scene = new Scene;
+    return *scene;
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     Scene& scene = TheScene();
     scene.presents = 0;
     double first = 0.0;
+    double loads = 0.0;
+    double frames = 0.0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         scene.NewWindow();
@@ -163,23 +166,30 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             state.SkipWithError("the demo mission did not load");
             break;
         }
+        const double loaded = Seconds(start);
         scene.game->Show(true);
         scene.Frame();
         const double took = Seconds(start);
+        loads += loaded;
+        frames += took - loaded;
         state.SetIterationTime(took);
         first = first > 0.0 ? first : took;
         scene.EndMission();
     }
     state.counters["first (s)"] = first;
+    state.counters["load (ms)"] = benchmark::Counter(loads * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["frame (ms)"] = benchmark::Counter(frames * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["presents"] = benchmark::Counter(scene.presents, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The first start of the process compiles every effect it meets; the later ones find them made.
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 // Baseline: the load work alone and one steady frame.
 void BM_Baseline_NewMissionAndOneFrame(benchmark::State& state) {
     Scene& scene = TheScene();
     const double frame = scene.SteadyFrame();
     Mission& mission = Mission::Instance();
+    double loads = 0.0;
     for (auto _ : state) {
         managers::TimeManager::Instance().SetEpoch(0);
         math::RandomNG::Synchronous().SetSeed(1);
@@ -191,15 +201,17 @@ void BM_Baseline_NewMissionAndOneFrame(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(took + frame);
+        loads += took;
         mission.Clear();
     }
     state.counters["frame (ms)"] = frame * 1000.0;
+    state.counters["load (ms)"] = benchmark::Counter(loads * 1000.0, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Baseline_NewMissionAndOneFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Baseline_NewMissionAndOneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::Main(argc, argv, {{"BM_StartToFirstFrame/manual_time",
-                                           "BM_Baseline_NewMissionAndOneFrame/manual_time", 1.5, true}});
+    return benchratios::Main(argc, argv, {{"BM_StartToFirstFrame/iterations:8/manual_time",
+                                           "BM_Baseline_NewMissionAndOneFrame/iterations:8/manual_time", 1.5, true}});
 }

@@ -5,6 +5,8 @@
 // d3dRendererDraw.cpp; text, capture targets, screenshots and read-back in d3dRendererText.cpp
 // and d3dRendererCapture.cpp.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -217,6 +219,8 @@ public:
         std::uint64_t textures = 0;
     };
     Creations GetCreations() const;
+    // The draw queue's observer of the effects it draws (DrawQueue::SetEffectObserver).
+    void SetDrawObserver(std::function<void(BasicEffect*)> observer);
     const ResourceRegistryPtr& GetMeshRegistry() const { return m_meshes; }
     d3dView* GetActiveViewObject() const { return m_active; }
     const ViewsContainer<d3dView>& GetViews() const { return m_views; }

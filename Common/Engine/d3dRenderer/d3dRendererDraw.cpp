@@ -117,6 +117,11 @@ EffectImplPtr d3dRenderer::LoadEffectImpl(const std::wstring& name) {
     return effect;
 }
 
+void d3dRenderer::SetDrawObserver(std::function<void(BasicEffect*)> observer) {
+    if (m_drawQueue)
+        m_drawQueue->SetEffectObserver(std::move(observer));
+}
+
 d3dRenderer::Creations d3dRenderer::GetCreations() const {
     Creations made = m_made;
     made.shaders = d3d9::CompiledShaderCount();
