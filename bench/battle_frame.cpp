@@ -13,10 +13,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "BaseComponents/StringTable.h"
@@ -36,6 +34,7 @@
 #include "GameComponents/map/ViewCache.h"
 #include "Network/Network.h"
 #include "Platform/d3d9/Testing.h"
+#include "PassTable.h"
 #include "Ratios.h"
 #include "TexturedQuad.h"
 #include "support/ShippedMedia.h"
@@ -55,17 +54,6 @@ in vec2 uv;
 uniform sampler2D quadTexture;
 void main() { d3d_FragColor = texture(quadTexture, uv); }
 )";
-
-// What an effect of the queue is called in the table: its file, else its class.
-std::string EffectName(render::BasicEffect* effect) {
-    if (const auto* named = dynamic_cast<render::BasicManagedResource*>(effect->GetImpl().get())) {
-        const std::wstring name = named->GetName();
-        if (!name.empty()) {
-            return std::string(name.begin(), name.end());
-        }
-    }
-    return typeid(*effect).name();
-}
 
 struct Scene {
     Scene() {
@@ -168,89 +156,20 @@ Scene& TheScene() {
     return scene;
 }
 
-// The passes of the table, by effect file.
-std::string PassOf(const std::string& effect, bool shadow) {
-    if (shadow) {
-        return "shadow map";
-    }
-    const auto has = [&](const char* part) { return effect.find(part) != std::string::npos; };
-    if (has("terrain") || has("water") || has("ocean") || has("layer")) {
-        return "terrain layers";
-    }
-    if (has("decal")) {
-        return "decals";
-    }
-    if (has("part") || has("smoke") || has("fire")) {
-        return "particles";
-    }
-    if (has("gui") || has("font") || has("text") || has("cursor") || has("Font") || has("Gui")) {
-        return "interface";
-    }
-    return "objects";
-}
-
-// Several frames with the device's timestamps around each effect, into the table printed after
-// the run.
+// The table printed after the run.
 std::string g_table;
 
-void Line(const char* format, const std::string& name, double ms) {
-    char line[160];
-    std::snprintf(line, sizeof line, format, name.c_str(), ms);
-    g_table += line;
-}
-
 void TablePasses(Scene& scene) {
-    test::GpuTimestamps stamps(scene.renderer->GetDevice());
-    if (!stamps.Ok() || !scene.loaded) {
-        g_table = "no timestamp queries on this device\n";
-        return;
-    }
-    std::vector<std::string> names;  // the effect begun at each mark, empty for the ends
-    scene.renderer->SetDrawObserver([&](render::BasicEffect* effect) {
-        stamps.Mark();
-        names.push_back(effect ? EffectName(effect) : std::string());
-    });
-    std::map<std::string, double> passes;
-    std::map<std::string, double> effects;
-    constexpr int kFrames = 10;
-    for (int frame = 0; frame < kFrames; ++frame) {
-        names.clear();
-        stamps.Mark();
-        names.push_back("<frame>");
-        scene.game->UpdateMission();
-        scene.game->RenderShadows();
-        scene.renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth,
-                              render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
-        gui::WindowManager::Instance().Render();
-        scene.renderer->RenderFrame();
-        scene.renderer->Present();
-        stamps.Mark();
-        names.push_back("<present>");
-        test::Finish(scene.renderer->GetDevice());
-        const std::vector<std::uint64_t> times = stamps.Take();
-        // The first run of draws is the shadow pass's, up to its end mark.
-        bool inShadow = true;
-        for (std::size_t i = 1; i + 1 < times.size() && i < names.size(); ++i) {
-            if (names[i].empty()) {
-                inShadow = false;
-                continue;
-            }
-            const double ms = static_cast<double>(times[i + 1] - times[i]) / 1e6 / kFrames;
-            passes[PassOf(names[i], inShadow)] += ms;
-            effects[(inShadow ? "shadow: " : "") + names[i]] += ms;
-        }
-        if (times.size() >= 2) {
-            passes["<whole frame>"] += static_cast<double>(times.back()) / 1e6 / kFrames;
-        }
-    }
-    scene.renderer->SetDrawObserver({});
-    g_table = "\nper pass (device timestamps, ms per frame, mean of 10 frames)\n";
-    for (const auto& [pass, ms] : passes) {
-        Line("  %-16s %8.2f\n", pass, ms);
-    }
-    g_table += "per effect\n";
-    for (const auto& [effect, ms] : effects) {
-        Line("  %-48s %8.2f\n", effect, ms);
+    if (scene.loaded) {
+        g_table = benchsupport::TimeFramePasses(*scene.renderer, 10, [&] {
+            scene.game->UpdateMission();
+            scene.game->RenderShadows();
+            scene.renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth,
+                                  render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
+            gui::WindowManager::Instance().Render();
+            scene.renderer->RenderFrame();
+            scene.renderer->Present();
+        });
     }
 }
 

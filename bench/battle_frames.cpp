@@ -11,7 +11,9 @@
 // frame's wall time.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <memory>
 
 #include "BaseComponents/StringTable.h"
@@ -29,6 +31,7 @@
 #include "GameComponents/map/GameMap.h"
 #include "Network/Network.h"
 #include "Platform/d3d9/Testing.h"
+#include "PassTable.h"
 #include "Ratios.h"
 #include "support/ShippedMedia.h"
 #include "support/TempDir.h"
@@ -139,6 +142,13 @@ Scene& TheScene() {
     return scene;
 }
 
+// The device's time of the passes at the start and with the hour's craters, printed after the run.
+std::string g_tables;
+
+void TablePasses(Scene& scene, const char* when) {
+    g_tables += std::string("\n") + when + benchsupport::TimeFramePasses(*scene.renderer, 5, [&] { scene.Frame(false); });
+}
+
 void Frames(benchmark::State& state, Scene& scene) {
     if (!scene.loaded) {
         state.SkipWithError("the demo mission did not load");
@@ -151,7 +161,14 @@ void Frames(benchmark::State& state, Scene& scene) {
     state.counters["queued"] = static_cast<double>(map::GameMap::Instance().Decals.Pending.size());
 }
 
-void BM_Baseline_DemoViewAtTheStart(benchmark::State& state) { Frames(state, TheScene()); }
+void BM_Baseline_DemoViewAtTheStart(benchmark::State& state) {
+    Frames(state, TheScene());
+    static bool tabled = false;
+    if (!tabled && TheScene().loaded) {
+        tabled = true;
+        TablePasses(TheScene(), "at the start");
+    }
+}
 BENCHMARK(BM_Baseline_DemoViewAtTheStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DemoViewAfter20MinutesOfBattle(benchmark::State& state) {
@@ -169,6 +186,7 @@ void BM_DemoViewWithAnHoursCraters(benchmark::State& state) {
     if (!scene.shelled && scene.loaded) {
         scene.Shelling();
         scene.shelled = true;
+        TablePasses(scene, "with an hour's craters");
     }
     Frames(state, scene);
 }
@@ -177,8 +195,10 @@ BENCHMARK(BM_DemoViewWithAnHoursCraters)->Unit(benchmark::kMillisecond)->UseReal
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::Main(
+    const int result = benchratios::Main(
         argc, argv,
         {{"BM_DemoViewAfter20MinutesOfBattle/real_time", "BM_Baseline_DemoViewAtTheStart/real_time", 1.5, true},
          {"BM_DemoViewWithAnHoursCraters/real_time", "BM_Baseline_DemoViewAtTheStart/real_time", 1.5, true}});
+    std::fputs(g_tables.c_str(), stdout);
+    return result;
 }
