@@ -5,7 +5,9 @@
 // craters, wrecks and smoke in view; the frame must stay within 1.5 times the first. Then an
 // hour of three tanks shelling the ground in view (a crater every four seconds each) and 600
 // frames of the game at 40 frames a second (an epoch every fourth frame): the view holding the
-// hour's craters stays within 1.5 times the first as well.
+// hour's craters stays within 1.5 times the first as well. Every frame steps the game as its
+// loop does (the due epochs, the decals cut in frames without one, the particles' lives), and
+// after the run the device's time of each pass is printed for the start and the craters' view.
 //
 // The rasteriser works on its own threads: each frame waits for it, and the figures are the
 // frame's wall time.
@@ -29,6 +31,7 @@
 #include "GameCommon/MissionType.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/partsys/PartSysManager.h"
 #include "Network/Network.h"
 #include "Platform/d3d9/Testing.h"
 #include "PassTable.h"
@@ -88,8 +91,10 @@ struct Scene {
         if (advance) {
             mission.StepTime(0.1f);
         }
-        // As the game's step: the decals are cut in the frames that run no epoch.
+        // As the game's step: the decals are cut in the frames that run no epoch, the particles
+        // live and die.
         map::GameMap::Instance().Decals.Suspended = mission.Advance();
+        partsys::PartSysManager::Instance().Update();
         game->UpdateMission();
         game->RenderShadows();
         renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
@@ -103,6 +108,7 @@ struct Scene {
         for (int epoch = 0; epoch < kBattleEpochs; ++epoch) {
             mission.StepTime(0.1f);
             mission.Advance();
+            partsys::PartSysManager::Instance().Update();
             game->UpdateMission();
         }
         for (int i = 0; i < 5; ++i) {
