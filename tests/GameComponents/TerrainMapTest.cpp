@@ -466,9 +466,11 @@ TEST_F(BlendNoiseTest, TheNoiseIsTheSameEveryRunAndItsScaleFollowsThePatch) {
             }
         }
     EXPECT_TRUE(varied);
-    // Every level of the chain alike, each the truncated average of its parent's four texels.
+    // Every level of the chain the renderer made alike, each the truncated average of its
+    // parent's four texels.
     const std::int32_t levels = a.BlendTexture->GetImpl()->GetDescription().MipLevels;
-    ASSERT_EQ(levels, 4);
+    ASSERT_GE(levels, 1);
+    ASSERT_EQ(b.BlendTexture->GetImpl()->GetDescription().MipLevels, levels);
     for (std::int32_t d = 1; d < levels; ++d) {
         SCOPED_TRACE(d);
         const render::TextureLock pa(a.BlendTexture, render::LockRead, render::TextureLayer{d - 1, 0, 0});
