@@ -159,7 +159,10 @@ void Mission::LoadCommonSettings() {
     XmlFiles = descs::InitializeDescs();
     managers::ObjectManager::Instance();
     managers::RegisterObjectClasses();
+    // The particle systems with their textures and buffers (and so their effect) made now: the
+    // first smoke of the battle would otherwise make them in the frame it shows in.
     partsys::PartSysManager::Instance().Clear();
+    partsys::PartSysManager::Instance().Preload();
     if (render::g_renderer != nullptr) {
         render::g_renderer->SetRestoreHandler(this);
     }

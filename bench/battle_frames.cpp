@@ -2,13 +2,20 @@
 // mission's own camera over the first player's tanks, where the demo's battle is fought: at the
 // mission's start, and again after 20 minutes of the battle (played once, between the two, as
 // the game plays it between frames), against the first as its baseline. The battle leaves its
-// craters, wrecks and smoke in view; the frame must stay within 1.5 times the first.
+// craters, wrecks and smoke in view; the frame must stay within 1.5 times the first. Then an
+// hour of three tanks shelling the ground in view (a crater every four seconds each) and 600
+// frames of the game at 40 frames a second (an epoch every fourth frame): the view holding the
+// hour's craters stays within 1.5 times the first as well. Every frame steps the game as its
+// loop does (the due epochs, the decals cut in frames without one, the particles' lives), and
+// after the run the device's time of each pass is printed for the start and the craters' view.
 //
 // The rasteriser works on its own threads: each frame waits for it, and the figures are the
 // frame's wall time.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <memory>
 
 #include "BaseComponents/StringTable.h"
@@ -24,8 +31,10 @@
 #include "GameCommon/MissionType.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/partsys/PartSysManager.h"
 #include "Network/Network.h"
 #include "Platform/d3d9/Testing.h"
+#include "PassTable.h"
 #include "Ratios.h"
 #include "support/ShippedMedia.h"
 #include "support/TempDir.h"
@@ -81,8 +90,11 @@ struct Scene {
         Mission& mission = Mission::Instance();
         if (advance) {
             mission.StepTime(0.1f);
-            mission.Advance();
         }
+        // As the game's step: the decals are cut in the frames that run no epoch, the particles
+        // live and die.
+        map::GameMap::Instance().Decals.Suspended = mission.Advance();
+        partsys::PartSysManager::Instance().Update();
         game->UpdateMission();
         game->RenderShadows();
         renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
@@ -96,6 +108,7 @@ struct Scene {
         for (int epoch = 0; epoch < kBattleEpochs; ++epoch) {
             mission.StepTime(0.1f);
             mission.Advance();
+            partsys::PartSysManager::Instance().Update();
             game->UpdateMission();
         }
         for (int i = 0; i < 5; ++i) {
@@ -105,17 +118,41 @@ struct Scene {
         math::RandomNG::ClearHistory();
     }
 
+    void Shelling() {
+        map::GameMap& gameMap = map::GameMap::Instance();
+        const math::vec3 target = Mission::Instance().MainView->Target;
+        math::RandomNG scatter;
+        scatter.SetSeed(7);
+        for (int i = 0; i < 3 * 900; ++i) {
+            const math::vec3 at(target.x + scatter.RandomSymmetric(40.0f), 0.0f,
+                                target.z + scatter.RandomSymmetric(40.0f));
+            gameMap.AddTerrainDecal(L"crater.dcd", at, 1.5f, scatter.RandomHalf(3.0f));
+        }
+        for (int i = 0; i < 600; ++i) {
+            Frame(i % 4 == 0);
+        }
+        math::RandomNG::ClearHistory();
+    }
+
     testsupport::TempDir work;
     render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
     render::d3dRender::d3dRenderer* renderer = nullptr;
     std::unique_ptr<GameWindow> game;
     bool loaded = false;
     bool fought = false;
+    bool shelled = false;
 };
 
 Scene& TheScene() {
     static Scene scene;
     return scene;
+}
+
+// The device's time of the passes at the start and with the hour's craters, printed after the run.
+std::string g_tables;
+
+void TablePasses(Scene& scene, const char* when) {
+    g_tables += std::string("\n") + when + benchsupport::TimeFramePasses(*scene.renderer, 5, [&] { scene.Frame(false); });
 }
 
 void Frames(benchmark::State& state, Scene& scene) {
@@ -127,9 +164,17 @@ void Frames(benchmark::State& state, Scene& scene) {
         scene.Frame(false);
     }
     state.counters["decals"] = static_cast<double>(map::GameMap::Instance().Decals.GameDecals.size());
+    state.counters["queued"] = static_cast<double>(map::GameMap::Instance().Decals.Pending.size());
 }
 
-void BM_Baseline_DemoViewAtTheStart(benchmark::State& state) { Frames(state, TheScene()); }
+void BM_Baseline_DemoViewAtTheStart(benchmark::State& state) {
+    Frames(state, TheScene());
+    static bool tabled = false;
+    if (!tabled && TheScene().loaded) {
+        tabled = true;
+        TablePasses(TheScene(), "at the start");
+    }
+}
 BENCHMARK(BM_Baseline_DemoViewAtTheStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DemoViewAfter20MinutesOfBattle(benchmark::State& state) {
@@ -142,9 +187,24 @@ void BM_DemoViewAfter20MinutesOfBattle(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoViewAfter20MinutesOfBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_DemoViewWithAnHoursCraters(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.shelled && scene.loaded) {
+        scene.Shelling();
+        scene.shelled = true;
+        TablePasses(scene, "with an hour's craters");
+    }
+    Frames(state, scene);
+}
+BENCHMARK(BM_DemoViewWithAnHoursCraters)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::Main(argc, argv,
-                             {{"BM_DemoViewAfter20MinutesOfBattle/real_time", "BM_Baseline_DemoViewAtTheStart/real_time", 1.5, true}});
+    const int result = benchratios::Main(
+        argc, argv,
+        {{"BM_DemoViewAfter20MinutesOfBattle/real_time", "BM_Baseline_DemoViewAtTheStart/real_time", 1.5, true},
+         {"BM_DemoViewWithAnHoursCraters/real_time", "BM_Baseline_DemoViewAtTheStart/real_time", 1.5, true}});
+    std::fputs(g_tables.c_str(), stdout);
+    return result;
 }

@@ -1,7 +1,8 @@
-// The loading screen's cost per progress report on Mesa at 1024 x 768: every SetPosition draws
-// and presents a whole frame (the picture, the text, the bar), against the least a presented
-// frame can cost, a bare clear and present of the same view. The object loader reports once per
-// object, so this is the price of each report.
+// The loading screen's cost per progress report on Mesa at 1024 x 768. A report that presents
+// (the first, a full bar, or one 50 ms after the last frame) draws and presents a whole frame
+// (the picture, the text, the bar), against the least a presented frame can cost, a bare clear
+// and present of the same view; the reports between frames only move the bar. The object loader
+// reports once per object, so a load pays the second for most of its reports.
 //
 // The rasterizer works on its own threads: the table's time is wall time, the printed ratio is
 // of the main thread's CPU time (what the loader's thread spends building and submitting it).
@@ -63,15 +64,28 @@ struct Scene {
     ProgressBarMorph screen;
 };
 
+// A full bar presents every time.
 void BM_LoadingScreenSetPosition(benchmark::State& state) {
     Scene scene;
-    int position = 0;
+    scene.screen.SetCapOn(false);
     for (auto _ : state) {
-        scene.screen.SetPosition(1 + position++ % 18);
+        scene.screen.SetPosition(20);
         scene.Finish();
     }
 }
 BENCHMARK(BM_LoadingScreenSetPosition)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A stream of reports as a loader sends them: one of them in each 50 ms presents.
+void BM_LoadingScreenReportStream(benchmark::State& state) {
+    Scene scene;
+    scene.screen.SetPosition(0);
+    int position = 0;
+    for (auto _ : state) {
+        scene.screen.SetPosition(1 + position++ % 18);
+    }
+    state.counters["presents"] = scene.screen.GetPresentCount();
+}
+BENCHMARK(BM_LoadingScreenReportStream)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Baseline: the same view cleared and presented with nothing drawn.
 void BM_Baseline_ClearAndPresent(benchmark::State& state) {

@@ -4,9 +4,8 @@
 // outline), against a tight loop that projects the same 1,000 units, marks the same cells, writes
 // the dots and the cells into flat vertex arrays and draws them from user memory in two draws of
 // the device. Both wait for the rasteriser, which works on threads of its own: the ratio is of
-// real time. The minimap's frame takes seven draws: its image, its cells, its grid's lines and
-// four runs of the batcher's colour effect (a run holds 1,024 vertices: the back and the 1,000
-// dots fill four).
+// real time. The minimap's frame takes four draws: its image, its cells, its grid's lines and
+// one run of the batcher's colour effect (the back and the 1,000 dots).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -196,6 +196,9 @@ void DrawQueue::DescendMesh(std::int32_t node, const Draw& draw) {
 void DrawQueue::Render() {
     for (std::size_t e = 0; e < m_effects.size(); ++e) {
         const EffectEntry entry = m_effects[e];
+        if (m_observer) {
+            m_observer(entry.Effect);
+        }
         const int passes = entry.Effect->Begin();
         for (int pass = 0; pass < passes; ++pass) {
             entry.Effect->BeginPass(pass);
@@ -207,6 +210,9 @@ void DrawQueue::Render() {
             entry.Effect->EndPass();
         }
         entry.Effect->End();
+    }
+    if (m_observer) {
+        m_observer(nullptr);
     }
 }
 

@@ -6,6 +6,7 @@
 // share one binding. Records live in four arrays that only grow; every link is an index.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "BaseComponents/VIBuffers/MeshSubset.h"
@@ -35,6 +36,10 @@ public:
     }
     // Every effect's passes over its tree.
     void Render();
+    // Told of each effect before its passes draw, and with null after the last one's (for the
+    // benchmarks that time a frame's effects on the device); empty to stop.
+    using EffectObserver = std::function<void(BasicEffect*)>;
+    void SetEffectObserver(EffectObserver observer) { m_observer = std::move(observer); }
     // Drops the references and the records (not their memory) and raises the maxima.
     void Reset();
 
@@ -45,6 +50,7 @@ public:
     Sizes GetMaxima() const;
 
 private:
+    EffectObserver m_observer;
     static constexpr std::int32_t kNone = -1;
     static constexpr std::int32_t kChunkSize = 6;
 

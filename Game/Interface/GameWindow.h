@@ -204,7 +204,9 @@ public:
     // state reset, the interface ready (NotifyInterfaceReady), laid out, the camera at the local
     // player's default position. Saved games are not built yet: a non-empty `savedGame` says so
     // and loads nothing. False, with no notification, when no mission is loaded after the start
-    // (the mission reported its failure and cleared itself).
+    // (the mission reported its failure and cleared itself). Last, one frame of the mission is
+    // drawn and not presented, so that what a first frame makes on first use (effects, shaders,
+    // textures, the rasteriser's programs) is made behind the loading screen.
     bool LoadMission(std::int32_t type, const std::wstring& missionFile, const std::wstring& savedGame,
                      const poly::PolyContext& folder);
     // Per frame, nothing while no mission runs: the camera moves on by the average frame time
@@ -214,6 +216,10 @@ public:
     // Before drawing, nothing while no mission runs: the objects in view into the shadow map,
     // without fog.
     void RenderShadows();
+    // The window and its panels drawn into a corner of the back buffer, not presented.
+    void DrawUnseenFrame();
+    static constexpr std::uint32_t UnseenFrameWidth = 64;
+    static constexpr std::uint32_t UnseenFrameHeight = 48;
     // The game clock paused or resumed, the sounds and the mission's music with it; nothing
     // while input is locked.
     void TogglePause();

@@ -142,7 +142,32 @@ bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile,
             m_mission.SetCameraView(view.Eye, view.Dir, view.Up);
         }
     }
+    DrawUnseenFrame();
     return true;
+}
+
+void GameWindow::DrawUnseenFrame() {
+    render::Renderer* renderer = TheRenderer();
+    if (renderer == nullptr || m_mission.MainView == nullptr) {
+        return;
+    }
+    // Drawn as a frame is, into a corner of the back buffer (what is made does not depend on
+    // the pixels drawn, and a corner costs the rasteriser little), which the loading screen's
+    // next frame covers.
+    const render::Viewport full = renderer->GetViewport();
+    render::Viewport corner = full;
+    corner.Width = std::min(corner.Width, UnseenFrameWidth);
+    corner.Height = std::min(corner.Height, UnseenFrameHeight);
+    corner.UpdateParameters();
+    renderer->SetViewport(corner);
+    UpdateMission();
+    RenderShadows();
+    renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1}, 1.0f,
+                    0);
+    DrawTree(0.0f);
+    gui::WindowManager::Instance().GetQuadBatcher().Flush();
+    renderer->RenderFrame();
+    renderer->SetViewport(full);
 }
 
 void GameWindow::FitCameraToViewport() {

@@ -13,6 +13,7 @@
 #include "Engine/Renderer.h"
 #include "GUI/InterfaceScale.h"
 #include "GUI/WindowManager.h"
+#include "Platform/win32/Time.h"
 
 ProgressBarMorph::ProgressBarMorph() = default;
 
@@ -89,6 +90,7 @@ void ProgressBarMorph::SetRange(double minimum, double maximum) {
     m_cap = maximum - 2.0 * m_step;
     m_value = m_minimum;
     m_fraction = 0.0f;
+    m_presented = false;
 }
 
 void ProgressBarMorph::GetRange(double& minimum, double& maximum) const {
@@ -105,7 +107,11 @@ bool ProgressBarMorph::SetPosition(double position) {
     const double share = width > 0.0 ? (used - m_minimum) / width : 0.0;
     m_fraction = std::isfinite(share) ? static_cast<float>(std::clamp(share, 0.0, 1.0)) : 0.0f;
     m_value = static_cast<float>(m_minimum + m_fraction * width);
+    ++m_reports;
 
+    if (!PresentDue()) {
+        return true;
+    }
     render::Renderer* renderer = render::g_renderer;
     if (!renderer || !renderer->CheckDevice()) {
         return true;
@@ -116,7 +122,23 @@ bool ProgressBarMorph::SetPosition(double position) {
     gui::WindowManager::Instance().Render();
     renderer->RenderFrame();
     renderer->Present();
+    ++m_presents;
     return true;
+}
+
+bool ProgressBarMorph::PresentDue() {
+    win32::LARGE_INTEGER now{};
+    win32::LARGE_INTEGER frequency{};
+    win32::QueryPerformanceCounter(&now);
+    win32::QueryPerformanceFrequency(&frequency);
+    const std::int64_t interval = frequency.QuadPart * kPresentIntervalMs / 1000;
+    // The first report, a full bar and one report in each interval show; the rest only move the bar.
+    const bool due = !m_presented || m_fraction >= 1.0f || now.QuadPart - m_lastPresent >= interval;
+    if (due) {
+        m_presented = true;
+        m_lastPresent = now.QuadPart;
+    }
+    return due;
 }
 
 void ProgressBarMorph::Reset() {

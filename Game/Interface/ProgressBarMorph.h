@@ -1,6 +1,8 @@
 #pragma once
-// The loading screen: a full-window progress display that draws and presents a whole frame on
-// every position a loader reports, since loading blocks the application's own loop. It shows a
+// The loading screen: a full-window progress display that draws and presents a whole frame for
+// the positions loaders report, since loading blocks the application's own loop: the first one,
+// a full bar, and otherwise at most one every 50 ms (a frame costs about as much as loading an
+// object, so one per report would double the load). It shows a
 // background picture picked at random from the ".jpg" files of "Media/GUI/Loaders/" (none
 // without one), a line of text and a 662 x 9 pixel bar near the bottom of the screen.
 //
@@ -10,6 +12,7 @@
 //
 // The window is created over the whole client area, so its rectangle is the client's.
 
+#include <cstdint>
 #include <string>
 
 #include "Engine/Texture.h"
@@ -24,6 +27,7 @@ public:
     static constexpr std::uint32_t kTextColor = 0x80C27F4E;
     static constexpr int kBarWidth = 662;
     static constexpr int kBarHeight = 9;
+    static constexpr std::int64_t kPresentIntervalMs = 50;
 
     ProgressBarMorph();
     ~ProgressBarMorph() override;
@@ -38,7 +42,7 @@ public:
     // (step, cap), not the range.
     void GetRange(double& minimum, double& maximum) const override;
     void SetText(const std::wstring& text) override;
-    // The position (held to the cap while it is on) drawn in a presented frame; true.
+    // The position (held to the cap while it is on), drawn in a presented frame when one is due; true.
     bool SetPosition(double position) override;
     void Reset() override;
     void End(int result) override;
@@ -52,9 +56,14 @@ public:
     float GetFraction() const { return m_fraction; }
     const std::wstring& GetShownText() const { return m_shownText; }
     const render::TexturePtr& GetPicture() const { return m_picture; }
+    // The positions reported and the frames presented since the screen was made.
+    int GetReportCount() const { return m_reports; }
+    int GetPresentCount() const { return m_presents; }
 
 private:
     void PickPicture();
+    // Whether this report presents a frame; the time of the last one that did.
+    bool PresentDue();
 
     render::TexturePtr m_picture;
     render::TexturePtr m_loading;
@@ -64,6 +73,10 @@ private:
     double m_step = 0.0;
     double m_cap = 0.0;
     bool m_capOn = true;
+    bool m_presented = false;
+    int m_reports = 0;
+    int m_presents = 0;
+    std::int64_t m_lastPresent = 0;
     std::wstring m_firstText;
     std::wstring m_secondText;
     std::wstring m_shownText;

@@ -63,6 +63,29 @@ std::vector<DeviceCall> TakeCallLog(IDirect3DDevice9* device);
 void Finish(IDirect3DDevice9* device);
 void DirectBlendEnable(IDirect3DDevice9* device, bool enable);
 
+// For benchmarks: GL timestamp queries on the device's context, so that a frame's parts can be
+// timed where the device runs them (on the software rasteriser: when its threads get there).
+class GpuTimestamps {
+public:
+    explicit GpuTimestamps(IDirect3DDevice9* device);
+    ~GpuTimestamps();
+    GpuTimestamps(const GpuTimestamps&) = delete;
+    GpuTimestamps& operator=(const GpuTimestamps&) = delete;
+
+    // Whether the context has timestamp queries at all.
+    bool Ok() const { return m_ok; }
+    // A timestamp at this point of the device's commands.
+    void Mark();
+    // The marks' times in nanoseconds since the first, once the device has finished (the
+    // call waits for them); the marks are then forgotten.
+    std::vector<std::uint64_t> Take();
+
+private:
+    std::vector<unsigned> m_queries;
+    std::size_t m_used = 0;
+    bool m_ok = false;
+};
+
 // For benchmarks: the baseline of a frame of textured quads through the device, drawn by GL alone
 // on the device's context. It compiles the GLSL pair as the device compiles it and keeps its own
 // vertex array, buffers, texture and square A8R8G8B8 target; it leaves the context's bindings and

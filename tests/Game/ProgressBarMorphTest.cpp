@@ -13,6 +13,7 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "Engine/TextureData.h"
 #include "Game/Interface/ProgressBarMorph.h"
+#include "Platform/win32/Time.h"
 #include "ProfileDialogsTestSupport.h"
 
 namespace {
@@ -55,19 +56,49 @@ TEST_F(ProgressBarMorphTest, LoadersGetFiveToNinetyPercentAndReportsAboveTheCapW
         float fraction;
     } reports[] = {{0, true, 0.0f},   {10, true, 0.5f},   {19, true, 0.9f},   {25, true, 0.9f},
                    {19, false, 0.95f}, {20, false, 1.0f}, {30, false, 1.0f}, {-5, false, 0.0f}};
-    int presents = renderer.presents;
     for (const auto& r : reports) {
         SCOPED_TRACE(r.position);
         morph.SetCapOn(r.capOn);
         EXPECT_TRUE(common::CurrentProgress::Instance().SetPosition(r.position));
         EXPECT_FLOAT_EQ(morph.GetFraction(), r.fraction);
-        EXPECT_EQ(renderer.presents, ++presents);
     }
     // A new load starts capped again.
     morph.SetRange(0, 20);
     EXPECT_TRUE(morph.IsCapOn());
     morph.SetPosition(20);
     EXPECT_FLOAT_EQ(morph.GetFraction(), 0.9f);
+}
+
+// A loader of many objects reports once per object: the screen presents the first report, a
+// full bar, and one frame in each 50 ms of the rest, on a clock of the test's own.
+TEST_F(ProgressBarMorphTest, AManyObjectLoadPresentsTheFirstReportAFullBarAndOneFrameEvery50Ms) {
+    std::int64_t now = 5000;
+    win32::SetPerformanceCounterSource([&now] { return now; }, 1000);
+    Create();
+    common::CurrentProgress::Scope scope(&morph);
+    const struct {
+        int reports;
+        std::int64_t msApart;
+        int presents;  // the reports below the full bar
+    } loads[] = {{1000, 1, 20}, {400, 0, 1}, {30, 60, 30}, {10, 49, 5}};
+    for (const auto& load : loads) {
+        SCOPED_TRACE(testing::Message() << load.reports << " reports " << load.msApart << " ms apart");
+        morph.SetRange(0, 20);
+        morph.Reset();
+        const int before = renderer.presents;
+        for (int i = 0; i < load.reports; ++i) {
+            common::CurrentProgress::Instance().SetPosition(18.0 * i / load.reports);
+            now += load.msApart;
+        }
+        EXPECT_EQ(renderer.presents - before, load.presents);
+        EXPECT_NEAR(morph.GetFraction(), 0.9f * (load.reports - 1) / load.reports, 1e-3);
+        // A full bar shows every time (the wait for the other players presents it while it lasts).
+        morph.SetCapOn(false);
+        morph.SetPosition(20);
+        morph.SetPosition(20);
+        EXPECT_EQ(renderer.presents - before, load.presents + 2);
+    }
+    win32::SetPerformanceCounterSource(nullptr, 0);
 }
 
 // The share is measured from the minimum and held to the bar; an empty range shows nothing.

@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BaseComponents/Progress.h"
 #include "BaseComponents/math/RandomNG.h"
+#include "Engine/ResourceRegistry.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
 #include "Game/Input/UserInput.h"
 #include "Game/Interface/GameWindow.h"
@@ -40,6 +42,7 @@
 #include "Network/PacketLayout.h"
 #include "Platform/dinput/InputFeed.h"
 #include "Platform/win32/MessageBox.h"
+#include "Platform/win32/Time.h"
 #include "Platform/win32/Window.h"
 #include "Platform/win32/WindowInput.h"
 
@@ -59,6 +62,8 @@ TEST_F(MissionStart, TheCampaignPageStartsTheDemoBehindTheLoadingScreen) {
     m_renderer->onPresent = [&] {
         if (auto* screen = dynamic_cast<ProgressBarMorph*>(common::CurrentProgress::Instance().Get())) {
             steps.push_back({screen->GetFraction(), Mission::Instance().MainView != nullptr});
+            // Frames slower than the screen's interval: every report shows.
+            clock->now += 2 * ProgressBarMorph::kPresentIntervalMs;
         }
     };
     StartDemo();
@@ -103,6 +108,65 @@ TEST_F(MissionStart, TheCampaignPageStartsTheDemoBehindTheLoadingScreen) {
     EXPECT_GT(managers::TimeManager::Instance().GetTimer().ScaledSeconds, before);
     const std::string log = Log();
     EXPECT_LT(log.find("OnStartGame"), log.find("Mission Started")) << log;
+}
+
+// The names of what a registry of the renderer holds.
+std::set<std::wstring> NamesIn(const render::ResourceRegistryPtr& registry) {
+    std::set<std::wstring> names;
+    registry->ForEach([&](render::BasicManagedResource* resource) { names.insert(resource->GetName()); });
+    return names;
+}
+
+std::string Listed(const std::set<std::wstring>& names) {
+    std::string text;
+    for (const std::wstring& name : names) {
+        text += " " + std::string(name.begin(), name.end());
+    }
+    return text;
+}
+
+// Each report of the loaders takes a millisecond of the counter (the screen reads it once per
+// report): the screen presents its first report, its full bar and one frame in each 50 ms of the
+// rest. The battle's first hundred frames after it make no effect, shader or texture (a frame
+// that made one would wait for it).
+TEST_F(MissionStart, TheLoadingScreenPresentsAFewFramesAndTheFirstFramesAfterItMakeNothing) {
+    int presents = 0;
+    int reports = 0;
+    m_renderer->onPresent = [&] {
+        if (auto* screen = dynamic_cast<ProgressBarMorph*>(common::CurrentProgress::Instance().Get())) {
+            ++presents;
+            reports = screen->GetReportCount();
+        }
+    };
+    apptest::FakeClock* fake = clock;
+    win32::SetPerformanceCounterSource([fake] { return fake->now += 1; }, 1000);
+    const std::int64_t start = fake->now;
+    StartDemo();
+    const std::int64_t loading = fake->now - start;
+    win32::SetPerformanceCounterSource([fake] { return fake->now.load(); }, 1000);
+    m_renderer->onPresent = nullptr;
+    ExpectRunning("started");
+    EXPECT_GE(reports, 20);
+    EXPECT_GE(presents, 2);
+    EXPECT_LE(presents, 2 + loading / ProgressBarMorph::kPresentIntervalMs) << loading << " ms";
+    EXPECT_LE(presents * 4, reports);
+
+    const auto made = m_renderer->GetCreations();
+    const std::set<std::wstring> effects = NamesIn(m_renderer->GetEffectRegistry());
+    const std::set<std::wstring> textures = NamesIn(m_renderer->GetTextureRegistry());
+    Frames(100);
+    const auto after = m_renderer->GetCreations();
+    std::set<std::wstring> newEffects = NamesIn(m_renderer->GetEffectRegistry());
+    std::set<std::wstring> newTextures = NamesIn(m_renderer->GetTextureRegistry());
+    for (const std::wstring& name : effects) {
+        newEffects.erase(name);
+    }
+    for (const std::wstring& name : textures) {
+        newTextures.erase(name);
+    }
+    EXPECT_EQ(after.effects, made.effects) << Listed(newEffects);
+    EXPECT_EQ(after.shaders, made.shaders);
+    EXPECT_EQ(after.textures, made.textures) << Listed(newTextures);
 }
 
 TEST_F(MissionStart, TheMissionWindowsReportsPauseRestartAndEndIt) {

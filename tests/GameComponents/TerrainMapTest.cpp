@@ -447,7 +447,9 @@ TEST_F(BlendNoiseTest, TheNoiseIsTheSameEveryRunAndItsScaleFollowsThePatch) {
         params.BuildTexture(kPatch, kN);
         return params;
     };
-    const TerrainMap::BlendParams a = build(8), b = build(8);
+    // The second texture of a size is copied from what the first drew, past one of another size.
+    const TerrainMap::BlendParams a = build(8), other = build(16), b = build(8);
+    ASSERT_TRUE(other.BlendTexture);
     EXPECT_FLOAT_EQ(a.BlendScale, (kN - 2) * 2.0f / (kN * kPatch));
     ASSERT_TRUE(a.BlendTexture && b.BlendTexture);
     EXPECT_EQ(a.BlendTexture->GetImpl()->GetDescription().Format, render::FormatV8U8);
@@ -464,6 +466,25 @@ TEST_F(BlendNoiseTest, TheNoiseIsTheSameEveryRunAndItsScaleFollowsThePatch) {
             }
         }
     EXPECT_TRUE(varied);
+    // Every level of the chain the renderer made alike, each the truncated average of its
+    // parent's four texels.
+    const std::int32_t levels = a.BlendTexture->GetImpl()->GetDescription().MipLevels;
+    ASSERT_GE(levels, 1);
+    ASSERT_EQ(b.BlendTexture->GetImpl()->GetDescription().MipLevels, levels);
+    for (std::int32_t d = 1; d < levels; ++d) {
+        SCOPED_TRACE(d);
+        const render::TextureLock pa(a.BlendTexture, render::LockRead, render::TextureLayer{d - 1, 0, 0});
+        const render::TextureLock ca(a.BlendTexture, render::LockRead, render::TextureLayer{d, 0, 0});
+        const render::TextureLock cb(b.BlendTexture, render::LockRead, render::TextureLayer{d, 0, 0});
+        ASSERT_EQ(ca.Width(), 8 >> d);
+        for (int y = 0; y < ca.Height(); ++y)
+            for (int x = 0; x < ca.Width(); ++x) {
+                EXPECT_EQ(std::memcmp(ca.Texel(x, y), cb.Texel(x, y), 2), 0);
+                const int sum = std::int8_t(pa.Texel(2 * x, 2 * y)[1]) + std::int8_t(pa.Texel(2 * x + 1, 2 * y)[1]) +
+                                std::int8_t(pa.Texel(2 * x, 2 * y + 1)[1]) + std::int8_t(pa.Texel(2 * x + 1, 2 * y + 1)[1]);
+                EXPECT_EQ(std::int8_t(ca.Texel(x, y)[1]), sum / 4);
+            }
+    }
 
     testsupport::LogCapture log(dir / "log.txt");
     for (std::int32_t width : {0, -3, 100000}) {

@@ -5,6 +5,8 @@
 // d3dRendererDraw.cpp; text, capture targets, screenshots and read-back in d3dRendererText.cpp
 // and d3dRendererCapture.cpp.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -208,6 +210,17 @@ public:
 
     const ResourceRegistryPtr& GetTextureRegistry() const { return m_textures; }
     const ResourceRegistryPtr& GetEffectRegistry() const { return m_effects; }
+    // What this renderer has made so far: effects loaded, GLSL shaders compiled by its device
+    // (the effects' and its own), textures created or loaded. A frame that makes any of them
+    // waits for it, so a mission makes its own while the loading screen shows.
+    struct Creations {
+        std::uint64_t effects = 0;
+        std::uint64_t shaders = 0;
+        std::uint64_t textures = 0;
+    };
+    Creations GetCreations() const;
+    // The draw queue's observer of the effects it draws (DrawQueue::SetEffectObserver).
+    void SetDrawObserver(std::function<void(BasicEffect*)> observer);
     const ResourceRegistryPtr& GetMeshRegistry() const { return m_meshes; }
     d3dView* GetActiveViewObject() const { return m_active; }
     const ViewsContainer<d3dView>& GetViews() const { return m_views; }
@@ -267,6 +280,7 @@ protected:
     ResourceRegistryPtr m_textures;
     ResourceRegistryPtr m_effects;
     ResourceRegistryPtr m_meshes;
+    Creations m_made;
     d3dView* m_active = nullptr;
     d3d9::HWND m_foregroundWindow = nullptr;
     common::counted_ptr<BasicEffect> m_debugColorEffect;

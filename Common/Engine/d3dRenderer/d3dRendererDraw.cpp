@@ -25,6 +25,7 @@
 #include "Engine/d3dRenderer/d3dVertexDeclaration.h"
 #include "Engine/d3dTexture/d3dTexture.h"
 #include "Engine/Material.h"
+#include "Platform/d3d9/ShaderCount.h"
 
 namespace render::d3dRender {
 
@@ -60,6 +61,7 @@ TextureImplPtr d3dRenderer::CreateTexture(const TextureDesc& description, Textur
         return TextureImplPtr();
     texture->Create(description);
     m_textures->Add(texture.get());
+    ++m_made.textures;
     return texture;
 }
 
@@ -74,6 +76,7 @@ TextureImplPtr d3dRenderer::LoadTexture(const std::wstring& name, TextureDataPtr
             throw TextureError{TextureError::E_Fail, TextureError::ReadError};
         texture->CreateFromImage(file);
         m_textures->Add(texture.get());
+        ++m_made.textures;
         return texture;
     } catch (const TextureError&) {
         throw;
@@ -109,8 +112,20 @@ EffectImplPtr d3dRenderer::LoadEffectImpl(const std::wstring& name) {
     common::counted_ptr<d3dEffect> effect(new d3dEffect(*this));
     effect->Load(path);
     m_effects->Add(effect.get());
+    ++m_made.effects;
     effect->SetStateManager(&m_stateManager);
     return effect;
+}
+
+void d3dRenderer::SetDrawObserver(std::function<void(BasicEffect*)> observer) {
+    if (m_drawQueue)
+        m_drawQueue->SetEffectObserver(std::move(observer));
+}
+
+d3dRenderer::Creations d3dRenderer::GetCreations() const {
+    Creations made = m_made;
+    made.shaders = d3d9::CompiledShaderCount();
+    return made;
 }
 
 void d3dRenderer::ReloadEffects() {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
@@ -59,6 +62,86 @@ void Reduce(const render::TexturePtr& texture, std::int32_t parentLevel) {
     }
 }
 
+// One level's texels as rows of two bytes each.
+struct NoiseLevel {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+void CopyLevel(const render::TexturePtr& texture, std::int32_t level, NoiseLevel& copy, bool toTexture) {
+    const render::TextureLock lock(texture, toTexture ? render::LockWrite : render::LockRead,
+                                   render::TextureLayer{level, 0, 0});
+    if (!toTexture) {
+        copy.width = lock.Width();
+        copy.height = lock.Height();
+        copy.bytes.resize(static_cast<std::size_t>(copy.width) * copy.height * 2);
+    }
+    const std::size_t row = static_cast<std::size_t>(copy.width) * 2;
+    for (std::int32_t y = 0; y < copy.height; ++y) {
+        std::uint8_t* texels = lock.Texel(0, y);
+        std::uint8_t* kept = copy.bytes.data() + row * y;
+        if (toTexture) {
+            for (std::int32_t x = 0; x < copy.width; ++x) {
+                std::memcpy(texels + static_cast<std::ptrdiff_t>(x) * lock.BPP(), kept + 2 * x, 2);
+            }
+        } else {
+            for (std::int32_t x = 0; x < copy.width; ++x) {
+                std::memcpy(kept + 2 * x, texels + static_cast<std::ptrdiff_t>(x) * lock.BPP(), 2);
+            }
+        }
+    }
+}
+
+// The noise depends on nothing but its seed and size: it is drawn and reduced once per process
+// and every later texture of the same size copies the levels kept from the first.
+class NoiseLevels {
+public:
+    void Fill(const render::TexturePtr& texture, std::int32_t width, std::int32_t levels) {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        if (!Matches(texture, width, levels)) {
+            FillNoise(texture);
+            for (std::int32_t d = 0; d + 1 < levels; ++d) {
+                Reduce(texture, d);
+            }
+            m_width = width;
+            m_levels.assign(static_cast<std::size_t>(levels), NoiseLevel{});
+            for (std::int32_t d = 0; d < levels; ++d) {
+                CopyLevel(texture, d, m_levels[static_cast<std::size_t>(d)], false);
+            }
+            return;
+        }
+        for (std::int32_t d = 0; d < levels; ++d) {
+            CopyLevel(texture, d, m_levels[static_cast<std::size_t>(d)], true);
+        }
+    }
+
+private:
+    // The kept levels fit this texture's chain level by level.
+    bool Matches(const render::TexturePtr& texture, std::int32_t width, std::int32_t levels) const {
+        if (width != m_width || static_cast<std::size_t>(levels) != m_levels.size()) {
+            return false;
+        }
+        for (std::int32_t d = 0; d < levels; ++d) {
+            const render::TextureLock lock(texture, render::LockRead, render::TextureLayer{d, 0, 0});
+            const NoiseLevel& kept = m_levels[static_cast<std::size_t>(d)];
+            if (lock.Width() != kept.width || lock.Height() != kept.height || lock.BPP() < 2) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::mutex m_mutex;
+    std::int32_t m_width = 0;
+    std::vector<NoiseLevel> m_levels;
+};
+
+NoiseLevels& KeptNoise() {
+    static NoiseLevels kept;
+    return kept;
+}
+
 }  // namespace
 
 void TerrainMap::BlendParams::BuildTexture(float patchSize, std::int32_t texelsPerPatch) {
@@ -72,11 +155,12 @@ void TerrainMap::BlendParams::BuildTexture(float patchSize, std::int32_t texelsP
     try {
         render::TexturePtr texture(new render::Texture(
             render::TextureDesc{render::TexturePlain, render::UsageStatic, Width, Width, 1, 0, render::FormatV8U8}));
-        FillNoise(texture);
         const render::TextureImplPtr impl = texture->GetImpl();
         const std::int32_t levels = impl ? impl->GetDescription().MipLevels : 0;
-        for (std::int32_t d = 0; d + 1 < levels; ++d) {
-            Reduce(texture, d);
+        if (levels > 0) {
+            KeptNoise().Fill(texture, Width, levels);
+        } else {
+            FillNoise(texture);
         }
         BlendTexture = std::move(texture);
     } catch (...) {

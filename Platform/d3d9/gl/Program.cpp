@@ -1,9 +1,11 @@
 #include "Platform/d3d9/gl/Program.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Platform/d3d9/gl/Device.h"
+#include "Platform/d3d9/ShaderCount.h"
 #include "Platform/d3d9/gl/Query.h"
 
 namespace d3d9::gl {
@@ -152,7 +154,12 @@ std::string WrapShaderSource(const char* source, GLenum stage) {
     return out;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_compiledShaders{0};
+}  // namespace
+
 GLuint CompileShader(GLenum stage, const std::string& source, std::string* log) {
+    ++g_compiledShaders;
     GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -386,3 +393,5 @@ void Program::Upload(Binding& binding, const UniformStore::Value& value) {
 }
 
 }  // namespace d3d9::gl
+
+std::uint64_t d3d9::CompiledShaderCount() { return gl::g_compiledShaders.load(); }

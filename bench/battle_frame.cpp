@@ -1,0 +1,233 @@
+// The demo's battle frame on Mesa at 1024 x 768: the shipped demo mission loaded through the game
+// window, with light tanks of the first player added around the mission camera's target until
+// 200 units stand in the view, drawn as the application draws a frame (the window's update, the
+// shadow pass, the ground, the objects, the particles and the interface, presented), against the
+// rasteriser's floor: one full-screen textured quad through the same device, presented. Wall
+// times: the rasteriser works on threads of its own and both wait for it. Target: 4 times the
+// floor.
+//
+// The table of the frame's passes: the device's timestamps before each effect of the sorted
+// draw queue and after the last (the shadow map's pass and the frame's), read back once the
+// frame is done, summed over the effects of each pass and printed after the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseComponents/StringTable.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/poly/Mounts.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Engine/WindowModeSwitcher.h"
+#include "Engine/d3dRenderer/d3dRenderer.h"
+#include "GUI/InterfaceScale.h"
+#include "GUI/WindowManager.h"
+#include "Game/Interface/GameWindow.h"
+#include "GameCommon/Mission.h"
+#include "GameCommon/MissionType.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/managers/TimeManager.h"
+#include "GameComponents/map/GameMap.h"
+#include "GameComponents/map/ViewCache.h"
+#include "Network/Network.h"
+#include "Platform/d3d9/Testing.h"
+#include "PassTable.h"
+#include "Ratios.h"
+#include "TexturedQuad.h"
+#include "support/ShippedMedia.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace d3d9;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr std::size_t kUnits = 200;
+
+const char* const kQuadPixelShader = R"(
+in vec2 uv;
+uniform sampler2D quadTexture;
+void main() { d3d_FragColor = texture(quadTexture, uv); }
+)";
+
+struct Scene {
+    Scene() {
+        poly::CreateVFS();
+        testsupport::MountShippedFolders({L"Effects/", L"Fonts/", L"Descs/", L"Models/", L"ModelTextures/",
+                                          L"Particles/", L"MapTextures/", L"Decals/", L"Scripts", L"Textures/",
+                                          L"Sounds/", L"WaterTextures/", L"Missions/"});
+        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(work.Path().wstring() + L"/")));
+        common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
+        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
+        renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
+        gui::WindowManager::Instance().GetQuadBatcher().Init();
+        gui::InterfaceScale = 1.0f;
+        Mission& mission = Mission::Instance();
+        mission.ShowMessageBoxes = false;
+        network::Network& net = network::Network::Instance();
+        net.UseAdapter(nullptr);
+        net.StartGame();
+        mission.SetFixedStep(true);
+        managers::TimeManager::Instance().SetEpoch(0);
+        math::RandomNG::Synchronous().SetSeed(1);
+        game = std::make_unique<GameWindow>();
+        game->Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible,
+                                             gui::Rect(0, 0, kWidth, kHeight), nullptr, GameWindow::ControlId});
+        loaded = game->LoadMission(MissionCampaign, L"Demo", L"", poly::PolyContext());
+        if (!loaded) {
+            return;
+        }
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+        }
+        AddTanks();
+        for (int i = 0; i < 3; ++i) {
+            Frame();
+        }
+        quad.Create(renderer->GetDevice(), 1024, benchsupport::kQuadVertexShader, kQuadPixelShader);
+    }
+    ~Scene() {
+        quad.Release();
+        tanks.clear();
+        game.reset();
+        gui::WindowManager::Instance().DestroyAll();
+        gui::WindowManager::Instance().GetQuadBatcher().Release();
+        Mission::Instance().SetFixedStep(false);
+        delete renderer;
+        render::g_renderer = nullptr;
+    }
+
+    // Tanks of the first player in rows around the camera's target until the view holds 200 units.
+    void AddTanks() {
+        Mission& mission = Mission::Instance();
+        map::GameMap& gameMap = map::GameMap::Instance();
+        managers::ObjectManager& manager = managers::ObjectManager::Instance();
+        const objects::PlayerPtr player = manager.Players.empty() ? objects::PlayerPtr() : manager.Players.front();
+        const math::vec3 target = mission.MainView->Target;
+        for (int i = 0; i < 400 && mission.MainView->Units.Size() < kUnits; ++i) {
+            math::vec3 at(target.x - 57.0f + 6.0f * static_cast<float>(i % 20),
+                          0.0f, target.z - 30.0f + 7.0f * static_cast<float>(i / 20));
+            float height = 0.0f;
+            if (gameMap.GetSurfaceHeight(at, height)) {
+                at.y = height;
+            }
+            const objects::GameObjectPtr tank = manager.CreateObject(L"Units/Tanks/tank_light.dsc", player,
+                                                                     objects::Transformation(at, math::AxisY, 0.0f));
+            tank->Flags |= objects::GameObject::Visible | objects::GameObject::Seen;
+            gameMap.AddObject(map::MapObjectPtr(tank.get()));
+            tanks.push_back(tank);
+            if (i % 10 == 9) {
+                gameMap.FlushAddedObjects();
+                mission.RefreshMainView(false);
+                Frame();
+            }
+        }
+        gameMap.FlushAddedObjects();
+    }
+
+    // A frame as the application draws it between two epochs.
+    void Frame() {
+        game->UpdateMission();
+        game->RenderShadows();
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        gui::WindowManager::Instance().Render();
+        renderer->RenderFrame();
+        renderer->Present();
+        test::Finish(renderer->GetDevice());
+    }
+
+    testsupport::TempDir work;
+    render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
+    render::d3dRender::d3dRenderer* renderer = nullptr;
+    std::unique_ptr<GameWindow> game;
+    std::vector<objects::GameObjectPtr> tanks;
+    benchsupport::TexturedQuad quad;
+    bool loaded = false;
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+// The table printed after the run.
+std::string g_table;
+
+void TablePasses(Scene& scene) {
+    if (scene.loaded) {
+        g_table = benchsupport::TimeFramePasses(*scene.renderer, 10, [&] {
+            scene.game->UpdateMission();
+            scene.game->RenderShadows();
+            scene.renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth,
+                                  render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
+            gui::WindowManager::Instance().Render();
+            scene.renderer->RenderFrame();
+            scene.renderer->Present();
+        });
+    }
+}
+
+void BM_DemoBattleFrame200Units(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.loaded) {
+        state.SkipWithError("the demo mission did not load");
+        return;
+    }
+    for (auto _ : state) {
+        scene.Frame();
+    }
+    // Once, before the baseline's device states.
+    static bool tabled = false;
+    if (!tabled) {
+        tabled = true;
+        TablePasses(scene);
+    }
+    state.counters["units in view"] = static_cast<double>(Mission::Instance().MainView->Units.Size());
+}
+BENCHMARK(BM_DemoBattleFrame200Units)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: the rasteriser's floor, one full-screen textured quad, presented.
+void BM_Baseline_FullScreenTexturedQuad(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.quad.vs) {
+        state.SkipWithError("no quad");
+        return;
+    }
+    IDirect3DDevice9* device = scene.renderer->GetDevice();
+    // Clip space: the unit quad stretched over the screen.
+    const D3DMATRIX fill = {{{2, 0, 0, 0, 0, -2, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1}}};
+    const float* m = &fill.m[0][0];
+    const int stage = 0;
+    for (auto _ : state) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        scene.quad.Bind(device);
+        device->SetUniformF(GetUniformId("matWorld"), m, 16);
+        device->SetUniformI(GetUniformId("quadTexture"), &stage, 1);
+        device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        test::Finish(device);
+    }
+}
+BENCHMARK(BM_Baseline_FullScreenTexturedQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int result = benchratios::Main(
+        argc, argv,
+        {{"BM_DemoBattleFrame200Units/real_time", "BM_Baseline_FullScreenTexturedQuad/real_time", 4.0, true}});
+    std::fputs(g_table.c_str(), stdout);
+    return result;
+}

@@ -1,0 +1,217 @@
+// Starting the shipped demo mission on Mesa at 1024 x 768, as the root screen starts it: the
+// game window made, the loading screen over it registered as the current progress, the mission
+// loaded through the window (every report of the loaders reaching the screen), the bar raised to
+// its end, the screen gone and the first battlefield frame drawn and presented; against the
+// load work alone, Mission::NewMission of the same folder on the same renderer, plus one steady
+// frame of the same window (measured once, beforehand). The difference is what the player waits
+// for beyond the loading itself: the loading screen's frames and the work the first frame does
+// that a steady one does not (effects, shaders, textures made on first use).
+//
+// The rasteriser works on its own threads: every frame waits for it, and the times are wall
+// times, each iteration timed by hand so that the mission's teardown stays out of it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "BaseComponents/Progress.h"
+#include "BaseComponents/StringTable.h"
+#include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/poly/Mounts.h"
+#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
+#include "Engine/WindowModeSwitcher.h"
+#include "Engine/d3dRenderer/d3dRenderer.h"
+#include "GUI/InterfaceScale.h"
+#include "GUI/WindowManager.h"
+#include "Game/Interface/GameWindow.h"
+#include "Game/Interface/ProgressBarMorph.h"
+#include "GameCommon/Mission.h"
+#include "GameCommon/MissionType.h"
+#include "GameComponents/managers/TimeManager.h"
+#include "Network/Network.h"
+#include "Platform/d3d9/Testing.h"
+#include "Ratios.h"
+#include "support/ShippedMedia.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// The root screen's range of a load.
+constexpr double kLoadRange = 20.0;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+struct Scene {
+    Scene() {
+        poly::CreateVFS();
+        testsupport::MountShippedFolders({L"Effects/", L"Fonts/", L"Descs/", L"Models/", L"ModelTextures/",
+                                          L"Particles/", L"MapTextures/", L"Decals/", L"Scripts", L"Textures/",
+                                          L"Sounds/", L"WaterTextures/", L"Missions/", L"Media/"});
+        // The loading screen's bar and pictures.
+        poly::GetVFS().Mount(L"GUI/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
+                                          (fs::path(VHT_SOURCE_DIR) / "Media/GUI").wstring() + L"/")));
+        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(work.Path().wstring() + L"/")));
+        common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
+        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
+        renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
+        gui::WindowManager::Instance().GetQuadBatcher().Init();
+        gui::InterfaceScale = 1.0f;
+        Mission& mission = Mission::Instance();
+        mission.ShowMessageBoxes = false;
+        network::Network& net = network::Network::Instance();
+        net.UseAdapter(nullptr);
+        net.StartGame();
+        mission.SetFixedStep(true);
+    }
+    ~Scene() {
+        game.reset();
+        gui::WindowManager::Instance().DestroyAll();
+        gui::WindowManager::Instance().GetQuadBatcher().Release();
+        Mission::Instance().SetFixedStep(false);
+        delete renderer;
+        render::g_renderer = nullptr;
+    }
+
+    void NewWindow() {
+        managers::TimeManager::Instance().SetEpoch(0);
+        math::RandomNG::Synchronous().SetSeed(1);
+        game = std::make_unique<GameWindow>();
+        game->Create(gui::WindowCreateParams{gui::WindowOverlapped, gui::Rect(0, 0, kWidth, kHeight), nullptr,
+                                             GameWindow::ControlId});
+    }
+    // The mission loaded under the loading screen, as the root screen loads it.
+    bool LoadUnderTheScreen() {
+        ProgressBarMorph screen;
+        screen.Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible,
+                                              gui::Rect(0, 0, kWidth, kHeight), nullptr, 0});
+        const common::CurrentProgress::Scope registered(&screen);
+        screen.SetRange(0.0, kLoadRange);
+        screen.Reset();
+        screen.SetPosition(0.0);
+        const bool loaded = game->LoadMission(MissionCampaign, L"Demo", L"", poly::PolyContext());
+        screen.SetCapOn(false);
+        screen.SetPosition(kLoadRange);
+        presents += screen.GetPresentCount();
+        return loaded;
+    }
+    // A frame as the application runs it, presented.
+    void Frame() {
+        game->UpdateMission();
+        game->RenderShadows();
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        gui::WindowManager::Instance().Render();
+        renderer->RenderFrame();
+        renderer->Present();
+        d3d9::test::Finish(renderer->GetDevice());
+    }
+    void EndMission() {
+        game.reset();
+        Mission::Instance().Clear();
+    }
+    // One steady frame of the started mission, the least of a few.
+    double SteadyFrame() {
+        if (steadyFrame > 0.0) {
+            return steadyFrame;
+        }
+        NewWindow();
+        if (!LoadUnderTheScreen()) {
+            return 0.0;
+        }
+        game->Show(true);
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+        }
+        double least = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            const Clock::time_point start = Clock::now();
+            Frame();
+            least = std::min(least, Seconds(start));
+        }
+        EndMission();
+        steadyFrame = least;
+        return steadyFrame;
+    }
+
+    testsupport::TempDir work;
+    render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
+    render::d3dRender::d3dRenderer* renderer = nullptr;
+    std::unique_ptr<GameWindow> game;
+    double steadyFrame = 0.0;
+    int presents = 0;
+};
+
+// Kept to the process's end: the mission's teardown after main is no part of the measure.
+Scene& TheScene() {
+    static Scene* scene = new Scene;
+    return *scene;
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    Scene& scene = TheScene();
+    scene.presents = 0;
+    double first = 0.0;
+    double loads = 0.0;
+    double frames = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        scene.NewWindow();
+        if (!scene.LoadUnderTheScreen()) {
+            state.SkipWithError("the demo mission did not load");
+            break;
+        }
+        const double loaded = Seconds(start);
+        scene.game->Show(true);
+        scene.Frame();
+        const double took = Seconds(start);
+        loads += loaded;
+        frames += took - loaded;
+        state.SetIterationTime(took);
+        first = first > 0.0 ? first : took;
+        scene.EndMission();
+    }
+    state.counters["first (s)"] = first;
+    state.counters["load (ms)"] = benchmark::Counter(loads * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["frame (ms)"] = benchmark::Counter(frames * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["presents"] = benchmark::Counter(scene.presents, benchmark::Counter::kAvgIterations);
+}
+// The first start of the process compiles every effect it meets; the later ones find them made.
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+// Baseline: the load work alone and one steady frame.
+void BM_Baseline_NewMissionAndOneFrame(benchmark::State& state) {
+    Scene& scene = TheScene();
+    const double frame = scene.SteadyFrame();
+    Mission& mission = Mission::Instance();
+    double loads = 0.0;
+    for (auto _ : state) {
+        managers::TimeManager::Instance().SetEpoch(0);
+        math::RandomNG::Synchronous().SetSeed(1);
+        const Clock::time_point start = Clock::now();
+        mission.NewMission(MissionCampaign, L"Demo");
+        const double took = Seconds(start);
+        if (!mission.IsLoaded()) {
+            state.SkipWithError("the demo mission did not load");
+            break;
+        }
+        state.SetIterationTime(took + frame);
+        loads += took;
+        mission.Clear();
+    }
+    state.counters["frame (ms)"] = frame * 1000.0;
+    state.counters["load (ms)"] = benchmark::Counter(loads * 1000.0, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Baseline_NewMissionAndOneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return benchratios::Main(argc, argv, {{"BM_StartToFirstFrame/iterations:8/manual_time",
+                                           "BM_Baseline_NewMissionAndOneFrame/iterations:8/manual_time", 1.5, true}});
+}
