@@ -34,10 +34,8 @@ struct TexturedColorVertex {
 
 class Buffer final : public render::MeshOwnerProxy {
 public:
-    // Room for a thousand small quads (the minimap's unit dots) in one run, well within 16-bit
-    // indices; the indices keep their share of one and a half and a bit per vertex.
-    static constexpr std::int32_t kVertexCapacity = 4096;
-    static constexpr std::int32_t kIndexCapacity = 6528;
+    static constexpr std::int32_t kVertexCapacity = 1024;
+    static constexpr std::int32_t kIndexCapacity = 1632;
 
     // A free run; its render mesh is made by the global renderer.
     Buffer(std::uint32_t format, std::int32_t vertexSize, std::int32_t primitiveType);

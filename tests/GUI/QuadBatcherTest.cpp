@@ -89,18 +89,15 @@ TEST_F(QuadBatcherTest, EachAdderWritesItsCornersAndIndicesAndTheTexturedGroupIs
     EXPECT_EQ(queued[1].Instance, batcher.GetColorInstance());
 }
 
-// A run holds quads while it stays below its vertex capacity.
-constexpr int kQuadsPerRun = (gui::Buffer::kVertexCapacity - 1) / 4;
-
-TEST_F(QuadBatcherTest, TheQuadPastARunsRoomStartsASecondRunAndAnEmptyRunIsNotQueued) {
+TEST_F(QuadBatcherTest, The256thQuadOfOneTextureStartsASecondRunAndAnEmptyRunIsNotQueued) {
     const render::TexturePtr texture = MakeTexture(4, 4);
-    for (int i = 0; i < kQuadsPerRun + 1; ++i) {
+    for (int i = 0; i < 256; ++i) {
         batcher.AddTexturedRect({0, 0, 1, 1}, 0, texture, Point(), Point(1, 1));
     }
     auto queued = Flush();
     ASSERT_EQ(queued.size(), 2u);
-    EXPECT_EQ(queued[0].Subset.VertexCount, 4 * kQuadsPerRun);
-    EXPECT_EQ(queued[0].Subset.PrimitiveCount, 2 * kQuadsPerRun);
+    EXPECT_EQ(queued[0].Subset.VertexCount, 1020);
+    EXPECT_EQ(queued[0].Subset.PrimitiveCount, 510);
     EXPECT_EQ(queued[1].Subset.VertexCount, 4);
     EXPECT_EQ(IndicesOf(queued[1]), (std::vector<std::uint16_t>{0, 1, 2, 2, 3, 0}));
 
@@ -152,7 +149,7 @@ TEST_F(QuadBatcherTest, AlternatingTexturesFillTheirRunsInTurnAndTwoHandlesOfOne
     const render::TexturePtr empty[2] = {render::TexturePtr(new render::Texture()),
                                          render::TexturePtr(new render::Texture())};
     const auto frame = [&] {
-        for (int i = 0; i < kQuadsPerRun + 45; ++i) {
+        for (int i = 0; i < 300; ++i) {
             batcher.AddTexturedRect({float(i), 0, float(i) + 1, 1}, 0.5f, image, Point(0, 0), Point(1, 1));
             batcher.AddTexturedRect({float(i), 2, float(i) + 1, 3}, 0.5f, empty[i % 2], Point(0, 0), Point(1, 1));
         }
@@ -161,10 +158,10 @@ TEST_F(QuadBatcherTest, AlternatingTexturesFillTheirRunsInTurnAndTwoHandlesOfOne
     for (int f = 0; f < 2; ++f) {
         SCOPED_TRACE(f);
         const auto queued = frame();
-        // A run's quads fill it; each texture's second run comes after both first ones.
+        // 255 quads fill a run; each texture's second run comes after both first ones.
         ASSERT_EQ(queued.size(), 4u);
-        const int counts[4] = {4 * kQuadsPerRun, 4 * kQuadsPerRun, 180, 180};
-        const float firstX[4] = {0, 0, float(kQuadsPerRun), float(kQuadsPerRun)};
+        const int counts[4] = {1020, 1020, 180, 180};
+        const float firstX[4] = {0, 0, 255, 255};
         const float y[4] = {0, 2, 0, 2};
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(queued[k].Subset.VertexCount, counts[k]) << k;
@@ -229,9 +226,8 @@ TEST_F(QuadBatcherTest, ScreensWriteTheirOwnQuadsIntoRunsThatStayWithinOneDraw) 
     const QuadBatcher::RunLookup run = batcher.GetTexturedRun(&modulated, 4, 6, geometry::PrimitiveTriangleList);
     EXPECT_FALSE(run.NewlyBound);
     EXPECT_EQ(run.Run->GetVertexCount(), 4);
-    EXPECT_THROW(batcher.GetColorRun(&modulated, gui::Buffer::kVertexCapacity, 6, geometry::PrimitiveTriangleList),
-                 common::failure);
-    EXPECT_THROW(run.Run->AllocVertices(gui::Buffer::kVertexCapacity - 3), common::failure);
+    EXPECT_THROW(batcher.GetColorRun(&modulated, 1024, 6, geometry::PrimitiveTriangleList), common::failure);
+    EXPECT_THROW(run.Run->AllocVertices(1021), common::failure);
     const auto queued = Flush();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].Instance, &modulated);
