@@ -133,6 +133,7 @@ void ObjectContainer::load(Archive& archive, unsigned int version) {
         for (std::size_t i = 0; i < count; ++i) {
             objects::GameObject* read = nullptr;
             archive >> make_nvp("Object", read);
+            objects::ReadObjects::CheckObject(read, L"the object list");
             const objects::GameObjectPtr object(read);
             progress.Step();
             if (!object) {

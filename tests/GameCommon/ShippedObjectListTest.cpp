@@ -397,6 +397,31 @@ TEST(ShippedObjectList, AReadThatFailsLeavesNothingBehind) {
     EXPECT_LE(testsupport::AllocatedBytes(), first + 32 * 1024) << "after the first read " << first;
 }
 
+// A damaged reference among the destroyer's turrets that names the destroyer's own save record
+// (its base, object 116) rather than an object: the bytes of a record that is freed once its
+// object is rebuilt would be taken for a turret and freed again with the list. The list fails
+// instead, and what it read goes with it.
+TEST(ShippedObjectList, AReferenceToARecordOfAnotherKindFails) {
+    DemoMission mission(L"", DemoMission::ListFolder::Shipped);
+    testsupport::TempDir dir;
+    std::string text = ReadBytes(DemoMission::ShippedListFolder() / DemoMission::ShippedList);
+    const std::size_t destroyer = text.find("<Name>Destroyer</Name>");
+    ASSERT_NE(destroyer, std::string::npos);
+    const std::size_t turrets = text.find("<Turrets>", destroyer);
+    const std::size_t count = text.find("<count>2</count>", turrets);
+    const std::size_t end = text.find("</Members>", turrets);
+    ASSERT_TRUE(turrets != std::string::npos && count < end && end != std::string::npos);
+    const std::size_t last = text.rfind("</item>", end);
+    text.insert(last + 7, R"(<item class_id_reference="24" object_id_reference="_116"></item>)");
+    text.replace(count, 16, "<count>3</count>");
+    std::ofstream(dir.Path() / "damaged.xml", std::ios::binary) << text;
+    for (int i = 0; i < 3; ++i) {
+        mission_serial::ObjectContainer read;
+        EXPECT_THROW(mission_serial::LoadObjectList(read, L"damaged.xml", Folder(dir.Path())), common::failure);
+        EXPECT_TRUE(read.Objects.empty());
+    }
+}
+
 TEST(ShippedObjectList, DamagedCopiesFailAsMalformedFiles) {
     DemoMission mission(L"", DemoMission::ListFolder::Shipped);
     testsupport::TempDir dir;

@@ -105,6 +105,7 @@ objects::GameObjectPtr ReadListedObject(IArchive& archive,
     const objects::ReadObjects made;  // frees what a failed read made
     objects::GameObject* read = nullptr;
     archive >> boost::serialization::make_nvp("Object", read);
+    objects::ReadObjects::CheckObject(read, L"the object list");
     const objects::GameObjectPtr object(read);
     if (!object) {
         return object;

@@ -40,6 +40,8 @@ constexpr int HookInterval = 1000;
 class ScriptEntry {
 public:
     explicit ScriptEntry(lua_State* state);
+    // A call through `wrapper`, known to own the thread's state (null for none).
+    ScriptEntry(LuaState* wrapper, lua_State* thread);
     ~ScriptEntry();
     ScriptEntry(const ScriptEntry&) = delete;
     ScriptEntry& operator=(const ScriptEntry&) = delete;

@@ -378,9 +378,11 @@ void LuaStateAccess::Hook(lua_State* L, lua_Debug* event) {
     lua_error(L);
 }
 
-ScriptEntry::ScriptEntry(lua_State* L) : m_wrapper(FindWrapper(L)) {
+ScriptEntry::ScriptEntry(lua_State* L) : ScriptEntry(FindWrapper(L), L) {}
+
+ScriptEntry::ScriptEntry(LuaState* wrapper, lua_State* thread) : m_wrapper(wrapper) {
     if (m_wrapper != nullptr) {
-        LuaStateAccess::EnterScript(*m_wrapper, L);
+        LuaStateAccess::EnterScript(*m_wrapper, thread);
         m_armed = LuaStateAccess::ArmLimit(*m_wrapper, true);
     }
 }
@@ -623,7 +625,8 @@ void LuaState::Call(int argumentCount, int resultCount) {
     lua_State* const thread = m_state;
     bool failed = false;
     {
-        ScriptEntry entry(thread);
+        // The owned state's threads allocate through this wrapper: no need to look it up.
+        const ScriptEntry entry(m_owned ? this : FindWrapper(thread), thread);
         failed = lua_pcall(thread, argumentCount, resultCount, 0) != 0;
     }
     m_stoppedByLimit = failed && m_budgetSpent;

@@ -209,24 +209,25 @@ private:
 
     friend struct LuaStateAccess;
 
+    // What every call from the game reads and writes lies together, ahead of the rest.
     lua_State* m_state = nullptr;
-    std::FILE* m_profilingLog = nullptr;
-    std::int64_t m_startCounter = 0;
-    std::int32_t m_callDepth = 0;
+    int m_entryDepth = 0;  // calls from the game into the script, nested ones included
     bool m_owned = false;
     bool m_hookActive = false;
-    std::size_t m_memoryUsed = 0;
-    std::size_t m_memoryLimit = DefaultMemoryLimit;
     bool m_limitArmed = false;  // script code runs: the memory limit applies
-    LuaBlockPool m_blocks;
-    std::unique_ptr<LuaKeyCache> m_keys;  // of the owned state
+    bool m_budgetSpent = false;
     std::int64_t m_instructionBudget = DefaultInstructionBudget;
     std::int64_t m_instructionsLeft = 0;
-    bool m_budgetSpent = false;
+    std::size_t m_memoryUsed = 0;
+    std::size_t m_memoryLimit = DefaultMemoryLimit;
     bool m_stoppedByLimit = false;  // of the last Call
     bool m_lastCallFailed = false;
+    std::int32_t m_callDepth = 0;
+    std::FILE* m_profilingLog = nullptr;
+    std::int64_t m_startCounter = 0;
+    LuaBlockPool m_blocks;
+    std::unique_ptr<LuaKeyCache> m_keys;  // of the owned state
     std::string m_lastChunkError;
-    int m_entryDepth = 0;  // calls from the game into the script, nested ones included
 };
 
 // The state trampoline and the bound trampoline (Lua C functions).

@@ -1,5 +1,7 @@
 #include "GameComponents/scripts/ScriptEnvironment.h"
 
+#include <lua5.1/lua.hpp>
+
 #include <string>
 
 #include "BaseComponents/CodePage.h"
@@ -40,6 +42,19 @@ private:
     int m_top;
 };
 
+// The global `name`. A hook is looked up once per call in every holder's state in turn, where the
+// state's own string table is nearer at hand than the key cache: on plain globals it is read raw
+// as Lua reads a global, on globals with a metatable through the protected field read.
+void PushHookFunction(LuaState& state, lua_State* L, const char* name) {
+    if (lua_getmetatable(L, LUA_GLOBALSINDEX) == 0) {
+        lua_pushstring(L, name);
+        lua_rawget(L, LUA_GLOBALSINDEX);
+    } else {
+        lua_pop(L, 1);
+        state.GetGlobal(name);
+    }
+}
+
 }  // namespace
 
 void BuildEnvironment(LuaState& state, bool create, const std::function<void(LuaState&)>& addFace) {
@@ -59,12 +74,13 @@ HookResult CallHook(LuaState& state, const char* name, const char* fallback,
         return HookResult::Missing;
     }
     StackTop top(state);
-    state.GetGlobal(name);
-    if (!state.IsFunction(-1) && fallback != nullptr) {
-        state.Pop(1);
-        state.GetGlobal(fallback);
+    lua_State* const L = state.GetState();
+    PushHookFunction(state, L, name);
+    if (!lua_isfunction(L, -1) && fallback != nullptr) {
+        lua_pop(L, 1);
+        PushHookFunction(state, L, fallback);
     }
-    if (!state.IsFunction(-1)) {
+    if (!lua_isfunction(L, -1)) {
         return HookResult::Missing;
     }
     const int argumentCount = pushArguments ? pushArguments(state) : 0;

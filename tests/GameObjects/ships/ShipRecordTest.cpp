@@ -16,6 +16,7 @@
 #include "GameComponents/descs/DescFiles.h"
 #include "GameObjects/RecordArchive.h"
 #include "GameObjects/ships/ShipFixture.h"
+#include "support/AllocatedBytes.h"
 #include "support/DamageSweep.h"
 #include "support/TempDir.h"
 
@@ -123,6 +124,46 @@ TEST_F(ShipRecord, DamagedRecordsLoadOrFail) {
     sweep(testsupport::BinarySweep(objtest::WriteListedObject<boost::archive::binary_oarchive>(ship)), L"ship.dat",
           std::type_identity<poly::BinaryIArchiveFile>());
     sweep(testsupport::XmlSweep(Fixture("ship-v1.xml")), L"ship.xml", std::type_identity<poly::XmlIArchiveFile>());
+}
+
+// Damaged references in a ship's turret list: the ship itself, the ship followed by an item that
+// fails, and the ship's save record or that record's base taken for an object. Each record fails,
+// and what it made, the ship holding itself included, is freed with the failed read: reading the
+// copies again leaves memory where it was.
+TEST_F(ShipRecord, DamagedTurretReferencesFailAndFreeWhatWasRead) {
+    const std::string fixture = Fixture("ship-v1.xml");
+    const std::string emptyList = "<count>0</count>\n\t\t\t<item_version>0</item_version>\n\t\t</Members>\n\t</Turrets>";
+    const std::size_t at = fixture.rfind(emptyList);
+    ASSERT_NE(at, std::string::npos);
+    const auto withTurrets = [&](const std::string& items, int count) {
+        return fixture.substr(0, at) + "<count>" + std::to_string(count) + "</count><item_version>0</item_version>" +
+               items + "</Members></Turrets>" + fixture.substr(at + emptyList.size());
+    };
+    // Object _0 is the ship, _1 its save record, _2 that record's base; class 0 is the ship's.
+    const auto reference = [](const char* object) {
+        return std::string(R"(<item class_id_reference="0" object_id_reference=")") + object + "\"></item>";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"the ship itself", withTurrets(reference("_0"), 1)},
+        {"the ship, then a damaged item", withTurrets(reference("_0") + R"(<item class_id_reference="77"></item>)", 2)},
+        {"the save record", withTurrets(reference("_1"), 1)},
+        {"the save record's base", withTurrets(reference("_2"), 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = [&] {
+            return testsupport::ReadsOrFails([&] { objtest::ReadListedText<poly::CheckedXmlIArchive>(c.text); });
+        };
+        EXPECT_FALSE(read());
+        const std::size_t first = testsupport::AllocatedBytes();
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_FALSE(read());
+        }
+        EXPECT_LE(testsupport::AllocatedBytes(), first + 8 * 1024) << "after the first read " << first;
+    }
 }
 
 }  // namespace

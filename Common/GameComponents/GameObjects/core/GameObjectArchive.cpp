@@ -4,7 +4,10 @@
 #include <boost/serialization/unique_ptr.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <exception>
+
 #include "BaseComponents/CheckedVector.h"
+#include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/scripts/LuaValueSerialization.h"
 #include "GameComponents/GameObjects/core/GameObjectSerialization.h"
@@ -33,9 +36,17 @@ thread_local ReadObjects* g_reading = nullptr;
 
 }  // namespace
 
-ReadObjects::ReadObjects() : m_outer(g_reading) { g_reading = this; }
+ReadObjects::ReadObjects() : m_outer(g_reading), m_failing(std::uncaught_exceptions()) { g_reading = this; }
 
-ReadObjects::~ReadObjects() { g_reading = m_outer; }
+ReadObjects::~ReadObjects() {
+    g_reading = m_outer;
+    if (std::uncaught_exceptions() > m_failing) {
+        // Every object made is still held here: no list goes before it is emptied.
+        for (std::vector<GameObjectPtr>* members : m_lists) {
+            members->clear();
+        }
+    }
+}
 
 void ReadObjects::Made(GameObject& object) {
     if (g_reading != nullptr) {
@@ -49,11 +60,38 @@ void ReadObjects::Made(GameObjectSaveState& save) {
     }
 }
 
-void ReadObjects::Taken(const GameObjectSaveState* save) {
+bool ReadObjects::Taken(const GameObjectSaveState* save) {
     for (ReadObjects* guard = g_reading; guard != nullptr; guard = guard->m_outer) {
         for (std::unique_ptr<GameObjectSaveState>& held : guard->m_saves) {
             if (held.get() == save) {
                 static_cast<void>(held.release());
+                return true;
+            }
+        }
+    }
+    return g_reading == nullptr;
+}
+
+void ReadObjects::CheckObject(const GameObject* read, const wchar_t* what) {
+    if (read == nullptr || g_reading == nullptr) {
+        return;
+    }
+    for (const ReadObjects* guard = g_reading; guard != nullptr; guard = guard->m_outer) {
+        for (auto made = guard->m_objects.rbegin(); made != guard->m_objects.rend(); ++made) {
+            if (made->get() == read) {
+                return;
+            }
+        }
+    }
+    throw common::failure(COMMON_HERE, L"A reference to no object in %s") % what;
+}
+
+void ReadObjects::Linked(const GameObject& owner, std::vector<GameObjectPtr>& members) {
+    for (ReadObjects* guard = g_reading; guard != nullptr; guard = guard->m_outer) {
+        // The owner is nearly always the object made last.
+        for (auto made = guard->m_objects.rbegin(); made != guard->m_objects.rend(); ++made) {
+            if (made->get() == &owner) {
+                guard->m_lists.push_back(&members);
                 return;
             }
         }
@@ -119,7 +157,9 @@ void GameObject::serialize(Archive& archive, unsigned int version) {
         archive& make_nvp("SaveState", save);
         if constexpr (Archive::is_loading::value) {
             if (save != SaveState.get()) {
-                ReadObjects::Taken(save);
+                if (save != nullptr && !ReadObjects::Taken(save)) {
+                    throw common::failure(COMMON_HERE, L"A reference to no save record in %s") % DescName;
+                }
                 SaveState.reset(save);
             }
         }

@@ -215,6 +215,11 @@ void GameObjectLeaf<X, Base, XState, XSaveState, XDesc, TypeId>::serialize(Archi
 // their save records): the library lets go of a pointer's object when its read fails, before
 // anyone took it. An object nobody else holds when the guard ends is freed with it, and so is a
 // save record its object never took. The innermost guard of the thread collects.
+//
+// The objects read link each other through their member lists (crew, passengers, turrets, a
+// garrison), and damaged references can close a ring (a list holding its own object): when the
+// guard ends with the read failing, every such list of an object it made is emptied first, so
+// that each object read is freed once, with the guard.
 class ReadObjects {
 public:
     ReadObjects();
@@ -224,13 +229,24 @@ public:
 
     static void Made(GameObject& object);
     static void Made(GameObjectSaveState& save);
-    // The object's record owns the save record now.
-    static void Taken(const GameObjectSaveState* save);
+    // The object's record owns the save record now. False when a guard reads and the record is
+    // none it made for a pointer (a damaged reference naming another record, or one an object
+    // already took): no object may own it.
+    [[nodiscard]] static bool Taken(const GameObjectSaveState* save);
+    // Fails (common::failure naming `what`) when a guard reads and `read`, a pointer just read,
+    // is no object it made: a damaged reference can name a record of another kind, whose bytes
+    // are no object.
+    static void CheckObject(const GameObject* read, const wchar_t* what);
+    // `members`, a list of `owner`, is about to be read. Only the lists of objects a guard made
+    // are kept: the others belong to objects whose reader holds them.
+    static void Linked(const GameObject& owner, std::vector<GameObjectPtr>& members);
 
 private:
     std::vector<GameObjectPtr> m_objects;
     std::vector<std::unique_ptr<GameObjectSaveState>> m_saves;
+    std::vector<std::vector<GameObjectPtr>*> m_lists;  // of objects in m_objects
     ReadObjects* m_outer;
+    int m_failing;  // exceptions in flight when the guard began
 };
 
 // The library's construction of a pointer's object, told to the guard.

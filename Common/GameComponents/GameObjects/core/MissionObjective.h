@@ -30,6 +30,13 @@ namespace scripts {
 struct LuaDataRecord;
 
 class MissionObjective : public common::basic_counted, public ScriptHolder {
+    // The schedule and the call bookkeeping that every epoch's Live reads, first, beside the
+    // fields it reads with them.
+    std::int32_t m_nextRun = 0;
+    std::int32_t m_scriptCalls = 0;  // calls into the state running now
+    bool m_loading = false;          // in PostLoad
+    bool m_closePending = false;     // the state is to close once nothing runs in it
+
 public:
     enum ObjectiveType : std::int32_t { Primary = 0, Secondary = 1 };
     enum ObjectiveState : std::int32_t { Active = 0, Passive, Disabled, Completed, Failed, StateCount };
@@ -142,11 +149,7 @@ private:
     void FinishPendingClose();
 
     common::counted_ptr<objects::Player> m_player;
-    std::int32_t m_nextRun = 0;
     std::unique_ptr<LuaDataRecord> m_writtenData;
-    std::int32_t m_scriptCalls = 0;  // calls into the state running now
-    bool m_loading = false;          // in PostLoad
-    bool m_closePending = false;     // the state is to close once nothing runs in it
 };
 
 using MissionObjectivePtr = common::counted_ptr<MissionObjective>;

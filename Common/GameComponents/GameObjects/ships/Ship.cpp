@@ -212,7 +212,11 @@ void Ship::serialize(Archive& archive, unsigned int version) {
     common::CheckRecordVersion<Ship>(version, L"Ship");
     archive& boost::serialization::make_nvp("Leaf", boost::serialization::base_object<Leaf>(*this));
     if (version >= 1) {
-        archive& boost::serialization::make_nvp("Turrets", Turrets);
+        SerializeCargo(archive, *this, "Turrets", Turrets);
+        // A damaged reference can name the ship among its turrets, where it would carry itself.
+        if (Archive::is_loading::value && Turrets.Contains(this)) {
+            throw common::failure(COMMON_HERE, L"A ship among its own turrets (%s)") % DescName;
+        }
     }
 }
 

@@ -37,6 +37,7 @@ struct MemberList
             if (read == nullptr) {
                 throw common::failure(COMMON_HERE, L"Empty member in a unit's cargo");
             }
+            ReadObjects::CheckObject(read, L"a unit's cargo");
             members.emplace_back(read);
             if (unitsOnly && dynamic_cast<Unit*>(read) == nullptr) {
                 throw common::failure(COMMON_HERE, L"A member of a unit's cargo is no unit");
@@ -129,10 +130,10 @@ void Unit::serialize(Archive& archive, unsigned int version) {
     common::CheckRecordVersion<Unit>(version, L"Unit");
     archive& make_nvp("GameObject", boost::serialization::base_object<GameObject>(*this));
     if (version >= 1) {
-        archive& make_nvp("Crew", Crew);
+        SerializeCargo(archive, *this, "Crew", Crew);
     }
     if (version >= 2) {
-        archive& make_nvp("Passengers", Passengers);
+        SerializeCargo(archive, *this, "Passengers", Passengers);
     }
     if (version >= 3) {
         archive& make_nvp("MovingBehaviour", MovingBehaviour);

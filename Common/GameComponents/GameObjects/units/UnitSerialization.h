@@ -21,4 +21,13 @@ void serialize(Archive& archive, UnitState& state, const unsigned int version);
 template <class Archive>
 void serialize(Archive& archive, UnitSaveState& save, const unsigned int version);
 
+// The cargo list `cargo` of `owner` under `name`; read, the list is told to the read guard first.
+template <class Archive>
+void SerializeCargo(Archive& archive, GameObject& owner, const char* name, Cargo& cargo) {
+    if constexpr (Archive::is_loading::value) {
+        ReadObjects::Linked(owner, cargo.Members);
+    }
+    archive& boost::serialization::make_nvp(name, cargo);
+}
+
 }  // namespace objects

@@ -28,7 +28,7 @@ void House::serialize(Archive& archive, unsigned int version) {
     common::CheckRecordVersion<House>(version, L"House");
     archive& boost::serialization::make_nvp("Leaf", boost::serialization::base_object<Leaf>(*this));
     if (version >= 1) {
-        archive& boost::serialization::make_nvp("Garrison", Garrison);
+        SerializeCargo(archive, *this, "Garrison", Garrison);
     }
 }
 
