@@ -1,13 +1,14 @@
 // One player of a network game as a program of its own: the whole application, started in a
 // working folder it fills itself (the media a mission needs, a VHT.ini, a profile of the player's
-// name), headless on Mesa, on a clock that moves by the frames' own sleeps (fixed steps of 40 ms)
+// name), headless on Mesa, on a clock that moves by the frames' own sleeps (fixed steps of 50 ms)
 // unless --real-clock. It reads player steps from its standard input, one a line, runs each as
 // soon as it can, and prints state lines for the test that drives it.
 //
-//   GamePeer <folder> <name> [--port N] [--host-addr A] [--single-demo] [--real-clock]
+//   GamePeer <folder> <name> [--port N] [--host-addr A] [--single-demo] [--real-clock] [--size WxH]
 //
 // --port: the session's port (0, the default, hosts on a free one and joins find nothing);
-// --host-addr: [Network] HostAddr; --single-demo: the multiplayer demo is a single mission too.
+// --host-addr: [Network] HostAddr; --single-demo: the multiplayer demo is a single mission too;
+// --size: the profile's screen size (1024x768 unless given).
 //
 // Steps (each waits until it can run; nothing times out here, the test bounds its waits):
 //   click ID          a left click on the control of that id (the active window's, else the menu's)
@@ -129,6 +130,8 @@ struct Options {
     std::string hostAddress;
     bool singleDemo = false;
     bool realClock = false;
+    int width = 1024;
+    int height = 768;
 };
 
 // The media a mission reads copied into the folder (the game may write beside them); the fonts
@@ -153,9 +156,17 @@ void PrepareFolder(const Options& o) {
     std::string profile = ReadFile(source / "tests/data/profiles/settings_v4.gpr");
     const std::string golden = "<Name>Golden</Name>";
     profile.replace(profile.find(golden), golden.size(), "<Name>" + o.name + "</Name>");
+    const std::string size = "<X>1024</X>\n\t\t<Y>768</Y>";
+    if (profile.find(size) != std::string::npos) {
+        profile.replace(profile.find(size), size.size(),
+                        "<X>" + std::to_string(o.width) + "</X>\n\t\t<Y>" + std::to_string(o.height) + "</Y>");
+    }
     WriteFile(o.folder / "Players" / o.name / "settings.gpr", profile);
     const std::string sourceMedia = source.string() + "/Media/";
-    std::string ini = "[Game]\nLogFile=game.log\nNoSound=1\n[Video]\nMaxFPS=25\n[PlayerProfile]\nName=" + o.name + "\n";
+    // On the fixed-step clock two frames make an epoch; on the real one the frames go at the
+    // game's own pace.
+    std::string ini = "[Game]\nLogFile=game.log\nNoSound=1\n[Video]\nMaxFPS=" + std::string(o.realClock ? "25" : "20") +
+                      "\n[PlayerProfile]\nName=" + o.name + "\n";
     if (!o.hostAddress.empty()) {
         ini += "[Network]\nHostAddr=" + o.hostAddress + "\n";
     }
@@ -742,7 +753,7 @@ public:
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: GamePeer <folder> <name> [--port N] [--host-addr A] [--single-demo] [--real-clock]\n");
+                 "usage: GamePeer <folder> <name> [--port N] [--host-addr A] [--single-demo] [--real-clock] [--size WxH]\n");
     return 1;
 }
 
@@ -820,6 +831,8 @@ int main(int argc, char** argv) {
             o.singleDemo = true;
         } else if (a == "--real-clock") {
             o.realClock = true;
+        } else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &o.width, &o.height) == 2) {
+            ++i;
         } else {
             return Usage();
         }
