@@ -4,11 +4,12 @@
 // unless --real-clock. It reads player steps from its standard input, one a line, runs each as
 // soon as it can, and prints state lines for the test that drives it.
 //
-//   GamePeer <folder> <name> [--port N] [--host-addr A] [--single-demo] [--real-clock] [--size WxH]
+//   GamePeer <folder> <name> [--port N] [--host-addr A] [--single-demo] [--real-clock] [--size WxH] [--trace]
 //
 // --port: the session's port (0, the default, hosts on a free one and joins find nothing);
 // --host-addr: [Network] HostAddr; --single-demo: the multiplayer demo is a single mission too;
-// --size: the profile's screen size (1024x768 unless given).
+// --size: the profile's screen size (1024x768 unless given); --trace: a step that waits says so
+// on standard error.
 //
 // Steps (each waits until it can run; nothing times out here, the test bounds its waits):
 //   click ID          a left click on the control of that id (the active window's, else the menu's)
@@ -360,6 +361,8 @@ private:
 };
 
 Player* g_player = nullptr;
+// --trace: every step that waits says so on standard error, each time it is tried.
+bool g_trace = false;
 
 void Player::Look() {
     network::Network& net = network::Network::Instance();
@@ -540,7 +543,7 @@ void Player::Act() {
     const std::string step = m_step;
     m_hasStep = false;
     if (!Run(step)) {
-        if (std::getenv("GAME_PEER_TRACE")) {
+        if (g_trace) {
             std::fprintf(stderr, "waiting: %s\n", step.c_str());
         }
         m_step = step;
@@ -753,7 +756,7 @@ public:
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: GamePeer <folder> <name> [--port N] [--host-addr A] [--single-demo] [--real-clock] [--size WxH]\n");
+                 "usage: GamePeer <folder> <name> [--port N] [--host-addr A] [--single-demo] [--real-clock] [--size WxH] [--trace]\n");
     return 1;
 }
 
@@ -831,6 +834,8 @@ int main(int argc, char** argv) {
             o.singleDemo = true;
         } else if (a == "--real-clock") {
             o.realClock = true;
+        } else if (a == "--trace") {
+            g_trace = true;
         } else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &o.width, &o.height) == 2) {
             ++i;
         } else {
