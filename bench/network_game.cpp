@@ -1,7 +1,7 @@
 // One second of the multiplayer demo as the host plays it against a second player's process on
 // 127.0.0.1, against the same mission played alone in one process as a single mission: the
-// processor time of the host's main thread over ten turns (one second of game time), on the
-// real clock at the game's 25 frames a second, once the mission has settled. Each run starts the
+// processor time of the host's main thread per ten turns (one second of game time), measured over
+// thirty turns on the real clock at the game's 25 frames a second once the mission has settled. Each run starts the
 // players (GamePeer, the whole application in a folder of its own) afresh.
 
 #include <benchmark/benchmark.h>
@@ -21,20 +21,23 @@ using namespace testsupport::peerui;
 constexpr std::chrono::seconds kLimit{300};
 // Measured from this turn, well after the catch-up of the start, for this many turns.
 constexpr int kFromTurn = 150;
-constexpr int kTurns = 10;
+constexpr int kTurns = 30;
+constexpr double kTurnsPerSecond = 10.0;
 const std::string kMeasure = "measure " + std::to_string(kFromTurn) + " " + std::to_string(kTurns) + "\n";
 
-// The measured second of `player`, in seconds of its main thread's processor time; an error of
-// the benchmark when it did not come.
+// A second of `player`, in seconds of its main thread's processor time; an error of the
+// benchmark when the measure did not come.
 bool TakeMeasure(benchmark::State& state, GamePeer& player) {
     if (!player.WaitFor("measure turns=", kLimit)) {
         state.SkipWithError(("no measure from " + player.Name() + ": " + player.Output()).c_str());
         return false;
     }
     const std::string line = player.Line("measure ");
-    state.SetIterationTime(double(GamePeer::Field(line, "cpu_us")) / 1e6);
-    state.counters["turns"] = double(GamePeer::Field(line, "turns"));
-    state.counters["wall_ms"] = double(GamePeer::Field(line, "wall_us")) / 1e3;
+    const double turns = double(GamePeer::Field(line, "turns"));
+    const double seconds = turns / kTurnsPerSecond;
+    state.SetIterationTime(double(GamePeer::Field(line, "cpu_us")) / 1e6 / seconds);
+    // How long a second of the game took: above 1 s, the players waited for each other.
+    state.counters["wall_ms_per_second"] = double(GamePeer::Field(line, "wall_us")) / 1e3 / seconds;
     return true;
 }
 
@@ -80,6 +83,6 @@ BENCHMARK(BM_DemoSecondHostingASecondProcess)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char** argv) {
     return benchratios::Main(argc, argv,
-                             {{"BM_DemoSecondHostingASecondProcess/iterations:1/manual_time",
-                               "BM_Baseline_DemoSecondAlone/iterations:1/manual_time", 1.15, true}});
+                             {{"BM_DemoSecondHostingASecondProcess/iterations:1/repeats:3/manual_time",
+                               "BM_Baseline_DemoSecondAlone/iterations:1/repeats:3/manual_time", 1.15, true}});
 }

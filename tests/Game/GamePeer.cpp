@@ -26,7 +26,8 @@
 //   forge ID X Z      a move record for object ID posted as this player's own (a cheat's order)
 //   answer ok|yes|no  the button of the running message box
 //   report T ID...    a state line once turn T has run, with the positions of the objects
-//   measure T N       the main thread's processor time from turn T to turn T + N
+//   measure T N       the main thread's processor time over N turns from turn T on (the turns
+//                     counted as they ran: a late frame may run two)
 //   quit              the application ends
 // Lines printed:
 //   hosting port=P | active menu page=N | active lobby | active selector | active game |
@@ -356,6 +357,7 @@ private:
     std::vector<Report> m_reports;
     std::int32_t m_measureFrom = -1;
     std::int32_t m_measureTurns = 0;
+    std::int32_t m_measureStart = 0;
     std::int64_t m_cpuAt = 0;
     std::chrono::steady_clock::time_point m_wallAt;
 };
@@ -476,9 +478,10 @@ void Player::LookAtGame() {
         if (m_cpuAt == 0) {
             m_cpuAt = ThreadCpuMicroseconds();
             m_wallAt = std::chrono::steady_clock::now();
-        } else if (turn >= m_measureFrom + m_measureTurns) {
+            m_measureStart = turn;
+        } else if (turn >= m_measureStart + m_measureTurns) {
             const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - m_wallAt);
-            Say("measure turns=" + std::to_string(turn - m_measureFrom) + " cpu_us=" +
+            Say("measure turns=" + std::to_string(turn - m_measureStart) + " cpu_us=" +
                 std::to_string(ThreadCpuMicroseconds() - m_cpuAt) + " wall_us=" + std::to_string(wall.count()));
             m_measureFrom = -1;
         }
