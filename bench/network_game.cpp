@@ -62,7 +62,9 @@ void BM_DemoSecondHostingASecondProcess(benchmark::State& state) {
             state.SkipWithError("the demo was not hosted");
             return;
         }
-        GamePeer guest(VHT_GAME_PEER, dir, "Guest", {"--real-clock", "--port", std::to_string(port)});
+        // The guest's pictures are not measured: a small screen keeps it at the game's pace on a
+        // shared machine, so that the host's second is not stretched by waiting for it.
+        GamePeer guest(VHT_GAME_PEER, dir, "Guest", {"--real-clock", "--size", "640x480", "--port", std::to_string(port)});
         guest.JoinFromList();
         guest.Steps("colour 4\nready\n");
         if (!host.WaitFor(" Guest/4/1", kLimit)) {
