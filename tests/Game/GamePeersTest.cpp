@@ -9,10 +9,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
