@@ -100,6 +100,18 @@ public:
         Exited();
         return m_status;
     }
+    // Text to its standard input; false once it cannot take any (it has gone).
+    bool Write(const std::string& text) {
+        std::size_t done = 0;
+        while (m_stdin >= 0 && done < text.size()) {
+            const ssize_t n = write(m_stdin, text.data() + done, text.size() - done);
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return m_stdin >= 0;
+    }
     std::string Output() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_output;
