@@ -21,6 +21,7 @@
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/ViewCache.h"
+#include "GameComponents/partsys/PartSysManager.h"
 #include "Platform/d3d9/Testing.h"
 #include "support/DemoMission.h"
 #include "support/ShippedMedia.h"
@@ -35,6 +36,9 @@ struct GameWindowScene {
     // `populate` places the benchmark's objects on the map.
     explicit GameWindowScene(const std::function<void(testsupport::DemoMission&)>& populate) {
         namespace fs = std::filesystem;
+        // Made before the scene, so that they outlive it at exit: the window's frames draw the
+        // particles, and its destruction clears the mission's.
+        partsys::PartSysManager::Instance();
         poly::CreateVFS();
         testsupport::MountShippedFolders({L"Effects/", L"Fonts/"});
         renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));

@@ -119,8 +119,20 @@ struct Scene : benchscene::GameWindowScene {
           }) {
         game->LoadIconTextures();
     }
-    ~Scene() { win32::NoteKeyState(win32::VK_MENU, false); }
 };
+
+// The icons DrawSoldierIcons writes now: the quads of the batcher's textured runs.
+int IconsDrawn(Scene& scene) {
+    gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
+    scene.game->DrawSoldierIcons(0.5f);
+    int vertices = 0;
+    for (const gui::Buffer& run : batcher.GetRuns(gui::QuadBatcher::Group::B)) {
+        vertices += run.GetVertexCount();
+    }
+    batcher.Flush();
+    scene.renderer->RenderFrame();
+    return vertices / 4;
+}
 
 Scene& TheScene() {
     static Scene scene;
@@ -134,10 +146,7 @@ void Frames(benchmark::State& state, bool alt) {
         scene.WindowFrame();
     }
     win32::NoteKeyState(win32::VK_MENU, false);
-    int own = 0;
-    map::GameMap::Instance().ObjectIndex.ForKinds(objects::GameObject::KindUnit, objects::GameObject::KindUnit,
-                                                  [&own](map::MapObject* o) { own += GameWindow::IsOwn(*o) ? 1 : 0; });
-    state.counters["own units"] = own;
+    state.counters["icons"] = IconsDrawn(scene);
     state.counters["in view"] = static_cast<double>(Mission::Instance().MainView->Units.Size());
 }
 
