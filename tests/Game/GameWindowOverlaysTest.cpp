@@ -224,10 +224,18 @@ TEST_F(Overlays, TheObjectUnderThePointerShowsItsDiagramColouredByTheDamageOfEac
         ExpectColour(Colour(tank.GetDamageZoneState(i).Region), kGreen);
     }
 
-    // A truck with its two parts hit: the front a quarter of the way, the back three quarters.
+    // A truck, its two parts hit.
     Hover(kTruck);
     auto& truck = dynamic_cast<objects::Unit&>(Game(Object(kTruck)));
     ASSERT_EQ(truck.GetDamageZoneCount(), 2);
+    // A shot into the front: its part's share of the hit shows at the next frame.
+    truck.ReceiveDirectDamage(20.0f, 10.0f, truck.GetUnitDesc().DamageParts.FrontZone, PositionOf(Object(kTruck)), 10.0f);
+    const float shot = truck.GetDamageZoneState(0).Fraction;
+    EXPECT_GT(shot, 0.0f);
+    Draw();
+    ExpectColour(Colour(1), GameWindow::DamageColor(shot));
+    ExpectColour(Colour(2), kGreen);
+    // The front a quarter of the way to its threshold, the back three quarters.
     truck.DamageParts[0].Damage = truck.DamageParts[0].Threshold * 0.25f;
     truck.DamageParts[1].Damage = truck.DamageParts[1].Threshold * 0.75f;
     const std::vector<std::uint32_t> hit = Draw();
