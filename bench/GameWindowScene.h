@@ -46,12 +46,10 @@ struct GameWindowScene {
         testunits::RegisterTestUnitArchives();
         // The demo mission makes the file system anew: the fonts come back after it.
         demo = std::make_unique<testsupport::DemoMission>(L"", testsupport::DemoMission::ListFolder::TestData, renderer);
-        testsupport::MountShippedFolders({L"Fonts/", L"Cursors/"});
+        testsupport::MountShippedFolders({L"Fonts/"});
         common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
         gui::WindowManager::Instance().GetQuadBatcher().Init();
         gui::InterfaceScale = 1.0f;
-        poly::GetVFS().Mount(L"GUI/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
-                                          (fs::path(VHT_SOURCE_DIR) / "Media/GUI").wstring() + L"/")));
 
         populate(*demo);
         map::GameMap& gameMap = map::GameMap::Instance();
@@ -71,6 +69,8 @@ struct GameWindowScene {
         game->Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible,
                                              gui::Rect(0, 0, kWidth, kHeight), nullptr, GameWindow::ControlId});
         game->SetView(&mission.MainCamera, kWidth, kHeight);
+        poly::GetVFS().Mount(L"GUI/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
+                                          (fs::path(VHT_SOURCE_DIR) / "Media/GUI").wstring() + L"/")));
         gui::ResourceManager::Instance().Load(
             L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
     }
