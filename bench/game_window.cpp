@@ -27,14 +27,8 @@
 #include <memory>
 #include <vector>
 
-#include "BaseComponents/StringTable.h"
-#include "BaseComponents/poly/PolyContext_Impl_CRT.h"
-#include "BaseComponents/poly/PolyPath.h"
-#include "Engine/WindowModeSwitcher.h"
-#include "Engine/d3dRenderer/d3dRenderer.h"
-#include "GUI/InterfaceScale.h"
-#include "GUI/ResourceManager.h"
 #include "GUI/WindowManager.h"
+#include "GameWindowScene.h"
 #include "Game/Interface/BehaviourDialog.h"
 #include "Game/Interface/BonusPanel.h"
 #include "Game/Interface/ButtonsDialog.h"
@@ -46,104 +40,52 @@
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/ViewCache.h"
 #include "GameComponents/partsys/PartSysManager.h"
-#include "Platform/d3d9/Testing.h"
 #include "Ratios.h"
-#include "support/DemoMission.h"
-#include "support/ShippedMedia.h"
-#include "support/TestUnitArchive.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+using benchscene::kHeight;
+using benchscene::kWidth;
 constexpr std::int32_t kUnits = 200;
+constexpr math::vec3 kEnemyAt{-60.0f, 6.0f, 60.0f};
 
-struct Scene {
-    Scene() {
-        poly::CreateVFS();
-        testsupport::MountShippedFolders({L"Effects/", L"Fonts/"});
-        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
-        renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
-        testunits::RegisterTestUnitArchives();
-        // The demo mission makes the file system anew: the fonts come back after it.
-        demo = std::make_unique<testsupport::DemoMission>(L"", testsupport::DemoMission::ListFolder::TestData, renderer);
-        testsupport::MountShippedFolders({L"Fonts/"});
-        common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
-        gui::WindowManager::Instance().GetQuadBatcher().Init();
-        gui::InterfaceScale = 1.0f;
+// The placed objects, made before the scene they stand in.
+struct Placed {
+    std::vector<map::MapObjectPtr> trucks;
+    objects::GameObjectPtr enemy;
+};
 
-        managers::ObjectManager& manager = managers::ObjectManager::Instance();
-        map::GameMap& gameMap = map::GameMap::Instance();
-        std::vector<map::MapObjectPtr> trucks;
-        for (std::int32_t i = 0; i < kUnits; ++i) {
-            const math::vec3 at(-130.0f + 6.0f * static_cast<float>(i % 20), 6.0f, 10.0f + 8.0f * static_cast<float>(i / 20));
-            const objects::GameObjectPtr truck = manager.CreateObject(
-                L"Units/Vehicles/truck.dsc", demo->Players[0], objects::Transformation(at, math::AxisY, 0.1f * i));
-            truck->Flags |= objects::GameObject::Visible | objects::GameObject::Seen;
-            gameMap.AddObject(map::MapObjectPtr(truck.get()));
-            trucks.emplace_back(truck.get());
-        }
-        enemy = manager.CreateObject(L"Units/Tanks/tank_light.dsc", demo->Players[1],
-                                     objects::Transformation(kEnemyAt, math::AxisY, 0.0f));
-        enemy->Flags |= objects::GameObject::Visible | objects::GameObject::Seen;
-        gameMap.AddObject(map::MapObjectPtr(enemy.get()));
-        gameMap.FlushAddedObjects();
-        demo->Activate();
-        demo->Step(2);
-
-        // The mission as a loaded one looks to the window: named, its camera the main view.
-        Mission& mission = Mission::Instance();
-        mission.Name = L"Bench";
-        mission.MainView = &gameMap.GetView(gameMap.RegisterView(&mission.MainCamera));
-        mission.MainCamera.SetViewport(renderer->GetViewport());
-        mission.SetCameraView(math::vec3(-73.0f, 160.0f, -40.0f), math::Normalize(math::vec3(0.0f, -1.0f, 0.6f)),
-                              math::Normalize(math::vec3(0.0f, 0.6f, 1.0f)));
-        renderer->SetLight(&mission.MainLight);
-        game = std::make_unique<GameWindow>();
-        game->Create(gui::WindowCreateParams{gui::WindowOverlapped | gui::WindowVisible,
-                                             gui::Rect(0, 0, kWidth, kHeight), nullptr, GameWindow::ControlId});
-        game->SetView(&mission.MainCamera, kWidth, kHeight);
-        gameMap.SetSelection(trucks);
-        poly::GetVFS().Mount(L"GUI/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
-                                          (fs::path(VHT_SOURCE_DIR) / "Media/GUI").wstring() + L"/")));
-        gui::ResourceManager::Instance().Load(
-            L"IDmap.xml", poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
+struct Scene : Placed, benchscene::GameWindowScene {
+    Scene()
+        : GameWindowScene([this](testsupport::DemoMission& demo) {
+              managers::ObjectManager& manager = managers::ObjectManager::Instance();
+              map::GameMap& gameMap = map::GameMap::Instance();
+              for (std::int32_t i = 0; i < kUnits; ++i) {
+                  const math::vec3 at(-130.0f + 6.0f * static_cast<float>(i % 20), 6.0f,
+                                      10.0f + 8.0f * static_cast<float>(i / 20));
+                  const objects::GameObjectPtr truck = manager.CreateObject(
+                      L"Units/Vehicles/truck.dsc", demo.Players[0], objects::Transformation(at, math::AxisY, 0.1f * i));
+                  truck->Flags |= objects::GameObject::Visible | objects::GameObject::Seen;
+                  gameMap.AddObject(map::MapObjectPtr(truck.get()));
+                  trucks.emplace_back(truck.get());
+              }
+              enemy = manager.CreateObject(L"Units/Tanks/tank_light.dsc", demo.Players[1],
+                                           objects::Transformation(kEnemyAt, math::AxisY, 0.0f));
+              enemy->Flags |= objects::GameObject::Visible | objects::GameObject::Seen;
+              gameMap.AddObject(map::MapObjectPtr(enemy.get()));
+          }) {
+        map::GameMap::Instance().SetSelection(trucks);
         orders = std::make_unique<ButtonsDialog>(game.get());
         orders->Open();
     }
     ~Scene() {
         orders.reset();
         map::GameMap::Instance().ClearSelection();
+        trucks.clear();
         enemy.reset();
-        game.reset();
-        Mission::Instance().MainView = nullptr;
-        demo.reset();
-        gui::WindowManager::Instance().GetQuadBatcher().Release();
-        delete renderer;
-        render::g_renderer = nullptr;
     }
 
-    void Clear() {
-        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
-                        1.0f, 0);
-    }
-    void Finish() { d3d9::test::Finish(renderer->GetDevice()); }
-    // Every frame redraws placements, as a frame between two epochs does.
-    static void Stale() {
-        for (map::MapObject* object : map::GameMap::Instance().ObjectIndex.ByKind) {
-            object->SetFlags(objects::GameObject::RenderPlacementStale, true);
-        }
-    }
-
-    render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
-    render::d3dRender::d3dRenderer* renderer = nullptr;
-    std::unique_ptr<testsupport::DemoMission> demo;
-    std::unique_ptr<GameWindow> game;
-    objects::GameObjectPtr enemy;
     std::unique_ptr<ButtonsDialog> orders;
-    static constexpr math::vec3 kEnemyAt{-60.0f, 6.0f, 60.0f};
 };
 
 Scene& TheScene() {
@@ -151,16 +93,7 @@ Scene& TheScene() {
     return scene;
 }
 
-// One frame of the window as the application runs it.
-void WindowFrame(Scene& scene) {
-    Scene::Stale();
-    scene.game->UpdateMission();
-    scene.game->RenderShadows();
-    scene.Clear();
-    gui::WindowManager::Instance().Render();
-    scene.renderer->RenderFrame();
-    scene.Finish();
-}
+void WindowFrame(Scene& scene) { scene.WindowFrame(); }
 
 void BM_GameWindowFrame(benchmark::State& state) {
     Scene& scene = TheScene();

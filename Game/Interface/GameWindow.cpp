@@ -7,6 +7,7 @@
 #include "BaseComponents/StringTable.h"
 #include "Engine/Renderer.h"
 #include "Game/Interface/InGamePanel.h"
+#include "Game/Interface/MapEffects.h"
 #include "Game/Interface/VisualConfirm.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "GameCommon/Mission.h"
@@ -44,7 +45,6 @@ bool GameWindow::SelectionBox::Spans(std::int32_t pixels) const {
     return std::abs(X0 - X1) >= pixels && std::abs(Y0 - Y1) >= pixels;
 }
 
-// The damage diagram's effect comes with the overlay that uses it.
 GameWindow::GameWindow()
     : m_mission(Mission::Instance()),
       m_map(map::GameMap::Instance()),
@@ -61,11 +61,15 @@ GameWindow::GameWindow()
         } catch (const std::exception& error) {
             debug::WriteLogLine(L"The order marks could not be made: " + common::ToWide(error.what()));
         }
+        // A mask that is missing leaves the diagram clear: the texture logs its own failure.
+        m_damageEffect = std::make_unique<RegionMaskColoringEffectInstance>();
+        m_damageEffect->SetMask(render::TexturePtr(new render::Texture(DamageMaskName)));
     }
     g_current = this;
 }
 
 GameWindow::~GameWindow() {
+    m_damageEffect.reset();
     // The recordings of the mission are finished before its world goes.
     GameApplication::Instance().OnMissionEnded();
     m_box.Reset();

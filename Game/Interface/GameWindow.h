@@ -34,6 +34,7 @@
 #include "BaseComponents/math/Vector.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "Engine/Texture.h"
+#include "GUI/Buffer.h"
 #include "GUI/SpecialMouseMoveHandler.h"
 #include "GUI/Window.h"
 #include "Game/Input/UserInput.h"
@@ -48,6 +49,7 @@ class GameChatDialog;
 class IconPanel;
 class InGamePanel;
 class MinimapDialog;
+class RegionMaskColoringEffectInstance;
 class StatisticDialog;
 class StrategicMap;
 class TileFrame;
@@ -55,6 +57,9 @@ class VisualConfirmContainer;
 
 class Mission;
 
+namespace gui {
+class TextureEffectSpecialAlphaInstance;
+}
 namespace map {
 class GameMap;
 }
@@ -272,6 +277,9 @@ public:
     void PollCursor();
     // The application's client rectangle inset by PlayAreaInset, from the last layout.
     const gui::Rect& GetPlayArea() const { return m_playArea; }
+    // Each of IconTextureNames from the resource manager's folder, where it has the file; a
+    // mission's load does this.
+    void LoadIconTextures();
     // The interface texture of IconTextureNames[i]; null when the interface has no such file.
     const render::TexturePtr& GetIconTexture(std::size_t i) const { return m_iconTextures[i]; }
     const render::TexturePtr& GetBonusTexture() const { return m_iconTextures[2]; }
@@ -400,6 +408,54 @@ public:
     void DrawGroundMarks() const;
     static math::color4 PlayerColour(const objects::Player& player);
 
+    // ---- Soldier icons, the damage diagram and the compass (GameWindowOverlays.cpp) -----------
+    // The compass in the top-right corner: a rose of side 2 HalfSize about (X, Y) whose top edge
+    // (the north mark) points along the world's z axis as the camera sees it. O1 to O4 are the
+    // corner offsets of the turned square.
+    struct Compass {
+        static constexpr const wchar_t* TextureName = L"Cursors/compass.tga";
+        // The rose loaded, unturned; without a renderer or its file it has no size and draws
+        // nothing.
+        Compass();
+        ~Compass();
+        Compass(const Compass&) = delete;
+        Compass& operator=(const Compass&) = delete;
+        // From the camera's forward direction, or its up vector while it looks nearly straight
+        // down or up: the ground part of that direction, turned to the z axis.
+        void Turn(const math::BaseCamera& camera);
+        // The four vertices (top-left, top-right, bottom-right, bottom-left of the picture).
+        std::array<gui::TexturedVertex, 4> Corners(float depth) const;
+        void Draw(float depth) const;
+
+        float O1 = 0.0f;
+        float O2 = 0.0f;
+        float O3 = 0.0f;
+        float O4 = 0.0f;
+        float X = 0.0f;
+        float Y = 0.0f;
+        float HalfSize = 0.0f;
+        float Margin = 0.0f;
+        std::unique_ptr<gui::TextureEffectSpecialAlphaInstance> Effect;
+    };
+    // The damage diagram's pictures in "GUI/damage_mask.dds" (gui::skin::kDamagePictures).
+    static constexpr const wchar_t* DamageMaskName = L"GUI/damage_mask.dds";
+    // Cells of the soldier icons in the rightmost column of "soldier_icons.dds", in texels.
+    static constexpr float SoldierIconCell = 21.0f;
+    // The diagram's colour of a damage fraction: green through yellow (0.5) to red (1 and above).
+    static math::vec4 DamageColor(float fraction);
+    // The keyboard as it is now, not as the input list had it: held keys are no actions.
+    static bool IsKeyHeld(int virtualKey);
+    // While Alt is held: the icon of each own soldier over its head, the status bars of each
+    // hostile unit in view.
+    void DrawSoldierIcons(float depth);
+    // The diagram of the object under the pointer, its bottom-right corner at the information
+    // anchor, each region of its picture coloured by the damage of its zone. False when nothing
+    // was drawn: the null object, a desc of no picture, no renderer.
+    bool DrawDamageDiagram(const map::MapObject& object, float depth);
+    const Compass& GetCompass() const { return m_compass; }
+    // The diagram's colouring, null without a renderer.
+    RegionMaskColoringEffectInstance* GetDamageDiagramEffect() const { return m_damageEffect.get(); }
+
     // ---- State read by the orders, the cursor and the tests ------------------------------------
     const map::MapObjectPtr& GetHoverObject() const { return m_hoverObject; }
     // The hover object while the pointer is over this window.
@@ -449,6 +505,9 @@ private:
     std::wstring WaitingText() const;
     // The camera on the renderer's main viewport: the pick rays follow it.
     void FitCameraToViewport();
+    // The client pixel where a world point is drawn through the pick camera; false behind the
+    // eye or beyond the far plane.
+    bool ProjectToView(const math::vec3& point, float& x, float& y) const;
 
     Mission& m_mission;
     map::GameMap& m_map;
@@ -491,6 +550,14 @@ private:
     // The statistics panel was last given the null object.
     bool m_statisticsShowsNothing = true;
     gui::Point m_informationAnchor;
+    // The damage diagram: its colouring with the mask, the object it last showed, and the F7 aid's
+    // region and level with the key's last state.
+    std::unique_ptr<RegionMaskColoringEffectInstance> m_damageEffect;
+    std::int32_t m_diagramObject = -1;
+    std::int32_t m_testRegion = 0;
+    float m_testLevel = 0.0f;
+    bool m_testKeyDown = false;
+    Compass m_compass;
     bool m_endCheck = true;
     std::vector<std::wstring> m_startPlayers;
     // Start players who left, to be told of; and every one told of, so that none is told twice.

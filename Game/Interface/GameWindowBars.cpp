@@ -113,6 +113,22 @@ std::vector<GameWindow::BarRow> GameWindow::MakeBarRows(const BarSource& s) {
     return {};
 }
 
+bool GameWindow::ProjectToView(const math::vec3& point, float& x, float& y) const {
+    const auto* camera = dynamic_cast<const map::MapCamera*>(m_camera);
+    if (camera == nullptr) {
+        return false;
+    }
+    // The projection divides by w: TransformCoord does not.
+    math::vec4 clip(point, 1.0f);
+    clip.Transform(camera->ViewProjection);
+    if (clip.w <= math::Epsilon || clip.z < 0.0f || clip.z > clip.w) {
+        return false;
+    }
+    x = (clip.x / clip.w + 1.0f) * 0.5f * m_viewportWidth;
+    y = (1.0f - clip.y / clip.w) * 0.5f * m_viewportHeight;
+    return true;
+}
+
 void GameWindow::DrawStatusBars(const map::MapObject& mapObject, float depth) {
     const auto* object = dynamic_cast<const objects::GameObject*>(&mapObject);
     const auto* camera = dynamic_cast<const map::MapCamera*>(m_camera);
@@ -127,14 +143,11 @@ void GameWindow::DrawStatusBars(const map::MapObject& mapObject, float depth) {
     const math::vec3 position(object->RenderMatrix.m[3][0], object->RenderMatrix.m[3][1],
                               object->RenderMatrix.m[3][2]);
     const math::vec3 anchorPoint = object->GetKind() == Types::KindUnit ? object->GetTopPosition() : position;
-    // The projection divides by w: TransformCoord does not.
-    math::vec4 clip(anchorPoint, 1.0f);
-    clip.Transform(camera->ViewProjection);
-    if (clip.w <= math::Epsilon || clip.z < 0.0f || clip.z > clip.w) {
-        return;  // behind the eye or beyond the far plane
+    float x = 0.0f;
+    float y = 0.0f;
+    if (!ProjectToView(anchorPoint, x, y)) {
+        return;
     }
-    const float x = (clip.x / clip.w + 1.0f) * 0.5f * m_viewportWidth;
-    const float y = (1.0f - clip.y / clip.w) * 0.5f * m_viewportHeight;
     const float distance = (position - camera->Eye).Length();
     const float scale = distance > math::Epsilon ? camera->NearDistance / distance : 1.0f;
     const float a = static_cast<float>(object->Desc->HealthBarSize) * 0.1f * scale;

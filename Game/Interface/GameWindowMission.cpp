@@ -30,6 +30,7 @@
 #include "GameComponents/map/ViewCache.h"
 #include "GameComponents/partsys/PartSysManager.h"
 #include "Network/Network.h"
+#include "Platform/win32/VirtualKeys.h"
 #include "Platform/win32/Window.h"
 #include "Platform/win32/WindowInput.h"
 
@@ -70,6 +71,16 @@ bool IsLong(const math::vec3& v) { return v.Length() > math::Epsilon; }
 const wchar_t* const GameWindow::IconTextureNames[IconTextureCount] = {L"soldier_icons.dds", L"cargo.dds",
                                                                        L"bonus.dds"};
 
+void GameWindow::LoadIconTextures() {
+    const poly::PolyContext& resources = gui::ResourceManager::Instance().GetFolder();
+    for (std::size_t i = 0; i < IconTextureCount; ++i) {
+        m_iconTextures[i].reset();
+        if (resources && resources.FileExists(poly::PolyPath(IconTextureNames[i]))) {
+            m_iconTextures[i] = render::TexturePtr(new render::Texture(IconTextureNames[i], resources, 0));
+        }
+    }
+}
+
 bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile, const std::wstring& savedGame,
                              const poly::PolyContext& /*folder*/) {
     render::Renderer* renderer = TheRenderer();
@@ -108,13 +119,7 @@ bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile,
     NotifyTopLevel(NotifyPlayersLoaded);
     // 7. The turn state reset; the interface's icon textures where the interface has them.
     m_mission.Start();
-    const poly::PolyContext& resources = gui::ResourceManager::Instance().GetFolder();
-    for (std::size_t i = 0; i < IconTextureCount; ++i) {
-        m_iconTextures[i].reset();
-        if (resources && resources.FileExists(poly::PolyPath(IconTextureNames[i]))) {
-            m_iconTextures[i] = render::TexturePtr(new render::Texture(IconTextureNames[i], resources, 0));
-        }
-    }
+    LoadIconTextures();
     // 8.
     CreatePanels();
     NotifyTopLevel(NotifyInterfaceReady);
@@ -223,6 +228,8 @@ void GameWindow::UpdateMission() {
         m_mission.UpdateCameraMotion(average);
         m_map.Decals.TimeBudget = average * kDecalShare;
     }
+    // Every frame, so that the compass follows a played-back camera too.
+    m_compass.Turn(m_mission.MainCamera);
     // The view, the pick, the objects' animations and the fog of war brought up to date.
     m_mission.RefreshMainView(true);
     m_mission.UpdateView();
@@ -268,8 +275,15 @@ void GameWindow::Draw(float step) {
         }
         view.RenderDebug();
     }
+    // 3. The key is read as it is now: Alt shows the icons only while it is held.
+    if (IsKeyHeld(win32::VK_MENU)) {
+        DrawSoldierIcons(depth);
+    }
     // 4, 5.
     DrawSelectionBars(depth);
+    if (m_hoverObject) {
+        DrawDamageDiagram(*m_hoverObject, depth);
+    }
     if (m_paused) {
         DrawPauseText(m_pauseText, depth);
     } else if (const std::wstring waiting = WaitingText(); !waiting.empty()) {
@@ -283,6 +297,7 @@ void GameWindow::Draw(float step) {
     if (m_marks) {
         m_marks->Render();
     }
+    m_compass.Draw(depth);
     DrawSelectionBox(depth);
 }
 
@@ -363,6 +378,8 @@ void GameWindow::BuildHitMask() {
     }
     m_playArea = GameApplication::Instance().GetClientArea().Inset(PlayAreaInset);
     FitCameraToViewport();
+    m_compass.X = m_viewportWidth - m_compass.Margin;
+    m_compass.Y = m_compass.Margin;
     RefreshPick();
     LayOutPanels();
 }

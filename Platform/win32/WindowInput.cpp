@@ -103,6 +103,10 @@ BOOL GetKeyboardState(BYTE* state) {
     return TRUE;
 }
 
+SHORT GetAsyncKeyState(int virtualKey) {
+    return virtualKey >= 0 && IsKeyNotedDown(static_cast<UINT>(virtualKey)) ? static_cast<SHORT>(0x8000) : SHORT{0};
+}
+
 UINT GetDoubleClickTime() { return 500; }
 
 UINT MapVirtualKeyW(UINT code, UINT mapType) {

@@ -32,6 +32,8 @@ BOOL ClientToScreen(HWND window, POINT* point);
 
 // Bit 7 of each of the 256 bytes is set while that virtual key is down.
 BOOL GetKeyboardState(BYTE* state);
+// Bit 15 is set while the virtual key is down; 0 for a key outside the table.
+SHORT GetAsyncKeyState(int virtualKey);
 
 UINT GetDoubleClickTime();
 

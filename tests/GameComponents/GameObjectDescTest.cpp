@@ -294,6 +294,27 @@ TEST_F(GameObjectDescTest, ReadingDropsBadReferencesAndLogsOnlyEffectsThatFailTo
     }
 }
 
+TEST_F(GameObjectDescTest, ADamageDiagramIndexOfNoPictureIsReadAsItStandsAndLoggedOnce) {
+    const testsupport::LogCapture log(folders.dir / "log.txt");
+    for (const std::int32_t index : {-1, 0, 6, 7, -2, 1000}) {
+        SCOPED_TRACE(index);
+        const auto bridge = FullBridge();
+        bridge->DamageDiagramIndex = index;
+        descs::WriteDescXml(bridge, L"diagram.dsc", folders.Descs());
+        const std::size_t before = log.Contents().size();
+        const descs::DescPtr read = descs::ReadDescXml(L"diagram.dsc", folders.Descs());
+        EXPECT_EQ(dynamic_cast<const BridgeDesc&>(*read).DamageDiagramIndex, index);
+        const std::string logged = log.Contents().substr(before);
+        const bool outside = index < -1 || index > 6;
+        EXPECT_EQ(testsupport::CountOf(logged, "Damage diagram index"), outside ? 1u : 0u) << logged;
+        if (outside) {
+            EXPECT_NE(logged.find("Damage diagram index " + std::to_string(index) + " of desc(Stone bridge)"),
+                      std::string::npos)
+                << logged;
+        }
+    }
+}
+
 TEST_F(GameObjectDescTest, ADescThatNamesItselfAsItsRuinFailsWithTheCycle) {
     const auto bridge = FullBridge();
     bridge->RuinDescs = {L"self.dsc"};

@@ -92,6 +92,7 @@ descs::DescPtr LightTank() {
         using objects::TargetType;
         tank.ModelFile = L"units/tank_small.xmdl";
         tank.Name = L"Light tank";
+        tank.DamageDiagramIndex = 0;
         tank.TargetType = TargetType::Tank;
         tank.TargetCost = 60;
         tank.Score = 250;
@@ -232,6 +233,7 @@ descs::DescPtr FootSoldier(const wchar_t* name, const wchar_t* gunName, float ra
         using objects::TargetType;
         man.ModelFile = L"units/soldier.mdl";
         man.Name = name;
+        man.DamageDiagramIndex = 3;
         man.TargetType = TargetType::Man;
         man.TargetCost = 5;
         man.Score = 10;
@@ -330,6 +332,7 @@ descs::DescPtr FieldGun() {
         using objects::TargetType;
         cannon.ModelFile = L"units/gun_field.mdl";
         cannon.Name = L"Field gun";
+        cannon.DamageDiagramIndex = 2;
         cannon.TargetType = TargetType::Gun;
         cannon.TargetCost = 30;
         cannon.Score = 120;
@@ -419,6 +422,7 @@ constexpr std::size_t kWaterTerrain = 9;
 // A ship type on one of the shipped hulls: slow to speed up and to turn, afloat in water only.
 objects::ShipDesc& ShipHull(objects::ShipDesc& ship, const wchar_t* name, const wchar_t* model, float radius) {
     ship.Name = name;
+    ship.DamageDiagramIndex = 6;
     ship.UnitType = name;
     ship.ModelFile = model;
     ship.TargetType = objects::TargetType::Ship;
@@ -490,6 +494,7 @@ descs::DescPtr Harbor() {
 descs::DescPtr Submarine() {
     return Settled(Make<objects::SubmarineDesc>([](objects::SubmarineDesc& submarine) {
         submarine.Name = L"Submarine";
+        submarine.DamageDiagramIndex = 6;
         submarine.UnitType = L"Submarine";
         submarine.ModelFile = L"units/submarine.mdl";
         submarine.TargetType = objects::TargetType::Ship;
@@ -515,6 +520,7 @@ void FillTruck(objects::VehicleDesc& truck) {
         using objects::CargoAnimation;
         truck.ModelFile = L"units/truck_small.xmdl";
         truck.Name = L"Truck";
+        truck.DamageDiagramIndex = 1;
         truck.TargetType = objects::TargetType::Soft;
         truck.TargetCost = 20;
         truck.Score = 60;
@@ -797,6 +803,7 @@ const Shipped kShipped[] = {
          return Make<objects::HouseDesc>([](objects::HouseDesc& house) {
              house.ModelFile = L"buildings/house_small.mdl";
              house.Name = L"Small house";
+             house.DamageDiagramIndex = 5;
              house.TargetType = objects::TargetType::House;
              house.TargetCost = 20;
              house.Score = 100;
@@ -818,6 +825,7 @@ const Shipped kShipped[] = {
          return Make<objects::HouseDesc>([](objects::HouseDesc& house) {
              house.ModelFile = L"buildings/house_stone.mdl";
              house.Name = L"Stone house";
+             house.DamageDiagramIndex = 5;
              house.TargetType = objects::TargetType::House;
              house.TargetCost = 30;
              house.Score = 150;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "Platform/win32/VirtualKeys.h"
 #include "Platform/win32/WindowInput.h"
 
@@ -37,7 +39,12 @@ TEST(WindowInput, ModifierScanCodesMapToSidedVirtualKeys) {
     NoteKeyState(VK_RMENU, true);
     GetKeyboardState(keys);
     EXPECT_EQ(keys[VK_RMENU], 0x80);
+    EXPECT_EQ(static_cast<std::uint16_t>(GetAsyncKeyState(VK_RMENU)), 0x8000u);
     NoteKeyState(VK_RMENU, false);
     GetKeyboardState(keys);
     EXPECT_EQ(keys[VK_RMENU], 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_RMENU), 0);
+    // Keys outside the table are never down.
+    EXPECT_EQ(GetAsyncKeyState(-1), 0);
+    EXPECT_EQ(GetAsyncKeyState(256), 0);
 }

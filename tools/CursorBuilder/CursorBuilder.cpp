@@ -3,7 +3,8 @@
 // animated cursor file (.ani: RIFF "ACON" with its "anih" header, "rate" and "seq " tables when
 // animated, and one .cur image per frame). Shapes are made of polygons, filled in a colour and
 // outlined in black; a cursor may stack several such layers. Besides, the order marks' textures
-// (A8R8G8B8 DDS): a ring round a dot in four sizes, as a 2 x 2 sheet of pictures.
+// (A8R8G8B8 DDS): a ring round a dot in four sizes, as a 2 x 2 sheet of pictures; and the game
+// window's compass rose (compass.tga).
 //
 // CursorBuilder <output folder>
 
@@ -505,6 +506,23 @@ void WriteMarkSheet(const std::filesystem::path& path, Colour fill) {
     sheet.WriteDds(path);
 }
 
+// The game window's compass, 64 x 64: a ring round a four-pointed rose whose north point (up,
+// towards the top edge) is red, the other three white.
+void WriteCompass(const std::filesystem::path& path) {
+    constexpr int kCompass = 64;
+    const Point c{32, 32};
+    const Polygon point = {{32, 3}, {37, 27}, {32, 32}, {27, 27}};
+    Image image(kCompass, kCompass);
+    image.Draw({Ring(c, 31, 27)}, 0, kCompass, Colour{180, 176, 160, 255});
+    Shape others;
+    for (int quarter = 1; quarter < 4; ++quarter) {
+        others.push_back(Transformed(point, quarter * kPi / 2, c));
+    }
+    image.Draw(others, 0, kCompass, kWhite);
+    image.Draw({point}, 0, kCompass, Colour{220, 30, 30, 255});
+    image.WriteTga(path);
+}
+
 struct MarkSheet {
     const char* file;
     Colour fill;
@@ -531,6 +549,7 @@ int main(int argc, char** argv) {
         for (const MarkSheet& sheet : kMarkSheets) {
             WriteMarkSheet(folder / sheet.file, sheet.fill);
         }
+        WriteCompass(folder / "compass.tga");
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "CursorBuilder: " << e.what() << "\n";

@@ -24,6 +24,8 @@
 //   Skin/panels.tga    the unit panels: the statistics and behaviour backdrops, the bars' mask,
 //                      the behaviour controls' looks and the tile frame's band, laid out in
 //                      PanelsSkin.h;
+//   damage_mask.dds    the damage diagrams' seven silhouettes, each texel's red channel the
+//                      number of its mask region, laid out in DamageMaskSkin.h;
 //   <set>/soldier_icons.dds, <set>/bonus.dds, <set>/cargo.dds  the game window's icons in each
 //                      resource set: the soldiers in rows of five 32 (40 in "mainMenu_1280")
 //                      texel frames with the 21-texel cells of the battlefield at the right
@@ -57,6 +59,7 @@
 #include <vector>
 
 #include "GUI/ControlsSkin.h"
+#include "GUI/DamageMaskSkin.h"
 #include "GUI/FieldsSkin.h"
 #include "ToolSupport/MenuSkin.h"
 #include "ToolSupport/MinimapSkin.h"
@@ -844,6 +847,69 @@ Colour StrategicTexel(int x, int y) {
     return PanelSkinTexel({s::kColumn}, s::PictogramCount, s::kStrip, button, s::kFrame, x, y);
 }
 
+// ---- Damage diagrams -----------------------------------------------------------------------------
+
+// The region of texel (x, y) of damage picture `picture` (0 outside the silhouette). The regions
+// follow the objects' damage zones: a unit's damage parts in their order (a tank's turret first,
+// a truck's front then back, a gun's barrel), a house's zones in the model's order (basement,
+// interior, wall 1, wall 2, corner, roof).
+int DamageRegion(int picture, int x, int y) {
+    const double px = x + 0.5, py = y + 0.5;
+    const auto box = [px, py](double x0, double y0, double x1, double y1) { return px >= x0 && px < x1 && py >= y0 && py < y1; };
+    const auto disc = [px, py](double cx, double cy, double r) { return std::hypot(px - cx, py - cy) < r; };
+    switch (picture) {
+    case 0:  // tank from above, front up: turret, hull, tracks
+        if (disc(26, 42, 11) || box(24, 2, 28, 32)) return 1;
+        if (box(2, 6, 11, 70)) return 3;
+        if (box(41, 6, 50, 70)) return 4;
+        return box(11, 9, 41, 68) ? 2 : 0;
+    case 1:  // truck from the side, front right: cab, bed, wheels
+        if (disc(18, 64, 9) || disc(40, 64, 9) || disc(66, 64, 9)) return 3;
+        if (box(56, 16, 76, 58) || box(56, 34, 80, 58)) return 1;
+        return box(4, 24, 56, 58) ? 2 : 0;
+    case 2: {  // field gun from the side: barrel and shield, wheel and trail
+        if (box(4, 18, 50, 24) || box(40, 8, 48, 40)) return 1;
+        const double along = ((px - 44) * 22 + (py - 44) * 12) / (22.0 * 22 + 12 * 12);
+        const double off = std::abs((px - 44) * 12 - (py - 44) * 22) / std::hypot(22.0, 12.0);
+        return disc(44, 44, 12) || (along >= 0 && along <= 1 && off < 2.5) ? 2 : 0;
+    }
+    case 3:  // soldier standing
+        return disc(20.5, 9, 7) || box(12, 16, 29, 48) || box(12, 48, 19, 76) || box(22, 48, 29, 76) ||
+                       box(6, 18, 12, 44) || box(29, 18, 35, 44)
+                   ? 1
+                   : 0;
+    case 4:  // soldier prone, from above, head up
+        return disc(20.5, 10, 6) || box(12, 16, 29, 50) || box(13, 50, 19, 76) || box(22, 50, 28, 76) ||
+                       box(6, 2, 11, 30) || box(30, 2, 35, 30)
+                   ? 1
+                   : 0;
+    case 5:  // house plan: wall 2 at the top, wall 1 and its corner at the bottom
+        if (py < 5) return 4;
+        if (py >= 59) return px < 25 ? 3 : 5;
+        if (px < 4 || px >= 26) return 6;
+        return box(10, 24, 20, 40) ? 1 : 2;
+    default: {  // ship from above, bow up: bow, middle, stern
+        const double half = py < 20 ? 12.0 * py / 20.0 : 12.0;
+        if (std::abs(px - 13) >= half || py >= 68) return 0;
+        return py < 20 ? 1 : (py < 50 ? 2 : 3);
+    }
+    }
+}
+
+Image DamageMask() {
+    namespace s = gui::skin;
+    return Image(s::kDamageMaskSize, s::kDamageMaskSize, [](int x, int y) {
+        for (std::size_t i = 0; i < s::kDamagePictures.size(); ++i) {
+            const s::DamagePicture& p = s::kDamagePictures[i];
+            if (x >= p.Left && x < p.Left + p.Width && y >= p.Top && y < p.Top + p.Height) {
+                const int region = DamageRegion(int(i), x - p.Left, y - p.Top);
+                return region > 0 ? Colour{std::uint8_t(region), 0, 0, 255} : Colour{0, 0, 0, 0};
+            }
+        }
+        return Colour{0, 0, 0, 0};
+    });
+}
+
 // ---- Loading screen -----------------------------------------------------------------------------
 
 // A 4:3 landscape: a sky graded to the horizon over fields, its colours by `scene`.
@@ -887,6 +953,7 @@ int main(int argc, char** argv) {
         Image(tools::panels::kWidth, tools::panels::kHeight, PanelsTexel).WriteTga(folder / "Skin" / "panels.tga");
         Image(tools::strategic::kWidth, tools::strategic::kHeight, StrategicTexel)
             .WriteTga(folder / "Skin" / "strategic.tga");
+        DamageMask().WriteDds(folder / "damage_mask.dds");
         for (const auto& [set, icon] : {std::pair{"mainMenu", 32}, std::pair{"mainMenu_1280", 40}}) {
             SoldierIcons(icon).WriteDds(folder / set / "soldier_icons.dds");
             BonusIcons().WriteDds(folder / set / "bonus.dds");

@@ -237,6 +237,13 @@ void GameObjectDesc::CheckEffectDescs() {
     });
 }
 
+void GameObjectDesc::CheckDamageDiagramIndex() const {
+    if (DamageDiagramIndex < -1 || DamageDiagramIndex >= DamageDiagramCount) {
+        debug::LogFormatLine(common::format(L"Damage diagram index %d of desc(%s) has no picture") %
+                             DamageDiagramIndex % Name);
+    }
+}
+
 void GameObjectDesc::CheckLuaScript() {
     if (LuaScript.empty()) {
         return;
@@ -384,6 +391,7 @@ void GameObjectDesc::serialize(Archive& archive, unsigned int version) {
         CheckDecalDescs();
         CheckEffectDescs();
         CheckLuaScript();
+        CheckDamageDiagramIndex();
     }
 }
 

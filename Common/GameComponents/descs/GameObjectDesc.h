@@ -93,6 +93,10 @@ public:
     void CheckDecalDescs();
     void CheckEffectDescs();
     void CheckLuaScript();
+    // An index of no damage diagram picture (outside -1 and 0 to DamageDiagramCount - 1) is
+    // logged with the desc's name; the interface shows no diagram for it.
+    void CheckDamageDiagramIndex() const;
+    static constexpr std::int32_t DamageDiagramCount = 7;
 
     std::wstring ModelFile;  // below "Models/"; ".xmdl" is an XML model
     models::ModelPtr Model;

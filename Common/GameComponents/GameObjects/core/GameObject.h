@@ -330,6 +330,16 @@ public:
     virtual void ApplyDamage(float damage);
     // The base has no protection: 0.
     virtual float GetProtection(std::int32_t zone, float& value) const;
+    // One damage zone as the damage diagram shows it: the region of the diagram's mask it
+    // colours and how far it is damaged (0 intact, 1 destroyed; beyond 1 past its threshold).
+    struct DamageZoneState {
+        std::int32_t Region = 0;
+        float Fraction = 0.0f;
+    };
+    // The base has none; houses have their zones, units the damage parts of their models.
+    virtual std::int32_t GetDamageZoneCount() const { return 0; }
+    // Region 0 and no damage for an index outside the zones.
+    virtual DamageZoneState GetDamageZoneState(std::int32_t zone) const;
     virtual float ScaleByHalf(float damage, float protection, float distanceFactor) const;
     virtual float DamageFactor(float damage, float protection, float attenuation) const;
 

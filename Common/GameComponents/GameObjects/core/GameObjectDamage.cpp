@@ -64,6 +64,8 @@ float GameObject::GetProtection(std::int32_t /*zone*/, float& value) const {
     return 0.0f;
 }
 
+GameObject::DamageZoneState GameObject::GetDamageZoneState(std::int32_t /*zone*/) const { return {}; }
+
 float GameObject::ScaleByHalf(float damage, float protection, float distanceFactor) const {
     return SplashDamageModel(BaseDamageModel, damage, protection, distanceFactor);
 }

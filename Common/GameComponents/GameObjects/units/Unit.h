@@ -555,6 +555,10 @@ public:
     // damage over its threshold.
     float GetProtection(std::int32_t index, float& ratio) const override;
     virtual std::int32_t GetDamagePartCount() const { return PartOrderCount; }
+    // The damage parts in their order: part i colours region i + 1 by its damage over its
+    // threshold (none for a part without one).
+    std::int32_t GetDamageZoneCount() const override { return static_cast<std::int32_t>(DamageParts.size()); }
+    DamageZoneState GetDamageZoneState(std::int32_t zone) const override;
     // Builds the zone records and the parts from the desc's binding; a re-initialised unit
     // starts intact.
     void SetUpDamageParts();

@@ -195,6 +195,14 @@ float Unit::GetProtection(std::int32_t index, float& ratio) const {
     return static_cast<float>(part.Kind);
 }
 
+GameObject::DamageZoneState Unit::GetDamageZoneState(std::int32_t zone) const {
+    if (zone < 0 || static_cast<std::size_t>(zone) >= DamageParts.size()) {
+        return {};
+    }
+    const DamagePart& part = DamageParts[static_cast<std::size_t>(zone)];
+    return {zone + 1, part.Threshold > 0.0f ? part.Damage / part.Threshold : 0.0f};
+}
+
 void Unit::DamagePartsOnDeath(float amount) {
     for (std::size_t i = 0; i < DamageParts.size(); ++i) {
         DamageParts[i].TakeDamage(*this, amount * DamageParts[i].DeathFactor, false);

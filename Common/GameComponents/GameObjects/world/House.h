@@ -130,6 +130,10 @@ public:
     void DamageInside(float amount);
     void Collapse();
     const std::vector<HouseDamageZone>& GetDamageZones() const { return DamageZones; }
+    // The zones in their order: zone i colours region i + 1 by its damage level, a broken one
+    // as destroyed.
+    std::int32_t GetDamageZoneCount() const override { return static_cast<std::int32_t>(DamageZones.size()); }
+    DamageZoneState GetDamageZoneState(std::int32_t zone) const override;
     std::int32_t GetIntactZones() const { return IntactZones; }
 
     // "Leaf", then "Garrison" (from version 1).

@@ -120,6 +120,14 @@ void House::BreakRoofs() {
     }
 }
 
+GameObject::DamageZoneState House::GetDamageZoneState(std::int32_t zone) const {
+    if (zone < 0 || static_cast<std::size_t>(zone) >= DamageZones.size()) {
+        return {};
+    }
+    const HouseDamageZone& z = DamageZones[static_cast<std::size_t>(zone)];
+    return {zone + 1, z.Broken ? 1.0f : z.DamageLevel};
+}
+
 void House::RaiseDamageLevels(float amount) {
     for (HouseDamageZone& zone : DamageZones) {
         if (zone.FrameGroup < 0) {
