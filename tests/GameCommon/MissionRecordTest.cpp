@@ -9,6 +9,7 @@
 #include <boost/serialization/item_version_type.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/set.hpp>
+#include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -526,6 +528,45 @@ TEST(MissionFileSweep, TheShippedGameFileFailsCleanlyWhereverItIsDamaged) {
         });
         managers::ObjectManager::Instance().Clear();
     });
+}
+
+
+// Script data is written once per record: a second reference to the same data (a damaged copy
+// naming data read before, which its first reader already owns) is refused instead of owned twice.
+struct TwoDataReferences {
+    const scripts::LuaDataRecord* first = nullptr;
+    const scripts::LuaDataRecord* second = nullptr;
+    std::unique_ptr<scripts::LuaValue> readFirst, readSecond;
+    template <class Archive>
+    void save(Archive& archive, unsigned int) const {
+        scripts::SaveLuaData(archive, "First", first);
+        scripts::SaveLuaData(archive, "Second", second);
+    }
+    template <class Archive>
+    void load(Archive& archive, unsigned int) {
+        readFirst = scripts::LoadLuaData(archive, "First");
+        readSecond = scripts::LoadLuaData(archive, "Second");
+    }
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
+};
+
+TEST(ScriptDataRecord, ASecondReferenceToDataReadBeforeIsRefused) {
+    const scripts::LuaDataRecord data{scripts::LuaValue(7.0)};
+    const scripts::LuaDataRecord other{scripts::LuaValue(8.0)};
+    TwoDataReferences distinct;
+    distinct.first = &data;
+    distinct.second = &other;
+    TwoDataReferences read;
+    Read(Write("Data", distinct), "Data", read);
+    ASSERT_TRUE(read.readFirst && read.readSecond);
+    EXPECT_EQ(*read.readFirst, scripts::LuaValue(7.0));
+    EXPECT_EQ(*read.readSecond, scripts::LuaValue(8.0));
+
+    TwoDataReferences shared;
+    shared.first = &data;
+    shared.second = &data;
+    TwoDataReferences refused;
+    EXPECT_THROW(Read(Write("Data", shared), "Data", refused), common::failure);
 }
 
 }  // namespace

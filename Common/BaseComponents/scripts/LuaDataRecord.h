@@ -8,8 +8,12 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/version.hpp>
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
+#include "BaseComponents/Exception.h"
+#include "BaseComponents/poly/PendingLoads.h"
 #include "BaseComponents/scripts/LuaValueSerialization.h"
 
 namespace scripts {
@@ -30,15 +34,36 @@ void SaveLuaData(Archive& archive, const char* name, const LuaDataRecord* data) 
     archive << boost::serialization::make_nvp(name, data);
 }
 
-// Null for the null pointer.
+// Null for the null pointer. A record that fails half way is freed here; a damaged reference to
+// script data read before (which its owner holds, or has freed) is refused.
 template <class Archive>
 std::unique_ptr<LuaValue> LoadLuaData(Archive& archive, const char* name) {
     LuaDataRecord* read = nullptr;
-    archive >> boost::serialization::make_nvp(name, read);
+    const std::size_t mark = poly::PendingLoads::Mark();
+    try {
+        archive >> boost::serialization::make_nvp(name, read);
+    } catch (...) {
+        poly::PendingLoads::DeleteSince(mark);
+        throw;
+    }
+    if (read != nullptr && !poly::PendingLoads::Adopted(read)) {
+        throw common::failure(L"A reference to script data read before");
+    }
     const std::unique_ptr<LuaDataRecord> record(read);
     return record ? std::make_unique<LuaValue>(std::move(record->Value)) : nullptr;
 }
 
 }  // namespace scripts
+
+namespace boost::serialization {
+
+// The archive's own construction of a record read through a pointer, noted for LoadLuaData.
+template <class Archive>
+inline void load_construct_data(Archive& /*archive*/, scripts::LuaDataRecord* record, const unsigned int /*version*/) {
+    ::new (record) scripts::LuaDataRecord();
+    poly::PendingLoads::Note(record);
+}
+
+}  // namespace boost::serialization
 
 BOOST_CLASS_VERSION(scripts::LuaDataRecord, 1)

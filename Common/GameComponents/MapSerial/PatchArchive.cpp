@@ -43,16 +43,6 @@ bool FullPatchLoad = true;
 
 namespace {
 
-struct PendingLoad {
-    void* object;
-    void (*destroy)(void*);
-};
-
-std::vector<PendingLoad>& Pending() {
-    static std::vector<PendingLoad> pending;
-    return pending;
-}
-
 using boost::serialization::make_nvp;
 
 // Sane limits of a patch record; a record claiming more is corrupt.
@@ -155,32 +145,6 @@ void LoadOldRelief(Archive& archive, ReliefPatch& patch, unsigned int version) {
 
 }  // namespace
 
-void PendingPatchLoads::Note(void* object, void (*destroy)(void*)) {
-    Pending().push_back({object, destroy});
-}
-
-std::size_t PendingPatchLoads::Mark() {
-    return Pending().size();
-}
-
-void PendingPatchLoads::Adopted(const void* object) {
-    std::vector<PendingLoad>& pending = Pending();
-    const auto found = std::find_if(pending.rbegin(), pending.rend(),
-                                    [object](const PendingLoad& load) { return load.object == object; });
-    if (found != pending.rend()) {
-        pending.erase(std::next(found).base());
-    }
-}
-
-void PendingPatchLoads::DeleteSince(std::size_t mark) {
-    std::vector<PendingLoad>& pending = Pending();
-    while (pending.size() > mark) {
-        const PendingLoad load = pending.back();
-        pending.pop_back();
-        load.destroy(load.object);
-    }
-}
-
 template <class Archive>
 void serialize(Archive& /*archive*/, BasePatch& /*patch*/, unsigned int version) {
     common::CheckRecordVersion<BasePatch>(version, L"BasePatch");
@@ -241,13 +205,13 @@ void serialize(Archive& archive, TModifierContainer<Modifier>& container, unsign
             }
         } catch (...) {
             for (const Modifier* modifier : loaded) {
-                PendingPatchLoads::Adopted(modifier);
+                poly::PendingLoads::Adopted(modifier);
             }
             DeleteModifiers(loaded);
             throw;
         }
         for (const Modifier* modifier : loaded) {
-            PendingPatchLoads::Adopted(modifier);
+            poly::PendingLoads::Adopted(modifier);
         }
         DeleteModifiers(container.Modifiers);
         container.Modifiers = std::move(loaded);
@@ -295,20 +259,20 @@ void serialize(Archive& archive, Modifier::TerrainIdSubset& subset, unsigned int
 void ReadPatchArchive(std::unique_ptr<BasePatch>& patch, const char* item, const std::wstring& file,
                       const poly::PolyContext& folder) {
     BasePatch* raw = nullptr;
-    const std::size_t mark = PendingPatchLoads::Mark();
+    const std::size_t mark = poly::PendingLoads::Mark();
     try {
         poly::BinaryIArchiveFile input(file, folder);
         input.archive >> make_nvp(item, raw);
     } catch (const common::exception&) {
-        PendingPatchLoads::DeleteSince(mark);
+        poly::PendingLoads::DeleteSince(mark);
         throw;
     } catch (const std::exception& e) {
-        PendingPatchLoads::DeleteSince(mark);
+        poly::PendingLoads::DeleteSince(mark);
         // The archive library's own refusals reach the loaders as the game's failures.
         throw common::failure(L"Patch file %s is malformed: %s") % folder.GetFilePath(poly::PolyPath(file)) %
             common::ReasonOf(e);
     }
-    PendingPatchLoads::Adopted(raw);
+    poly::PendingLoads::Adopted(raw);
     if (raw == nullptr) {
         throw common::failure(L"Patch file %s holds no patch") % folder.GetFilePath(poly::PolyPath(file));
     }

@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "BaseComponents/poly/PendingLoads.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/map/BasePatch.h"
 #include "GameComponents/map/Modifier.h"
@@ -27,22 +28,6 @@ class binary_oarchive;
 }
 
 namespace map {
-
-// The objects the archive makes through pointers while a patch file is read. When a load fails
-// inside one, the archive library leaves it, and all it has read so far, to nobody: the reader
-// notes each one, takes it off the list once its owner holds it, and deletes those left.
-class PendingPatchLoads {
-public:
-    template <class T>
-    static void Note(T* object) {
-        Note(object, [](void* o) { delete static_cast<T*>(o); });
-    }
-    static void Note(void* object, void (*destroy)(void*));
-    static std::size_t Mark();
-    static void Adopted(const void* object);
-    // The objects noted after `mark` that nothing took, newest first.
-    static void DeleteSince(std::size_t mark);
-};
 
 // While false, relief patch records are read without their water, terrain map and precomputed
 // heights (decal cutting needs only the meshes). The loaders set and clear it around their
@@ -87,25 +72,25 @@ namespace boost::serialization {
 template <class Archive>
 inline void load_construct_data(Archive&, map::BasePatch* patch, const unsigned int) {
     ::new (patch) map::BasePatch();
-    map::PendingPatchLoads::Note(patch);
+    poly::PendingLoads::Note(patch);
 }
 
 template <class Archive>
 inline void load_construct_data(Archive&, map::ReliefPatch* patch, const unsigned int) {
     ::new (patch) map::ReliefPatch();
-    map::PendingPatchLoads::Note(patch);
+    poly::PendingLoads::Note(patch);
 }
 
 template <class Archive>
 inline void load_construct_data(Archive&, map::OceanPatch* patch, const unsigned int) {
     ::new (patch) map::OceanPatch();
-    map::PendingPatchLoads::Note(patch);
+    poly::PendingLoads::Note(patch);
 }
 
 template <class Archive>
 inline void load_construct_data(Archive&, map::Modifier* modifier, const unsigned int) {
     ::new (modifier) map::Modifier();
-    map::PendingPatchLoads::Note(modifier);
+    poly::PendingLoads::Note(modifier);
 }
 
 }  // namespace boost::serialization
