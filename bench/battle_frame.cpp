@@ -35,6 +35,7 @@
 #include "Network/Network.h"
 #include "Platform/d3d9/Testing.h"
 #include "PassTable.h"
+#include "OfflineGameStart.h"
 #include "Ratios.h"
 #include "TexturedQuad.h"
 #include "support/ShippedMedia.h"
@@ -61,18 +62,7 @@ struct Scene {
         testsupport::MountShippedFolders({L"Effects/", L"Fonts/", L"Descs/", L"Models/", L"ModelTextures/",
                                           L"Particles/", L"MapTextures/", L"Decals/", L"Scripts", L"Textures/",
                                           L"Sounds/", L"WaterTextures/", L"Missions/"});
-        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(work.Path().wstring() + L"/")));
-        common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
-        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
-        renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
-        gui::WindowManager::Instance().GetQuadBatcher().Init();
-        gui::InterfaceScale = 1.0f;
-        Mission& mission = Mission::Instance();
-        mission.ShowMessageBoxes = false;
-        network::Network& net = network::Network::Instance();
-        net.UseAdapter(nullptr);
-        net.StartGame();
-        mission.SetFixedStep(true);
+        renderer = benchsupport::StartOfflineGame(window, work.Path(), kWidth, kHeight);
         managers::TimeManager::Instance().SetEpoch(0);
         math::RandomNG::Synchronous().SetSeed(1);
         game = std::make_unique<GameWindow>();

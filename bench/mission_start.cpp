@@ -31,6 +31,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "Network/Network.h"
 #include "Platform/d3d9/Testing.h"
+#include "OfflineGameStart.h"
 #include "Ratios.h"
 #include "support/ShippedMedia.h"
 #include "support/TempDir.h"
@@ -56,18 +57,7 @@ struct Scene {
         // The loading screen's bar and pictures.
         poly::GetVFS().Mount(L"GUI/", poly::PolyContext(new poly::PolyContext_Impl_CRT(
                                           (fs::path(VHT_SOURCE_DIR) / "Media/GUI").wstring() + L"/")));
-        poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(work.Path().wstring() + L"/")));
-        common::StringTable::Instance().Open((fs::path(VHT_SOURCE_DIR) / "Locale.lng").wstring());
-        renderer = static_cast<render::d3dRender::d3dRenderer*>(render::CreateRenderer(1));
-        renderer->Init(window, render::VideoMode(kWidth, kHeight, 1, 3, render::VideoMode::SwapDiscard, true, 51, 60));
-        gui::WindowManager::Instance().GetQuadBatcher().Init();
-        gui::InterfaceScale = 1.0f;
-        Mission& mission = Mission::Instance();
-        mission.ShowMessageBoxes = false;
-        network::Network& net = network::Network::Instance();
-        net.UseAdapter(nullptr);
-        net.StartGame();
-        mission.SetFixedStep(true);
+        renderer = benchsupport::StartOfflineGame(window, work.Path(), kWidth, kHeight);
     }
     ~Scene() {
         game.reset();

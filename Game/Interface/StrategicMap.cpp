@@ -34,6 +34,8 @@ void StrategicMap::TabButton::OnLButtonDown(const gui::Message& /*message*/) {
     OnClick();
 }
 
+// The release and the double click leave the tab as its press set it: the base button would
+// raise it again or click it twice.
 void StrategicMap::TabButton::OnLButtonUp(const gui::Message& /*message*/) {}
 void StrategicMap::TabButton::OnLButtonDblClk(const gui::Message& /*message*/) {}
 
