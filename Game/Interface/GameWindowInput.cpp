@@ -2,7 +2,6 @@
 // what each action id does with the selection, the groups, the camera and the debug switches.
 
 #include <algorithm>
-#include <set>
 
 #include "BaseComponents/Log.h"
 #include "BaseComponents/Trace.h"
@@ -22,14 +21,6 @@
 namespace {
 
 input::UserInput* Input() { return GameApplication::Instance().GetInput(); }
-
-// Features the window reaches before they are built: said once per run each.
-void SayOnce(const wchar_t* line) {
-    static std::set<const wchar_t*> said;
-    if (said.insert(line).second) {
-        debug::WriteLogLine(line);
-    }
-}
 
 // The armed order whose button a hot key presses.
 std::int32_t HotKeyOrder(std::int32_t id) {
