@@ -84,7 +84,9 @@ TEST_F(GroupTable, AnEmptyGroupAnswersNothingOrZero) {
         {"g:GetUnitCountNearPosition({0, 0, 0}, 10)", ""},
         {"g:Assault({0, 0, 0})", ""},
         {"g:MoveToZone('Zone_Unload_North')", ""},
-        {"g.Unknown", "nil "},
+        {"g.Unknown == nil", "true "},
+        {"(function() g.Tag = 5 return g.Tag end)()", "5 "},
+        {"pcall(function() g.Name = 'x' end)", "false [string \"test\"]:1: write protected value(Name) "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Results(c.call), c.results) << c.call;
@@ -227,6 +229,36 @@ TEST_F(GroupTable, ZoneMovesLeaveTheUnitsAlreadyInside) {
     EXPECT_TRUE(UnitOf(31).IsPositionPassable(single.Position));
 }
 
+// A zone of a hostile mission file may list sectors the map does not have: they are skipped.
+TEST_F(GroupTable, SectorsOutsideTheMapAreSkipped) {
+    Join({30, 31});
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const math::vec3 inside = PointInZone(L"Zone_Unload_North");
+    const std::int32_t sector = gameMap.GetSectorIndex(inside.x, inside.z);
+    map::Zone zone;
+    zone.Id = 900;
+    zone.Name = L"Hostile";
+    zone.Leaves = {-7, gameMap.ObjectTree.LeafCount() + 5, sector};
+    gameMap.Zones.Zones.insert(zone);
+    gameMap.Zones.RebuildNameIndex();
+    Put(UnitOf(30), inside);
+    Put(UnitOf(31), math::vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Results("g:GetUnitCountInZone('Hostile'), g:IsUnitsInZone(900), g:GetEnemyCountInZone('Hostile')"), "1 true 0 ");
+    EXPECT_EQ(Results("g:MoveToZone('Hostile', false, true)"), "true ");
+    EXPECT_EQ(Last<objects::ChangeDislocationCommand>(31).Position.x, inside.x);
+    Run("for i = 1, 20 do g:MoveToZone('Hostile') g:MoveUnitToZone(31, 'Hostile') end");
+    for (const objects::GameObjectCommandPtr& order : Orders(31)) {
+        math::vec3 goal;
+        if (const auto* assault = dynamic_cast<const objects::AssaultCommand*>(order.get())) {
+            goal = assault->Position;
+        } else if (const auto* move = dynamic_cast<const objects::ChangeDislocationCommand*>(order.get())) {
+            goal = move->Position;
+        }
+        EXPECT_EQ(gameMap.GetSectorIndex(goal.x, goal.z), sector);
+    }
+    EXPECT_TRUE(luatest::Alerts().empty());
+}
+
 TEST_F(GroupTable, MoveToAppendsOnlyWhenAskedTo) {
     Run("g:MoveTo(30, {10, 0, 10}) g:MoveTo(30, 20, 0, 20, true)");
     ASSERT_EQ(Orders(30).size(), 2u);
@@ -238,8 +270,9 @@ TEST_F(GroupTable, MoveToAppendsOnlyWhenAskedTo) {
     EXPECT_EQ(Orders(30)[1]->Status, GameObjectCommand::StatusCancelRequested);
     EXPECT_EQ(Last<objects::AssaultCommand>(30).Position.z, 30.0f);
     // A crew member rides in its tank: not sent.
-    EXPECT_EQ(Results("g:MoveTo(2, {10, 0, 10})"), "");
-    EXPECT_TRUE(Orders(2).empty());
+    objects::GameObject& rider = *UnitOf(1).Crew.GetAt(0);
+    EXPECT_EQ(Results("g:MoveTo(" + std::to_string(rider.Id) + ", {10, 0, 10})"), "");
+    EXPECT_TRUE(rider.OrderQueue.empty());
 }
 
 TEST_F(GroupTable, OrdersToSingleUnits) {
@@ -268,9 +301,17 @@ TEST_F(GroupTable, ASoldierBoardsATrenchAtItsNearestFreePlace) {
     const math::vec3 at = PointInZone(L"Zone_Unload_North");
     const objects::GameObjectPtr placed = Place(L"Objects/Trenches/trench.dsc", at, managers::GetNullPlayer());
     auto& trench = dynamic_cast<objects::Trench&>(*placed);
-    ASSERT_GT(trench.CountFreePositions(), 0);
-    Put(UnitOf(30), at + math::vec3(3.0f, 0.0f, 1.0f));
+    // A placed trench has no positions until its shape is drawn: three along x.
+    for (const float along : {0.0f, 4.0f, 8.0f}) {
+        objects::Trench::TrenchPosition position;
+        position.Position = at + math::vec3(along, 0.0f, 0.0f);
+        position.Distance = along;
+        trench.Positions.push_back(position);
+    }
+    trench.Positions[1].Object = 999;
+    Put(UnitOf(30), at + math::vec3(4.0f, 0.0f, 1.0f));
     const std::int32_t nearest = trench.FindNearestFreePosition(UnitOf(30).CurrentState().Transformation.GetPosition());
+    ASSERT_TRUE(nearest == 0 || nearest == 2) << nearest;
     lua.PushNumber(trench.Id);
     lua.SetGlobal("trench");
     EXPECT_EQ(Results("g:Board(trench, 30)"), "true ");
