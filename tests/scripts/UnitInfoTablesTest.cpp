@@ -126,10 +126,10 @@ TEST_F(UnitInfoTables, ContainersWithRoomForTheGroupsPlayer) {
         crew.SetCapacity(2);
         return gun;
     };
-    const objects::GameObjectPtr neutralGun =
-        manned(Place(L"Units/Guns/gun_field.dsc", at + math::vec3(4.0f, 0.0f, 0.0f), managers::GetNullPlayer()));
+    // Not listed: the gun of nobody's is manned, the house is another player's.
+    manned(Place(L"Units/Guns/gun_field.dsc", at + math::vec3(4.0f, 0.0f, 0.0f), managers::GetNullPlayer()));
     const objects::GameObjectPtr ownGun = manned(Place(L"Units/Guns/gun_field.dsc", at + math::vec3(-4.0f, 0.0f, 0.0f), first));
-    const objects::GameObjectPtr theirHouse = Place(L"Objects/Buildings/house_small.dsc", at + math::vec3(0.0f, 0.0f, 8.0f), second);
+    Place(L"Objects/Buildings/house_small.dsc", at + math::vec3(0.0f, 0.0f, 8.0f), second);
     const objects::GameObjectPtr emptyHouse = Place(L"Objects/Buildings/house_small.dsc", at + math::vec3(0.0f, 0.0f, -8.0f),
                                                     managers::GetNullPlayer());
     const std::int32_t room = dynamic_cast<objects::House&>(*emptyHouse).GetGarrison().GetFreePlaces();
@@ -142,8 +142,6 @@ TEST_F(UnitInfoTables, ContainersWithRoomForTheGroupsPlayer) {
     const std::string narrow = Run("local c = g:GetContainerList({x, 0, z}, 12) result = ids(c.other) .. '|' .. c.count");
     EXPECT_EQ(narrow, "|1");
     EXPECT_EQ(Run("result = GetObjectId(g:GetContainerList({x, 0, z}, 12).gun[1].object)"), std::to_string(ownGun->Id));
-    (void)neutralGun;
-    (void)theirHouse;
 }
 
 }  // namespace

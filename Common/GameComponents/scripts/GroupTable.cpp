@@ -2,22 +2,21 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "BaseComponents/scripts/LuaState.h"
-#include "GameComponents/GameObjects/core/ObjectScriptTables.h"
-#include "GameComponents/GameObjects/core/ObjectManager.h"
-#include "GameComponents/GameObjects/core/Player.h"
-#include "GameComponents/GameObjects/units/Unit.h"
 #include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/scripts/LuaPosition.h"
+#include "BaseComponents/scripts/LuaState.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/ObjectScriptTables.h"
+#include "GameComponents/GameObjects/core/Player.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/scripts/GroupFunctions.h"
-#include "GameComponents/scripts/UnitInfoTables.h"
 #include "GameComponents/scripts/ObjectReaders.h"
 #include "GameComponents/scripts/ScriptEnvironment.h"
+#include "GameComponents/scripts/UnitInfoTables.h"
 
 namespace scripts {
 namespace {
