@@ -127,11 +127,14 @@ TEST_F(GroupTable, BadArgumentsAreRefused) {
     }
 }
 
-TEST_F(GroupTable, TheHouseNamedIsNoUnit) {
+TEST_F(GroupTable, AHouseIsNoUnitNorACarrier) {
     Place(L"Objects/Buildings/house_small.dsc", math::vec3(-30.0f, 0.0f, 30.0f), managers::GetNullPlayer())->Name = L"shed";
-    const std::string message = Run("result = select(2, pcall(function() g:AddUnit('shed') end))");
-    EXPECT_NE(message.find("Incorrect argument"), std::string::npos) << message;
+    for (const char* call : {"g:AddUnit('shed')", "g:Board('shed', 30)"}) {
+        const std::string message = Run(std::string("result = select(2, pcall(function() ") + call + " end))");
+        EXPECT_NE(message.find("Incorrect argument"), std::string::npos) << call << ": " << message;
+    }
     EXPECT_TRUE(group->GetUnits().empty());
+    EXPECT_TRUE(Orders(30).empty()) << "a house takes no boarder from a script";
 }
 
 // Carried units count in the list and the centre, never near a point; the radius is strict.
@@ -324,6 +327,34 @@ TEST_F(GroupTable, ASoldierBoardsATrenchAtItsNearestFreePlace) {
     }
     EXPECT_EQ(Results("g:Board(trench, 31)"), "");
     EXPECT_TRUE(Orders(31).empty());
+}
+
+// An amphibian afloat takes nobody aboard; on dry ground it does, as any unit.
+TEST_F(GroupTable, AnAmphibianAfloatTakesNobodyAboard) {
+    objects::Unit& tank = UnitOf(1);
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const float half = map::MapInfo::Instance().MapSize * 0.5f;
+    math::vec3 water;
+    bool found = false;
+    for (float x = -half + 4.0f; !found && x < half; x += 8.0f) {
+        for (float z = -half + 4.0f; !found && z < half; z += 8.0f) {
+            const map::CellPtr cell = gameMap.Paths.GetCell(math::vec3(x, 0.0f, z));
+            found = cell && cell->WaterDepth > 0;
+            water = math::vec3(x, 0.0f, z);
+        }
+    }
+    ASSERT_TRUE(found) << "the demo map has water";
+    auto& desc = const_cast<objects::UnitDesc&>(tank.GetUnitDesc());
+    const bool amphibian = desc.IsAmphibian;
+    EXPECT_TRUE(tank.CanTakeSoldier());
+    Put(tank, water);
+    EXPECT_TRUE(tank.CanTakeVehicle()) << "a unit that is no amphibian takes them anywhere";
+    desc.IsAmphibian = true;
+    EXPECT_FALSE(tank.CanTakeSoldier());
+    EXPECT_FALSE(tank.CanTakeVehicle());
+    const std::string message = Run("result = select(2, pcall(function() g:Board(1, 30) end))");
+    desc.IsAmphibian = amphibian;
+    EXPECT_NE(message.find("Incorrect argument"), std::string::npos) << message;
 }
 
 TEST_F(GroupTable, AssignToPlayerSetsTheUnitsMovingBehaviour) {
