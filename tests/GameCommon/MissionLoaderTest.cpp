@@ -28,6 +28,7 @@
 #include "GameCommon/MissionType.h"
 #include "GameCommon/ObjectContainer.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/PlayerSerialization.h"
 #include "GameComponents/GameObjects/units/GroupManager.h"
@@ -202,6 +203,64 @@ TEST_F(MissionLoad, TheRedGuardBreaksWhenHalfOfItsUnitsAreGone) {
     static_cast<objects::GameObject&>(*map::GameMap::Instance().ObjectIndex.Find(86)).Die(false);
     RunEpochs(2);
     EXPECT_TRUE(events.IsEventPresent(L"RedGuardBroken")) << Log();
+}
+
+// The red guard defends its base: a blue tank driven in draws the attack of the guard's tank
+// (an order of origin 1), and once the red side is alarmed the riflemen counterattack towards
+// the bridge. Two runs leave the same draws and the same places.
+TEST_F(MissionLoad, TheRedGuardDefendsItsBaseAlikeInTwoRuns) {
+    const auto defend = [this]() {
+        math::RandomNG::ClearHistory();
+        math::RandomNG::Synchronous().SetSeed(1);
+        Load();
+        Mission& mission = Mission::Instance();
+        EXPECT_EQ(mission.Name, L"Demo") << Log();
+        mission.Start();
+        map::GameMap& gameMap = map::GameMap::Instance();
+        const auto unit = [&gameMap](std::int32_t id) -> objects::GameObject& {
+            return static_cast<objects::GameObject&>(*gameMap.ObjectIndex.Find(id));
+        };
+        const map::Zone* bridge = gameMap.FindZone(L"Bridge");
+        EXPECT_NE(bridge, nullptr);
+        const auto toBridge = [&](std::int32_t id) {
+            for (const objects::GameObjectCommandPtr& order : unit(id).OrderQueue) {
+                const auto* assault = dynamic_cast<const objects::AssaultCommand*>(order.get());
+                if (assault != nullptr && assault->Origin == objects::GameObjectCommand::OriginGroup &&
+                    std::find(bridge->Leaves.begin(), bridge->Leaves.end(),
+                              gameMap.GetSectorIndex(assault->Position.x, assault->Position.z)) != bridge->Leaves.end()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        managers::ObjectManager::Instance().GetPlayer(2)->Lua.DoString(L"SetPosition(1, {-30, 0, 30})", L"test");
+        bool attacked = false;
+        bool counterattack = false;
+        for (int epoch = 0; epoch < 300 && !(attacked && counterattack); ++epoch) {
+            RunEpochs(1);
+            for (const objects::GameObjectCommandPtr& order : unit(7).OrderQueue) {
+                const auto* attack = dynamic_cast<const objects::AttackObjectCommand*>(order.get());
+                attacked |= attack != nullptr && attack->Origin == objects::GameObjectCommand::OriginGroup && attack->Target->Id == 1;
+            }
+            counterattack |= managers::EventManager::Instance().IsEventPresent(L"RedAlarmed") && toBridge(84) && toBridge(85) &&
+                             toBridge(86);
+        }
+        EXPECT_TRUE(attacked) << Log();
+        EXPECT_TRUE(counterattack) << Log();
+        std::wstring trace;
+        for (const std::wstring& line : math::RandomNG::History()) {
+            trace += line + L"\n";
+        }
+        for (const std::int32_t id : {7, 84, 85, 86}) {
+            const math::vec3 at = unit(id).CurrentState().Transformation.GetPosition();
+            trace += std::to_wstring(at.x) + L" " + std::to_wstring(at.z) + L"\n";
+        }
+        mission.Clear();
+        return trace;
+    };
+    const std::wstring first = defend();
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, defend());
 }
 
 // The red side's script: blue objects in its base raise "RedAlarmed" at its next count, and

@@ -361,8 +361,7 @@ TEST_F(Groups, TheGlobalApiFindsMakesAndFillsGroups) {
         {"read only", "result = select(2, pcall(function() GetGroup('g').UnitListCount = 1 end))",
          "write protected value(UnitListCount)", true},
         {"a plain field", "local t = GetGroup('g') t.tag = 5 result = t.tag .. tostring(GetGroup('g').tag)", "5nil", false},
-        {"the orders come later", "result = select(2, pcall(function() return GetGroup('g'):GetCount() end))",
-         "GetCount is not available yet", true},
+        {"a group's function", "AssignUnitToGroup('g', 30) result = GetGroup('g'):GetCount()", "1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

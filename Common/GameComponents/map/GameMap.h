@@ -296,6 +296,8 @@ public:
     std::int32_t GetSectorIndex(float x, float z);
     // Sectors per side.
     std::int32_t GetSectorCount() const;
+    // A sector's edge.
+    static constexpr float GetLeafSize() { return ObjectQuadTree::SectorSize; }
     // `index` must be a sector index of this map.
     ObjectLeaf& GetObjectLeaf(std::int32_t index);
     std::int32_t GetPatchIndex(const MapLeaf& leaf) const;

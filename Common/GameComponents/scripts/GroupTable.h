@@ -5,7 +5,7 @@
 // functions (called with the colon form) and its read-only properties "Name", "Player",
 // "UnitList" and "UnitListCount". Any other key written is a plain field of that table.
 //
-// The group's orders and lists are not built yet: each of those functions says so when called.
+// Its functions (GroupFunctions.h) count, list and order the group's units.
 
 #include <functional>
 

@@ -208,7 +208,7 @@ TEST_F(UnitArchive, LowAmmunitionIsRestoredAndFullStaysTheDescs) {
     const auto& again = dynamic_cast<const Tank&>(*read[0]);
     EXPECT_EQ(again.GetAmmo1(), 40);
     EXPECT_EQ(again.GetAmmo2(), 700);
-    EXPECT_TRUE(again.LastPosition == tank->CurrentState().Transformation.GetPosition());
+    EXPECT_TRUE(again.HomePosition == tank->CurrentState().Transformation.GetPosition());
     EXPECT_TRUE(again.CurrentUnitState().Transformation.Matrix.Equals(tank->CurrentState().Transformation.Matrix));
 }
 

@@ -367,6 +367,10 @@ public:
     // unit lets them.
     virtual bool CanTransferSoldiers() const { return false; }
     virtual bool CanTransferUnits() const { return false; }
+    // Whether a soldier, and any other unit, may board the object where it stands (a script's
+    // order): a unit takes them unless it is an amphibian over water; nothing else does.
+    virtual bool CanTakeSoldier() const { return false; }
+    virtual bool CanTakeVehicle() const { return false; }
     // What the families above do at the base's cargo steps; the base does nothing. A unit runs
     // its engine down an unload ramp (starting) and stops it after when it cannot drive by
     // itself; out of a house's door it walks clear of it, to the goal.

@@ -86,6 +86,15 @@ public:
     // In [0, n).
     std::int32_t RandomInt(std::int32_t n);
 
+    // ---- The group's moves (scripts/GroupMoves.cpp), in mode 0 with origin 1. Walks a
+    // snapshot of the units: their hooks may change the group meanwhile.
+    enum class MoveResult { Nothing, False, True };
+    // With a radius, every unit that may move and whose home lies farther than the radius from
+    // the position is sent to a point of a random circle around it; without, the units that may
+    // move keep their formation around the position. A group of one unit sends it unless its
+    // home is already within its arrival distance.
+    MoveResult MoveUnits(const math::vec3& position, const float* radius, bool assault);
+
     // ---- The group's face in scripts.
     // Pushes a new group table (the group's userdata under "__Pointer", the class "Group" as
     // metatable); returns 1.

@@ -169,6 +169,9 @@ public:
     // the map has no path grid.
     bool CanUnloadHere() const;
     bool CanTransferSoldiers() const override { return CanUnloadHere(); }
+    // Boarding takes the same ground as leaving.
+    bool CanTakeSoldier() const override { return CanUnloadHere(); }
+    bool CanTakeVehicle() const override { return CanUnloadHere(); }
     bool CanTransferUnits() const override { return CanUnloadHere(); }
     // The engine runs down an unload ramp; a unit that cannot drive by itself stops it after.
     void OnUnloadRamp(bool starting) override;
@@ -621,8 +624,9 @@ public:
     std::int32_t OrderState = 0;
     std::uint32_t OrderProgress = 0;
     GameObjectPtr AutoTarget;
-    // The current position when the unit was restored from a save record.
-    math::vec3 LastPosition;
+    // Where the group's moves measure the unit from: zero for a unit made new, its current
+    // position when it was restored from a save record (the record does not keep it).
+    math::vec3 HomePosition;
     std::int32_t MicroAITimer = 0;
     std::int32_t SupplyTimer = 0;
     std::int32_t SuspendCount = 0;

@@ -101,7 +101,7 @@ void DropUnsoundMembers(Unit& unit) {
 void Unit::RestoreFromSaveState() {
     SetUnitFlags(TrackedForVisibility, false);
     GameObject::RestoreFromSaveState();
-    LastPosition = CurrentState().Transformation.GetPosition();
+    HomePosition = CurrentState().Transformation.GetPosition();
     DropUnsoundMembers(*this);
     // The desc may have fewer places than when the game was saved.
     const UnitDesc& desc = GetUnitDesc();
