@@ -673,7 +673,9 @@ int Closest(Unit* unit) {
     const bool within = RadiusArgument(state, 2, best);
     const math::vec3 centre = PositionOf(selected);
     const GameObject* closest = nullptr;
-    for (const GameObjectPtr& object : (*selected.GetPlayer()).*List) {
+    const objects::PlayerPtr owner = selected.GetPlayer();
+    const ObjectList& list = (*owner).*List;
+    for (const GameObjectPtr& object : list) {
         if (object.get() == &selected) {
             continue;
         }
