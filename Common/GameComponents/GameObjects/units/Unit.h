@@ -116,7 +116,8 @@ public:
     void Detach() override;
     // Nothing for the owner's id; otherwise a group of another player lets the unit go, the unit
     // is seen anew for the new owner, and the crew and the passengers change owner with it; a
-    // side the computer plays gives the unit the moving behaviour MovingFree.
+    // side the computer plays gives the unit the moving behaviour MovingFree (not a restored unit,
+    // whose saved behaviour stands).
     void SetPlayer(const PlayerPtr& player) override;
 
     // ---- The script group: at most one, which lists the unit too.
@@ -1020,6 +1021,8 @@ public:
 
 private:
     scripts::GroupPtr m_group;
+    // While a restored unit takes its owner back: its saved behaviours stand.
+    bool m_restoringOwner = false;
     // ---- Obstacles.
     // Units already overlapping this one, and those heading for it: never obstacles.
     bool IsNoObstacle(const map::MapObject* object) const;

@@ -192,7 +192,7 @@ void Unit::SetPlayer(const PlayerPtr& player) {
     }
     ForEachMember(*this, [&player](GameObject& member) { member.SetPlayer(player); });
     // A side the computer plays moves its units on its own.
-    if ((player->Flags & Player::HumanControlled) == 0) {
+    if ((player->Flags & Player::HumanControlled) == 0 && !m_restoringOwner) {
         SetMovingBehaviour(MovingFree);
     }
 }
