@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <vector>
 
@@ -305,14 +306,16 @@ TEST_F(GameWindowActions, TheDebugKeysDumpTheHoveredAndTheSelectedObjectsOnlyWit
         bool debug;
         std::size_t lines;
     };
-    for (const Case& c : {Case{210, false, 0}, Case{211, false, 0}, Case{210, true, 6}, Case{211, true, 12}}) {
+    // A truck's dump: the object's six lines and the unit's five.
+    for (const Case& c : {Case{210, false, 0}, Case{211, false, 0}, Case{210, true, 11}, Case{211, true, 22}}) {
         application.SetDebugDrawing(c.debug);
         const std::size_t before = lines.size();
         EXPECT_TRUE(Run({c.id}).empty());
         EXPECT_EQ(lines.size() - before, c.lines) << c.id << " " << c.debug;
     }
     application.SetDebugDrawing(false);
-    EXPECT_EQ(lines.back().Text, L"Ammo: " + std::to_wstring(other->Ammo));
+    EXPECT_EQ(std::prev(lines.end(), 6)->Text, L"Ammo: " + std::to_wstring(other->Ammo));
+    EXPECT_EQ(lines.back().Text, L"AimingWholeUnitState: 0");
     gameMap.ClearSelection();
 }
 

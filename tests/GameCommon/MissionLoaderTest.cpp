@@ -342,8 +342,12 @@ TEST_F(MissionLoad, TheBlueObjectivesFollowTheBattle) {
     EXPECT_EQ(bridge.State, scripts::MissionObjective::Completed) << Log();
     EXPECT_EQ(blue->MissionObjectives[1]->State, scripts::MissionObjective::Active);
     EXPECT_EQ(blue->MissionObjectives[2]->State, scripts::MissionObjective::Active);
-    // The red tank gone, the second is done; the truck on the flatcar gone, the third has failed.
+    // The red tanks gone (the guard's and the patrol's), the second is done; the truck on the
+    // flatcar gone, the third has failed.
     bridge.Lua.DoString(L"RemoveObject(7)", L"test");
+    RunEpochs(20);
+    EXPECT_EQ(blue->MissionObjectives[1]->State, scripts::MissionObjective::Active);
+    bridge.Lua.DoString(L"RemoveObject(193)", L"test");
     RunEpochs(20);
     EXPECT_EQ(blue->MissionObjectives[1]->State, scripts::MissionObjective::Completed) << Log();
     EXPECT_EQ(blue->MissionObjectives[2]->State, scripts::MissionObjective::Active);

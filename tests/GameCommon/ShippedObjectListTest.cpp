@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "BaseComponents/CodePage.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "GameComponents/GameObjects/aircraft/Airfield.h"
 #include "GameComponents/GameObjects/aircraft/Airplane.h"
@@ -61,6 +62,8 @@ struct ListedObject {
     bool atEase = false;
     // The object's additional script, for the objects that watch something.
     const wchar_t* script = nullptr;
+    // Or the file of the demo's folder that holds it.
+    const char* scriptFile = nullptr;
 };
 
 // The bridge's trigger: every 10 epochs it looks at the zone "Bridge", and once units of the
@@ -158,6 +161,10 @@ const ListedObject kObjects[] = {
     // Beside the bridge (object 20), nobody's.
     {192, L"Objects/Triggers/trigger_demo.dsc", 0, -205, 140, 0.0f, typeid(objects::Trigger), false, false,
      kBridgeTrigger},
+    // The second player's patrol tank (its crew the two ids after its own) east of the first way
+    // point of its patrol, which its script drives to and from.
+    {193, L"Units/Tanks/tank_light.dsc", 2, 7, 30, math::Pi, typeid(objects::Tank), false, false, nullptr,
+     "red_patrol.lua"},
 };
 // The row of a listed id.
 std::size_t RowOf(std::int32_t id) {
@@ -293,6 +300,10 @@ std::string WriteList() {
         if (row.script != nullptr) {
             list.Objects.back()->AdditionalScript = row.script;
         }
+        if (row.scriptFile != nullptr) {
+            list.Objects.back()->AdditionalScript =
+                common::ToWide(ReadBytes(DemoMission::ShippedListFolder().parent_path() / row.scriptFile).c_str());
+        }
         if (row.atEase) {
             static_cast<objects::Soldier&>(*list.Objects.back()).IdleTimer = kAtEase;
         }
@@ -347,7 +358,7 @@ TEST(ShippedObjectList, ReadsIntoTheGamesClassesOnTheMap) {
     EXPECT_EQ(static_cast<objects::Unit&>(*mission->Find(54)).Passengers.GetCount(), 2);
     EXPECT_TRUE(static_cast<objects::Unit&>(*mission->Find(53)).Passengers.IsEmpty());
     // The units came with their crews, the destroyer with its turrets, the train coupled and loaded.
-    for (const std::int32_t unit : {1, 4, 7, 10, 13, 17, 180}) {
+    for (const std::int32_t unit : {1, 4, 7, 10, 13, 17, 180, 193}) {
         EXPECT_FALSE(static_cast<objects::Unit&>(*mission->Find(unit)).Crew.IsEmpty()) << unit;
     }
     EXPECT_EQ(static_cast<objects::Ship&>(*mission->Find(50)).Turrets.GetCount(), 2);

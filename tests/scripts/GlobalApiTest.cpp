@@ -105,7 +105,7 @@ TEST_F(GlobalApi, AHandleKeptWhileItsObjectIsDestroyedReadsAsTheNullObject) {
 }
 
 TEST_F(GlobalApi, FunctionsOfLaterPartsSayTheyAreNotAvailable) {
-    for (const char* name : {"Spawn", "AssignPlayer", "SetupUnitParameters"}) {
+    for (const char* name : {"Spawn"}) {
         EXPECT_EQ(Run(std::string("result = select(2, pcall(") + name + ", 1, 2))"),
                   std::string("") + name + " is not available yet");
     }

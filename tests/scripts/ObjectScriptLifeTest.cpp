@@ -271,6 +271,9 @@ TEST_F(ObjectScripts, TheDebugDumpWritesSixLinesAndAScriptedObjectItsOwnHook) {
         lines.push_back(line.Text);
     }
     const std::wstring flags = (common::format(L"GameObjectFlags: 0x%08x") % plain->Flags).str();
+    // The truck is a unit: its own five lines follow the object's six.
+    ASSERT_EQ(lines.size(), 11u);
+    lines.resize(6);
     EXPECT_EQ(lines, (std::vector<std::wstring>{L"GameObjectId: " + std::to_wstring(plain->Id), kTruck, L"PlayerId: 1",
                                                 flags, L"Health: 12.50",
                                                 L"Ammo: " + std::to_wstring(plain->Ammo)}));
@@ -278,9 +281,9 @@ TEST_F(ObjectScripts, TheDebugDumpWritesSixLinesAndAScriptedObjectItsOwnHook) {
     const GameObjectPtr scripted = Make(kTruck, "function Debug() debugged = true end");
     scripted->ScriptDebug();
     EXPECT_EQ(Global(*scripted, "debugged"), "true");
-    EXPECT_EQ(screen.GetLines().size(), 6u);
+    EXPECT_EQ(screen.GetLines().size(), 11u);
     Run(*scripted, "object.Debug()");
-    EXPECT_EQ(screen.GetLines().size(), 12u);
+    EXPECT_EQ(screen.GetLines().size(), 22u);
 }
 
 }  // namespace

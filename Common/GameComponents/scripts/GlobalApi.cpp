@@ -15,8 +15,6 @@ namespace scripts {
 namespace {
 
 // The functions whose parts of the game are not built yet say so when a script calls them.
-constexpr char SetupUnitParameters[] = "SetupUnitParameters";
-constexpr char AssignPlayer[] = "AssignPlayer";
 constexpr char Spawn[] = "Spawn";
 
 struct Entry {
@@ -35,8 +33,8 @@ constexpr Entry Functions[] = {
     {"SetupScreenLog", api::SetupScreenLog},
     {"DebugLog", api::DebugLog},
     {"EnableDebugLog", api::EnableDebugLog},
-    {SetupUnitParameters, NotAvailableYet<SetupUnitParameters>},
-    {AssignPlayer, NotAvailableYet<AssignPlayer>},
+    {"SetupUnitParameters", api::SetupUnitParameters},
+    {"AssignPlayer", api::AssignPlayer},
     {"GetObjectId", api::GetObjectId},
     {"GetPosition", api::GetPosition},
     {"SetPosition", api::SetPosition},
@@ -117,6 +115,7 @@ void RegisterScriptInterface() {
     objects::ObjectScriptInterface objectFace;
     objectFace.buildEnvironment = &BuildObjectEnvironment;
     objectFace.reportStopped = &ReportObjectStopped;
+    objectFace.registerUnitTable = &RegisterUnitTable;
     objects::SetObjectScriptInterface(objectFace);
 }
 

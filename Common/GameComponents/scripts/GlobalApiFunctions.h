@@ -69,6 +69,8 @@ int SetupDieEvent(LuaState& state);
 int DoObjectScript(LuaState& state);
 int GetUnitType(LuaState& state);
 int AppendWaypoint(LuaState& state);
+int AssignPlayer(LuaState& state);
+int SetupUnitParameters(LuaState& state);
 
 }  // namespace api
 }  // namespace scripts

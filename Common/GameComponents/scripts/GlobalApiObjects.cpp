@@ -5,6 +5,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <cmath>
 #include <string>
 
 #include "BaseComponents/math/Truncate.h"
@@ -22,6 +23,7 @@
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/GlobalApiFunctions.h"
 #include "GameComponents/scripts/ObjectReaders.h"
+#include "GameComponents/scripts/ObjectTables.h"
 
 namespace scripts::api {
 namespace {
@@ -299,6 +301,62 @@ int AppendWaypoint(LuaState& state) {
     objects::GameObjectCommandPtr(
         new objects::ChangeDislocationCommand(position, 0.0f, objects::GameObjectCommand::OriginGroup))
         ->Add(*unit, objects::GameObjectCommand::ModeAppend);
+    return 0;
+}
+
+// Only an object that may be given away changes owner; an unknown player is the null player.
+int AssignPlayer(LuaState& state) {
+    RequireArguments(state, 2);
+    const GameObjectPtr object = ReadGameObject(state, 1);
+    if (object->Id == 0 || (object->Flags2 & GameObject::Relation1) == 0) {
+        return 0;
+    }
+    const objects::PlayerPtr player = ReadPlayer(state, 2);
+    if (!player) {
+        return 0;
+    }
+    GiveToPlayer(*object, player);
+    return state.PushBoolean(true);
+}
+
+// Absolute values; a negative one (or one that is no finite number) leaves its field as it is.
+int SetupUnitParameters(LuaState& state) {
+    RequireArguments(state, 7);
+    const GameObjectPtr held = ReadUnit(state, 1);
+    if (held->Id == 0) {
+        state.ArgumentError(1);
+    }
+    const objects::PlayerPtr player = ReadPlayer(state, 2);
+    if (!player) {
+        state.ArgumentError(1);
+    }
+    for (int index = 3; index <= 7; ++index) {
+        if (!state.IsNumber(index)) {
+            state.ArgumentError(1);
+        }
+    }
+    const auto given = [&state](int index) {
+        const double value = state.ToNumber(index);
+        return std::isfinite(value) && value >= 0.0;
+    };
+    auto& unit = static_cast<objects::Unit&>(*held);
+    GiveToPlayer(unit, player);
+    if (given(3)) {
+        unit.Health = static_cast<float>(state.ToNumber(3));
+        unit.Flags |= GameObject::StatusChanged;
+    }
+    if (given(4)) {
+        unit.SetExperience(static_cast<float>(state.ToNumber(4)));
+    }
+    if (given(5)) {
+        unit.Armament.Ammunition1 = math::TruncateToInt32(state.ToNumber(5));
+    }
+    if (given(6)) {
+        unit.Armament.Ammunition2 = math::TruncateToInt32(state.ToNumber(6));
+    }
+    if (given(7)) {
+        unit.Fuel = static_cast<float>(state.ToNumber(7));
+    }
     return 0;
 }
 

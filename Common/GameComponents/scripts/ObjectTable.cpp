@@ -349,11 +349,7 @@ int AssignPlayer(GameObject* object) {
     if (!player) {
         return 0;
     }
-    object->SetPlayer(player);
-    if (auto* unit = dynamic_cast<objects::Unit*>(object); unit != nullptr && object->Kind == GameObject::KindUnit) {
-        const bool human = (player->Flags & objects::Player::HumanControlled) != 0;
-        unit->MovingBehaviour = human ? objects::Unit::StandStill : objects::Unit::MovingFree;
-    }
+    GiveToPlayer(*object, player);
     return state.PushBoolean(true);
 }
 
@@ -434,6 +430,14 @@ constexpr std::pair<const char*, std::uint32_t> Flags[] = {
 };
 
 }  // namespace
+
+void GiveToPlayer(GameObject& object, const objects::PlayerPtr& player) {
+    object.SetPlayer(player);
+    if (auto* unit = dynamic_cast<objects::Unit*>(&object); unit != nullptr && object.Kind == GameObject::KindUnit) {
+        const bool human = (player->Flags & objects::Player::HumanControlled) != 0;
+        unit->SetMovingBehaviour(human ? objects::Unit::StandStill : objects::Unit::MovingFree);
+    }
+}
 
 void BuildObjectEnvironment(GameObject& object, LuaState& state) {
     BuildEnvironment(state, false, [&object](LuaState& face) {

@@ -3,6 +3,8 @@
 // (objects::SetScriptTableRegistrar): RegisterScriptInterface (GlobalApi.h) calls
 // RegisterObjectScriptTables at start-up, before objects register their tables.
 
+#include "GameComponents/GameObjects/core/Player.h"
+
 namespace objects {
 class GameObject;
 }
@@ -18,6 +20,13 @@ void RegisterObjectScriptTables();
 // "Flag" constants, the owner entry and "ReleaseLua", which asks for the state to close after
 // the object's next "Main".
 void BuildObjectEnvironment(objects::GameObject& object, LuaState& state);
+// The table "unit" (objects::Unit::RegisterLua, after the object's environment), bound to the
+// unit: its 65 order, query and list functions and the behaviour constants "StandStill",
+// "MovingFree", "HoldFire", "FiringFree", "Prone", "Crouch" and "Stand".
+void RegisterUnitTable(objects::GameObject& unit, LuaState& state);
+// The object becomes the player's; a unit then stands still for a human player and moves
+// freely for the computer's (objects::Unit::SetMovingBehaviour).
+void GiveToPlayer(objects::GameObject& object, const objects::PlayerPtr& player);
 // A hook of the object that the instruction limit stopped: the log's line.
 void ReportObjectStopped(objects::GameObject& object);
 

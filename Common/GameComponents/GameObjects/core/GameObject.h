@@ -314,6 +314,9 @@ public:
     // (StoreSaveState, RestoreFromSaveState and PostLoad call those).
     void ScriptPostCreate();
     void ScriptLowerStandMode();
+    // The script's global function of the name, when the object is scripted and it is one: with
+    // the value as an integer, or without arguments for none. Its failure goes to "_ALERT".
+    void ScriptNotify(const char* name, const std::int32_t* value = nullptr);
     // "PreSave"'s result into the data (left as it is when the script defines none).
     void ScriptPreSave(scripts::LuaValue& data);
     // "PostLoad" with the data, nil for none.

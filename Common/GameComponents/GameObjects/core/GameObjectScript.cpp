@@ -403,6 +403,14 @@ void GameObject::ScriptLowerStandMode() {
     }
 }
 
+void GameObject::ScriptNotify(const char* name, const std::int32_t* value) {
+    if (Lua && IsScripted()) {
+        CallHook(*this, name, Lookup::IfFunction, [value](scripts::LuaState& lua) {
+            return value != nullptr ? lua.PushInteger(*value) : 0;
+        });
+    }
+}
+
 void GameObject::ScriptPreSave(scripts::LuaValue& data) {
     if (!Lua || !IsScripted()) {
         return;

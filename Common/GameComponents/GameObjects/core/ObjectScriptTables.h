@@ -82,10 +82,12 @@ const PlayerScriptInterface& GetPlayerScriptInterface();
 // The objects' script face, which the scripting library writes: the environment of an object's
 // state (GameObject::RegisterLua: the common functions, the global API, the table "object" with
 // "Flag", the owner entry and "ReleaseLua"), and what becomes of an object whose hook the
-// instruction limit stopped (the log's line; the object then closes its state).
+// instruction limit stopped (the log's line; the object then closes its state), and the table
+// "unit" a unit adds to it (Unit::RegisterLua; none when it is not set).
 struct ObjectScriptInterface {
     void (*buildEnvironment)(GameObject& object, scripts::LuaState& state) = nullptr;
     void (*reportStopped)(GameObject& object) = nullptr;
+    void (*registerUnitTable)(GameObject& unit, scripts::LuaState& state) = nullptr;
 };
 void SetObjectScriptInterface(const ObjectScriptInterface& face);
 // Without the interface set, a common::failure.

@@ -64,6 +64,7 @@ void Soldier::Heal(GameObjectCommand& command, GameObjectPtr target) { ExecuteSe
 void Soldier::Repair(GameObjectCommand& command, GameObjectPtr target) { ExecuteService(command, target, false); }
 
 void Soldier::ExecuteService(GameObjectCommand& command, const GameObjectPtr& target, bool heal) {
+    ResetIdleOnStart(command, true);
     const auto& sounds = GetUnitDesc().AcknowledgeSound;
     const auto say = [&](const std::wstring& sound) {
         if ((UnitFlags & AcknowledgeBit) != 0) {

@@ -22,6 +22,7 @@ void MoveTo(Transformation& placement, const math::vec3& position) {
 }  // namespace
 
 void Soldier::BoardToTrench(GameObjectCommand& command, GameObjectPtr target, std::int32_t positionIndex) {
+    ResetIdleOnStart(command, true);
     Trench* trench = AsTrench(target);
     const bool player = command.Origin == Command::OriginPlayer;
     const std::wstring& outOfSpace = GetUnitDesc().AcknowledgeSound.OutOfSpace;

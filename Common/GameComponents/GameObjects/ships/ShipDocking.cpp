@@ -257,6 +257,7 @@ void Ship::UnloadTo(GameObjectCommand& command, const math::vec3& position) {
             return;
         }
         command.Status = Command::StatusStarted;
+        ScriptResetIdle();
         if (player) {
             UnitFlags |= PlayerLinkOrderBit;
         }

@@ -115,7 +115,9 @@ public:
     // members detached, then the game object's.
     void Detach() override;
     // Nothing for the owner's id; otherwise a group of another player lets the unit go, the unit
-    // is seen anew for the new owner, and the crew and the passengers change owner with it.
+    // is seen anew for the new owner, and the crew and the passengers change owner with it; a
+    // side the computer plays gives the unit the moving behaviour MovingFree (not a restored unit,
+    // whose saved behaviour stands).
     void SetPlayer(const PlayerPtr& player) override;
 
     // ---- The script group: at most one, which lists the unit too.
@@ -196,8 +198,24 @@ public:
     bool IsEnemy(const GameObject& other) const;
     // Its carrier is a trench.
     bool IsInTrench() const { return Carrier && Carrier->GetLeafId() == TypeTrench; }
-    // Stores the behaviour (1 Prone, 2 Crouch, 3 Stand); a soldier takes its stance.
-    virtual void SetSoldierBehaviour(std::int32_t value) { SoldierBehaviour = value; }
+    // ---- The behaviour settings (UnitBehaviour.cpp). Each change is told first to the unit's
+    // script, through its global function of the operation's name, which still reads the old
+    // value; then it is stored whatever the script did.
+    void SetMovingBehaviour(std::int32_t value);
+    void SetFiringBehaviour(std::int32_t value);
+    // 1 Prone, 2 Crouch, 3 Stand; a soldier takes its stance.
+    virtual void SetSoldierBehaviour(std::int32_t value);
+    // A unit under way and not suspended plans its path again in the new style.
+    void SetMovingStyle(std::int32_t value);
+    // The object's environment, then the table "unit".
+    void RegisterLua() override;
+    // The script's "ResetIdle": the unit has started an active order.
+    void ScriptResetIdle();
+    // ResetIdle when the order first runs: for any order, or (anyOrigin false) only for one of a
+    // player or of the computer side (origins 0 and 1), whose starts a script did not order itself.
+    void ResetIdleOnStart(const GameObjectCommand& command, bool anyOrigin);
+    // The game object's six lines, then the armament's, the movement's and the aiming's.
+    void DebugDump() override;
 
     // ---- Crew and passengers.
     bool HasCrewPlaces() const { return Crew.Capacity > 0; }
@@ -1007,6 +1025,8 @@ public:
 
 private:
     scripts::GroupPtr m_group;
+    // While a restored unit takes its owner back: its saved behaviours stand.
+    bool m_restoringOwner = false;
     // ---- Obstacles.
     // Units already overlapping this one, and those heading for it: never obstacles.
     bool IsNoObstacle(const map::MapObject* object) const;

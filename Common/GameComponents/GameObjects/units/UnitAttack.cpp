@@ -204,6 +204,7 @@ void Unit::FinishAttackOrder(GameObjectCommand& command, std::int32_t gun) {
 }
 
 void Unit::AttackPlace(GameObjectCommand& command, const math::vec3& point) {
+    ResetIdleOnStart(command, false);
     const auto& sounds = GetUnitDesc().AcknowledgeSound;
     if (Armament.Guns.empty() || !HasCrewForGun(kPlaceGun)) {
         RejectCommand(command, sounds.CommandFailed);
@@ -266,6 +267,7 @@ void Unit::AttackPlace(GameObjectCommand& command, const math::vec3& point) {
 }
 
 void Unit::AttackObject(GameObjectCommand& command, GameObjectPtr target, const math::vec3& point) {
+    ResetIdleOnStart(command, false);
     const auto& sounds = GetUnitDesc().AcknowledgeSound;
     if (command.Status == GameObjectCommand::StatusNew) {
         AttackGun = -1;

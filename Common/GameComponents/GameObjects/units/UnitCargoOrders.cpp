@@ -144,6 +144,7 @@ void Unit::ApplyDamage(float damage) {
 // ---- Board ----------------------------------------------------------------------------------------
 
 void Unit::Board(GameObjectCommand& command, GameObjectPtr target) {
+    ResetIdleOnStart(command, true);
     const auto& sounds = GetUnitDesc().AcknowledgeSound;
     auto* carrier = target->Kind == KindUnit ? dynamic_cast<Unit*>(target.get()) : nullptr;
     const GameObjectPtr self(this);
@@ -438,6 +439,7 @@ void Unit::UnloadTo(GameObjectCommand& command, const math::vec3& position) {
             return;
         }
         AcceptCommand(command, desc.AcknowledgeSound.CommandAccepted);
+        ScriptResetIdle();
         if (player) {
             UnitFlags |= PlayerLinkOrderBit;
         }

@@ -8,6 +8,7 @@
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
 #include "GameComponents/GameObjects/core/LeaveObject.h"
+#include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/TerrainType.h"
@@ -190,6 +191,10 @@ void Unit::SetPlayer(const PlayerPtr& player) {
                           2.0f);
     }
     ForEachMember(*this, [&player](GameObject& member) { member.SetPlayer(player); });
+    // A side the computer plays moves its units on its own.
+    if ((player->Flags & Player::HumanControlled) == 0 && !m_restoringOwner) {
+        SetMovingBehaviour(MovingFree);
+    }
 }
 
 }  // namespace objects

@@ -1,11 +1,13 @@
 // What a unit adds to drawing and animating an object once a frame: the members it carries
 // drawn and animated at their locators, its exhausts and traces kept at their model locators,
-// its path and bounds for debugging, and its drawn placement between two epochs.
+// its path and bounds for debugging, its drawn placement between two epochs, and its debug dump.
 
 #include <algorithm>
 
+#include "BaseComponents/Format.h"
 #include "BaseComponents/math/Angles.h"
 #include "Engine/LineBatch.h"
+#include "Engine/Renderer.h"
 #include "GameComponents/GameObjects/core/DrawSwitches.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 
@@ -15,6 +17,13 @@ namespace {
 constexpr std::uint32_t kPathColor = 0xFFFFFFFF;
 constexpr std::uint32_t kFreeBoundsColor = 0xFF00FF00;
 constexpr std::uint32_t kBlockedBoundsColor = 0xFFFF0000;
+
+// The moving states as the debug dump names them.
+constexpr const wchar_t* kMovingStateEnumerators[Unit::MovingStateCount] = {
+    L"UMS_Stopped",   L"UMS_Pathfinding", L"UMS_PathfindingFailed", L"UMS_PathBlocked", L"UMS_ReachedGoal",
+    L"UMS_Accelerating", L"UMS_Slowdown", L"UMS_NewCommand",        L"UMS_Braking",     L"UMS_Suspended",
+    L"UMS_Suspending", L"UMS_Turning",    L"UMS_TurningOnPlace",    L"UMS_Moving",      L"UMS_NotMovable",
+};
 
 // A wake or a trail on water stays on the surface.
 void KeepAboveWater(math::mat4x4& matrix) {
@@ -215,6 +224,32 @@ void Unit::FixPlacement() {
     GameObject::FixPlacement();
     SyncRenderPlacement();
     PlaceCargo();
+}
+
+void Unit::DebugDump() {
+    GameObject::DebugDump();
+    if (render::g_renderer == nullptr) {
+        return;
+    }
+    render::Renderer& renderer = *render::g_renderer;
+    if (CanFire()) {
+        renderer.AddDebugLogLine((common::format(L"UnitAmmo: %d/%d") % GetAmmo1() % GetAmmo2()).str());
+        renderer.AddDebugLogLine((common::format(L"AttackTimer = %d") % AttackTimer).str());
+        const Armament::Gun* first = Armament.Guns.empty() ? nullptr : &Armament.Guns.front();
+        const std::int32_t state = first != nullptr ? first->State() : -1;
+        renderer.AddDebugLogLine(L"Gun state: " + Armament::GetGunStateEnumerator(state));
+        if (first != nullptr && first->Target && first->Target->Id != 0) {
+            renderer.AddDebugLogLine((common::format(L"TargetObject Id: %d") % first->Target->Id).str());
+        }
+    } else {
+        renderer.AddDebugLogLine(L"Can't fire");
+    }
+    const std::int32_t moving = NextUnitState().MovingState;
+    renderer.AddDebugLogLine(std::wstring(L"Moving state: ") +
+                             (moving >= 0 && moving < MovingStateCount ? kMovingStateEnumerators[moving] : L""));
+    renderer.AddDebugLogLine((common::format(L"MovingFlags: 0x%08x") % MovingFlags).str());
+    renderer.AddDebugLogLine((common::format(L"GameObjectFlags: 0x%08x") % Flags).str());
+    renderer.AddDebugLogLine((common::format(L"AimingWholeUnitState: %d") % AimingWholeUnitState).str());
 }
 
 }  // namespace objects

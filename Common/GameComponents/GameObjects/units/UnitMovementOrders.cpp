@@ -148,6 +148,7 @@ struct MoveOrder {
 }  // namespace
 
 void Unit::ChangeDislocation(GameObjectCommand& command, const math::vec3& goal, float radius) {
+    ResetIdleOnStart(command, false);
     MoveOrder{*this, command, goal, radius, false}.Step();
 }
 
@@ -156,6 +157,7 @@ void Unit::Assault(GameObjectCommand& command, const math::vec3& goal, float rad
 }
 
 void Unit::Rotate(GameObjectCommand& command, const math::vec3& point) {
+    ResetIdleOnStart(command, false);
     switch (command.Status) {
         case GameObjectCommand::StatusNew: {
             if ((Flags & (Drawable | Cargo)) != 0) {

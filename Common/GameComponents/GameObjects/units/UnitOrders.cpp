@@ -1,5 +1,5 @@
 // The protocol every unit order follows (accept, complete, reject), the stop of everything a
-// unit does, the stop and behaviour orders, the callbacks through which movement, turning and
+// unit does, the stop order, the callbacks through which movement, turning and
 // aiming report to the running order, and the supply boxes of supply units.
 
 #include <algorithm>
@@ -71,31 +71,12 @@ void Unit::NotifyServiceCallback(std::int32_t code) {
 
 void Unit::OnChangeDislocation(const math::vec3& point) { DislocationPoint = point; }
 
-// ---- The stop and behaviour orders --------------------------------------------------------------
+// ---- The stop order --------------------------------------------------------------
 
 void Unit::StopAll(GameObjectCommand& command) {
     if (command.Status == GameObjectCommand::StatusNew) {
         StopAllActions();
     }
-    command.Status = GameObjectCommand::StatusDone;
-}
-
-void Unit::ChangeMovingBehaviour(GameObjectCommand& command, std::int32_t) {
-    command.Status = GameObjectCommand::StatusDone;
-}
-
-void Unit::ChangeFiringBehaviour(GameObjectCommand& command, std::int32_t) {
-    command.Status = GameObjectCommand::StatusDone;
-}
-
-void Unit::ChangeSoldierBehaviour(GameObjectCommand& command, std::int32_t value) {
-    if (command.Status == GameObjectCommand::StatusNew) {
-        SetSoldierBehaviour(value);
-    }
-    command.Status = GameObjectCommand::StatusDone;
-}
-
-void Unit::ChangeMovingStyle(GameObjectCommand& command, std::int32_t) {
     command.Status = GameObjectCommand::StatusDone;
 }
 

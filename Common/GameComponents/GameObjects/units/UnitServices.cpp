@@ -312,26 +312,32 @@ struct FetchOrder : OrderOfService {
 // ---- The orders -----------------------------------------------------------------------------------
 
 void Unit::Refuel(GameObjectCommand& command, GameObjectPtr target) {
+    ResetIdleOnStart(command, true);
     ServiceOrder{{*this, command}, target, Service::Refuel}.Execute();
 }
 
 void Unit::Supply(GameObjectCommand& command, GameObjectPtr target) {
+    ResetIdleOnStart(command, true);
     ServiceOrder{{*this, command}, target, Service::Supply}.Execute();
 }
 
 void Unit::Heal(GameObjectCommand& command, GameObjectPtr target) {
+    ResetIdleOnStart(command, true);
     ServiceOrder{{*this, command}, target, Service::Heal}.Execute();
 }
 
 void Unit::Repair(GameObjectCommand& command, GameObjectPtr target) {
+    ResetIdleOnStart(command, true);
     ServiceOrder{{*this, command}, target, Service::Repair}.Execute();
 }
 
 void Unit::RefuelFrom(GameObjectCommand& command, GameObjectPtr source) {
+    ResetIdleOnStart(command, true);
     FetchOrder{{*this, command}, source, true}.Execute();
 }
 
 void Unit::SupplyFrom(GameObjectCommand& command, GameObjectPtr source) {
+    ResetIdleOnStart(command, true);
     FetchOrder{{*this, command}, source, false}.Execute();
 }
 

@@ -100,7 +100,13 @@ void DropUnsoundMembers(Unit& unit) {
 
 void Unit::RestoreFromSaveState() {
     SetUnitFlags(TrackedForVisibility, false);
-    GameObject::RestoreFromSaveState();
+    {
+        struct Restoring {
+            bool& on;
+            ~Restoring() { on = false; }
+        } const restoring{m_restoringOwner = true};
+        GameObject::RestoreFromSaveState();
+    }
     HomePosition = CurrentState().Transformation.GetPosition();
     DropUnsoundMembers(*this);
     // The desc may have fewer places than when the game was saved.

@@ -321,6 +321,7 @@ void Cannon::EndDrag(GameObjectCommand& command) {
 }
 
 void Cannon::ChangeDislocation(GameObjectCommand& command, const math::vec3& goal, float radius) {
+    ResetIdleOnStart(command, true);
     const CannonDesc& desc = GetDesc();
     const auto& sounds = desc.AcknowledgeSound;
     switch (command.Status) {

@@ -96,6 +96,7 @@ void Cannon::OnServiceEvent(std::int32_t code) {
 }
 
 void Cannon::SupplyFrom(GameObjectCommand& command, GameObjectPtr source) {
+    ResetIdleOnStart(command, true);
     const auto& sounds = GetDesc().AcknowledgeSound;
     const auto say = [&](const std::wstring& sound) {
         if ((UnitFlags & AcknowledgeBit) != 0) {
