@@ -15,6 +15,14 @@ namespace {
 
 constexpr std::int32_t kEpochs = 1000;
 
+void ExpectSameTrace(const std::vector<std::uint64_t>& expected, const std::vector<std::uint64_t>& trace,
+                     const std::string& name) {
+    ASSERT_EQ(expected.size(), trace.size()) << name;
+    for (std::size_t e = 0; e < trace.size(); ++e) {
+        ASSERT_EQ(expected[e], trace[e]) << "the state first differs after epoch " << e + 1 << " of " << name;
+    }
+}
+
 template <class Run>
 void ExpectTrace(Run& run, const std::string& name) {
     const std::vector<std::uint64_t> trace = testsupport::TraceEpochs(run, kEpochs);
@@ -23,11 +31,7 @@ void ExpectTrace(Run& run, const std::string& name) {
         testsupport::WriteTrace(file, trace);
         return;
     }
-    const std::vector<std::uint64_t> recorded = testsupport::ReadTrace(file);
-    ASSERT_EQ(recorded.size(), trace.size()) << file;
-    for (std::size_t e = 0; e < trace.size(); ++e) {
-        ASSERT_EQ(recorded[e], trace[e]) << "the state first differs after epoch " << e + 1 << " of " << name;
-    }
+    ExpectSameTrace(testsupport::ReadTrace(file), trace, name);
 }
 
 TEST(EpochTracesTest, FiveHundredTanksDriveAsRecorded) {
@@ -39,6 +43,35 @@ TEST(EpochTracesTest, FiveHundredTanksDriveAsRecorded) {
         away += math::Distance(field.Tanks[i]->CurrentState().Transformation.GetPosition(), field.Starts[i]) > 1.0f;
     }
     EXPECT_GT(away, field.Tanks.size() / 5);
+}
+
+// A peer that draws frames and shows units between the epochs computes what one that does
+// neither does: frames animate turrets and take the drawn placement's marks off, the unit panel
+// takes the cargo change, and nothing the simulation decides may hang on them (the crews of
+// tanks standing still are placed all the same, a turning turret re-files nothing).
+TEST(EpochTracesTest, FramesDrawnBetweenEpochsChangeNoEpoch) {
+    constexpr std::int32_t kTanks = 200;
+    constexpr std::int32_t kDrawnEpochs = 300;
+    std::vector<std::uint64_t> undrawn;
+    {
+        testsupport::TankField field(kTanks, true);
+        undrawn = testsupport::TraceEpochs(field, kDrawnEpochs, testsupport::HashScope::Simulated, [] {});
+    }
+    testsupport::TankField field(kTanks, true);
+    const std::vector<std::uint64_t> drawn =
+        testsupport::TraceEpochs(field, kDrawnEpochs, testsupport::HashScope::Simulated, [] {
+            testsupport::AnimateMapObjects(0.5f);
+            testsupport::AnimateMapObjects(1.0f);
+            testsupport::ShowMapUnits();
+        });
+    ExpectSameTrace(undrawn, drawn, "the drawn run");
+    // The frames did take the marks off: after one, most tanks bear none.
+    testsupport::AnimateMapObjects(1.0f);
+    std::size_t unmarked = 0;
+    for (const objects::UnitPtr& tank : field.Tanks) {
+        unmarked += (tank->Flags & objects::GameObject::RenderPlacementStale) == 0;
+    }
+    EXPECT_GT(unmarked, field.Tanks.size() / 2);
 }
 
 TEST(EpochTracesTest, TrainRunsAsRecorded) {

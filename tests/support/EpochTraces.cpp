@@ -74,7 +74,7 @@ void HashIds(StateHash& hash, const map::ObjectSet& set) {
 
 std::int32_t IdOf(const objects::GameObjectPtr& object) { return object ? object->Id : -1; }
 
-void HashUnit(StateHash& hash, const objects::Unit& unit) {
+void HashUnit(StateHash& hash, const objects::Unit& unit, HashScope scope) {
     HashUnitState(hash, unit.CurrentUnitState());
     HashUnitState(hash, unit.NextUnitState());
     for (const std::uint32_t word : {unit.MovingFlags, unit.FireFlags, unit.UnitFlags, unit.OrderProgress}) {
@@ -133,17 +133,19 @@ void HashUnit(StateHash& hash, const objects::Unit& unit) {
     for (const objects::Cargo* cargo : {&unit.Crew, &unit.Passengers}) {
         hash.Add(cargo->GetCount());
         for (std::int32_t i = 0; i < cargo->GetCount(); ++i) {
-            HashObject(hash, *cargo->GetAt(static_cast<std::size_t>(i)));
+            HashObject(hash, *cargo->GetAt(static_cast<std::size_t>(i)), scope);
         }
     }
 }
 
 }  // namespace
 
-void HashObject(StateHash& hash, const objects::GameObject& object) {
+void HashObject(StateHash& hash, const objects::GameObject& object, HashScope scope) {
+    const bool whole = scope == HashScope::Whole;
     hash.Add(object.Id);
     hash.Add(object.Kind);
-    hash.Add(object.Flags);
+    constexpr std::uint32_t kShownMarks = objects::GameObject::RenderPlacementStale | objects::GameObject::CargoChanged;
+    hash.Add(whole ? object.Flags : object.Flags & ~kShownMarks);
     hash.Add(object.Flags2);
     hash.Add(object.VisibleHold);
     hash.Add(object.PlayerId);
@@ -152,9 +154,11 @@ void HashObject(StateHash& hash, const objects::GameObject& object) {
     hash.Add(object.Ammo);
     hash.Add(object.LivedEpoch);
     hash.Add(IdOf(object.Carrier));
-    hash.Add(object.RenderMatrix);
+    if (whole) {
+        hash.Add(object.RenderMatrix);
+    }
     if (const auto* unit = dynamic_cast<const objects::Unit*>(&object)) {
-        HashUnit(hash, *unit);
+        HashUnit(hash, *unit, scope);
         if (const auto* train = dynamic_cast<const objects::Train*>(unit)) {
             for (const objects::TrainState* state : {&train->CurrentState(), &train->NextState()}) {
                 hash.Add(state->NextPoint);
@@ -174,13 +178,25 @@ void HashObject(StateHash& hash, const objects::GameObject& object) {
     }
 }
 
-std::uint64_t HashMapState() {
+std::uint64_t HashMapState(HashScope scope) {
     StateHash hash;
-    map::GameMap::Instance().ObjectIndex.ForKinds(0, map::ObjectBuckets::KindCount - 1, [&hash](map::MapObject* object) {
-        HashObject(hash, static_cast<const objects::GameObject&>(*object));
+    map::GameMap::Instance().ObjectIndex.ForKinds(0, map::ObjectBuckets::KindCount - 1, [&hash, scope](map::MapObject* object) {
+        HashObject(hash, static_cast<const objects::GameObject&>(*object), scope);
     });
     hash.Add(math::RandomNG::Synchronous().GetSeed());
     return hash.Value();
+}
+
+void AnimateMapObjects(float t) {
+    map::GameMap::Instance().ObjectIndex.ForKinds(0, map::ObjectBuckets::KindCount - 1, [t](map::MapObject* object) {
+        static_cast<objects::GameObject&>(*object).DoUpdateAnimation(t);
+    });
+}
+
+void ShowMapUnits() {
+    map::GameMap::Instance().ObjectIndex.ForKinds(objects::GameObject::KindUnit, objects::GameObject::KindUnit, [](map::MapObject* object) {
+        static_cast<objects::GameObject&>(*object).TakeCargoChanged();
+    });
 }
 
 // ---- The runs ----------------------------------------------------------------------------------

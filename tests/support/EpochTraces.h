@@ -36,10 +36,21 @@ private:
     std::uint64_t m_value = 14695981039346656037ull;
 };
 
+// What goes into a state hash: everything, or only what the simulation owns, leaving out what
+// frames and the interface write too (the drawn placement, RenderMatrix, and the marks they take
+// off: RenderPlacementStale, CargoChanged), so that a run drawn and shown between its epochs can
+// be held against one that is not.
+enum class HashScope { Whole, Simulated };
+
 // What an epoch leaves of an object, and of a unit its crew's too.
-void HashObject(StateHash& hash, const objects::GameObject& object);
+void HashObject(StateHash& hash, const objects::GameObject& object, HashScope scope = HashScope::Whole);
 // Every object on the map in the index's order, then the synchronised generator's seed.
-std::uint64_t HashMapState();
+std::uint64_t HashMapState(HashScope scope = HashScope::Whole);
+// What a frame does to the objects on the map before it draws them: each animated at the
+// interpolation factor t (DoUpdateAnimation), which carries its crew and passengers along; and
+// what the unit panel does to the unit it shows, here every one: its cargo change taken.
+void AnimateMapObjects(float t);
+void ShowMapUnits();
 
 // `count` light tanks of the game's class in rows of 40, 7 apart and 8 between the rows, all the
 // first player's or (opposed) the two players' rows alternating, so that they fight; each is
@@ -85,15 +96,22 @@ public:
     std::vector<common::counted_ptr<objects::Ruin>> Ruins;
 };
 
-// The run's state hash after each of `epochs` epochs.
-template <class Run>
-std::vector<std::uint64_t> TraceEpochs(Run& run, std::int32_t epochs) {
+// The run's state hash after each of `epochs` epochs; after each hash, between the epochs,
+// `between` runs (a frame's animation, say).
+template <class Run, class Between>
+std::vector<std::uint64_t> TraceEpochs(Run& run, std::int32_t epochs, HashScope scope, const Between& between) {
     std::vector<std::uint64_t> trace;
     for (std::int32_t e = 0; e < epochs; ++e) {
         run.RunEpoch();
-        trace.push_back(HashMapState());
+        trace.push_back(HashMapState(scope));
+        between();
     }
     return trace;
+}
+
+template <class Run>
+std::vector<std::uint64_t> TraceEpochs(Run& run, std::int32_t epochs) {
+    return TraceEpochs(run, epochs, HashScope::Whole, [] {});
 }
 
 // The trace file of tests/data/determinism/ and its lines; an empty list for a missing file.

@@ -203,19 +203,21 @@ TEST_F(GunSetUp, DrawingInterpolatesTurretAndStockBetweenTheirTwoAngles) {
     armament.Turrets[0].NextAngle = 0.6f;
     armament.Guns[0].Current.Elevation = 0.1f;
     armament.Guns[0].Next.Elevation = 0.3f;
+    // Drawing sets none of the simulation's flags: a peer that draws would re-file the unit
+    // and copy its state in the next epoch, and one that does not would not.
+    constexpr std::uint32_t kSimulated = objects::GameObject::NextStateChanged | objects::GameObject::PlacementChanged;
+    tank->Flags &= ~kSimulated;
     for (const float f : {0.0f, 0.5f, 1.0f}) {
         SCOPED_TRACE(f);
-        tank->Flags &= ~(objects::GameObject::NextStateChanged | objects::GameObject::PlacementChanged);
         tank->InterpolateGunMotion(f);
         ExpectRotation(*tank, kTurretBone, math::AxisY, 0.2f + 0.4f * f);
         ExpectRotation(*tank, kGunBone, math::AxisZ, 0.1f + 0.2f * f);
-        EXPECT_NE(tank->Flags & objects::GameObject::PlacementChanged, 0u);
+        EXPECT_EQ(tank->Flags & kSimulated, 0u);
     }
-    // Angles at rest leave the model and the flags alone.
+    // Angles at rest leave the model alone.
     armament.CommitMotion();
-    tank->Flags &= ~objects::GameObject::PlacementChanged;
     tank->InterpolateGunMotion(0.5f);
-    EXPECT_EQ(tank->Flags & objects::GameObject::PlacementChanged, 0u);
+    EXPECT_EQ(tank->Flags & kSimulated, 0u);
     ExpectRotation(*tank, kTurretBone, math::AxisY, 0.6f);
 }
 

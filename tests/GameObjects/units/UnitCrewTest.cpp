@@ -215,16 +215,15 @@ TEST_F(UnitCrew, ApplyingChangesClearsTheEpochsMovementAndReachesEveryMember) {
     }
 }
 
-TEST_F(UnitCrew, CargoIsPlacedAtItsSeatsWhenTheCarrierMovedOrTheCargoChanged) {
+// Placed every epoch, whatever marks the carrier bears: a frame that drew it took its drawn
+// placement's mark off, and a peer that draws must place its cargo as one that does not.
+TEST_F(UnitCrew, CargoIsPlacedAtItsSeatsWhateverMarksTheCarrierBears) {
     const auto truck = Make<Vehicle>(kTruck, 1);
     const auto rider = Rifleman(9);
     truck->InsertPassenger(rider, -1);
     const objects::Transformation moved(vec3(5.0f, 1.0f, -3.0f), math::AxisY, 1.0f);
     truck->NextState().Transformation = moved;
     truck->Flags &= ~(GameObject::PlacementChanged | GameObject::RenderPlacementStale | GameObject::CargoChanged);
-    truck->PlaceCargo();
-    EXPECT_FALSE(rider->NextState().Transformation.Matrix.Equals(moved.Matrix)) << "nothing changed, nothing placed";
-    truck->Flags |= GameObject::CargoChanged;
     truck->PlaceCargo();
     math::mat4x4 seat;
     truck->Model.GetLocatorTransform(2, seat);

@@ -268,8 +268,8 @@ public:
     // Takes the first n crew members out of the crew, without killing them.
     void KillCrewMembers(std::int32_t n);
     void ClearCargo();
-    // The members at their places and the unit driving in or out on its ramp, when the
-    // placement or the cargo changed or a unit is on the ramp.
+    // The members at their places, every epoch, and the unit driving in or out on its ramp
+    // while one is on it.
     virtual void PlaceCargo();
     // A unit driving in or out that has no place at a model locator: the carrier lives,
     // animates and draws it.

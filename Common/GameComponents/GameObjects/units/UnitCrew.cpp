@@ -187,9 +187,10 @@ void Unit::PlaceCargo() {
     // A locator the model lacks moves nothing, as none does.
     const bool moving = counter != 0 && unload != -1 && AttachedUnit && Model.Model &&
                         Model.IsValidLocator(unload);
-    if (!moving && (Flags & (PlacementChanged | RenderPlacementStale | CargoChanged)) == 0) {
-        return;
-    }
+    // Every epoch, moved or not: the members follow the carrier's placement and its bones. A
+    // skip could hang on no mark the simulation alone owns: the drawn placement's mark is taken
+    // off by frames and the cargo change by the unit panel, so a peer that draws or shows the
+    // unit would place its cargo otherwise than one that does not.
     Crew.PlaceAtLocators(Model, desc.CrewDescriptors, next.Matrix);
     Passengers.PlaceAtLocators(Model, desc.PassengersDescriptors, next.Matrix);
     if (!moving) {

@@ -140,13 +140,25 @@ void Unit::InterpolateGunMotion(float fraction) {
     }
     const ArmamentDesc& desc = *Armament.Desc;
     const std::size_t turrets = std::min({desc.TurretDescs.size(), TurretFrames.size(), Armament.Turrets.size()});
+    bool turned = false;
     for (std::size_t i = 0; i < turrets; ++i) {
         const Armament::Turret& turret = Armament.Turrets[i];
         if (desc.TurretDescs[i].BaseLocator != -1 &&
             std::fabs(turret.CurrentAngle - turret.NextAngle) > math::Epsilon) {
             Model.SetBoneRotation(TurretFrames[i], math::AxisY,
                                   math::LerpAngle(turret.CurrentAngle, turret.NextAngle, fraction));
-            Flags |= NextStateChanged | PlacementChanged;
+            turned = true;
+        }
+    }
+    // The members riding at the turret's locators are drawn where it turned them: their drawn
+    // placement is marked, the frame's own mark. The unit's state and its flags are the
+    // simulation's, which a frame never sets (the next epoch would re-file the unit and copy its
+    // state on a peer that draws, and not on one that does not).
+    if (turned) {
+        for (const objects::Cargo* cargo : {&Crew, &Passengers}) {
+            for (const GameObjectPtr& member : cargo->Members) {
+                member->Flags |= RenderPlacementStale;
+            }
         }
     }
     const std::size_t guns = std::min({desc.GunDescs.size(), StockFrames.size(), Armament.Guns.size()});

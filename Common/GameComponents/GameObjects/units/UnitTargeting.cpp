@@ -4,6 +4,8 @@
 // scores more than one and a half times as much. A unit with a zenith gun looks at the aircraft
 // first, three alarm ranges out.
 
+#include <cstddef>
+
 #include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 
@@ -16,6 +18,12 @@ constexpr float kAircraftRangeFactor = 3.0f;
 // Gone, riding as crew or passenger.
 constexpr std::uint32_t kSkipped = GameObject::Dead | GameObject::Dying | GameObject::Drawable | GameObject::Cargo;
 constexpr std::uint32_t kNoSearch = Unit::OP_SupplyAnimation | Unit::OP_TransportMode | Unit::OP_NoAutoTarget;
+// A scan reads every object its owner sees, each in a record of its own: it asks for the front
+// of the object this many places ahead (its flags, and the owner's pointer beside them), and
+// for the position in the current state of the one half as far ahead (whose front is in the
+// cache by then). Hints only: what the scan reads and decides stays as it is.
+constexpr std::size_t kFrontAhead = 8;
+constexpr std::size_t kStateAhead = kFrontAhead / 2;
 
 }  // namespace
 
@@ -36,12 +44,24 @@ void Unit::ScanTargets(const std::vector<GameObjectPtr>& list, float radius, Gam
     // What the guns are doing does not change during the scan: the gun choice only measures.
     const std::uint32_t ready = GetReadyGuns();
     std::int32_t counted = 0;
-    for (const GameObjectPtr& object : list) {
-        if (!object || (object->Flags & kSkipped) != 0 || !object->IsHostileTo(owner)) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kFrontAhead < n && list[i + kFrontAhead]) {
+            const GameObject* ahead = list[i + kFrontAhead].get();
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->Player);
+        }
+        if (i + kStateAhead < n && list[i + kStateAhead]) {
+            __builtin_prefetch(&list[i + kStateAhead]->CurrentState().Transformation.Matrix.m[3][0]);
+        }
+        const GameObjectPtr& object = list[i];
+        // The nearness before the owner: both tests only read, and an object out of reach is
+        // left without a look at its owner.
+        if (!object || (object->Flags & kSkipped) != 0) {
             continue;
         }
         const float distance = (object->CurrentState().Transformation.GetPosition() - position).LengthSq();
-        if (distance > reach) {
+        if (distance > reach || !object->IsHostileTo(owner)) {
             continue;
         }
         ++counted;
