@@ -1,11 +1,12 @@
-// The interface resources: loading the shipped set of "mainMenu" (its id map and dialog files)
-// through the resource manager, against reading the same files' bytes through the virtual file
-// system; and building the root screen (resource 1) with its controls from its resource on the
-// renderer without a device.
+// The interface resources: loading the shipped set of "mainMenu" (its id map and every dialog
+// file it names) through the resource manager, against reading the same files' bytes through the
+// virtual file system; and building the root screen (resource 1) with its controls from its
+// resource on the renderer without a device.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
@@ -24,7 +25,18 @@ poly::PolyContext Media(const char* name) {
         new poly::PolyContext_Impl_CRT((std::filesystem::path(VHT_SOURCE_DIR) / "Media" / name).wstring() + L"/"));
 }
 
-const wchar_t* const kSetFiles[] = {L"IDmap.xml", L"StartDialog.xml", L"MessageBox.xml"};
+// The files the set's load reads: its id map and the dialog files it names, which are every
+// interface file of the set's folder.
+std::vector<std::wstring> SetFiles() {
+    std::vector<std::wstring> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VHT_SOURCE_DIR) / "Media" /
+                                                                 "GUI" / "mainMenu")) {
+        if (entry.path().extension() == ".xml") {
+            files.push_back(entry.path().filename().wstring());
+        }
+    }
+    return files;
+}
 
 void BM_LoadShippedResourceSet(benchmark::State& state) {
     poly::CreateVFS();
@@ -40,9 +52,10 @@ void BM_ReadTheSameBytesThroughTheFileSystem(benchmark::State& state) {
     poly::CreateVFS();
     poly::GetVFS().Mount(L"GUI/", Media("GUI"));
     const poly::PolyContext folder = poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false);
+    const std::vector<std::wstring> files = SetFiles();
     for (auto _ : state) {
         std::size_t bytes = 0;
-        for (const wchar_t* file : kSetFiles) {
+        for (const std::wstring& file : files) {
             bytes += folder.ReadFile(poly::PolyPath(file)).GetSize();
         }
         benchmark::DoNotOptimize(bytes);
