@@ -159,10 +159,7 @@ void Mission::LoadCommonSettings() {
     XmlFiles = descs::InitializeDescs();
     managers::ObjectManager::Instance();
     managers::RegisterObjectClasses();
-    // The particle systems with their textures and buffers (and so their effect) made now: the
-    // first smoke of the battle would otherwise make them in the frame it shows in.
     partsys::PartSysManager::Instance().Clear();
-    partsys::PartSysManager::Instance().Preload();
     if (render::g_renderer != nullptr) {
         render::g_renderer->SetRestoreHandler(this);
     }
@@ -225,6 +222,10 @@ void Mission::LoadMissionFiles() {
     GuardLoad([this] {
         MissionFile game(Folder, L"game.dat");
         game.Read([this](poly::CheckedBinaryIArchive& archive) { mission_serial::ReadMission(*this, archive); });
+        // Every mission start (the end of the last one cleared them): the particle systems with
+        // their textures and buffers (and so their effect) are made under the loading screen, not
+        // in the frame of the battle's first smoke, nor at start-up, where the menu needs none.
+        partsys::PartSysManager::Instance().Preload();
         LoadMap(Folder);
         MainCamera.ClearMovementInput();
         ViewNeedsUpdate = true;

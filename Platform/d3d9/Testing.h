@@ -86,6 +86,13 @@ private:
     bool m_ok = false;
 };
 
+// For benchmarks: what any program that shows a GL window does before its first frame, the
+// floor of the game's start-up: SDL's video (its offscreen driver when VHT_HEADLESS is set, as
+// the window layer picks it), a `width` x `height` window with a GL 4.5 core context as the
+// device makes it, cleared, presented and finished once. They are left made, for the process to
+// end with them; false, with the reason, when one of them fails.
+bool BareWindowFrame(int width, int height, std::string* error);
+
 // For benchmarks: the baseline of a frame of textured quads through the device, drawn by GL alone
 // on the device's context. It compiles the GLSL pair as the device compiles it and keeps its own
 // vertex array, buffers, texture and square A8R8G8B8 target; it leaves the context's bindings and

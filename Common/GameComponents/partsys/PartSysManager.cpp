@@ -2,6 +2,7 @@
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Format.h"
+#include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/Singleton.h"
 #include "BaseComponents/poly/PolyContext.h"
@@ -37,7 +38,16 @@ void PartSysManager::Preload() {
     for (std::int32_t i = 0; i < kPreloadedBuffers; ++i) {
         m_buffers.push_back(PartBufferPtr(new PartBuffer()));
     }
-    const poly::PolyContext folder = poly::GetVFS().GetContext(poly::PolyPath(L"Particles"));
+    poly::PolyContext folder;
+    try {
+        folder = poly::GetVFS().GetContext(poly::PolyPath(L"Particles"));
+    } catch (const common::io_error&) {
+        // No particle files to make: a mission loads without them, its systems are made on
+        // first use (and a missing one is told then).
+    }
+    if (!folder) {
+        return;
+    }
     for (poly::PolyContext::Enumerate it = folder.EnumEntries(), end = poly::PolyContext::EnumEnd(); it != end;
          ++it) {
         if (it->isFolder || m_prototypes.count(it->name) != 0) {

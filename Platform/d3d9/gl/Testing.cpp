@@ -1,10 +1,14 @@
 #include "Platform/d3d9/Testing.h"
 
+#include <cstdlib>
 #include <set>
+
+#include <SDL.h>
 
 #include "Platform/d3d9/gl/Device.h"
 #include "Platform/d3d9/gl/Direct3D.h"
 #include "Platform/d3d9/gl/FixedFunction.h"
+#include "Platform/d3d9/gl/GlContext.h"
 #include "Platform/d3d9/gl/Gl.h"
 #include "Platform/d3d9/gl/Program.h"
 
@@ -196,6 +200,36 @@ void RawGlQuads::DrawFrame(const char* matrixUniform, const char* samplerUniform
         glUniformMatrix4fv(matrix, 1, GL_TRUE, &matrices[i]._11);
         glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     }
+}
+
+bool BareWindowFrame(int width, int height, std::string* error) {
+    const char* headless = std::getenv("VHT_HEADLESS");
+    if (headless && *headless && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window) {
+        if (error)
+            *error = SDL_GetError();
+        return false;
+    }
+    // Kept to the process's end, as the window is.
+    gl::GlContext* context = gl::GlContext::CreateForWindow(window, error).release();
+    if (!context)
+        return false;
+    // As the device sets it for a swap chain that presents at once.
+    context->SetSwapInterval(0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    context->SwapWindow(window);
+    glFinish();
+    return true;
 }
 
 }  // namespace test
