@@ -4,9 +4,13 @@
 // the mission's camera over the first player's tanks; and the baselines' shaders, which take
 // pixels to clip space with the vertex colour, or with a texture tinted by it.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "Engine/WindowModeSwitcher.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
@@ -94,6 +98,75 @@ inline void BeginFlatScene(d3d9::IDirect3DDevice9* device, d3d9::IDirect3DVertex
     device->SetTexture(0, image);
 }
 
+// The baselines' pass over the units of kind 0 in a view of the whole map with n x n cells:
+// each unit inside the map marks its cell (bit 1 own, bit 2 enemy) and is handed to `place` with
+// its pixel and its dot's colour (green own, red enemy).
+template <class Place>
+inline void MarkAndPlaceUnits(int n, const gui::Rect& view, std::vector<std::uint32_t>& marks, Place&& place) {
+    const float size = map::MapInfo::Instance().MapSize;
+    map::GameMap::Instance().ObjectIndex.ForKinds(0, 0, [&](const map::MapObject* object) {
+        const math::vec3 p = object->CurrentState().Transformation.GetPosition();
+        const float u = (p.x + size / 2) / size;
+        const float v = (size / 2 - p.z) / size;
+        if (u < 0 || u > 1 || v < 0 || v > 1) {
+            return;
+        }
+        const bool own = (object->GetFlags2() & 0x8) != 0;
+        const int col = std::min(int(u * float(n)), n - 1);
+        const int row = std::min(int(v * float(n)), n - 1);
+        marks[std::size_t(row * n + col)] |= own ? 1u : 2u;
+        place(*object, view.Left + float(int(view.Width() * u)), view.Top + float(int(view.Height() * v)),
+              own ? 0xFF00FF00u : 0xFFFF0000u);
+    });
+}
+
+// The indices of `quads` quads of four vertices each, as two triangles.
+inline std::vector<std::uint16_t> QuadIndices(int quads) {
+    std::vector<std::uint16_t> indices;
+    for (int q = 0; q < quads; ++q) {
+        for (const int k : {0, 1, 2, 2, 3, 0}) {
+            indices.push_back(std::uint16_t(4 * q + k));
+        }
+    }
+    return indices;
+}
+
+// One frame before the timed ones, in which the rasteriser compiles its shader variants, then
+// one frame per iteration.
+template <class Frame>
+inline void RunFrames(benchmark::State& state, Frame&& frame) {
+    frame();
+    for (auto _ : state) {
+        frame();
+    }
+}
+
+// The baselines' shaders and their picture on the scene's device.
+struct FlatShaders {
+    explicit FlatShaders(d3d9::IDirect3DDevice9* device) {
+        device->CreateVertexShaderGlsl(kMapViewVertexShader, &vs, nullptr);
+        device->CreatePixelShaderGlsl(kMapViewColourShader, &colourPs, nullptr);
+        device->CreatePixelShaderGlsl(kMapViewTextureShader, &texturePs, nullptr);
+        device->CreateTexture(256, 256, 1, 0, d3d9::D3DFMT_A8R8G8B8, d3d9::D3DPOOL_MANAGED, &image, nullptr);
+    }
+    ~FlatShaders() {
+        for (d3d9::IUnknown* object : {static_cast<d3d9::IUnknown*>(image), static_cast<d3d9::IUnknown*>(texturePs),
+                                       static_cast<d3d9::IUnknown*>(colourPs), static_cast<d3d9::IUnknown*>(vs)}) {
+            if (object) {
+                object->Release();
+            }
+        }
+    }
+    FlatShaders(const FlatShaders&) = delete;
+    FlatShaders& operator=(const FlatShaders&) = delete;
+    bool Ready() const { return vs && colourPs && texturePs && image; }
+
+    d3d9::IDirect3DVertexShader9* vs = nullptr;
+    d3d9::IDirect3DPixelShader9* colourPs = nullptr;
+    d3d9::IDirect3DPixelShader9* texturePs = nullptr;
+    d3d9::IDirect3DTexture9* image = nullptr;
+};
+
 struct MapViewScene {
     // `trucks` trucks in rows of `columns` over 90 % of the map, with the flags added.
     MapViewScene(std::int32_t trucks, std::int32_t columns, std::uint32_t flags) {
@@ -144,6 +217,30 @@ struct MapViewScene {
     render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
     render::d3dRender::d3dRenderer* renderer = nullptr;
     std::unique_ptr<testsupport::DemoMission> demo;
+};
+
+// A map view of the class View over the scene, with the baselines' shaders: made and created at
+// `rect` as a visible popup, then set up by `open`, the window manager's z-order renumbered.
+template <class View>
+struct MapViewBench {
+    template <class Open>
+    MapViewBench(std::int32_t trucks, std::int32_t columns, std::uint32_t flags, const gui::Rect& rect, Open&& open)
+        : base(trucks, columns, flags), shaders(base.renderer->GetDevice()), view(std::make_unique<View>()) {
+        view->Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible, rect, nullptr, 0});
+        open(*view);
+        gui::WindowManager::Instance().RenumberZOrder();
+    }
+    ~MapViewBench() {
+        view->Destroy();
+        view.reset();
+    }
+    MapViewBench(const MapViewBench&) = delete;
+    MapViewBench& operator=(const MapViewBench&) = delete;
+
+    MapViewScene base;
+    render::d3dRender::d3dRenderer* renderer = base.renderer;
+    FlatShaders shaders;
+    std::unique_ptr<View> view;
 };
 
 }  // namespace benchsupport

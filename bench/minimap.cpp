@@ -37,43 +37,13 @@ using namespace d3d9;
 constexpr std::int32_t kUnits = 1000;
 const gui::Rect kView(8, 600, 168, 760);
 
-struct Scene {
-    Scene() : base(kUnits, 40, 0) {
-        view = std::make_unique<TacticalMapWindow>();
-        view->Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible, kView, nullptr, 0});
-        view->Initialize(nullptr);
-        view->SetWholeMap(1);
-        gui::WindowManager::Instance().RenumberZOrder();
-
-        IDirect3DDevice9* device = renderer->GetDevice();
-        device->CreateVertexShaderGlsl(benchsupport::kMapViewVertexShader, &vs, nullptr);
-        device->CreatePixelShaderGlsl(benchsupport::kMapViewColourShader, &colourPs, nullptr);
-        device->CreatePixelShaderGlsl(benchsupport::kMapViewTextureShader, &cellPs, nullptr);
-        device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &image, nullptr);
-    }
-    ~Scene() {
-        for (IUnknown* object : {static_cast<IUnknown*>(image), static_cast<IUnknown*>(cellPs),
-                                 static_cast<IUnknown*>(colourPs), static_cast<IUnknown*>(vs)}) {
-            if (object) {
-                object->Release();
-            }
-        }
-        view->Destroy();
-        view.reset();
-    }
-    bool Ready() const { return vs && colourPs && cellPs && image; }
-
-    benchsupport::MapViewScene base;
-    render::d3dRender::d3dRenderer* renderer = base.renderer;
-    std::unique_ptr<TacticalMapWindow> view;
-    IDirect3DVertexShader9* vs = nullptr;
-    IDirect3DPixelShader9* colourPs = nullptr;
-    IDirect3DPixelShader9* cellPs = nullptr;
-    IDirect3DTexture9* image = nullptr;
-};
+using Scene = benchsupport::MapViewBench<TacticalMapWindow>;
 
 Scene& TheScene() {
-    static Scene scene;
+    static Scene scene(kUnits, 40, 0, kView, [](TacticalMapWindow& view) {
+        view.Initialize(nullptr);
+        view.SetWholeMap(1);
+    });
     return scene;
 }
 
@@ -88,10 +58,7 @@ void BM_WholeMapMinimapFrame(benchmark::State& state) {
         scene.renderer->RenderFrame();
         test::Finish(scene.renderer->GetDevice());
     };
-    frame();  // the rasteriser compiles its shader variants in the first frame
-    for (auto _ : state) {
-        frame();
-    }
+    benchsupport::RunFrames(state, frame);
     state.counters["cells"] = double(scene.view->GetGrid().Side() * scene.view->GetGrid().Side());
 }
 BENCHMARK(BM_WholeMapMinimapFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -104,59 +71,36 @@ using benchsupport::CellVertex;
 
 void BM_Baseline_FlatDotsAndCells(benchmark::State& state) {
     Scene& scene = TheScene();
-    if (!scene.Ready()) {
+    if (!scene.shaders.Ready()) {
         state.SkipWithError("no shaders");
         return;
     }
     IDirect3DDevice9* device = scene.renderer->GetDevice();
-    const float size = map::MapInfo::Instance().MapSize;
     const int n = scene.view->GetGrid().Side();
-    const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
     std::vector<ColourVertex> dots;
     std::vector<CellVertex> cells;
     std::vector<std::uint32_t> marks(std::size_t(n) * std::size_t(n));
-    std::vector<WORD> quadIndices;
-    for (int q = 0; q < kUnits + n * n; ++q) {
-        for (const int k : {0, 1, 2, 2, 3, 0}) {
-            quadIndices.push_back(WORD(4 * q + k));
-        }
-    }
+    const std::vector<std::uint16_t> quadIndices = benchsupport::QuadIndices(kUnits + n * n);
     const auto frame = [&] {
         dots.clear();
         cells.clear();
         std::fill(marks.begin(), marks.end(), 0u);
-        index.ForKinds(0, 0, [&](const map::MapObject* object) {
-            const math::vec3 p = object->CurrentState().Transformation.GetPosition();
-            const float u = (p.x + size / 2) / size;
-            const float v = (size / 2 - p.z) / size;
-            if (u < 0 || u > 1 || v < 0 || v > 1) {
-                return;
-            }
-            const bool own = (object->GetFlags2() & 0x8) != 0;
-            const int col = std::min(int(u * float(n)), n - 1);
-            const int row = std::min(int(v * float(n)), n - 1);
-            marks[std::size_t(row * n + col)] |= own ? 1u : 2u;
-            const float x = kView.Left + float(int(kView.Width() * u));
-            const float y = kView.Top + float(int(kView.Height() * v));
-            const std::uint32_t c = own ? 0xFF00FF00 : 0xFFFF0000;
+        benchsupport::MarkAndPlaceUnits(n, kView, marks, [&](const map::MapObject&, float x, float y, std::uint32_t c) {
             dots.insert(dots.end(), {{x - 1, y - 1, 0.1f, c}, {x + 1, y - 1, 0.1f, c}, {x + 1, y + 1, 0.1f, c},
                                      {x - 1, y + 1, 0.1f, c}});
         });
         benchsupport::WriteFlatCells(marks, n, kView, cells);
-        benchsupport::BeginFlatScene(device, scene.vs, scene.cellPs, scene.image);
+        benchsupport::BeginFlatScene(device, scene.shaders.vs, scene.shaders.texturePs, scene.shaders.image);
         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(cells.size()), UINT(n * n * 2), quadIndices.data(),
                                        D3DFMT_INDEX16, cells.data(), sizeof(CellVertex));
         device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-        device->SetPixelShader(scene.colourPs);
+        device->SetPixelShader(scene.shaders.colourPs);
         device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(dots.size()), UINT(dots.size() / 2),
                                        quadIndices.data(), D3DFMT_INDEX16, dots.data(), sizeof(ColourVertex));
         device->EndScene();
         test::Finish(device);
     };
-    frame();
-    for (auto _ : state) {
-        frame();
-    }
+    benchsupport::RunFrames(state, frame);
     state.counters["dots"] = double(dots.size() / 4);
 }
 BENCHMARK(BM_Baseline_FlatDotsAndCells)->Unit(benchmark::kMillisecond)->UseRealTime();

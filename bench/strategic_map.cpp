@@ -43,45 +43,17 @@ using namespace d3d9;
 constexpr std::int32_t kObjects = 200;
 const gui::Rect kView(8, 8, 752, 752);
 
-struct Scene {
-    Scene() : base(kObjects, 20, objects::GameObject::Strategic) {
+using Scene = benchsupport::MapViewBench<StrategicMapWindow>;
+
+Scene& TheScene() {
+    static Scene scene(kObjects, 20, objects::GameObject::Strategic, kView, [](StrategicMapWindow& view) {
         // The view's pictograms come from the interface's folder.
         poly::MountFolderTable(std::filesystem::path(VHT_SOURCE_DIR).wstring() + L"/Media", {{L"GUI/", L"GUI/"}});
         gui::ResourceManager::Instance().Load(L"IDmap.xml",
                                               poly::GetVFS().GetContext(poly::PolyPath(L"GUI/mainMenu/"), false));
-        view = std::make_unique<StrategicMapWindow>();
-        view->Create(gui::WindowCreateParams{gui::WindowPopup | gui::WindowVisible, kView, nullptr, 0});
-        view->Initialize(nullptr, nullptr);
-        view->UpdateUnitButtons();
-        gui::WindowManager::Instance().RenumberZOrder();
-
-        IDirect3DDevice9* device = renderer->GetDevice();
-        device->CreateVertexShaderGlsl(benchsupport::kMapViewVertexShader, &vs, nullptr);
-        device->CreatePixelShaderGlsl(benchsupport::kMapViewTextureShader, &texturePs, nullptr);
-        device->CreateTexture(256, 256, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &image, nullptr);
-    }
-    ~Scene() {
-        for (IUnknown* object :
-             {static_cast<IUnknown*>(image), static_cast<IUnknown*>(texturePs), static_cast<IUnknown*>(vs)}) {
-            if (object) {
-                object->Release();
-            }
-        }
-        view->Destroy();
-        view.reset();
-    }
-    bool Ready() const { return vs && texturePs && image; }
-
-    benchsupport::MapViewScene base;
-    render::d3dRender::d3dRenderer* renderer = base.renderer;
-    std::unique_ptr<StrategicMapWindow> view;
-    IDirect3DVertexShader9* vs = nullptr;
-    IDirect3DPixelShader9* texturePs = nullptr;
-    IDirect3DTexture9* image = nullptr;
-};
-
-Scene& TheScene() {
-    static Scene scene;
+        view.Initialize(nullptr, nullptr);
+        view.UpdateUnitButtons();
+    });
     return scene;
 }
 
@@ -143,62 +115,39 @@ void BM_UnitsPageFrame(benchmark::State& state) {
         scene.renderer->RenderFrame();
         test::Finish(scene.renderer->GetDevice());
     };
-    frame();  // the rasteriser compiles its shader variants in the first frame
-    for (auto _ : state) {
-        frame();
-    }
+    benchsupport::RunFrames(state, frame);
     state.counters["cells"] = double(scene.view->GetGrid().Side() * scene.view->GetGrid().Side());
 }
 BENCHMARK(BM_UnitsPageFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Baseline_FlatUnitsPage(benchmark::State& state) {
     Scene& scene = TheScene();
-    if (!scene.Ready()) {
+    if (!scene.shaders.Ready()) {
         state.SkipWithError("no shaders");
         return;
     }
     IDirect3DDevice9* device = scene.renderer->GetDevice();
-    const float size = map::MapInfo::Instance().MapSize;
     const int n = scene.view->GetGrid().Side();
-    const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
     std::vector<Vertex> dots;
     std::vector<benchsupport::CellVertex> cells;
     std::vector<Vertex> buttons;
     std::vector<std::uint32_t> marks(std::size_t(n) * std::size_t(n));
-    std::vector<WORD> quadIndices;
-    for (int q = 0; q < 4 * kObjects + n * n + 1000; ++q) {
-        for (const int k : {0, 1, 2, 2, 3, 0}) {
-            quadIndices.push_back(WORD(4 * q + k));
-        }
-    }
+    const std::vector<std::uint16_t> quadIndices = benchsupport::QuadIndices(4 * kObjects + n * n + 1000);
     const auto frame = [&] {
         dots.clear();
         cells.clear();
         buttons.clear();
         std::fill(marks.begin(), marks.end(), 0u);
-        index.ForKinds(0, 0, [&](const map::MapObject* object) {
-            const math::vec3 p = object->CurrentState().Transformation.GetPosition();
-            const float u = (p.x + size / 2) / size;
-            const float v = (size / 2 - p.z) / size;
-            if (u < 0 || u > 1 || v < 0 || v > 1) {
+        benchsupport::MarkAndPlaceUnits(n, kView, marks, [&](const map::MapObject& object, float x, float y, std::uint32_t c) {
+            if ((object.GetFlags() & 0x10000) != 0) {
                 return;
             }
-            const bool own = (object->GetFlags2() & 0x8) != 0;
-            const int col = std::min(int(u * float(n)), n - 1);
-            const int row = std::min(int(v * float(n)), n - 1);
-            marks[std::size_t(row * n + col)] |= own ? 1u : 2u;
-            if ((object->GetFlags() & 0x10000) != 0) {
-                return;
-            }
-            const float x = kView.Left + float(int(kView.Width() * u));
-            const float y = kView.Top + float(int(kView.Height() * v));
-            const std::uint32_t c = own ? 0xFF00FF00 : 0xFFFF0000;
             dots.insert(dots.end(), {{x - 1, y - 1, 0.1f, c, 0, 0}, {x + 1, y - 1, 0.1f, c, 0, 0},
                                      {x + 1, y + 1, 0.1f, c, 0, 0}, {x - 1, y + 1, 0.1f, c, 0, 0}});
         });
         WriteButtonQuads(buttons);
         benchsupport::WriteFlatCells(marks, n, kView, cells);
-        benchsupport::BeginFlatScene(device, scene.vs, scene.texturePs, scene.image);
+        benchsupport::BeginFlatScene(device, scene.shaders.vs, scene.shaders.texturePs, scene.shaders.image);
         for (const std::vector<Vertex>* quads : {&cells, &buttons, &dots}) {
             if (!quads->empty()) {
                 device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, UINT(quads->size()), UINT(quads->size() / 2),
@@ -208,10 +157,7 @@ void BM_Baseline_FlatUnitsPage(benchmark::State& state) {
         device->EndScene();
         test::Finish(device);
     };
-    frame();
-    for (auto _ : state) {
-        frame();
-    }
+    benchsupport::RunFrames(state, frame);
     state.counters["buttons"] = double(buttons.size() / 4);
 }
 BENCHMARK(BM_Baseline_FlatUnitsPage)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -22,6 +22,10 @@ inline constexpr float MarkerStep = 0.15f;
 inline constexpr int MarkerLastFrame = 6;
 inline constexpr float MarkerHalfSize = 7.0f;
 
+// Whether every texel of the picture is opaque, as its format or its pixels tell: false for a
+// picture without pixels yet or whose pixels cannot be read.
+bool IsOpaque(const render::TexturePtr& texture);
+
 // The n - 1 inner lines of each direction, from 0.001 to 0.999 of the view.
 void DrawGridLines(const gui::Rect& r, int n, int pattern, std::uint32_t colour, float z);
 // Every cell a quad of the cell effect, tinted by its marks; square cells of the view's width.

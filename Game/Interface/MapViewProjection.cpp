@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BaseComponents/math/Constants.h"
+#include "Game/Interface/MapViewDrawing.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/CommandDescs.h"
 #include "GameComponents/map/GameMap.h"
@@ -31,6 +32,13 @@ MapViewProjection::MapViewProjection(std::int32_t mode)
       m_mission(Mission::Instance()),
       m_mapSize(map::MapInfo::Instance().MapSize),
       m_mapImage(map::GameMap::Instance().LoadMinimapTexture()) {}
+
+bool MapViewProjection::IsMapImageOpaque() const {
+    if (m_mapImageOpacity == Opacity::Unread && m_mapImage && m_mapImage->GetImpl()) {
+        m_mapImageOpacity = mapview::IsOpaque(m_mapImage) ? Opacity::Opaque : Opacity::Translucent;
+    }
+    return m_mapImageOpacity == Opacity::Opaque;
+}
 
 MapViewProjection::LocalFrame MapViewProjection::Frame() const {
     LocalFrame frame;

@@ -41,6 +41,8 @@ public:
     void ProjectFootprint();
     const std::array<gui::Point, 4>& GetFootprint() const { return m_footprint; }
     const render::TexturePtr& GetMapImage() const { return m_mapImage; }
+    // Whether the map's image is opaque (mapview::IsOpaque), read once it has its pixels.
+    bool IsMapImageOpaque() const;
     float GetMapSize() const { return m_mapSize; }
 
     std::int32_t Mode;
@@ -61,4 +63,6 @@ private:
     float m_mapSize;
     std::array<gui::Point, 4> m_footprint{};
     render::TexturePtr m_mapImage;
+    enum class Opacity : std::int8_t { Unread, Opaque, Translucent };
+    mutable Opacity m_mapImageOpacity = Opacity::Unread;
 };

@@ -125,8 +125,13 @@ void TacticalMapWindow::Draw(float step) {
     if (!m_projection) {
         return;
     }
-    gui::WindowManager::Instance().GetQuadBatcher().AddRect(GetScreenRect(), Depth(LayerBack, step), BackgroundColour);
-    DrawMapImage(step);
+    // The whole map's cells cover a square view with the map's image: an opaque image leaves
+    // nothing of the black back and the image under them to see.
+    const gui::Rect& r = GetScreenRect();
+    if (m_wholeMap == 0 || r.Width() != r.Height() || !m_projection->IsMapImageOpaque()) {
+        gui::WindowManager::Instance().GetQuadBatcher().AddRect(r, Depth(LayerBack, step), BackgroundColour);
+        DrawMapImage(step);
+    }
     if (m_wholeMap != 0) {
         DrawWholeMapObjects(step);
     } else {

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "Engine/D3DRendererFixture.h"
+#include "Engine/LockedLevel.h"
 #include "Engine/Renderer.h"
+#include "Engine/Texture.h"
 #include "Engine/sound/AudioDevice.h"
 #include "Engine/sound/SoundManager.h"
 #include "Engine/sound/SoundScheme.h"
@@ -25,6 +27,8 @@
 #include "GUI/WindowManager.h"
 #include "Game/Interface/ButtonsDialog.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/MapViewDrawing.h"
+#include "Game/Interface/MapViewProjection.h"
 #include "Game/Interface/MinimapDialog.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
@@ -421,6 +425,44 @@ TEST_F(Minimap, TheWholeMapLooksAsItsReference) {
     int height = 0;
     const std::vector<std::uint32_t> panel = PanelPixels(frame, width, height);
     testsupport::ExpectLooksAsReference(kWholeReference, panel, width, height);
+    // Drawn without the black back and the image, which the demo's opaque image hides.
+    EXPECT_TRUE(View().GetProjection()->IsMapImageOpaque());
+}
+
+// The black back and the image stay under the whole map's cells unless no texel of the image
+// lets them show through.
+TEST_F(Minimap, OnlyAnImageWithoutTranslucentTexelsHidesWhatLiesUnderTheCells) {
+    const auto image = [](render::FormatId format, std::uint8_t alpha) {
+        render::TexturePtr texture(new render::Texture(
+            render::TextureDesc{render::TexturePlain, render::UsageDynamic, 4, 4, 1, 1, format}));
+        render::LockedLevel locked;
+        texture->GetImpl()->Lock(locked, render::LockWrite, render::TextureLayer{});
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                static_cast<std::uint32_t*>(locked.Data)[y * locked.Pitch / 4 + x] =
+                    x == 3 && y == 2 ? std::uint32_t(alpha) << 24 | 0x336699 : 0xFF336699;
+            }
+        }
+        locked.Modified = true;
+        texture->GetImpl()->Unlock(locked);
+        return texture;
+    };
+    const struct {
+        render::FormatId format;
+        std::uint8_t alpha;  // of one texel
+        bool opaque;
+    } cases[] = {
+        {render::FormatA8R8G8B8, 0xFF, true},
+        {render::FormatA8R8G8B8, 0xFE, false},
+        {render::FormatA8R8G8B8, 0x00, false},
+        {render::FormatX8R8G8B8, 0x00, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mapview::IsOpaque(image(c.format, c.alpha)), c.opaque) << c.format << " " << int(c.alpha);
+    }
+    // A picture without pixels is not taken for opaque.
+    EXPECT_FALSE(mapview::IsOpaque(render::TexturePtr(new render::Texture())));
+    EXPECT_FALSE(mapview::IsOpaque(render::TexturePtr()));
 }
 
 }  // namespace

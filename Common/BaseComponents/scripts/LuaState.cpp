@@ -3,6 +3,7 @@
 #include <lua5.1/lua.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -342,7 +343,7 @@ void* LuaStateAccess::Allocate(void* data, void* block, std::size_t oldSize, std
 
 void LuaStateAccess::EnterScript(LuaState& state, lua_State* thread) {
     if (state.m_entryDepth++ == 0) {
-        state.m_instructionsLeft = state.m_instructionBudget;
+        state.m_hookRuns = 0;
         state.m_budgetSpent = false;
         state.InstallHook(thread, state.m_hookActive, HookInterval);
     }
@@ -363,8 +364,10 @@ void LuaStateAccess::Hook(lua_State* L, lua_Debug* event) {
         return;
     }
     if (!wrapper->m_budgetSpent) {
-        wrapper->m_instructionsLeft -= HookInterval;
-        if (wrapper->m_instructionsLeft > 0) {
+        if (wrapper->m_hookRuns != UINT32_MAX) {
+            ++wrapper->m_hookRuns;
+        }
+        if (std::int64_t(wrapper->m_hookRuns) * HookInterval < wrapper->m_instructionBudget) {
             return;
         }
         wrapper->m_budgetSpent = true;

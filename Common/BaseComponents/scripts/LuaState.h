@@ -209,19 +209,23 @@ private:
 
     friend struct LuaStateAccess;
 
-    // What every call from the game reads and writes lies together, ahead of the rest.
+    // What every call from the game reads and writes lies together, ahead of the rest, in 24
+    // bytes: a holder that embeds the state keeps its own schedule in the same cache line.
     lua_State* m_state = nullptr;
     int m_entryDepth = 0;  // calls from the game into the script, nested ones included
+    // Count hooks run since the outermost call began, each HookInterval instructions; it stops
+    // at its maximum.
+    std::uint32_t m_hookRuns = 0;
     bool m_owned = false;
     bool m_hookActive = false;
     bool m_limitArmed = false;  // script code runs: the memory limit applies
     bool m_budgetSpent = false;
-    std::int64_t m_instructionBudget = DefaultInstructionBudget;
-    std::int64_t m_instructionsLeft = 0;
-    std::size_t m_memoryUsed = 0;
-    std::size_t m_memoryLimit = DefaultMemoryLimit;
     bool m_stoppedByLimit = false;  // of the last Call
     bool m_lastCallFailed = false;
+    // Read by the hook and the allocator only.
+    std::int64_t m_instructionBudget = DefaultInstructionBudget;
+    std::size_t m_memoryUsed = 0;
+    std::size_t m_memoryLimit = DefaultMemoryLimit;
     std::int32_t m_callDepth = 0;
     std::FILE* m_profilingLog = nullptr;
     std::int64_t m_startCounter = 0;

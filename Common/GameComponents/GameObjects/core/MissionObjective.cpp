@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "BaseComponents/CodePage.h"
@@ -19,6 +20,9 @@
 
 namespace scripts {
 namespace {
+
+// Objectives start on a cache line of their own.
+constexpr std::align_val_t CacheLine{64};
 
 // The draws' history lines name objectives so.
 constexpr wchar_t DrawerName[] = L"MisObj: ";
@@ -41,6 +45,10 @@ private:
 std::int32_t AddSaturated(std::int32_t a, std::int32_t b) { return a > INT32_MAX - b ? INT32_MAX : a + b; }
 
 }  // namespace
+
+void* MissionObjective::operator new(std::size_t size) { return ::operator new(size, CacheLine); }
+
+void MissionObjective::operator delete(void* block) { ::operator delete(block, CacheLine); }
 
 MissionObjective::MissionObjective() : m_player(managers::ObjectManager::Instance().GetNullPlayer()) {}
 

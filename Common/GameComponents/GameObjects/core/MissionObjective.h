@@ -10,6 +10,7 @@
 // "Initialize") at the start and "Main" every Timeout epochs while the objective is active, and
 // is asked "OnGetPosition" for the marker of the map windows.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,14 +31,25 @@ namespace scripts {
 struct LuaDataRecord;
 
 class MissionObjective : public common::basic_counted, public ScriptHolder {
-    // The schedule and the call bookkeeping that every epoch's Live reads, first, beside the
-    // fields it reads with them.
+    // What every epoch's Live reads comes first, in the first 64 bytes (a cache line: see
+    // operator new) with the holder's release request: the schedule, the call bookkeeping, the
+    // state, the hooks there are, and the head of the Lua state that every call from the game
+    // reads and writes.
     std::int32_t m_nextRun = 0;
     std::int32_t m_scriptCalls = 0;  // calls into the state running now
-    bool m_loading = false;          // in PostLoad
-    bool m_closePending = false;     // the state is to close once nothing runs in it
 
 public:
+    std::int32_t State = Active;
+    std::uint32_t ScriptFlags = 0;
+    std::int32_t Timeout = DefaultTimeout;  // epochs; below 0 counts as 0
+
+private:
+    bool m_loading = false;       // in PostLoad
+    bool m_closePending = false;  // the state is to close once nothing runs in it
+
+public:
+    LuaState Lua;
+
     enum ObjectiveType : std::int32_t { Primary = 0, Secondary = 1 };
     enum ObjectiveState : std::int32_t { Active = 0, Passive, Disabled, Completed, Failed, StateCount };
     // The script flags: which hooks the script has (set at the start, never cleared but by a
@@ -54,6 +66,10 @@ public:
     static constexpr std::int32_t DefaultTimeout = 10;
     // Epochs per second of game time, as records store Timeout.
     static constexpr float EpochsPerSecond = 10.0f;
+
+    // On a cache line's start, so that the fields every epoch reads (above) lie in one line.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block);
 
     MissionObjective();
     ~MissionObjective() override;
@@ -120,17 +136,14 @@ public:
     bool SetState(std::int32_t state);
     std::int32_t GetNextRun() const { return m_nextRun; }
 
+    // With State, ScriptFlags, Timeout and Lua above.
     std::int32_t Type = Primary;
-    std::int32_t State = Active;
     std::int32_t Id = 0;
     std::int32_t IconId = 0;
-    std::uint32_t ScriptFlags = 0;
     std::wstring Name;
     std::wstring Text;
     std::wstring BriefText;
     std::wstring Script;
-    std::int32_t Timeout = DefaultTimeout;  // epochs; below 0 counts as 0
-    LuaState Lua;
     std::unique_ptr<LuaValue> LuaData;
 
 private:
