@@ -155,6 +155,14 @@ void Frames(benchmark::State& state, Scene& scene) {
     }
     state.counters["decals"] = static_cast<double>(map::GameMap::Instance().Decals.GameDecals.size());
     state.counters["queued"] = static_cast<double>(map::GameMap::Instance().Decals.Pending.size());
+    // The live smoke: the emitters the particle manager steps and the particles they draw.
+    const auto& emitters = partsys::PartSysManager::Instance().GetEmitters();
+    double particles = 0;
+    for (const partsys::EmitterPtr& emitter : emitters) {
+        particles += emitter->GetLiveCount();
+    }
+    state.counters["emitters"] = static_cast<double>(emitters.size());
+    state.counters["particles"] = particles;
 }
 
 void BM_Baseline_DemoViewAtTheStart(benchmark::State& state) {

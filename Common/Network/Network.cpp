@@ -96,6 +96,17 @@ bool Network::IsPeerAtTurn(std::int32_t id) const {
 
 dplay::HRESULT Network::MessageHandler(void* context, std::uint32_t messageType, void* message) {
     Network& network = context ? *static_cast<Network*>(context) : Instance();
+    // Whatever the message did, a main thread waiting for news looks again.
+    struct Arrived {
+        Network& network;
+        ~Arrived() {
+            {
+                std::lock_guard lock(network.m_arrivalMutex);
+                ++network.m_arrivals;
+            }
+            network.m_arrival.notify_all();
+        }
+    } arrived{network};
     try {
         return network.HandleMessage(messageType, message);
     } catch (const common::exception& e) {
@@ -220,6 +231,16 @@ void Network::PeersChanged() {
 void Network::PostEvent(std::function<void(Network&)> event) {
     common::CriticalSection::Guard guard(m_eventLock);
     m_events.push_back(std::move(event));
+}
+
+std::uint64_t Network::Arrivals() const {
+    std::lock_guard lock(m_arrivalMutex);
+    return m_arrivals;
+}
+
+bool Network::WaitForArrival(std::uint64_t seen, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(m_arrivalMutex);
+    return m_arrival.wait_for(lock, limit, [&] { return m_arrivals > seen; });
 }
 
 void Network::DeliverEvents() {

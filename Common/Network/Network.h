@@ -17,12 +17,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,6 +164,13 @@ public:
     // Queues work for DeliverEvents; safe from any thread.
     void PostEvent(std::function<void(Network&)> event);
 
+    // How many messages the layer's thread has handed over so far (packets, players coming and
+    // going). A player whose turn waits for another's reads it, then waits for the next one with
+    // WaitForArrival instead of drawing the same picture again.
+    std::uint64_t Arrivals() const;
+    // True as soon as more than `seen` messages have come, false once `limit` has passed.
+    bool WaitForArrival(std::uint64_t seen, std::chrono::milliseconds limit) const;
+
     NetInterface& Interface() { return *m_interface; }
 
     std::atomic<bool> IsNetworkGame{false};
@@ -262,6 +271,9 @@ private:
     std::vector<std::function<void(Network&)>> m_events;
     NetPacket m_receive;
     NetPacket m_send;
+    mutable std::mutex m_arrivalMutex;
+    mutable std::condition_variable m_arrival;
+    std::uint64_t m_arrivals = 0;
     CommandList m_commands;
     GameAdapter* m_adapter = nullptr;
     math::RandomNG* m_generator = nullptr;

@@ -3,6 +3,7 @@
 // their order, pumps the window's messages, runs a frame whenever none is waiting (normal play,
 // recording or playback of input actions, frame capture) and shuts everything down again.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -210,6 +211,10 @@ private:
     void DrawFps();
     void CaptureStep();
     void CountHeadlessFrame();
+    // After the game's step of a network game's frame: whether the turn still waits for another
+    // player and nothing would change the picture drawn last (no input, no news from the
+    // session, shown again within kWaitingRedrawMs), so that the frame need not draw it again.
+    bool IsWaitingFrameUnchanged(bool input);
 
     // Capture.
     float m_captureStep = 0.04f;
@@ -230,6 +235,11 @@ private:
     float m_captureFrom = -1.0f;
     float m_captureTo = -1.0f;
     int m_frameTime = 0;
+    // The session's message count at the start of the frame, and at the last picture drawn
+    // while a turn waited (none drawn since the wait began: no value).
+    std::uint64_t m_frameArrivals = 0;
+    std::optional<std::uint64_t> m_waitDrawnArrivals;
+    std::chrono::steady_clock::time_point m_waitDrawnAt;
     FrameUpdate m_frameUpdate;
     float m_currentTime = 0.0f;
     float m_fps = 0.0f;

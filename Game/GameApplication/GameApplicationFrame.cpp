@@ -21,6 +21,9 @@
 namespace {
 
 constexpr float kActionStep = 0.025f;
+// While a turn waits for another player the picture stands still; it is drawn again at least
+// this often (real time), for the screen's waiting text and whatever else moves on its own.
+constexpr std::chrono::milliseconds kWaitingRedraw(250);
 
 bool IsNetworkGame() { return network::Network::Instance().IsNetworkGame; }
 
@@ -64,8 +67,10 @@ void GameApplication::FrameUpdate::operator()() {
 
 void GameApplication::Frame() {
     const win32::DWORD start = win32::timeGetTime();
+    network::Network& network = network::Network::Instance();
+    m_frameArrivals = network.Arrivals();
     // Modal loops run this frame too, so session news reaches the screens behind a dialog.
-    network::Network::Instance().DeliverEvents();
+    network.DeliverEvents();
     CountHeadlessFrame();
     UpdateActivity();
     sound::SoundManager::Instance().SetActive(!m_inactive);
@@ -82,10 +87,29 @@ void GameApplication::Frame() {
     if (m_frameTime != 0) {
         const auto rest = static_cast<std::int32_t>(start + static_cast<win32::DWORD>(m_frameTime) -
                                                     win32::timeGetTime());
-        if (rest > 0) {
+        if (rest > 0 && m_waitDrawnArrivals) {
+            // The turn waits for another player: the next frame follows as soon as the session
+            // brings anything, not at the end of this one's time.
+            network.WaitForArrival(m_frameArrivals, std::chrono::milliseconds(rest));
+        } else if (rest > 0) {
             win32::Sleep(static_cast<win32::DWORD>(rest));
         }
     }
+}
+
+bool GameApplication::IsWaitingFrameUnchanged(bool input) {
+    Mission& mission = Mission::Instance();
+    if (!IsNetworkGame() || !mission.IsLoaded() || mission.IsPaused() || !mission.WaitingForTurn) {
+        m_waitDrawnArrivals.reset();
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!input && m_waitDrawnArrivals == m_frameArrivals && now - m_waitDrawnAt < kWaitingRedraw) {
+        return true;
+    }
+    m_waitDrawnArrivals = m_frameArrivals;
+    m_waitDrawnAt = now;
+    return false;
 }
 
 void GameApplication::RunFrameOfMode() {
@@ -147,6 +171,7 @@ bool GameApplication::TakeActionStep(std::optional<float>& lastStep, float& elap
 void GameApplication::DefaultFrame() {
     AdvanceClocks(false);
     m_input->TakeActions(m_actions);
+    const bool input = !m_actions.empty();
     float elapsed = 0.0f;
     if (TakeActionStep(m_lastActionStep, elapsed)) {
         ProcessActions(elapsed);
@@ -155,6 +180,9 @@ void GameApplication::DefaultFrame() {
         if (!managers::TimeManager::Instance().IsNextEpochPending()) {
             // An epoch is due: the game advances before the frame is drawn.
             m_startDialog->StepGame();
+            if (IsWaitingFrameUnchanged(input)) {
+                return;
+            }
             m_startDialog->UpdateGame();
             Render();
         } else {

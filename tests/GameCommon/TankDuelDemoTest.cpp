@@ -60,6 +60,18 @@ TEST(TankDuelDemo, TheDemosFacingTanksFireUntilOneOfThemIsDestroyed) {
     for (const auto& [desc, count] : linesPerDesc) {
         EXPECT_LE(count, 2) << desc << "\n" << log.Contents().substr(0, 2000);
     }
+    // What the units keep of their shots and left traces plays out and dies: the looping smoke
+    // of a shot would otherwise stand for the rest of the game.
+    int kept = 0;
+    for (const auto& object : mission->Objects.Objects) {
+        for (const partsys::ParticleSystemPtr& effect : object->Effects) {
+            ++kept;
+            for (const partsys::EmitterPtr& emitter : effect->Emitters) {
+                EXPECT_FALSE(emitter->Loop) << object->DescName;
+            }
+        }
+    }
+    EXPECT_GT(kept, 0);
     EXPECT_EQ(log.Contents().find("Empty ExplosionDesc"), std::string::npos);
 }
 

@@ -124,6 +124,24 @@ TEST_F(ParticleEmitterTest, AStoppedSystemDiesAfterItsLastParticleUnlessAnEmitte
     }
 }
 
+TEST_F(ParticleEmitterTest, ALoopingSystemPlayedOnceEmitsOnePeriodAndDiesOut) {
+    SetGameTime(0.0f);
+    EmitterPtr e = PlainEmitter();
+    e->Loop = true;
+    e->ParticleLife = 0.5f;
+    auto once = Copy({e});
+    auto looping = Copy({e});
+    once->PlayOnce();
+    RunEvery(0.1f, 0.0f, 0.9f);
+    EXPECT_GT(once->Emitters[0]->GetLiveCount(), 0);
+    RunEvery(0.1f, 1.0f, 20.0f);
+    EXPECT_FALSE(once->IsAlive());
+    EXPECT_EQ(once->Emitters[0]->GetLiveCount(), 0);
+    // The prototype's copies are not touched.
+    EXPECT_TRUE(looping->IsAlive());
+    EXPECT_GT(looping->Emitters[0]->GetLiveCount(), 0);
+}
+
 TEST_F(ParticleEmitterTest, ResumeGoesOnInThePeriodAndStartBeginsANewOne) {
     EmitterPtr e = PlainEmitter();
     e->EmitSpeed = 4.0f;

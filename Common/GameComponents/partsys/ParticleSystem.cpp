@@ -65,6 +65,17 @@ void ParticleSystem::SetEnabled(bool enabled) {
     }
 }
 
+void ParticleSystem::PlayOnce() {
+    for (const EmitterPtr& emitter : Emitters) {
+        emitter->Loop = false;
+    }
+}
+
+void ParticleSystem::FadeOut() {
+    Stop();
+    PlayOnce();
+}
+
 bool ParticleSystem::IsAlive() const {
     for (const EmitterPtr& emitter : Emitters) {
         if (emitter->IsAlive()) {

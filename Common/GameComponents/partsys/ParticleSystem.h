@@ -37,6 +37,11 @@ public:
     // After Stop only: emission goes on in the periods the emitters were in.
     void Resume();
     void SetEnabled(bool enabled);
+    // Every emitter plays its period once, whatever its file says, and the system then dies out
+    // when its last particle does: for an effect that must not go on for ever.
+    void PlayOnce();
+    // Stop and PlayOnce: what is in the air plays out, then the system dies, looping or not.
+    void FadeOut();
     // Some emitter still has particles or emission time left.
     bool IsAlive() const;
     bool IsStopping() const { return m_stopping; }

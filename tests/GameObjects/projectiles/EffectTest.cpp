@@ -31,10 +31,18 @@ TEST_F(Effects, ALifeOfNoneOrOneEndsInTheFirstLiveAndNInTheNth) {
         const auto effect = Make<Effect>(L"fx.dsc", 1);
         effect->Activate();
         std::int32_t epoch = 0;
+        ASSERT_TRUE(effect->Particles);
         while ((effect->Flags & GameObject::Dead) == 0 && epoch < 10) {
+            EXPECT_FALSE(effect->Particles->IsStopping());
             Step(*effect, ++epoch);
         }
         EXPECT_EQ(epoch, std::max(life, 1));
+        // Its smoke ends with it, even while the dead object is still held: nothing new rises
+        // and what is in the air dies out, though the file loops.
+        EXPECT_TRUE(effect->Particles->IsStopping());
+        for (const partsys::EmitterPtr& emitter : effect->Particles->Emitters) {
+            EXPECT_FALSE(emitter->Loop);
+        }
     }
 }
 

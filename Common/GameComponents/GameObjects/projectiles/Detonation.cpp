@@ -67,6 +67,10 @@ void Detonation::Live(std::int32_t epoch) {
         }
     }
     if (TimeToLive > 0 && --TimeToLive == 0) {
+        // As an effect's: the blast's dust and smoke fade with it.
+        if (Particles) {
+            Particles->FadeOut();
+        }
         Die(true);
     }
 }

@@ -45,6 +45,11 @@ void Effect::ApplyChanges() {
 void Effect::Live(std::int32_t epoch) {
     GameObjectLeaf::Live(epoch);
     if (--TimeToLive <= 0) {
+        // The object's end is its smoke's: what is in the air fades, nothing new rises, even
+        // while something still holds the dead object.
+        if (Particles) {
+            Particles->FadeOut();
+        }
         Die(true);
     }
 }

@@ -62,6 +62,9 @@ bool Unit::EffectsVisible() const { return (IsDrawable() && (Flags & Seen) != 0)
 
 void Unit::RetireParticleSystem(const partsys::ParticleSystemPtr& system) {
     system->SetEnabled(EffectsVisible());
+    // It plays out and dies, even from a looping file: a shot's smoke or a left trace kept for
+    // ever would pile up over a long fight.
+    system->PlayOnce();
     system->Start();
     Effects.push_back(system);
 }
