@@ -241,12 +241,6 @@ void NetInterface::SendTo(std::int32_t id, const void* data, std::size_t size) {
     }
 }
 
-void NetInterface::Service() {
-    if (m_peer) {
-        m_peer->Service();
-    }
-}
-
 void NetInterface::DestroyPeer(std::int32_t id) {
     if (m_peer) {
         m_peer->DestroyPeer(static_cast<dplay::DPNID>(id));

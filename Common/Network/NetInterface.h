@@ -69,8 +69,6 @@ public:
     // The same, to one player only.
     void SendTo(std::int32_t id, const void* data, std::size_t size);
     void DestroyPeer(std::int32_t id);
-    // What the layer has received is handled now, on this thread (dplay::Peer::Service).
-    void Service();
     void Close();
     void Reset();
     void Leave();

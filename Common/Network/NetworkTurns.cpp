@@ -133,7 +133,6 @@ bool Network::AllPeersReady() {
     if (!IsNetworkGame) {
         return true;
     }
-    m_interface->Service();
     SettleDepartures();
     ReceiveTurns();
     return CheckTurn();
@@ -348,9 +347,6 @@ bool Network::TurnStep(std::int32_t epoch) {
         LastSentTurn = -1;
     }
     if (IsNetworkGame) {
-        // The other players' turns are taken off the link now rather than when the layer's
-        // thread next wakes.
-        m_interface->Service();
         SettleDepartures();
         ReceiveTurns();
         if (!CheckTurn()) {

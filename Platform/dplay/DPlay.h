@@ -217,11 +217,6 @@ public:
     // The port of this peer's ENet host, 0 while it has none.
     std::uint16_t GetLocalPort() const;
 
-    // Does the layer thread's work once on the calling thread, unless the thread is at it: what
-    // has come in is handled now and its messages reach the handler on this thread. A caller
-    // that waits for a message calls it instead of waiting for the thread to wake up.
-    void Service();
-
     struct Impl;
 
 private:

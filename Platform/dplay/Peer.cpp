@@ -83,11 +83,6 @@ HRESULT Peer::Impl::CreateHost(std::uint16_t port, std::size_t peerCount) {
 void Peer::Impl::StartThread() {
     stop = false;
     tuning = GetTuning();
-    nextTimers = Clock::time_point{};
-    {
-        std::lock_guard work(hostMutex);
-        serving = true;
-    }
     thread = std::thread([this] { Run(); });
 }
 
@@ -97,9 +92,6 @@ void Peer::Impl::StopThread() {
         Wake();
         thread.join();
     }
-    // A caller may be sending at once: it sees the host go under the lock.
-    std::lock_guard work(hostMutex);
-    serving = false;
     for (Link& link : links) {
         ReleaseHeld(link);
     }
@@ -126,9 +118,6 @@ void Peer::Impl::StopThread() {
     std::lock_guard lock(mutex);
     role = Role::None;
     players.clear();
-    for (SendItem& item : sends) {
-        enet_packet_destroy(item.packet);
-    }
     sends.clear();
     requests.clear();
     requestsDone = requestsTaken;
@@ -148,70 +137,52 @@ void Peer::Impl::Post(Request request, bool wait) {
 
 void Peer::Impl::Run() {
     t_current = this;
+    bool active = false;
     while (!stop) {
-        const bool woken = WaitForWork();
+        WaitForWork(active);
+        active = false;
         if (stop) {
             break;
         }
         if (suspended) {
             continue;
         }
-        // A caller that does the work itself (Service) while it waits takes what comes; the
-        // thread, woken by the socket only, leaves it that while, and takes over when the
-        // caller no longer looks.
-        const Clock::rep sinceService = Clock::now().time_since_epoch().count() - lastService.load();
-        if (!woken && sinceService < std::chrono::duration_cast<Clock::duration>(kServiceHold).count()) {
-            pollfd wake{wakeFd, POLLIN, 0};
-            ::poll(&wake, 1, 1);
-            continue;
+        TakeRequests();
+        // What the callers queued goes out first; what the handler sends in answer to a
+        // message goes out right after it ran, not a turn later.
+        SendQueued();
+        ENetEvent event;
+        while (enet_host_service(host, &event, 0) > 0) {
+            HandleEvent(event);
+            active = true;
         }
-        std::unique_lock work(hostMutex, std::try_to_lock);
-        if (!work.owns_lock()) {
-            // A caller is at the work (Service, or its sends) and takes what came; it wakes the
-            // thread when it is done. Waiting on the lock instead would cost both a wake-up.
-            threadWaiting = true;
-            if (!work.try_lock()) {
-                pollfd wake{wakeFd, POLLIN, 0};
-                ::poll(&wake, 1, 10);
-                continue;
-            }
-            threadWaiting = false;
-        }
-        Work();
+        RunTimers();
+        SendQueued();
+        Sweep();
+        active = active || !out.empty();
+        Deliver();
+        SendQueued();
     }
-    {
-        std::lock_guard work(hostMutex);
-        Shutdown();
-    }
+    Shutdown();
     t_current = nullptr;
 }
 
-void Peer::Impl::Work() {
-    TakeRequests();
-    // What the callers queued goes out first; what the handler sends in answer to a message
-    // goes out right after it ran, not a turn later.
-    SendQueued();
-    ENetEvent event;
-    while (enet_host_service(host, &event, 0) > 0) {
-        HandleEvent(event);
-    }
-    if (const auto now = Clock::now(); now >= nextTimers) {
-        nextTimers = now + kTimerPeriod;
-        RunTimers();
-    }
-    SendQueued();
-    Sweep();
-    Deliver();
-    SendQueued();
-}
-
-bool Peer::Impl::WaitForWork() {
+void Peer::Impl::WaitForWork(bool afterTraffic) {
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {host->socket, POLLIN, 0}};
     const nfds_t count = suspended ? 1 : 2;
-    ::poll(fds, count, 10);
+    bool ready = false;
+    if (afterTraffic) {
+        const auto until = Clock::now() + std::chrono::microseconds(200);
+        while (!ready && Clock::now() < until) {
+            ready = ::poll(fds, count, 0) > 0;
+        }
+    }
+    if (!ready) {
+        ::poll(fds, count, 10);
+    }
     wakePending = false;
-    std::uint64_t wakes = 0;
-    return ::read(wakeFd, &wakes, sizeof wakes) > 0;
+    std::uint64_t wakes;
+    [[maybe_unused]] const auto n = ::read(wakeFd, &wakes, sizeof wakes);
 }
 
 void Peer::Impl::Shutdown() {
@@ -284,13 +255,20 @@ void Peer::Impl::FlushSends() {
         items.swap(sends);
     }
     for (SendItem& item : items) {
-        ENetPacket* packet = item.packet;
+        ENetPacket* packet = nullptr;
         for (Link& link : links) {
             if (link.dead || link.state != Link::State::Player ||
                 (item.to != DPNID_ALL_PLAYERS_GROUP && item.to != link.id)) {
                 continue;
             }
+            if (!packet) {
+                packet = enet_packet_create(item.data.data(), item.data.size(),
+                                            ENET_PACKET_FLAG_RELIABLE);
+            }
             enet_peer_send(link.peer, kGameChannel, packet);
+        }
+        if (packet && packet->referenceCount == 0) {
+            enet_packet_destroy(packet);
         }
         if (item.loopback) {
             Outgoing o;
@@ -299,31 +277,9 @@ void Peer::Impl::FlushSends() {
                 std::lock_guard lock(mutex);
                 o.id = localId;
             }
-            // The packet may still be queued on the links: the bytes are the handler's own.
-            o.bytes.assign(packet->data, packet->data + packet->dataLength);
+            o.bytes = std::move(item.data);
             out.push_back(std::move(o));
         }
-        // Queued on no link: nobody else frees it.
-        if (packet->referenceCount == 0) {
-            enet_packet_destroy(packet);
-        }
-    }
-}
-
-void Peer::Impl::SendFromCaller() {
-    std::unique_lock work(hostMutex, std::try_to_lock);
-    if (work.owns_lock() && serving && !suspended) {
-        SendQueued();
-        LeaveWork(work);
-        return;
-    }
-    Wake();
-}
-
-void Peer::Impl::LeaveWork(std::unique_lock<std::mutex>& work) {
-    work.unlock();
-    if (threadWaiting.exchange(false)) {
-        Wake();
     }
 }
 
@@ -671,41 +627,24 @@ HRESULT Peer::SendTo(DPNID to, const void* data, std::size_t size, DWORD flags) 
     if (size != 0 && !data) {
         return DPNERR_INVALIDPARAM;
     }
-    // Made outside the lock: the bytes are copied once, into what ENet sends.
-    ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
-    if (!packet) {
-        return DPNERR_GENERIC;
+    std::lock_guard lock(m.mutex);
+    if (m.role != Role::Host && m.role != Role::Member) {
+        return DPNERR_NOCONNECTION;
     }
-    bool loopback = false;
-    {
-        std::lock_guard lock(m.mutex);
-        HRESULT refused = DPN_OK;
-        if (m.role != Role::Host && m.role != Role::Member) {
-            refused = DPNERR_NOCONNECTION;
-        } else if (to != DPNID_ALL_PLAYERS_GROUP &&
-                   std::none_of(m.players.begin(), m.players.end(),
-                                [to](const Player& p) { return p.id == to; })) {
-            refused = DPNERR_INVALIDPLAYER;
-        }
-        if (refused != DPN_OK) {
-            enet_packet_destroy(packet);
-            return refused;
-        }
-        const bool toSelf = to == m.localId || to == DPNID_ALL_PLAYERS_GROUP;
-        SendItem& item = m.sends.emplace_back();
-        item.to = to == m.localId ? DPNID{0xFFFFFFFF} : to;
-        item.loopback = loopback = toSelf && (flags & DPNSEND_NOLOOPBACK) == 0;
-        item.packet = packet;
+    if (to != DPNID_ALL_PLAYERS_GROUP &&
+        std::none_of(m.players.begin(), m.players.end(),
+                     [to](const Player& p) { return p.id == to; })) {
+        return DPNERR_INVALIDPLAYER;
     }
-    // The layer's own thread (a handler answering) sends it after the handler returns; a
-    // message to oneself is handed over by the thread.
-    if (t_current == &m) {
-        return DPN_OK;
-    }
-    if (loopback) {
+    const bool toSelf = to == m.localId || to == DPNID_ALL_PLAYERS_GROUP;
+    SendItem& item = m.sends.emplace_back();
+    item.to = to == m.localId ? DPNID{0xFFFFFFFF} : to;
+    item.loopback = toSelf && (flags & DPNSEND_NOLOOPBACK) == 0;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    item.data.assign(bytes, bytes + size);
+    // The layer's own thread (a handler answering) sends it after the handler returns.
+    if (t_current != &m) {
         m.Wake();
-    } else {
-        m.SendFromCaller();
     }
     return DPN_OK;
 }
@@ -756,25 +695,6 @@ HRESULT Peer::Close(DWORD /*flags*/) {
 }
 
 std::uint16_t Peer::GetLocalPort() const { return m_impl->localPort; }
-
-void Peer::Service() {
-    Impl& m = *m_impl;
-    if (t_current == &m) {
-        return;
-    }
-    std::unique_lock work(m.hostMutex, std::try_to_lock);
-    if (!work.owns_lock() || !m.serving || m.suspended) {
-        return;
-    }
-    // The handler's sends wait for the end of the turn, as on the thread; another peer's
-    // handler may have called this.
-    Impl* const caller = t_current;
-    t_current = &m;
-    m.Work();
-    t_current = caller;
-    m.lastService = Clock::now().time_since_epoch().count();
-    m.LeaveWork(work);
-}
 
 void SetSuspendedForTest(Peer& peer, bool suspended) {
     peer.m_impl->suspended = suspended;

@@ -103,11 +103,10 @@ struct Outgoing {
     DWORD latency = 0;
 };
 
-// A message of a caller, made into its ENet packet before it is queued.
 struct SendItem {
     DPNID to = 0;
     bool loopback = false;
-    ENetPacket* packet = nullptr;
+    std::vector<std::uint8_t> data;
 };
 
 struct Request {
@@ -168,17 +167,6 @@ struct Peer::Impl {
     std::thread thread;
     int wakeFd = -1;
     ENetHost* host = nullptr;
-    // Held by whoever works on the ENet host and on the thread's own state below: the thread for
-    // each turn of its work, a caller that sends its message at once instead of waking it.
-    std::mutex hostMutex;
-    // Under hostMutex: the thread runs and the host may be used.
-    bool serving = false;
-    // The thread found a caller at the work and waits to be woken when it is done.
-    std::atomic<bool> threadWaiting{false};
-    // When a caller last did the work (Service), in Clock ticks; for this long after it the
-    // thread leaves the socket to the caller.
-    static constexpr std::chrono::microseconds kServiceHold{1000};
-    std::atomic<Clock::rep> lastService{0};
 
     // ---- the thread's own -----------------------------------------------------------------------
     std::list<Link> links;
@@ -215,24 +203,15 @@ struct Peer::Impl {
 
     // ---- the thread ----------------------------------------------------------------------------
     void Run();
-    // One turn of the thread's work, under hostMutex, on the thread or on a caller's (Service).
-    void Work();
-    // Sleeps until the socket or a caller wakes the thread, or 10 ms have passed (the timers);
-    // true when a caller woke it. It never spins: on a busy machine a spinning thread takes the
-    // processor from the very peer whose answer it waits for, and the callers send their
-    // messages themselves.
-    bool WaitForWork();
+    // Right after traffic the answer usually follows within microseconds: the thread looks
+    // for it a little while before it sleeps, which saves a wake-up on each exchange.
+    void WaitForWork(bool afterTraffic);
     // Says goodbye on every link, so that the others see this player leave at once, not when
     // its silence times out.
     void Shutdown();
     void TakeRequests();
     void SendQueued();
     void FlushSends();
-    // A caller's thread: its messages go out now unless the thread is at work (then it is woken
-    // and sends them itself).
-    void SendFromCaller();
-    // A caller's end of the work: unlocks, and wakes the thread when it wanted the lock.
-    void LeaveWork(std::unique_lock<std::mutex>& work);
     void Deliver();
     static void Dispatch(PFNDPNMESSAGEHANDLER fn, void* ctx, Outgoing& o);
     void Emit(DWORD type, DPNID id, HRESULT code = DPN_OK);
@@ -297,10 +276,6 @@ struct Peer::Impl {
     bool Welcomed(wire::Reader& r);
 
     // ---- timers --------------------------------------------------------------------------------
-    // Every deadline is of many milliseconds: the timers run at most once in this time, not at
-    // each exchange of messages.
-    static constexpr std::chrono::microseconds kTimerPeriod{1000};
-    Clock::time_point nextTimers;
     void RunTimers();
     // ENet keeps a connection that never finished its handshake for its own long time-out; one
     // that has not become a link within the join time-out is reset.
