@@ -308,15 +308,10 @@ int AppendWaypoint(LuaState& state) {
 int AssignPlayer(LuaState& state) {
     RequireArguments(state, 2);
     const GameObjectPtr object = ReadGameObject(state, 1);
-    if (object->Id == 0 || (object->Flags2 & GameObject::Relation1) == 0) {
+    if (object->Id == 0) {
         return 0;
     }
-    const objects::PlayerPtr player = ReadPlayer(state, 2);
-    if (!player) {
-        return 0;
-    }
-    GiveToPlayer(*object, player);
-    return state.PushBoolean(true);
+    return AssignToNamedPlayer(state, *object, 2);
 }
 
 // Absolute values; a negative one (or one that is no finite number) leaves its field as it is.

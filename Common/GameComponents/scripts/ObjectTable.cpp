@@ -342,15 +342,7 @@ int AssignPlayer(GameObject* object) {
     if (state.GetTop() < 1 || !state.IsNumber(1)) {
         state.ArgumentError(1);
     }
-    if ((object->Flags2 & GameObject::Relation1) == 0) {
-        return 0;
-    }
-    const objects::PlayerPtr player = ReadPlayer(state, 1);
-    if (!player) {
-        return 0;
-    }
-    GiveToPlayer(*object, player);
-    return state.PushBoolean(true);
+    return AssignToNamedPlayer(state, *object, 1);
 }
 
 int RemoveObject(GameObject* object) {
@@ -437,6 +429,18 @@ void GiveToPlayer(GameObject& object, const objects::PlayerPtr& player) {
         const bool human = (player->Flags & objects::Player::HumanControlled) != 0;
         unit->SetMovingBehaviour(human ? objects::Unit::StandStill : objects::Unit::MovingFree);
     }
+}
+
+int AssignToNamedPlayer(LuaState& state, GameObject& object, int index) {
+    if ((object.Flags2 & GameObject::Relation1) == 0) {
+        return 0;
+    }
+    const objects::PlayerPtr player = ReadPlayer(state, index);
+    if (!player) {
+        return 0;
+    }
+    GiveToPlayer(object, player);
+    return state.PushBoolean(true);
 }
 
 void BuildObjectEnvironment(GameObject& object, LuaState& state) {

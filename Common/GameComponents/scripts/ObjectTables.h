@@ -27,6 +27,10 @@ void RegisterUnitTable(objects::GameObject& unit, LuaState& state);
 // The object becomes the player's; a unit then stands still for a human player and moves
 // freely for the computer's (objects::Unit::SetMovingBehaviour).
 void GiveToPlayer(objects::GameObject& object, const objects::PlayerPtr& player);
+// "AssignPlayer" of the object table and of the global functions: an object that may be given
+// away becomes the player's named by argument `index` (true); otherwise, or for an unknown
+// player, nothing is returned.
+int AssignToNamedPlayer(LuaState& state, objects::GameObject& object, int index);
 // A hook of the object that the instruction limit stopped: the log's line.
 void ReportObjectStopped(objects::GameObject& object);
 
