@@ -21,6 +21,8 @@
 #include "BaseComponents/Timer.h"
 #include "BaseComponents/math/Vector.h"
 #include "BaseComponents/poly/PolyContext.h"
+#include "BaseComponents/scripts/LuaState.h"
+#include "BaseComponents/scripts/ScriptHolder.h"
 #include "Engine/DirLight.h"
 #include "Engine/RenderTypes.h"
 #include "Engine/Renderer.h"
@@ -30,10 +32,6 @@
 #include "GameComponents/map/CameraEvent.h"
 #include "GameComponents/map/MapCamera.h"
 #include "GameComponents/scripts/Bonus.h"
-
-namespace scripts {
-class LuaState;
-}  // namespace scripts
 
 namespace map {
 class GameMap;
@@ -55,7 +53,9 @@ protected:
     ~MissionReinstancer() = default;
 };
 
-class Mission : public MissionReinstancer {
+// The mission's own script ("script.lua" of its folder) is a ScriptHolder: its "ReleaseLua"
+// closes the state once the running "Main" has returned (MissionScript.cpp).
+class Mission : public MissionReinstancer, public scripts::ScriptHolder {
 public:
     using Reinstancer = MissionReinstancer;
 
@@ -123,21 +123,26 @@ public:
     // the objects that failed to rebuild are reported by their number, the rest go on the map.
     // OIDs becomes the largest id read when that is above the stored counter.
     void LoadObjects();
-    // Mission scripts are not run yet: a folder holding "script.lua" is a common::failure.
+    // A folder holding "script.lua": the script state made (RegisterLua) and the file run in it;
+    // a script that fails reports through its state and the mission loads on. Without the file
+    // there is no script state.
     void LoadScript();
-    // PostLoad on every object of the map; without a script the saved script data is dropped.
+    // PostLoad on every object of the map, then the script's "PostLoad" with the saved script
+    // data; without a script state the data is dropped.
     void CallPostLoad();
     // The loaded mission set going: the game clock reset to its epoch E, the processed epoch
     // E - 1 (so the first advance runs E), the mission timer started, RunStartHooks.
     void Start();
     // The fog of war rebuilt for the players in list order with the current one shown, every
-    // object activated and then the players, the fog's closing pass.
+    // object activated and then the players, the script's start hooks (StartScriptHooks), the
+    // fog's closing pass.
     void RunStartHooks();
     // Ends the mission: the epoch queue at 0, no main view, the camera follows nothing and is
     // unlocked, ReleaseWorld, the map emptied, no name, no peer players.
     void Clear();
-    // The mission's world let go: the object manager, the named events, the desc caches, the
-    // models and particle systems emptied, every sound stopped, no restore handler.
+    // The mission's world let go: the script state closed first, then the object manager, the
+    // named events, the desc caches, the models and particle systems emptied, every sound
+    // stopped, no restore handler.
     void ReleaseWorld();
     // Lets go of the renderer's restore handler when it is this mission.
     void DropRestoreHandler();
@@ -151,6 +156,31 @@ public:
     // "briefing.dds" of the mission folder, else the map's minimap.
     render::TexturePtr GetBriefingTexture();
     void Restore() override;
+
+    // ---- The mission script (MissionScript.cpp) ------------------------------------------------
+    // A new script state with the common functions, the global API, the one table stored as
+    // "mission" and as "game" and "ReleaseLua"; the state serves the bonuses (BonusScript).
+    void RegisterLua();
+    // Before a save: the script's "PreSave" result, when it is a value, becomes the saved script
+    // data (nil keeps the data there is); without a script state the data is dropped. Safe on
+    // a mission whose script failed or that has none.
+    void CallPreSave();
+    // At start: "PreGame" (else "Initialize"), "MainAI" taken as "Main" when there is no
+    // "Main", and a full garbage collection.
+    void StartScriptHooks();
+    // Once per stepped epoch: "Main", then the state closed when the script asked for that.
+    void RunScriptMain();
+    // A hook of the script state (scripts::CallHook); a hook the instruction limit stopped asks
+    // for the script's release.
+    scripts::HookResult CallScriptHook(const char* name, const char* fallback = nullptr,
+                                       const std::function<int(scripts::LuaState&)>& pushArguments = {},
+                                       const std::function<void(scripts::LuaState&)>& readResult = {});
+    // The state closed, no bonus script, and the release request cleared with it, so that the
+    // next mission's script runs on.
+    void CloseScript();
+    bool HasScript() const { return Lua.GetState() != nullptr; }
+    // The mission script's state; empty while the mission has no script.
+    scripts::LuaState Lua;
 
     // ---- Stored forms (MissionArchive.cpp) -----------------------------------------------------
     // The record "Mission" (class version 6; 0-5 read): map name, camera, light, fog, the object
@@ -304,7 +334,8 @@ public:
     std::vector<scripts::BonusPtr> Bonuses;
     // Set by every change of the bonus list; the bonus panel reads and clears it.
     bool BonusListChanged = false;
-    // The state whose "ExecuteBonus" the bonuses call: the mission script's, once it is loaded.
+    // The state whose "ExecuteBonus" the bonuses call: the mission script's while it exists; a
+    // bonus used after the script closed its state is only used up.
     scripts::LuaState* BonusScript = nullptr;
     // The player whose orders the records of another peer carry, as the lobby assigned them; a
     // peer without one has its records dropped.

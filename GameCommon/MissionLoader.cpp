@@ -270,16 +270,27 @@ void Mission::LoadObjects() {
 }
 
 void Mission::LoadScript() {
-    if (Folder.FileExists(poly::PolyPath(L"script.lua"))) {
-        throw common::failure(L"Mission file %s holds the mission script, and mission scripts are not run yet") %
-            Folder.GetFilePath(poly::PolyPath(L"script.lua"));
+    const poly::PolyPath file(L"script.lua");
+    if (!Folder.FileExists(file)) {
+        return;
     }
+    RegisterLua();
+    // The file of the mission's own folder, whatever kind of mission it is; a script that fails
+    // to read or to run is reported by its state, and the mission loads on without what it did
+    // not define.
+    Lua.DoFile(GetMissionTypeFolderPath(Type) + Name + L"/script.lua");
 }
 
 void Mission::CallPostLoad() {
     Epochs.PostLoadAll();
-    // No script state: nothing would receive the saved data.
-    LuaData.reset();
+    if (!HasScript()) {
+        // No script state: nothing would receive the saved data.
+        LuaData.reset();
+        return;
+    }
+    const scripts::LuaValue* const data = LuaData.get();
+    CallScriptHook(scripts::HookPostLoad, nullptr,
+                   [data](scripts::LuaState& state) { return data != nullptr ? data->Push(state) : 0; });
 }
 
 void Mission::Start() {
@@ -305,6 +316,7 @@ void Mission::RunStartHooks() {
     m_map->Visibility.InitPlayers(ids, current->Id);
     manager.SetCurrentPlayer(current);
     Epochs.ActivateAll();
+    StartScriptHooks();
     m_map->Visibility.StartMission();
 }
 
@@ -326,6 +338,8 @@ void Mission::Clear() {
 }
 
 void Mission::ReleaseWorld() {
+    // First: the script's tables hold objects, groups and players of the world let go below.
+    CloseScript();
     LuaData.reset();
     managers::GroupManager::Instance().Clear();
     managers::ObjectManager::Instance().Clear();

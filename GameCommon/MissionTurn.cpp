@@ -114,6 +114,7 @@ bool Mission::Advance() {
             clock.SetEpoch(turn);
         }
         Epochs.RunEpoch(turn + 1);
+        RunScriptMain();
         net.EndTurn(PendingCommands);
         tracker.MergeDeferredChanges();
         tracker.CheckTerrainChanges();

@@ -17,16 +17,18 @@ const wchar_t* GetMissionTypeText(std::int32_t type) {
     return texts[IsKnownType(type) ? type : MissionUnspecified];
 }
 
-poly::PolyContext OpenMissionTypeFolder(std::int32_t type) {
-    const poly::PolyContext files = poly::GetVFS();
+std::wstring GetMissionTypeFolderPath(std::int32_t type) {
     if (type == MissionOld) {
-        return files.GetContext(poly::PolyPath(L"Games/"), false);
+        return L"Games/";
     }
-    const poly::PolyContext missions = files.GetContext(poly::PolyPath(L"Missions/"), false);
     if (type == MissionSingle || type == MissionMulti || type == MissionCampaign) {
-        return missions.GetContext(poly::PolyPath(GetMissionTypeText(type)), false);
+        return std::wstring(L"Missions/") + GetMissionTypeText(type) + L"/";
     }
-    return missions;
+    return L"Missions/";
+}
+
+poly::PolyContext OpenMissionTypeFolder(std::int32_t type) {
+    return poly::GetVFS().GetContext(poly::PolyPath(GetMissionTypeFolderPath(type)), false);
 }
 
 bool LoadMissionPreview(std::int32_t type, const std::wstring& name, MissionDescription& description,

@@ -21,6 +21,8 @@ enum MissionType : std::int32_t {
 // "Unspecified", "Single", "Multi", "Campaign", "Old"; "Unspecified" outside 0-4.
 const wchar_t* GetMissionTypeText(std::int32_t type);
 
+// The kind's folder in the process-wide file system: "Games/", "Missions/Campaign/" ...
+std::wstring GetMissionTypeFolderPath(std::int32_t type);
 // The kind's folder; common::path_not_found_error when it is not there.
 poly::PolyContext OpenMissionTypeFolder(std::int32_t type);
 

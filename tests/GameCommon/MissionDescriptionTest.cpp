@@ -36,8 +36,8 @@ MissionDescription DemoDescription() {
     MissionDescription d;
     d.BriefDescription = L"Hold the river crossing against an armoured column.";
     d.MapName = L"Demo";
-    d.BriefingText = L"Enemy armour is advancing on the bridge. Dig in on the near bank, hold the crossing "
-                     L"and keep the road open for the reinforcements.";
+    d.BriefingText = L"Enemy armour guards the river crossing. Take the small bridge and destroy the red tanks; "
+                     L"bring your three trucks through if you can. Lose both of your tanks and the mission is lost.";
     d.Players = {Slot{1, 1, true}, Slot{2, 4, true}};
     d.MinimalPlayerCount = 1;
     d.Multiplayer = true;

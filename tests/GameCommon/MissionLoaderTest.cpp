@@ -1,6 +1,5 @@
 // Loading a mission from its folder: the shipped demo mission headless, the files a folder may
-// lack, failures reported by their kind with the mission cleared, what needs the scripts (not
-// run yet) refused by name, starting, pausing and clearing.
+// lack, failures reported by their kind with the mission cleared, starting, pausing and clearing.
 
 #include <gtest/gtest.h>
 
@@ -435,8 +434,6 @@ TEST_F(MissionLoad, FailuresAreReportedByKindAndLeaveNoMission) {
          },
          "Demo/game.dat: "},
         {"broken map", [](const fs::path& f) { fs::resize_file(f / "map.dat", 40); }, "Unable to load map ("},
-        {"script", [](const fs::path& f) { std::ofstream(f / "script.lua") << "x = 1\n"; },
-         "script.lua holds the mission script"},
         {"a newer group record",
          [](const fs::path& f) {
              // The red guard's record: its version, object id and Id stand before its name.

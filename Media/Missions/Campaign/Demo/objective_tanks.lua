@@ -1,5 +1,5 @@
 -- Blue's second objective: done once none of the red side's tanks is alive (its list holds only
--- the living).
+-- the living); it tells the mission script with the named event "Objective2Completed".
 function Main()
     for _, object in ipairs(FindPlayer(2):GetObjectList()) do
         if GetUnitType(object) == 2 then
@@ -7,4 +7,5 @@ function Main()
         end
     end
     objective:SetState(objective.Completed)
+    SetEvent("Objective2Completed", objective.Id)
 end

@@ -1,6 +1,7 @@
 -- Blue's secondary objective: failed as soon as one of its three trucks is lost (the two in its
 -- base and the one on the train's flatcar). Their handles come from the side's own list: a truck
--- that rides as cargo is on no map square where an id would find it. "trucks" holds them.
+-- that rides as cargo is on no map square where an id would find it. "trucks" holds them. The
+-- failure is told to the mission script with the named event "Objective3Failed".
 local watched = { [10] = true, [17] = true, [189] = true }
 trucks = {}
 
@@ -12,14 +13,19 @@ function PreGame()
     end
 end
 
+local function Fail()
+    objective.State = objective.Failed
+    SetEvent("Objective3Failed", objective.Id)
+end
+
 function Main()
     if #trucks < 3 then
-        objective.State = objective.Failed
+        Fail()
         return
     end
     for _, truck in ipairs(trucks) do
         if not IsAlive(truck) then
-            objective.State = objective.Failed
+            Fail()
             return
         end
     end
