@@ -171,7 +171,7 @@ public:
     // Once per stepped epoch: "Main", then the state closed when the script asked for that.
     void RunScriptMain();
     // A hook of the script state (scripts::CallHook); a hook the instruction limit stopped asks
-    // for the script's release.
+    // for the script's release, and once the release is asked for no hook is called.
     scripts::HookResult CallScriptHook(const char* name, const char* fallback = nullptr,
                                        const std::function<int(scripts::LuaState&)>& pushArguments = {},
                                        const std::function<void(scripts::LuaState&)>& readResult = {});

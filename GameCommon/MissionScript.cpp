@@ -249,6 +249,11 @@ void Mission::RegisterLua() {
 scripts::HookResult Mission::CallScriptHook(const char* name, const char* fallback,
                                             const std::function<int(LuaState&)>& pushArguments,
                                             const std::function<void(LuaState&)>& readResult) {
+    // A script that asked to end (or that the limit stopped) hears nothing more; its state is
+    // closed at the next epoch's step.
+    if (IsReleaseRequested()) {
+        return scripts::HookResult::Missing;
+    }
     const scripts::HookResult result = scripts::CallHook(Lua, name, fallback, pushArguments, readResult);
     scripts::ReleaseIfStopped(result, *this, L"Mission");
     return result;
@@ -297,6 +302,7 @@ void Mission::RunScriptMain() {
         return;
     }
     CallScriptHook(scripts::HookMain);
+    // Also a request of another hook's: the state goes after this epoch's step.
     if (IsReleaseRequested()) {
         CloseScript();
     }

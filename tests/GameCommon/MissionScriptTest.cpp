@@ -253,6 +253,21 @@ TEST_F(MissionScriptTable, PreSaveGivesTheSavedDataThatPostLoadHearsAndWithoutAS
     EXPECT_EQ(mission.LuaData, nullptr);
 }
 
+// A hook past the instruction limit ends the script: it hears nothing more.
+TEST_F(MissionScriptTable, AHookStoppedByTheInstructionLimitEndsTheScript) {
+    mission.Lua.SetInstructionBudget(100000);
+    ASSERT_EQ(Run("calls = 0 function Main() calls = calls + 1 while true do end end "
+                  "function PreSave() calls = calls + 10 return calls end"),
+              "");
+    mission.RunScriptMain();
+    EXPECT_FALSE(mission.HasScript());
+    EXPECT_NE(log.Contents().find("Mission: script stopped: script instruction limit exceeded"), std::string::npos)
+        << log.Contents();
+    mission.RunScriptMain();
+    mission.CallPreSave();
+    EXPECT_EQ(mission.LuaData, nullptr);
+}
+
 // The shipped script, damaged, loads from a mission folder and runs its hooks or fails as a
 // script fails: never a crash, a hang or a runaway state.
 TEST_F(MissionScriptTable, DamagedCopiesOfTheShippedScriptRunOrFailCleanly) {
@@ -401,6 +416,9 @@ TEST_F(MissionScriptHooks, TheOtherNamesAndAFailingScriptOrNoneLeaveTheMissionRu
         {"syntax error", "function Main( log('hook Main') end", {}, true, "Missions/Campaign/Demo/script.lua:1:"},
         {"error while it runs", "function Main() log('hook Main') end error('at the start')",
          {"hook Main", "hook Main"}, true, "at the start"},
+        {"ReleaseLua before Main",
+         "function PreGame() ReleaseLua() log('hook PreGame') end function Main() log('hook Main') end",
+         {"hook PreGame"}, false, ""},
         {"no script", nullptr, {}, false, ""},
     };
     for (const Case& c : cases) {
