@@ -45,8 +45,8 @@ MessageData Message(std::int32_t id, std::wstring nonLocale, std::map<LocaleId, 
 }
 
 // The demo table that Media/Tools/messages.xml holds: English and German texts and sound
-// schemes, one message shared by every mission, one with only its NonLocale text, and the
-// announcements of the demo's objectives.
+// schemes, one message shared by every mission, one with only its NonLocale text, and what the
+// demo's script announces.
 std::vector<MessageData> DemoMessages() {
     MessageData welcome = Message(1, L"Welcome", {{LocaleId::English, L"Welcome to the front, commander."},
                                                  {LocaleId::German, L"Willkommen an der Front, Kommandant."}});
@@ -62,7 +62,7 @@ std::vector<MessageData> DemoMessages() {
                 true);
     MessageData radio = Message(10, L"Radio check.");
     radio.MissionName = L"Demo";
-    // The changes of the blue side's objectives, as the mission script announces them.
+    // The blue side's objectives and their changes, as the mission script announces them.
     std::vector<MessageData> messages{welcome, bridge, reinforcements, radio};
     const struct {
         std::int32_t id;
@@ -72,6 +72,15 @@ std::vector<MessageData> DemoMessages() {
         {11, L"Objective completed: Take the bridge.", L"Ziel erreicht: Die Br\u00fccke einnehmen."},
         {12, L"Objective completed: Destroy the red tanks.", L"Ziel erreicht: Die roten Panzer zerst\u00f6ren."},
         {13, L"Objective failed: Keep your trucks.", L"Ziel verfehlt: Die Lastwagen behalten."},
+        // The objectives told at the start, the other sides' moves and the end.
+        {21, L"Objective: Take the bridge.", L"Ziel: Die Br\u00fccke einnehmen."},
+        {22, L"Objective: Destroy the red tanks.", L"Ziel: Die roten Panzer zerst\u00f6ren."},
+        {23, L"Secondary objective: Keep your trucks.", L"Nebenziel: Die Lastwagen behalten."},
+        {24, L"Red reinforcements sighted.", L"Rote Verst\u00e4rkung gesichtet."},
+        {25, L"The red side has seen us in its base.", L"Die Roten haben uns in ihrer Basis entdeckt."},
+        {26, L"The red guard is breaking.", L"Die rote Wache bricht zusammen."},
+        {27, L"Mission accomplished.", L"Auftrag erf\u00fcllt."},
+        {28, L"All our tanks are lost.", L"Alle unsere Panzer sind verloren."},
     };
     for (const auto& objective : objectives) {
         MessageData message = Message(objective.id, objective.english,
