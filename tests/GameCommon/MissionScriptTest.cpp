@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -437,6 +438,36 @@ TEST_F(MissionScriptHooks, TheOtherNamesAndAFailingScriptOrNoneLeaveTheMissionRu
         EXPECT_TRUE(mission.IsLoaded());
         mission.Clear();
     }
+}
+
+// What the demo's script announced survives a saved game: its "PreSave" data given back to the
+// script of a mission loaded afresh, an event already told is not told again.
+TEST_F(MissionScriptHooks, TheDemoScriptKeepsWhatItAnnouncedThroughItsSavedData) {
+    MessageTable& messages = MessageTable::Instance();
+    messages.Load(L"messages.xml",
+                  poly::PolyContext(new poly::PolyContext_Impl_CRT(fs::path(VHT_SOURCE_DIR).wstring() + L"/Media/Tools/")));
+    messages.Language = common::LocaleId::English;
+    const auto told = [this](const std::wstring& text) {
+        const std::vector<std::wstring> lines = ScreenLines(renderer);
+        return std::count(lines.begin(), lines.end(), text);
+    };
+    LoadAndStart();
+    ASSERT_TRUE(mission.HasScript());
+    EXPECT_EQ(told(L"Objective: Take the bridge."), 1);
+    managers::EventManager::Instance().SetEvent(L"RedReinforcements", nullptr);
+    Advance(11);
+    EXPECT_EQ(told(L"Red reinforcements sighted."), 1);
+    mission.CallPreSave();
+    ASSERT_NE(mission.LuaData, nullptr);
+    const scripts::LuaValue saved = *mission.LuaData;
+
+    LoadAndStart();
+    EXPECT_EQ(mission.LuaData, nullptr);
+    mission.LuaData = std::make_unique<scripts::LuaValue>(saved);
+    mission.CallPostLoad();
+    managers::EventManager::Instance().SetEvent(L"RedReinforcements", nullptr);
+    Advance(21);
+    EXPECT_EQ(told(L"Red reinforcements sighted."), 1) << log.Contents();
 }
 
 }  // namespace
