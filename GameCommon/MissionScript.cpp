@@ -7,7 +7,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <iterator>
 #include <memory>
 #include <string>
 
