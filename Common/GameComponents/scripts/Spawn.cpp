@@ -158,7 +158,7 @@ Allegiance AllegianceOf(LuaState& state, int table) {
 }
 
 // Health, fuel, ammunition and the selectable mark, for any object.
-void ApplyObjectParameters(GameObject& object, const UnitParameters& parameters, bool selectable) {
+void ApplyObjectParameters(GameObject& object, const UnitParameters& parameters) {
     if (parameters.health < 100.0f) {
         object.Health = object.GetMaxHealth() * parameters.health * Percent;
         object.Flags |= GameObject::StatusChanged;
@@ -169,7 +169,7 @@ void ApplyObjectParameters(GameObject& object, const UnitParameters& parameters,
     if (parameters.ammo < 100.0f) {
         object.SetAmmo(math::TruncateToInt32(static_cast<float>(object.GetMaxAmmo()) * parameters.ammo * Percent));
     }
-    if (selectable && !parameters.selectable) {
+    if (!parameters.selectable) {
         object.SetSelectable(false);
     }
 }
@@ -254,7 +254,7 @@ void LoadEntry(LuaState& state, Unit& carrier, const math::mat4x4& placement, co
         if (unit != nullptr) {
             allegiance.Apply(*unit);
         }
-        ApplyObjectParameters(*passenger, parameters, true);
+        ApplyObjectParameters(*passenger, parameters);
         if (unit != nullptr) {
             ApplyAmmunitionKinds(*unit, parameters);
             Field(state, entry, "cargo");
@@ -319,7 +319,7 @@ void Connect(LuaState& state, Unit& unit, const objects::Transformation& placeme
     }
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     const GameObjectPtr object = manager.CreateObjectByDesc(descName, ++manager.OIDs, manager.GetNullPlayer(), placement);
-    ApplyObjectParameters(*object, parameters, true);
+    ApplyObjectParameters(*object, parameters);
     Unit* connected = AsUnit(*object);
     if (connected != nullptr) {
         ApplyAmmunitionKinds(*connected, parameters);
@@ -518,7 +518,7 @@ int Spawn(LuaState& state) {
         return 0;
     }
     const UnitParameters parameters = ParametersOf(state, 1);
-    ApplyObjectParameters(*object, parameters, true);
+    ApplyObjectParameters(*object, parameters);
     Enter(*object);
     Unit* unit = AsUnit(*object);
     if (unit != nullptr) {
