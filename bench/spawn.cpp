@@ -1,8 +1,9 @@
 // "Spawn" of a truck with four riflemen (no radius) called from Lua, against the same objects made
-// in C++ the shortest way: the truck and the riflemen created by desc with the next ids, the
-// riflemen put aboard, all activated and the truck queued for the map. The map is emptied between
-// rounds, outside the timing. Target: at most 1.2x the baseline's time; the ratio is printed after
-// the runs.
+// in C++ the shortest way: the truck and the riflemen created by desc with the next ids, each
+// rifleman at its seat, put aboard, all activated and the truck queued for the map. The map is
+// emptied between rounds, outside the timing. Target: at most 1.2x the baseline's time; the ratio
+// is printed after the runs. The shipped demo mission is made in main and gone before it returns,
+// while the process-wide services its objects reach (some first used by the rounds) still live.
 
 #include <benchmark/benchmark.h>
 
@@ -25,11 +26,6 @@ constexpr wchar_t Rifleman[] = L"Units/Infantry/rifleman.dsc";
 constexpr int Riflemen = 4;
 const math::vec3 Spot(60.0f, 6.0f, -20.0f);
 
-testsupport::DemoMission& Mission() {
-    static const std::unique_ptr<testsupport::DemoMission> mission = testsupport::DemoMission::Shipped();
-    return *mission;
-}
-
 // What a round put on the map leaves it again, its riders with it.
 void Empty(const objects::GameObjectPtr& truck) {
     map::GameMap& gameMap = map::GameMap::Instance();
@@ -40,7 +36,6 @@ void Empty(const objects::GameObjectPtr& truck) {
 }
 
 void BM_CreateInCpp(benchmark::State& bench) {
-    Mission();
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     const objects::Transformation placement(Spot, math::AxisY, 0.0f);
     for (auto _ : bench) {
@@ -48,8 +43,10 @@ void BM_CreateInCpp(benchmark::State& bench) {
             manager.CreateObjectByDesc(Truck, ++manager.OIDs, manager.GetNullPlayer(), placement);
         auto& carrier = static_cast<objects::Unit&>(*truck);
         for (int i = 0; i < Riflemen; ++i) {
+            objects::Transformation seat;
+            seat.SetMatrix(carrier.GetSeatPlacement(false));
             const objects::GameObjectPtr rifleman =
-                manager.CreateObjectByDesc(Rifleman, ++manager.OIDs, manager.GetNullPlayer(), placement);
+                manager.CreateObjectByDesc(Rifleman, ++manager.OIDs, manager.GetNullPlayer(), seat);
             carrier.InsertPassenger(rifleman, -1);
             rifleman->Activate();
         }
@@ -64,7 +61,6 @@ void BM_CreateInCpp(benchmark::State& bench) {
 BENCHMARK(BM_CreateInCpp)->Unit(benchmark::kMicrosecond);
 
 void BM_SpawnFromLua(benchmark::State& bench) {
-    Mission();
     scripts::LuaState state(true);
     scripts::RegisterCommonFunctions(state);
     scripts::RegisterGlobalApi(state);
@@ -91,5 +87,6 @@ BENCHMARK(BM_SpawnFromLua)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::unique_ptr<testsupport::DemoMission> mission = testsupport::DemoMission::Shipped();
     return benchratios::Main(argc, argv, {{"BM_SpawnFromLua", "BM_CreateInCpp", 1.2}});
 }

@@ -241,9 +241,13 @@ void LoadEntry(LuaState& state, Unit& carrier, const math::mat4x4& placement, co
     const std::int32_t count = state.IsNumber(-1) ? math::TruncateToInt32(state.ToNumber(-1)) : 1;
     state.SetTop(entry);
     const UnitParameters parameters = ParametersOf(state, entry);
-    if (count <= 0 || !CanCarry(carrier, descName)) {
+    if (count <= 0 || carrier.Passengers.IsFull() || !CanCarry(carrier, descName)) {
         return;
     }
+    // The passengers' own cargo, one table for all of them.
+    Field(state, entry, "cargo");
+    const int cargo = entry + 1;
+    const bool nested = state.IsTable(cargo);
     for (std::int32_t i = 0; i < count && !carrier.Passengers.IsFull(); ++i) {
         objects::Transformation seat;
         seat.SetMatrix(SeatPlacement(carrier, placement));
@@ -257,9 +261,11 @@ void LoadEntry(LuaState& state, Unit& carrier, const math::mat4x4& placement, co
         ApplyObjectParameters(*passenger, parameters);
         if (unit != nullptr) {
             ApplyAmmunitionKinds(*unit, parameters);
-            Field(state, entry, "cargo");
-            FillCargo(state, *unit, seat.Matrix, walk, depth + 1);
-            state.SetTop(entry);
+            if (nested) {
+                state.PushValue(cargo);
+                FillCargo(state, *unit, seat.Matrix, walk, depth + 1);
+                state.SetTop(cargo);
+            }
             ApplyExperience(*unit, parameters);
         }
         passenger->Activate();
