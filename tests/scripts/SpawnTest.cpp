@@ -115,6 +115,8 @@ TEST_F(Spawn, TablesThatNameNoObjectOrPlaceAreRefusedWithoutTakingAnId) {
              ", {desc = 'Units/Vehicles/truck.dsc'}", ", {desc = 'Units/Vehicles/truck.dsc', position = {1, 'a', 3}}",
              ", {desc = 'Units/Vehicles/truck.dsc', position = {0/0, 0, 0}}",
              ", {desc = 'Units/Vehicles/truck.dsc', position = p, radius = 0/0}",
+             ", {desc = 'Units/Vehicles/truck.dsc', position = p, radius = 1e300}",
+             ", {desc = 'Units/Vehicles/truck.dsc', position = p, destination = {0, 0, 1e300}}",
              ", {desc = 'Units/Vehicles/truck.dsc', position = p, angle = 1/0}",
              ", {desc = 'Units/Vehicles/truck.dsc', position = p, destination = {-1/0, 0, 0}}",
          }) {
@@ -255,6 +257,12 @@ TEST_F(Spawn, CargoFillsFreePlacesDepthFirstAndStopsWhereItMust) {
         "'Units/Infantry/rifleman.dsc'}, 'x', {desc = 'Units/Infantry/rifleman.dsc'}}})");
     ASSERT_TRUE(truck);
     EXPECT_EQ(AsUnit(truck).Passengers.GetCount(), 1);
+    // A count beyond the integers saturates: the places stop it.
+    truck = Spawned(
+        "Spawn({desc = 'Units/Vehicles/truck.dsc', position = {p[1] + 60, p[2], p[3]}, cargo = {{desc = "
+        "'Units/Infantry/rifleman.dsc', num = 1e12}}})");
+    ASSERT_TRUE(truck);
+    EXPECT_EQ(AsUnit(truck).Passengers.GetCount(), 4);
 
     // A truck aboard with its own rifleman comes before the next entry, every id in turn.
     truck = Spawned(

@@ -53,25 +53,24 @@ constexpr std::int32_t Origin = GameObjectCommand::OriginUnitScript;
 // The table field's value pushed; the caller restores the stack.
 void Field(LuaState& state, int table, const char* key) { state.GetField(key, table); }
 
-// A number field; `fallback` when it holds none. A number that is not finite is "Incorrect
+// A number field; `fallback` when it holds none. A number that is no finite float is "Incorrect
 // argument": it would reach the placement and the obstacle test.
 float FiniteNumber(LuaState& state, int table, const char* key, float fallback) {
     const int top = state.GetTop();
     Field(state, table, key);
     float value = fallback;
     if (state.IsNumber(-1)) {
-        const double given = state.ToNumber(-1);
-        if (!std::isfinite(given)) {
+        value = static_cast<float>(state.ToNumber(-1));
+        if (!std::isfinite(value)) {
             state.ArgumentError(1);
         }
-        value = static_cast<float>(given);
     }
     state.SetTop(top);
     return value;
 }
 
-// Whether the value at `index` is a table with numbers at 1, 2 and 3 of which one is not finite,
-// which the position reader refuses as it refuses any other value.
+// Whether the value at `index` is a table with numbers at 1, 2 and 3 of which one is no finite
+// float, which the position reader refuses as it refuses any other value.
 bool HoldsNonFiniteCoordinates(LuaState& state, int index) {
     if (!state.IsTable(index)) {
         return false;
@@ -82,7 +81,7 @@ bool HoldsNonFiniteCoordinates(LuaState& state, int index) {
     for (int i = 1; i <= 3; ++i) {
         state.RawGetI(i, index);
         numbers = numbers && state.IsNumber(-1);
-        finite = finite && numbers && std::isfinite(state.ToNumber(-1));
+        finite = finite && numbers && std::isfinite(static_cast<float>(state.ToNumber(-1)));
         state.SetTop(top);
     }
     return numbers && !finite;
