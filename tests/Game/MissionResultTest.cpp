@@ -91,10 +91,17 @@ std::function<void()> PressButton(int button) {
 
 class MissionResult : public MissionStart {
 protected:
+    // Frames 90 ms apart: never two epochs in one, so that the end check sees each.
+    void Play(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock->now += 90;
+            App().Frame();
+        }
+    }
     // Frames until the mission's epoch is reached.
     void RunTo(std::int32_t epoch) {
         for (int i = 0; i < 1000 && Epoch() < epoch; ++i) {
-            Frames(1);
+            Play(1);
         }
         ASSERT_GE(Epoch(), epoch);
     }
@@ -103,11 +110,11 @@ protected:
         script.steps = std::move(steps);
         script.next = 0;
         for (int i = 0; i < 1000 && script.next < script.steps.size() && Epoch() < until; ++i) {
-            Frames(1);
+            Play(1);
         }
         EXPECT_EQ(script.next, script.steps.size()) << "the dialog did not run before epoch " << until;
         // The root screen acts on the dialog's choice at its next frame.
-        Frames(1);
+        Play(1);
     }
     static void ExpectButtons(const Seen& seen, bool continueShown, bool menuShown, bool restartShown) {
         EXPECT_EQ(seen.continueShown, continueShown);
@@ -159,12 +166,6 @@ TEST_F(MissionResult, ContinueGoesOnThroughTheCampaignAndMenuLeavesADefeat) {
     Events().SetEvent(GameWindow::DefeatEvent, managers::EventManager::EventPtr());
     RunDialog({PressButton(Dialog::kMenuButton)}, 70);
     ExpectMenuWithoutMission("menu after a defeat");
-
-    // The campaign's only mission won: Continue shows the menu.
-    StartDemo();
-    Events().SetEvent(GameWindow::WinEvent, managers::EventManager::EventPtr());
-    RunDialog({PressButton(Dialog::kContinueButton)}, 70);
-    ExpectMenuWithoutMission("the campaign's last mission won");
 }
 
 TEST_F(MissionResult, TheDemoPlayedToItsEndShowsWhatEachSideDestroyedAndLost) {
@@ -179,8 +180,8 @@ TEST_F(MissionResult, TheDemoPlayedToItsEndShowsWhatEachSideDestroyedAndLost) {
         Unit(id)->SetTransformation(objects::Transformation(deck + math::vec3(along, 0.0f, 0.0f), math::AxisY, 0.0f).Matrix);
         along += 3.0f;
     }
-    for (int i = 0; i < 200 && !Events().IsEventPresent(L"BridgeTaken"); ++i) {
-        Frames(1);
+    for (int i = 0; i < 100 && !Events().IsEventPresent(L"BridgeTaken"); ++i) {
+        Play(1);
     }
     ASSERT_TRUE(Events().IsEventPresent(L"BridgeTaken"));
     // Both red tanks destroyed, and one of blue's; each side credited with what it destroyed as
@@ -198,7 +199,8 @@ TEST_F(MissionResult, TheDemoPlayedToItsEndShowsWhatEachSideDestroyedAndLost) {
     const std::int32_t score = Unit(kBlueTanks[1])->Desc->Score;
     // What the mission's script sees then, it answers with "Win".
     Events().SetEvent(GameWindow::WinEvent, managers::EventManager::EventPtr());
-    const std::int32_t setAt = Epoch();
+    // The first check after it: the epochs above 30 that are multiples of 30.
+    const std::int32_t check = std::max(2, Epoch() / GameWindow::EndCheckInterval + 1) * GameWindow::EndCheckInterval;
     Seen seen;
     std::vector<std::vector<std::wstring>> rows;
     const auto readRows = [&rows] {
@@ -207,11 +209,12 @@ TEST_F(MissionResult, TheDemoPlayedToItsEndShowsWhatEachSideDestroyedAndLost) {
                             row->GetStatisticLabel(1166)->GetText(), row->GetStatisticLabel(1158)->GetText()});
         }
     };
-    RunDialog({Note(seen), readRows, PressButton(Dialog::kContinueButton)}, setAt + 2 * GameWindow::EndCheckInterval);
+    RunDialog({Note(seen), readRows, PressButton(Dialog::kContinueButton)}, check + 5);
     EXPECT_EQ(seen.title, Dialog::kVictoryText);
-    EXPECT_EQ(seen.epoch, (setAt / GameWindow::EndCheckInterval + 1) * GameWindow::EndCheckInterval);
+    EXPECT_EQ(seen.epoch, check);
     EXPECT_EQ(rows, (std::vector<std::vector<std::wstring>>{{L"Blue", L"2", L"1", std::to_wstring(2 * score)},
                                                             {L"Red", L"1", L"2", std::to_wstring(score)}}));
+    // The demo campaign's only mission won: Continue shows the menu.
     ExpectMenuWithoutMission("the demo won");
 
     // A second run that loses both blue tanks.
