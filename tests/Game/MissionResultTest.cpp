@@ -27,6 +27,7 @@
 #include "GameComponents/managers/EventManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "MissionStartSupport.h"
+#include "Network/Network.h"
 #include "PanelWindowTestSupport.h"
 #include "support/ReferencePicture.h"
 
@@ -37,6 +38,7 @@ using missiontest::MissionStart;
 using Dialog = MissionResultDialog;
 
 constexpr int kEscape = 1;
+constexpr int kEnter = 28;
 constexpr std::int32_t kBlueTanks[] = {1, 4};
 constexpr std::int32_t kRedTanks[] = {7, 193};
 
@@ -350,6 +352,40 @@ TEST_F(ResultOverTheDemo, TheVictoryIsCentredWithARowPerSideAndLooksAsItsReferen
     EXPECT_EQ(colours, (std::vector<std::uint32_t>{objects::Player::ColorValues[objects::Player::ColorBlue], 0u}));
     ASSERT_EQ(pixels.size(), std::size_t(width) * std::size_t(height));
     testsupport::ExpectLooksAsReference(kReference, pixels, width, height);
+}
+
+// Enter and Escape keep the dialog's meaning, but a defeat has no next mission: they leave as
+// Menu does. In a network game nobody restarts alone.
+TEST_F(ResultOverTheDemo, AfterADefeatEnterAndEscapeLeaveAndANetworkGameOffersNoRestart) {
+    const struct {
+        int kind;
+        bool networkGame;
+        int key;
+        bool menu;
+        bool restartShown;
+    } cases[] = {
+        {Dialog::KindVictory, false, kEnter, false, true}, {Dialog::KindVictory, false, kEscape, false, true},
+        {Dialog::KindDefeat, false, kEnter, true, true},    {Dialog::KindDefeat, true, kEscape, true, false},
+        {Dialog::KindVictory, true, kEnter, false, false},
+    };
+    network::Network& network = network::Network::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", network " << c.networkGame << ", key " << c.key);
+        network.IsNetworkGame = c.networkGame;
+        Dialog dialog(c.kind, window.get());
+        bool restartShown = !c.restartShown;
+        script.steps = {[&] {
+            restartShown = dialog.FindChild(Dialog::kRestartButton)->IsVisible();
+            Key(c.key);
+        }};
+        script.next = 0;
+        dialog.DoModal();
+        network.IsNetworkGame = false;
+        EXPECT_EQ(script.next, 1u);
+        EXPECT_EQ(dialog.GetMenuFlag(), c.menu);
+        EXPECT_FALSE(dialog.GetRestartFlag());
+        EXPECT_EQ(restartShown, c.restartShown);
+    }
 }
 
 }  // namespace
