@@ -8,7 +8,8 @@
 // panel, each in its two forms, the statistics, behaviour, icon and bonus panels, on wide
 // screens the tile frame, the chat line, and the strategic map, which it shows in the
 // battlefield's place), which it makes when the mission loads, places, updates, shows and
-// destroys. It tells its top-level window (the root screen) of the mission's
+// destroys. It watches the mission's named events for the mission's end, whose result it shows,
+// and for movie sequences. It tells its top-level window (the root screen) of the mission's
 // progress through notifications with its control id. In a network game it shows the other
 // players' chat lines, pauses with them, tells of the players who leave and ends the mission
 // when the server goes.
@@ -280,7 +281,8 @@ public:
     bool CheckMissionEnd();
     // Every frame. "StartMovie": the panels hidden, input locked, edge scrolling stopped, the
     // cursor hidden, a rubber-band box cancelled, the camera stopped. "EndMovie": the panels back
-    // in their open or closed forms, input free, the cursor shown.
+    // in their open or closed forms, input free, the cursor shown. Nothing once the mission has
+    // ended (its result dialog keeps the pointer).
     void UpdateMovies();
     // The dialog of the mission's end, kept until this window goes; null before.
     MissionResultDialog* GetResultDialog() const { return m_resultDialog.get(); }

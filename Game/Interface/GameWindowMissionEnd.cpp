@@ -59,6 +59,11 @@ bool GameWindow::CheckMissionEnd() {
 }
 
 void GameWindow::UpdateMovies() {
+    // Once the mission has ended its result dialog keeps the pointer and the input: the frames
+    // that run behind the dialog start no movie.
+    if (!m_endCheck) {
+        return;
+    }
     managers::EventManager& events = managers::EventManager::Instance();
     if (events.IsEventPresent(StartMovieEvent)) {
         events.ClearEvent(StartMovieEvent);

@@ -276,16 +276,23 @@ TEST_F(MissionResult, AMovieHidesThePanelsLocksInputAndHidesThePointerUntilItEnd
     Frames(1);
     ASSERT_TRUE(window.IsInputLocked());
     Events().SetEvent(GameWindow::WinEvent, managers::EventManager::EventPtr());
-    bool locked = true;
-    bool pointer = false;
-    RunDialog({[&] {
-                   locked = window.IsInputLocked();
-                   pointer = cursor.IsShown();
+    std::vector<bool> locked;
+    std::vector<bool> pointer;
+    const auto note = [&] {
+        locked.push_back(window.IsInputLocked());
+        pointer.push_back(cursor.IsShown());
+    };
+    // Nor does a movie begun behind the dialog (the application's frames run on under it).
+    RunDialog({note,
+               [&] {
+                   Events().SetEvent(GameWindow::StartMovieEvent, managers::EventManager::EventPtr());
+                   Play(1);
+                   note();
                },
                PressButton(Dialog::kContinueButton)},
               70);
-    EXPECT_FALSE(locked);
-    EXPECT_TRUE(pointer);
+    EXPECT_EQ(locked, (std::vector<bool>{false, false}));
+    EXPECT_EQ(pointer, (std::vector<bool>{true, true}));
 }
 
 const fs::path kReference = fs::path(VHT_TEST_DATA_DIR) / "Interface/result_1024x768.png";
