@@ -202,6 +202,8 @@ void GameWindow::UpdateMission() {
     if (m_endCheck && epoch > EndCheckInterval && epoch % EndCheckInterval == 0 && CheckMissionEnd()) {
         return;
     }
+    // 2.
+    UpdateMovies();
     const common::Timer& clock = m_mission.MissionTimer;
     const auto t = static_cast<std::int32_t>(kEpochsPerSecond * clock.ScaledSeconds);
     // 3. The strategic map in the battlefield's place: the camera holds still, the objects in
