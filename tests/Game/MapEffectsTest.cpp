@@ -42,21 +42,23 @@ protected:
 };
 
 TEST_F(MapEffectsTest, EachClassHasOneEffectWhileItsInstancesLiveAndTheyBatchByTexture) {
-    const wchar_t* const names[] = {L"GUIMM", L"GUISMM", L"GUIRMC"};
+    const wchar_t* const names[] = {L"GUIMM", L"GUISMM", L"GUISMMC", L"GUIRMC"};
     for (const wchar_t* name : names) {
         EXPECT_EQ(Filed(name), nullptr);
     }
     {
-        // The three files compile without a word from the compiler.
+        // The four files compile without a word from the compiler.
         const testsupport::LogCapture log(dir.Path() / "log.txt");
         auto first = std::make_unique<MiniMapEffectInstance>();
         MiniMapEffectInstance second;
         StrategicMiniMapEffectInstance cells;
+        StrategicClearCellsEffectInstance clearCells;
         RegionMaskColoringEffectInstance mask;
         EXPECT_EQ(first->GetEffect(), second.GetEffect());
         EXPECT_NE(first->GetEffect(), cells.GetEffect());
-        const int keys[] = {1600, 1610, 1620};
-        for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(cells.GetEffect(), clearCells.GetEffect());
+        const int keys[] = {1600, 1610, 1610, 1620};
+        for (int i = 0; i < 4; ++i) {
             const auto* effect = dynamic_cast<const render::BasicEffect*>(Filed(names[i]));
             ASSERT_NE(effect, nullptr) << i;
             EXPECT_EQ(effect->GetOrderKey(), keys[i]);
