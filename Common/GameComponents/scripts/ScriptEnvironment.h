@@ -26,6 +26,9 @@ enum class HolderClass { Player, Objective, Group, Object };
 HookResult CallHook(LuaState& state, const char* name, const char* fallback = nullptr,
                     const std::function<int(LuaState&)>& pushArguments = {},
                     const std::function<void(LuaState&)>& readResult = {});
+// CallHook's plain form, for the hooks every epoch runs: the global function `name` with no
+// arguments and no result.
+HookResult CallPlainHook(LuaState& state, const char* name);
 // A holder's script whose hook the limit stopped is released: the line
 // "<holder>: script stopped: script instruction limit exceeded" goes to the log and the release
 // is asked for (the holder closes the state after the call). True when it was stopped.

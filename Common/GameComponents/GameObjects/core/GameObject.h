@@ -73,6 +73,13 @@ public:
     const GameObjectState& NextState() const override = 0;
     virtual GameObjectState& CurrentState() = 0;
     virtual GameObjectState& NextState() = 0;
+    // The current state without a virtual call, for the scans over many objects: the family
+    // template points the base at its current state record when it is made; the null object,
+    // which has none, answers as CurrentState does.
+    const GameObjectState& CurrentStateDirect() const {
+        return m_currentState != nullptr ? *m_currentState : CurrentState();
+    }
+    math::vec3 CurrentPosition() const { return CurrentStateDirect().Transformation.GetPosition(); }
     // No family copies itself: null.
     virtual common::counted_ptr<GameObject> Clone() const = 0;
     // An empty save record of the family's type.
@@ -659,6 +666,9 @@ protected:
 
     common::CriticalSection m_lock;
     std::unique_ptr<GameObjectSaveState> SaveState;
+    // The family's current state record, which lives as long as the object (set once by the
+    // family template's constructors).
+    const GameObjectState* m_currentState = nullptr;
 
 private:
     void RefilePlacement();

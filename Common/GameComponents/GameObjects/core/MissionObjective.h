@@ -151,6 +151,10 @@ private:
     // the call closes the state once no call into it runs any more.
     void CallScriptHook(const char* name, const char* fallback, const LuaValue* argument,
                         const std::function<void(LuaState&)>& readResult);
+    // The same for a hook without fallback, argument or result.
+    void CallScriptHook(const char* name);
+    // After a call into the state: a release asked for closes it now, or once no call runs.
+    void EndScriptCall();
     // Whether the state has the global function.
     bool HasFunction(const char* name);
     // Clears Script, closes the state and logs the reason.
