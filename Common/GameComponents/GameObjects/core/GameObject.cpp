@@ -144,9 +144,21 @@ void GameObject::RefilePlacement() {
     Flags |= RenderPlacementStale;
 }
 
+void GameObject::CreditHit(const PlayerPtr& player) {
+    if (player && player->Id != 0 && player->Id != PlayerId && !IsDeadOrDying()) {
+        CreditedPlayer = player;
+    }
+}
+
 void GameObject::CountLoss() {
-    if (Kind == KindUnit && PlayerId != 0) {
+    if (Kind != KindUnit) {
+        return;
+    }
+    if (PlayerId != 0) {
         Player->LostStat.Add(*this);
+    }
+    if (CreditedPlayer && CreditedPlayer->AllianceId != 0) {
+        CreditedPlayer->KilledStat.Add(*this);
     }
 }
 
@@ -184,6 +196,7 @@ void GameObject::Detach() {
     ResetCarrier();
     ClearSeenBy();
     SetPlayer(managers::GetNullPlayer());
+    CreditedPlayer.reset();
     StopSounds();
 }
 

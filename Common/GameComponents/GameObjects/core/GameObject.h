@@ -395,6 +395,10 @@ public:
     // Nothing when the player has the owner's id; otherwise the object moves from the old
     // owner's list to the new one's (none for id 0, which also ends VisibleHold).
     virtual void SetPlayer(const PlayerPtr& player);
+    // A hit by a shot or blast of the player's: its destruction will count for that player,
+    // unless the player owns the object or is no one (id 0). Nothing once it is dead or dying.
+    void CreditHit(const PlayerPtr& player);
+    const PlayerPtr& GetCreditedPlayer() const { return CreditedPlayer; }
     // Own, Allied, Hostile and Visible against the current player.
     void UpdateRelation();
     // Both alliances non-zero and different.
@@ -613,6 +617,9 @@ public:
     float ModelFactor = 0.0f;
     std::int32_t PlayerId = 0;
     PlayerPtr Player;
+    // The player whose shot or blast hit the object last: its destruction counts for that
+    // player (null when none, and once the object has left the game).
+    PlayerPtr CreditedPlayer;
     float Fuel = 0.0f;
     std::int32_t Ammo = 0;
     float Health = 0.0f;

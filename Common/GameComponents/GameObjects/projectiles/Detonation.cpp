@@ -90,6 +90,8 @@ void Detonation::Explode() {
             // Every object of the game's map is a game object; the tests' stand-ins are not.
             auto* target = dynamic_cast<GameObject*>(object.get());
             if (target != nullptr && target->CollectSplashZones(sphere, zones)) {
+                // The blast of a unit's gun belongs to the unit's owner.
+                target->CreditHit(GetPlayer());
                 target->ReceiveSplashDamage(desc.Damage, Caliber, zones, sphere);
             }
         }
