@@ -186,8 +186,7 @@ TEST_F(MissionResult, TheDemoPlayedToItsEndShowsWhatEachSideDestroyedAndLost) {
         Play(1);
     }
     ASSERT_TRUE(Events().IsEventPresent(L"BridgeTaken"));
-    // Both red tanks destroyed, and one of blue's; each side credited with what it destroyed as
-    // a destroyed unit counts.
+    // Both red tanks destroyed, and one of blue's, each by the other side's hit.
     const objects::PlayerPtr blue = PlayerNamed(L"Blue");
     const objects::PlayerPtr red = PlayerNamed(L"Red");
     ASSERT_TRUE(blue && red);
@@ -195,7 +194,7 @@ TEST_F(MissionResult, TheDemoPlayedToItsEndShowsWhatEachSideDestroyedAndLost) {
                                      std::pair{kBlueTanks[0], red}}) {
         const objects::GameObjectPtr tank = Unit(id);
         ASSERT_TRUE(tank) << id;
-        killer->KilledStat.Add(*tank);
+        tank->CreditHit(killer);
         tank->Die(true);
     }
     const std::int32_t score = Unit(kBlueTanks[1])->Desc->Score;
