@@ -261,7 +261,8 @@ TEST_F(MissionScriptDemo, LosingBothBlueTanksIsDefeatAlikeInTwoRuns) {
     EXPECT_EQ(first.blueTanksLeft, 0);
     EXPECT_EQ(first.told, (std::vector<std::string>{"Objective: Take the bridge.", "Objective: Destroy the red tanks.",
                                                     "Secondary objective: Keep your trucks.",
-                                                    "The red side has seen us in its base.", "All our tanks are lost."}));
+                                                    "The red side has seen us in its base.",
+                                                    "Red reinforcements sighted.", "All our tanks are lost."}));
     const Result second = play();
     EXPECT_EQ(second.told, first.told);
     EXPECT_EQ(second.trace, first.trace);
