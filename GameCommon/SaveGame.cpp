@@ -2,15 +2,18 @@
 
 #include "GameCommon/SaveGame.h"
 
+#include <boost/archive/archive_exception.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
 #include "BaseComponents/RecordVersion.h"
@@ -270,8 +273,14 @@ void SaveArchiveFile(const SaveMissionStruct& record, const char* item, const st
 
 void LoadArchiveFile(SaveMissionStruct& record, const char* item, const std::wstring& file,
                      const poly::PolyContext& folder) {
-    poly::BinaryIArchiveFile in(file, folder);
-    in.archive >> make_nvp(item, record);
+    try {
+        poly::BinaryIArchiveFile in(file, folder);
+        in.archive >> make_nvp(item, record);
+    } catch (const boost::archive::archive_exception& e) {
+        // The library's refusal of a foreign or damaged file, with the file it refused.
+        throw common::exception(folder.GetFilePath(poly::PolyPath(file)) + L": " +
+                                common::FromAnsi(e.what(), std::strlen(e.what())));
+    }
 }
 
 }  // namespace mission_serial

@@ -57,7 +57,8 @@ void SaveArchiveFile(const SaveMissionStruct& record, const char* item, const st
                      const poly::PolyContext& folder);
 // The one item `item` of the binary archive file `file` of `folder` read into `record`. What the
 // archive library refuses (a foreign or damaged file, an unknown class key) is a
-// common::failure naming the file; the file system's errors pass out as they are.
+// common::exception naming the file and the library's reason; the records' own failures and the
+// file system's errors pass out as they are.
 void LoadArchiveFile(SaveMissionStruct& record, const char* item, const std::wstring& file,
                      const poly::PolyContext& folder);
 
