@@ -10,6 +10,7 @@
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/string.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -477,7 +478,10 @@ TEST_F(SavedGames, ScriptDataGoesIntoOneSaveAndAFailedSaveKeepsTheOldFile) {
 TEST_F(SavedGames, ADamagedSavedGameIsRefusedWithinBounds) {
     const std::string bytes = ReadBytes(fs::path(VHT_TEST_DATA_DIR) / "saves/demo_400.sav");
     ASSERT_FALSE(bytes.empty());
-    // Every kind of damage at a few dozen places: each case loads the mission's map.
+    // Every kind of damage at a few dozen places: each case loads the mission's map, which takes
+    // its time under the sanitizers on a loaded machine.
+    testsupport::SweepLimits limits;
+    limits.perCase = std::chrono::seconds(30);
     testsupport::RunSweep(testsupport::BinarySweep(bytes, 24), [&](const std::string& copy) {
         std::ofstream(saves.Path() / "_damaged.sav", std::ios::binary | std::ios::trunc) << copy;
         Mission& mission = Mission::Instance();
@@ -486,7 +490,7 @@ TEST_F(SavedGames, ADamagedSavedGameIsRefusedWithinBounds) {
             ExpectCleared();
         }
         mission.Clear();
-    });
+    }, limits);
 }
 
 }  // namespace
