@@ -128,9 +128,12 @@ void GameObject::ReinitializeFromDesc() {
 }
 
 void GameObject::Activate() {
-    const std::int32_t epoch = managers::TimeManager::Instance().ProcessedEpoch;
-    CurrentState().Epoch = epoch;
-    NextState().Epoch = epoch;
+    // A saved game's states keep the epochs they were saved with.
+    if (!Resuming) {
+        const std::int32_t epoch = managers::TimeManager::Instance().ProcessedEpoch;
+        CurrentState().Epoch = epoch;
+        NextState().Epoch = epoch;
+    }
     UpdateRelation();
     PlaySound(Desc->Sounds.IdleSound, false);
     StartScript();

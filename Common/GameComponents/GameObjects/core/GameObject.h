@@ -111,6 +111,10 @@ public:
     // The object enters the mission: both states stamped with the processed epoch, relation to
     // the current player, idle sound.
     virtual void Activate();
+    // Set by the mission from a saved game's load until its objects and players have been
+    // activated again: the game goes on, so no script hears "PreGame" (or "Initialize") and an
+    // additional script runs before the object's "PostLoad", which it may define.
+    static bool Resuming;
     // The base's part of the epoch step: a changed placement is re-filed in the map (not while
     // riding as cargo) and the drawn placement marked stale.
     void ApplyChanges() override {
@@ -304,6 +308,8 @@ public:
     // At activation: "current_player", "PreGame" (or "Initialize"), the additional script as
     // "added(<desc>,<id>)", "Main" (or "MainAI") and the damage and collision hooks looked up.
     void StartScript();
+    // The additional script as the chunk "added(<desc>,<id>)".
+    void RunAdditionalScript();
     // The epoch's "Main", then the state closed when its release was asked for.
     void ScriptMain();
     // Detached: no hook is called any more; the state closes with the object.

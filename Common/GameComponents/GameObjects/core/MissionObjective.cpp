@@ -84,6 +84,17 @@ void MissionObjective::Start() {
         return;
     }
     CallScriptHook(HookPreGame, HookInitialize, nullptr, {});
+    NoteHooks();
+}
+
+void MissionObjective::Resume() {
+    FinishPendingClose();
+    if (HasScript()) {
+        NoteHooks();
+    }
+}
+
+void MissionObjective::NoteHooks() {
     if (HasFunction(HookMain)) {
         ScriptFlags |= HasMain;
     }

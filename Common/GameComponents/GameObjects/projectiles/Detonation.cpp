@@ -52,6 +52,11 @@ void Detonation::Start(std::int32_t terrainType, float caliber) {
 }
 
 void Detonation::Activate() {
+    // A saved game's detonation goes on with the time it has left.
+    if (Resuming) {
+        PlaySound(Desc->Sounds.IdleSound, true);
+        return;
+    }
     NextState().Epoch = managers::TimeManager::Instance().ProcessedEpoch;
     PlaySound(Desc->Sounds.IdleSound, true);
     TimeToLive = std::max(GetDesc().TimeToLive, TimeToDamage);
