@@ -160,7 +160,8 @@ void GameObject::CountLoss() {
     if (PlayerId != 0) {
         Player->LostStat.Add(*this);
     }
-    if (CreditedPlayer && CreditedPlayer->AllianceId != 0) {
+    // A player that took the object over since its hit destroyed nothing of another's.
+    if (CreditedPlayer && CreditedPlayer->AllianceId != 0 && CreditedPlayer->Id != PlayerId) {
         CreditedPlayer->KilledStat.Add(*this);
     }
 }
