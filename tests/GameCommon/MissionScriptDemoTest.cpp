@@ -31,6 +31,7 @@
 #include "GameComponents/scripts/GlobalApi.h"
 #include "Network/Network.h"
 #include "support/LogCapture.h"
+#include "support/ShippedMedia.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -69,16 +70,9 @@ class MissionScriptDemo : public ::testing::Test {
 protected:
     MissionScriptDemo() : log(dir / "log.txt") {
         poly::CreateVFS();
-        const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
-        for (const poly::FolderMount& row : poly::StandardFolderTable()) {
-            for (const wchar_t* name : {L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"Effects/",
-                                        L"MapTextures/", L"Decals/", L"Scripts", L"Textures/", L"Sounds/"}) {
-                if (row.name == name) {
-                    poly::MountFolderTable(source, {row});
-                }
-            }
-        }
-        poly::MountFolderTable(source + L"/Media", {{L"Missions/", L"Missions/"}});
+        testsupport::MountShippedFolders({L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"Effects/",
+                                          L"MapTextures/", L"Decals/", L"Scripts", L"Textures/", L"Sounds/"});
+        poly::MountFolderTable(fs::path(VHT_SOURCE_DIR).wstring() + L"/Media", {{L"Missions/", L"Missions/"}});
         poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(dir.Path().wstring() + L"/")));
         render::g_renderer = &renderer;
         Mission::Instance().ShowMessageBoxes = false;
