@@ -70,9 +70,10 @@ class MissionScriptDemo : public ::testing::Test {
 protected:
     MissionScriptDemo() : log(dir / "log.txt") {
         poly::CreateVFS();
+        const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
         testsupport::MountShippedFolders({L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"Effects/",
                                           L"MapTextures/", L"Decals/", L"Scripts", L"Textures/", L"Sounds/"});
-        poly::MountFolderTable(fs::path(VHT_SOURCE_DIR).wstring() + L"/Media", {{L"Missions/", L"Missions/"}});
+        poly::MountFolderTable(source + L"/Media", {{L"Missions/", L"Missions/"}});
         poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(dir.Path().wstring() + L"/")));
         render::g_renderer = &renderer;
         Mission::Instance().ShowMessageBoxes = false;
