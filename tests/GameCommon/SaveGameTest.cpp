@@ -453,6 +453,9 @@ TEST_F(SavedGames, AnObjectThatFailsToRebuildIsMissingAndLogged) {
 TEST_F(SavedGames, ScriptDataGoesIntoOneSaveAndAFailedSaveKeepsTheOldFile) {
     StartDemo();
     Mission& mission = Mission::Instance();
+    // The demo's script answers "PreSave" with its state; this one keeps the data there is.
+    ASSERT_TRUE(mission.HasScript());
+    mission.Lua.DoString(L"function PreSave() return nil end", L"test");
     mission.LuaData = std::make_unique<scripts::LuaValue>(L"kept for one save");
     mission.SaveGame(L"_first.sav", Saves());
     mission.SaveGame(L"_second.sav", Saves());
