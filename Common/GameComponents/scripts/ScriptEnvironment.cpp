@@ -118,10 +118,6 @@ bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstrin
     return true;
 }
 
-void RaiseNotAvailable(LuaState& state, const char* name) {
-    state.RaiseError(std::string(name) + " is not available yet", 1);
-}
-
 void SetOwner(LuaState& state, HolderClass holderClass, void* holder) {
     state.PushLightUserData(OwnerKey(holderClass));
     state.PushLightUserData(holder);

@@ -40,13 +40,6 @@ bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstrin
 // A failure of `addFace` passes out with the stack restored.
 void BuildEnvironment(LuaState& state, bool create, const std::function<void(LuaState&)>& addFace);
 
-// A function of a part of the game that is not built yet: raises "<name> is not available yet".
-[[noreturn]] void RaiseNotAvailable(LuaState& state, const char* name);
-template <const char* Name>
-int NotAvailableYet(LuaState& state) {
-    RaiseNotAvailable(state, Name);
-}
-
 // The owner entry: maps the class's key to the holder's address; null when the state has none.
 void SetOwner(LuaState& state, HolderClass holderClass, void* holder);
 void* FindOwner(LuaState& state, HolderClass holderClass);
