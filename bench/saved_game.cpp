@@ -22,6 +22,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/scripts/GlobalApi.h"
 #include "Network/Network.h"
+#include "DemoMissionMedia.h"
 #include "Ratios.h"
 
 namespace {
@@ -30,27 +31,15 @@ namespace fs = std::filesystem;
 
 constexpr std::int32_t kEpochs = 400;
 
-poly::PolyContext Folder(const fs::path& path) { return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/")); }
+using benchmission::Folder;
 
 // The game's folders of the source tree on the device-less renderer, and a saves folder.
-struct Media {
-    Media() : work(fs::temp_directory_path() / ("vht-bench-saves-" + std::to_string(::getpid()))) {
-        poly::CreateVFS();
-        poly::MountFolderTable(fs::path(VHT_SOURCE_DIR).wstring(), poly::StandardFolderTable());
-        fs::create_directories(work / "saves");
-        poly::GetVFS().Mount(L"./", Folder(work));
-        render::g_renderer = &renderer;
-        Mission::Instance().ShowMessageBoxes = false;
+struct Media : benchmission::DemoMissionMedia {
+    Media() : DemoMissionMedia("saves") {
+        std::filesystem::create_directories(work / "saves");
         scripts::RegisterScriptInterface();
     }
-    ~Media() {
-        Mission::Instance().Clear();
-        render::g_renderer = nullptr;
-        fs::remove_all(work);
-    }
     poly::PolyContext Saves() const { return Folder(work / "saves"); }
-    fs::path work;
-    render::ConsoleRenderer renderer;
 };
 
 // The demo started as a new game and run for kEpochs epochs on the fixed step.
@@ -135,14 +124,7 @@ BENCHMARK(BM_LoadGame)->Unit(benchmark::kMillisecond);
 // Baseline: the same mission loaded anew from its folder.
 void BM_Baseline_NewMission(benchmark::State& state) {
     const Media media;
-    Mission& mission = Mission::Instance();
-    for (auto _ : state) {
-        mission.NewMission(MissionCampaign, L"Demo");
-        if (!mission.IsLoaded()) {
-            state.SkipWithError("the demo mission did not load");
-            break;
-        }
-    }
+    benchmission::LoadDemoEveryRound(state);
 }
 BENCHMARK(BM_Baseline_NewMission)->Unit(benchmark::kMillisecond);
 
