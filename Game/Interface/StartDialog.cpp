@@ -44,7 +44,6 @@ constexpr int kMusicMission = 1;
 // What the flows that are not built yet say meanwhile.
 constexpr wchar_t kLoadingNotBuilt[] = L"Loading saved games is not built yet.";
 constexpr wchar_t kSavingNotBuilt[] = L"Saving games is not built yet.";
-constexpr wchar_t kBriefingNotBuilt[] = L"The briefing comes with the strategic map's objectives page, which is not built yet";
 
 bool MissionLoaded() { return Mission::Instance().IsLoaded(); }
 
@@ -642,7 +641,7 @@ void StartDialog::StartGame() {
         ++m_nextMission;
     }
     if (!network::Network::Instance().IsNetworkGame) {
-        debug::WriteLogLine(kBriefingNotBuilt);
+        RunBriefing();
     }
     debug::WriteLogLine(L"OnStartGame");
     RunGameWindow();
@@ -714,6 +713,18 @@ void StartDialog::WaitForPeers(ProgressBarMorph& screen) {
     timer.Hold(false);
 }
 
+void StartDialog::RunBriefing() {
+    Mission& mission = Mission::Instance();
+    mission.Pause();
+    {
+        WindowCall call(*this);
+        m_gameWindow->StartStrategicMap();
+    }
+    debug::WriteLogLine(L"PreResume");
+    mission.Resume();
+    debug::WriteLogLine(L"PostResume");
+}
+
 void StartDialog::RunGameWindow() {
     GameApplication::Instance().OnMissionStarted();
     m_gameWindow->Show(true);
@@ -756,7 +767,7 @@ void StartDialog::RunPendingEnd() {
         // A network session is left as it is. Outside one the turns start afresh, so that no
         // order of the run before reaches the same objects of this one.
         if (LoadGameWindow(!network::Network::Instance().IsNetworkGame)) {
-            debug::WriteLogLine(kBriefingNotBuilt);
+            RunBriefing();
             RunGameWindow();
         }
         break;

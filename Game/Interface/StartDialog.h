@@ -190,6 +190,8 @@ private:
     // with neither window nor loading screen left and page 1 shown, when no mission is loaded.
     bool LoadGameWindow(bool beginTurns);
     void WaitForPeers(ProgressBarMorph& screen);
+    // The briefing on the strategic map, with the clock held while it runs.
+    void RunBriefing();
     // The mission window shown and the recordings started.
     void RunGameWindow();
     // "Mission terminated" and the game clock stopped.
