@@ -30,6 +30,9 @@ void ObjectiveListBox::Assign(gui::Window* source) {
     gui::ListBox::Assign(source);
     SetItemInterval(kItemInterval);
     SetFonts(m_vertical.GetFontName(), m_horizontal.GetFontName());
+    // The horizontal bar's resource only carries the text font: the items wrap to the width.
+    ModifyFlags(0, NoHScroll);
+    m_horizontal.Show(false);
 }
 
 void ObjectiveListBox::SetFonts(const std::wstring& title, const std::wstring& text) {

@@ -24,6 +24,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "MissionStartSupport.h"
 #include "PanelWindowTestSupport.h"
+#include "support/ReferencePicture.h"
 
 namespace {
 
@@ -308,6 +309,10 @@ TEST_F(ObjectivesPage, TheViewShowsTheObjectivesIconsAndAClickOnOneChoosesIt) {
 // ends it; again on a restart.
 class Briefing : public missiontest::MissionStart {
 protected:
+    void SetUp() override {
+        moreMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds", "GUI/line_patterns.dds", "Cursors"};
+        MissionStart::SetUp();
+    }
     static StrategicMap& Screen() { return *Window()->GetStrategicMap(); }
     // The state of the briefing while it runs, then the key that ends it.
     std::function<void()> During(std::uint16_t endKey) {
@@ -368,6 +373,24 @@ TEST_F(Briefing, TheStrategicMapHoldsTheClockBeforeTheMissionAndAfterARestart) {
     EXPECT_EQ(script.next, 1u);
     ExpectBattle("restarted");
     EXPECT_EQ(Count(Log(), " PostResume\n"), 2u);
+}
+
+TEST_F(Briefing, TheDemosBriefingLooksAsItsReference) {
+    script.endBriefing = false;
+    std::vector<std::function<void()>> steps = Choose(L"Demo");
+    steps.push_back([this] {
+        MoveTo(gui::Point(1010, 760));
+        Frames(1);
+        m_renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                          1.0f, 0);
+        gui::WindowManager::Instance().Render();
+        m_renderer->RenderFrame();
+        testsupport::ExpectLooksAsReference(std::filesystem::path(VHT_TEST_DATA_DIR) / "Interface/briefing_1024x768.png",
+                                            enginetest::BackBufferPixels(m_renderer->GetDevice()), 1024, 768);
+        Click(*Screen().FindChild(StrategicMap::kStart));
+    });
+    StartFromMenu(StartDialog::kCampaignButton, steps);
+    ExpectBattle("started");
 }
 
 }  // namespace
