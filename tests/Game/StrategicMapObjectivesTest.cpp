@@ -327,6 +327,10 @@ protected:
             EXPECT_FALSE(screen.FindChild(StrategicMap::kClose)->IsVisible());
             EXPECT_EQ(screen.GetObjectiveList().GetCount(), 3);
             EXPECT_TRUE(Mission::Instance().IsPaused());
+            // The speech of the player's briefing was started, its button down.
+            EXPECT_EQ(managers::GetCurrentPlayer()->BriefingSound, L"briefing/demo.ogg");
+            EXPECT_TRUE(screen.IsSpeechPlaying());
+            EXPECT_TRUE(dynamic_cast<gui::FixedButton&>(*screen.FindChild(StrategicMap::kSpeech)).IsPressed());
             // The application's frames go on drawing; no epoch runs.
             const std::int32_t epoch = managers::TimeManager::Instance().ProcessedEpoch;
             Frames(100);
