@@ -65,6 +65,15 @@ void Mission::EpochQueue::ActivateAll() {
     managers::GroupManager::Instance().RunPreGame();
 }
 
+void Mission::EpochQueue::ResumeAll() {
+    ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.Activate(); });
+    // A copy: the pass holds every player through its call.
+    const std::vector<objects::PlayerPtr> players = managers::ObjectManager::Instance().Players;
+    for (const objects::PlayerPtr& player : players) {
+        player->ResumeScript();
+    }
+}
+
 void Mission::EpochQueue::PostLoadAll() {
     ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.PostLoad(); });
 }

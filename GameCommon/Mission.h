@@ -42,6 +42,10 @@ namespace scripts {
 class LuaValue;
 }
 
+namespace mission_serial {
+class ObjectContainer;
+}
+
 // What the renderer calls after the graphics device was reset (the Mission's base).
 class MissionReinstancer : public render::RestoreResourceHandler {
 public:
@@ -71,6 +75,9 @@ public:
         void RunEpoch(std::int32_t epoch);
         // Activate on every indexed object (trees too), then the players' pass.
         void ActivateAll();
+        // A saved game's objects activated again (GameObject::Resuming set), then each
+        // player's script and objectives resumed.
+        void ResumeAll();
         // PostLoad on every indexed object, after a saved game's objects were restored.
         void PostLoadAll();
         // The units, transient and special objects, bridges, houses and stands (trees are never
@@ -127,16 +134,37 @@ public:
     // a script that fails reports through its state and the mission loads on. Without the file
     // there is no script state.
     void LoadScript();
+    // The objects read go on the map at once, in list order; OIDs becomes the largest id read
+    // when that is above the stored counter. Units, transient and special objects are set on
+    // their ground.
+    void PlaceObjects(const mission_serial::ObjectContainer& list);
     // PostLoad on every object of the map, then the script's "PostLoad" with the saved script
     // data; without a script state the data is dropped.
     void CallPostLoad();
-    // The loaded mission set going: the game clock reset to its epoch E, the processed epoch
-    // E - 1 (so the first advance runs E), the mission timer started, RunStartHooks.
+    // The loaded mission set going: the game clock reset to its epoch E and the mission timer
+    // started. A new mission has processed epoch E - 1 (so the first advance runs E) and runs
+    // RunStartHooks; a saved game resumes: epoch E ran before it was saved, so the first advance
+    // runs E + 1, and RunResumeHooks brings it back to life without starting anything again.
     void Start();
     // The fog of war rebuilt for the players in list order with the current one shown, every
     // object activated and then the players, the script's start hooks (StartScriptHooks), the
     // fog's closing pass.
     void RunStartHooks();
+    // As RunStartHooks, but for a saved game: no start hook of a script ("PreGame"), no draw
+    // of a start (detection countdowns, objectives' first runs), no group's "PreGame".
+    void RunResumeHooks();
+    // True from a saved game's load to its Start.
+    bool IsResuming() const { return m_resuming; }
+
+    // ---- Saved games (SaveGame.cpp) ------------------------------------------------------------
+    // Writes the running mission into the file of the folder (written beside it, put in its
+    // place when complete). Failures pass out; the running mission goes on.
+    void SaveGame(const std::wstring& file, const poly::PolyContext& folder);
+    // Reset, then, under the guard, the saved game read from the file of the folder, its mission
+    // folder opened by its name and its map loaded after the Mission's own items, LoadScript and
+    // CallPostLoad. A failure is reported by its kind and ends with Clear: the caller finds a
+    // loaded mission that Start resumes, or none.
+    void LoadGame(const std::wstring& file, const poly::PolyContext& folder);
     // Ends the mission: the epoch queue at 0, no main view, the camera follows nothing and is
     // unlocked, ReleaseWorld, the map emptied, no name, no peer players.
     void Clear();
@@ -168,6 +196,9 @@ public:
     // At start: "PreGame" (else "Initialize"), "MainAI" taken as "Main" when there is no
     // "Main", and a full garbage collection.
     void StartScriptHooks();
+    // A saved game's script brought back without its start: only "MainAI" taken as "Main"
+    // when there is no "Main", and the collection.
+    void ResumeScriptHooks();
     // Once per stepped epoch: "Main", then the state closed when the script asked for that.
     void RunScriptMain();
     // A hook of the script state (scripts::CallHook); a hook the instruction limit stopped asks
@@ -344,9 +375,10 @@ public:
 
 private:
     // Runs the loading steps; a failure is reported by its kind and the mission cleared.
-    template <class Steps>
-    void GuardLoad(const Steps& steps);
+    void GuardLoad(const std::function<void()>& steps);
 
+    // The fog of war rebuilt for the players in list order with the current one shown.
+    void InitFog();
     // Saves the pose, moves, and restores it when the constraints reject the result.
     template <class Move>
     void GuardedMove(Move move);
@@ -361,6 +393,7 @@ private:
 
     map::GameMap* m_map;
     math::vec3 m_targetPoint;
+    bool m_resuming = false;
 };
 
 // The class version of the record "Mission", wherever the record is read or written.

@@ -32,6 +32,7 @@
 #include "GameCommon/MissionType.h"
 #include "GameCommon/ObjectContainer.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/units/GroupManager.h"
 #include "GameComponents/descs/DescRegistry.h"
@@ -200,8 +201,7 @@ void Mission::Report(const std::wstring& message) const {
     }
 }
 
-template <class Steps>
-void Mission::GuardLoad(const Steps& steps) {
+void Mission::GuardLoad(const std::function<void()>& steps) {
     try {
         steps();
         return;
@@ -247,6 +247,10 @@ void Mission::LoadObjects() {
     if (list.ErrorCount > 0) {
         Report((common::format(L"%d errors while loading: see log for details") % list.ErrorCount).str());
     }
+    PlaceObjects(list);
+}
+
+void Mission::PlaceObjects(const mission_serial::ObjectContainer& list) {
     std::int32_t largest = 0;
     std::vector<map::MapObjectPtr> placed;
     placed.reserve(list.Objects.size());
@@ -299,13 +303,35 @@ void Mission::Start() {
     const std::int32_t epoch = clock.CurrentEpoch;
     clock.GetTimer().Reset();
     clock.SetEpoch(epoch);
+    MissionTimer.Start();
+    if (m_resuming) {
+        // The saved epoch ran before the game was saved.
+        clock.ProcessedEpoch = epoch;
+        Epochs.LastEpoch = epoch + 1;
+        RunResumeHooks();
+        return;
+    }
     clock.ProcessedEpoch = epoch - 1;
     Epochs.LastEpoch = epoch - 1;
-    MissionTimer.Start();
     RunStartHooks();
 }
 
-void Mission::RunStartHooks() {
+void Mission::RunResumeHooks() {
+    struct Resumed {
+        bool& flag;
+        ~Resumed() {
+            flag = false;
+            objects::GameObject::Resuming = false;
+        }
+    } resumed{m_resuming};
+    objects::GameObject::Resuming = true;
+    InitFog();
+    Epochs.ResumeAll();
+    ResumeScriptHooks();
+    m_map->Visibility.StartMission();
+}
+
+void Mission::InitFog() {
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     std::vector<std::int32_t> ids;
     ids.reserve(manager.Players.size());
@@ -315,12 +341,18 @@ void Mission::RunStartHooks() {
     const objects::PlayerPtr current = manager.GetCurrentPlayer();
     m_map->Visibility.InitPlayers(ids, current->Id);
     manager.SetCurrentPlayer(current);
+}
+
+void Mission::RunStartHooks() {
+    InitFog();
     Epochs.ActivateAll();
     StartScriptHooks();
     m_map->Visibility.StartMission();
 }
 
 void Mission::Clear() {
+    m_resuming = false;
+    objects::GameObject::Resuming = false;
     Epochs.LastEpoch = 0;
     // Commands of the ended mission would hold its objects.
     Epochs.Events.clear();

@@ -278,6 +278,13 @@ void Mission::StartScriptHooks() {
         return;
     }
     CallScriptHook(scripts::HookPreGame, "Initialize");
+    ResumeScriptHooks();
+}
+
+void Mission::ResumeScriptHooks() {
+    if (!HasScript()) {
+        return;
+    }
     // A script with "MainAI" alone is called through "Main" from here on. The globals may have a
     // metatable of the script's: its failure is the script's, not the start's.
     const int top = Lua.GetTop();

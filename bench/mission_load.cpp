@@ -23,6 +23,7 @@
 #include "GameComponents/descs/DescSetup.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/models/ModelCache.h"
+#include "DemoMissionMedia.h"
 #include "Ratios.h"
 
 namespace {
@@ -31,38 +32,16 @@ namespace fs = std::filesystem;
 
 const fs::path kDemo = fs::path(VHT_SOURCE_DIR) / "Media/Missions/Campaign/Demo";
 
-poly::PolyContext Folder(const fs::path& path) { return poly::PolyContext(new poly::PolyContext_Impl_CRT(path.wstring() + L"/")); }
+using benchmission::Folder;
 
 // The game's folders of the source tree, "Missions/" among them, on the device-less renderer.
-struct Media {
-    Media() : work(fs::temp_directory_path() / ("vht-bench-mission-" + std::to_string(::getpid()))) {
-        poly::CreateVFS();
-        poly::MountFolderTable(fs::path(VHT_SOURCE_DIR).wstring(), poly::StandardFolderTable());
-        // The map's work folder, the game's working folder.
-        fs::create_directories(work);
-        poly::GetVFS().Mount(L"./", Folder(work));
-        render::g_renderer = &renderer;
-        Mission::Instance().ShowMessageBoxes = false;
-    }
-    ~Media() {
-        Mission::Instance().Clear();
-        render::g_renderer = nullptr;
-        fs::remove_all(work);
-    }
-    fs::path work;
-    render::ConsoleRenderer renderer;
+struct Media : benchmission::DemoMissionMedia {
+    Media() : DemoMissionMedia("mission") {}
 };
 
 void BM_NewMission(benchmark::State& state) {
     const Media media;
-    Mission& mission = Mission::Instance();
-    for (auto _ : state) {
-        mission.NewMission(MissionCampaign, L"Demo");
-        if (!mission.IsLoaded()) {
-            state.SkipWithError("the demo mission did not load");
-            break;
-        }
-    }
+    benchmission::LoadDemoEveryRound(state);
 }
 BENCHMARK(BM_NewMission)->Unit(benchmark::kMillisecond);
 

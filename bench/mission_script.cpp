@@ -91,6 +91,8 @@ void RunEpochs(benchmark::State& state, const Epoch& epoch) {
         }
         benchmark::ClobberMemory();
     }
+    // Both sides must have stepped the same epochs.
+    state.counters["last_epoch"] = static_cast<double>(managers::TimeManager::Instance().ProcessedEpoch);
     state.SetItemsProcessed(state.iterations() * kEpochs);
 }
 

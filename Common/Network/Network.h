@@ -146,6 +146,11 @@ public:
     void EndTurn(std::vector<NetCommand>& pending);
     void ReceiveTurns();
     bool CheckTurn();
+    // The records the next turn runs, as the last EndTurn took them.
+    const CommandList& NextTurn() const { return m_commands; }
+    // A saved game's turns go on: the next turn is `turn`, its records `next`, taken and sent
+    // already, as they were when the game was saved.
+    void ResumeTurns(std::int32_t turn, CommandList next);
 
     // The players whose packets the current turn still waits for, as the last turn step found
     // them (main thread); empty once the turn ran.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
@@ -115,6 +116,12 @@ void Network::StartGame() {
     } else if (IsPlayingBack() && Replayer.Info.NetworkGame) {
         LastSyncRand = DrawTurnRandom();
     }
+}
+
+void Network::ResumeTurns(std::int32_t turn, CommandList next) {
+    Turn = turn;
+    LastSentTurn = turn;
+    m_commands = std::move(next);
 }
 
 void Network::EndGame() {

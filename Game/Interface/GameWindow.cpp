@@ -8,6 +8,7 @@
 #include "Engine/Renderer.h"
 #include "Game/Interface/InGamePanel.h"
 #include "Game/Interface/MapEffects.h"
+#include "Game/Interface/MissionResultDialog.h"
 #include "Game/Interface/VisualConfirm.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "GameCommon/Mission.h"

@@ -8,7 +8,8 @@
 // panel, each in its two forms, the statistics, behaviour, icon and bonus panels, on wide
 // screens the tile frame, the chat line, and the strategic map, which it shows in the
 // battlefield's place), which it makes when the mission loads, places, updates, shows and
-// destroys. It tells its top-level window (the root screen) of the mission's
+// destroys. It watches the mission's named events for the mission's end, whose result it shows,
+// and for movie sequences. It tells its top-level window (the root screen) of the mission's
 // progress through notifications with its control id. In a network game it shows the other
 // players' chat lines, pauses with them, tells of the players who leave and ends the mission
 // when the server goes.
@@ -50,6 +51,7 @@ class GameChatDialog;
 class IconPanel;
 class InGamePanel;
 class MinimapDialog;
+class MissionResultDialog;
 class RegionMaskColoringEffectInstance;
 class StatisticDialog;
 class StrategicMap;
@@ -265,9 +267,26 @@ public:
     // are missing) and opened for typing. False: hidden, this window active again.
     void ShowChat(bool show);
     GameChatDialog* GetChat() const;
-    // "ServerLost": the end check off, the event removed, the camera stopped, the message, and
-    // NotifyGameEnded. True when the mission ended.
+    // ---- The mission's end and its movies (GameWindowMissionEnd.cpp) --------------------------
+    // The named events the mission's script sets: the mission won or lost, a movie sequence begun
+    // or ended.
+    static constexpr const wchar_t* WinEvent = L"Win";
+    static constexpr const wchar_t* DefeatEvent = L"Defeat";
+    static constexpr const wchar_t* StartMovieEvent = L"StartMovie";
+    static constexpr const wchar_t* EndMovieEvent = L"EndMovie";
+    // "Win", else "Defeat": the end check off, the event removed, the camera stopped, input free
+    // and the cursor shown again (a movie may not have ended), and the result dialog run and kept;
+    // then NotifyGameEnded for its Menu, NotifyRestart for its Restart, else NotifyMissionOver.
+    // Else "ServerLost": the end check off, the event removed, the camera stopped, the message,
+    // and NotifyGameEnded. True when the mission ended.
     bool CheckMissionEnd();
+    // Every frame. "StartMovie": the panels hidden, input locked, edge scrolling stopped, the
+    // cursor hidden, a rubber-band box cancelled, the camera stopped. "EndMovie": the panels back
+    // in their open or closed forms, input free, the cursor shown. Nothing once the mission has
+    // ended (its result dialog keeps the pointer).
+    void UpdateMovies();
+    // The dialog of the mission's end, kept until this window goes; null before.
+    MissionResultDialog* GetResultDialog() const { return m_resultDialog.get(); }
     bool IsEndCheckOn() const { return m_endCheck; }
     bool IsPaused() const { return m_paused; }
     // Set by the root screen: recorded input drives the mission, the camera is left to it.
@@ -555,6 +574,7 @@ private:
     std::array<render::TexturePtr, IconTextureCount> m_iconTextures;
     std::wstring m_pauseText;
     std::array<std::unique_ptr<InGamePanel>, PanelCount> m_panels;
+    std::unique_ptr<MissionResultDialog> m_resultDialog;
     // The statistics panel was last given the null object.
     bool m_statisticsShowsNothing = true;
     gui::Point m_informationAnchor;

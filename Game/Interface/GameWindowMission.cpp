@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr wchar_t kSavedGamesNotBuilt[] = L"Loading saved games is not built yet.";
 constexpr wchar_t kMapNotPrepared[] = L"Map is not prepared";
 // The game clock's epochs per second, which the mission's own clock is counted in too.
 constexpr float kEpochsPerSecond = 10.0f;
@@ -83,19 +82,19 @@ void GameWindow::LoadIconTextures() {
 }
 
 bool GameWindow::LoadMission(std::int32_t type, const std::wstring& missionFile, const std::wstring& savedGame,
-                             const poly::PolyContext& /*folder*/) {
+                             const poly::PolyContext& folder) {
     render::Renderer* renderer = TheRenderer();
     // 1. Full screen: load errors go to the log only, a message box would hide behind the game.
     if (renderer != nullptr && !renderer->IsWindowed()) {
         m_mission.ShowMessageBoxes = false;
     }
-    // 2. The mission, or (not built yet) the saved game.
-    if (!savedGame.empty()) {
-        m_mission.Report(kSavedGamesNotBuilt);
-        return false;
-    }
+    // 2. The mission, or the saved game of the folder.
     try {
-        m_mission.NewMission(type, missionFile);
+        if (savedGame.empty()) {
+            m_mission.NewMission(type, missionFile);
+        } else {
+            m_mission.LoadGame(savedGame, folder);
+        }
     } catch (const common::exception& failure) {
         // A name the mission refuses: reported as its other failures are, nothing loaded.
         m_mission.Report(failure.GetMessage());
@@ -203,6 +202,8 @@ void GameWindow::UpdateMission() {
     if (m_endCheck && epoch > EndCheckInterval && epoch % EndCheckInterval == 0 && CheckMissionEnd()) {
         return;
     }
+    // 2.
+    UpdateMovies();
     const common::Timer& clock = m_mission.MissionTimer;
     const auto t = static_cast<std::int32_t>(kEpochsPerSecond * clock.ScaledSeconds);
     // 3. The strategic map in the battlefield's place: the camera holds still, the objects in

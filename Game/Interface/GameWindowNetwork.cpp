@@ -6,7 +6,6 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/Trace.h"
 #include "Engine/Renderer.h"
-#include "GUI/MessageBoxDialog.h"
 #include "GUI/WindowManager.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/GameApplication/GameProfile.h"
@@ -165,17 +164,4 @@ void GameWindow::ShowChat(bool show) {
                                         : client.Height() - size.Height() - kChatBottomMargin;
     chat->MoveTo(ClientToScreen(gui::Point((left + right) / 2.0f - size.Width() / 2.0f, top)));
     chat->Activate();
-}
-
-bool GameWindow::CheckMissionEnd() {
-    managers::EventManager& events = managers::EventManager::Instance();
-    if (!events.IsEventPresent(ServerLostEvent)) {
-        return false;
-    }
-    m_endCheck = false;
-    events.ClearEvent(ServerLostEvent);
-    m_mission.MainCamera.ClearMovementInput();
-    gui::MessageBox(this, ServerLostText, gui::MessageBoxDialog::ButtonOk);
-    NotifyTopLevel(NotifyGameEnded);
-    return true;
 }

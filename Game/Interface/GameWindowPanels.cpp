@@ -14,6 +14,7 @@
 #include "Game/Interface/IconPanel.h"
 #include "Game/Interface/InGamePanel.h"
 #include "Game/Interface/MinimapDialog.h"
+#include "Game/Interface/MissionResultDialog.h"
 #include "Game/Interface/StatisticDialog.h"
 #include "Game/Interface/StrategicMap.h"
 #include "Game/Interface/TileFrame.h"
@@ -105,8 +106,12 @@ void GameWindow::CreatePanels() {
 }
 
 void GameWindow::DestroyPanels() {
-    for (std::unique_ptr<InGamePanel>& panel : m_panels) {
-        if (panel) {
+    for (std::size_t row = 0; row < m_panels.size(); ++row) {
+        // The result dialog goes between the closed orders panel and the icon panel.
+        if (row == PanelIcons) {
+            m_resultDialog.reset();
+        }
+        if (std::unique_ptr<InGamePanel>& panel = m_panels[row]) {
             panel->Destroy();
             panel.reset();
         }

@@ -25,6 +25,9 @@ MiniMapEffectInstance::MiniMapEffectInstance()
 StrategicMiniMapEffectInstance::StrategicMiniMapEffectInstance()
     : MapTextureEffectInstance(GetRegisteredEffect<StrategicMiniMapEffect>(*render::g_renderer)) {}
 
+StrategicClearCellsEffectInstance::StrategicClearCellsEffectInstance()
+    : MapTextureEffectInstance(GetRegisteredEffect<StrategicClearCellsEffect>(*render::g_renderer)) {}
+
 RegionMaskColoringEffect::RegionMaskColoringEffect(render::EffectImplPtr impl)
     : ScreenEffect(std::move(impl)),
       m_mask(m_impl->GetParameterIndex(L"tMask")),

@@ -5,6 +5,8 @@
 //            texture point, darkened where the fog of war hides the map (format 258);
 //   "GUISMM" (StrategicMiniMapEffect, "Effects/gui_strategic", order 1610): the same, tinted by
 //            the vertex colour, whose alpha is how much of the fog shows (format 322);
+//   "GUISMMC" (StrategicClearCellsEffect, "Effects/gui_strategic_clear", order 1610 too): the
+//            same for the cells whose colour's alpha is 0, which show no fog, without reading it;
 //   "GUIRMC" (RegionMaskColoringEffect, "Effects/gui_maskcolors", order 1620): a mask whose
 //            texels choose one of the first sixteen colours of the instance's table (format
 //            258).
@@ -45,6 +47,11 @@ inline constexpr wchar_t kStrategicMiniMapEffectFile[] = L"Effects/gui_strategic
 
 using MiniMapEffect = MapTextureEffect<kMiniMapEffectName, kMiniMapEffectFile, 1600>;
 using StrategicMiniMapEffect = MapTextureEffect<kStrategicMiniMapEffectName, kStrategicMiniMapEffectFile, 1610>;
+inline constexpr wchar_t kStrategicClearCellsEffectName[] = L"GUISMMC";
+inline constexpr wchar_t kStrategicClearCellsEffectFile[] = L"Effects/gui_strategic_clear";
+// In the strategic cells' place in the queue: both draw the grid's cells, side by side.
+using StrategicClearCellsEffect =
+    gui::NamedTextureEffect<kStrategicClearCellsEffectName, kStrategicClearCellsEffectFile, 1610>;
 
 // The instances of the map's image: draws batch together only over one image, both set.
 class MapTextureEffectInstance : public gui::TextureEffectInstanceBase {
@@ -62,6 +69,11 @@ public:
 class StrategicMiniMapEffectInstance : public MapTextureEffectInstance {
 public:
     StrategicMiniMapEffectInstance();
+};
+
+class StrategicClearCellsEffectInstance : public MapTextureEffectInstance {
+public:
+    StrategicClearCellsEffectInstance();
 };
 
 class RegionMaskColoringEffect : public gui::ScreenEffect {

@@ -59,14 +59,17 @@ void DrawGridLines(const gui::Rect& r, int n, int pattern, std::uint32_t colour,
     }
 }
 
-void DrawGridCells(const gui::Rect& r, const MapCellGrid& grid, render::EffectInstance* cellEffect, float z) {
+void DrawGridCells(const gui::Rect& r, const MapCellGrid& grid, render::EffectInstance* cellEffect, float z,
+                   render::EffectInstance* clearEffect) {
     gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
     const int n = grid.Side();
     const float side = static_cast<float>(n);
     const float w = (r.Right - r.Left) / side;
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
-            gui::Buffer& run = *batcher.GetTexturedColorRun(cellEffect, 4, 6, geometry::PrimitiveTriangleList).Run;
+            const std::uint32_t c = grid.CellColour(i, j);
+            render::EffectInstance* effect = clearEffect != nullptr && (c >> 24) == 0 ? clearEffect : cellEffect;
+            gui::Buffer& run = *batcher.GetTexturedColorRun(effect, 4, 6, geometry::PrimitiveTriangleList).Run;
             gui::TexturedColorVertex* v = run.AddQuad<gui::TexturedColorVertex>();
             const float x0 = r.Left + static_cast<float>(i) * w;
             const float y0 = r.Top + static_cast<float>(j) * w;
@@ -74,7 +77,6 @@ void DrawGridCells(const gui::Rect& r, const MapCellGrid& grid, render::EffectIn
             const float v0 = static_cast<float>(j) / side;
             const float u1 = static_cast<float>(i + 1) / side;
             const float v1 = static_cast<float>(j + 1) / side;
-            const std::uint32_t c = grid.CellColour(i, j);
             v[0] = {x0, y0, z, c, u0, v0};
             v[1] = {x0 + w, y0, z, c, u1, v0};
             v[2] = {x0 + w, y0 + w, z, c, u1, v1};

@@ -29,7 +29,9 @@ bool IsOpaque(const render::TexturePtr& texture);
 // The n - 1 inner lines of each direction, from 0.001 to 0.999 of the view.
 void DrawGridLines(const gui::Rect& r, int n, int pattern, std::uint32_t colour, float z);
 // Every cell a quad of the cell effect, tinted by its marks; square cells of the view's width.
-void DrawGridCells(const gui::Rect& r, const MapCellGrid& grid, render::EffectInstance* cellEffect, float z);
+// Given `clearEffect`, the cells whose tint has an alpha of 0 (no fog shows) are its quads.
+void DrawGridCells(const gui::Rect& r, const MapCellGrid& grid, render::EffectInstance* cellEffect, float z,
+                   render::EffectInstance* clearEffect = nullptr);
 // The camera's ground footprint, clipped to the view.
 void DrawCameraOutline(MapViewProjection& projection, const gui::Rect& r, std::uint32_t colour, float z);
 // The marker's picture of `frame` centred on (x, y); a frame past the last becomes -1 and

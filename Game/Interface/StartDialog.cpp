@@ -1,6 +1,7 @@
 #include "Game/Interface/StartDialog.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IniFile.h"
+#include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/Progress.h"
 #include "BaseComponents/StringUtils.h"
@@ -41,9 +43,11 @@ namespace {
 constexpr int kMusicMenu = 0;
 constexpr int kMusicMission = 1;
 
+// The save button's tooltip in a network game.
+constexpr int kNoNetworkSaveTip = 2004;
+constexpr wchar_t kNoNetworkLoad[] =
+    L"Saved network games cannot be resumed together; load it from the Game page to play it alone.";
 // What the flows that are not built yet say meanwhile.
-constexpr wchar_t kLoadingNotBuilt[] = L"Loading saved games is not built yet.";
-constexpr wchar_t kSavingNotBuilt[] = L"Saving games is not built yet.";
 
 bool MissionLoaded() { return Mission::Instance().IsLoaded(); }
 
@@ -221,7 +225,10 @@ void StartDialog::ShowPage(int page) {
     ShowControl(kLoadButton, page == PageGame);
     EnableControl(kLoadButton, page == PageGame && HasSavedGames());
     ShowControl(kSaveButton, page == PageGame);
-    EnableControl(kSaveButton, page == PageGame && loaded);
+    // One player's file cannot resume the turns of all: network games are not saved.
+    const bool networkGame = network::Network::Instance().IsNetworkGame;
+    EnableControl(kSaveButton, page == PageGame && loaded && !networkGame);
+    Control(kSaveButton).SetToolTipId(networkGame ? kNoNetworkSaveTip : 0);
     ShowControl(kPlaceholderButton, page == PageGame && !loaded);
     ShowControl(kGameBackButton, page == PageGame);
     for (const int id : {kCampaignButton, kSingleMissionButton, kNewGameBackButton}) {
@@ -390,14 +397,59 @@ bool StartDialog::TakeNextCampaignMission() {
 
 void StartDialog::OnLoadGame(const gui::Message& /*message*/) {
     ClickSound();
-    if (RunSelector(GameSelectorDialog::ModeLoad)) {
-        gui::MessageBox(this, kLoadingNotBuilt, gui::MessageBoxDialog::ButtonOk);
+    std::wstring file;
+    if (RunSelector(GameSelectorDialog::ModeLoad, &file)) {
+        LoadSavedGame(file);
     }
+}
+
+void StartDialog::LoadSavedGame(const std::wstring& file) {
+    poly::PolyContext saves;
+    bool listed = false;
+    try {
+        saves = Profile().GetSavesContext();
+        for (auto entry = saves.EnumEntries(); entry != poly::PolyContext::EnumEnd() && !listed; ++entry) {
+            listed = !entry->isFolder && entry->name == file;
+        }
+    } catch (const common::exception& e) {
+        Mission::Instance().Report(L"Can't list the saved games: " + e.GetMessage());
+        return;
+    }
+    if (!listed) {
+        Mission::Instance().Report(L"There is no saved game " + common::AbbreviateForMessage(file));
+        return;
+    }
+    // A saved game holds no campaign position: it is played as a single mission.
+    m_kind = KindSingle;
+    m_campaign = false;
+    m_savedGame = file;
+    gui::WindowManager::Instance().GetQuadBatcher().ClearInstancePool();
+    if (!LoadGameWindow(false)) {
+        m_savedGame.clear();
+        return;
+    }
+    RunGameWindow();
 }
 
 void StartDialog::OnSaveGame(const gui::Message& /*message*/) {
     ClickSound();
-    gui::MessageBox(this, kSavingNotBuilt, gui::MessageBoxDialog::ButtonOk);
+    std::wstring file;
+    if (!RunSelector(GameSelectorDialog::ModeSave, &file) || !MissionLoaded()) {
+        return;
+    }
+    // The old file stays until the new one is complete; the game goes on either way.
+    try {
+        Mission::Instance().SaveGame(file, Profile().GetSavesContext());
+        return;
+    } catch (const common::io_error& e) {
+        gui::MessageBox(this, L"Can't save the game " + file + L": " + e.GetKindText() + L" (" + e.GetPath() + L")",
+                        gui::MessageBoxDialog::ButtonOk);
+    } catch (const common::exception& e) {
+        gui::MessageBox(this, L"Can't save the game " + file + L": " + e.GetMessage(), gui::MessageBoxDialog::ButtonOk);
+    } catch (const std::exception& e) {
+        gui::MessageBox(this, L"Can't save the game " + file + L": " + common::FromAnsi(e.what(), std::strlen(e.what())),
+                        gui::MessageBoxDialog::ButtonOk);
+    }
 }
 
 void StartDialog::OnHostGame(const gui::Message& /*message*/) {
@@ -485,10 +537,12 @@ void StartDialog::StartNetworkGame(std::int32_t kind, const std::wstring& missio
     StartGame();
 }
 
-// What a saved network game would start is not settled: the choice is not used.
+// A saved game is one player's: it cannot resume the turns of a network game.
 void StartDialog::OnNetworkLoad(const gui::Message& /*message*/) {
     ClickSound();
-    RunSelector(GameSelectorDialog::ModeLoad);
+    if (RunSelector(GameSelectorDialog::ModeLoad)) {
+        gui::MessageBox(this, kNoNetworkLoad, gui::MessageBoxDialog::ButtonOk);
+    }
 }
 
 void StartDialog::OnSettings(const gui::Message& /*message*/) {
@@ -629,6 +683,7 @@ void StartDialog::SetActionPlayback() {
 // ---- Starting and ending missions ----------------------------------------------------------
 
 void StartDialog::StartGame() {
+    m_savedGame.clear();
     // The menu's textures may go while the mission loads.
     gui::WindowManager::Instance().GetQuadBatcher().ClearInstancePool();
     if (!LoadGameWindow(true)) {
@@ -659,7 +714,12 @@ bool StartDialog::LoadGameWindow(bool beginTurns) {
         WindowCall call(*this);
         LoadingScreen loading(*this);
         try {
-            loaded = m_gameWindow->LoadMission(MissionTypeOf(m_kind), m_missionFile, std::wstring(), poly::GetVFS());
+            if (m_savedGame.empty()) {
+                loaded = m_gameWindow->LoadMission(MissionTypeOf(m_kind), m_missionFile, std::wstring(), poly::GetVFS());
+            } else {
+                loaded = m_gameWindow->LoadMission(MissionUnspecified, std::wstring(), m_savedGame,
+                                                   Profile().GetSavesContext());
+            }
         } catch (const common::exception& e) {
             // Reported as the mission reports its own load failures.
             Mission::Instance().Report(L"Can't start the mission " + common::AbbreviateForMessage(m_missionFile) +
@@ -766,8 +826,11 @@ void StartDialog::RunPendingEnd() {
         StopMission();
         // A network session is left as it is. Outside one the turns start afresh, so that no
         // order of the run before reaches the same objects of this one.
-        if (LoadGameWindow(!network::Network::Instance().IsNetworkGame)) {
-            RunBriefing();
+        // A loaded game restarts from its saved game, without a briefing.
+        if (LoadGameWindow(!network::Network::Instance().IsNetworkGame && m_savedGame.empty())) {
+            if (m_savedGame.empty() && !network::Network::Instance().IsNetworkGame) {
+                RunBriefing();
+            }
             RunGameWindow();
         }
         break;

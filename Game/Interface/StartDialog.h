@@ -158,6 +158,8 @@ public:
     ProgressBarMorph* GetLoadingScreen() const { return m_loading; }
     std::int32_t GetKind() const { return m_kind; }
     const std::wstring& GetMissionFile() const { return m_missionFile; }
+    // The saved game the running mission was loaded from; empty for a mission started anew.
+    const std::wstring& GetSavedGame() const { return m_savedGame; }
     bool IsCampaign() const { return m_campaign; }
     const std::vector<network::LobbySlot>& GetSlotTable() const { return m_slots; }
     const std::vector<std::wstring>& GetAssignedNames() const { return m_assignedNames; }
@@ -189,6 +191,9 @@ private:
     // and, in a network game, the screen waits until every other player has loaded too. False,
     // with neither window nor loading screen left and page 1 shown, when no mission is loaded.
     bool LoadGameWindow(bool beginTurns);
+    // The saved game `file` of the profile's saves folder in a new mission window, resumed:
+    // no briefing, no wait for peers. Only a file the folder lists is loaded.
+    void LoadSavedGame(const std::wstring& file);
     void WaitForPeers(ProgressBarMorph& screen);
     // The briefing on the strategic map, with the clock held while it runs.
     void RunBriefing();
@@ -216,6 +221,8 @@ private:
     int m_pendingEnd = 0;
     std::int32_t m_kind = KindSingle;
     std::wstring m_missionFile;
+    // Set while the mission comes from a saved game: a restart loads that file again.
+    std::wstring m_savedGame;
     // The lobby's positions of the network game, in the host's order, and the names of the
     // players given to the mission's players.
     std::vector<network::LobbySlot> m_slots;

@@ -91,6 +91,7 @@ GUI_END_MESSAGE_MAP()
 
 StrategicMapWindow::StrategicMapWindow()
     : m_cellEffect(std::make_unique<StrategicMiniMapEffectInstance>()),
+      m_clearCellEffect(std::make_unique<StrategicClearCellsEffectInstance>()),
       m_markerEffect(std::make_unique<gui::TextureEffectSpecialAlphaInstance>()) {}
 
 StrategicMapWindow::~StrategicMapWindow() = default;
@@ -123,6 +124,7 @@ void StrategicMapWindow::Initialize(GameWindow* gameWindow, StrategicMap* screen
     // 3.
     m_projection = std::make_unique<MapViewProjection>(MapViewProjection::ModeWholeMap);
     m_cellEffect->SetTexture(m_projection->GetMapImage());
+    m_clearCellEffect->SetTexture(m_projection->GetMapImage());
     // 4.
     m_pictograms = InterfaceTexture(PictogramTexture);
     m_objectives = InterfaceTexture(ObjectiveTexture);
@@ -564,7 +566,7 @@ void StrategicMapWindow::Draw(float step) {
         DrawUnits(step);
         DrawGroups(step);
         // 4.
-        mapview::DrawGridCells(r, m_grid, m_cellEffect.get(), Depth(Z2, step));
+        mapview::DrawGridCells(r, m_grid, m_cellEffect.get(), Depth(Z2, step), m_clearCellEffect.get());
         // 5.
         mapview::DrawCameraOutline(*m_projection, r, OutlineColour, Depth(Z0, step));
         // 6.

@@ -212,6 +212,7 @@ private:
     gui::Point m_mouse;
     math::vec3 m_world;
     std::unique_ptr<StrategicMiniMapEffectInstance> m_cellEffect;
+    std::unique_ptr<StrategicClearCellsEffectInstance> m_clearCellEffect;
     std::unique_ptr<gui::TextureEffectSpecialAlphaInstance> m_markerEffect;
     std::unique_ptr<MapViewProjection> m_projection;
     std::array<int, 5> m_layers{};

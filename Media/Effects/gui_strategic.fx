@@ -4,27 +4,7 @@
 // player's units or seen enemies stand shows clear.
 #include "guicommon.fxh"
 #include "warfog.fxh"
-
-texture tTexture;
-
-sampler2D sTexture = sampler_state {
-    Texture = <tTexture>;
-    MinFilter = Linear;
-    MagFilter = Linear;
-    MipFilter = None;
-    AddressU = Clamp;
-    AddressV = Clamp;
-};
-
-glsl VS_Cells {
-    out vec4 vColor;
-    out vec2 vUV;
-    void main() {
-        gl_Position = GUI_SCREEN_TO_CLIP(inPosition);
-        vColor = inColor0;
-        vUV = inTexCoord0.xy;
-    }
-}
+#include "gui_cells.fxh"
 
 glsl PS_Cells {
     in vec4 vColor;

@@ -1,6 +1,6 @@
 // The fuzz corpora of the game's own readers (models, maps, descs, interface resources, sounds,
-// cursors, fonts, profiles, recordings, the language file, placed items, scripts and script data,
-// the configuration's values, the override list), read the way their fuzz programs
+// cursors, fonts, profiles, recordings, the language file, placed items, saved games, scripts and
+// script data, the configuration's values, the override list), read the way their fuzz programs
 // read them: every seed and every input a fuzz run found to crash a reader must come back.
 
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@ TEST(FuzzRegressions, EveryGameReaderComesBackFromWhatTheFuzzersFound) {
         {"mission_file", fuzz::ReadMissionFile},
         {"campaigns", fuzz::ReadCampaignList},
         {"object_list", fuzz::ReadObjectList},
+        {"saved_game", fuzz::ReadSavedGame},
         {"wave", fuzz::ReadWave},
         {"ogg", fuzz::ReadOgg},
         {"sound_schemes", fuzz::ReadSoundSchemes},

@@ -195,7 +195,7 @@ TEST_F(GameWindowFrame, WhatLoadsNoMissionReportsAndReturnsFalseWithoutANotifica
         const char* logged;
     };
     for (const Case c : {Case{L"NoSuchMission", L"", "NoSuchMission"}, Case{L"../Demo", L"", "no mission name"},
-                         Case{L"Demo", L"slot1.sav", "Loading saved games is not built yet."}}) {
+                         Case{L"Demo", L"slot1.sav", "The saved game slot1.sav has no folder"}}) {
         SCOPED_TRACE(testing::Message() << c.logged);
         EXPECT_FALSE(window->LoadMission(MissionCampaign, c.file, c.saved, poly::PolyContext()));
         EXPECT_FALSE(mission.IsLoaded());

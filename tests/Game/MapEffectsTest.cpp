@@ -13,7 +13,10 @@
 #include "Engine/TextureDesc.h"
 #include "GUI/QuadBatcher.h"
 #include "GUI/WindowManager.h"
+#include "Engine/WarFogHelper.h"
+#include "Game/Interface/MapCellGrid.h"
 #include "Game/Interface/MapEffects.h"
+#include "Game/Interface/MapViewDrawing.h"
 #include "support/LogCapture.h"
 #include "support/ReferencePicture.h"
 #include "support/TempDir.h"
@@ -42,21 +45,23 @@ protected:
 };
 
 TEST_F(MapEffectsTest, EachClassHasOneEffectWhileItsInstancesLiveAndTheyBatchByTexture) {
-    const wchar_t* const names[] = {L"GUIMM", L"GUISMM", L"GUIRMC"};
+    const wchar_t* const names[] = {L"GUIMM", L"GUISMM", L"GUISMMC", L"GUIRMC"};
     for (const wchar_t* name : names) {
         EXPECT_EQ(Filed(name), nullptr);
     }
     {
-        // The three files compile without a word from the compiler.
+        // The four files compile without a word from the compiler.
         const testsupport::LogCapture log(dir.Path() / "log.txt");
         auto first = std::make_unique<MiniMapEffectInstance>();
         MiniMapEffectInstance second;
         StrategicMiniMapEffectInstance cells;
+        StrategicClearCellsEffectInstance clearCells;
         RegionMaskColoringEffectInstance mask;
         EXPECT_EQ(first->GetEffect(), second.GetEffect());
         EXPECT_NE(first->GetEffect(), cells.GetEffect());
-        const int keys[] = {1600, 1610, 1620};
-        for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(cells.GetEffect(), clearCells.GetEffect());
+        const int keys[] = {1600, 1610, 1610, 1620};
+        for (int i = 0; i < 4; ++i) {
             const auto* effect = dynamic_cast<const render::BasicEffect*>(Filed(names[i]));
             ASSERT_NE(effect, nullptr) << i;
             EXPECT_EQ(effect->GetOrderKey(), keys[i]);
@@ -122,6 +127,55 @@ TEST_F(MapEffectsTest, AMaskIsColouredFromTheFirstSixteenOfItsThirtyTwoSlots) {
     EXPECT_EQ(at(40), 0xFF0000FFu);
     // Region 16 is beyond the shader's table: it takes the last colour that reaches it.
     EXPECT_EQ(at(56), 0xFF0000FFu);
+}
+
+// A fog of war over the whole map from a picture.
+class PictureFog : public render::WarFogSource {
+public:
+    explicit PictureFog(render::TexturePtr picture) : m_picture(std::move(picture)) {}
+    float GetMapSize() const override { return 64.0f; }
+    render::TexturePtr GetWarFogTexture() const override { return m_picture; }
+
+private:
+    render::TexturePtr m_picture;
+};
+
+TEST_F(MapEffectsTest, CellsThatShowNoFogLookTheSameThroughTheClearEffect) {
+    // A grey image; the fog dark (blue 0) in the picture's top half, which is the map's south
+    // (the view's lower half), clear in the rest.
+    testsupport::WritePng(dir.Path() / "image.png", std::vector<std::uint32_t>(16, 0xFF808080u), 4, 4);
+    std::vector<std::uint32_t> fog(16, 0xFF0000FFu);
+    std::fill(fog.begin(), fog.begin() + 8, 0xFF000000u);
+    testsupport::WritePng(dir.Path() / "fog.png", fog, 4, 4);
+    poly::GetVFS().Mount(L"Pictures/", enginetest::Folder(dir.Path()));
+    const render::TexturePtr image(new render::Texture(L"Pictures/image.png"));
+    PictureFog source(render::TexturePtr(new render::Texture(L"Pictures/fog.png")));
+    renderer->SetWarFogSource(&source);
+
+    // Of four cells, one own and one enemy: those two show no fog, the other two do.
+    MapCellGrid grid;
+    grid.Resize(2);
+    grid.MarkFirst(0, 0);
+    grid.MarkSecond(1, 1);
+    StrategicMiniMapEffectInstance cells;
+    StrategicClearCellsEffectInstance clear;
+    cells.SetTexture(image);
+    clear.SetTexture(image);
+    const gui::Rect view(0, 0, float(kHeight), float(kHeight));
+    mapview::DrawGridCells(view, grid, &cells, 0.5f);
+    batcher.Flush();
+    const std::vector<std::uint32_t> alone = DrawFrame();
+    mapview::DrawGridCells(view, grid, &cells, 0.5f, &clear);
+    batcher.Flush();
+    const std::vector<std::uint32_t> split = DrawFrame();
+    renderer->SetWarFogSource(nullptr);
+
+    EXPECT_EQ(split, alone);
+    // The fog darkens the unmarked cell of the lower left (0x80 to about 0x2D), and not the
+    // marked one in the lower right (its red stays 0x80).
+    const auto at = [&](int x, int y) { return alone[std::size_t(y * kWidth + x)]; };
+    EXPECT_LT(at(12, 40) & 0xFFu, 0x40u);
+    EXPECT_GT((at(36, 40) >> 16) & 0xFFu, 0x70u);
 }
 
 }  // namespace

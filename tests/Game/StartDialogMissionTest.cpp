@@ -183,11 +183,6 @@ TEST_F(MissionStart, TheMissionWindowsReportsPauseRestartAndEndIt) {
     const float held = managers::TimeManager::Instance().GetTimer().ScaledSeconds;
     Frames(3);
     EXPECT_FLOAT_EQ(managers::TimeManager::Instance().GetTimer().ScaledSeconds, held);
-    std::wstring told;
-    script.steps = {AnswerMessage(told)};
-    script.next = 0;
-    ClickControl(StartDialog::kSaveButton);
-    EXPECT_EQ(told, L"Saving games is not built yet.");
     ClickControl(StartDialog::kContinueButton);
     ExpectRunning("continued");
 

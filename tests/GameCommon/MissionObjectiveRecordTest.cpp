@@ -76,7 +76,7 @@ BOOST_CLASS_VERSION(ObjectiveWriter<2>, 2)
 BOOST_CLASS_VERSION(ObjectiveWriter<4>, 4)
 BOOST_CLASS_VERSION(ObjectiveWriter<5>, 5)
 BOOST_CLASS_VERSION(ObjectiveWriter<6>, 6)
-BOOST_CLASS_VERSION(ObjectiveWriter<7>, 7)
+BOOST_CLASS_VERSION(ObjectiveWriter<8>, 8)
 
 namespace {
 
@@ -250,7 +250,8 @@ TEST_F(ObjectiveRecords, TheGoldenFilesOfEveryVersionRead) {
         {"objective_v2.dat", Write("Objective", ObjectiveWriter<2>{})},
         {"objective_v4.dat", Write("Objective", ObjectiveWriter<4>{})},
         {"objective_v5.dat", Write("Objective", ObjectiveWriter<5>{})},
-        {"player_objectives_v12.dat", Write("Player", *PlayerWithObjectives())},
+        {"objective_v6.dat", Write("Objective", ObjectiveWriter<6>{})},
+        {"player_objectives_v13.dat", Write("Player", *PlayerWithObjectives())},
     };
     for (const auto& golden : goldens) {
         SCOPED_TRACE(golden.file);
@@ -266,6 +267,9 @@ TEST_F(ObjectiveRecords, TheGoldenFilesOfEveryVersionRead) {
             EXPECT_EQ(objective.Name, L"Hold the ford");
         }
     }
+    // The player of the version before the detection state, as its games saved it.
+    const std::string v12 = testsupport::ReadFileBytes(std::string(VHT_TEST_DATA_DIR) + "/objectives/player_objectives_v12.dat");
+    EXPECT_EQ(ReadPlayer(v12)->MissionObjectives.size(), 2u);
 }
 
 TEST_F(ObjectiveRecords, AStoredTimeoutThatIsNoUsableNumberIsMadeSafe) {
@@ -294,10 +298,10 @@ TEST_F(ObjectiveRecords, AStoredTimeoutThatIsNoUsableNumberIsMadeSafe) {
 
 TEST_F(ObjectiveRecords, ANewerVersionIsRefusedByName) {
     try {
-        ReadObjective(ObjectiveWriter<7>{});
+        ReadObjective(ObjectiveWriter<8>{});
         ADD_FAILURE() << "read";
     } catch (const common::failure& e) {
-        EXPECT_NE(e.GetMessage().find(L"Unsupported version 7 of the MissionObjective record"), std::wstring::npos)
+        EXPECT_NE(e.GetMessage().find(L"Unsupported version 8 of the MissionObjective record"), std::wstring::npos)
             << common::ToAnsi(e.GetMessage());
     }
 }

@@ -31,6 +31,7 @@
 #include "GameComponents/scripts/GlobalApi.h"
 #include "Network/Network.h"
 #include "support/LogCapture.h"
+#include "support/ShippedMedia.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -70,14 +71,8 @@ protected:
     MissionScriptDemo() : log(dir / "log.txt") {
         poly::CreateVFS();
         const std::wstring source = fs::path(VHT_SOURCE_DIR).wstring();
-        for (const poly::FolderMount& row : poly::StandardFolderTable()) {
-            for (const wchar_t* name : {L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"Effects/",
-                                        L"MapTextures/", L"Decals/", L"Scripts", L"Textures/", L"Sounds/"}) {
-                if (row.name == name) {
-                    poly::MountFolderTable(source, {row});
-                }
-            }
-        }
+        testsupport::MountShippedFolders({L"Descs/", L"Models/", L"ModelTextures/", L"Particles/", L"Effects/",
+                                          L"MapTextures/", L"Decals/", L"Scripts", L"Textures/", L"Sounds/"});
         poly::MountFolderTable(source + L"/Media", {{L"Missions/", L"Missions/"}});
         poly::GetVFS().Mount(L"./", poly::PolyContext(new poly::PolyContext_Impl_CRT(dir.Path().wstring() + L"/")));
         render::g_renderer = &renderer;
@@ -261,7 +256,8 @@ TEST_F(MissionScriptDemo, LosingBothBlueTanksIsDefeatAlikeInTwoRuns) {
     EXPECT_EQ(first.blueTanksLeft, 0);
     EXPECT_EQ(first.told, (std::vector<std::string>{"Objective: Take the bridge.", "Objective: Destroy the red tanks.",
                                                     "Secondary objective: Keep your trucks.",
-                                                    "The red side has seen us in its base.", "All our tanks are lost."}));
+                                                    "The red side has seen us in its base.",
+                                                    "Red reinforcements sighted.", "All our tanks are lost."}));
     const Result second = play();
     EXPECT_EQ(second.told, first.told);
     EXPECT_EQ(second.trace, first.trace);

@@ -104,13 +104,6 @@ TEST_F(GlobalApi, AHandleKeptWhileItsObjectIsDestroyedReadsAsTheNullObject) {
               "userdatatrue");
 }
 
-TEST_F(GlobalApi, FunctionsOfLaterPartsSayTheyAreNotAvailable) {
-    for (const char* name : {"Spawn"}) {
-        EXPECT_EQ(Run(std::string("result = select(2, pcall(") + name + ", 1, 2))"),
-                  std::string("") + name + " is not available yet");
-    }
-}
-
 TEST_F(GlobalApi, DoObjectScriptRunsTheTextInTheObjectsOwnState) {
     const GameObjectPtr scripted =
         managers::ObjectManager::Instance().CreateObject(kTruck, mission.Players[0], objects::Transformation());

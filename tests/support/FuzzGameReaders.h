@@ -347,6 +347,28 @@ inline void ReadMissionFile(const std::uint8_t* data, std::size_t size) {
     managers::ObjectManager::Instance().Clear();
 }
 
+// A saved game of the demo mission, loaded as the menu loads one: the mission's folder, map,
+// objects and scripts of the shipped media, failures reported to the log and the mission
+// cleared.
+inline void ReadSavedGame(const std::uint8_t* data, std::size_t size) {
+    GameEnvironment();
+    static const bool made = [] {
+        std::filesystem::create_directories(Folder() / "work");
+        poly::GetVFS().Mount(L"./", FolderContext().GetContext(L"work", false));
+        scripts::RegisterScriptInterface();
+        Mission::Instance().ShowMessageBoxes = false;
+        return true;
+    }();
+    static_cast<void>(made);
+    WriteInput("_input.sav", data, size);
+    Mission& mission = Mission::Instance();
+    Expecting([&] { mission.LoadGame(L"_input.sav", FolderContext()); });
+    if (!mission.IsLoaded()) {
+        ++CaughtFailures().count;
+    }
+    mission.Clear();
+}
+
 // A map's object list, the first byte choosing "objects.xml" (odd) or "objects.dat": the
 // objects are of the game's classes, the test families and the test unit families, on the
 // shipped descs.

@@ -54,6 +54,14 @@
 //                         (1087) and text (1088) with its scroll bar (1089), the briefing's speech
 //                         button (1110) and picture (1111), the hint line (1073), close (1070) and
 //                         start (1112).
+//   <set>/MissionResultDialog.xml resource 17, the mission's result on the result skin
+//                         (ResultSkin.h): the title (1156), Continue (1151), Menu (1214) and
+//                         Restart (1152), the headings strip over the rows (1153, 1154) and the
+//                         caption (1155);
+//   <set>/PlayerResultDialog.xml resource 18, one player's row of the result: the colour swatch
+//                         (1174), the name (1157), the headings of its two lines (1159 destroyed,
+//                         1160 lost) and the counts of each category in its column (1161 to 1173,
+//                         1129, and the score 1158).
 // Every order, minimap and behaviour control names its tooltip text (Locale.lng).
 // The sets hold the same layout: "mainMenu" in units of a 1024 x 768 screen, "mainMenu_1280" in
 // units of 1280 x 1024 (rectangles 4/3 as large; the skin's insets stay as they are). Textures
@@ -102,6 +110,7 @@
 #include "ToolSupport/MinimapSkin.h"
 #include "ToolSupport/OrdersSkin.h"
 #include "ToolSupport/PanelsSkin.h"
+#include "ToolSupport/ResultSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 #include "ToolSupport/StrategicSkin.h"
 
@@ -118,6 +127,7 @@ constexpr const wchar_t* kOrdersSkin = L"GUI/Skin/orders.tga";
 constexpr const wchar_t* kMinimapSkin = L"GUI/Skin/minimap.tga";
 constexpr const wchar_t* kPanelsSkin = L"GUI/Skin/panels.tga";
 constexpr const wchar_t* kStrategicSkin = L"GUI/Skin/strategic.tga";
+constexpr const wchar_t* kResultSkin = L"GUI/Skin/result.tga";
 constexpr std::int32_t kControl = gui::WindowChild | gui::WindowVisible;
 
 template <class Area>
@@ -808,6 +818,88 @@ void StrategicMap(gui::DialogResource& dialog, const Layout& at) {
     Backdrop(dialog, 1090, at(x - 8, 0, x + 248, 768), kStrategicSkin, s::kColumn);
 }
 
+// ---- Mission results ------------------------------------------------------------------------
+
+template <class Area>
+Rect Pixels(const Area& a) {
+    return Rect(float(a.Left), float(a.Top), float(a.Right), float(a.Bottom));
+}
+
+// The result dialog is placed and sized by its own layout (its rows and the view's middle), in
+// units of the interface scale: its rectangles here only give the controls their sizes. The
+// frame grows downwards with its rows, its middle band repeated.
+void MissionResultDialog(gui::DialogResource& dialog, const Layout& /*set*/) {
+    namespace r = tools::result;
+    dialog.ID = 17;
+    dialog.Style = gui::WindowPopup | gui::WindowVerticalResize | gui::WindowPlaceCenter;
+    dialog.Rectangle = Rect(0, 0, r::kDialogWidth, r::kInsetTop + r::kInsetBottom);
+    dialog.Texture = kResultSkin;
+    dialog.TexCoords = Texels(r::kFrame);
+    dialog.ClientOffset = Rect(r::kInsetSide, r::kInsetTop, r::kInsetSide, r::kInsetBottom);
+
+    gui::LabelResource& title = dialog.AddControl<gui::LabelResource>();
+    title.ControlId = 1156;
+    title.Style = kControl;
+    title.Rectangle = Rect(0, 0, 140, 40);
+    title.Caption = L"Results";
+    title.Font = L"Sans_18";
+    title.Color = render::ColorValue{1.0f, 0.86f, 0.45f, 1.0f};
+    Button(dialog, 1151, Rect(0, 0, 120, 30), L"Continue");
+    Button(dialog, 1214, Rect(0, 0, 120, 30), L"Menu");
+    Button(dialog, 1152, Rect(0, 0, 120, 30), L"Restart");
+
+    // The player column's heading on its plate, the categories' pictograms beside it.
+    gui::LabelResource& player = dialog.AddControl<gui::LabelResource>();
+    player.ControlId = 1153;
+    player.Style = kControl | 0x10000 | 0x80000;  // left aligned, on its background
+    player.Rectangle = Rect(0, 0, float(r::kPlayerHeading.Right - r::kPlayerHeading.Left), r::kStripHeight);
+    player.ClientOffset = Rect(8, 0, 0, 0);
+    player.Texture = kResultSkin;
+    player.TexCoords = Texels(r::kPlayerHeading);
+    player.Caption = L"Player";
+    player.Font = L"Sans_12";
+    player.Color = render::ColorValue{1.0f, 0.92f, 0.7f, 1.0f};
+    gui::PictureResource& headings = dialog.AddControl<gui::PictureResource>();
+    headings.ControlId = 1154;
+    headings.Style = kControl;
+    headings.Rectangle = Rect(0, 0, float(r::kCategoryHeadings.Right - r::kCategoryHeadings.Left), r::kStripHeight);
+    headings.Texture = kResultSkin;
+    headings.TexCoords = Texels(r::kCategoryHeadings);
+    Label(dialog, 1155, Rect(0, 0, 280, 24), L"Mission results");
+    dialog.Controls.back()->Font = L"Sans_12";
+}
+
+// A row as wide as the result dialog; its counts right-aligned in their columns.
+void PlayerResultDialog(gui::DialogResource& dialog, const Layout& /*set*/) {
+    namespace r = tools::result;
+    dialog.ID = 18;
+    dialog.Style = gui::WindowChild | gui::WindowVisible;
+    dialog.Rectangle = Rect(0, 0, r::kDialogWidth, r::kRowHeight);
+    dialog.Texture = kResultSkin;
+    dialog.TexCoords = Texels(r::kRow);
+
+    gui::PictureResource& swatch = dialog.AddControl<gui::PictureResource>();
+    swatch.ControlId = 1174;
+    swatch.Style = kControl;
+    swatch.Rectangle = Pixels(r::kSwatch);
+    swatch.Texture = kResultSkin;
+    swatch.TexCoords = Texels(r::kSwatchBacking);
+    Label(dialog, 1157, Pixels(r::kName), L"");
+    Label(dialog, 1159, Pixels(r::kHeading(0)), L"Destroyed");
+    Label(dialog, 1160, Pixels(r::kHeading(1)), L"Lost");
+    // Destroyed above, lost below; the score has no lost count.
+    const unsigned int counts[r::kCategories][2] = {{1161, 1162}, {1163, 1164}, {1165, 1166}, {1167, 1168},
+                                                    {1169, 1170}, {1129, 1173}, {1171, 1172}, {1158, 0}};
+    for (int category = 0; category < r::kCategories; ++category) {
+        for (int line = 0; line < 2; ++line) {
+            if (counts[category][line] != 0) {
+                Label(dialog, counts[category][line], Pixels(r::kCount(category, line)), L"0");
+                dialog.Controls.back()->Style = kControl | 0x20000;  // right aligned
+            }
+        }
+    }
+}
+
 void WriteSet(const std::filesystem::path& folder, float factor) {
     std::filesystem::create_directories(folder);
     const poly::PolyContext context(new poly::PolyContext_Impl_CRT(folder.wstring() + L"/"));
@@ -825,6 +917,8 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {12, L"StrategicMap"},
                  {13, L"NewProfileDialog"},
                  {16, L"MultiplayerDialog"},
+                 {17, L"MissionResultDialog"},
+                 {18, L"PlayerResultDialog"},
                  {19, L"NetPlayerInfo"},
                  {21, L"GameChatDialog"},
                  {22, L"StatisticDialog"},
@@ -941,7 +1035,32 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1144, L"ID_LOBBY_CHAT_SCROLL"},
                  {1145, L"ID_LOBBY_START"},
                  {1146, L"ID_LOBBY_CANCEL"},
+                 {1129, L"ID_RESULT_TRANSPORTS_DESTROYED"},
                  {1150, L"ID_SELECTOR_SAVE_TITLE"},
+                 {1151, L"ID_RESULT_CONTINUE"},
+                 {1152, L"ID_RESULT_RESTART"},
+                 {1153, L"ID_RESULT_PLAYER_HEADING"},
+                 {1154, L"ID_RESULT_HEADINGS"},
+                 {1155, L"ID_RESULT_CAPTION"},
+                 {1156, L"ID_RESULT_TITLE"},
+                 {1157, L"ID_RESULT_NAME"},
+                 {1158, L"ID_RESULT_SCORE"},
+                 {1159, L"ID_RESULT_DESTROYED_HEADING"},
+                 {1160, L"ID_RESULT_LOST_HEADING"},
+                 {1161, L"ID_RESULT_SOLDIERS_DESTROYED"},
+                 {1162, L"ID_RESULT_SOLDIERS_LOST"},
+                 {1163, L"ID_RESULT_SHIPS_DESTROYED"},
+                 {1164, L"ID_RESULT_SHIPS_LOST"},
+                 {1165, L"ID_RESULT_TANKS_DESTROYED"},
+                 {1166, L"ID_RESULT_TANKS_LOST"},
+                 {1167, L"ID_RESULT_GUNS_DESTROYED"},
+                 {1168, L"ID_RESULT_GUNS_LOST"},
+                 {1169, L"ID_RESULT_PLANES_DESTROYED"},
+                 {1170, L"ID_RESULT_PLANES_LOST"},
+                 {1171, L"ID_RESULT_STRATEGICS_DESTROYED"},
+                 {1172, L"ID_RESULT_STRATEGICS_LOST"},
+                 {1173, L"ID_RESULT_TRANSPORTS_LOST"},
+                 {1174, L"ID_RESULT_COLOUR"},
                  {1176, L"ID_PLAYER_SLOT"},
                  {1177, L"ID_PLAYER_NAME"},
                  {1178, L"ID_PLAYER_COLOUR"},
@@ -967,7 +1086,8 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
                  {1202, L"ID_SETTINGS_VOICE"},
                  {1203, L"ID_SETTINGS_RESOLUTION"},
                  {1204, L"ID_SETTINGS_GRAPH_DETAIL_LABEL"},
-                 {1206, L"ID_MENU_TITLE"}};
+                 {1206, L"ID_MENU_TITLE"},
+                 {1214, L"ID_RESULT_MENU"}};
     gui::ResourceManager::RegisterMessageBoxIds(names);
     gui::WriteIdMap(names, L"IDmap.xml", context);
 
@@ -991,6 +1111,8 @@ void WriteSet(const std::filesystem::path& folder, float factor) {
         {TileFrame, L"TileFrame.xml"},
         {GameChatDialog, L"GameChatDialog.xml"},
         {StrategicMap, L"StrategicMap.xml"},
+        {MissionResultDialog, L"MissionResultDialog.xml"},
+        {PlayerResultDialog, L"PlayerResultDialog.xml"},
     };
     for (const auto& dialog : dialogs) {
         gui::DialogResource resource;

@@ -43,6 +43,9 @@
 //                      by icon id (a flag, a bridge, a tank, a truck), in each row a column pair
 //                      per state (active, passive, disabled, completed, failed), the selected
 //                      icon with a white ring beside the normal one;
+//   Skin/result.tga    the mission results: the result dialog's frame with the banner behind
+//                      its title, a player's row, the colour swatch's backing and the headings
+//                      strip of the categories, laid out in ResultSkin.h;
 //   Loaders/loading.tga, progresbar.tga, progresbar_back.tga  the loading screen's banner and
 //                      the filled and empty bar;
 //   Loaders/*.jpg      two 4:3 scenes the loading screen picks from (stb_image_write).
@@ -69,6 +72,7 @@
 #include "ToolSupport/MinimapSkin.h"
 #include "ToolSupport/OrdersSkin.h"
 #include "ToolSupport/PanelsSkin.h"
+#include "ToolSupport/ResultSkin.h"
 #include "ToolSupport/SelectorSkin.h"
 #include "ToolSupport/StrategicSkin.h"
 #include "ToolSupport/ToolOutput.h"
@@ -893,6 +897,83 @@ Colour StrategicTexel(int x, int y) {
     return PanelSkinTexel({s::kColumn}, s::PictogramCount, s::kStrip, button, s::kFrame, x, y);
 }
 
+// ---- Mission results ----------------------------------------------------------------------------
+
+// Whether category `c`'s heading pictogram covers (dx, dy) from its cell's middle: a soldier, a
+// ship, a tank, a gun, a plane, a truck, a flag, a star.
+bool CategoryOn(int c, double dx, double dy) {
+    const auto box = [dx, dy](double x0, double y0, double x1, double y1) { return dx >= x0 && dx < x1 && dy >= y0 && dy < y1; };
+    switch (c) {
+    case 0:
+        return std::hypot(dx, dy + 5) < 2.5 || box(-2, -2, 2, 7);
+    case 1:
+        return (dy >= 1 && dy < 5 && std::abs(dx) < 10 - (dy - 1)) || box(-3, -4, 3, 1) || box(-1, -8, 1, -4);
+    case 2:
+        return box(-9, 1, 9, 6) || box(-5, -3, 4, 1) || box(4, -2, 11, 0);
+    case 3:
+        return std::hypot(dx + 3, dy - 3) < 3.5 || (std::abs((dx + 3) * 0.5 + (dy - 3)) < 1.2 && dx > -3 && dx < 9);
+    case 4:
+        return box(-9, -1, 9, 1) || box(-2, -7, 1, 7) || box(-9, -4, -7, 1);
+    case 5:
+        return box(-9, -4, 3, 4) || box(3, -1, 9, 4) || std::hypot(dx + 5, dy - 5) < 2 || std::hypot(dx + 5 - 10, dy - 5) < 2;
+    case 6:
+        return box(-6, -8, -4, 8) || (dx >= -4 && dx < 7 && dy >= -8 && dy < -1 && dx < 7 - std::abs(dy + 4.5));
+    default: {
+        const double angle = std::atan2(dy, dx), radius = std::hypot(dx, dy);
+        return radius < 3 + 5 * std::pow(std::abs(std::cos(angle * 2.5 + 1.57)), 4);
+    }
+    }
+}
+
+Colour ResultTexel(int x, int y) {
+    namespace r = tools::result;
+    const Colour gold{212, 176, 92, 255};
+    if (Inside(r::kFrame, x, y)) {
+        const int w = r::kFrame.Right - r::kFrame.Left, h = r::kFrame.Bottom - r::kFrame.Top;
+        const int edge = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
+        if (edge == 0) {
+            return {40, 34, 26, 255};
+        }
+        if (edge < 4) {
+            return Mix(Colour{176, 160, 124, 255}, Colour{96, 84, 62, 255}, edge / 4.0);
+        }
+        // The banner: a dark red band between gold rules behind the title and the headings.
+        if (y >= 6 && y < r::kInsetTop - 2) {
+            if (y < 8 || y >= r::kInsetTop - 4) {
+                return gold;
+            }
+            return Mix(Colour{112, 30, 24, 245}, Colour{60, 16, 12, 245}, double(y - 8) / (r::kInsetTop - 12));
+        }
+        return Mix(Colour{74, 70, 54, 240}, Colour{52, 50, 38, 240}, (y % 4 == 0) ? 0.3 : 0.0);
+    }
+    if (Inside(r::kRow, x, y)) {
+        const int v = y - r::kRow.Top;
+        if (v == r::kRowHeight - 1) {
+            return {30, 28, 20, 255};
+        }
+        // The destroyed line a shade lighter than the lost one.
+        return v < r::kRowHeight / 2 ? Colour{66, 68, 50, 235} : Colour{56, 58, 42, 235};
+    }
+    if (Inside(r::kSwatchBacking, x, y)) {
+        const int u = x - r::kSwatchBacking.Left, v = y - r::kSwatchBacking.Top;
+        return (u / 7 + v / 7) % 2 == 0 ? Colour{90, 90, 90, 255} : Colour{150, 150, 150, 255};
+    }
+    if (Inside(r::kPlayerHeading, x, y)) {
+        return Mix(Colour{36, 38, 28, 255}, Colour{24, 26, 18, 255}, double(y - r::kPlayerHeading.Top) / r::kStripHeight);
+    }
+    if (Inside(r::kCategoryHeadings, x, y)) {
+        const int u = x - r::kCategoryHeadings.Left, v = y - r::kCategoryHeadings.Top;
+        const int category = u / r::kColumn;
+        // Each pictogram over the right end of its column, where the counts end.
+        const double dx = (u % r::kColumn) + 0.5 - (r::kColumn - 16), dy = v + 0.5 - r::kStripHeight / 2.0;
+        if (CategoryOn(category, dx, dy)) {
+            return gold;
+        }
+        return Mix(Colour{36, 38, 28, 255}, Colour{24, 26, 18, 255}, double(v) / r::kStripHeight);
+    }
+    return {0, 0, 0, 0};
+}
+
 // ---- Damage diagrams -----------------------------------------------------------------------------
 
 // The region of texel (x, y) of damage picture `picture` (0 outside the silhouette). The regions
@@ -999,6 +1080,7 @@ int main(int argc, char** argv) {
         Image(tools::panels::kWidth, tools::panels::kHeight, PanelsTexel).WriteTga(folder / "Skin" / "panels.tga");
         Image(tools::strategic::kWidth, tools::strategic::kHeight, StrategicTexel)
             .WriteTga(folder / "Skin" / "strategic.tga");
+        Image(tools::result::kWidth, tools::result::kHeight, ResultTexel).WriteTga(folder / "Skin" / "result.tga");
         DamageMask().WriteDds(folder / "damage_mask.dds");
         for (const auto& [set, icon] : {std::pair{"mainMenu", 32}, std::pair{"mainMenu_1280", 40}}) {
             SoldierIcons(icon).WriteDds(folder / set / "soldier_icons.dds");

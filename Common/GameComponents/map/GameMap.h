@@ -181,6 +181,10 @@ public:
     // radius w) meets, as CollectObjectsInRadius finds them, that `keep` answers true for.
     void CollectObjectsInSphere(const math::vec4& sphere, ObjectSet& out,
                                 const std::function<bool(const MapObject&)>& keep);
+    // The objects a new object must not be placed into: those of the tree and of the aerial list
+    // whose bounds the sphere (centre x, y, z, radius w) meets, tested in each object's own space,
+    // without the short-lived and special ones (kinds 1 and 2); in id order.
+    void CollectSolidObjectsInSphere(const math::vec4& sphere, ObjectSet& out);
 
     // ---- Loading and saving: the map folder and its patches (MapSerial/GameMapPatches.cpp) ------
     // Clears the map and loads the one in `folder` ("map.dat"), which becomes the read folder.

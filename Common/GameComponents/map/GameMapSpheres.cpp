@@ -1,5 +1,5 @@
-// The game map's sphere queries: the units a moving unit must keep clear of, and the objects a
-// unit may run into or a blast reaches. Sectors are walked as every other query of the map walks
+// The game map's sphere queries: the units a moving unit must keep clear of, the objects a
+// unit may run into or a blast reaches, and those a spawned object must not be placed into. Sectors are walked as every other query of the map walks
 // them, so every peer finds the same objects in the same order.
 
 #include <algorithm>
@@ -18,6 +18,11 @@ namespace {
 // test is on their own spheres: the sectors walked reach this far past the sphere, so that a
 // unit of up to this radius standing in a sector the sphere misses is still found.
 constexpr float kUnitReach = ObjectQuadTree::SectorSize;
+
+// The runs of the shots, effects and triggers, and of the mines, obstacles, trenches and ruins:
+// nothing a new object could stand in.
+constexpr std::int32_t kShortLivedKind = 1;
+constexpr std::int32_t kSpecialKind = 2;
 
 // The unit's own sphere meets the query's.
 [[gnu::always_inline]] inline bool UnitMeets(const math::vec3& centre, float radius, const MapObject& unit) {
@@ -127,6 +132,15 @@ void GameMap::CollectObjectsInSphere(const math::vec4& sphere, ObjectSet& out,
         }
     }
     out.AssignKeyed(kept);
+}
+
+void GameMap::CollectSolidObjectsInSphere(const math::vec4& sphere, ObjectSet& out) {
+    out.Clear();
+    out.Reserve(16);
+    CollectObjectsInSphere(sphere, out, [](const MapObject& object) {
+        const std::int32_t kind = object.GetKind();
+        return kind != kShortLivedKind && kind != kSpecialKind;
+    });
 }
 
 }  // namespace map

@@ -1,5 +1,7 @@
 #include "GameComponents/models/ModelInstance.h"
 
+#include <cmath>
+
 #include "BaseComponents/math/Color.h"
 #include "Engine/AuxBatch.h"
 #include "Engine/Renderer.h"
@@ -139,6 +141,19 @@ void ModelInstance::SwapDamageZoneStates(std::vector<std::uint8_t>& states) {
 
 void ModelInstance::SetAnimationSet(std::int32_t index) {
     State.SetAnimationSet(index);
+}
+
+float ModelInstance::GetAnimationStartAt(float t) const {
+    const std::vector<AnimationSet>& sets = Model->Animation.Tracks;
+    if (State.AnimationSet < 0 || static_cast<std::size_t>(State.AnimationSet) >= sets.size()) {
+        return State.StartTime;
+    }
+    const AnimationSet& set = sets[static_cast<std::size_t>(State.AnimationSet)];
+    const float elapsed = t - State.StartTime;
+    if (set.Loop && set.TrackTime > 0.0f && elapsed > set.TrackTime) {
+        return t - std::fmod(elapsed, set.TrackTime);
+    }
+    return State.StartTime;
 }
 
 float ModelInstance::GetAnimationSetLength(std::int32_t index) const {

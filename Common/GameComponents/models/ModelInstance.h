@@ -71,6 +71,9 @@ public:
     // Animation. SetAnimationSet makes a set current (nothing when it already is); Update is one
     // step at the current game time and returns the set's time used.
     void SetAnimationSet(std::int32_t index);
+    // The start of the running animation as an update at time t leaves it: for a looping set
+    // that has run past its length, the start of the loop it is in.
+    float GetAnimationStartAt(float t) const;
     // The set's duration; 0 for an index outside the sets.
     float GetAnimationSetLength(std::int32_t index) const;
     float Update();

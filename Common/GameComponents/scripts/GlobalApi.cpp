@@ -14,9 +14,6 @@
 namespace scripts {
 namespace {
 
-// The functions whose parts of the game are not built yet say so when a script calls them.
-constexpr char Spawn[] = "Spawn";
-
 struct Entry {
     const char* name;
     StateFunction function;
@@ -47,7 +44,7 @@ constexpr Entry Functions[] = {
     {"SetStrategic", api::SetStrategic},
     {"AddCargo", api::AddCargo},
     {"AddConnected", api::AddConnected},
-    {Spawn, NotAvailableYet<Spawn>},
+    {"Spawn", api::Spawn},
     {"Connect", api::Connect},
     {"SetEvent", api::SetEvent},
     {"GetEvent", api::GetEvent},
@@ -106,6 +103,7 @@ void RegisterScriptInterface() {
     objectiveFace.registerClass = &PushObjectiveClass;
     objectiveFace.buildEnvironment = &BuildObjectiveEnvironment;
     objectiveFace.callHook = &CallObjectiveHook;
+    objectiveFace.callPlainHook = &CallObjectivePlainHook;
     objects::SetObjectiveScriptInterface(objectiveFace);
     objects::GroupScriptInterface groupFace;
     groupFace.registerClass = &PushGroupClass;

@@ -3,8 +3,8 @@
 // mission's, a player's, an objective's, a group's, a scripted object's) talks to the game. Logs,
 // map and zone queries, sounds, the clock and named events (GlobalApiLogs.cpp, GlobalApiMap.cpp,
 // GlobalApiSound.cpp, GlobalApiEvents.cpp), the players as their tables (GlobalApiPlayers.cpp,
-// PlayerTable.h) and the functions that create, move, mark, fill, connect and remove objects
-// (GlobalApiObjects.cpp).
+// PlayerTable.h), the functions that create, move, mark, fill, connect and remove objects
+// (GlobalApiObjects.cpp) and "Spawn", which brings a complete unit into the game (Spawn.h).
 //
 // Every function runs on every peer in the same script call: those that change the simulation
 // act at once and alike everywhere, and lists reach scripts in object-id order; logs, sounds and
@@ -15,7 +15,7 @@ namespace scripts {
 class LuaState;
 
 // Registers the functions as globals in their fixed order ("GetWaypoint" also as
-// "GetWayPoint"); those not built yet raise "<name> is not available yet" when called.
+// "GetWayPoint").
 void RegisterGlobalApi(LuaState& state);
 
 // Fills every hook through which objects and players reach the scripting library: the object

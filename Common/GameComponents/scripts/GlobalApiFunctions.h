@@ -71,6 +71,8 @@ int GetUnitType(LuaState& state);
 int AppendWaypoint(LuaState& state);
 int AssignPlayer(LuaState& state);
 int SetupUnitParameters(LuaState& state);
+// Spawn.cpp.
+int Spawn(LuaState& state);
 
 }  // namespace api
 }  // namespace scripts

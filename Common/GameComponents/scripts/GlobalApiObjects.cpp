@@ -24,6 +24,7 @@
 #include "GameComponents/scripts/GlobalApiFunctions.h"
 #include "GameComponents/scripts/ObjectReaders.h"
 #include "GameComponents/scripts/ObjectTables.h"
+#include "GameComponents/scripts/Spawn.h"
 
 namespace scripts::api {
 namespace {
@@ -256,14 +257,7 @@ int AddConnected(LuaState& state) {
         managers::ObjectManager::Instance().CreateObject(descName, unit.Player, unit.CurrentState().Transformation);
     auto* cannon = dynamic_cast<objects::Cannon*>(gun.get());
     if (cannon == nullptr || unit.Passengers.GetFreePlaces() < cannon->Crew.GetCount()) {
-        // Dropped before it entered the game, its crew letting go of it first.
-        if (cannon != nullptr) {
-            for (std::int32_t i = 0; i < cannon->Crew.GetCount(); ++i) {
-                cannon->Crew.GetAt(static_cast<std::size_t>(i))->Detach();
-            }
-            cannon->Crew.RemoveLast(cannon->Crew.GetCount());
-        }
-        gun->Detach();
+        DiscardUnentered(*gun);
         return 0;
     }
     cannon->HitchTo(objects::UnitPtr(&unit));

@@ -55,6 +55,35 @@ void PushHookFunction(LuaState& state, lua_State* L, const char* name) {
     }
 }
 
+// CallHook's steps, with the arguments' pusher (it returns their count) and the reader of the
+// result when `resultCount` is 1.
+template <class PushArguments, class ReadResult>
+HookResult CallHookOf(LuaState& state, const char* name, const char* fallback, int resultCount,
+                      const PushArguments& pushArguments, const ReadResult& readResult) {
+    if (state.GetState() == nullptr) {
+        return HookResult::Missing;
+    }
+    StackTop top(state);
+    lua_State* const L = state.GetState();
+    PushHookFunction(state, L, name);
+    if (fallback != nullptr && !lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        PushHookFunction(state, L, fallback);
+    }
+    if (!lua_isfunction(L, -1)) {
+        return HookResult::Missing;
+    }
+    const int argumentCount = pushArguments(state);
+    state.Call(argumentCount, resultCount);
+    if (state.WasStoppedByLimit()) {
+        return HookResult::Stopped;
+    }
+    if (resultCount != 0 && !state.HasLastCallFailed()) {
+        readResult(state);
+    }
+    return HookResult::Called;
+}
+
 }  // namespace
 
 void BuildEnvironment(LuaState& state, bool create, const std::function<void(LuaState&)>& addFace) {
@@ -70,28 +99,14 @@ void BuildEnvironment(LuaState& state, bool create, const std::function<void(Lua
 HookResult CallHook(LuaState& state, const char* name, const char* fallback,
                     const std::function<int(LuaState&)>& pushArguments,
                     const std::function<void(LuaState&)>& readResult) {
-    if (state.GetState() == nullptr) {
-        return HookResult::Missing;
-    }
-    StackTop top(state);
-    lua_State* const L = state.GetState();
-    PushHookFunction(state, L, name);
-    if (!lua_isfunction(L, -1) && fallback != nullptr) {
-        lua_pop(L, 1);
-        PushHookFunction(state, L, fallback);
-    }
-    if (!lua_isfunction(L, -1)) {
-        return HookResult::Missing;
-    }
-    const int argumentCount = pushArguments ? pushArguments(state) : 0;
-    state.Call(argumentCount, readResult ? 1 : 0);
-    if (state.WasStoppedByLimit()) {
-        return HookResult::Stopped;
-    }
-    if (readResult && !state.HasLastCallFailed()) {
-        readResult(state);
-    }
-    return HookResult::Called;
+    return CallHookOf(
+        state, name, fallback, readResult ? 1 : 0,
+        [&pushArguments](LuaState& arguments) { return pushArguments ? pushArguments(arguments) : 0; },
+        [&readResult](LuaState& result) { readResult(result); });
+}
+
+HookResult CallPlainHook(LuaState& state, const char* name) {
+    return CallHookOf(state, name, nullptr, 0, [](LuaState&) { return 0; }, [](LuaState&) {});
 }
 
 bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstring& holderName) {
@@ -101,10 +116,6 @@ bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstrin
     debug::WriteLogLine(holderName + L": script stopped: " + common::ToWide(InstructionLimitText));
     holder.RequestRelease();
     return true;
-}
-
-void RaiseNotAvailable(LuaState& state, const char* name) {
-    state.RaiseError(std::string(name) + " is not available yet", 1);
 }
 
 void SetOwner(LuaState& state, HolderClass holderClass, void* holder) {

@@ -26,6 +26,9 @@ enum class HolderClass { Player, Objective, Group, Object };
 HookResult CallHook(LuaState& state, const char* name, const char* fallback = nullptr,
                     const std::function<int(LuaState&)>& pushArguments = {},
                     const std::function<void(LuaState&)>& readResult = {});
+// CallHook's plain form, for the hooks every epoch runs: the global function `name` with no
+// arguments and no result.
+HookResult CallPlainHook(LuaState& state, const char* name);
 // A holder's script whose hook the limit stopped is released: the line
 // "<holder>: script stopped: script instruction limit exceeded" goes to the log and the release
 // is asked for (the holder closes the state after the call). True when it was stopped.
@@ -36,13 +39,6 @@ bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstrin
 // `addFace` add the holder's own functions and tables, and restores the stack top found before the registration.
 // A failure of `addFace` passes out with the stack restored.
 void BuildEnvironment(LuaState& state, bool create, const std::function<void(LuaState&)>& addFace);
-
-// A function of a part of the game that is not built yet: raises "<name> is not available yet".
-[[noreturn]] void RaiseNotAvailable(LuaState& state, const char* name);
-template <const char* Name>
-int NotAvailableYet(LuaState& state) {
-    RaiseNotAvailable(state, Name);
-}
 
 // The owner entry: maps the class's key to the holder's address; null when the state has none.
 void SetOwner(LuaState& state, HolderClass holderClass, void* holder);

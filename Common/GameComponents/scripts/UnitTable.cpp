@@ -46,7 +46,7 @@ constexpr float kZoneArrival = 32.0f;
 
 LuaState& StateOf(Unit* unit) { return *unit->Lua; }
 
-math::vec3 PositionOf(const GameObject& object) { return object.CurrentState().Transformation.GetPosition(); }
+math::vec3 PositionOf(const GameObject& object) { return object.CurrentPosition(); }
 
 void Queue(Unit& unit, GameObjectCommand* command, std::int32_t mode = GameObjectCommand::ModeReplace) {
     GameObjectCommandPtr(command)->Add(unit, mode);
@@ -675,14 +675,24 @@ int Closest(Unit* unit) {
     const GameObject* closest = nullptr;
     const objects::PlayerPtr owner = selected.GetPlayer();
     const ObjectList& list = (*owner).*List;
-    for (const GameObjectPtr& object : list) {
-        if (object.get() == &selected) {
-            continue;
+    auto next = list.begin();
+    const auto end = list.end();
+    if (!within) {
+        // Without a radius the first other object counts, however far (or not finite).
+        for (; next != end && closest == nullptr; ++next) {
+            if (next->get() != &selected) {
+                closest = next->get();
+                best = (PositionOf(*closest) - centre).LengthSq();
+            }
         }
+    }
+    // A plain minimum over the rest: the unit itself is measured too and only then passed over.
+    for (; next != end; ++next) {
+        const GameObject* object = next->get();
         const float squared = (PositionOf(*object) - centre).LengthSq();
-        if (squared < best || (!within && closest == nullptr)) {
+        if (squared < best && object != &selected) {
             best = squared;
-            closest = object.get();
+            closest = object;
         }
     }
     if (closest == nullptr) {

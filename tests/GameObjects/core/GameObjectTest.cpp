@@ -328,6 +328,50 @@ TEST_F(GameObjects, DeathIsLoggedCountedForUnitsAndLeavesEveryRelation) {
     EXPECT_EQ(event->Data.Get<double>(), 10.0);
 }
 
+TEST_F(GameObjects, AUnitsDeathCountsForThePlayerWhoseHitCameLast) {
+    const PlayerPtr owner = AddPlayer(4, 1, L"Red");
+    const PlayerPtr first = AddPlayer(5, 2, L"Blue");
+    const PlayerPtr last = AddPlayer(6, 3, L"Green");
+    const PlayerPtr unallied = AddPlayer(7, 0, L"Neutral");
+    struct Case {
+        const char* what;
+        std::vector<PlayerPtr> hits;
+        PlayerPtr counted;  // whose KilledStat holds the unit afterwards; null for none
+    };
+    const std::vector<Case> cases = {
+        {"the last of two hitting players", {first, last}, last},
+        {"its own owner's hit credits no one", {first, owner}, first},
+        {"the null player's blast credits no one", {last, managers::GetNullPlayer()}, last},
+        {"a player of alliance 0 is credited but counts nothing", {unallied}, nullptr},
+        {"never hit", {}, nullptr},
+    };
+    std::int32_t id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const PlayerPtr& player : {owner, first, last, unallied}) {
+            player->KilledStat = {};
+            player->LostStat = {};
+        }
+        const auto unit = Make<Shell>(objtest::kShellDesc, id++, owner);
+        unit->Kind = GameObject::KindUnit;
+        for (const PlayerPtr& player : c.hits) {
+            unit->CreditHit(player);
+        }
+        unit->RaiseDieEvent();
+        EXPECT_EQ(owner->LostStat.Total, 1);
+        for (const PlayerPtr& player : {owner, first, last, unallied}) {
+            EXPECT_EQ(player->KilledStat.Total, player == c.counted ? 1 : 0) << common::ToAnsi(player->Name);
+        }
+        if (c.counted) {
+            EXPECT_EQ(c.counted->KilledStat.Planes, 1);
+        }
+        // Gone from the game, it holds on to no player; a late hit changes nothing.
+        EXPECT_EQ(unit->GetCreditedPlayer(), nullptr);
+        unit->CreditHit(first);
+        EXPECT_EQ(unit->GetCreditedPlayer(), nullptr);
+    }
+}
+
 TEST_F(GameObjects, DrawsWriteTheirHistoryLineBeforeTheSynchronousDraw) {
     const auto effect = Make<Effect>(objtest::kEffectDesc, 3);
     effect->Name = L"Smoke";

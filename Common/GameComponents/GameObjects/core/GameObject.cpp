@@ -128,9 +128,12 @@ void GameObject::ReinitializeFromDesc() {
 }
 
 void GameObject::Activate() {
-    const std::int32_t epoch = managers::TimeManager::Instance().ProcessedEpoch;
-    CurrentState().Epoch = epoch;
-    NextState().Epoch = epoch;
+    // A saved game's states keep the epochs they were saved with.
+    if (!Resuming) {
+        const std::int32_t epoch = managers::TimeManager::Instance().ProcessedEpoch;
+        CurrentState().Epoch = epoch;
+        NextState().Epoch = epoch;
+    }
     UpdateRelation();
     PlaySound(Desc->Sounds.IdleSound, false);
     StartScript();
@@ -144,9 +147,22 @@ void GameObject::RefilePlacement() {
     Flags |= RenderPlacementStale;
 }
 
+void GameObject::CreditHit(const PlayerPtr& player) {
+    if (player && player->Id != 0 && player->Id != PlayerId && !IsDeadOrDying()) {
+        CreditedPlayer = player;
+    }
+}
+
 void GameObject::CountLoss() {
-    if (Kind == KindUnit && PlayerId != 0) {
+    if (Kind != KindUnit) {
+        return;
+    }
+    if (PlayerId != 0) {
         Player->LostStat.Add(*this);
+    }
+    // A player that took the object over since its hit destroyed nothing of another's.
+    if (CreditedPlayer && CreditedPlayer->AllianceId != 0 && CreditedPlayer->Id != PlayerId) {
+        CreditedPlayer->KilledStat.Add(*this);
     }
 }
 
@@ -184,6 +200,7 @@ void GameObject::Detach() {
     ResetCarrier();
     ClearSeenBy();
     SetPlayer(managers::GetNullPlayer());
+    CreditedPlayer.reset();
     StopSounds();
 }
 

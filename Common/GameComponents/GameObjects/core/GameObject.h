@@ -73,6 +73,13 @@ public:
     const GameObjectState& NextState() const override = 0;
     virtual GameObjectState& CurrentState() = 0;
     virtual GameObjectState& NextState() = 0;
+    // The current state without a virtual call, for the scans over many objects: the family
+    // template points the base at its current state record when it is made; the null object,
+    // which has none, answers as CurrentState does.
+    const GameObjectState& CurrentStateDirect() const {
+        return m_currentState != nullptr ? *m_currentState : CurrentState();
+    }
+    math::vec3 CurrentPosition() const { return CurrentStateDirect().Transformation.GetPosition(); }
     // No family copies itself: null.
     virtual common::counted_ptr<GameObject> Clone() const = 0;
     // An empty save record of the family's type.
@@ -104,6 +111,10 @@ public:
     // The object enters the mission: both states stamped with the processed epoch, relation to
     // the current player, idle sound.
     virtual void Activate();
+    // Set by the mission from a saved game's load until its objects and players have been
+    // activated again: the game goes on, so no script hears "PreGame" (or "Initialize") and an
+    // additional script runs before the object's "PostLoad", which it may define.
+    static bool Resuming;
     // The base's part of the epoch step: a changed placement is re-filed in the map (not while
     // riding as cargo) and the drawn placement marked stale.
     void ApplyChanges() override {
@@ -297,6 +308,8 @@ public:
     // At activation: "current_player", "PreGame" (or "Initialize"), the additional script as
     // "added(<desc>,<id>)", "Main" (or "MainAI") and the damage and collision hooks looked up.
     void StartScript();
+    // The additional script as the chunk "added(<desc>,<id>)".
+    void RunAdditionalScript();
     // The epoch's "Main", then the state closed when its release was asked for.
     void ScriptMain();
     // Detached: no hook is called any more; the state closes with the object.
@@ -388,6 +401,10 @@ public:
     // Nothing when the player has the owner's id; otherwise the object moves from the old
     // owner's list to the new one's (none for id 0, which also ends VisibleHold).
     virtual void SetPlayer(const PlayerPtr& player);
+    // A hit by a shot or blast of the player's: its destruction will count for that player,
+    // unless the player owns the object or is no one (id 0). Nothing once it is dead or dying.
+    void CreditHit(const PlayerPtr& player);
+    const PlayerPtr& GetCreditedPlayer() const { return CreditedPlayer; }
     // Own, Allied, Hostile and Visible against the current player.
     void UpdateRelation();
     // Both alliances non-zero and different.
@@ -606,6 +623,9 @@ public:
     float ModelFactor = 0.0f;
     std::int32_t PlayerId = 0;
     PlayerPtr Player;
+    // The player whose shot or blast hit the object last: its destruction counts for that
+    // player (null when none, and once the object has left the game).
+    PlayerPtr CreditedPlayer;
     float Fuel = 0.0f;
     std::int32_t Ammo = 0;
     float Health = 0.0f;
@@ -659,6 +679,9 @@ protected:
 
     common::CriticalSection m_lock;
     std::unique_ptr<GameObjectSaveState> SaveState;
+    // The family's current state record, which lives as long as the object (set once by the
+    // family template's constructors).
+    const GameObjectState* m_currentState = nullptr;
 
 private:
     void RefilePlacement();

@@ -269,12 +269,12 @@ void GameObject::StartScript() {
         // not know yet.
         UpdateScriptPlayer();
     }
-    if ((ScriptFlags & ScriptLoaded) != 0) {
+    if ((ScriptFlags & ScriptLoaded) != 0 && !Resuming) {
         CallHook(*this, IsGlobalFunction(lua, scripts::HookPreGame) ? scripts::HookPreGame : "Initialize",
                  Lookup::IfFunction, &NoArguments, nullptr);
     }
-    if ((ScriptFlags & AdditionalScriptLoaded) != 0) {
-        lua.DoString(AdditionalScript, (common::format(L"added(%s,%d)") % DescName % Id).str());
+    if ((ScriptFlags & AdditionalScriptLoaded) != 0 && !Resuming) {
+        RunAdditionalScript();
     }
     if (IsGlobalFunction(lua, scripts::HookMain)) {
         ScriptFlags |= ScriptHasMain;
@@ -420,7 +420,17 @@ void GameObject::ScriptPreSave(scripts::LuaValue& data) {
              [&data](scripts::LuaState& lua) { data.ReadFromStack(lua, -1); });
 }
 
+void GameObject::RunAdditionalScript() {
+    Lua->DoString(AdditionalScript, (common::format(L"added(%s,%d)") % DescName % Id).str());
+}
+
+bool GameObject::Resuming = false;
+
 void GameObject::ScriptPostLoad(const scripts::LuaValue* data) {
+    if (Lua && Resuming && (ScriptFlags & AdditionalScriptLoaded) != 0) {
+        const ScriptCall call(*this);
+        RunAdditionalScript();
+    }
     if (Lua && IsScripted()) {
         CallHook(*this, scripts::HookPostLoad, Lookup::IfFunction, [data](scripts::LuaState& lua) {
             return data != nullptr ? data->Push(lua) : lua.PushNil();

@@ -84,6 +84,17 @@ void MissionObjective::Start() {
         return;
     }
     CallScriptHook(HookPreGame, HookInitialize, nullptr, {});
+    NoteHooks();
+}
+
+void MissionObjective::Resume() {
+    FinishPendingClose();
+    if (HasScript()) {
+        NoteHooks();
+    }
+}
+
+void MissionObjective::NoteHooks() {
     if (HasFunction(HookMain)) {
         ScriptFlags |= HasMain;
     }
@@ -99,7 +110,7 @@ void MissionObjective::Live(std::int32_t epoch) {
     }
     m_nextRun = AddSaturated(m_nextRun, std::max(Timeout, 0));
     if (State == Active && HasScript() && (ScriptFlags & HasMain) != 0) {
-        CallScriptHook(HookMain, nullptr, nullptr, {});
+        CallScriptHook(HookMain);
     }
 }
 
@@ -238,6 +249,21 @@ void MissionObjective::CallScriptHook(const char* name, const char* fallback, co
             face.callHook(*this, name, fallback, {}, readResult);
         }
     }
+    EndScriptCall();
+}
+
+void MissionObjective::CallScriptHook(const char* name) {
+    if (!HasScript()) {
+        return;
+    }
+    {
+        const RunningCall call(m_scriptCalls);
+        objects::GetObjectiveScriptInterface().callPlainHook(*this, name);
+    }
+    EndScriptCall();
+}
+
+void MissionObjective::EndScriptCall() {
     if (IsReleaseRequested()) {
         ScriptFlags |= ReleaseRequested;
         CloseScript();

@@ -83,6 +83,9 @@ public:
     // Spreads the first runs of "Main" over the first Timeout epochs (one synchronous draw), runs
     // "PreGame" (or "Initialize") and notes which hooks the script has.
     void Start();
+    // A saved game's objective goes on: its schedule as it was stored, no "PreGame", the hooks
+    // noted as Start notes them.
+    void Resume();
     // Once per epoch with its number: "Main" runs when the epoch has come and the objective is
     // active; the next run comes Timeout epochs later whatever happens.
     void Live(std::int32_t epoch);
@@ -135,6 +138,7 @@ public:
     // Sets the state when it is one of the five; false otherwise.
     bool SetState(std::int32_t state);
     std::int32_t GetNextRun() const { return m_nextRun; }
+    void SetNextRun(std::int32_t epoch) { m_nextRun = epoch; }
 
     // With State, ScriptFlags, Timeout and Lua above.
     std::int32_t Type = Primary;
@@ -151,8 +155,14 @@ private:
     // the call closes the state once no call into it runs any more.
     void CallScriptHook(const char* name, const char* fallback, const LuaValue* argument,
                         const std::function<void(LuaState&)>& readResult);
+    // The same for a hook without fallback, argument or result.
+    void CallScriptHook(const char* name);
+    // After a call into the state: a release asked for closes it now, or once no call runs.
+    void EndScriptCall();
     // Whether the state has the global function.
     bool HasFunction(const char* name);
+    // The script flags of the hooks the state has.
+    void NoteHooks();
     // Clears Script, closes the state and logs the reason.
     void RemoveScript(const std::wstring& reason);
     // Closes the state, or asks for it while a call into it runs or the record is being read.

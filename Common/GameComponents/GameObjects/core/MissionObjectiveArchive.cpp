@@ -34,6 +34,8 @@ void serialize(Archive& archive, MissionObjective& objective, unsigned int versi
         archive << make_nvp("IconId", objective.IconId);
         archive << make_nvp("BriefText", objective.BriefText);
         SaveLuaData(archive, "LuaData", objective.TakeDataToWrite());
+        const std::int32_t nextRun = objective.GetNextRun();
+        archive << make_nvp("NextRun", nextRun);
     } else {
         common::CheckRecordVersion<MissionObjective>(version, L"MissionObjective");
         archive >> make_nvp("Type", objective.Type);
@@ -61,6 +63,11 @@ void serialize(Archive& archive, MissionObjective& objective, unsigned int versi
         }
         if (version >= 4) {
             objective.LuaData = LoadLuaData(archive, "LuaData");
+        }
+        if (version >= 7) {
+            std::int32_t nextRun = 0;
+            archive >> make_nvp("NextRun", nextRun);
+            objective.SetNextRun(nextRun);
         }
         objective.PostLoad();
     }

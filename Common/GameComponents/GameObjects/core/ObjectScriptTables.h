@@ -112,6 +112,8 @@ struct ObjectiveScriptInterface {
     void (*buildEnvironment)(scripts::LuaState& state, scripts::MissionObjective& objective) = nullptr;
     void (*callHook)(scripts::MissionObjective& objective, const char* name, const char* fallback,
                      const ArgumentPusher& pushArguments, const ResultReader& readResult) = nullptr;
+    // The same without fallback, arguments or result.
+    void (*callPlainHook)(scripts::MissionObjective& objective, const char* name) = nullptr;
 };
 void SetObjectiveScriptInterface(const ObjectiveScriptInterface& face);
 // Without the interface set, a common::failure.

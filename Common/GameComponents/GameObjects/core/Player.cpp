@@ -125,6 +125,32 @@ void Player::StartScript() {
     }
 }
 
+void Player::ResolveDetections() {
+    if (!PendingDetections) {
+        return;
+    }
+    const std::unique_ptr<DetectionIds> ids = std::move(PendingDetections);
+    const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
+    const PlayerPtr self(this);
+    ObjectList* const lists[] = {&VisibleEnemies, &VisibleFriends, &VisibleAircraft};
+    for (std::size_t i = 0; i < ids->size(); ++i) {
+        lists[i]->clear();
+        for (const std::int32_t id : (*ids)[i]) {
+            const map::MapObjectPtr found = index.Find(id);
+            auto* object = dynamic_cast<GameObject*>(found.get());
+            if (object == nullptr || object->Id != id) {
+                continue;
+            }
+            lists[i]->emplace_back(object);
+            // The pass recorded this player on the enemies and aircraft it found, and on the
+            // allied ground objects; never on its own.
+            if (object->PlayerId != Id && !object->IsSeenBy(*this)) {
+                object->AddSeenBy(self, false);
+            }
+        }
+    }
+}
+
 void Player::Live(std::int32_t epoch) {
     UpdateDetection();
     CallScriptHook(scripts::HookMain, nullptr, nullptr, {});

@@ -4,6 +4,7 @@
 // register with their owner themselves (GameObject::SetPlayer); the object manager keeps the
 // mission's players. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -187,6 +188,16 @@ public:
     ObjectList AlliedAircraft;
     ObjectList FoundMines;
     std::int32_t DetectionCountdown = 0;
+    // A saved game's detection lists (enemies, friends, aircraft) as object ids, from the read
+    // of the record until ResolveDetections finds the objects.
+    using DetectionIds = std::array<std::vector<std::int32_t>, 3>;
+    std::unique_ptr<DetectionIds> PendingDetections;
+    // Once the saved game's objects are on the map: the detection lists refilled from the ids
+    // (ids of objects no longer there are left out), and each object detected again by this
+    // player as the last detection pass left it.
+    void ResolveDetections();
+    // A saved game goes on: no detection countdown drawn, no "PreGame", the objectives resumed.
+    void ResumeScript();
     scripts::LuaState Lua;
     std::unique_ptr<scripts::LuaValue> LuaData;
     std::wstring Script;
@@ -203,8 +214,10 @@ private:
     // release was asked for.
     void CallScriptHook(const char* name, const char* fallback, const scripts::LuaValue* argument,
                         const std::function<void(scripts::LuaState&)>& readResult);
-    // "PreGame" (or "Initialize"); a "MainAI" without "Main" becomes "Main".
+    // "PreGame" (or "Initialize"), then AliasMainAI.
     void StartScriptHooks();
+    // A "MainAI" without "Main" becomes "Main".
+    void AliasMainAI();
     // Closes the state, or asks for it while a call into it runs.
     void CloseScript();
     void CloseState();

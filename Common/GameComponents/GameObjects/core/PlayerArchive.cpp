@@ -7,9 +7,14 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <array>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/math/MathSerialization.h"
@@ -17,8 +22,10 @@
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/scripts/LuaDataRecord.h"
 #include "Engine/TextureSerialization.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/MissionObjectiveSerialization.h"
 #include "GameComponents/GameObjects/core/PlayerSerialization.h"
+#include "GameComponents/map/GameMap.h"
 
 namespace objects {
 
@@ -78,6 +85,13 @@ bool IsOneFileName(const std::wstring& name) {
     return true;
 }
 
+// The detection lists a saved game keeps, by their keys, in the order of Player::DetectionIds.
+std::array<std::pair<const char*, const Player::ObjectList*>, 3> DetectionLists(const Player& player) {
+    return {{{"VisibleEnemies", &player.VisibleEnemies},
+             {"VisibleFriends", &player.VisibleFriends},
+             {"VisibleAircraft", &player.VisibleAircraft}}};
+}
+
 }  // namespace
 
 template <class Archive>
@@ -114,6 +128,20 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
         archive << make_nvp("BriefingSound", player.BriefingSound);
         archive << make_nvp("KilledStat", player.KilledStat);
         archive << make_nvp("LostStat", player.LostStat);
+        archive << make_nvp("DetectionCountdown", player.DetectionCountdown);
+        for (const auto& [name, list] : DetectionLists(player)) {
+            std::vector<std::int32_t> ids;
+            ids.reserve(list->size());
+            // What has left the map since the last pass (a detonation that ended) is no
+            // longer found when the game is loaded; it is left out here already.
+            const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
+            for (const GameObjectPtr& object : *list) {
+                if (index.Find(object->Id).get() == object.get()) {
+                    ids.push_back(object->Id);
+                }
+            }
+            archive << make_nvp(name, ids);
+        }
     } else {
         common::CheckRecordVersion<Player>(version, L"Player");
         archive >> make_nvp("Id", player.Id);
@@ -177,6 +205,17 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
         if (version > 9) {
             archive >> make_nvp("KilledStat", player.KilledStat);
             archive >> make_nvp("LostStat", player.LostStat);
+        }
+        player.PendingDetections.reset();
+        if (version > 12) {
+            archive >> make_nvp("DetectionCountdown", player.DetectionCountdown);
+            auto pending = std::make_unique<Player::DetectionIds>();
+            for (std::size_t i = 0; i < pending->size(); ++i) {
+                common::CheckedVector<std::int32_t> checked((*pending)[i], std::numeric_limits<std::int32_t>::max(),
+                                                            L"Player");
+                archive >> make_nvp(DetectionLists(player)[i].first, checked);
+            }
+            player.PendingDetections = std::move(pending);
         }
         // The objectives take the player as their owner before its script runs.
         objectives.Keep();

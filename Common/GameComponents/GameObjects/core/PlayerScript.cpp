@@ -139,6 +139,18 @@ void Player::StartScriptHooks() {
         return;
     }
     CallScriptHook(scripts::HookPreGame, "Initialize", nullptr, {});
+    AliasMainAI();
+}
+
+void Player::ResumeScript() {
+    AliasMainAI();
+    const std::vector<scripts::MissionObjectivePtr> objectives = MissionObjectives;
+    for (const scripts::MissionObjectivePtr& objective : objectives) {
+        objective->Resume();
+    }
+}
+
+void Player::AliasMainAI() {
     if (!HasScript()) {
         return;
     }

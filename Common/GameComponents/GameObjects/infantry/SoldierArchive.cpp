@@ -2,6 +2,7 @@
 // save record "SoldierSave", and what the save record keeps and gives back.
 
 #include "BaseComponents/Log.h"
+#include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/GameObjects/infantry/SoldierSerialization.h"
 
 
@@ -64,6 +65,9 @@ void Soldier::StoreSaveState() {
     save->AnimationStart = 0.0f;
     if (Model.Model) {
         Model.GetAnimationState(save->AnimationTrack, save->AnimationStart);
+        // A looping animation is stored by the loop it is in, as the first update after a load
+        // would place it: the same phase whether frames have drawn it since or not.
+        save->AnimationStart = Model.GetAnimationStartAt(managers::TimeManager::Instance().GetTime());
     }
     save->AnimationEnd = AnimationEndEpoch;
     save->IdleTimer = IdleTimer;

@@ -52,6 +52,11 @@ void Detonation::Start(std::int32_t terrainType, float caliber) {
 }
 
 void Detonation::Activate() {
+    // A saved game's detonation goes on with the time it has left.
+    if (Resuming) {
+        PlaySound(Desc->Sounds.IdleSound, true);
+        return;
+    }
     NextState().Epoch = managers::TimeManager::Instance().ProcessedEpoch;
     PlaySound(Desc->Sounds.IdleSound, true);
     TimeToLive = std::max(GetDesc().TimeToLive, TimeToDamage);
@@ -90,6 +95,8 @@ void Detonation::Explode() {
             // Every object of the game's map is a game object; the tests' stand-ins are not.
             auto* target = dynamic_cast<GameObject*>(object.get());
             if (target != nullptr && target->CollectSplashZones(sphere, zones)) {
+                // The blast of a unit's gun belongs to the unit's owner.
+                target->CreditHit(GetPlayer());
                 target->ReceiveSplashDamage(desc.Damage, Caliber, zones, sphere);
             }
         }

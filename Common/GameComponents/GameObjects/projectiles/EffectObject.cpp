@@ -29,6 +29,11 @@ void Effect::InitializeNew() {
 }
 
 void Effect::Activate() {
+    // A saved game's effect goes on from its saved state.
+    if (Resuming) {
+        PlaySound(Desc->Sounds.IdleSound, true);
+        return;
+    }
     NextState().Epoch = managers::TimeManager::Instance().ProcessedEpoch;
     PlaySound(Desc->Sounds.IdleSound, true);
     ApplyChanges();

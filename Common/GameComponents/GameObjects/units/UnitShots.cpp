@@ -271,6 +271,7 @@ bool Unit::ExplosionOnRay(Armament::Gun& gun, const math::vec3& from, const math
     std::int32_t terrain = kTerrainAntiAir;
     GameObject* object = hit ? dynamic_cast<GameObject*>(hit.get()) : nullptr;
     if (object != nullptr && object->GetId() != 0) {
+        object->CreditHit(Player);
         object->ReceiveDirectDamage(d.Damage, d.Caliber, zone, end, distance);
         if (!antiAir) {
             terrain = object->GetKind() == KindUnit ? kTerrainUnit
