@@ -110,6 +110,7 @@ void StrategicMap::InitDialog() {
     m_hint.SetColor(kLabelColour);
     // 5.
     m_view.Initialize(m_game, this);
+    ShowBriefingPicture();
     // 6.
     m_objectiveList.SetVariableHeight(true);
     m_objectiveList.SetWrapItemText(true);
@@ -133,6 +134,24 @@ void StrategicMap::InitDialog() {
         }
     }
     SelectObjective(first);
+}
+
+// The picture beside the speech button shows the middle band of the briefing picture, cut to
+// the control's shape so that the map keeps its proportions.
+void StrategicMap::ShowBriefingPicture() {
+    const render::TexturePtr& picture = m_view.GetBriefingPicture();
+    if (!picture) {
+        return;
+    }
+    m_speechPicture.SetTexture(picture);
+    const gui::Rect& r = m_speechPicture.GetLocalRect();
+    if (r.Width() <= 0.0f || r.Height() <= 0.0f) {
+        m_speechPicture.SetTexRect(0.0f, 0.0f, 1.0f, 1.0f);
+        return;
+    }
+    const float band = std::min(1.0f, r.Height() / r.Width());
+    const float across = std::min(1.0f, r.Width() / r.Height());
+    m_speechPicture.SetTexRect(0.5f - across / 2.0f, 0.5f - band / 2.0f, 0.5f + across / 2.0f, 0.5f + band / 2.0f);
 }
 
 void StrategicMap::ShowControl(int id, bool show) const {

@@ -150,6 +150,7 @@ private:
     void OnOrderButton(const gui::Message& message);
     void UncheckOrders();
     gui::Window* Control(int id) const { return FindChild(id); }
+    void ShowBriefingPicture();
     void ShowControl(int id, bool show) const;
     void EnableControl(int id, bool enable) const;
 

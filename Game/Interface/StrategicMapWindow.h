@@ -155,6 +155,7 @@ public:
     int GetPingTimer() const { return m_pingTimer; }
     // The icons the last objectives page drew.
     int GetDrawnObjectiveIcons() const { return m_drawnIcons; }
+    const render::TexturePtr& GetObjectiveTexture() const { return m_objectives; }
 
     // The marker's texture, around the screen point, from its first picture.
     void StartClickMarker(const render::TexturePtr& texture, float x, float y);
@@ -165,6 +166,8 @@ public:
     std::int32_t GetOffer() const { return m_offer; }
     const std::vector<std::unique_ptr<UnitButton>>& GetUnitButtons() const { return m_buttons; }
     const MapViewProjection* GetProjection() const { return m_projection.get(); }
+    // The mission's briefing picture drawn under the objectives page.
+    const render::TexturePtr& GetBriefingPicture() const { return m_briefingPicture; }
     const MapCellGrid& GetGrid() const { return m_grid; }
     int GetButtonSize() const { return m_buttonSize; }
     int GetGroupIconSize() const { return m_groupIconSize; }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/sound/AudioDevice.h"
+#include "Engine/sound/SoundManager.h"
 #include "GUI/ControlHelpers.h"
 #include "GUI/ScrollBar.h"
 #include "GUI/WindowManager.h"
@@ -24,6 +26,7 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "MissionStartSupport.h"
 #include "PanelWindowTestSupport.h"
+#include "support/LoopbackAudio.h"
 #include "support/ReferencePicture.h"
 
 namespace {
@@ -37,10 +40,10 @@ constexpr std::uint16_t kEnter = 28;
 constexpr std::uint16_t kSpace = 57;
 
 // The list's four colours of the shipped resource.
-constexpr std::uint32_t kTextColour = 0xFFFFFFFF;
-constexpr std::uint32_t kSelectionColour = 0xFF193399;
-constexpr std::uint32_t kFocusColour = 0xFFFFFF00;
-constexpr std::uint32_t kSelectedTextColour = 0xFFFFFF99;
+constexpr std::uint32_t kTextColour = 0xFFDCD1AA;
+constexpr std::uint32_t kSelectionColour = 0xFF74D15F;
+constexpr std::uint32_t kFocusColour = 0xFFE85546;
+constexpr std::uint32_t kSelectedTextColour = 0xFFFFE278;
 
 const std::vector<MissionObjectivePtr>& Objectives() { return managers::GetCurrentPlayer()->MissionObjectives; }
 
@@ -91,6 +94,15 @@ TEST_F(ObjectivesPage, TheListShowsEachObjectiveByItsStateAndTheChosenOneIsTrack
     EXPECT_EQ(list.GetItemText(0), L"Take the bridge");
     EXPECT_EQ(list.GetItemText(2), L"Keep your trucks");
     EXPECT_EQ(list.GetItemInterval(), ObjectiveListBox::kItemInterval);
+    // The resource's scroll bars name the two fonts.
+    EXPECT_EQ(list.GetTitleFont(), L"SansBold_14");
+    EXPECT_EQ(list.GetTextFont(), L"Sans_12");
+    // The picture beside the speech button shows the mission's briefing picture.
+    const gui::Window& picture = *screen->FindChild(StrategicMap::kSpeechPicture);
+    EXPECT_TRUE(picture.IsVisible());
+    ASSERT_NE(picture.GetTexture(), nullptr);
+    EXPECT_EQ(picture.GetTexture(), screen->GetView().GetBriefingPicture());
+    EXPECT_EQ(picture.GetTextureSize(), gui::Size(256, 256));
     // The first active objective is chosen when the screen is made, and tracked.
     EXPECT_EQ(screen->GetSelectedObjective(), Objectives()[0]);
     EXPECT_EQ(Window()->GetTrackedObjective(), Objectives()[0]);
@@ -310,9 +322,21 @@ TEST_F(ObjectivesPage, TheViewShowsTheObjectivesIconsAndAClickOnOneChoosesIt) {
 class Briefing : public missiontest::MissionStart {
 protected:
     void SetUp() override {
+        // The speech plays on the loopback device.
+        if (!testsupport::LimitOpenALSources(0, dir.Path())) {
+            GTEST_SKIP() << "OpenAL runs with another source limit in this process";
+        }
+        sound::AudioDevice::Instance().SetAlcApi(&alc);
         moreMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds", "GUI/line_patterns.dds", "Cursors"};
+        ini = "[Game]\nLogFile=game.log\n[Replay]\nType=2\n";
         MissionStart::SetUp();
     }
+    void TearDown() override {
+        MissionStart::TearDown();
+        sound::AudioDevice::Instance().SetAlcApi(nullptr);
+    }
+    static bool SpeechPlays() { return sound::SoundManager::Instance().IsStreamPlaying(); }
+    testsupport::LoopbackAlc alc;
     static StrategicMap& Screen() { return *Window()->GetStrategicMap(); }
     // The state of the briefing while it runs, then the key that ends it.
     std::function<void()> During(std::uint16_t endKey) {
@@ -329,8 +353,18 @@ protected:
             EXPECT_TRUE(Mission::Instance().IsPaused());
             // The speech of the player's briefing was started, its button down.
             EXPECT_EQ(managers::GetCurrentPlayer()->BriefingSound, L"briefing/demo.ogg");
+            auto& speech = dynamic_cast<gui::FixedButton&>(*screen.FindChild(StrategicMap::kSpeech));
             EXPECT_TRUE(screen.IsSpeechPlaying());
-            EXPECT_TRUE(dynamic_cast<gui::FixedButton&>(*screen.FindChild(StrategicMap::kSpeech)).IsPressed());
+            EXPECT_TRUE(SpeechPlays());
+            EXPECT_TRUE(speech.IsPressed());
+            // The speaker button stops it and plays it again.
+            Click(speech);
+            EXPECT_FALSE(screen.IsSpeechPlaying());
+            EXPECT_FALSE(SpeechPlays());
+            EXPECT_FALSE(speech.IsPressed());
+            Click(speech);
+            EXPECT_TRUE(SpeechPlays());
+            EXPECT_TRUE(speech.IsPressed());
             // The application's frames go on drawing; no epoch runs.
             const std::int32_t epoch = managers::TimeManager::Instance().ProcessedEpoch;
             Frames(100);
@@ -353,6 +387,9 @@ protected:
         EXPECT_FALSE(screen.FindChild(StrategicMap::kUnitsTab)->IsDisabled());
         EXPECT_FALSE(screen.FindChild(StrategicMap::kStart)->IsVisible());
         EXPECT_FALSE(Window()->IsPaused());
+        // The battle begins without the speech.
+        EXPECT_FALSE(screen.IsSpeechPlaying());
+        EXPECT_FALSE(SpeechPlays());
     }
 };
 
