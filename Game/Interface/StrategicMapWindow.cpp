@@ -581,6 +581,7 @@ void StrategicMapWindow::Draw(float step) {
 }
 
 void StrategicMapWindow::DrawTrackedPing(float step) {
+    m_drewTrackedPing = false;
     const int picture = mapview::PingPicture(m_pingStart, mapview::GameClockNow());
     if (picture < 0 || m_gameWindow == nullptr) {
         return;
@@ -596,6 +597,7 @@ void StrategicMapWindow::DrawTrackedPing(float step) {
         return;
     }
     mapview::DrawPing(m_markerEffect.get(), Pixel(view), TrackedPingHalf, picture, Depth(Z0, step));
+    m_drewTrackedPing = true;
 }
 
 void StrategicMapWindow::DrawObjectivesPage(float step) {

@@ -156,6 +156,8 @@ public:
     // The icons the last objectives page drew.
     int GetDrawnObjectiveIcons() const { return m_drawnIcons; }
     const render::TexturePtr& GetObjectiveTexture() const { return m_objectives; }
+    // Whether the last units page pinged the tracked objective.
+    bool DrewTrackedPing() const { return m_drewTrackedPing; }
 
     // The marker's texture, around the screen point, from its first picture.
     void StartClickMarker(const render::TexturePtr& texture, float x, float y);
@@ -237,6 +239,7 @@ private:
     float m_pingStart = -1.0f;
     mapview::ObjectivePositions m_positions;
     int m_drawnIcons = 0;
+    bool m_drewTrackedPing = false;
     std::uint32_t m_gridColour = 0xFF333333;
     float m_cellStep = 1.0f;
     float m_pixelStep = 1.0f;

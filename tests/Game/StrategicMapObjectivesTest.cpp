@@ -280,6 +280,32 @@ TEST_F(ObjectivesPage, TheMinimapPingsTheActiveObjectivesAndPointsAtTheTrackedOn
     EXPECT_EQ(view.GetDrawnPings(), 1);
 }
 
+TEST_F(ObjectivesPage, TheUnitsPagePingsTheTrackedObjectiveWhileItIsActive) {
+    Key(kTab);
+    Frames(1);
+    ASSERT_TRUE(screen->IsUnitsPage());
+    StrategicMapWindow& view = screen->GetView();
+    PlaceObjective(*Objectives()[0], view.GetProjection()->ViewToWorld(0.5f, 0.5f));
+    screen->SelectObjective(Objectives()[0]);
+    // The view's ping timer of five seconds starts the ping; the held clock keeps its first picture.
+    clock->now += 5100;
+    for (int i = 0; i < 10 && view.GetPingStart() == -1.0f; ++i) {
+        Frames(1);
+    }
+    ASSERT_NE(view.GetPingStart(), -1.0f);
+    Frames(1);
+    EXPECT_TRUE(view.DrewTrackedPing());
+    for (const std::int32_t state : {MissionObjective::Completed, MissionObjective::Passive}) {
+        Objectives()[0]->State = state;
+        Frames(1);
+        EXPECT_FALSE(view.DrewTrackedPing()) << state;
+    }
+    Objectives()[0]->State = MissionObjective::Active;
+    Window()->SetTrackedObjective(nullptr);
+    Frames(1);
+    EXPECT_FALSE(view.DrewTrackedPing());
+}
+
 TEST_F(ObjectivesPage, TheViewShowsTheObjectivesIconsAndAClickOnOneChoosesIt) {
     OpenPage();
     StrategicMapWindow& view = screen->GetView();
@@ -414,6 +440,23 @@ TEST_F(Briefing, TheStrategicMapHoldsTheClockBeforeTheMissionAndAfterARestart) {
     EXPECT_EQ(script.next, 1u);
     ExpectBattle("restarted");
     EXPECT_EQ(Count(Log(), " PostResume\n"), 2u);
+
+    // A mission without objectives still has its briefing: the picture and Start.
+    std::vector<MissionObjectivePtr> kept;
+    kept.swap(managers::GetCurrentPlayer()->MissionObjectives);
+    script.steps = {[this] {
+        StrategicMap& screen = Screen();
+        EXPECT_TRUE(screen.IsBriefing());
+        Frames(1);
+        EXPECT_EQ(screen.GetObjectiveList().GetCount(), 0);
+        EXPECT_NE(screen.GetView().GetBriefingPicture(), nullptr);
+        Click(*screen.FindChild(StrategicMap::kStart));
+    }};
+    script.next = 0;
+    Window()->StartStrategicMap();
+    EXPECT_EQ(script.next, 1u);
+    EXPECT_FALSE(Screen().IsBriefing());
+    kept.swap(managers::GetCurrentPlayer()->MissionObjectives);
 }
 
 TEST_F(Briefing, TheDemosBriefingLooksAsItsReference) {
