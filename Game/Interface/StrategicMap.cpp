@@ -21,6 +21,12 @@ using Types = objects::GameObjectTypes;
 constexpr const wchar_t* kClickSound = L"Button_Click4";
 const render::ColorValue kLabelColour{0.494f, 0.439f, 0.286f, 1.0f};
 
+// Disabled objectives leave the list, and so does a state no script can set (one read from
+// elsewhere): it has no look of its own.
+bool Listed(std::int32_t state) {
+    return state >= 0 && state < scripts::MissionObjective::StateCount && state != scripts::MissionObjective::Disabled;
+}
+
 // The current player's objectives; none without a player.
 const std::vector<scripts::MissionObjectivePtr>& CurrentObjectives() {
     static const std::vector<scripts::MissionObjectivePtr> none;
@@ -286,13 +292,13 @@ void StrategicMap::RefreshObjectiveList() {
             continue;
         }
         m_stateCache[objective.get()] = {objective, objective->State};
-        if (objective->State != scripts::MissionObjective::Disabled) {
+        if (Listed(objective->State)) {
             const int index = m_objectiveList.AddObjective(objective);
             m_objectiveList.SetItemData(index, reinterpret_cast<std::uintptr_t>(objective.get()));
         }
     }
     // 3.
-    if (remembered && remembered->State == scripts::MissionObjective::Disabled) {
+    if (remembered && !Listed(remembered->State)) {
         remembered = nullptr;
     }
     SelectObjective(remembered);

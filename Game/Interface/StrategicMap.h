@@ -100,7 +100,8 @@ public:
     void PlayBriefing(bool on);
     bool IsSpeechPlaying() const { return m_speechPlaying; }
     // The list rebuilt from the current player's objectives when one came, went or changed its
-    // state; the selection kept unless its objective is now disabled.
+    // state, without the disabled ones and those of a state outside the five; the selection kept
+    // unless its objective left the list.
     void RefreshObjectiveList();
     // The objective (or none) chosen in the list, its text in the description, and tracked.
     void SelectObjective(const scripts::MissionObjectivePtr& objective);

@@ -113,11 +113,9 @@ TEST_F(ObjectivesPage, TheListShowsEachObjectiveByItsStateAndTheChosenOneIsTrack
         std::uint32_t text;
         const wchar_t* status;
     };
-    // A state no script should set is drawn as nothing and named by its number.
     for (const Case& c : {Case{MissionObjective::Completed, kSelectionColour, kSelectionColour, L"Status: Completed"},
                           Case{MissionObjective::Failed, kFocusColour, kFocusColour, L"Status: Failed"},
                           Case{MissionObjective::Passive, 0, 0, L"Status: Passive"},
-                          Case{7, 0, 0, L"Status: 7"},
                           Case{MissionObjective::Active, kSelectedTextColour, kTextColour, L"Status: Active"}}) {
         SCOPED_TRACE(c.status);
         Objectives()[1]->State = c.state;
@@ -133,6 +131,22 @@ TEST_F(ObjectivesPage, TheListShowsEachObjectiveByItsStateAndTheChosenOneIsTrack
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(ObjectiveListBox::StatusText(c.state), c.status);
     }
+
+    // A state no script can set is named by its number, has no colours and, as a disabled one,
+    // leaves the list.
+    std::uint32_t title = 1;
+    std::uint32_t text = 1;
+    list.StateColors(7, title, text);
+    EXPECT_EQ(title | text, 0u);
+    EXPECT_EQ(ObjectiveListBox::StatusText(7), L"Status: 7");
+    Objectives()[1]->State = 7;
+    Frames(1);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(IndexOf(Objectives()[1]), -1);
+    EXPECT_EQ(screen->GetSelectedObjective(), Objectives()[0]);
+    Objectives()[1]->State = MissionObjective::Active;
+    Frames(1);
+    ASSERT_EQ(list.GetCount(), 3);
 
     // Disabled: out of the list, and the choice forgotten.
     Objectives()[0]->State = MissionObjective::Disabled;
@@ -287,9 +301,9 @@ TEST_F(ObjectivesPage, TheUnitsPagePingsTheTrackedObjectiveWhileItIsActive) {
     StrategicMapWindow& view = screen->GetView();
     PlaceObjective(*Objectives()[0], view.GetProjection()->ViewToWorld(0.5f, 0.5f));
     screen->SelectObjective(Objectives()[0]);
-    // The view's ping timer of five seconds starts the ping; the held clock keeps its first picture.
-    clock->now += 5100;
-    for (int i = 0; i < 10 && view.GetPingStart() == -1.0f; ++i) {
+    // The view's ping timer of five seconds starts the ping (frames of 40 ms: at most 126 of
+    // them); the held clock keeps its first picture.
+    for (int i = 0; i < 200 && view.GetPingStart() == -1.0f; ++i) {
         Frames(1);
     }
     ASSERT_NE(view.GetPingStart(), -1.0f);
