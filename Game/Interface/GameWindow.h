@@ -40,6 +40,7 @@
 #include "GUI/Window.h"
 #include "Game/Input/UserInput.h"
 #include "GameComponents/GameObjects/core/CommandDescs.h"
+#include "GameComponents/GameObjects/core/MissionObjective.h"
 #include "GameComponents/GameObjects/infantry/Trench.h"
 #include "GameComponents/map/MapObject.h"
 
@@ -341,6 +342,13 @@ public:
     // the input; ViewBattlefield hides the strategic map and shows and activates this window,
     // the input devices' pending state reset and the screen log above the minimap again.
     void SetViewMode(int mode);
+    // The briefing before the mission: the strategic map run modally on its objectives page,
+    // this window hidden meanwhile.
+    void StartStrategicMap();
+    // The objective the player follows (chosen on the strategic map), which the minimap and the
+    // strategic map ping and point to; null for none.
+    const scripts::MissionObjectivePtr& GetTrackedObjective() const { return m_trackedObjective; }
+    void SetTrackedObjective(const scripts::MissionObjectivePtr& objective) { m_trackedObjective = objective; }
     // Whether a screen of that width has the tile frame: above 1024 pixels with the standard
     // resource set, above 1280 with the large one.
     static bool HasTileFrame(float width, int resolutionSet);
@@ -586,6 +594,7 @@ private:
     bool m_playersLeft = false;
     // A peer's pause that came while input was locked.
     bool m_heldPause = false;
+    scripts::MissionObjectivePtr m_trackedObjective;
 
     // ==== Input actions, key schemes and camera control (GameWindowKeys.cpp, GameWindowInput.cpp,
     // GameWindowCamera.cpp) ==================================================================

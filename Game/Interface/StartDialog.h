@@ -195,6 +195,8 @@ private:
     // no briefing, no wait for peers. Only a file the folder lists is loaded.
     void LoadSavedGame(const std::wstring& file);
     void WaitForPeers(ProgressBarMorph& screen);
+    // The briefing on the strategic map, with the clock held while it runs.
+    void RunBriefing();
     // The mission window shown and the recordings started.
     void RunGameWindow();
     // "Mission terminated" and the game clock stopped.

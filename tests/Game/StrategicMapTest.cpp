@@ -118,10 +118,9 @@ TEST_F(StrategicMapScreen, TabOpensItInTheBattlefieldsPlaceAndEscapeOrTabReturnW
         EXPECT_EQ(&Active(), screen);
         EXPECT_TRUE(screen->IsUnitsPage());
         EXPECT_FALSE(screen->IsObjectivesPage());
-        // The objectives come later: their tab says so.
         const gui::Window& objectives = *screen->FindChild(StrategicMap::kObjectivesTab);
-        EXPECT_TRUE(objectives.IsDisabled());
-        EXPECT_EQ(objectives.GetToolTip(), L"Mission objectives are not built yet.");
+        EXPECT_FALSE(objectives.IsDisabled());
+        EXPECT_EQ(objectives.GetToolTip(), L"Objectives");
         // The tab that is down stays down when clicked.
         Click(*screen->FindChild(StrategicMap::kUnitsTab));
         EXPECT_TRUE(screen->IsUnitsPage());
