@@ -34,7 +34,7 @@ class MissionObjective : public common::basic_counted, public ScriptHolder {
     // request: the schedule, the call bookkeeping, the state, the hooks there are, and the head
     // of the Lua state that every call from the game reads and writes. The objective comes from
     // the plain heap: an allocation aligned to a cache line measured slower over a hundred
-    // objectives, whose states' blocks it spread.
+    // objectives.
     std::int32_t m_nextRun = 0;
     std::int32_t m_scriptCalls = 0;  // calls into the state running now
 
