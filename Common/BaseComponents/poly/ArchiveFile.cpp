@@ -54,6 +54,10 @@ protected:
 
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         const auto count = static_cast<std::size_t>(n);
+        // An empty write may come without its bytes (a null pointer): nothing to copy.
+        if (count == 0) {
+            return 0;
+        }
         if (count <= static_cast<std::size_t>(epptr() - pptr())) {
             std::memcpy(pptr(), s, count);
             pbump(static_cast<int>(n));
