@@ -210,11 +210,12 @@ public:
     // Mission::Instance(); the map loaded (NotifyMapLoaded), the camera set up on the main
     // viewport with the mission's light, the players loaded (NotifyPlayersLoaded), the turn
     // state reset, the interface ready (NotifyInterfaceReady), laid out, the camera at the local
-    // player's default position. Saved games are not built yet: a non-empty `savedGame` says so
-    // and loads nothing. False, with no notification, when no mission is loaded after the start
-    // (the mission reported its failure and cleared itself). Last, one frame of the mission is
-    // drawn and not presented, so that what a first frame makes on first use (effects, shaders,
-    // textures, the rasteriser's programs) is made behind the loading screen.
+    // player's default position. A non-empty `savedGame` is loaded from `folder` instead of the
+    // mission, and resumes where it was saved. False, with no notification, when no mission is
+    // loaded after the start (the mission reported its failure and cleared itself). Last, one
+    // frame of the mission is drawn and not presented, so that what a first frame makes on first
+    // use (effects, shaders, textures, the rasteriser's programs) is made behind the loading
+    // screen.
     bool LoadMission(std::int32_t type, const std::wstring& missionFile, const std::wstring& savedGame,
                      const poly::PolyContext& folder);
     // Per frame, nothing while no mission runs: the camera moves on by the average frame time

@@ -105,7 +105,7 @@ public:
     virtual void OnContinue(const gui::Message& message);
     virtual void OnNewGame(const gui::Message& message);
     virtual void OnLoadGame(const gui::Message& message);
-    // Saving games is not built yet: the button says so.
+    // Saves the running mission under a name the selector asks for (outside network games).
     virtual void OnSaveGame(const gui::Message& message);
     virtual void OnGameMenuBack(const gui::Message& message);
     virtual void OnCampaign(const gui::Message& message);
