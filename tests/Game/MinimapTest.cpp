@@ -63,7 +63,7 @@ protected:
             GTEST_SKIP() << "OpenAL runs with another source limit in this process";
         }
         sound::AudioDevice::Instance().SetAlcApi(&alc);
-        moreMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds", "GUI/line_patterns.dds", "Cursors"};
+        moreMedia = kMapViewMedia;
         ini = "[Game]\nLogFile=game.log\n[StrategicMap]\nGridColor=1, 0.5, 0, 1\nPatternID=2\n";
         MissionStart::SetUp();
         StartDemo();

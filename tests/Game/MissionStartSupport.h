@@ -239,6 +239,10 @@ protected:
         EXPECT_FALSE(Mission::Instance().IsLoaded());
     }
 
+    // What the map views (the minimap, the strategic map) draw with besides the mission's media:
+    // the skin, the ping and arrow pictures, the line patterns and the cursors.
+    static inline const std::vector<std::string> kMapViewMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds",
+                                                                  "GUI/line_patterns.dds", "Cursors"};
     // Set before SetUp: more files or folders of Media to copy, and the VHT.ini of the run.
     std::vector<std::string> moreMedia;
     std::string ini = "[Game]\nLogFile=game.log\nNoSound=1\n[Replay]\nType=2\n";

@@ -50,7 +50,7 @@ const std::vector<MissionObjectivePtr>& Objectives() { return managers::GetCurre
 class ObjectivesPage : public missiontest::MissionStart {
 protected:
     void SetUp() override {
-        moreMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds", "GUI/line_patterns.dds", "Cursors"};
+        moreMedia = kMapViewMedia;
         MissionStart::SetUp();
         StartDemo();
         ASSERT_NE(Window(), nullptr);
@@ -367,7 +367,7 @@ protected:
             GTEST_SKIP() << "OpenAL runs with another source limit in this process";
         }
         sound::AudioDevice::Instance().SetAlcApi(&alc);
-        moreMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds", "GUI/line_patterns.dds", "Cursors"};
+        moreMedia = kMapViewMedia;
         ini = "[Game]\nLogFile=game.log\n[Replay]\nType=2\n";
         MissionStart::SetUp();
     }

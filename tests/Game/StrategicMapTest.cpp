@@ -54,7 +54,7 @@ constexpr std::uint16_t kSpace = 57;
 class StrategicMapScreen : public missiontest::MissionStart {
 protected:
     void SetUp() override {
-        moreMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds", "GUI/line_patterns.dds", "Cursors"};
+        moreMedia = kMapViewMedia;
         MissionStart::SetUp();
         StartDemo();
         ASSERT_NE(Window(), nullptr);
