@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
+#include "GameComponents/partsys/PartSysManager.h"
 #include "GameComponents/scripts/CommonFunctions.h"
 #include "GameComponents/scripts/GlobalApi.h"
 #include "Ratios.h"
@@ -33,6 +35,10 @@ void Empty(const objects::GameObjectPtr& truck) {
     truck->Detach();
     gameMap.RemoveObject(map::MapObjectPtr(truck.get()));
     gameMap.FlushRemovedObjects();
+    // As a frame and a turn's end do: the emitters of the gone trucks and the draws' history
+    // would otherwise pile up for the whole run.
+    partsys::PartSysManager::Instance().Update();
+    math::RandomNG::ClearHistory();
 }
 
 void BM_CreateInCpp(benchmark::State& bench) {
