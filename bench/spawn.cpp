@@ -45,7 +45,7 @@ void BM_CreateInCpp(benchmark::State& bench) {
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     const objects::Transformation placement(Spot, math::AxisY, 0.0f);
     for (auto _ : bench) {
-        const objects::GameObjectPtr truck =
+        objects::GameObjectPtr truck =
             manager.CreateObjectByDesc(Truck, ++manager.OIDs, manager.GetNullPlayer(), placement);
         auto& carrier = static_cast<objects::Unit&>(*truck);
         for (int i = 0; i < Riflemen; ++i) {
@@ -61,6 +61,8 @@ void BM_CreateInCpp(benchmark::State& bench) {
         map::GameMap::Instance().AddObject(map::MapObjectPtr(truck.get()));
         bench.PauseTiming();
         Empty(truck);
+        // Gone outside the timing, as the spawned truck is.
+        truck.reset();
         bench.ResumeTiming();
     }
 }
