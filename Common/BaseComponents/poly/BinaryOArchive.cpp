@@ -32,7 +32,15 @@ using boost::archive::archive_exception;
 BinaryOArchive::BinaryOArchive(std::ostream& out, unsigned int flags)
     : Impl(out, flags), m_out(*out.rdbuf()), m_block(kBlockBytes), m_next(m_block.data()),
       m_end(m_block.data() + m_block.size()), m_uncaught(std::uncaught_exceptions()) {
+    // A saved game holds a few dozen classes and some thousands of objects.
+    m_classIds.Reserve(128);
+    m_objects.Reserve(4096);
     init(flags);
+}
+
+BinaryOArchive::DerivedTable& BinaryOArchive::DerivedClasses() {
+    thread_local DerivedTable table;
+    return table;
 }
 
 BinaryOArchive::~BinaryOArchive() {
@@ -157,7 +165,7 @@ void BinaryOArchive::save_pointer(const void* object, const PointerSerializer* p
     using namespace boost::archive;
     if (m_learning.pointer != nullptr) {
         if (object == m_learningAddress) {
-            m_derived.Insert(m_learning, pointer);
+            DerivedClasses().Insert(m_learning, pointer);
         }
         m_learning = detail::TypePair{nullptr, nullptr};
     }

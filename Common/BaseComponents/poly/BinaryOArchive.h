@@ -71,6 +71,24 @@ public:
 
     std::size_t Size() const { return m_count; }
 
+    // Room for `count` keys without growing.
+    void Reserve(std::size_t count) {
+        std::size_t slots = 64;
+        while (slots < count * 2) {
+            slots *= 2;
+        }
+        if (slots > m_slots.size()) {
+            std::vector<Slot> old(slots);
+            old.swap(m_slots);
+            m_mask = m_slots.size() - 1;
+            for (const Slot& slot : old) {
+                if (slot.used) {
+                    Place(slot.key, slot.value);
+                }
+            }
+        }
+    }
+
 private:
     struct Slot {
         Key key{};
@@ -87,16 +105,7 @@ private:
         return m_slots[at].value;
     }
 
-    void Grow() {
-        std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2);
-        old.swap(m_slots);
-        m_mask = m_slots.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.used) {
-                Place(slot.key, slot.value);
-            }
-        }
-    }
+    void Grow() { Reserve(m_slots.empty() ? 32 : m_slots.size()); }
 
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
@@ -230,7 +239,7 @@ private:
                 return;
             }
             const detail::TypePair key{&typeid(T), &typeid(*pointer)};
-            if (const PointerSerializer** known = m_derived.Find(key)) {
+            if (const PointerSerializer** known = DerivedClasses().Find(key)) {
                 save_pointer(dynamic_cast<const void*>(pointer), *known);
                 return;
             }
@@ -272,7 +281,10 @@ private:
     detail::FlatTable<const void*, int, detail::AddressHash> m_classIds;
     detail::FlatTable<detail::ObjectKey, unsigned int, detail::ObjectKeyHash> m_objects;
     std::vector<bool> m_storedAsPointer;
-    detail::FlatTable<detail::TypePair, const PointerSerializer*, detail::TypePairHash> m_derived;
+    // The serializers are the program's own, the same for every archive of the type: what one
+    // archive of the thread has learnt serves the next.
+    using DerivedTable = detail::FlatTable<detail::TypePair, const PointerSerializer*, detail::TypePairHash>;
+    static DerivedTable& DerivedClasses();
     detail::TypePair m_learning{nullptr, nullptr};
     const void* m_learningAddress = nullptr;
 
