@@ -30,12 +30,31 @@ using boost::archive::archive_exception;
 }  // namespace
 
 BinaryOArchive::BinaryOArchive(std::ostream& out, unsigned int flags)
-    : Impl(out, flags), m_out(*out.rdbuf()), m_block(kBlockBytes), m_next(m_block.data()),
-      m_end(m_block.data() + m_block.size()), m_uncaught(std::uncaught_exceptions()) {
-    // A saved game holds a few dozen classes and some thousands of objects.
-    m_classIds.Reserve(128);
-    m_objects.Reserve(4096);
+    : Impl(out, flags), m_out(*out.rdbuf()), m_block(new char[kBlockBytes]), m_next(m_block.get()),
+      m_end(m_block.get() + kBlockBytes), m_classes(m_tables.classes), m_classIds(m_tables.classIds),
+      m_objects(m_tables.objects), m_storedAsPointer(m_tables.storedAsPointer),
+      m_uncaught(std::uncaught_exceptions()) {
+    m_tables.Swap(SpareTables());
     init(flags);
+}
+
+void BinaryOArchive::Tables::Clear() {
+    classes.clear();
+    classIds.Clear();
+    objects.Clear();
+    storedAsPointer.clear();
+}
+
+void BinaryOArchive::Tables::Swap(Tables& other) {
+    classes.swap(other.classes);
+    classIds.Swap(other.classIds);
+    objects.Swap(other.objects);
+    storedAsPointer.swap(other.storedAsPointer);
+}
+
+BinaryOArchive::Tables& BinaryOArchive::SpareTables() {
+    thread_local Tables spare;
+    return spare;
 }
 
 BinaryOArchive::DerivedTable& BinaryOArchive::DerivedClasses() {
@@ -44,6 +63,8 @@ BinaryOArchive::DerivedTable& BinaryOArchive::DerivedClasses() {
 }
 
 BinaryOArchive::~BinaryOArchive() {
+    m_tables.Clear();
+    m_tables.Swap(SpareTables());
     if (std::uncaught_exceptions() > m_uncaught) {
         return;
     }
@@ -55,9 +76,9 @@ BinaryOArchive::~BinaryOArchive() {
 }
 
 void BinaryOArchive::Flush() {
-    const auto count = static_cast<std::size_t>(m_next - m_block.data());
-    m_next = m_block.data();
-    Hand(m_block.data(), count);
+    const auto count = static_cast<std::size_t>(m_next - m_block.get());
+    m_next = m_block.get();
+    Hand(m_block.get(), count);
 }
 
 void BinaryOArchive::Hand(const char* bytes, std::size_t count) {
@@ -71,7 +92,7 @@ void BinaryOArchive::Hand(const char* bytes, std::size_t count) {
 
 void BinaryOArchive::PutLong(const void* bytes, std::size_t count) {
     Flush();
-    if (count >= m_block.size()) {
+    if (count >= kBlockBytes) {
         Hand(static_cast<const char*>(bytes), count);
         return;
     }

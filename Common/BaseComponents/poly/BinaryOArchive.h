@@ -28,10 +28,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace poly {
@@ -51,7 +53,7 @@ public:
         }
         for (std::size_t at = Hash{}(key) & m_mask;; at = (at + 1) & m_mask) {
             Slot& slot = m_slots[at];
-            if (!slot.used) {
+            if (slot.mark != m_mark) {
                 return nullptr;
             }
             if (slot.key == key) {
@@ -71,6 +73,24 @@ public:
 
     std::size_t Size() const { return m_count; }
 
+    // Empties the table and keeps its room, without touching the slots.
+    void Clear() {
+        m_count = 0;
+        if (++m_mark == 0) {
+            for (Slot& slot : m_slots) {
+                slot.mark = 0;
+            }
+            m_mark = 1;
+        }
+    }
+
+    void Swap(FlatTable& other) {
+        m_slots.swap(other.m_slots);
+        std::swap(m_mask, other.m_mask);
+        std::swap(m_count, other.m_count);
+        std::swap(m_mark, other.m_mark);
+    }
+
     // Room for `count` keys without growing.
     void Reserve(std::size_t count) {
         std::size_t slots = 64;
@@ -81,8 +101,10 @@ public:
             std::vector<Slot> old(slots);
             old.swap(m_slots);
             m_mask = m_slots.size() - 1;
+            const std::uint32_t mark = m_mark;
+            m_mark = 1;
             for (const Slot& slot : old) {
-                if (slot.used) {
+                if (slot.mark == mark) {
                     Place(slot.key, slot.value);
                 }
             }
@@ -90,18 +112,19 @@ public:
     }
 
 private:
+    // A slot holds a key when its mark is the table's: emptying the table moves the mark on.
     struct Slot {
         Key key{};
         Value value{};
-        bool used = false;
+        std::uint32_t mark = 0;
     };
 
     Value& Place(const Key& key, const Value& value) {
         std::size_t at = Hash{}(key) & m_mask;
-        while (m_slots[at].used) {
+        while (m_slots[at].mark == m_mark) {
             at = (at + 1) & m_mask;
         }
-        m_slots[at] = Slot{key, value, true};
+        m_slots[at] = Slot{key, value, m_mark};
         return m_slots[at].value;
     }
 
@@ -110,6 +133,7 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
     std::size_t m_count = 0;
+    std::uint32_t m_mark = 1;
 };
 
 inline std::size_t MixAddress(const void* address) {
@@ -273,14 +297,25 @@ private:
     void Hand(const char* bytes, std::size_t count);
 
     std::streambuf& m_out;
-    std::vector<char> m_block;
+    std::unique_ptr<char[]> m_block;
     char* m_next;
     char* m_end;
 
-    std::vector<Class> m_classes;
-    detail::FlatTable<const void*, int, detail::AddressHash> m_classIds;
-    detail::FlatTable<detail::ObjectKey, unsigned int, detail::ObjectKeyHash> m_objects;
-    std::vector<bool> m_storedAsPointer;
+    // Taken from the thread's last archive and handed back empty to the next, with their room.
+    struct Tables {
+        std::vector<Class> classes;
+        detail::FlatTable<const void*, int, detail::AddressHash> classIds;
+        detail::FlatTable<detail::ObjectKey, unsigned int, detail::ObjectKeyHash> objects;
+        std::vector<bool> storedAsPointer;
+        void Clear();
+        void Swap(Tables& other);
+    };
+    static Tables& SpareTables();
+    Tables m_tables;
+    std::vector<Class>& m_classes;
+    detail::FlatTable<const void*, int, detail::AddressHash>& m_classIds;
+    detail::FlatTable<detail::ObjectKey, unsigned int, detail::ObjectKeyHash>& m_objects;
+    std::vector<bool>& m_storedAsPointer;
     // The serializers are the program's own, the same for every archive of the type: what one
     // archive of the thread has learnt serves the next.
     using DerivedTable = detail::FlatTable<detail::TypePair, const PointerSerializer*, detail::TypePairHash>;
