@@ -14,6 +14,7 @@
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/scripts/LuaDataRecord.h"
@@ -87,6 +88,7 @@ void Mission::serialize(Archive& archive, unsigned int version) {
 
 template void Mission::serialize(boost::archive::xml_oarchive&, unsigned int);
 template void Mission::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void Mission::serialize(poly::BinaryOArchive&, unsigned int);
 template void Mission::serialize(poly::CheckedXmlIArchive&, unsigned int);
 template void Mission::serialize(poly::CheckedBinaryIArchive&, unsigned int);
 

@@ -11,6 +11,7 @@
 #include "BaseComponents/Progress.h"
 #include "BaseComponents/poly/ArchiveFailure.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/PolyPath.h"
 #include "GameComponents/GameObjects/core/GameObjectSerialization.h"
 
@@ -170,6 +171,7 @@ void ObjectContainer::serialize(Archive& archive, unsigned int version) {
 
 template void ObjectContainer::serialize(boost::archive::xml_oarchive&, unsigned int);
 template void ObjectContainer::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void ObjectContainer::serialize(poly::BinaryOArchive&, unsigned int);
 template void ObjectContainer::serialize(poly::CheckedXmlIArchive&, unsigned int);
 template void ObjectContainer::serialize(poly::CheckedBinaryIArchive&, unsigned int);
 

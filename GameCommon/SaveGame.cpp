@@ -19,6 +19,7 @@
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/PolyPath.h"
 #include "GameCommon/Mission.h"
@@ -72,7 +73,8 @@ struct TurnRecord {
     network::CommandList Next;
     std::vector<network::NetCommand> Pending;
 
-    void save(boost::archive::binary_oarchive& archive, unsigned int /*version*/) const {
+    template <class Archive>
+    void save(Archive& archive, unsigned int /*version*/) const {
         const std::int32_t next = static_cast<std::int32_t>(Next.size());
         archive << make_nvp("Count", next);
         for (network::TurnCommand item : Next) {
@@ -115,7 +117,8 @@ struct TurnRecord {
 struct BonusesRecord {
     std::vector<scripts::BonusPtr> Bonuses;
 
-    void save(boost::archive::binary_oarchive& archive, unsigned int /*version*/) const {
+    template <class Archive>
+    void save(Archive& archive, unsigned int /*version*/) const {
         const std::int32_t count = static_cast<std::int32_t>(Bonuses.size());
         archive << make_nvp("Count", count);
         for (const scripts::BonusPtr& bonus : Bonuses) {
@@ -262,11 +265,12 @@ void SaveMissionStruct::load(Archive& archive, unsigned int version) {
 }
 
 template void SaveMissionStruct::save(boost::archive::binary_oarchive&, unsigned int) const;
+template void SaveMissionStruct::save(poly::BinaryOArchive&, unsigned int) const;
 template void SaveMissionStruct::load(poly::CheckedBinaryIArchive&, unsigned int);
 
 void SaveArchiveFile(const SaveMissionStruct& record, const char* item, const std::wstring& file,
                      const poly::PolyContext& folder) {
-    poly::BinaryOArchiveFile out(file, folder);
+    poly::FastBinaryOArchiveFile out(file, folder);
     out.archive << make_nvp(item, record);
     out.Close();
 }

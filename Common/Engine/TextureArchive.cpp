@@ -15,6 +15,7 @@
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/TextureSerialization.h"
@@ -163,6 +164,7 @@ RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
 RENDER_TEXTURE_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 RENDER_TEXTURE_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
+RENDER_TEXTURE_ARCHIVE_INSTANCES(poly::BinaryOArchive)
 RENDER_TEXTURE_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 
 #undef RENDER_TEXTURE_ARCHIVE_INSTANCES

@@ -18,6 +18,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/VIBuffers/FVFTable.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 
@@ -178,6 +179,7 @@ GEOMETRY_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 GEOMETRY_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
 GEOMETRY_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 GEOMETRY_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
+GEOMETRY_ARCHIVE_INSTANCES(poly::BinaryOArchive)
 GEOMETRY_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 
 #undef GEOMETRY_ARCHIVE_INSTANCES

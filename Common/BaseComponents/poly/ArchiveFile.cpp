@@ -24,6 +24,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Platform/win32/ThreadLocale.h"
@@ -229,6 +230,9 @@ void OArchiveFile<Archive>::Close() {
     if (!m_holder) {
         return;
     }
+    if constexpr (std::is_same_v<Archive, BinaryOArchive>) {
+        m_archive->Flush();  // a failed write is the library's error, as it is for boost's
+    }
     m_archive.reset();  // writes the archive's closing text
     std::unique_ptr<CrtFileStreamBuf> holder = std::move(m_holder);
     holder->Commit();
@@ -380,6 +384,7 @@ IArchiveFile<Archive>::~IArchiveFile() = default;
 
 template class OArchiveFile<boost::archive::xml_oarchive>;
 template class OArchiveFile<boost::archive::binary_oarchive>;
+template class OArchiveFile<BinaryOArchive>;
 template class IArchiveFile<CheckedXmlIArchive>;
 template class IArchiveFile<CheckedBinaryIArchive>;
 

@@ -24,6 +24,7 @@ class binary_oarchive;
 
 namespace poly {
 
+class BinaryOArchive;
 class CheckedBinaryIArchive;
 class CrtFileStreamBuf;
 class ArchiveInputBuffer;
@@ -72,6 +73,8 @@ public:
 
 using XmlOArchiveFile = OArchiveFile<boost::archive::xml_oarchive>;
 using BinaryOArchiveFile = OArchiveFile<boost::archive::binary_oarchive>;
+// The same bytes as BinaryOArchiveFile, written by the game's own archive (BinaryOArchive.h).
+using FastBinaryOArchiveFile = OArchiveFile<BinaryOArchive>;
 using XmlIArchiveFile = IArchiveFile<CheckedXmlIArchive>;
 using BinaryIArchiveFile = IArchiveFile<CheckedBinaryIArchive>;
 

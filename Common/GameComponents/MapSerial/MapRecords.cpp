@@ -30,6 +30,7 @@
 #include "BaseComponents/SimpleArraySerialization.h"
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/math/Truncate.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/TextureSerialization.h"
@@ -606,6 +607,7 @@ MAP_RECORD_INSTANCES(boost::archive::xml_oarchive)
 MAP_RECORD_INSTANCES(boost::archive::xml_iarchive)
 MAP_RECORD_INSTANCES(poly::CheckedXmlIArchive)
 MAP_RECORD_INSTANCES(boost::archive::binary_oarchive)
+MAP_RECORD_INSTANCES(poly::BinaryOArchive)
 MAP_RECORD_INSTANCES(poly::CheckedBinaryIArchive)
 
 #undef MAP_RECORD_INSTANCES

@@ -10,6 +10,7 @@
 #include "BaseComponents/CheckedMap.h"
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/Singleton.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "GameComponents/managers/EventSerialization.h"
@@ -105,5 +106,6 @@ template void EventManager::serialize(poly::CheckedXmlIArchive&, unsigned int);
 template void EventManager::serialize(boost::archive::xml_oarchive&, unsigned int);
 template void EventManager::serialize(poly::CheckedBinaryIArchive&, unsigned int);
 template void EventManager::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void EventManager::serialize(poly::BinaryOArchive&, unsigned int);
 
 }  // namespace managers

@@ -16,6 +16,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/poly/ArchiveFile.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "GameComponents/map/DecalContainer.h"
 #include "GameComponents/map/DecalVertex.h"
@@ -101,6 +102,7 @@ void Decal::load(Archive& archive, unsigned int version) {
 }
 
 template void Decal::serialize<boost::archive::binary_oarchive>(boost::archive::binary_oarchive&, unsigned int);
+template void Decal::serialize<poly::BinaryOArchive>(poly::BinaryOArchive&, unsigned int);
 template void Decal::serialize<poly::CheckedBinaryIArchive>(poly::CheckedBinaryIArchive&, unsigned int);
 
 template <class Archive>
@@ -166,13 +168,26 @@ void DecalContainer::LoadMapDecals(GameMap& map, const std::wstring& name, const
     }
 }
 
-void DecalContainer::SaveGameDecals(boost::archive::binary_oarchive& archive) const {
-    const auto count = static_cast<std::int32_t>(GameDecals.size());
+namespace {
+
+template <class Archive>
+void SaveDecals(Archive& archive, const std::vector<std::unique_ptr<Decal>>& decals) {
+    const auto count = static_cast<std::int32_t>(decals.size());
     archive << make_nvp("Count", count);
-    for (const std::unique_ptr<Decal>& decal : GameDecals) {
+    for (const std::unique_ptr<Decal>& decal : decals) {
         archive << make_nvp("Desc", decal->Desc->Name);
         archive << make_nvp("Decal", static_cast<const Decal&>(*decal));
     }
+}
+
+}  // namespace
+
+void DecalContainer::SaveGameDecals(boost::archive::binary_oarchive& archive) const {
+    SaveDecals(archive, GameDecals);
+}
+
+void DecalContainer::SaveGameDecals(poly::BinaryOArchive& archive) const {
+    SaveDecals(archive, GameDecals);
 }
 
 void DecalContainer::LoadGameDecals(GameMap& map, poly::CheckedBinaryIArchive& archive) {

@@ -34,6 +34,7 @@ namespace boost::archive {
 class binary_oarchive;
 }
 namespace poly {
+class BinaryOArchive;
 class CheckedBinaryIArchive;
 }
 
@@ -89,6 +90,7 @@ public:
     // Saved games: GameDecals as "Count", then "Desc" and "Decal" for each, the layout of
     // "decals.dat"; reading appends to GameDecals and files them, as LoadMapDecals does.
     void SaveGameDecals(boost::archive::binary_oarchive& archive) const;
+    void SaveGameDecals(poly::BinaryOArchive& archive) const;
     void LoadGameDecals(GameMap& map, poly::CheckedBinaryIArchive& archive);
     // Empties everything and sets Suspended.
     void Clear();

@@ -10,10 +10,6 @@
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "GameComponents/map/GameMap.h"
 
-namespace boost::archive {
-class binary_oarchive;
-}
-
 namespace map {
 struct GameDecalSaver;
 }
@@ -22,7 +18,8 @@ BOOST_CLASS_VERSION(map::GameDecalSaver, 0)
 namespace map {
 
 struct GameDecalSaver {
-    void save(boost::archive::binary_oarchive& archive, unsigned int /*version*/) const {
+    template <class Archive>
+    void save(Archive& archive, unsigned int /*version*/) const {
         GameMap::Instance().Decals.SaveGameDecals(archive);
     }
     void load(poly::CheckedBinaryIArchive& archive, unsigned int version) {

@@ -8,6 +8,7 @@
 #include <boost/serialization/nvp.hpp>
 
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/CameraSerialization.h"
 #include "GameComponents/map/MapCamera.h"
@@ -62,6 +63,7 @@ MAP_CAMERA_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 MAP_CAMERA_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
 MAP_CAMERA_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 MAP_CAMERA_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
+MAP_CAMERA_ARCHIVE_INSTANCES(poly::BinaryOArchive)
 MAP_CAMERA_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 
 #undef MAP_CAMERA_ARCHIVE_INSTANCES

@@ -10,6 +10,7 @@
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "Engine/RenderTypesSerialization.h"
@@ -95,6 +96,7 @@ MAP_ZONE_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 MAP_ZONE_ARCHIVE_INSTANCES(boost::archive::xml_iarchive)
 MAP_ZONE_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 MAP_ZONE_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
+MAP_ZONE_ARCHIVE_INSTANCES(poly::BinaryOArchive)
 MAP_ZONE_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 
 #undef MAP_ZONE_ARCHIVE_INSTANCES

@@ -9,6 +9,7 @@
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/scripts/LuaValueSerialization.h"
 #include "GameComponents/GameObjects/core/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
@@ -172,6 +173,7 @@ void GameObject::serialize(Archive& archive, unsigned int version) {
 
 VHT_OBJECT_RECORD_ARCHIVE(boost::archive::xml_oarchive)
 VHT_OBJECT_RECORD_ARCHIVE(boost::archive::binary_oarchive)
+VHT_OBJECT_RECORD_ARCHIVE(poly::BinaryOArchive)
 VHT_OBJECT_RECORD_ARCHIVE(poly::CheckedXmlIArchive)
 VHT_OBJECT_RECORD_ARCHIVE(poly::CheckedBinaryIArchive)
 

@@ -22,6 +22,7 @@
 
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/poly/ArchiveExport.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
@@ -263,6 +264,7 @@ template <class... T>
 void ExportObjectClasses(poly::ClassList<T...> classes) {
     poly::ExportPointerClasses<poly::CheckedXmlIArchive, boost::archive::xml_oarchive>(classes);
     poly::ExportPointerClasses<poly::CheckedBinaryIArchive, boost::archive::binary_oarchive>(classes);
+    poly::ExportPointerClasses<poly::CheckedBinaryIArchive, poly::BinaryOArchive>(classes);
 }
 
 }  // namespace objects

@@ -11,6 +11,7 @@
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/math/Truncate.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/scripts/LuaDataRecord.h"
@@ -77,6 +78,7 @@ void serialize(Archive& archive, MissionObjective& objective, unsigned int versi
 
 OBJECTIVE_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 OBJECTIVE_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
+OBJECTIVE_ARCHIVE_INSTANCES(poly::BinaryOArchive)
 OBJECTIVE_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 OBJECTIVE_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 

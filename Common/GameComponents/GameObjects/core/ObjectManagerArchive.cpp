@@ -10,6 +10,7 @@
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/RecordVersion.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "GameComponents/GameObjects/core/ObjectManagerSerialization.h"
@@ -78,5 +79,6 @@ void load(Archive& archive, ObjectManager& manager, unsigned int version) {
 
 OBJECT_MANAGER_ARCHIVE_INSTANCES(boost::archive::xml_oarchive, poly::CheckedXmlIArchive)
 OBJECT_MANAGER_ARCHIVE_INSTANCES(boost::archive::binary_oarchive, poly::CheckedBinaryIArchive)
+template void save<poly::BinaryOArchive>(poly::BinaryOArchive&, const ObjectManager&, unsigned int);
 
 }  // namespace managers

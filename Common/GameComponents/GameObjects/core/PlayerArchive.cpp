@@ -18,6 +18,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/math/MathSerialization.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/scripts/LuaDataRecord.h"
@@ -234,6 +235,7 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
 
 PLAYER_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 PLAYER_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
+PLAYER_ARCHIVE_INSTANCES(poly::BinaryOArchive)
 PLAYER_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 PLAYER_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 

@@ -2,6 +2,7 @@
 // save record "SoldierSave", and what the save record keeps and gives back.
 
 #include "BaseComponents/Log.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/GameObjects/infantry/SoldierSerialization.h"
 
@@ -43,6 +44,7 @@ void Soldier::serialize(Archive& archive, unsigned int version) {
 
 VHT_SOLDIER_RECORD_ARCHIVE(boost::archive::xml_oarchive)
 VHT_SOLDIER_RECORD_ARCHIVE(boost::archive::binary_oarchive)
+VHT_SOLDIER_RECORD_ARCHIVE(poly::BinaryOArchive)
 VHT_SOLDIER_RECORD_ARCHIVE(poly::CheckedXmlIArchive)
 VHT_SOLDIER_RECORD_ARCHIVE(poly::CheckedBinaryIArchive)
 

@@ -1,6 +1,7 @@
 // The records of the projectiles, detonations and effects, for the archives the game reads and
 // writes objects with. Each family's state and save record hold their layer's under its item.
 
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "GameComponents/GameObjects/projectiles/ProjectileArchive.h"
 
 namespace objects {
@@ -100,6 +101,7 @@ void Effect::serialize(Archive& archive, unsigned int /*version*/) {
 
 VHT_PROJECTILE_ARCHIVE(boost::archive::xml_oarchive)
 VHT_PROJECTILE_ARCHIVE(boost::archive::binary_oarchive)
+VHT_PROJECTILE_ARCHIVE(poly::BinaryOArchive)
 VHT_PROJECTILE_ARCHIVE(poly::CheckedXmlIArchive)
 VHT_PROJECTILE_ARCHIVE(poly::CheckedBinaryIArchive)
 

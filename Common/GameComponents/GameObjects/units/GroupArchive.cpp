@@ -18,6 +18,7 @@
 #include "BaseComponents/Log.h"
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 #include "BaseComponents/scripts/LuaValueSerialization.h"
@@ -84,6 +85,7 @@ void serialize(Archive& archive, Group& group, unsigned int version) {
 
 GROUP_ARCHIVE_INSTANCES(boost::archive::xml_oarchive)
 GROUP_ARCHIVE_INSTANCES(boost::archive::binary_oarchive)
+GROUP_ARCHIVE_INSTANCES(poly::BinaryOArchive)
 GROUP_ARCHIVE_INSTANCES(poly::CheckedXmlIArchive)
 GROUP_ARCHIVE_INSTANCES(poly::CheckedBinaryIArchive)
 
@@ -144,6 +146,7 @@ void GroupManager::serialize(Archive& archive, unsigned int version) {
 }
 
 template void GroupManager::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void GroupManager::serialize(poly::BinaryOArchive&, unsigned int);
 template void GroupManager::serialize(poly::CheckedBinaryIArchive&, unsigned int);
 
 }  // namespace managers

@@ -4,6 +4,7 @@
 #include <boost/serialization/vector.hpp>
 
 #include "BaseComponents/CheckedVector.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "GameComponents/GameObjects/units/UnitSerialization.h"
 
 namespace objects {
@@ -154,6 +155,7 @@ void Unit::serialize(Archive& archive, unsigned int version) {
 
 VHT_UNIT_RECORD_ARCHIVE(boost::archive::xml_oarchive)
 VHT_UNIT_RECORD_ARCHIVE(boost::archive::binary_oarchive)
+VHT_UNIT_RECORD_ARCHIVE(poly::BinaryOArchive)
 VHT_UNIT_RECORD_ARCHIVE(poly::CheckedXmlIArchive)
 VHT_UNIT_RECORD_ARCHIVE(poly::CheckedBinaryIArchive)
 

@@ -3,6 +3,7 @@
 
 #include "GameComponents/GameObjects/vehicles/CannonState.h"
 
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "GameComponents/GameObjects/vehicles/CannonArchive.h"
 
 namespace objects {
@@ -24,6 +25,7 @@ void serialize(Archive& archive, CannonSaveState& save, const unsigned int versi
 
 VHT_CANNON_RECORD_ARCHIVE(boost::archive::xml_oarchive)
 VHT_CANNON_RECORD_ARCHIVE(boost::archive::binary_oarchive)
+VHT_CANNON_RECORD_ARCHIVE(poly::BinaryOArchive)
 VHT_CANNON_RECORD_ARCHIVE(poly::CheckedXmlIArchive)
 VHT_CANNON_RECORD_ARCHIVE(poly::CheckedBinaryIArchive)
 

@@ -11,6 +11,7 @@
 #include "BaseComponents/RecordVersion.h"
 #include "BaseComponents/Singleton.h"
 #include "BaseComponents/math/MathSerialization.h"
+#include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
 
@@ -98,6 +99,7 @@ void WayPointManager::serialize(Archive& archive, unsigned int version) {
 
 template void WayPointManager::serialize(boost::archive::xml_oarchive&, unsigned int);
 template void WayPointManager::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void WayPointManager::serialize(poly::BinaryOArchive&, unsigned int);
 template void WayPointManager::serialize(poly::CheckedXmlIArchive&, unsigned int);
 template void WayPointManager::serialize(poly::CheckedBinaryIArchive&, unsigned int);
 
