@@ -61,10 +61,16 @@ void ArchiveTables::Refuse(const wchar_t* what, long long value) const {
 }
 
 int ArchiveTables::Number(const Serializer& serializer) {
+    // A serializer stands for one class: once numbered, its number is found without comparing
+    // class names.
+    if (const auto known = m_bySerializer.find(&serializer); known != m_bySerializer.end()) {
+        return known->second;
+    }
     const auto [at, added] = m_numbers.emplace(&serializer.get_eti(), static_cast<int>(m_classes.size()));
     if (added) {
         m_classes.push_back({&serializer, false, false});
     }
+    m_bySerializer.emplace(&serializer, at->second);
     return at->second;
 }
 

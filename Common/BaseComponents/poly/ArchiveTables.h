@@ -16,6 +16,7 @@
 #include <ios>
 #include <map>
 #include <streambuf>
+#include <unordered_map>
 #include <vector>
 
 namespace boost::serialization {
@@ -99,6 +100,7 @@ private:
     unsigned int m_flags;
     std::vector<Class> m_classes;
     std::map<const boost::serialization::extended_type_info*, int, TypeLess> m_numbers;
+    std::unordered_map<const Serializer*, int> m_bySerializer;
     std::vector<Object> m_objects;
 
     Expect m_expect = Expect::Nothing;
