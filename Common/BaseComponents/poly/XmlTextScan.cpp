@@ -10,9 +10,9 @@ namespace poly::xmltext {
 namespace {
 
 // The library's white space: space, tab, carriage return and line feed.
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 std::size_t SkipSpace(std::string_view text, std::size_t at) {
     while (at < text.size() && IsSpace(text[at])) {
@@ -24,13 +24,24 @@ std::size_t SkipSpace(std::string_view text, std::size_t at) {
 // An element name of ASCII letters, digits and ".-_:", not starting with a digit, '.' or '-':
 // names that the library's rules take whole. It must end at white space or a '>', or the
 // library decides.
+struct NameChars {
+    constexpr NameChars() : rest() {
+        for (int c = 0; c < 256; ++c) {
+            rest[c] = IsAsciiLetter(static_cast<char>(c)) || IsDigit(static_cast<char>(c)) || c == '.' || c == '-' ||
+                      c == '_' || c == ':';
+        }
+    }
+    bool rest[256];
+};
+
+constexpr NameChars kNameChars;
+
 bool ScanName(std::string_view text, std::size_t& at) {
     if (at >= text.size() || !(IsAsciiLetter(text[at]) || text[at] == '_' || text[at] == ':')) {
         return false;
     }
     ++at;
-    while (at < text.size() && (IsAsciiLetter(text[at]) || IsDigit(text[at]) || text[at] == '.' ||
-                                text[at] == '-' || text[at] == '_' || text[at] == ':')) {
+    while (at < text.size() && kNameChars.rest[static_cast<unsigned char>(text[at])]) {
         ++at;
     }
     return at < text.size() && (IsSpace(text[at]) || text[at] == '>');
@@ -234,8 +245,11 @@ bool ScanEndTag(std::string_view text, Values& values, std::size_t& used) {
 }
 
 bool ScanText(std::string_view text, std::string_view& out) {
-    const std::size_t end = text.find_first_of("<&");
-    if (end == std::string_view::npos || text[end] != '<' || !MoreAfter(text, end + 1)) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '<' && text[end] != '&') {
+        ++end;
+    }
+    if (end >= text.size() || text[end] != '<' || !MoreAfter(text, end + 1)) {
         return false;
     }
     out = text.substr(0, end);
