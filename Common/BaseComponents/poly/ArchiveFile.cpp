@@ -4,11 +4,9 @@
 #include <boost/archive/xml_archive_exception.hpp>
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
-#include <boost/iostreams/device/array.hpp>
-#include <boost/iostreams/stream_buffer.hpp>
 
-#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -27,6 +25,7 @@
 #include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
 #include "BaseComponents/poly/CheckedXmlIArchive.h"
+#include "BaseComponents/poly/MemoryInputBuffer.h"
 #include "Platform/win32/ThreadLocale.h"
 #include "Platform/win32/Utf8.h"
 
@@ -198,7 +197,7 @@ private:
     // Wide text of XML archives is decoded by the runtime library's multibyte functions.
     std::optional<win32::Utf8ThreadLocale> m_locale;
     FileView m_bytes;
-    boost::iostreams::stream_buffer<boost::iostreams::array_source> m_buffer;
+    MemoryInputBuffer m_buffer;
     std::istream m_stream;
 };
 
@@ -262,6 +261,16 @@ void CheckBinarySignature(std::string_view bytes) {
     }
 }
 
+// Whether the eight bytes at `p` are ASCII and none is zero.
+bool EightAsciiBytes(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    constexpr std::uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+    // A byte's top bit is set by the addition exactly when one of its lower bits is.
+    return (word & high) == 0 && ((word + low) & high) == high;
+}
+
 // The library's XML reader decodes wide text with mbrtowc and never advances past a zero byte
 // or a sequence cut short, so such a file would hang the reader: only well-formed UTF-8 without
 // zero bytes reaches it. The one exception is C0 80, the form in which records that must keep a
@@ -270,6 +279,13 @@ void CheckXmlText(std::string_view bytes, const std::wstring& path) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     for (std::size_t i = 0; i < size;) {
+        // Runs of ASCII without zero bytes, a word at a time.
+        while (i + 8 <= size && EightAsciiBytes(p + i)) {
+            i += 8;
+        }
+        if (i >= size) {
+            break;
+        }
         if (p[i] == 0) {
             throw common::failure(L"XML archive %s holds a zero byte") % path;
         }
@@ -295,11 +311,12 @@ void CheckXmlText(std::string_view bytes, const std::wstring& path) {
 // longest names our records use by much: a damaged file is refused before any record is read.
 constexpr std::size_t MaxXmlNameLength = 64;
 
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 void CheckXmlTags(std::string_view bytes) {
     std::vector<std::string_view> open;
     auto nameEnd = [&](std::size_t at) {
-        while (at < bytes.size() && bytes[at] != '>' && bytes[at] != '/' &&
-               !std::isspace(static_cast<unsigned char>(bytes[at]))) {
+        while (at < bytes.size() && bytes[at] != '>' && bytes[at] != '/' && !IsCSpace(bytes[at])) {
             ++at;
         }
         return at;

@@ -3,6 +3,8 @@
 #include <boost/serialization/extended_type_info.hpp>
 #include <boost/serialization/void_cast.hpp>
 
+#include <algorithm>
+
 #include "BaseComponents/Exception.h"
 
 namespace poly {
@@ -61,11 +63,33 @@ void ArchiveTables::Refuse(const wchar_t* what, long long value) const {
 }
 
 int ArchiveTables::Number(const Serializer& serializer) {
-    const auto [at, added] = m_numbers.emplace(&serializer.get_eti(), static_cast<int>(m_classes.size()));
-    if (added) {
-        m_classes.push_back({&serializer, false, false});
+    // A serializer stands for one class: one numbered before is found by its address, the one
+    // met last first, without comparing class names.
+    if (m_last < m_classes.size() && m_classes[m_last].serializer == &serializer) {
+        return static_cast<int>(m_last);
     }
-    return at->second;
+    for (std::size_t i = 0; i < m_classes.size(); ++i) {
+        if (m_classes[i].serializer == &serializer) {
+            m_last = i;
+            return static_cast<int>(i);
+        }
+    }
+    const boost::serialization::extended_type_info* type = &serializer.get_eti();
+    const auto at = FindNumber(type);
+    if (at != m_numbers.end() && !TypeLess()(type, at->first)) {
+        return at->second;  // another serializer of a class numbered before
+    }
+    const int number = static_cast<int>(m_classes.size());
+    m_numbers.insert(at, {type, number});
+    m_classes.push_back({&serializer, false, false});
+    m_last = static_cast<std::size_t>(number);
+    return number;
+}
+
+std::vector<std::pair<const boost::serialization::extended_type_info*, int>>::iterator ArchiveTables::FindNumber(
+    const boost::serialization::extended_type_info* type) {
+    return std::lower_bound(m_numbers.begin(), m_numbers.end(), type,
+                            [](const auto& entry, const auto* key) { return TypeLess()(entry.first, key); });
 }
 
 void ArchiveTables::Register(const Serializer& serializer) { Number(serializer); }
@@ -153,7 +177,8 @@ void ArchiveTables::ClassName(const char* key) {
         Refuse(L"Unknown class name for class id %d", static_cast<long long>(m_classes.size()));
     }
     const Serializer& serializer = pointer->get_basic_serializer();
-    if (m_numbers.count(&serializer.get_eti()) != 0) {
+    const auto numbered = FindNumber(&serializer.get_eti());
+    if (numbered != m_numbers.end() && !TypeLess()(&serializer.get_eti(), numbered->first)) {
         Refuse(L"Class id %d for a class numbered before", static_cast<long long>(m_classes.size()));
     }
     CheckPointee(serializer, static_cast<long long>(m_classes.size()));

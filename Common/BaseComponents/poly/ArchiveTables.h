@@ -14,8 +14,8 @@
 
 #include <cstddef>
 #include <ios>
-#include <map>
 #include <streambuf>
+#include <utility>
 #include <vector>
 
 namespace boost::serialization {
@@ -89,6 +89,9 @@ private:
     };
 
     int Number(const Serializer& serializer);
+    // The first entry of m_numbers not ordered before `type`.
+    std::vector<std::pair<const boost::serialization::extended_type_info*, int>>::iterator FindNumber(
+        const boost::serialization::extended_type_info* type);
     // Where the library goes on once the class of the object at hand is known.
     void Begin(int classId, bool throughPointer);
     void AfterPreamble();
@@ -98,7 +101,9 @@ private:
 
     unsigned int m_flags;
     std::vector<Class> m_classes;
-    std::map<const boost::serialization::extended_type_info*, int, TypeLess> m_numbers;
+    // The class numbers in the library's order of its class table.
+    std::vector<std::pair<const boost::serialization::extended_type_info*, int>> m_numbers;
+    std::size_t m_last = 0;  // the class numbered or found last
     std::vector<Object> m_objects;
 
     Expect m_expect = Expect::Nothing;

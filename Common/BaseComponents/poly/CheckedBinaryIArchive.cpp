@@ -5,6 +5,7 @@
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
 
 #include <cstdint>
+#include <cstring>
 
 #include "BaseComponents/Exception.h"
 
@@ -21,6 +22,11 @@ template class binary_iarchive_impl<poly::CheckedBinaryIArchive, std::istream::c
 namespace poly {
 
 std::streamsize detail::StrictInputBuffer::xsgetn(char* to, std::streamsize count) {
+    if (m_memory != nullptr && count > 0 && static_cast<std::size_t>(count) <= m_memory->Ahead().size()) {
+        std::memcpy(to, m_memory->Ahead().data(), static_cast<std::size_t>(count));
+        m_memory->Skip(static_cast<std::size_t>(count));
+        return count;
+    }
     const std::streamsize read = m_source.sgetn(to, count);
     if (read < count) {
         throw common::failure(COMMON_HERE, L"Binary archive cut off %d bytes short") % static_cast<long long>(count - read);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "BaseComponents/poly/ArchiveTables.h"
+#include "BaseComponents/poly/MemoryInputBuffer.h"
 
 namespace poly {
 
@@ -29,7 +30,8 @@ namespace detail {
 // cannot complete is a common::failure, where the library would throw its input_stream_error.
 class StrictInputBuffer : public std::streambuf {
 public:
-    explicit StrictInputBuffer(std::streambuf& source) : m_source(source) {}
+    explicit StrictInputBuffer(std::streambuf& source)
+        : m_source(source), m_memory(dynamic_cast<MemoryInputBuffer*>(&source)) {}
 
 protected:
     int_type underflow() override { return m_source.sgetc(); }
@@ -45,6 +47,7 @@ protected:
 
 private:
     std::streambuf& m_source;
+    MemoryInputBuffer* m_memory;  // the same source when its bytes lie in memory, else null
 };
 
 // Made before the archive that reads through it.

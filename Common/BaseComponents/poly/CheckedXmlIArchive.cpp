@@ -6,10 +6,13 @@
 
 #include <boost/archive/xml_archive_exception.hpp>
 
+#include <algorithm>
 #include <cstring>
+#include <locale>
 #include <string>
 
 #include "BaseComponents/Exception.h"
+#include "BaseComponents/poly/XmlTextScan.h"
 
 // The library compiles its archive bodies for its own archive types only.
 namespace boost::archive {
@@ -20,9 +23,75 @@ template class xml_iarchive_impl<poly::CheckedXmlIArchive>;
 
 namespace poly {
 
+namespace {
+
+bool PlainNumbers(const std::istream& in) {
+    const auto& punctuation = std::use_facet<std::numpunct<char>>(in.getloc());
+    return (in.flags() & std::ios::basefield) == std::ios::dec && punctuation.decimal_point() == '.' &&
+           punctuation.grouping().empty();
+}
+
+}  // namespace
+
 CheckedXmlIArchive::CheckedXmlIArchive(std::istream& in)
     : xml_iarchive_impl(in, boost::archive::no_header), m_tables(boost::archive::no_header),
-      m_remainder(*in.rdbuf()) {}
+      m_remainder(*in.rdbuf()), m_memory(dynamic_cast<MemoryInputBuffer*>(in.rdbuf())),
+      m_plainNumbers(PlainNumbers(in)) {}
+
+bool CheckedXmlIArchive::Ahead(std::string_view& bytes) const {
+    if (m_memory == nullptr || is.rdstate() != std::ios::goodbit || is.rdbuf() != m_memory) {
+        return false;
+    }
+    bytes = m_memory->Ahead();
+    return true;
+}
+
+template <class T>
+bool CheckedXmlIArchive::LoadQuickly(T& value) {
+    std::string_view bytes;
+    std::size_t used = 0;
+    if (!m_plainNumbers || !Ahead(bytes) || !xmltext::ScanNumber(bytes, value, used)) {
+        return false;
+    }
+    m_memory->Skip(used);
+    return true;
+}
+
+template bool CheckedXmlIArchive::LoadQuickly(bool&);
+template bool CheckedXmlIArchive::LoadQuickly(short&);
+template bool CheckedXmlIArchive::LoadQuickly(unsigned short&);
+template bool CheckedXmlIArchive::LoadQuickly(int&);
+template bool CheckedXmlIArchive::LoadQuickly(unsigned int&);
+template bool CheckedXmlIArchive::LoadQuickly(long&);
+template bool CheckedXmlIArchive::LoadQuickly(unsigned long&);
+template bool CheckedXmlIArchive::LoadQuickly(long long&);
+template bool CheckedXmlIArchive::LoadQuickly(unsigned long long&);
+template bool CheckedXmlIArchive::LoadQuickly(float&);
+template bool CheckedXmlIArchive::LoadQuickly(double&);
+
+void CheckedXmlIArchive::load(std::string& text) {
+    std::string_view bytes;
+    std::string_view found;
+    if (Ahead(bytes) && xmltext::ScanText(bytes, found)) {
+        text.assign(found);
+        m_memory->Skip(found.size());
+        return;
+    }
+    xml_iarchive_impl::load(text);
+}
+
+void CheckedXmlIArchive::load(std::wstring& text) {
+    std::string_view bytes;
+    std::string_view found;
+    // ASCII text is the same wide; other text is decoded by the library.
+    if (Ahead(bytes) && xmltext::ScanText(bytes, found) &&
+        std::all_of(found.begin(), found.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        text.assign(found.begin(), found.end());
+        m_memory->Skip(found.size());
+        return;
+    }
+    xml_iarchive_impl::load(text);
+}
 
 CheckedXmlIArchive::~CheckedXmlIArchive() = default;
 
@@ -66,7 +135,11 @@ void CheckedXmlIArchive::load_start(const char* name) {
     if (name == nullptr) {
         return;
     }
-    if (!gimpl->parse_start_tag(is)) {
+    std::string_view bytes;
+    std::size_t used = 0;
+    if (Ahead(bytes) && xmltext::ScanStartTag(bytes, gimpl->rv, used)) {
+        m_memory->Skip(used);
+    } else if (!gimpl->parse_start_tag(is)) {
         throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
     }
     ++m_depth;
@@ -76,7 +149,11 @@ void CheckedXmlIArchive::load_end(const char* name) {
     if (name == nullptr) {
         return;
     }
-    if (!gimpl->parse_end_tag(is)) {
+    std::string_view bytes;
+    std::size_t used = 0;
+    if (Ahead(bytes) && xmltext::ScanEndTag(bytes, gimpl->rv, used)) {
+        m_memory->Skip(used);
+    } else if (!gimpl->parse_end_tag(is)) {
         throw boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error);
     }
     if (m_depth == 0 || --m_depth == 0 || (get_flags() & boost::archive::no_xml_tag_checking) != 0) {

@@ -4,7 +4,9 @@
 // checked against what has been read so far (see ArchiveTables), and a container count of more
 // items than the input has bytes left is refused before the container is made, each with a
 // common::failure; an element's end tag is compared with the name expected over the whole of
-// both, so a longer tag in the file is a mismatch rather than a read past the name. It reads no
+// both, so a longer tag in the file is a mismatch rather than a read past the name. Over a
+// MemoryInputBuffer it reads the plain forms of tags, text and numbers in place, as the library
+// would read them (see XmlTextScan). It reads no
 // header itself: the caller calls init() (IArchiveFile does), and
 // it never checks the closing tag, which the library would do in its destructor and throw from.
 
@@ -14,8 +16,12 @@
 
 #include <cstddef>
 #include <istream>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "BaseComponents/poly/ArchiveTables.h"
+#include "BaseComponents/poly/MemoryInputBuffer.h"
 
 namespace poly {
 
@@ -45,6 +51,19 @@ private:
 
     using xml_iarchive_impl::load;
     void load(boost::serialization::collection_size_type& count);
+    // Numbers and text in their plain forms are read from memory in place, the rest by the
+    // library (see XmlTextScan).
+    template <class T>
+    void load(T& t) {
+        if constexpr (IsQuickNumber<T>) {
+            if (LoadQuickly(t)) {
+                return;
+            }
+        }
+        xml_iarchive_impl::load(t);
+    }
+    void load(std::string& text);
+    void load(std::wstring& text);
 
     // The tags of every name-value pair, in place of the library's.
     void load_start(const char* name);
@@ -60,8 +79,22 @@ private:
     void load_override(boost::archive::version_type& version);
     void load_override(boost::archive::object_id_type& id);
 
+    template <class T>
+    static constexpr bool IsQuickNumber =
+        std::is_same_v<T, bool> || std::is_same_v<T, short> || std::is_same_v<T, unsigned short> ||
+        std::is_same_v<T, int> || std::is_same_v<T, unsigned int> || std::is_same_v<T, long> ||
+        std::is_same_v<T, unsigned long> || std::is_same_v<T, long long> ||
+        std::is_same_v<T, unsigned long long> || std::is_same_v<T, float> || std::is_same_v<T, double>;
+    template <class T>
+    bool LoadQuickly(T& value);
+    // The input's bytes ahead, when the input is memory and the stream has met no failure.
+    bool Ahead(std::string_view& bytes) const;
+
     ArchiveTables m_tables;
     InputRemainder m_remainder;
+    MemoryInputBuffer* m_memory;
+    // Whether the stream's numbers are the plain ones: decimal, '.' for the point, no grouping.
+    bool m_plainNumbers;
     // Elements open; the outermost one's end tag is not compared.
     unsigned int m_depth = 0;
 };

@@ -85,6 +85,20 @@ private:
     win32::HANDLE m_handle;
 };
 
+class StreamFileGuard {
+public:
+    explicit StreamFileGuard(win32::StreamFile* file) : m_file(file) {}
+    ~StreamFileGuard() { win32::CloseStreamFile(m_file); }
+    StreamFileGuard(const StreamFileGuard&) = delete;
+    StreamFileGuard& operator=(const StreamFileGuard&) = delete;
+
+private:
+    win32::StreamFile* m_file;
+};
+
+// Whole files from this size on are mapped; smaller ones cost less read into memory at once.
+constexpr std::int64_t MappedFileBytes = 64 * 1024;
+
 [[noreturn]] void ThrowRemoveError(const std::wstring& full, int error) {
     if (error == ENOENT) {
         throw common::path_not_found_error(full, 0);
@@ -270,6 +284,20 @@ win32::StreamFile* PolyContext_Impl_CRT::OpenBelowMounted(const std::wstring& fu
                                       ShareFlag(mode));
 }
 
+win32::StreamFile* PolyContext_Impl_CRT::OpenExisting(const std::wstring& full, unsigned mode,
+                                                     int& code) const {
+    win32::StreamFile* file = OpenBelowMounted(full, mode);
+    if (file == nullptr) {
+        TryNames(full, [&](const std::wstring& name) {
+            CheckInside(name, full);
+            file = Open(name, mode);
+            code = file == nullptr ? errno : 0;
+            return file != nullptr;
+        });
+    }
+    return file;
+}
+
 win32::StreamFile* PolyContext_Impl_CRT::OpenChecked(const PolyPath& path, unsigned mode) const {
     const std::wstring full = FullName(path);
     if ((mode & 0xFF) > 3 || (mode & ~0x3FFu) != 0) {
@@ -277,13 +305,8 @@ win32::StreamFile* PolyContext_Impl_CRT::OpenChecked(const PolyPath& path, unsig
     }
     win32::StreamFile* file = nullptr;
     if ((mode & 0xFF) < PolyStreamDefs::OpenWrite) {
-        file = OpenBelowMounted(full, mode);
-        if (file == nullptr) {
-            TryNames(full, [&](const std::wstring& name) {
-                CheckInside(name, full);
-                return (file = Open(name, mode)) != nullptr;
-            });
-        }
+        int code = 0;
+        file = OpenExisting(full, mode, code);
     } else {
         const std::wstring name = NameForWriting(full);
         CheckInside(name, full);
@@ -390,6 +413,47 @@ std::FILE* PolyContext_Impl_CRT::OpenFile(const PolyPath& path, unsigned mode) {
 template <class Result>
 Result PolyContext_Impl_CRT::MapWholeFile(const PolyPath& path, bool readErrorOnMapping) const {
     const std::wstring full = FullName(path);
+    const auto fail = [&](int code) {
+        if (readErrorOnMapping) {
+            throw common::read_write_error(full, code);
+        }
+        throw common::file_open_error(full, code);
+    };
+    // Shared as a mapping shares the file: others may read it meanwhile, none may write it.
+    int code = 0;
+    win32::StreamFile* file =
+        OpenExisting(full, PolyStreamDefs::OpenRead | PolyStreamDefs::ShareDenyWrite, code);
+    if (file == nullptr) {
+        throw common::file_open_error(full, code);
+    }
+    const StreamFileGuard guard(file);
+    const std::int64_t length = win32::OpenedLength(file);
+    if (length >= MappedFileBytes) {
+        return MapBigFile<Result>(full, readErrorOnMapping);
+    }
+    if (length <= 0) {
+        fail(EINVAL);  // as for a mapping: an empty file has none
+    }
+    std::conditional_t<std::is_same_v<Result, FileView>, std::string, Result> bytes(
+        static_cast<std::size_t>(length), '\0');
+    std::int64_t done = 0;
+    while (done < length) {
+        const std::int64_t n = win32::ReadFileAt(file, done, bytes.data() + done,
+                                                 static_cast<std::size_t>(length - done));
+        if (n <= 0) {
+            fail(n < 0 ? errno : 0);  // an error, or a file cut short since it was opened
+        }
+        done += n;
+    }
+    if constexpr (std::is_same_v<Result, FileView>) {
+        return FileView(std::move(bytes));
+    } else {
+        return bytes;
+    }
+}
+
+template <class Result>
+Result PolyContext_Impl_CRT::MapBigFile(const std::wstring& full, bool readErrorOnMapping) const {
     win32::HANDLE file = win32::INVALID_HANDLE_VALUE;
     int code = 0;
     if (!TryNames(full, [&](const std::wstring& name) {

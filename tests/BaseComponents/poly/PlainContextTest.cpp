@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
@@ -194,6 +195,29 @@ TEST_F(PlainContext, WholeFileReads) {
               Host("missing") + L"\nFileOpen error\nNo such file or directory (2)");
     EXPECT_EQ(MessageOf<common::file_open_error>([&] { ctx.ReadFile(L"missing"); }),
               Host("missing") + L"\nFileOpen error");
+}
+
+// Small files are read into memory and large ones mapped: both read alike, and are refused alike
+// while another open may write them.
+TEST_F(PlainContext, WholeFileReadsOfEverySize) {
+    for (const std::size_t size : {std::size_t(1), std::size_t(65535), std::size_t(65536), std::size_t(200000)}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>(i * 7 + i / 251);
+        }
+        dir.Write("file", bytes);
+        EXPECT_EQ(ctx.ViewFile(L"file").Bytes(), bytes) << size;
+        EXPECT_EQ(ctx.ReadString(L"file"), bytes) << size;
+        std::vector<char> read;
+        ctx.ReadBytes(L"file", read);
+        EXPECT_EQ(std::string(read.begin(), read.end()), bytes) << size;
+        {
+            const poly::PolyStream writing = ctx.OpenStream(L"file", PolyStreamDefs::OpenReadWrite);
+            EXPECT_EQ(MessageOf<common::file_open_error>([&] { ctx.ViewFile(L"file"); }),
+                      Host("file") + L"\nFileOpen error\nPermission denied (13)")
+                << size;
+        }
+    }
 }
 
 TEST_F(PlainContext, StreamsReadWriteAndSeek) {
