@@ -66,7 +66,10 @@ void Mission::EpochQueue::ActivateAll() {
 }
 
 void Mission::EpochQueue::ResumeAll() {
-    ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.Activate(); });
+    ForObjects(kLastIndexedKind, [](objects::GameObject& object) {
+        object.Activate();
+        object.ResumePendingFlags();
+    });
     // A copy: the pass holds every player through its call.
     const std::vector<objects::PlayerPtr> players = managers::ObjectManager::Instance().Players;
     for (const objects::PlayerPtr& player : players) {

@@ -88,6 +88,25 @@ std::string Difference(const std::string& a, const std::string& b) {
            std::to_string(at);
 }
 
+// The first line two texts differ in, with its number, for a failure message.
+std::string FirstDifferentLine(const std::string& a, const std::string& b) {
+    std::istringstream left(a);
+    std::istringstream right(b);
+    std::string one;
+    std::string other;
+    for (std::size_t line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(left, one));
+        const bool moreOther = static_cast<bool>(std::getline(right, other));
+        if (!more && !moreOther) {
+            return "none";
+        }
+        if (!more || !moreOther || one != other) {
+            return "line " + std::to_string(line) + ": " + (more ? one : "(end)") + " against " +
+                   (moreOther ? other : "(end)");
+        }
+    }
+}
+
 // The players with everything their record keeps (detections, objectives with their schedules,
 // scripts' data), as XML text.
 std::string PlayersXml() {
@@ -111,6 +130,59 @@ mission_serial::ObjectContainer MapObjects() {
         list.Objects.emplace_back(static_cast<objects::GameObject*>(object));
     }
     return list;
+}
+
+// What an epoch left of each object on the map, word by word as its state hash takes it, in
+// the index's order.
+struct ObjectWords {
+    std::int32_t id = 0;
+    std::string desc;
+    std::vector<std::uint64_t> words;
+};
+
+std::vector<ObjectWords> MapObjectWords() {
+    std::vector<ObjectWords> list;
+    map::GameMap::Instance().ObjectIndex.ForKinds(0, map::ObjectBuckets::KindCount - 1, [&list](map::MapObject* object) {
+        const auto& game = static_cast<const objects::GameObject&>(*object);
+        ObjectWords item{game.Id, common::ToAnsi(game.DescName), {}};
+        testsupport::StateHash hash;
+        hash.Words = &item.words;
+        testsupport::HashObject(hash, game, testsupport::HashScope::Simulated);
+        list.push_back(std::move(item));
+    });
+    return list;
+}
+
+// The objects two such lists hold apart, for a failure message: each one's id and desc, and the
+// first word that differs with both values; the objects only one list holds.
+std::string ObjectDifferences(const std::vector<ObjectWords>& expected, const std::vector<ObjectWords>& actual) {
+    std::map<std::int32_t, const ObjectWords*> found;
+    for (const ObjectWords& object : actual) {
+        found[object.id] = &object;
+    }
+    std::ostringstream text;
+    for (const ObjectWords& object : expected) {
+        const auto other = found.find(object.id);
+        if (other == found.end()) {
+            text << "\n  " << object.id << " " << object.desc << ": missing";
+            continue;
+        }
+        const std::vector<std::uint64_t>& words = other->second->words;
+        std::size_t at = 0;
+        while (at < object.words.size() && at < words.size() && object.words[at] == words[at]) {
+            ++at;
+        }
+        if (at < object.words.size() || at < words.size()) {
+            text << "\n  " << object.id << " " << object.desc << ": word " << at << " of " << object.words.size()
+                 << ", " << std::hex << (at < object.words.size() ? object.words[at] : 0) << " against "
+                 << (at < words.size() ? words[at] : 0) << std::dec;
+        }
+        found.erase(other);
+    }
+    for (const auto& [id, object] : found) {
+        text << "\n  " << id << " " << object->desc << ": not in the game never interrupted";
+    }
+    return text.str();
 }
 
 // A root record of version V as the older games wrote it: version 1 with "Objects" after the
@@ -238,6 +310,18 @@ protected:
         ++m_step;
     }
 
+    // One step's trace lines, a line each.
+    std::string EpochTrace() {
+        std::vector<std::string> lines;
+        Step(lines);
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line;
+            text += '\n';
+        }
+        return text;
+    }
+
     // The player's part: orders for two tanks early and again at step 400, a bonus of two uses
     // granted at step 30.
     void Inputs(std::int32_t step) {
@@ -342,6 +426,67 @@ TEST_F(SavedGames, ALoadedGameResumesWhereItWasSaved) {
             Step(trace);
             EXPECT_EQ(mission.Bonuses.front()->Uses, 1) << "the bonus granted before the save is used after it";
         }
+    }
+}
+
+// Saved after N steps, loaded and run on for M = 400 steps with the player's inputs of those
+// steps: every epoch's synchronised draws and state are those of the game that was never
+// interrupted, and the game saved at the end is the one that game saved after N + M steps, byte
+// for byte (the events, the objectives, the groups and every script's "PreSave" data among it).
+// The first epoch that differs is reported, and for the first few epochs after a load the
+// objects that differ in it.
+TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
+    constexpr std::int32_t kOn = 400;
+    constexpr std::int32_t kWatched = 4;
+    const std::int32_t savedAt[] = {1, 37, 400, 401};
+    const auto name = [](const wchar_t* what, std::int32_t step) {
+        return L"_" + std::wstring(what) + std::to_wstring(step) + L".sav";
+    };
+    std::vector<std::string> epochs;
+    std::map<std::int32_t, std::vector<ObjectWords>> watched;
+    std::map<std::int32_t, std::string> players;
+    StartDemo();
+    for (std::int32_t step = 0; step < 401 + kOn; ++step) {
+        epochs.push_back(EpochTrace());
+        for (const std::int32_t n : savedAt) {
+            if (step + 1 == n) {
+                Mission::Instance().SaveGame(name(L"at", n), Saves());
+            }
+            if (step + 1 == n + kOn) {
+                Mission::Instance().SaveGame(name(L"through", n), Saves());
+                players[n] = PlayersXml();
+            }
+            if (step >= n && step < n + kWatched) {
+                watched[step] = MapObjectWords();
+            }
+        }
+    }
+
+    for (const std::int32_t n : savedAt) {
+        SCOPED_TRACE(n);
+        Resume(name(L"at", n));
+        m_inputs = true;
+        for (std::int32_t step = n; step < n + kOn; ++step) {
+            const std::string trace = EpochTrace();
+            if (trace != epochs[static_cast<std::size_t>(step)]) {
+                const auto objects = watched.find(step);
+                ADD_FAILURE() << "the first epoch that differs is step " << step << "; the game never interrupted:\n"
+                              << epochs[static_cast<std::size_t>(step)] << "the loaded game:\n"
+                              << trace
+                              << (objects == watched.end() ? std::string()
+                                                           : "the objects that differ:" +
+                                                                 ObjectDifferences(objects->second, MapObjectWords()));
+                break;
+            }
+        }
+        const std::string resumedPlayers = PlayersXml();
+        EXPECT_TRUE(resumedPlayers == players[n])
+            << "the players differ at the end: " << FirstDifferentLine(players[n], resumedPlayers);
+        Mission::Instance().SaveGame(L"_resumed.sav", Saves());
+        const std::string resumed = ReadBytes(saves.Path() / L"_resumed.sav");
+        const std::string through = ReadBytes(saves.Path() / name(L"through", n));
+        EXPECT_TRUE(resumed == through) << "the loaded game saved at the end differs from the game never interrupted: "
+                                        << Difference(resumed, through);
     }
 }
 

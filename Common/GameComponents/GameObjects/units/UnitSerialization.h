@@ -8,10 +8,10 @@
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/GameObjects/units/UnitState.h"
 
-BOOST_CLASS_VERSION(objects::UnitState, 2)
+BOOST_CLASS_VERSION(objects::UnitState, 3)
 BOOST_CLASS_VERSION(objects::UnitSaveState, 0)
 BOOST_CLASS_VERSION(objects::Cargo, 3)
-BOOST_CLASS_VERSION(objects::Unit, 3)
+BOOST_CLASS_VERSION(objects::Unit, 4)
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(objects::Unit)
 
 namespace objects {
