@@ -19,10 +19,10 @@ function PreGame()
     FindTrucks()
 end
 
--- Handles do not survive a saved game: a loaded game finds the trucks again, and a truck lost
--- before the save is missing from the side's list, which fails the objective as it would have.
+-- Handles do not survive a saved game: a loaded game finds the trucks again at its first run,
+-- once the side's objects are back.
 function PostLoad()
-    FindTrucks()
+    trucks = nil
 end
 
 local function Fail()
@@ -31,6 +31,9 @@ local function Fail()
 end
 
 function Main()
+    if trucks == nil then
+        FindTrucks()
+    end
     if #trucks < 3 then
         Fail()
         return
