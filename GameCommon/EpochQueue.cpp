@@ -36,6 +36,15 @@ void ForObjects(std::int32_t lastKind, const Visit& visit) {
     }
 }
 
+// An object taken off the map before the start has left the game: activated, it would link up
+// again with what it let go of (an airplane with the airfield that holds it) and nothing would
+// ever part them.
+void ActivateKept(objects::GameObject& object) {
+    if ((object.GetFlags() & map::ObjectRemoved) == 0) {
+        object.Activate();
+    }
+}
+
 }  // namespace
 
 void Mission::EpochQueue::RunEpoch(std::int32_t epoch) {
@@ -60,14 +69,14 @@ void Mission::EpochQueue::RunEpoch(std::int32_t epoch) {
 }
 
 void Mission::EpochQueue::ActivateAll() {
-    ForObjects(kLastIndexedKind, [](objects::GameObject& object) { object.Activate(); });
+    ForObjects(kLastIndexedKind, ActivateKept);
     managers::ObjectManager::Instance().ActivatePlayers();
     managers::GroupManager::Instance().RunPreGame();
 }
 
 void Mission::EpochQueue::ResumeAll() {
     ForObjects(kLastIndexedKind, [](objects::GameObject& object) {
-        object.Activate();
+        ActivateKept(object);
         object.ResumePendingFlags();
     });
     // A copy: the pass holds every player through its call.

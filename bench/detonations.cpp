@@ -166,7 +166,7 @@ void BM_ShellEpoch(benchmark::State& state) {
         }
         state.PauseTiming();
         for (std::size_t i = 0; i < volley.shells.size(); ++i) {
-            volley.shells[i]->CurrentState() = volley.current[i];
+            volley.shells[i]->SetCurrentState(volley.current[i]);
             volley.shells[i]->NextState() = volley.next[i];
             volley.shells[i]->Flags |= objects::GameObject::NextStateChanged;
         }

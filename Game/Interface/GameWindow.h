@@ -40,6 +40,7 @@
 #include "GUI/Window.h"
 #include "Game/Input/UserInput.h"
 #include "GameComponents/GameObjects/core/CommandDescs.h"
+#include "GameComponents/GameObjects/core/MissionObjective.h"
 #include "GameComponents/GameObjects/infantry/Trench.h"
 #include "GameComponents/map/MapObject.h"
 
@@ -209,11 +210,12 @@ public:
     // Mission::Instance(); the map loaded (NotifyMapLoaded), the camera set up on the main
     // viewport with the mission's light, the players loaded (NotifyPlayersLoaded), the turn
     // state reset, the interface ready (NotifyInterfaceReady), laid out, the camera at the local
-    // player's default position. Saved games are not built yet: a non-empty `savedGame` says so
-    // and loads nothing. False, with no notification, when no mission is loaded after the start
-    // (the mission reported its failure and cleared itself). Last, one frame of the mission is
-    // drawn and not presented, so that what a first frame makes on first use (effects, shaders,
-    // textures, the rasteriser's programs) is made behind the loading screen.
+    // player's default position. A non-empty `savedGame` is loaded from `folder` instead of the
+    // mission, and resumes where it was saved. False, with no notification, when no mission is
+    // loaded after the start (the mission reported its failure and cleared itself). Last, one
+    // frame of the mission is drawn and not presented, so that what a first frame makes on first
+    // use (effects, shaders, textures, the rasteriser's programs) is made behind the loading
+    // screen.
     bool LoadMission(std::int32_t type, const std::wstring& missionFile, const std::wstring& savedGame,
                      const poly::PolyContext& folder);
     // Per frame, nothing while no mission runs: the camera moves on by the average frame time
@@ -341,6 +343,13 @@ public:
     // the input; ViewBattlefield hides the strategic map and shows and activates this window,
     // the input devices' pending state reset and the screen log above the minimap again.
     void SetViewMode(int mode);
+    // The briefing before the mission: the strategic map run modally on its objectives page,
+    // this window hidden meanwhile.
+    void StartStrategicMap();
+    // The objective the player follows (chosen on the strategic map), which the minimap and the
+    // strategic map ping and point to; null for none.
+    const scripts::MissionObjectivePtr& GetTrackedObjective() const { return m_trackedObjective; }
+    void SetTrackedObjective(const scripts::MissionObjectivePtr& objective) { m_trackedObjective = objective; }
     // Whether a screen of that width has the tile frame: above 1024 pixels with the standard
     // resource set, above 1280 with the large one.
     static bool HasTileFrame(float width, int resolutionSet);
@@ -586,6 +595,7 @@ private:
     bool m_playersLeft = false;
     // A peer's pause that came while input was locked.
     bool m_heldPause = false;
+    scripts::MissionObjectivePtr m_trackedObjective;
 
     // ==== Input actions, key schemes and camera control (GameWindowKeys.cpp, GameWindowInput.cpp,
     // GameWindowCamera.cpp) ==================================================================

@@ -18,6 +18,7 @@
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/Interface/GameChatDialog.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/MinimapDialog.h"
 #include "Game/Interface/StatisticDialog.h"
 #include "Game/Interface/StrategicMap.h"
 #include "Game/Interface/VisualConfirm.h"
@@ -434,6 +435,9 @@ void GameWindow::SetViewMode(int mode) {
     if (mode != ViewBattlefield) {
         return;
     }
+    if (MinimapDialog* minimap = GetMinimap()) {
+        minimap->GetView().RestartPing();
+    }
     Show(true);
     manager.Activate(this, false);
     if (input::UserInput* input = GameApplication::Instance().GetInput()) {
@@ -441,6 +445,20 @@ void GameWindow::SetViewMode(int mode) {
     }
     PlaceScreenLogOverMinimap();
     manager.UpdateHover(manager.GetLastMousePosition());
+}
+
+void GameWindow::StartStrategicMap() {
+    StrategicMap* strategic = GetStrategicMap();
+    if (strategic == nullptr) {
+        return;
+    }
+    const bool shown = static_cast<const gui::Window*>(this)->IsVisible();
+    Show(false);
+    SelectCursor(0);
+    strategic->RunBriefing();
+    if (shown) {
+        SetViewMode(ViewBattlefield);
+    }
 }
 
 void GameWindow::PollCursor() {

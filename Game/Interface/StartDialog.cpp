@@ -48,7 +48,6 @@ constexpr int kNoNetworkSaveTip = 2004;
 constexpr wchar_t kNoNetworkLoad[] =
     L"Saved network games cannot be resumed together; load it from the Game page to play it alone.";
 // What the flows that are not built yet say meanwhile.
-constexpr wchar_t kBriefingNotBuilt[] = L"The briefing comes with the strategic map's objectives page, which is not built yet";
 
 bool MissionLoaded() { return Mission::Instance().IsLoaded(); }
 
@@ -697,7 +696,7 @@ void StartDialog::StartGame() {
         ++m_nextMission;
     }
     if (!network::Network::Instance().IsNetworkGame) {
-        debug::WriteLogLine(kBriefingNotBuilt);
+        RunBriefing();
     }
     debug::WriteLogLine(L"OnStartGame");
     RunGameWindow();
@@ -774,6 +773,18 @@ void StartDialog::WaitForPeers(ProgressBarMorph& screen) {
     timer.Hold(false);
 }
 
+void StartDialog::RunBriefing() {
+    Mission& mission = Mission::Instance();
+    mission.Pause();
+    {
+        WindowCall call(*this);
+        m_gameWindow->StartStrategicMap();
+    }
+    debug::WriteLogLine(L"PreResume");
+    mission.Resume();
+    debug::WriteLogLine(L"PostResume");
+}
+
 void StartDialog::RunGameWindow() {
     GameApplication::Instance().OnMissionStarted();
     m_gameWindow->Show(true);
@@ -817,8 +828,8 @@ void StartDialog::RunPendingEnd() {
         // order of the run before reaches the same objects of this one.
         // A loaded game restarts from its saved game, without a briefing.
         if (LoadGameWindow(!network::Network::Instance().IsNetworkGame && m_savedGame.empty())) {
-            if (m_savedGame.empty()) {
-                debug::WriteLogLine(kBriefingNotBuilt);
+            if (m_savedGame.empty() && !network::Network::Instance().IsNetworkGame) {
+                RunBriefing();
             }
             RunGameWindow();
         }

@@ -105,7 +105,7 @@ public:
     virtual void OnContinue(const gui::Message& message);
     virtual void OnNewGame(const gui::Message& message);
     virtual void OnLoadGame(const gui::Message& message);
-    // Saving games is not built yet: the button says so.
+    // Saves the running mission under a name the selector asks for (outside network games).
     virtual void OnSaveGame(const gui::Message& message);
     virtual void OnGameMenuBack(const gui::Message& message);
     virtual void OnCampaign(const gui::Message& message);
@@ -195,6 +195,8 @@ private:
     // no briefing, no wait for peers. Only a file the folder lists is loaded.
     void LoadSavedGame(const std::wstring& file);
     void WaitForPeers(ProgressBarMorph& screen);
+    // The briefing on the strategic map, with the clock held while it runs.
+    void RunBriefing();
     // The mission window shown and the recordings started.
     void RunGameWindow();
     // "Mission terminated" and the game clock stopped.

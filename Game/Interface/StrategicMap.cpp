@@ -10,6 +10,8 @@
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/CommandDescs.h"
 #include "GameComponents/GameObjects/core/GameObjectTypes.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 
 namespace {
@@ -18,6 +20,19 @@ using Types = objects::GameObjectTypes;
 
 constexpr const wchar_t* kClickSound = L"Button_Click4";
 const render::ColorValue kLabelColour{0.494f, 0.439f, 0.286f, 1.0f};
+
+// Disabled objectives leave the list, and so does a state no script can set (one read from
+// elsewhere): it has no look of its own.
+bool Listed(std::int32_t state) {
+    return state >= 0 && state < scripts::MissionObjective::StateCount && state != scripts::MissionObjective::Disabled;
+}
+
+// The current player's objectives; none without a player.
+const std::vector<scripts::MissionObjectivePtr>& CurrentObjectives() {
+    static const std::vector<scripts::MissionObjectivePtr> none;
+    const objects::PlayerPtr player = managers::GetCurrentPlayer();
+    return player ? player->MissionObjectives : none;
+}
 
 }  // namespace
 
@@ -43,7 +58,12 @@ void StrategicMap::TabButton::OnLButtonDblClk(const gui::Message& /*message*/) {
 
 GUI_BEGIN_MESSAGE_MAP(StrategicMap, InGamePanel)
     GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 0, StrategicMap::kClose, OnClose),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 0, StrategicMap::kStart, OnStart),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, StrategicMap::kObjectivesTab, OnObjectivesTab),
     GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, StrategicMap::kUnitsTab, OnUnitsTab),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 16, StrategicMap::kObjectiveList, OnObjectiveOpened),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 14, StrategicMap::kObjectiveList, OnObjectiveSelected),
+    GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, StrategicMap::kSpeech, OnSpeech),
     GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1066, OnOrderButton),
     GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1067, OnOrderButton),
     GUI_ON_MESSAGE(StrategicMap, gui::MsgNotify, 4, 1068, OnOrderButton),
@@ -72,6 +92,11 @@ void StrategicMap::BindControls() {
     }
     ReplaceControl(kStop, &m_stop);
     ReplaceControl(kChooser, &m_chooser);
+    ReplaceControl(kObjectiveList, &m_objectiveList);
+    ReplaceControl(kObjectiveText, &m_objectiveText);
+    ReplaceControl(kObjectiveScroll, &m_objectiveScroll);
+    ReplaceControl(kSpeech, &m_speech);
+    ReplaceControl(kSpeechPicture, &m_speechPicture);
 }
 
 void StrategicMap::InitDialog() {
@@ -81,24 +106,58 @@ void StrategicMap::InitDialog() {
     if (m_game != nullptr) {
         m_chooser.SetIconTexture(m_game->GetIconTexture(1));
     }
-    // 3. The objectives page comes with the mission objectives: its tab says so.
+    // 3.
     ShowControl(kClose, true);
     ShowControl(kStart, false);
     m_unitsTab.SetEnabled(true);
-    m_objectivesTab.SetEnabled(false);
-    m_objectivesTab.SetToolTipId(kObjectivesHintId);
+    m_objectivesTab.SetEnabled(true);
     // 4.
     m_caption.SetColor(kLabelColour);
     m_hint.SetColor(kLabelColour);
     // 5.
     m_view.Initialize(m_game, this);
+    ShowBriefingPicture();
+    // 6.
+    m_objectiveList.SetVariableHeight(true);
+    m_objectiveList.SetWrapItemText(true);
+    m_objectiveList.ModifyFlags(gui::ListBox::Sort, gui::ListBox::OwnerDrawn);
+    m_objectiveText.SetText(L"");
+    m_objectiveText.SetBackground(true);
+    m_objectiveText.AttachScrollBar(&m_objectiveScroll);
+    m_objectiveText.SetList(&m_objectiveList);
     // 7.
-    for (const int id : {kObjectiveList, kObjectiveText, kObjectiveScroll, kSpeech, kSpeechPicture}) {
-        ShowControl(id, false);
-    }
+    m_stateCache.clear();
+    RefreshObjectiveList();
     ShowUnitsPage();
     ShowUnit(objects::GameObjectPtr());
     SetHint(L"");
+    // 8.
+    scripts::MissionObjectivePtr first;
+    for (const scripts::MissionObjectivePtr& objective : CurrentObjectives()) {
+        if (objective && objective->State == scripts::MissionObjective::Active) {
+            first = objective;
+            break;
+        }
+    }
+    SelectObjective(first);
+}
+
+// The picture beside the speech button shows the middle band of the briefing picture, cut to
+// the control's shape so that the map keeps its proportions.
+void StrategicMap::ShowBriefingPicture() {
+    const render::TexturePtr& picture = m_view.GetBriefingPicture();
+    if (!picture) {
+        return;
+    }
+    m_speechPicture.SetTexture(picture);
+    const gui::Rect& r = m_speechPicture.GetLocalRect();
+    if (r.Width() <= 0.0f || r.Height() <= 0.0f) {
+        m_speechPicture.SetTexRect(0.0f, 0.0f, 1.0f, 1.0f);
+        return;
+    }
+    const float band = std::min(1.0f, r.Height() / r.Width());
+    const float across = std::min(1.0f, r.Width() / r.Height());
+    m_speechPicture.SetTexRect(0.5f - across / 2.0f, 0.5f - band / 2.0f, 0.5f + across / 2.0f, 0.5f + band / 2.0f);
 }
 
 void StrategicMap::ShowControl(int id, bool show) const {
@@ -116,6 +175,179 @@ void StrategicMap::EnableControl(int id, bool enable) const {
 void StrategicMap::Update() {
     if (IsUnitsPage()) {
         m_view.UpdateUnitButtons();
+    } else if (IsObjectivesPage()) {
+        if (m_speechPlaying && !sound::SoundManager::Instance().IsStreamPlaying()) {
+            PlayBriefing(false);
+        }
+        RefreshObjectiveList();
+    }
+}
+
+void StrategicMap::ShowObjectivesPage() {
+    m_objectivesTab.Check(false);
+    m_unitsTab.Uncheck(false);
+    ShowControl(kObjectiveList, true);
+    ShowControl(kObjectiveText, false);
+    ShowControl(kSpeech, true);
+    ShowControl(kSpeechPicture, true);
+    for (const int id : kOrderIds) {
+        ShowControl(id, false);
+    }
+    // The chooser's caption goes with it: it stands over the list.
+    for (const int id : {kStop, kChooser, kChooserScroll, kCaption}) {
+        ShowControl(id, false);
+    }
+    m_view.ShowUnitButtons();
+}
+
+void StrategicMap::PlayBriefing(bool on) {
+    sound::SoundManager& sounds = sound::SoundManager::Instance();
+    if (on) {
+        const objects::PlayerPtr player = managers::GetCurrentPlayer();
+        if (player && !player->BriefingSound.empty()) {
+            sounds.PlayStream(player->BriefingSound);
+        }
+        m_speech.Check(false);
+        m_speechPlaying = true;
+        return;
+    }
+    if (m_speechPlaying && sounds.IsStreamPlaying()) {
+        sounds.StopStream();
+    }
+    m_speechPlaying = false;
+    m_speech.Uncheck(false);
+}
+
+void StrategicMap::OnSpeech(const gui::Message& /*message*/) { PlayBriefing(!m_speechPlaying); }
+
+void StrategicMap::OnObjectivesTab(const gui::Message& /*message*/) { ShowObjectivesPage(); }
+
+void StrategicMap::OnStart(const gui::Message& /*message*/) { OnOK(); }
+
+void StrategicMap::RunBriefing() {
+    gui::WindowManager& manager = gui::WindowManager::Instance();
+    // 1.
+    Show(true);
+    manager.Activate(this, false);
+    PlayBriefing(true);
+    ShowObjectivesPage();
+    m_briefing = true;
+    // 2.
+    ShowControl(kClose, false);
+    ShowControl(kStart, true);
+    m_unitsTab.SetEnabled(false);
+    // 3. An Enter or Escape of the battle before must not end this run at once.
+    EndDialog(0);
+    const bool modalFree = manager.IsModalFree();
+    manager.SetModalFree(false);
+    ModifyFlags(0, gui::WindowModal);
+    RunModalLoop();
+    ModifyFlags(gui::WindowModal, 0);
+    manager.SetModalFree(modalFree);
+    EndDialog(0);
+    // 4.
+    ShowControl(kClose, true);
+    ShowControl(kStart, false);
+    m_unitsTab.SetEnabled(true);
+    PlayBriefing(false);
+    ShowUnitsPage();
+    Show(false);
+    m_briefing = false;
+}
+
+void StrategicMap::OnIdle() {
+    if (m_briefing) {
+        Update();
+    }
+}
+
+int StrategicMap::FindObjectiveItem(const scripts::MissionObjective* objective) const {
+    if (objective == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < m_objectiveList.GetCount(); ++i) {
+        if (m_objectiveList.GetObjective(i) == objective) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void StrategicMap::RefreshObjectiveList() {
+    const std::vector<scripts::MissionObjectivePtr>& objectives = CurrentObjectives();
+    // 1.
+    if (objectives.size() == m_stateCache.size() &&
+        std::all_of(objectives.begin(), objectives.end(), [this](const scripts::MissionObjectivePtr& objective) {
+            const auto entry = m_stateCache.find(objective.get());
+            return entry != m_stateCache.end() && entry->second.second == objective->State;
+        })) {
+        return;
+    }
+    // 2.
+    scripts::MissionObjectivePtr remembered(m_objectiveList.GetObjective(m_objectiveList.GetCurSel()));
+    m_objectiveList.Clear();
+    m_stateCache.clear();
+    for (const scripts::MissionObjectivePtr& objective : objectives) {
+        if (!objective) {
+            continue;
+        }
+        m_stateCache[objective.get()] = {objective, objective->State};
+        if (Listed(objective->State)) {
+            const int index = m_objectiveList.AddObjective(objective);
+            m_objectiveList.SetItemData(index, reinterpret_cast<std::uintptr_t>(objective.get()));
+        }
+    }
+    // 3.
+    if (remembered && !Listed(remembered->State)) {
+        remembered = nullptr;
+    }
+    SelectObjective(remembered);
+}
+
+void StrategicMap::SelectObjective(const scripts::MissionObjectivePtr& objective) {
+    if (objective) {
+        m_objectiveList.SetCurSel(FindObjectiveItem(objective.get()));
+        m_objectiveText.SetText(objective->Text);
+        m_objectiveText.OnTextChanged();
+    } else {
+        m_objectiveList.SetCurSel(-1);
+        ShowControl(kObjectiveText, false);
+        ShowControl(kObjectiveList, IsObjectivesPage());
+        m_objectiveText.SetText(L"");
+        m_objectiveText.OnTextChanged();
+    }
+    if (m_game != nullptr) {
+        m_game->SetTrackedObjective(objective);
+    }
+}
+
+scripts::MissionObjectivePtr StrategicMap::GetSelectedObjective() const {
+    if (!IsObjectivesPage()) {
+        return nullptr;
+    }
+    return scripts::MissionObjectivePtr(m_objectiveList.GetObjective(m_objectiveList.GetCurSel()));
+}
+
+void StrategicMap::OnObjectiveSelected(const gui::Message& /*message*/) {
+    const scripts::MissionObjectivePtr selected(m_objectiveList.GetObjective(m_objectiveList.GetCurSel()));
+    if (!selected) {
+        m_objectiveText.SetText(L"");
+        m_objectiveText.OnTextChanged();
+        return;
+    }
+    if (!selected->Text.empty()) {
+        m_objectiveText.SetText(selected->Text);
+        m_objectiveText.OnTextChanged();
+        ShowControl(kObjectiveText, true);
+        ShowControl(kObjectiveList, false);
+    }
+    SelectObjective(selected);
+}
+
+void StrategicMap::OnObjectiveOpened(const gui::Message& /*message*/) {
+    if (!m_objectiveText.GetText().empty()) {
+        ShowControl(kObjectiveText, true);
+        ShowControl(kObjectiveList, false);
     }
 }
 
@@ -128,10 +360,11 @@ void StrategicMap::ShowUnitsPage() {
     for (const int id : kOrderIds) {
         ShowControl(id, true);
     }
-    for (const int id : {kStop, kChooser, kChooserScroll}) {
+    for (const int id : {kStop, kChooser, kChooserScroll, kCaption}) {
         ShowControl(id, true);
     }
     m_view.ShowUnitButtons();
+    PlayBriefing(false);
 }
 
 void StrategicMap::UncheckOrders() {
@@ -177,6 +410,8 @@ void StrategicMap::OnStop(const gui::Message& /*message*/) {
 void StrategicMap::OnClose(const gui::Message& /*message*/) {
     sound::SoundManager::Instance().PlaySound(kClickSound);
     m_view.SelectUnitButton(nullptr);
+    ShowControl(kObjectiveText, false);
+    ShowControl(kObjectiveList, IsObjectivesPage());
     if (m_game != nullptr) {
         m_game->SetViewMode(GameWindow::ViewBattlefield);
     }
@@ -258,8 +493,13 @@ void StrategicMap::OnShow(bool show) {
     gui::WindowManager& manager = gui::WindowManager::Instance();
     if (show) {
         manager.SetToolTipWindow(&m_hint);
-        ShowUnitsPage();
+        if (IsObjectivesPage()) {
+            ShowObjectivesPage();
+        } else {
+            ShowUnitsPage();
+        }
     } else {
+        PlayBriefing(false);
         manager.SetToolTipWindow(nullptr);
     }
 }

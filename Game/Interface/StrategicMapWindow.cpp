@@ -1,6 +1,7 @@
 #include "Game/Interface/StrategicMapWindow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "BaseComponents/StringTable.h"
 #include "BaseComponents/math/Truncate.h"
@@ -18,6 +19,7 @@
 #include "GameComponents/GameObjects/core/CommandDescs.h"
 #include "GameComponents/GameObjects/core/GameObjectTypes.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/Player.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 
@@ -108,6 +110,11 @@ void StrategicMapWindow::Initialize(GameWindow* gameWindow, StrategicMap* screen
     m_markerTimer = SetTimer(mapview::MarkerStep);
     m_pingTexture = render::TexturePtr(new render::Texture(TacticalMapWindow::PingTexture));
     m_markerEffect->Texture = m_pingTexture;
+    if (m_pingTimer != -1) {
+        KillTimer(m_pingTimer);
+    }
+    m_pingTimer = SetTimer(mapview::PingInterval);
+    m_pingStart = -1.0f;
     // 2.
     const int set = gui::ResourceManager::Instance().ResolutionSet == 1 ? 1 : 0;
     m_buttonSize = ButtonSizes[set];
@@ -461,7 +468,62 @@ void StrategicMapWindow::OnLButtonDown(const gui::Message& message) {
     gui::Window::OnLButtonDown(message);
     if (m_screen == nullptr || m_screen->IsUnitsPage()) {
         SelectUnitButton(nullptr);
+        return;
     }
+    if (!m_screen->IsObjectivesPage()) {
+        return;
+    }
+    TakeMousePoint(message);
+    const gui::Rect& r = GetScreenRect();
+    const gui::Point at(r.Left + m_mouse.X, r.Top + m_mouse.Y);
+    scripts::MissionObjectivePtr chosen;
+    if (const objects::PlayerPtr player = managers::GetCurrentPlayer()) {
+        for (const scripts::MissionObjectivePtr& objective : player->MissionObjectives) {
+            gui::Rect icon;
+            if (objective && objective->State != scripts::MissionObjective::Disabled &&
+                GetObjectiveRect(*objective, icon) && icon.Left <= at.X && at.X < icon.Right && icon.Top <= at.Y &&
+                at.Y < icon.Bottom) {
+                chosen = objective;
+                break;
+            }
+        }
+    }
+    m_screen->SelectObjective(chosen);
+}
+
+bool StrategicMapWindow::ObjectiveRectAt(const math::vec3& position, gui::Rect& out) const {
+    if (!m_projection) {
+        return false;
+    }
+    const gui::Point view = m_projection->WorldToView(position);
+    if (!IsInside(view)) {
+        return false;
+    }
+    const gui::Point at = Pixel(view);
+    const float half = ObjectiveIconSize * 0.5f;
+    out = gui::Rect(at.X - half, at.Y - half, at.X + half, at.Y + half);
+    return true;
+}
+
+bool StrategicMapWindow::GetObjectiveRect(scripts::MissionObjective& objective, gui::Rect& out) const {
+    math::vec3 position;
+    return objective.GetPosition(position) && ObjectiveRectAt(position, out);
+}
+
+bool StrategicMapWindow::ObjectiveIconUV(std::int32_t state, std::int32_t iconId, bool selected, gui::Point& uv0,
+                                         gui::Point& uv1) const {
+    if (state < 0 || state >= scripts::MissionObjective::StateCount) {
+        return false;
+    }
+    const gui::Size size = gui::TextureSizeOf(m_objectives);
+    const float W = std::max(size.CX, 1.0f);
+    const float H = std::max(size.CY, 1.0f);
+    const int rows = static_cast<int>(H / ObjectiveIconSize);
+    const float row = iconId >= 0 && iconId < rows ? static_cast<float>(iconId) : 0.0f;
+    const float column = static_cast<float>(state) * 2.0f * ObjectiveIconSize + (selected ? ObjectiveIconSize : 0.0f);
+    uv0 = gui::Point(column / W + 0.5f / W, ObjectiveIconSize * row / H + 0.5f / H);
+    uv1 = gui::Point((column + ObjectiveIconSize) / W + 0.5f / W, (ObjectiveIconSize * row + ObjectiveIconSize) / H + 0.5f / H);
+    return true;
 }
 
 void StrategicMapWindow::OnLButtonDblClk(const gui::Message& message) {
@@ -478,8 +540,14 @@ void StrategicMapWindow::OnLButtonDblClk(const gui::Message& message) {
 
 void StrategicMapWindow::OnTimer(const gui::Message& message) {
     const gui::DefTimerData* timer = message.Get<gui::DefTimerData>();
-    if (timer != nullptr && timer->TimerId == m_markerTimer && m_markerFrame != -1) {
+    if (timer == nullptr) {
+        return;
+    }
+    if (timer->TimerId == m_markerTimer && m_markerFrame != -1) {
         ++m_markerFrame;
+    }
+    if (timer->TimerId == m_pingTimer) {
+        m_pingStart = mapview::GameClockNow();
     }
 }
 
@@ -504,8 +572,60 @@ void StrategicMapWindow::Draw(float step) {
         // 6.
         mapview::DrawClickMarker(m_markerFrame, (m_markerRect.Left + m_markerRect.Right) * 0.5f,
                                  (m_markerRect.Top + m_markerRect.Bottom) * 0.5f, m_markerTexture, Depth(Z0, step));
+        // 7.
+        DrawTrackedPing(step);
+    } else if (m_screen->IsObjectivesPage()) {
+        DrawObjectivesPage(step);
     }
     DrawPauseText(step);
+}
+
+void StrategicMapWindow::DrawTrackedPing(float step) {
+    m_drewTrackedPing = false;
+    const int picture = mapview::PingPicture(m_pingStart, mapview::GameClockNow());
+    if (picture < 0 || m_gameWindow == nullptr) {
+        return;
+    }
+    scripts::MissionObjective* tracked = m_gameWindow->GetTrackedObjective().get();
+    math::vec3 position;
+    if (tracked == nullptr || tracked->State != scripts::MissionObjective::Active || !tracked->GetPosition(position) ||
+        !m_projection) {
+        return;
+    }
+    const gui::Point view = m_projection->WorldToView(position);
+    if (!IsInside(view)) {
+        return;
+    }
+    mapview::DrawPing(m_markerEffect.get(), Pixel(view), TrackedPingHalf, picture, Depth(Z0, step));
+    m_drewTrackedPing = true;
+}
+
+void StrategicMapWindow::DrawObjectivesPage(float step) {
+    gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
+    const gui::Rect& r = GetScreenRect();
+    // 1.
+    batcher.AddTexturedRect(r, Depth(Z3, step), m_briefingPicture, gui::Point(0.0f, 0.0f), gui::Point(1.0f, 1.0f));
+    // 2.
+    m_drawnIcons = 0;
+    m_positions.Refresh();
+    const scripts::MissionObjective* selected = m_screen->GetSelectedObjective().get();
+    const float z = Depth(Z2, step);
+    for (const mapview::ObjectivePositions::Entry& entry : m_positions.Get()) {
+        gui::Rect icon;
+        gui::Point uv0;
+        gui::Point uv1;
+        const scripts::MissionObjective& objective = *entry.Objective;
+        if (!entry.HasPosition || !ObjectiveRectAt(entry.Position, icon) ||
+            !ObjectiveIconUV(objective.State, objective.IconId, entry.Objective == selected, uv0, uv1)) {
+            continue;
+        }
+        batcher.AddTexturedRect(icon, z, m_objectives, uv0, uv1);
+        ++m_drawnIcons;
+        const float width = gui::MeasureText(objective.Name, L"Default").CX;
+        gui::DrawTextClipped(objective.Name, m_fontName,
+                             gui::Point(std::floor((icon.Left + icon.Right - width) * 0.5f), icon.Bottom), z, r,
+                             ObjectiveNameColour);
+    }
 }
 
 void StrategicMapWindow::DrawUnits(float step) {

@@ -5,7 +5,10 @@
 // (UnitButton) for every visible strategic object (airfields, harbours, trains, ships). The
 // player selects his own strategic object by its button and gives it orders with the right
 // mouse button: move, fire at a target or a place, start the chosen aircraft or unload the
-// chosen cargo. A double click centres the battlefield's camera there and returns to it.
+// chosen cargo. A double click centres the battlefield's camera there and returns to it. The
+// units page pings the tracked objective every five seconds. On the objectives page the view
+// shows the mission's briefing picture with an icon and the name of each objective where its
+// script places it; a click on an icon chooses that objective on the screen.
 //
 // The view reads the objects' current state and their relation to the current player only;
 // orders leave as Mission::PostCommand records, so nothing drawn here reaches the simulation.
@@ -26,6 +29,7 @@
 #include "Game/Interface/MapCellGrid.h"
 #include "Game/Interface/MapEffects.h"
 #include "Game/Interface/MapViewProjection.h"
+#include "Game/Interface/ObjectivePings.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 
 class GameWindow;
@@ -96,6 +100,10 @@ public:
     static constexpr std::int32_t DefaultGridPattern = 6;
     static constexpr const wchar_t* PictogramTexture = L"pictos.dds";
     static constexpr const wchar_t* ObjectiveTexture = L"objectives.dds";
+    // Objective icons: 32 x 32, a column pair of 64 texels per state, the selected one beside.
+    static constexpr float ObjectiveIconSize = 32.0f;
+    static constexpr float TrackedPingHalf = 24.0f;
+    static constexpr std::uint32_t ObjectiveNameColour = 0xFFFFFFFF;
     static constexpr const wchar_t* PauseFont = L"arial_20";
     static constexpr std::uint32_t PauseColour = 0x80FFFF00;
     static constexpr int PauseTextId = 2000;
@@ -136,6 +144,21 @@ public:
     void OnLButtonDblClk(const gui::Message& message);
     void OnTimer(const gui::Message& message) override;
 
+    // The objective's 32 x 32 icon centred where its script places it, in screen pixels; false
+    // without a position or outside the view.
+    bool GetObjectiveRect(scripts::MissionObjective& objective, gui::Rect& out) const;
+    // The texel rectangle's uvs of an objective's icon in the objective texture: a state outside
+    // the five has none (false), an icon id past the texture's rows takes row 0.
+    bool ObjectiveIconUV(std::int32_t state, std::int32_t iconId, bool selected, gui::Point& uv0,
+                         gui::Point& uv1) const;
+    float GetPingStart() const { return m_pingStart; }
+    int GetPingTimer() const { return m_pingTimer; }
+    // The icons the last objectives page drew.
+    int GetDrawnObjectiveIcons() const { return m_drawnIcons; }
+    const render::TexturePtr& GetObjectiveTexture() const { return m_objectives; }
+    // Whether the last units page pinged the tracked objective.
+    bool DrewTrackedPing() const { return m_drewTrackedPing; }
+
     // The marker's texture, around the screen point, from its first picture.
     void StartClickMarker(const render::TexturePtr& texture, float x, float y);
 
@@ -145,6 +168,8 @@ public:
     std::int32_t GetOffer() const { return m_offer; }
     const std::vector<std::unique_ptr<UnitButton>>& GetUnitButtons() const { return m_buttons; }
     const MapViewProjection* GetProjection() const { return m_projection.get(); }
+    // The mission's briefing picture drawn under the objectives page.
+    const render::TexturePtr& GetBriefingPicture() const { return m_briefingPicture; }
     const MapCellGrid& GetGrid() const { return m_grid; }
     int GetButtonSize() const { return m_buttonSize; }
     int GetGroupIconSize() const { return m_groupIconSize; }
@@ -182,6 +207,10 @@ private:
     void DrawUnits(float step);
     void DrawGroups(float step);
     void DrawPauseText(float step) const;
+    void DrawTrackedPing(float step);
+    void DrawObjectivesPage(float step);
+    // The icon's rectangle around a world position; false outside the view.
+    bool ObjectiveRectAt(const math::vec3& position, gui::Rect& out) const;
     void SelectCursor(std::int32_t id) const;
     bool IsBriefing() const;
 
@@ -206,6 +235,11 @@ private:
     render::TexturePtr m_redCircle;
     render::TexturePtr m_pingTexture;
     int m_markerTimer = -1;
+    int m_pingTimer = -1;
+    float m_pingStart = -1.0f;
+    mapview::ObjectivePositions m_positions;
+    int m_drawnIcons = 0;
+    bool m_drewTrackedPing = false;
     std::uint32_t m_gridColour = 0xFF333333;
     float m_cellStep = 1.0f;
     float m_pixelStep = 1.0f;

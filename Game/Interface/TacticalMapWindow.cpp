@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/VIBuffers/MeshSubset.h"
 #include "Game/Interface/GameWindow.h"
@@ -88,6 +89,11 @@ void TacticalMapWindow::Initialize(GameWindow* gameWindow) {
     m_markerTimer = SetTimer(MarkerStep);
     m_pingTexture = render::TexturePtr(new render::Texture(PingTexture));
     m_markerEffect->Texture = m_pingTexture;
+    if (m_pingTimer != -1) {
+        KillTimer(m_pingTimer);
+    }
+    m_pingTimer = SetTimer(mapview::PingInterval);
+    m_pingStart = -1.0f;
     m_projection = std::make_unique<MapViewProjection>(MapViewProjection::ModeLocal);
     m_mapEffect->SetTexture(m_projection->GetMapImage());
     m_cellEffect->SetTexture(m_projection->GetMapImage());
@@ -139,6 +145,75 @@ void TacticalMapWindow::Draw(float step) {
     }
     DrawOutline(step);
     DrawClickMarker(step);
+    DrawObjectivePings(step);
+    DrawTrackedArrow(step);
+}
+
+void TacticalMapWindow::DrawObjectivePings(float step) {
+    m_drawnPings = 0;
+    m_positions.Refresh();
+    const int picture = mapview::PingPicture(m_pingStart, mapview::GameClockNow());
+    if (picture < 0) {
+        return;
+    }
+    for (const mapview::ObjectivePositions::Entry& entry : m_positions.Get()) {
+        if (entry.Objective->State != scripts::MissionObjective::Active || !entry.HasPosition) {
+            continue;
+        }
+        const gui::Point view = m_projection->WorldToView(entry.Position);
+        if (view.X < 0.0f || view.X > 1.0f || view.Y < 0.0f || view.Y > 1.0f) {
+            continue;
+        }
+        mapview::DrawPing(m_markerEffect.get(), Pixel(view), 16.0f, picture, Depth(LayerFront, step));
+        ++m_drawnPings;
+    }
+}
+
+void TacticalMapWindow::DrawTrackedArrow(float step) {
+    m_hasArrow = false;
+    if (m_gameWindow == nullptr) {
+        return;
+    }
+    const scripts::MissionObjective* tracked = m_gameWindow->GetTrackedObjective().get();
+    const mapview::ObjectivePositions::Entry* entry = m_positions.Find(tracked);
+    if (tracked == nullptr || tracked->State != scripts::MissionObjective::Active || entry == nullptr ||
+        !entry->HasPosition) {
+        return;
+    }
+    const gui::Point view = m_projection->WorldToView(entry->Position);
+    float a = view.X - 0.5f;
+    float b = view.Y - 0.5f;
+    if (std::fabs(a) < 0.5f && std::fabs(b) < 0.5f) {
+        return;
+    }
+    const float length = std::sqrt(a * a + b * b);
+    if (length <= math::Epsilon) {
+        a = 0.0f;
+        b = 0.0f;
+    } else {
+        a /= length;
+        b /= length;
+    }
+    const float m = std::max(std::fabs(a), std::fabs(b));
+    const gui::Rect& r = GetScreenRect();
+    const float ka = m > 0.0f ? a / m : 0.0f;
+    const float kb = m > 0.0f ? b / m : 0.0f;
+    const gui::Point tip(r.Left + (ka + 1.0f) * (r.Right - r.Left) * 0.5f, r.Top + (kb + 1.0f) * (r.Bottom - r.Top) * 0.5f);
+    m_arrow = {tip, gui::Point(tip.X - 8.0f * a + 8.0f * b, tip.Y - 8.0f * b - 8.0f * a),
+               gui::Point(tip.X - 8.0f * a - 8.0f * b, tip.Y - 8.0f * b + 8.0f * a)};
+    const gui::Point points[3] = {m_arrow[1], m_arrow[0], m_arrow[2]};
+    const gui::Point uvs[3] = {gui::Point(0.0f, 1.0f), gui::Point(0.5f, 0.5f), gui::Point(1.0f, 1.0f)};
+    gui::WindowManager::Instance().GetQuadBatcher().AddTexturedTriangle(points, Depth(LayerArrow, step), m_arrowTexture,
+                                                                        uvs);
+    m_hasArrow = true;
+}
+
+void TacticalMapWindow::RestartPing() {
+    if (m_pingTimer == -1) {
+        return;
+    }
+    ResetTimer(m_pingTimer, mapview::PingInterval);
+    m_pingStart = mapview::GameClockNow();
 }
 
 void TacticalMapWindow::DrawMapImage(float step) {
@@ -282,7 +357,13 @@ void TacticalMapWindow::OnMouseMove(const gui::Message& /*message*/) {
 
 void TacticalMapWindow::OnTimer(const gui::Message& message) {
     const gui::DefTimerData* timer = message.Get<gui::DefTimerData>();
-    if (timer != nullptr && timer->TimerId == m_markerTimer && m_markerFrame != -1) {
+    if (timer == nullptr) {
+        return;
+    }
+    if (timer->TimerId == m_markerTimer && m_markerFrame != -1) {
         ++m_markerFrame;
+    }
+    if (timer->TimerId == m_pingTimer) {
+        m_pingStart = mapview::GameClockNow();
     }
 }

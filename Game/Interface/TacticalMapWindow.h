@@ -19,6 +19,7 @@
 #include "Game/Interface/MapEffects.h"
 #include "Game/Interface/MapViewDrawing.h"
 #include "Game/Interface/MapViewProjection.h"
+#include "Game/Interface/ObjectivePings.h"
 #include "GUI/TextureEffect.h"
 #include "GUI/Window.h"
 
@@ -74,6 +75,14 @@ public:
     void OnRButtonDown(const gui::Message& message) override;
     void OnMouseMove(const gui::Message& message) override;
     void OnTimer(const gui::Message& message) override;
+    // The pings start now and every five seconds from now.
+    void RestartPing();
+    float GetPingStart() const { return m_pingStart; }
+    // Where the last frame drew: the pings at the objectives, and the tracked objective's arrow
+    // (its three corners, the tip first) when it lies outside.
+    int GetDrawnPings() const { return m_drawnPings; }
+    bool HasArrow() const { return m_hasArrow; }
+    const std::array<gui::Point, 3>& GetArrow() const { return m_arrow; }
 
     const MapViewProjection* GetProjection() const { return m_projection.get(); }
     const MapCellGrid& GetGrid() const { return m_grid; }
@@ -99,6 +108,8 @@ private:
     void DrawGridCells(float step);
     void DrawOutline(float step);
     void DrawClickMarker(float step);
+    void DrawObjectivePings(float step);
+    void DrawTrackedArrow(float step);
     void DrawDot(const gui::Point& at, std::uint32_t colour, float step);
     void DrawCross(const gui::Point& at, float step);
     void ReadGridSettings();
@@ -117,6 +128,12 @@ private:
     render::TexturePtr m_pingTexture;
     render::TexturePtr m_arrowTexture;
     int m_markerTimer = -1;
+    int m_pingTimer = -1;
+    float m_pingStart = -1.0f;
+    mapview::ObjectivePositions m_positions;
+    int m_drawnPings = 0;
+    bool m_hasArrow = false;
+    std::array<gui::Point, 3> m_arrow{};
     float m_markerX = 0.0f;
     float m_markerY = 0.0f;
     std::int32_t m_markerFrame = -1;

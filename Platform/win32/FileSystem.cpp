@@ -721,7 +721,9 @@ StreamFile* MakeStreamFile(int fd, const StreamRequest& request) {
     file->streamMode = request.access == AccessRead    ? "r"
                        : request.access == AccessWrite ? "w"
                                                        : "r+";
-    if (request.truncate && ::ftruncate(file->fd, 0) != 0) {
+    // An empty file is left alone: a truncation, even to the length it has, makes the file
+    // system write the file's data out at its close.
+    if (request.truncate && st.st_size != 0 && ::ftruncate(file->fd, 0) != 0) {
         const int error = errno;
         CloseUnstreamed(file);
         errno = error;

@@ -63,7 +63,7 @@ protected:
             GTEST_SKIP() << "OpenAL runs with another source limit in this process";
         }
         sound::AudioDevice::Instance().SetAlcApi(&alc);
-        moreMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds", "GUI/line_patterns.dds", "Cursors"};
+        moreMedia = kMapViewMedia;
         ini = "[Game]\nLogFile=game.log\n[StrategicMap]\nGridColor=1, 0.5, 0, 1\nPatternID=2\n";
         MissionStart::SetUp();
         StartDemo();
@@ -373,13 +373,13 @@ TEST_F(Minimap, TheWholeMapTintsTheCellsOfOwnUnitsAndOfEnemiesInSightOnly) {
     const std::uint32_t seen = enemy.Flags & kSeenFlags;
     const map::ObjectTransform home = enemy.CurrentState().Transformation;
     enemy.Flags &= ~kSeenFlags;
-    enemy.CurrentState().Transformation.SetPosition(Position(kTank) + vec3(3.0f, 0.0f, 3.0f));
+    enemy.SetCurrentPosition(Position(kTank) + vec3(3.0f, 0.0f, 3.0f));
     const int red = PixelsOf(TacticalMapWindow::EnemyColour);
     EXPECT_EQ(grid.CellColour(col, row), 0x0050FF64u);
     enemy.Flags |= objects::GameObject::Visible;
     EXPECT_GT(PixelsOf(TacticalMapWindow::EnemyColour), red);
     EXPECT_EQ(grid.CellColour(col, row), 0x00FFF046u);
-    enemy.CurrentState().Transformation = home;
+    enemy.SetCurrentTransformation(home);
     enemy.Flags = (enemy.Flags & ~kSeenFlags) | seen;
 
     // A map of 1536 units: three cells a side, two lines each way.

@@ -18,6 +18,7 @@
 #include "Game/Interface/GameSelectorDialog.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/StartDialog.h"
+#include "Game/Interface/StrategicMap.h"
 #include "GameCommon/Mission.h"
 #include "GameComponents/GameObjects/core/NetCommand.h"
 #include "GameSelectorTestSupport.h"
@@ -73,6 +74,25 @@ inline std::string CampaignListXml(const std::vector<Campaign>& campaigns) {
     }
     return xml + "</Campaigns>\n</boost_serialization>\n";
 }
+
+// The fixture's frame script: the briefing before a mission is ended by its Start button as the
+// player would, unless a test takes it over (endBriefing false), then the script's steps.
+struct MissionScript : dialogtest::Script {
+    void operator()() override {
+        if (StartDialog* root = GameApplication::Instance().GetStartDialog(); endBriefing && root != nullptr) {
+            if (GameWindow* window = root->GetGameWindow()) {
+                if (StrategicMap* strategic = window->GetStrategicMap(); strategic != nullptr && strategic->IsBriefing()) {
+                    ++briefings;
+                    dialogtest::PlayerInput::Click(*strategic->FindChild(StrategicMap::kStart));
+                    return;
+                }
+            }
+        }
+        Script::operator()();
+    }
+    bool endBriefing = true;
+    int briefings = 0;
+};
 
 class MissionStart : public apptest::Application, public dialogtest::PlayerInput {
 protected:
@@ -219,10 +239,14 @@ protected:
         EXPECT_FALSE(Mission::Instance().IsLoaded());
     }
 
+    // What the map views (the minimap, the strategic map) draw with besides the mission's media:
+    // the skin, the ping and arrow pictures, the line patterns and the cursors.
+    static inline const std::vector<std::string> kMapViewMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds",
+                                                                  "GUI/line_patterns.dds", "Cursors"};
     // Set before SetUp: more files or folders of Media to copy, and the VHT.ini of the run.
     std::vector<std::string> moreMedia;
     std::string ini = "[Game]\nLogFile=game.log\nNoSound=1\n[Replay]\nType=2\n";
-    dialogtest::Script script;
+    MissionScript script;
     apptest::FakeClock* clock = nullptr;
     WatchingRenderer* m_renderer = nullptr;
     std::vector<std::wstring> reports;

@@ -231,7 +231,7 @@ TEST_F(OrdersPanel, TheImmediateButtonsPostTheirOrdersForTheSelectionAtOnce) {
     auto* sapper = dynamic_cast<objects::GameObject*>(Object(kSapper).get());
     auto* mine = dynamic_cast<objects::GameObject*>(Object(kMine).get());
     ASSERT_TRUE(sapper != nullptr && mine != nullptr && sapper->Player);
-    sapper->CurrentState().Transformation = mine->CurrentState().Transformation;
+    sapper->SetCurrentTransformation(mine->CurrentState().Transformation);
     sapper->Player->FoundMines.push_back(objects::GameObjectPtr(mine));
     sent = ClickOn(orders->GetSearchMinesButton());
     ASSERT_EQ(sent.size(), 1u);
@@ -261,7 +261,7 @@ TEST_F(OrdersPanel, TwoSoldiersOnOneSpotScatterToWhereTheyStand) {
     auto* second = dynamic_cast<objects::GameObject*>(Object(kSquad[1]).get());
     auto* first = dynamic_cast<objects::GameObject*>(Object(kSquad[0]).get());
     ASSERT_TRUE(first != nullptr && second != nullptr);
-    second->CurrentState().Transformation = first->CurrentState().Transformation;
+    second->SetCurrentTransformation(first->CurrentState().Transformation);
     Select({kSquad[0], kSquad[1]});
     const std::vector<network::NetCommand> sent = ClickOn(orders->GetScatterButton());
     ASSERT_EQ(sent.size(), 2u);

@@ -100,12 +100,14 @@ TEST_F(SavedGameMenu, ASavedGameLoadsFromTheMenuAndResumesWithoutABriefing) {
     m_renderer->onPresent = [&] {
         loadingShown = loadingShown || dynamic_cast<ProgressBarMorph*>(common::CurrentProgress::Instance().Get());
     };
-    const std::size_t briefings = Count(Log(), "The briefing comes with");
+    // The briefing's end logs "PreResume": the game saved was started through one.
+    const std::size_t briefings = Count(Log(), " PreResume\n");
+    EXPECT_GE(briefings, 1u);
     LoadFromMenu(L"ab");
     m_renderer->onPresent = nullptr;
     ExpectRunning("loaded");
     EXPECT_TRUE(loadingShown);
-    EXPECT_EQ(Count(Log(), "The briefing comes with"), briefings);
+    EXPECT_EQ(Count(Log(), " PreResume\n"), briefings);
     EXPECT_EQ(managers::TimeManager::Instance().ProcessedEpoch, epoch);
     EXPECT_EQ(Root().GetKind(), StartDialog::KindSingle);
     EXPECT_FALSE(Root().IsCampaign());
@@ -118,7 +120,7 @@ TEST_F(SavedGameMenu, ASavedGameLoadsFromTheMenuAndResumesWithoutABriefing) {
     Frames(1);
     ExpectRunning("restarted");
     EXPECT_EQ(managers::TimeManager::Instance().ProcessedEpoch, epoch);
-    EXPECT_EQ(Count(Log(), "The briefing comes with"), briefings);
+    EXPECT_EQ(Count(Log(), " PreResume\n"), briefings);
     EXPECT_EQ(reports, std::vector<std::wstring>{});
 }
 

@@ -818,6 +818,9 @@ TEST_F(NetworkGameStart, AClosedPositionsPlayerIsGoneEachOtherTakesHisPositionAn
     const std::wstring host = App().GetProfile().Name;
     HostDemo({{L"Anna", objects::PlayerTypes::ColorRed}});
     ExpectRunning("hosted");
+    // A network game starts without a briefing.
+    EXPECT_EQ(script.briefings, 0);
+    EXPECT_EQ(Count(Log(), " PreResume\n"), 0u);
     EXPECT_EQ(Root().GetKind(), StartDialog::KindHost);
     EXPECT_FALSE(network::Network::Instance().AcceptConnections);
     TestClient& anna = *clients[0];

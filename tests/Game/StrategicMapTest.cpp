@@ -54,7 +54,7 @@ constexpr std::uint16_t kSpace = 57;
 class StrategicMapScreen : public missiontest::MissionStart {
 protected:
     void SetUp() override {
-        moreMedia = {"GUI/Skin", "GUI/b_point.dds", "GUI/arrows.dds", "GUI/line_patterns.dds", "Cursors"};
+        moreMedia = kMapViewMedia;
         MissionStart::SetUp();
         StartDemo();
         ASSERT_NE(Window(), nullptr);
@@ -118,10 +118,9 @@ TEST_F(StrategicMapScreen, TabOpensItInTheBattlefieldsPlaceAndEscapeOrTabReturnW
         EXPECT_EQ(&Active(), screen);
         EXPECT_TRUE(screen->IsUnitsPage());
         EXPECT_FALSE(screen->IsObjectivesPage());
-        // The objectives come later: their tab says so.
         const gui::Window& objectives = *screen->FindChild(StrategicMap::kObjectivesTab);
-        EXPECT_TRUE(objectives.IsDisabled());
-        EXPECT_EQ(objectives.GetToolTip(), L"Mission objectives are not built yet.");
+        EXPECT_FALSE(objectives.IsDisabled());
+        EXPECT_EQ(objectives.GetToolTip(), L"Objectives");
         // The tab that is down stays down when clicked.
         Click(*screen->FindChild(StrategicMap::kUnitsTab));
         EXPECT_TRUE(screen->IsUnitsPage());
@@ -216,7 +215,7 @@ TEST_F(StrategicMapScreen, TheStrategicObjectsHaveButtonsByRelationAndTheGroupsI
     EXPECT_NEAR(enemyButton->GetStateRecord(0).Coords.U0, 240.0f / w + 0.5f / w, 1e-5f);
     const gui::Rect before = enemyButton->GetScreenRect();
     enemy.Flags &= ~(objects::GameObject::Visible | objects::GameObject::Drawable | objects::GameObject::Cargo);
-    enemy.CurrentState().Transformation.SetPosition(Position(kEnemyTank) + vec3(80.0f, 0.0f, 80.0f));
+    enemy.SetCurrentPosition(Position(kEnemyTank) + vec3(80.0f, 0.0f, 80.0f));
     View().UpdateUnitButtons();
     ASSERT_EQ(ButtonOf(kEnemyTank), enemyButton);
     EXPECT_EQ(enemyButton->GetScreenRect().Left, before.Left);
@@ -234,16 +233,16 @@ TEST_F(StrategicMapScreen, TheStrategicObjectsHaveButtonsByRelationAndTheGroupsI
     objects::GameObject& field = Game(kAirfield);
     const vec3 home = Position(kAirfield);
     const float edge = -0.5f * view.GetProjection()->GetMapSize();
-    field.CurrentState().Transformation.SetPosition(vec3(edge, home.y, home.z));
+    field.SetCurrentPosition(vec3(edge, home.y, home.z));
     View().UpdateUnitButtons();
     EXPECT_FLOAT_EQ(view.GetProjection()->WorldToView(Position(kAirfield)).X, 0.0f);
     EXPECT_FALSE(airfield->IsVisible());
-    field.CurrentState().Transformation.SetPosition(home);
+    field.SetCurrentPosition(home);
     View().UpdateUnitButtons();
     EXPECT_TRUE(airfield->IsVisible());
 
     // Group 3 of two tanks close together: the first shows the group's icon, the second a dot.
-    Game(kSecondTank).CurrentState().Transformation.SetPosition(Position(kTank) + vec3(6.0f, 0.0f, 6.0f));
+    Game(kSecondTank).SetCurrentPosition(Position(kTank) + vec3(6.0f, 0.0f, 6.0f));
     map::GameMap::Instance().SetSelection({Object(kTank), Object(kSecondTank)});
     Window()->AssignGroup(3);
     const gui::Point first = PixelOf(Position(kTank));
@@ -367,7 +366,7 @@ TEST_F(StrategicMapScreen, AnOwnShipMovesATankFiresAtAPlaceAndAnEnemyAndOtherSid
 
     objects::GameObject& enemy = Game(kEnemyTank);
     enemy.Flags |= objects::GameObject::Strategic | objects::GameObject::Visible;
-    enemy.CurrentState().Transformation.SetPosition(Position(kTank) + vec3(90.0f, 0.0f, 90.0f));
+    enemy.SetCurrentPosition(Position(kTank) + vec3(90.0f, 0.0f, 90.0f));
     View().UpdateUnitButtons();
     const gui::Rect& foe = ButtonOf(kEnemyTank)->GetScreenRect();
     const gui::Point onFoe((foe.Left + foe.Right) / 2, (foe.Top + foe.Bottom) / 2);

@@ -254,7 +254,8 @@ TEST(ShippedMissions, TheDemoIsACampaignMissionForTwoOnTheDemoMap) {
     ASSERT_TRUE(LoadMissionPreview(MissionCampaign, L"Demo", description, true));
     ExpectSameRecord(description, DemoDescription());
     ASSERT_TRUE(description.BriefingPicture);
-    EXPECT_EQ(description.BriefingPicture->GetData()->GetName(), L"minimap.dds");
+    // The demo ships its own briefing picture.
+    EXPECT_EQ(description.BriefingPicture->GetData()->GetName(), L"briefing.dds");
     render::g_renderer = nullptr;
 }
 

@@ -26,6 +26,8 @@
 #include "GameCommon/MissionItems.h"
 #include "GameCommon/MissionType.h"
 #include "GameCommon/ObjectContainer.h"
+#include "GameComponents/GameObjects/aircraft/Airfield.h"
+#include "GameComponents/GameObjects/aircraft/Airplane.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
@@ -580,6 +582,35 @@ TEST_F(MissionLoad, ClearingReleasesEveryObjectTheMissionMade) {
     // may move a little.
     constexpr std::size_t kSlack = 64 * 1024;
     EXPECT_LE(last, first + kSlack) << "after the first clear " << first << ", after the last " << last;
+}
+
+// The demo's airfield taken off the map before the start is not activated with the rest: its
+// airplanes, let go of when it left, do not take it as their base again, and once the map has
+// let it go nothing but the test holds it or them.
+TEST_F(MissionLoad, AnObjectTakenOffTheMapBeforeTheStartIsNotActivated) {
+    Mission& mission = Mission::Instance();
+    Load();
+    ASSERT_EQ(mission.Name, L"Demo") << Log();
+    map::GameMap& gameMap = map::GameMap::Instance();
+    common::counted_ptr<objects::Airfield> field;
+    for (map::MapObject* object : gameMap.ObjectIndex.ByKind) {
+        if (auto* found = dynamic_cast<objects::Airfield*>(object)) {
+            field.reset(found);
+        }
+    }
+    ASSERT_TRUE(field);
+    const std::vector<objects::GameObjectPtr> planes = field->Passengers.Members;
+    ASSERT_FALSE(planes.empty());
+    field->Detach();
+    gameMap.RemoveObject(map::MapObjectPtr(field.get()));
+    mission.Start();
+    gameMap.FlushRemovedObjects();
+    for (const objects::GameObjectPtr& plane : planes) {
+        EXPECT_FALSE(static_cast<const objects::Airplane&>(*plane).HasBase()) << plane->Id;
+    }
+    EXPECT_EQ(field->RefCount(), 1);
+    mission.Clear();
+    ExpectCleared();
 }
 
 // Registered before the Mission is made, so that it runs after the Mission's destruction at exit.

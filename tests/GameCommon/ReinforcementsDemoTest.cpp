@@ -21,7 +21,6 @@
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/units/Group.h"
 #include "GameComponents/GameObjects/units/Unit.h"
-#include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/managers/EventManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/scripts/GlobalApi.h"
@@ -89,14 +88,12 @@ protected:
             return run;
         }
         run.firstId = managers::ObjectManager::Instance().OIDs + 1;
-        // The blue side keeps out of the way: its units would fire on the truck on its road. Its
-        // airfield, which fires on nothing, stays with the aircraft it holds.
+        // The blue side keeps out of the way: its units would fire on the truck on its road.
         map::GameMap& gameMap = map::GameMap::Instance();
         std::vector<objects::GameObjectPtr> blue;
         for (map::MapObject* object : gameMap.ObjectIndex.ByKind) {
             auto* unit = dynamic_cast<GameObject*>(object);
-            if (unit != nullptr && unit->Kind == GameObject::KindUnit && unit->PlayerId == 1 &&
-                unit->GetLeafId() != objects::TypeAirfield) {
+            if (unit != nullptr && unit->Kind == GameObject::KindUnit && unit->PlayerId == 1) {
                 blue.emplace_back(unit);
             }
         }

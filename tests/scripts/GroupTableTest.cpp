@@ -45,7 +45,7 @@ protected:
     // Both states and the map's sectors at the point.
     static void Put(objects::GameObject& object, const math::vec3& at) {
         object.NextState().Transformation.SetPosition(at);
-        object.CurrentState().Transformation.SetPosition(at);
+        object.SetCurrentPosition(at);
         map::GameMap::Instance().UpdateObject(map::MapObjectPtr(&object));
     }
     static float Ground(const math::vec3& at) {

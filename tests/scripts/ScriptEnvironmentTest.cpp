@@ -1,9 +1,12 @@
 // The environment every holder builds: common functions, its own face, the owner entry and
 // "ReleaseLua", with the stack as it was.
 
+#include <lua5.1/lua.hpp>
+
 #include <stdexcept>
 #include <string>
 
+#include "BaseComponents/Exception.h"
 #include "GameComponents/scripts/ScriptEnvironment.h"
 #include "ScriptTestSupport.h"
 
@@ -67,6 +70,50 @@ TEST_F(ScriptTest, AFailingFaceLeavesTheStackAsItWas) {
                                            }),
                  std::runtime_error);
     EXPECT_EQ(state.GetTop(), 0);
+}
+
+// A hook is read as a script reads the global: the raw entry when there is one, else what the
+// globals' metatable gives, its failure a C++ failure with the stack as it was.
+TEST_F(ScriptTest, AHookIsReadAsTheGlobalIs) {
+    struct Case {
+        const char* script;
+        const char* fallback;
+        scripts::HookResult result;
+        const char* ran;  // the global "ran" after the call
+    };
+    const Case cases[] = {
+        {"function Main() ran = 'raw' end", nullptr, scripts::HookResult::Called, "raw"},
+        {"function Main() ran = 'raw' end setmetatable(_G, {__index = function() error('strict') end})", nullptr,
+         scripts::HookResult::Called, "raw"},
+        {"setmetatable(_G, {__index = function(t, k) if k == 'Main' then return function() rawset(_G, 'ran', "
+         "'meta') end end end})",
+         nullptr, scripts::HookResult::Called, "meta"},
+        {"setmetatable(_G, {})", nullptr, scripts::HookResult::Missing, ""},
+        {"function Initialize() ran = 'fallback' end setmetatable(_G, {})", "Initialize",
+         scripts::HookResult::Called, "fallback"},
+        {"Main = 1", nullptr, scripts::HookResult::Missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        scripts::LuaState state(true);
+        state.DoString(std::wstring(c.script, c.script + std::char_traits<char>::length(c.script)), L"hooks");
+        ASSERT_FALSE(state.HasLastCallFailed());
+        const scripts::HookResult result = c.fallback == nullptr ? scripts::CallPlainHook(state, "Main")
+                                                                 : scripts::CallHook(state, "Main", c.fallback);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(state.GetTop(), 0);
+        // Raw: the globals may be strict.
+        lua_State* L = state.GetState();
+        lua_pushstring(L, "ran");
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        EXPECT_EQ(std::string(lua_isstring(L, -1) ? lua_tostring(L, -1) : ""), c.ran);
+        lua_pop(L, 1);
+    }
+    // A metatable whose read fails stops the lookup as a failure of the game's own.
+    scripts::LuaState strict(true);
+    strict.DoString(L"setmetatable(_G, {__index = function(t, k) error('strict: ' .. k) end})", L"strict");
+    EXPECT_THROW(scripts::CallPlainHook(strict, "Main"), common::failure);
+    EXPECT_EQ(strict.GetTop(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +104,7 @@ protected:
     }
     vec3 At() const { return tank->CurrentState().Transformation.GetPosition(); }
     // Puts the object exactly at the offset from the tank.
-    static void PlaceAt(GameObject& object, const vec3& at) { object.CurrentState().Transformation.SetPosition(at); }
+    static void PlaceAt(GameObject& object, const vec3& at) { object.SetCurrentPosition(at); }
 
     ~UnitTable() override {
         // The lists hold the objects that hold their players.
@@ -211,6 +212,56 @@ TEST_F(UnitTable, ClosestAndListsReadTheOwnersDetectionListsInTheirOrder) {
     EXPECT_EQ(Run("#unit.GetEnemyList(self, 100)"), "0");
     EXPECT_EQ(Run("#unit.GetEnemyList(self)"), "1");
     EXPECT_EQ(Run("select(2, unit.GetVisibleCounters(self))"), "0");
+}
+
+// The scans read a copy of each object's current position: every way the current placement
+// changes (the epoch step, a script's SetPosition on the ground and in the air, a teleport)
+// reaches the closest-object answer as soon as it is current.
+TEST_F(UnitTable, ClosestFollowsEveryChangeOfTheCurrentPlacement) {
+    const vec3 from = At();
+    GameObject& truck = MakeObject(kTruck, 1, -70.0f, 40.0f);
+    GameObject& plane = MakeObject(kFighter, 1, -60.0f, 60.0f);
+    const auto distanceTo = [&](GameObject& object) {
+        mission.Players[0]->VisibleEnemies = {objects::GameObjectPtr(&object)};
+        Hand(*tank, "enemy", object);
+        return Run("select(2, unit.GetClosestEnemy(self))");
+    };
+    const auto SetPositionCall = [](const GameObject& object, const vec3& at) {
+        return "SetPosition(" + std::to_string(object.Id) + ", " + std::to_string(at.x) + ", " + std::to_string(at.y) +
+               ", " + std::to_string(at.z) + ")";
+    };
+    const auto stateDistance = [&](const GameObject& object) {
+        const vec3 d = object.CurrentState().Transformation.GetPosition() - At();
+        return std::to_string(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
+    };
+    struct Case {
+        const char* name;
+        GameObject* object;
+        std::function<void()> move;
+    } const cases[] = {
+        {"epoch step", &truck,
+         [&] {
+             truck.NextState().Transformation.SetPosition(from + vec3(30.0f, 0.0f, 0.0f));
+             truck.Flags |= GameObject::NextStateChanged;
+             truck.ApplyChanges();
+         }},
+        // On the ground the move is the next state's, which the epoch step makes current.
+        {"script on the ground", &truck,
+         [&] {
+             Run(SetPositionCall(truck, from + vec3(20.0f, 0.0f, 0.0f)));
+             truck.ApplyChanges();
+         }},
+        {"script in the air", &plane, [&] { Run(SetPositionCall(plane, from + vec3(0.0f, 150.0f, 40.0f))); }},
+        {"teleport", &truck, [&] { truck.SetCurrentPosition(from + vec3(0.0f, 0.0f, 12.5f)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = distanceTo(*c.object);
+        c.move();
+        const std::string after = distanceTo(*c.object);
+        EXPECT_NE(after, before);
+        EXPECT_NEAR(std::stod(after), std::stod(stateDistance(*c.object)), 1e-3);
+    }
 }
 
 TEST_F(UnitTable, AmmunitionAndGunsAnswerSafelyForWhatTheUnitHasNot) {

@@ -797,8 +797,17 @@ void StrategicMap(gui::DialogResource& dialog, const Layout& at) {
     chooser.TexCoords = Texels(gui::skin::kListBack);
     ScrollBar(dialog, 1075, at(x + 228, 180, x + 240, 500));
 
-    ListBox(dialog, 1087, at(x, 44, x + 240, 500));
-    dialog.Controls.back()->Style = gui::WindowChild;
+    // The objective list: its scroll bars' font fields name its title and text fonts; its
+    // colours are those of the objectives' states (active text, completed, failed, active title).
+    gui::ListBoxResource& objectives = dialog.AddControl<gui::ListBoxResource>();
+    SetUpListBox(objectives, 1087, at(x, 44, x + 240, 500));
+    objectives.Style = gui::WindowChild;
+    objectives.Scroll.Font = L"SansBold_14";
+    objectives.ScrollH.Font = L"Sans_12";
+    objectives.TextColor = render::ColorValue{0.863f, 0.820f, 0.667f, 1.0f};
+    objectives.SelectionColor = render::ColorValue{0.455f, 0.820f, 0.376f, 1.0f};
+    objectives.FocusColor = render::ColorValue{0.910f, 0.337f, 0.275f, 1.0f};
+    objectives.SelectTextColor = render::ColorValue{1.0f, 0.890f, 0.471f, 1.0f};
     Label(dialog, 1088, at(x, 44, x + 228, 500), L"");
     dialog.Controls.back()->Style = gui::WindowChild;
     ScrollBar(dialog, 1089, at(x + 228, 44, x + 240, 500)).Style = gui::WindowChild;

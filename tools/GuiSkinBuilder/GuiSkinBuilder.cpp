@@ -39,6 +39,10 @@
 //                      three five-frame strips (own, of no player, enemy) of 24 (32 in
 //                      "mainMenu_1280") texel frames, and the control groups' numbers of 16 (20)
 //                      texels in a column at the right edge;
+//   <set>/objectives.dds  the objectives' icons on the briefing picture: rows of 32-texel icons
+//                      by icon id (a flag, a bridge, a tank, a truck), in each row a column pair
+//                      per state (active, passive, disabled, completed, failed), the selected
+//                      icon with a white ring beside the normal one;
 //   Skin/result.tga    the mission results: the result dialog's frame with the banner behind
 //                      its title, a player's row, the colour swatch's backing and the headings
 //                      strip of the categories, laid out in ResultSkin.h;
@@ -831,6 +835,48 @@ Image Pictograms(int size, int group) {
     });
 }
 
+// The objectives' icons: kObjectiveRows icons of 32 texels a row, five states of two columns.
+constexpr int kObjectiveIcon = 32;
+constexpr int kObjectiveRows = 4;
+constexpr int kObjectiveStates = 5;
+
+// Whether icon `row` covers (dx, dy) from the icon's middle.
+bool ObjectiveIconOn(int row, double dx, double dy) {
+    switch (row) {
+    case 0:  // a flag on its pole
+        return (dx > -9 && dx < -7 && std::abs(dy) < 12) || (dx >= -7 && dx < 9 && dy > -12 && dy < -1 - (dx + 7) * 0.2);
+    case 1:  // a bridge: the deck over an arch
+        return (std::abs(dy + 2) < 2 && std::abs(dx) < 13) ||
+               (std::abs(std::hypot(dx, dy - 10) - 10) < 2 && dy < 8 && std::abs(dx) < 12);
+    case 2:  // a tank: hull, turret and gun
+        return (std::abs(dx) < 12 && dy > 2 && dy < 9) || (std::hypot(dx, dy) < 5 && dy <= 2) ||
+               (dx > 0 && dx < 13 && std::abs(dy + 1) < 1.5);
+    default:  // a truck: the cab, the box and two wheels
+        return (dx > -12 && dx < 4 && dy > -7 && dy < 5) || (dx >= 4 && dx < 11 && dy > -2 && dy < 5) ||
+               std::hypot(dx + 7, dy - 7) < 3 || std::hypot(dx - 6, dy - 7) < 3;
+    }
+}
+
+Image ObjectiveIcons() {
+    static constexpr Colour inks[kObjectiveStates] = {
+        {250, 220, 90, 255}, {170, 170, 170, 255}, {90, 90, 90, 255}, {110, 220, 110, 255}, {230, 90, 80, 255}};
+    return Image(kObjectiveStates * 2 * kObjectiveIcon, kObjectiveRows * kObjectiveIcon, [](int x, int y) {
+        const int state = x / (2 * kObjectiveIcon);
+        const bool selected = (x / kObjectiveIcon) % 2 == 1;
+        const double dx = x % kObjectiveIcon + 0.5 - kObjectiveIcon / 2.0;
+        const double dy = y % kObjectiveIcon + 0.5 - kObjectiveIcon / 2.0;
+        if (ObjectiveIconOn(y / kObjectiveIcon, dx, dy)) {
+            return inks[state];
+        }
+        const double r = std::hypot(dx, dy);
+        if (selected && r > 13.5 && r < 15.5) {
+            return Colour{255, 255, 255, 255};
+        }
+        // A dark disc behind the icon keeps it readable on any picture.
+        return r < 15.5 ? Colour{20, 20, 20, 150} : Colour{0, 0, 0, 0};
+    });
+}
+
 // Whether the skin's pictogram `p` covers (dx, dy): a plane taking off, a loudspeaker.
 bool StrategicPictogramOn(int p, double dx, double dy) {
     if (p == tools::strategic::StartPlanes) {
@@ -1040,6 +1086,7 @@ int main(int argc, char** argv) {
             SoldierIcons(icon).WriteDds(folder / set / "soldier_icons.dds");
             BonusIcons().WriteDds(folder / set / "bonus.dds");
             CargoIcons().WriteDds(folder / set / "cargo.dds");
+            ObjectiveIcons().WriteDds(folder / set / "objectives.dds");
         }
         Pictograms(24, 16).WriteDds(folder / "mainMenu" / "pictos.dds");
         Pictograms(32, 20).WriteDds(folder / "mainMenu_1280" / "pictos.dds");

@@ -3,10 +3,11 @@
 // game loads a mission's map: "map.dat" (parameters and map record with its path grid), the
 // relief patch records under "patches/" with their height files under "edit/heights/" (every
 // one with its stored meshes and precomputed height grid, so that the game loads it without
-// tessellating), "splines.dat" and "minimap.dds"; and the layers' detail textures in
-// "Textures/Map/". The same build always writes the same bytes.
+// tessellating), "splines.dat" and "minimap.dds", and for a mission that briefs its player
+// "briefing.dds"; and the layers' detail textures in "Textures/Map/". The same build always
+// writes the same bytes.
 //
-// MapBuilder <media folder>   (reads <media folder>/Maps/Demo/map.txt)
+// MapBuilder <media folder> [[--briefing] <mission folder>...]   (reads <media folder>/Maps/Demo/map.txt)
 
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
@@ -42,6 +43,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr std::int32_t kGridCellSize = 8;
 constexpr std::int32_t kGridPatchCells = 32;
 constexpr int kMinimapSize = 256;
+constexpr int kBriefingSize = 256;
 constexpr int kDetailSize = 64;
 constexpr float kSeaFloor = -8.0f;
 
@@ -254,6 +256,80 @@ void WriteMinimap(const Description& d, const std::filesystem::path& path) {
     });
 }
 
+// The distance from (x, z) to the nearest stretch of the polyline, in metres.
+float PolylineDistance(const Spline& s, float x, float z) {
+    float best = 1e9f;
+    for (std::size_t i = 1; i < s.Points.size(); ++i) {
+        const River stretch{s.Points[i - 1].first, s.Points[i - 1].second, s.Points[i].first, s.Points[i].second, 0, 0};
+        best = std::min(best, SegmentDistance(x, z, stretch));
+    }
+    return best;
+}
+
+// The mission's briefing picture: the map drawn as a paper chart over the same square as the
+// minimap (the top row the map's maximum z): parchment land shaded by height with a contour
+// line every 5 m, blue-grey water with a dark shore line, the roads in brown, a faint grid of
+// eight squares a side and a darkened border.
+void WriteBriefing(const Description& d, const std::filesystem::path& path) {
+    const float size = d.Parameters.MapSize;
+    const float half = size / 2.0f;
+    const float texel = size / float(kBriefingSize);
+    tools::WriteArgbDds(path, kBriefingSize, kBriefingSize, [&](float u, float v) {
+        const float wx = -half + u * size;
+        const float wz = half - v * size;
+        const float h = GroundHeight(d, wx, wz);
+        float r = 0.0f, g = 0.0f, b = 0.0f;
+        if (h <= d.Parameters.SeaLevel) {
+            const float deep = std::clamp((d.Parameters.SeaLevel - h) / 8.0f, 0.0f, 1.0f);
+            r = 150.0f - 40.0f * deep;
+            g = 170.0f - 35.0f * deep;
+            b = 180.0f - 20.0f * deep;
+        } else {
+            const float shade = std::clamp(h / 50.0f, 0.0f, 1.0f);
+            r = 226.0f - 50.0f * shade;
+            g = 212.0f - 58.0f * shade;
+            b = 172.0f - 62.0f * shade;
+        }
+        // Lines where the height crosses a level between this texel and its neighbours.
+        const auto crosses = [&](float step, float level0) {
+            const float a = std::floor((h - level0) / step);
+            for (const auto& [dx, dz] : {std::pair{texel, 0.0f}, std::pair{0.0f, texel}}) {
+                if (std::floor((GroundHeight(d, wx + dx, wz + dz) - level0) / step) != a) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        const auto ink = [&](float amount, float ir, float ig, float ib) {
+            r += (ir - r) * amount;
+            g += (ig - g) * amount;
+            b += (ib - b) * amount;
+        };
+        if (h > d.Parameters.SeaLevel && crosses(5.0f, d.Parameters.SeaLevel)) {
+            ink(0.45f, 120.0f, 90.0f, 50.0f);
+        }
+        if (crosses(1e6f, d.Parameters.SeaLevel)) {
+            ink(0.8f, 50.0f, 60.0f, 75.0f);
+        }
+        for (const Spline& road : d.Splines) {
+            const float distance = PolylineDistance(road, wx, wz);
+            if (distance < 2.0f * texel) {
+                ink(std::clamp(2.0f - distance / texel, 0.0f, 1.0f) * 0.85f, 110.0f, 60.0f, 30.0f);
+            }
+        }
+        const float cell = size / 8.0f;
+        const float gx = std::fmod(wx + half, cell);
+        const float gz = std::fmod(wz + half, cell);
+        if (gx < texel || gz < texel) {
+            ink(0.2f, 60.0f, 50.0f, 40.0f);
+        }
+        const float edge = std::min(std::min(u, 1.0f - u), std::min(v, 1.0f - v));
+        ink(0.5f * (1.0f - SmoothStep(edge / 0.06f)), 40.0f, 30.0f, 20.0f);
+        return tools::Colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b),
+                             255};
+    });
+}
+
 std::unique_ptr<map::ReliefPatch> MakeRelief(const Description& d, const map::MapLeaf& leaf) {
     const map::MapInfo& info = map::MapInfo::Instance();
     auto patch = std::make_unique<map::ReliefPatch>(1);
@@ -326,7 +402,7 @@ void BuildPathGrid(map::GameMap& gameMap) {
     gameMap.Flags &= ~map::GameMap::NoPathGrid;
 }
 
-void BuildMap(const Description& d, const std::filesystem::path& folder) {
+void BuildMap(const Description& d, const std::filesystem::path& folder, bool briefing) {
     map::MapInfo& info = map::MapInfo::Instance();
     static_cast<map::MapInfoData&>(info) = d.Parameters;
     info.Recompute();
@@ -391,6 +467,9 @@ void BuildMap(const Description& d, const std::filesystem::path& folder) {
         file.Close();
     }
     WriteMinimap(d, folder / "minimap.dds");
+    if (briefing) {
+        WriteBriefing(d, folder / "briefing.dds");
+    }
     gameMap.Clear();
 }
 
@@ -398,8 +477,9 @@ void BuildMap(const Description& d, const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: MapBuilder <media folder> [<mission folder>...]   (reads <media folder>/Maps/Demo/map.txt;\n"
-                     "       writes the map into each mission folder, Missions/Campaign/Demo of the media by default)\n";
+        std::cerr << "usage: MapBuilder <media folder> [[--briefing] <mission folder>...]   (reads <media folder>/Maps/Demo/map.txt;\n"
+                     "       writes the map into each mission folder, Missions/Campaign/Demo of the media by default,\n"
+                     "       and the briefing picture into a folder named after --briefing)\n";
         return 2;
     }
     render::ConsoleRenderer renderer;
@@ -410,10 +490,16 @@ int main(int argc, char** argv) {
         const Description description = Parse(media / "Maps" / "Demo" / "map.txt");
         WriteDetailTextures(media / "Textures" / "Map");
         if (argc == 2) {
-            BuildMap(description, media / "Missions" / "Campaign" / "Demo");
+            BuildMap(description, media / "Missions" / "Campaign" / "Demo", true);
         }
+        bool briefing = false;
         for (int i = 2; i < argc; ++i) {
-            BuildMap(description, argv[i]);
+            if (std::string(argv[i]) == "--briefing") {
+                briefing = true;
+                continue;
+            }
+            BuildMap(description, argv[i], briefing);
+            briefing = false;
         }
     } catch (const common::exception& e) {
         std::wcerr << L"MapBuilder: " << e.GetMessage() << L"\n";

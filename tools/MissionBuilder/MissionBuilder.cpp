@@ -306,6 +306,12 @@ void Build(const fs::path& folder) {
                 Fail("a script for no player");
             }
             player->Script = ScriptOf(folder, Take<std::string>(line, statement), "a player's");
+        } else if (statement == "BriefingSound") {
+            const objects::PlayerPtr player = manager.GetPlayer(Take<std::int32_t>(line, statement));
+            if (player->Id == 0) {
+                Fail("a briefing for no player");
+            }
+            player->BriefingSound = FromUtf8(Take<std::string>(line, statement));
         } else if (statement == "Objective") {
             AddObjective(folder, manager, line, statement);
         } else if (statement == "Group") {

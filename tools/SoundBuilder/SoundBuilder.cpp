@@ -1,7 +1,7 @@
 // Synthesises the game's sound files: the interface click, an explosion, the intro, loop and
-// tail of an engine (16-bit mono wave files), the menu music and the battle ambience (stereo
-// Ogg Vorbis through libvorbisenc). Noise comes from a generator of our own and the Ogg stream
-// has a fixed serial number, so that every run writes the same bytes.
+// tail of an engine (16-bit mono wave files), the menu music, the battle ambience and the demo's
+// briefing (stereo Ogg Vorbis through libvorbisenc). Noise comes from a generator of our own and
+// the Ogg stream has a fixed serial number, so that every run writes the same bytes.
 //
 // SoundBuilder <output folder>
 
@@ -277,6 +277,24 @@ Signal Music() {
     return out;
 }
 
+// The demo's spoken briefing stands in as three seconds of a calling tone sequence, the same on
+// both sides.
+Signal BriefingTones() {
+    const double notes[6] = {392.0, 523.25, 392.0, 440.0, 349.23, 392.0};
+    const int n = Frames(3.0);
+    Signal out(std::size_t(n) * 2);
+    for (int i = 0; i < n; ++i) {
+        const double t = double(i) / kRate;
+        const int note = std::min(5, int(t / 0.5));
+        const double inNote = t - note * 0.5;
+        const double envelope = std::min(1.0, inNote / 0.02) * std::min(1.0, (0.5 - inNote) / 0.08);
+        const float sample = float(0.25 * envelope * Tone(notes[note], t));
+        out[std::size_t(2 * i)] = sample;
+        out[std::size_t(2 * i + 1)] = sample;
+    }
+    return out;
+}
+
 // Eight seconds of wind with distant detonations, slightly different on each side.
 Signal Ambience() {
     const double thumps[] = {1.3, 3.9, 6.2};
@@ -320,6 +338,7 @@ int main(int argc, char** argv) {
         WriteFile(folder / "engine_stop.wav", WaveFile(EngineRamp(0.8, 40.0, 15.0, 1.0, 0.0, 29)));
         WriteFile(folder / "music" / "brief01.ogg", OggFile(Music(), 0.3f));
         WriteFile(folder / "ambi" / "battleambient.ogg", OggFile(Ambience(), 0.1f));
+        WriteFile(folder / "briefing" / "demo.ogg", OggFile(BriefingTones(), 0.1f));
     } catch (const std::exception& e) {
         std::cerr << "SoundBuilder: " << e.what() << "\n";
         return 1;

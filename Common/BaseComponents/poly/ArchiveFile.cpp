@@ -6,7 +6,6 @@
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/iostreams/device/array.hpp>
 #include <boost/iostreams/stream_buffer.hpp>
-#include <ext/stdio_sync_filebuf.h>
 
 #include <cctype>
 #include <cerrno>
@@ -18,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string_view>
 #include <vector>
 
@@ -31,8 +31,69 @@
 
 namespace poly {
 
-// The runtime-library stream of the temporary file, a stream buffer over its own buffering and
-// an output stream over that; the temporary takes the target's place on Commit.
+// A stream buffer that gathers the archive's many small writes (a few bytes per primitive) in a
+// block of its own and hands the file whole blocks, written through unbuffered.
+class BlockFileBuf : public std::streambuf {
+public:
+    explicit BlockFileBuf(std::FILE* file) : m_file(file), m_block(kBlockBytes) {
+        std::setvbuf(m_file, nullptr, _IONBF, 0);
+        Reset();
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!Drain()) {
+            return traits_type::eof();
+        }
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const auto count = static_cast<std::size_t>(n);
+        // An empty write may come without its bytes (a null pointer): nothing to copy.
+        if (count == 0) {
+            return 0;
+        }
+        if (count <= static_cast<std::size_t>(epptr() - pptr())) {
+            std::memcpy(pptr(), s, count);
+            pbump(static_cast<int>(n));
+            return n;
+        }
+        // Longer than the room left: what is gathered goes first, then a long one as it is.
+        if (!Drain()) {
+            return 0;
+        }
+        if (count >= m_block.size()) {
+            return static_cast<std::streamsize>(std::fwrite(s, 1, count, m_file));
+        }
+        std::memcpy(pptr(), s, count);
+        pbump(static_cast<int>(n));
+        return n;
+    }
+
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    void Reset() { setp(m_block.data(), m_block.data() + m_block.size()); }
+
+    bool Drain() {
+        const auto count = static_cast<std::size_t>(pptr() - pbase());
+        Reset();
+        return count == 0 || std::fwrite(m_block.data(), 1, count, m_file) == count;
+    }
+
+    std::FILE* m_file;
+    std::vector<char> m_block;
+};
+
+// The runtime-library stream of the temporary file, a stream buffer over it and an output
+// stream over that; the temporary takes the target's place on Commit.
 class CrtFileStreamBuf {
 public:
     CrtFileStreamBuf(const std::wstring& path, const PolyContext& context)
@@ -111,7 +172,7 @@ private:
     PolyPath m_target;
     PolyPath m_temporary;
     std::FILE* m_file;
-    __gnu_cxx::stdio_sync_filebuf<char> m_buffer;
+    BlockFileBuf m_buffer;
     std::ostream m_stream;
     bool m_committed = false;
 };

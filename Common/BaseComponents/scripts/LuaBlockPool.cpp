@@ -24,7 +24,13 @@ void* LuaBlockPool::Resize(void* block, std::size_t oldSize, std::size_t newSize
         if (IsPooled(newSize)) {
             const std::size_t sizeClass = ClassOf(newSize);
             if (FreeBlock* kept = m_free[sizeClass]) {
-                m_free[sizeClass] = kept->next;
+                // A kept block was last used long ago; allocations come in runs: the next one
+                // of the class is fetched now, so that handing it out finds it near.
+                FreeBlock* const next = kept->next;
+                m_free[sizeClass] = next;
+                if (next != nullptr) {
+                    __builtin_prefetch(next, 1);
+                }
                 m_keptBytes -= ClassBytes(sizeClass);
                 return kept;
             }

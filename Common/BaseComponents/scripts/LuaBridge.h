@@ -55,7 +55,7 @@ private:
 // the state was not made by a wrapper.
 LuaState* FindWrapper(lua_State* state);
 
-// Pushes a state closure: upvalue 1 the name, upvalue 2 the function with its wrapper.
+// Pushes a state closure: upvalue 1 the name, upvalues 2 and 3 the function and its wrapper.
 void PushStateClosure(lua_State* state, const char* name, StateFunction function);
 
 // Registers the five profiler functions as globals.

@@ -99,27 +99,26 @@ int Panic(lua_State* L) {
 
 enum class Outcome { Returned, Raise, Report };
 
-// Upvalue 2 of a state closure: the game function and the wrapper of the state the closure was
-// made in (null when a wrapper did not make it), read in one step on every call.
-struct StateTarget {
-    StateFunction function;
-    LuaState* wrapper;
-};
-
+// Upvalues 2 and 3 of a state closure, light userdata: the game function and the wrapper of the
+// state the closure was made in (null when a wrapper did not make it). They lie in the closure
+// itself, so that a call reads nothing beyond it, and the closure is the one object the
+// collector sees of a game function.
 class InvokeStateFunction {
 public:
     explicit InvokeStateFunction(lua_State* L)
-        : m_target(*static_cast<const StateTarget*>(lua_touserdata(L, lua_upvalueindex(2)))) {}
-    LuaState* Wrapper() const { return m_target.wrapper; }
+        : m_function(reinterpret_cast<StateFunction>(lua_touserdata(L, lua_upvalueindex(2)))),
+          m_wrapper(static_cast<LuaState*>(lua_touserdata(L, lua_upvalueindex(3)))) {}
+    LuaState* Wrapper() const { return m_wrapper; }
     int Run(lua_State* /*L*/, LuaState* wrapper) const {
         if (wrapper == nullptr) {
             throw common::exception(L"Lua state without its wrapper");
         }
-        return m_target.function(*wrapper);
+        return m_function(*wrapper);
     }
 
 private:
-    StateTarget m_target;
+    StateFunction m_function;
+    LuaState* m_wrapper;
 };
 
 class InvokeBoundFunction {
@@ -406,9 +405,9 @@ LuaState* FindWrapper(lua_State* L) {
 
 void PushStateClosure(lua_State* L, const char* name, StateFunction function) {
     lua_pushstring(L, name);
-    auto* target = static_cast<StateTarget*>(lua_newuserdata(L, sizeof(StateTarget)));
-    *target = StateTarget{function, FindWrapper(L)};
-    lua_pushcclosure(L, LuaStateFunctionTrampoline, 2);
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(function));
+    lua_pushlightuserdata(L, FindWrapper(L));
+    lua_pushcclosure(L, LuaStateFunctionTrampoline, 3);
 }
 
 int LuaStateFunctionTrampoline(lua_State* L) { return Trampoline<InvokeStateFunction>(L); }

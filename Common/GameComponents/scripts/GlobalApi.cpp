@@ -103,7 +103,6 @@ void RegisterScriptInterface() {
     objectiveFace.registerClass = &PushObjectiveClass;
     objectiveFace.buildEnvironment = &BuildObjectiveEnvironment;
     objectiveFace.callHook = &CallObjectiveHook;
-    objectiveFace.callPlainHook = &CallObjectivePlainHook;
     objects::SetObjectiveScriptInterface(objectiveFace);
     objects::GroupScriptInterface groupFace;
     groupFace.registerClass = &PushGroupClass;

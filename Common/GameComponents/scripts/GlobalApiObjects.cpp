@@ -94,7 +94,7 @@ int SetPosition(LuaState& state) {
     next.SetPosition(position);
     object->Flags |= GameObject::NextStateChanged | GameObject::PlacementChanged;
     if ((object->Flags & GameObject::Aerial) != 0) {
-        object->CurrentState().Transformation = next;
+        object->SetCurrentTransformation(next);
     } else {
         object->ForceFixPlacement();
     }

@@ -154,13 +154,6 @@ void CallObjectiveHook(MissionObjective& objective, const char* name, const char
     }
 }
 
-void CallObjectivePlainHook(MissionObjective& objective, const char* name) {
-    const HookResult result = CallPlainHook(objective.Lua, name);
-    if (result == HookResult::Stopped) {
-        ReleaseIfStopped(result, objective, objective.GetHolderName());
-    }
-}
-
 void BuildObjectiveEnvironment(LuaState& state, MissionObjective& objective) {
     BuildEnvironment(state, false, [&objective](LuaState& face) {
         objective.PushLua(face);

@@ -23,7 +23,5 @@ void BuildObjectiveEnvironment(LuaState& state, MissionObjective& objective);
 void CallObjectiveHook(MissionObjective& objective, const char* name, const char* fallback,
                        const std::function<int(LuaState&)>& pushArguments,
                        const std::function<void(LuaState&)>& readResult);
-// The same for a hook without fallback, arguments or result (CallPlainHook): every epoch's "Main".
-void CallObjectivePlainHook(MissionObjective& objective, const char* name);
 
 }  // namespace scripts

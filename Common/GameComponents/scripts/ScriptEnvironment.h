@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "BaseComponents/scripts/LuaHooks.h"
 #include "BaseComponents/scripts/ScriptHolder.h"
 
 namespace scripts {
@@ -22,18 +23,11 @@ enum class HolderClass { Player, Objective, Group, Object };
 // Calls the global function `name`, or `fallback` (when given) when `name` is no function, with
 // the arguments `pushArguments` pushes (it returns their count), as a protected call: with no
 // result, or, given `readResult`, with one, which it reads from the top of the stack when the
-// call succeeded. The stack is left as it was.
+// call succeeded. The stack is left as it was. Its plain form (CallPlainHook) and the release of
+// a stopped script (ReleaseIfStopped) come with LuaHooks.h.
 HookResult CallHook(LuaState& state, const char* name, const char* fallback = nullptr,
                     const std::function<int(LuaState&)>& pushArguments = {},
                     const std::function<void(LuaState&)>& readResult = {});
-// CallHook's plain form, for the hooks every epoch runs: the global function `name` with no
-// arguments and no result.
-HookResult CallPlainHook(LuaState& state, const char* name);
-// A holder's script whose hook the limit stopped is released: the line
-// "<holder>: script stopped: script instruction limit exceeded" goes to the log and the release
-// is asked for (the holder closes the state after the call). True when it was stopped.
-bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstring& holderName);
-
 // (Re)creates the state, unless `create` is false (a scripted object's state was made when its
 // description script was loaded), registers the common functions and the global API, lets
 // `addFace` add the holder's own functions and tables, and restores the stack top found before the registration.

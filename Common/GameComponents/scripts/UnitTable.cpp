@@ -660,6 +660,50 @@ int GetVisibleCounters(Unit* unit) {
     return 2;
 }
 
+// The closest object of the list to the centre but `selected` itself, the first of equally
+// close ones, and its squared distance, within `limit` (squared) when `within`: a scan over the
+// positions `read` gives, which stops with nothing found as soon as `read` answers false. A
+// function of its own, whose arguments are values: its loop keeps the minimum in a register.
+struct ClosestFound {
+    const GameObject* Object = nullptr;
+    float Squared = INFINITY;
+    bool Complete = true;
+};
+template <class Read>
+[[gnu::noinline]] ClosestFound ScanClosest(const ObjectList& list, const GameObject* selected, math::vec3 centre,
+                                           bool within, float limit, Read read) {
+    const GameObject* closest = nullptr;
+    float best = limit;
+    math::vec3 at;
+    auto next = list.begin();
+    const auto end = list.end();
+    if (!within) {
+        // Without a radius the first other object counts, however far (or not finite).
+        for (; next != end && closest == nullptr; ++next) {
+            if (next->get() != selected) {
+                closest = next->get();
+                if (!read(*closest, at)) {
+                    return {nullptr, INFINITY, false};
+                }
+                best = (at - centre).LengthSq();
+            }
+        }
+    }
+    // A plain minimum over the rest: the unit itself is measured too and only then passed over.
+    for (; next != end; ++next) {
+        const GameObject* object = next->get();
+        if (!read(*object, at)) {
+            return {nullptr, INFINITY, false};
+        }
+        const float squared = (at - centre).LengthSq();
+        if (squared < best && object != selected) {
+            best = squared;
+            closest = object;
+        }
+    }
+    return {closest, best, true};
+}
+
 // The closest of the owner's list to the selected unit, the first of equally close ones, and
 // its distance; nothing when none lies strictly within the radius.
 template <ObjectList objects::Player::*List>
@@ -669,37 +713,26 @@ int Closest(Unit* unit) {
         return 0;
     }
     const Unit& selected = UnitOrSelf(unit, 1);
-    float best = INFINITY;
-    const bool within = RadiusArgument(state, 2, best);
+    float limit = INFINITY;
+    const bool within = RadiusArgument(state, 2, limit);
     const math::vec3 centre = PositionOf(selected);
-    const GameObject* closest = nullptr;
     const objects::PlayerPtr owner = selected.GetPlayer();
     const ObjectList& list = (*owner).*List;
-    auto next = list.begin();
-    const auto end = list.end();
-    if (!within) {
-        // Without a radius the first other object counts, however far (or not finite).
-        for (; next != end && closest == nullptr; ++next) {
-            if (next->get() != &selected) {
-                closest = next->get();
-                best = (PositionOf(*closest) - centre).LengthSq();
-            }
-        }
+    // The objects' published copies keep the loop free of calls; where one has none yet (an
+    // object being read), the scan runs again on CurrentPosition.
+    ClosestFound found = ScanClosest(list, &selected, centre, within, limit,
+                                     [](const GameObject& object, math::vec3& at) { return object.PublishedPosition(at); });
+    if (!found.Complete) {
+        found = ScanClosest(list, &selected, centre, within, limit, [](const GameObject& object, math::vec3& at) {
+            at = PositionOf(object);
+            return true;
+        });
     }
-    // A plain minimum over the rest: the unit itself is measured too and only then passed over.
-    for (; next != end; ++next) {
-        const GameObject* object = next->get();
-        const float squared = (PositionOf(*object) - centre).LengthSq();
-        if (squared < best && object != &selected) {
-            best = squared;
-            closest = object;
-        }
-    }
-    if (closest == nullptr) {
+    if (found.Object == nullptr) {
         return 0;
     }
-    PushGameObject(state, *closest);
-    state.PushNumber(std::sqrt(best));
+    PushGameObject(state, *found.Object);
+    state.PushNumber(std::sqrt(found.Squared));
     return 2;
 }
 

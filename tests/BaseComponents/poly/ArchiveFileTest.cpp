@@ -8,6 +8,9 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -144,6 +147,44 @@ TEST_F(ArchiveFile, AFailedSaveKeepsThePreviousFile) {
     }
     EXPECT_EQ(Load<poly::BinaryIArchiveFile>(L"saves/game.xml", ctx), next);
     EXPECT_EQ(SaveFolder(), std::vector<std::string>{"game.xml"});
+}
+
+// The file system refuses the writes past a length (a full disk, a quota): the archive's writes
+// are gathered before they reach the file, and a refusal anywhere, in the middle of a long
+// record or with the last bytes when the file is closed, still fails the save and keeps the
+// previous file.
+TEST_F(ArchiveFile, AWriteTheFileSystemRefusesFailsTheSave) {
+    Save<poly::BinaryOArchiveFile>(L"saves/game.bin", Sample);
+    const std::string before = testsupport::ReadFileBytes(dir / "saves/game.bin");
+    struct Case {
+        const char* what;
+        std::size_t items;
+    };
+    for (const Case& c : {Case{"refused at the close", 300}, Case{"refused in the middle", 100000}}) {
+        SCOPED_TRACE(c.what);
+        const Record large{1, L"large", std::vector<int>(c.items, 7)};
+        struct rlimit saved {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        struct rlimit limited = saved;
+        limited.rlim_cur = 1024;
+        void (*const signal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        bool failed = false;
+        try {
+            poly::BinaryOArchiveFile file(L"saves/game.bin", ctx);
+            file.archive << make_nvp("Record", large);
+            file.Close();
+        } catch (const common::read_write_error&) {
+            failed = true;
+        } catch (const boost::archive::archive_exception&) {
+            failed = true;
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, signal);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(testsupport::ReadFileBytes(dir / "saves/game.bin"), before);
+        EXPECT_EQ(SaveFolder(), std::vector<std::string>{"game.bin"});
+    }
 }
 
 // The archive library's XML reader would spin for ever on a zero byte or a cut-short sequence

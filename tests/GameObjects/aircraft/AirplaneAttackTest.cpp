@@ -89,12 +89,12 @@ TEST_F(AirplaneAttack, PlanAttackRunPlacesTheFourPointsOfDiveAndLevelRuns) {
 
     // Near the 2R start: 4R out.
     plane->NextState().Transformation.SetPosition(vec3(300 - 2 * r + 50, 100, 0));
-    plane->CurrentState().Transformation.SetPosition(vec3(300 - 2 * r + 50, 100, 0));
+    plane->SetCurrentPosition(vec3(300 - 2 * r + 50, 100, 0));
     ASSERT_TRUE(plane->PlanAttackRun());
     ExpectNear(RunPoints(*plane)[0], vec3(300 - 4 * r, height, 0), "start 4R out");
 
     // A level run (no room to dive) with bombs: max(BombRunLength, 250) before, 1 x R beyond.
-    plane->CurrentState().Transformation.SetPosition(vec3(-400, 100, 0));
+    plane->SetCurrentPosition(vec3(-400, 100, 0));
     desc.AssaultMinHeight = height;
     ASSERT_TRUE(plane->PlanAttackRun());
     const float level = std::max(static_cast<float>(bombs.ReloadTime) * n * 0.25f * air, 250.0f);
@@ -326,7 +326,7 @@ TEST_F(AirplaneAttack, TheSearchPicksFacedHostileAircraftAndKeepsThePreviousOne)
     red->VisibleAircraft = {far, near};
     hunter->SelectAutoTarget();
     EXPECT_EQ(hunter->AutoTarget.get(), near.get());
-    near->CurrentState().Transformation.SetPosition(vec3(250, 100, 0));
+    near->SetCurrentPosition(vec3(250, 100, 0));
     hunter->AutoTarget = far;
     hunter->SelectAutoTarget();
     EXPECT_EQ(hunter->AutoTarget.get(), far.get()) << "kept by the factor 1.5";

@@ -124,7 +124,7 @@ TEST_F(AirplaneBase, TheApproachPointMovesWithTheBase) {
     EXPECT_EQ(plane->NextState().MovingState, objects::Unit::UMS_Pathfinding);
 
     // Within ten epochs nothing moves it; after them it follows the base.
-    base->CurrentState().Transformation = objects::Transformation(vec3(100, 1, 300), math::AxisY, 0.0f);
+    base->SetCurrentTransformation(objects::Transformation(vec3(100, 1, 300), math::AxisY, 0.0f));
     plane->NextState().Epoch = 25;
     plane->UpdateApproach();
     EXPECT_NEAR(plane->NextState().Goal.z, expected.z, 1e-3f);

@@ -325,7 +325,7 @@ TEST_F(AirplaneTakeOff, TheLandingRunStartsOnTheRunwayUnderTheAirplane) {
         const vec3 q = b + off;  // model space
         const auto plane = AddAirplane(id++, vec3(0, 30, 0), 1.0f);
         plane->SetFlightState(plane->NextState(), Airplane::FinalApproach);
-        plane->CurrentState().Transformation.SetPosition(math::TransformCoord(q, placement));
+        plane->SetCurrentPosition(math::TransformCoord(q, placement));
         plane->NextState().Goal = math::TransformCoord(b, placement);
         objects::BoardCommand board(base, Command::OriginMicroAI);
         board.Status = Command::StatusStarted;

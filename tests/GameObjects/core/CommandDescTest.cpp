@@ -126,7 +126,7 @@ TEST_F(Descs, AGroupSentByOneClickKeepsItsShape) {
     const math::vec3 at[] = {{10.0f, 0.0f, 10.0f}, {20.0f, 0.0f, 10.0f}, {15.0f, 3.0f, 40.0f}};
     for (std::int32_t i = 0; i < 3; ++i) {
         units.emplace_back(AddRecorder(10 + i, owner).get());
-        units.back()->CurrentState().Transformation.SetPosition(at[i]);
+        units.back()->SetCurrentPosition(at[i]);
     }
     // The centre is (15, 1, 20); the click at (115, 1, 120) moves each by (100, 0, 100).
     const math::vec3 click(115.0f, 1.0f, 120.0f);

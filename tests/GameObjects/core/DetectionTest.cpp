@@ -90,7 +90,7 @@ TEST_F(Detection, TheFirstPassComesTwentyToTwentyTwoEpochsAfterActivationThenEve
     EXPECT_EQ(red->DetectionCountdown, 20);
 
     // Gone out of sight, it stays detected until the next pass.
-    near->CurrentState().Transformation = objects::Transformation(vec3(-100.0f, 0.0f, 4.0f), math::AxisY, 0.0f);
+    near->SetCurrentTransformation(objects::Transformation(vec3(-100.0f, 0.0f, 4.0f), math::AxisY, 0.0f));
     for (std::int32_t i = 1; i < 20; ++i) {
         manager.LivePlayers(++epoch);
     }

@@ -157,7 +157,7 @@ TEST_F(GameObjects, ABrokenDescFailsWithItsMessageAndErrorEntry) {
         shell->Id = 42;
         shell->Name = L"Bunker";
         shell->DescName = c.desc;
-        shell->CurrentState().Transformation = Transformation(math::vec3(5.0f, 0.0f, 6.0f), math::AxisY, 0.0f);
+        shell->SetCurrentTransformation(Transformation(math::vec3(5.0f, 0.0f, 6.0f), math::AxisY, 0.0f));
         EXPECT_EQ(MessageOf([&] { shell->ReinitializeFromDesc(); }), c.message);
         if (c.entryName.empty()) {
             EXPECT_EQ(registry.GetLoadErrors().size(), errors);

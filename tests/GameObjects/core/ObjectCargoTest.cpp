@@ -29,7 +29,7 @@ protected:
 TEST_F(ObjectCargo, LoadingHandsVisibilityToTheCarrierAndUnloadingTakesItBack) {
     const PlayerPtr blue = AddPlayer(4, 2, L"Blue");
     const auto carrier = Make<Ruin>(objtest::kRuinDesc, 1);
-    carrier->CurrentState().Transformation = objects::Transformation(vec3(10.0f, 0.0f, 0.0f), math::AxisY, 0.0f);
+    carrier->SetCurrentTransformation(objects::Transformation(vec3(10.0f, 0.0f, 0.0f), math::AxisY, 0.0f));
     carrier->Flags &= ~GameObject::Visible;
     const auto cargo = Make<Shell>(objtest::kShellDesc, 2);
     cargo->Flags |= GameObject::Visible;
@@ -83,7 +83,7 @@ TEST_F(ObjectCargo, AnAttachedUnitIsHeldForTheUnloadDelayAndTheBaseCarriesNothin
 TEST_F(ObjectCargo, AUnitLeavingAHouseWithoutEntranceNorGoodGroundStandsAtTheFifthPointTried) {
     const auto house = Make<Ruin>(objtest::kRuinDesc, 1);
     house->Kind = GameObject::KindHouse;
-    house->CurrentState().Transformation = objects::Transformation(vec3(20.0f, 0.0f, 30.0f), math::AxisY, 0.0f);
+    house->SetCurrentTransformation(objects::Transformation(vec3(20.0f, 0.0f, 30.0f), math::AxisY, 0.0f));
     const auto unit = Make<Shell>(objtest::kShellDesc, 2);
     unit->Health = 10.0f;
     unit->LoadInto(house->CurrentState().Transformation.Matrix, house);

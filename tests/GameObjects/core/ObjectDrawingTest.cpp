@@ -114,7 +114,7 @@ TEST_F(ObjectDrawing, TheDebugCircleClosesOnItsFirstPointAtTheCurrentPlacement) 
     const auto ruin = Make<Ruin>(objtest::kRuinDesc, 1);
     ruin->DrawDebugCircle(0xff00ff00u);
     EXPECT_TRUE(renderer.strips.empty());
-    ruin->CurrentState().Transformation = objects::Transformation(vec3(2.0f, 0.0f, 3.0f), math::AxisY, 0.0f);
+    ruin->SetCurrentTransformation(objects::Transformation(vec3(2.0f, 0.0f, 3.0f), math::AxisY, 0.0f));
     ruin->BuildDebugCircle(4.0f);
     ruin->DrawDebugCircle(0xff00ff00u);
     ASSERT_EQ(renderer.strips.size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(ObjectDrawing, TheDrawnPlacementFollowsTheClockBetweenTheTwoStatesEpochs)
 
     // Half way from x = 0 to x = 4: the drawn placement is rebuilt once the placement changed.
     ruin->SetFlags(GameObject::NoInterpolation, false);
-    ruin->CurrentState().Transformation = objects::Transformation(vec3(0.0f, 0.0f, 0.0f), math::AxisY, 0.0f);
+    ruin->SetCurrentTransformation(objects::Transformation(vec3(0.0f, 0.0f, 0.0f), math::AxisY, 0.0f));
     ruin->NextState().Transformation = objects::Transformation(vec3(4.0f, 0.0f, 0.0f), math::AxisY, 0.0f);
     ruin->Flags &= ~(GameObject::PlacementChanged | GameObject::RenderPlacementStale);
     ruin->RenderMatrix.m[3][0] = -7.0f;
@@ -178,7 +178,7 @@ TEST_F(ObjectDrawing, AnObjectDrawnAtACarrierRebuildsItsPlacementAlsoWhenForced)
     managers::TimeManager::Instance().SetEpoch(11);
     ruin->CurrentState().Epoch = 10;
     ruin->NextState().Epoch = 12;
-    ruin->CurrentState().Transformation = objects::Transformation(vec3(0.0f, 0.0f, 0.0f), math::AxisY, 0.0f);
+    ruin->SetCurrentTransformation(objects::Transformation(vec3(0.0f, 0.0f, 0.0f), math::AxisY, 0.0f));
     ruin->NextState().Transformation = objects::Transformation(vec3(4.0f, 0.0f, 0.0f), math::AxisY, 0.0f);
     ruin->Flags &= ~(GameObject::PlacementChanged | GameObject::RenderPlacementStale);
     const math::mat4x4 carrier = objects::Transformation(vec3(0.0f, 5.0f, 0.0f), math::AxisY, 0.0f).Matrix;

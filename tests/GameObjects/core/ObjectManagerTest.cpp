@@ -123,6 +123,8 @@ TEST_F(ObjectFactory, TheNullObjectIsWhatLookupsGiveAndRefusesTheClassOperations
         {L"CurrentStateRef", [&] { object.CurrentState(); }},
         {L"DoUpdateAnimation", [&] { object.DoUpdateAnimation(0.5f); }},
         {L"CreateSaveState", [&] { object.CreateSaveState(); }},
+        {L"SetCurrentTransformation", [&] { object.SetCurrentTransformation(objects::Transformation()); }},
+        {L"CurrentState", [&] { constant.CurrentPosition(); }},
     };
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)));

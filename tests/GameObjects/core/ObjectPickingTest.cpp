@@ -27,7 +27,7 @@ protected:
         const auto object = Make<X>(desc, 1);
         // No model: the desc's box, here a beam half a unit above the origin, 4 long along z.
         object->Desc->BoundingBox = math::box(vec3(0.0f, 1.0f, 0.0f), vec3(0.5f, 0.5f, 2.0f));
-        object->CurrentState().Transformation = objects::Transformation(vec3(10.0f, 0.0f, 0.0f), math::AxisY, math::Pi / 2);
+        object->SetCurrentTransformation(objects::Transformation(vec3(10.0f, 0.0f, 0.0f), math::AxisY, math::Pi / 2));
         object->Flags |= GameObject::Visible;
         return object;
     }

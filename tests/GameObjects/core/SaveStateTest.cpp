@@ -202,7 +202,7 @@ TEST_F(SaveStates, TheBinaryFormReadsBackTheSameObject) {
     shell->Health = 3.0f;
     shell->Ammo = 1;
     shell->DieEventName = L"Bang";
-    shell->CurrentState().Transformation = objects::Transformation(math::vec3(1.0f, 2.0f, 3.0f), math::AxisY, 1.0f);
+    shell->SetCurrentTransformation(objects::Transformation(math::vec3(1.0f, 2.0f, 3.0f), math::AxisY, 1.0f));
     shell->CurrentState().Epoch = 8;
     shell->StoreSaveState();
     std::ostringstream out;
@@ -226,6 +226,8 @@ TEST_F(SaveStates, TheBinaryFormReadsBackTheSameObject) {
     EXPECT_NE(object->Flags & GameObject::Placed, 0u);
     EXPECT_NEAR(object->CurrentState().Transformation.Angle, 1.0f, 1e-6f);
     EXPECT_EQ(object->CurrentState().Epoch, 8);
+    // The scans' copy of the position is the one read.
+    EXPECT_TRUE(object->CurrentPosition() == math::vec3(1.0f, 2.0f, 3.0f));
 
     // Cut short anywhere, it fails as a file of the wrong form, never a crash.
     const std::string bytes = out.str();

@@ -135,7 +135,7 @@ TEST_F(TrenchSoldiers, ACrawlerEntersUprightBelowThePositionAndLiesDownAgainOnLe
 TEST_F(TrenchSoldiers, ASoldierClimbsOutOnTheGoalsSide) {
     const auto soldier = Rifleman(4);
     Board(*soldier, trench, 1);
-    soldier->CurrentState().Transformation = soldier->NextState().Transformation;
+    soldier->SetCurrentTransformation(soldier->NextState().Transformation);
     soldier->SetMoveGoal(vec3(13.0f, 0.0f, -40.0f), 1.0f, &objects::Unit::OnMoveResult);
     EXPECT_FALSE(soldier->IsInTrench());
     EXPECT_EQ(trench->Positions[1].Object, 0);

@@ -280,7 +280,7 @@ TEST_F(ShipTurrets, AnUnseenShipsExhaustFollowsItsPlacement) {
     const auto ship = AddShip(1, vec3());
     ASSERT_EQ(ship->Exhausts.size(), 1u);
     ship->Flags &= ~GameObject::Seen;
-    ship->CurrentState().Transformation = objects::Transformation(vec3(30, 0, -20), math::AxisY, 0.7f);
+    ship->SetCurrentTransformation(objects::Transformation(vec3(30, 0, -20), math::AxisY, 0.7f));
     ship->UpdateVisibleState();
     math::mat4x4 locator;
     ship->Model.GetLocatorTransform(ship->GetUnitDesc().Exhausts[0].Locator, locator);

@@ -271,7 +271,7 @@ TEST_F(Fire, ARayShotAtAnObjectBeyondOneEpochsFlightExplodesOnALaterAttempt) {
     EXPECT_EQ(log.Contents().find("Incorrect ExplosionDesc"), std::string::npos) << log.Contents();
 
     // Closer than one epoch's flight: at once.
-    enemy->CurrentState().Transformation.SetPosition(vec3(60.0f, 1.0f, 0.0f));
+    enemy->SetCurrentPosition(vec3(60.0f, 1.0f, 0.0f));
     gameMap.UpdateObject(map::MapObjectPtr(enemy.get()));
     EXPECT_TRUE(tank->ExplosionOnRay(gun, muzzle, beyond, false));
     EXPECT_EQ(Made(), 2);

@@ -246,7 +246,7 @@ TEST_F(UnitCrew, AnActivatedUnitViewsForItsOwnerAndItsCrewRidesUnseen) {
     truck->Parent = tractor;
     truck->Flags |= GameObject::OwnSelectable;
     const vec3 at(40.0f, 0.0f, 60.0f);
-    truck->CurrentState().Transformation.SetPosition(at);
+    truck->SetCurrentPosition(at);
     truck->NextUnitState().Waypoint = truck->CurrentUnitState().Waypoint = vec3(1.0f, 2.0f, 3.0f);
     truck->Activate();
     EXPECT_TRUE(truck->CurrentUnitState().Waypoint == at) << "it starts out from where it stands";

@@ -130,7 +130,7 @@ TEST_F(UnitTowing, AFollowerReplansEveryFifteenEpochsOnlyWhenItsGoalDrifted) {
 
     // A small drift of the leader leaves the goal; a large one is seen at the next check.
     const auto move = [&](const vec3& to) {
-        leader->CurrentUnitState().Transformation.SetPosition(to);
+        leader->SetCurrentPosition(to);
         leader->NextUnitState().Transformation.SetPosition(to);
     };
     move(vec3(63, 1, 2));

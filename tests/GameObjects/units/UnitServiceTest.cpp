@@ -218,7 +218,7 @@ TEST_F(UnitService, TheServiceEndsWhenTheTargetLeavesThePostsRangeOrStartsItsEng
         std::function<void(Vehicle&)> change;
     } cases[] = {
         {"driven beyond the alarm range", [](Vehicle& t) {
-             t.CurrentState().Transformation = objects::Transformation(vec3(200.0f, 0.0f, 100.0f), math::AxisY, 0.0f);
+             t.SetCurrentTransformation(objects::Transformation(vec3(200.0f, 0.0f, 100.0f), math::AxisY, 0.0f));
          }},
         {"engine started", [](Vehicle& t) { t.MovingFlags |= Unit::MoveEngineRunning; }},
     };
@@ -270,7 +270,7 @@ TEST_F(UnitService, AFreeSupplierLowOnStockSeeksAStandOnlyAndOtherwiseTheNearest
     EXPECT_EQ(near->UnitFlags & Unit::BeingServedBit, 0u);
 
     // Too far from its post it drives back first.
-    supplier->CurrentState().Transformation = objects::Transformation(vec3(300.0f, 0.0f, 100.0f), math::AxisY, 0.0f);
+    supplier->SetCurrentTransformation(objects::Transformation(vec3(300.0f, 0.0f, 100.0f), math::AxisY, 0.0f));
     supplier->NextState().Transformation = supplier->CurrentState().Transformation;
     supplier->SelectAutoService();
     EXPECT_FALSE(supplier->ServicePartner);

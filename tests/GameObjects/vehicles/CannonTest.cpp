@@ -34,7 +34,7 @@ protected:
     common::counted_ptr<Cannon> Gun(const std::wstring& desc = unittest::kGun, std::int32_t id = 13) {
         const auto gun = StandAt<Cannon>(desc, id, kFlat);
         gun->FixPlacement();
-        gun->CurrentState() = gun->NextState();
+        gun->SetCurrentState(gun->NextState());
         return gun;
     }
     // A copy of the shipped gun that its crew needs `minDragging` to drag.
@@ -121,7 +121,7 @@ TEST_F(Cannons, ADragReachesNoFartherThanTheDirectDeadZone) {
 TEST_F(Cannons, HitchedItTurnsAwayAtTheJoinedConnectorsAndItsCrewRidesTheTower) {
     const auto tower = StandAt<objects::Vehicle>(unittest::kTruck, 20, kFlat + vec3(10.0f, 0.0f, 0.0f), 0.5f);
     tower->FixPlacement();
-    tower->CurrentState() = tower->NextState();
+    tower->SetCurrentState(tower->NextState());
     for (std::int32_t i = 0; i < 2; ++i) {
         tower->InsertPassenger(Make<testunits::Soldier>(unittest::kRifleman, 30 + i, player), -1);
     }
@@ -211,7 +211,7 @@ TEST_F(Cannons, TheRecoilKicksTheDrawnGunBackForFiveEpochs) {
     const auto gun = Gun();
     renderer.SetGraphDetail(1);
     gun->NextState().Epoch = 10;
-    gun->CurrentState() = gun->NextState();
+    gun->SetCurrentState(gun->NextState());
     gun->SetStateTimer(-1, 0.1f);
     for (const std::int32_t epoch : {11, 14, 15}) {
         gun->NextState().Epoch = epoch;
@@ -337,7 +337,7 @@ TEST_F(Cannons, TheMenusOfferWhatTheGunCanDoWhereThePointerIs) {
     const vec3 at = gun->CurrentState().Transformation.GetPosition();
     const auto tank = StandAt<objects::Tank>(unittest::kTank, 30, at + vec3(50.0f, 0.0f, 0.0f));
     tank->FixPlacement();
-    tank->CurrentState() = tank->NextState();
+    tank->SetCurrentState(tank->NextState());
     tank->SetPlayer(enemy);
     const auto dump = Dump(*gun, 4.0f);
     const vec3 tankAt = tank->CurrentState().Transformation.GetPosition();
@@ -395,7 +395,7 @@ TEST_F(Cannons, AloneItStandsUprightTowedItFollowsTheSlopeAndOffThePatchesItIsDr
         SCOPED_TRACE(towed ? "towed" : "alone");
         const auto tower = StandAt<objects::Vehicle>(unittest::kTruck, 20, kSlope + vec3(8.0f, 0.0f, 0.0f));
         tower->FixPlacement();
-        tower->CurrentState() = tower->NextState();
+        tower->SetCurrentState(tower->NextState());
         const auto gun = StandAt<Cannon>(unittest::kGun, 13, kSlope, 0.0f, 2.0f);
         if (towed) {
             gun->HitchTo(tower);

@@ -42,7 +42,7 @@ protected:
         const auto tank = Placed(kFlat);
         DescOf(*tank).RockPower = kPower;
         tank->NextState().Epoch = 10;
-        tank->CurrentState() = tank->NextState();
+        tank->SetCurrentState(tank->NextState());
         return tank;
     }
     static float Tilt(const GameObject& object, const vec3& from) {
@@ -309,7 +309,7 @@ TEST_F(Tanks, AnAmphibianAfloatSinksBeforeItsRuinAndOnLandTheRuinIsLeftOnlyWhenA
         gameMap.FlushAddedObjects();
         const auto tank = StandAt<Tank>(c.desc, ++id, c.at, 0.0f, 5.0f);
         tank->FixPlacement();
-        tank->CurrentState() = tank->NextState();
+        tank->SetCurrentState(tank->NextState());
         tank->Die(c.withRuin);
         EXPECT_EQ((tank->Flags & GameObject::Dead) != 0, !c.sinks);
         if (!c.sinks) {
@@ -327,7 +327,7 @@ TEST_F(Tanks, AnAmphibianAfloatSinksBeforeItsRuinAndOnLandTheRuinIsLeftOnlyWhenA
         EXPECT_EQ(tank->Flags, flags);
         std::int32_t epoch = tank->CurrentState().Epoch;
         for (std::int32_t i = 0; i < 100 && (tank->Flags & GameObject::Dead) == 0; ++i) {
-            tank->CurrentState() = tank->NextState();
+            tank->SetCurrentState(tank->NextState());
             tank->Live(++epoch);
             tank->ApplyChanges();
         }

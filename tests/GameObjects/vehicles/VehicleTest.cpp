@@ -35,7 +35,7 @@ protected:
     common::counted_ptr<Vehicle> Truck(std::int32_t id = 20) {
         const auto truck = StandAt<Vehicle>(unittest::kTruck, id, kFlat);
         truck->FixPlacement();
-        truck->CurrentState() = truck->NextState();
+        truck->SetCurrentState(truck->NextState());
         return truck;
     }
     static UnitDesc& DescOf(Vehicle& vehicle) { return static_cast<UnitDesc&>(*vehicle.Desc); }

@@ -88,7 +88,7 @@ void Airplane::BeginTakeOff() {
     next.Goal = BaseLocatorPositionOr(*Base, field.AirfieldStartLocator, PositionOf(BaseRelativeMatrix));
     SetFlightState(next, TaxiToRunway);
     Lock();
-    CurrentStateRecord = next;
+    SetCurrentState(next);
     Unlock();
     SetMovingState(next, UMS_Pathfinding);
     PlaySound(GetDesc().AccelerationSound, false);

@@ -73,13 +73,30 @@ public:
     const GameObjectState& NextState() const override = 0;
     virtual GameObjectState& CurrentState() = 0;
     virtual GameObjectState& NextState() = 0;
-    // The current state without a virtual call, for the scans over many objects: the family
-    // template points the base at its current state record when it is made; the null object,
-    // which has none, answers as CurrentState does.
-    const GameObjectState& CurrentStateDirect() const {
-        return m_currentState != nullptr ? *m_currentState : CurrentState();
+    // The current state's position without a virtual call and without reading the state, for
+    // the scans over many objects: the copy beside the epoch step's members that every change of
+    // the current placement refreshes (PublishMotion). Until the first publication (an object
+    // being read from an archive) and for the null object, which has no state, it answers as
+    // CurrentState does.
+    math::vec3 CurrentPosition() const {
+        return m_positionPublished ? m_position : CurrentState().Transformation.GetPosition();
     }
-    math::vec3 CurrentPosition() const { return CurrentStateDirect().Transformation.GetPosition(); }
+    // The copy alone, for a scan that keeps its loop free of calls: false, and the position
+    // untouched, where CurrentPosition would read the state.
+    bool PublishedPosition(math::vec3& position) const {
+        position = m_positionPublished ? m_position : position;
+        return m_positionPublished;
+    }
+    // The one way to set the current state's placement outside the epoch step (a teleport, a
+    // script's placement, a test's): the family template stores it and publishes the position
+    // as standing there.
+    virtual void SetCurrentTransformation(const Transformation& placement) = 0;
+    // SetCurrentTransformation of the current placement moved to the point (row 4 only).
+    void SetCurrentPosition(const math::vec3& position) {
+        Transformation placement = CurrentState().Transformation;
+        placement.SetPosition(position);
+        SetCurrentTransformation(placement);
+    }
     // No family copies itself: null.
     virtual common::counted_ptr<GameObject> Clone() const = 0;
     // An empty save record of the family's type.
@@ -611,6 +628,11 @@ private:
     };
     common::SeqPublished<PublishedMotion> m_motion;
     bool m_moving = false;
+    // The current state's position as last published and whether there is one, for
+    // CurrentPosition: 16 bytes in the object's front lines, so that a scan over many objects
+    // reads one line of each.
+    alignas(16) math::vec3 m_position;
+    bool m_positionPublished = false;
 
 public:
     CommandQueue StateQueue;
@@ -665,10 +687,13 @@ public:
     std::uint32_t ScriptPending = 0;
 
 protected:
-    // The simulation thread's: publishes the current position with its movement. The epoch
-    // step publishes every change with the state; a current state set otherwise (construction,
-    // activation, a restored save) is published by whoever sets it.
+    // The simulation thread's: publishes the current position with its movement, to the sound
+    // worker and to CurrentPosition. Every change of the current placement ends here: the epoch
+    // step's with the state, any other (construction, activation, a restored save, a teleport)
+    // through SetCurrentTransformation or the family template's SetCurrentState.
     void PublishMotion(const math::vec3& position, const math::vec3& move) {
+        m_position = position;
+        m_positionPublished = true;
         m_motion.Publish(PublishedMotion{position, move});
         m_moving = !(move == math::vec3());
     }
@@ -700,11 +725,6 @@ public:
             Flags = (Flags & ~PendingFlagsMask) | ReadPendingFlags;
         }
     }
-
-protected:
-    // The family's current state record, which lives as long as the object (set once by the
-    // family template's constructors).
-    const GameObjectState* m_currentState = nullptr;
 
 private:
     void RefilePlacement();

@@ -46,13 +46,24 @@ public:
     const XState& NextState() const final { return NextStateRecord; }
     XState& CurrentState() final { return CurrentStateRecord; }
     XState& NextState() final { return NextStateRecord; }
+    void SetCurrentTransformation(const Transformation& placement) final {
+        CurrentStateRecord.Transformation = placement;
+        GameObject::PublishMotion(placement.GetPosition(), math::vec3());
+    }
+    // A whole current state set outside the epoch step, published as standing.
+    void SetCurrentState(const XState& state) {
+        CurrentStateRecord = state;
+        GameObject::PublishMotion(state.Transformation.GetPosition(), math::vec3());
+    }
     common::counted_ptr<GameObject> Clone() const override { return {}; }
     std::unique_ptr<GameObjectSaveState> CreateSaveState() const override {
         return std::make_unique<XSaveState>();
     }
     // A saved game's object keeps both states and the drawn matrix as its record held them;
-    // otherwise the next state starts as the restored current one.
+    // otherwise the next state starts as the restored current one. The restored current state
+    // is published first (the restore runs the script's "PostLoad").
     void RestoreFromSaveState() override {
+        GameObject::PublishMotion(CurrentStateRecord.Transformation.GetPosition(), math::vec3());
         if (!GameObject::NextStateRead || !GameObject::Resuming) {
             Base::RestoreFromSaveState();
             NextStateRecord = CurrentStateRecord;
@@ -154,15 +165,11 @@ protected:
     GameObjectLeaf(const std::wstring& descName, std::int32_t id, const Transformation& placement)
         : GameObjectLeaf(descName, id, placement, Row().Kind, Row().Flags, Row().Flags2) {}
     // Read from an archive: both states at the identity, upright, heading 0, epoch 0.
-    GameObjectLeaf(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
-        : Base(kind, flags, flags2) {
-        GameObject::m_currentState = &CurrentStateRecord;
-    }
+    GameObjectLeaf(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2) : Base(kind, flags, flags2) {}
     // The factory's: the current state takes the placement and the processed epoch.
     GameObjectLeaf(const std::wstring& descName, std::int32_t id, const Transformation& placement,
                    std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
         : Base(descName, id, kind, flags, flags2) {
-        GameObject::m_currentState = &CurrentStateRecord;
         CurrentStateRecord.Transformation = placement;
         CurrentStateRecord.Epoch = managers::TimeManager::Instance().ProcessedEpoch;
         GameObject::PublishMotion(placement.GetPosition(), math::vec3());

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
-#include <new>
 #include <utility>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/scripts/LuaDataRecord.h"
+#include "BaseComponents/scripts/LuaHooks.h"
 #include "BaseComponents/scripts/LuaPosition.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/ObjectScriptTables.h"
@@ -20,9 +20,6 @@
 
 namespace scripts {
 namespace {
-
-// Objectives start on a cache line of their own.
-constexpr std::align_val_t CacheLine{64};
 
 // The draws' history lines name objectives so.
 constexpr wchar_t DrawerName[] = L"MisObj: ";
@@ -45,10 +42,6 @@ private:
 std::int32_t AddSaturated(std::int32_t a, std::int32_t b) { return a > INT32_MAX - b ? INT32_MAX : a + b; }
 
 }  // namespace
-
-void* MissionObjective::operator new(std::size_t size) { return ::operator new(size, CacheLine); }
-
-void MissionObjective::operator delete(void* block) { ::operator delete(block, CacheLine); }
 
 MissionObjective::MissionObjective() : m_player(managers::ObjectManager::Instance().GetNullPlayer()) {}
 
@@ -258,7 +251,11 @@ void MissionObjective::CallScriptHook(const char* name) {
     }
     {
         const RunningCall call(m_scriptCalls);
-        objects::GetObjectiveScriptInterface().callPlainHook(*this, name);
+        const HookResult result = CallPlainHook(Lua, name);
+        // The holder's name only for the log line of a stopped script.
+        if (result == HookResult::Stopped) {
+            ReleaseIfStopped(result, *this, GetHolderName());
+        }
     }
     EndScriptCall();
 }

@@ -10,7 +10,6 @@
 // "Initialize") at the start and "Main" every Timeout epochs while the objective is active, and
 // is asked "OnGetPosition" for the marker of the map windows.
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,10 +30,11 @@ namespace scripts {
 struct LuaDataRecord;
 
 class MissionObjective : public common::basic_counted, public ScriptHolder {
-    // What every epoch's Live reads comes first, in the first 64 bytes (a cache line: see
-    // operator new) with the holder's release request: the schedule, the call bookkeeping, the
-    // state, the hooks there are, and the head of the Lua state that every call from the game
-    // reads and writes.
+    // What every epoch's Live reads comes first, in the first 64 bytes with the holder's release
+    // request: the schedule, the call bookkeeping, the state, the hooks there are, and the head
+    // of the Lua state that every call from the game reads and writes. The objective comes from
+    // the plain heap: an allocation aligned to a cache line measured slower over a hundred
+    // objectives.
     std::int32_t m_nextRun = 0;
     std::int32_t m_scriptCalls = 0;  // calls into the state running now
 
@@ -66,10 +66,6 @@ public:
     static constexpr std::int32_t DefaultTimeout = 10;
     // Epochs per second of game time, as records store Timeout.
     static constexpr float EpochsPerSecond = 10.0f;
-
-    // On a cache line's start, so that the fields every epoch reads (above) lie in one line.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* block);
 
     MissionObjective();
     ~MissionObjective() override;

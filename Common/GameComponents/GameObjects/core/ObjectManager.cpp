@@ -84,6 +84,9 @@ objects::GameObjectState& NullGameObject::NextState() { NullFails(L"NextStateRef
 common::counted_ptr<objects::GameObject> NullGameObject::Clone() const { NullFails(L"Clone", 51); }
 void NullGameObject::RenderEditor() { NullFails(L"RenderEditor", 52); }
 objects::GameObjectState& NullGameObject::CurrentState() { NullFails(L"CurrentStateRef", 53); }
+void NullGameObject::SetCurrentTransformation(const objects::Transformation& /*placement*/) {
+    NullFails(L"SetCurrentTransformation", 56);
+}
 void NullGameObject::DoUpdateAnimation(float /*t*/) { NullFails(L"DoUpdateAnimation", 54); }
 std::unique_ptr<objects::GameObjectSaveState> NullGameObject::CreateSaveState() const {
     NullFails(L"CreateSaveState", 55);

@@ -43,6 +43,7 @@ public:
     void RenderEditor() override;
     void DoUpdateAnimation(float t) override;
     objects::GameObjectState& CurrentState() override;
+    void SetCurrentTransformation(const objects::Transformation& placement) override;
     std::unique_ptr<objects::GameObjectSaveState> CreateSaveState() const override;
 
     math::box GetLocalBounds() const override { return {}; }

@@ -119,7 +119,7 @@ void SetObjectiveScriptInterface(const ObjectiveScriptInterface& face) { g_objec
 
 const ObjectiveScriptInterface& GetObjectiveScriptInterface() {
     if (g_objectiveFace.registerClass == nullptr || g_objectiveFace.buildEnvironment == nullptr ||
-        g_objectiveFace.callHook == nullptr || g_objectiveFace.callPlainHook == nullptr) {
+        g_objectiveFace.callHook == nullptr) {
         throw common::failure(L"The MissionObjective table is not registered");
     }
     return g_objectiveFace;

@@ -104,7 +104,8 @@ namespace objects {
 // The mission objectives' script face, written by the scripting library like the players': the
 // class table "MissionObjective" (MissionObjective::RegisterLua), the objective's environment on
 // a state just made (the common functions, the global API, "objective", the owner entry and
-// "ReleaseLua"; MissionObjective::InitLua), and the hook caller.
+// "ReleaseLua"; MissionObjective::InitLua), and the hook caller (every epoch's plain "Main" is
+// called through LuaHooks.h, below the scripting library).
 struct ObjectiveScriptInterface {
     using ArgumentPusher = PlayerScriptInterface::ArgumentPusher;
     using ResultReader = PlayerScriptInterface::ResultReader;
@@ -112,8 +113,6 @@ struct ObjectiveScriptInterface {
     void (*buildEnvironment)(scripts::LuaState& state, scripts::MissionObjective& objective) = nullptr;
     void (*callHook)(scripts::MissionObjective& objective, const char* name, const char* fallback,
                      const ArgumentPusher& pushArguments, const ResultReader& readResult) = nullptr;
-    // The same without fallback, arguments or result.
-    void (*callPlainHook)(scripts::MissionObjective& objective, const char* name) = nullptr;
 };
 void SetObjectiveScriptInterface(const ObjectiveScriptInterface& face);
 // Without the interface set, a common::failure.
