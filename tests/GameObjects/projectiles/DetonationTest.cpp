@@ -173,7 +173,8 @@ TEST_F(Detonations, TheRecordKeepsItsFourCountsAndAnOldOneHoldsTheLeafAlone) {
     blast->Caliber = 76.2f;
     blast->TimeToLive = 9;
     const std::string xml = objtest::WriteXmlRecord("Object", *blast);
-    EXPECT_EQ(Count(xml, "<GameObjectState"), 1u);
+    // The leaf alone, in the current state and the next one.
+    EXPECT_EQ(Count(xml, "<GameObjectState"), 2u);
     for (const bool old : {false, true}) {
         SCOPED_TRACE(old);
         std::string text = xml;
@@ -213,7 +214,8 @@ TEST_F(Detonations, AnEffectKeepsItsLifeAndAShellOnlyItsPlacement) {
     shell->Launch(*shooter, 0.0f, 0, blasttest::kBlastDesc, vec3(1.0f, 0.0f, 0.0f), vec3(50.0f, 41.0f, 4.0f));
     shell->Activate();
     const std::string xml = objtest::WriteXmlRecord("Object", *shell);
-    EXPECT_EQ(Count(xml, "<ShellObjectState"), 1u);
+    // The current state and the next one.
+    EXPECT_EQ(Count(xml, "<ShellObjectState"), 2u);
     EXPECT_EQ(Count(xml, "Velocity"), 0u);
     objects::Shell read;
     objtest::ReadXmlRecord(xml, "Object", read);

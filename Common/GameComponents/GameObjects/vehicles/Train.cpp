@@ -51,6 +51,15 @@ void serialize(Archive& archive, TrainState& state, const unsigned int version) 
         archive& boost::serialization::make_nvp("SegmentStart", state.SegmentStart);
         archive& boost::serialization::make_nvp("Backward", state.Backward);
         archive& boost::serialization::make_nvp("TargetPoint", state.TargetPoint);
+        if constexpr (Archive::is_loading::value) {
+            // Outside a saved game (a mission's car) only the placement and the epoch count, as
+            // version 0 held them: the car's movement starts afresh on its activation.
+            if (!GameObject::Resuming) {
+                const GameObjectState placed = state;
+                state = TrainState();
+                static_cast<GameObjectState&>(state) = placed;
+            }
+        }
     }
 }
 
