@@ -412,10 +412,11 @@ TEST_F(SavedGames, ALoadedGameResumesWhereItWasSaved) {
 
 // Saved after N steps, loaded and run on for M = 400 steps with the player's inputs of those
 // steps: every epoch's synchronised draws and state are those of the game that was never
-// interrupted. Not every running state goes into a saved game yet (an order under way beside a
-// fight, a shell in flight): the table holds how many epochs each save agrees for at least, so
-// that no change takes any of it back. The first epoch that differs is reported, and for the
-// first few epochs after a load the objects that differ in it.
+// interrupted. Not every running state goes into a saved game yet (a fight under way at step
+// 400: a gun's burst ends a few epochs after the load where it would not have): the table holds
+// how many epochs each save agrees for at least, so that no change takes any of it back. The
+// first epoch that differs is reported, and for the first few epochs after a load the objects
+// that differ in it.
 TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
     constexpr std::int32_t kOn = 400;
     constexpr std::int32_t kWatched = 4;
@@ -423,7 +424,7 @@ TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
         std::int32_t savedAt;
         std::int32_t agreeing;
     };
-    const Case cases[] = {{1, kOn}, {37, 3}, {400, 4}, {401, 3}};
+    const Case cases[] = {{1, kOn}, {37, kOn}, {400, 4}, {401, 3}};
     const auto name = [](const wchar_t* what, std::int32_t step) {
         return L"_" + std::wstring(what) + std::to_wstring(step) + L".sav";
     };

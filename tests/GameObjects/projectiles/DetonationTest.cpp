@@ -214,9 +214,11 @@ TEST_F(Detonations, AnEffectKeepsItsLifeAndAShellOnlyItsPlacement) {
     shell->Launch(*shooter, 0.0f, 0, blasttest::kBlastDesc, vec3(1.0f, 0.0f, 0.0f), vec3(50.0f, 41.0f, 4.0f));
     shell->Activate();
     const std::string xml = objtest::WriteXmlRecord("Object", *shell);
-    // The current state and the next one.
+    // The current state and the next one, with their velocities and the flight; read outside a
+    // saved game, only the placement counts.
     EXPECT_EQ(Count(xml, "<ShellObjectState"), 2u);
-    EXPECT_EQ(Count(xml, "Velocity"), 0u);
+    EXPECT_EQ(Count(xml, "<Velocity>"), 2u);
+    EXPECT_EQ(Count(xml, "<ExplosionName>"), 1u);
     objects::Shell read;
     objtest::ReadXmlRecord(xml, "Object", read);
     EXPECT_EQ(read.CurrentState().Transformation.GetPosition(), vec3(3.0f, 40.0f, 4.0f));

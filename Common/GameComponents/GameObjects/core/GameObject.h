@@ -718,6 +718,9 @@ protected:
     std::uint32_t ReadPendingFlags = 0;
 
 public:
+    // Whether the object resumes a saved game with both states as its record held them: its
+    // activation applies no change (the next epoch applies what the saved one computed).
+    bool ResumesSavedStates() const { return Resuming && NextStateRead; }
     // A saved game's object once activated again: the marks its record held (the last epoch's
     // for the next ApplyChanges, its sight) as they were saved; nothing for an older record.
     void ResumePendingFlags() {

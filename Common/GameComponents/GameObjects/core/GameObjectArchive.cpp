@@ -46,8 +46,10 @@ GameObjectPtr SavedTarget(std::int32_t id) {
     if (id == 0) {
         return {};
     }
-    const map::MapObjectPtr found = map::GameMap::Instance().GetObject(id);
-    return found && found->GetId() == id ? GameObjectPtr(static_cast<GameObject*>(found.get())) : GameObjectPtr();
+    // Every object read is filed by its id, the carried ones too (a garrison, a trench's
+    // soldiers), which the map does not file.
+    GameObject* const found = managers::ObjectManager::FindIndexedObject(id);
+    return found != nullptr && found->Id == id ? GameObjectPtr(found) : GameObjectPtr();
 }
 
 std::int32_t SavedId(const GameObjectPtr& object) { return object ? object->Id : 0; }

@@ -11,6 +11,7 @@
 #include "BaseComponents/math/MathSerialization.h"
 #include "GameComponents/GameObjects/infantry/Soldier.h"
 #include "GameComponents/GameObjects/units/UnitSerialization.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
 
 namespace objects {
@@ -220,8 +221,10 @@ GameObjectPtr ObjectOf(std::int32_t id) {
     if (id == 0) {
         return {};
     }
-    const map::MapObjectPtr found = map::GameMap::Instance().GetObject(id);
-    return found && found->GetId() == id ? GameObjectPtr(static_cast<GameObject*>(found.get())) : GameObjectPtr();
+    // Every object read is filed by its id, the carried ones too (a garrison, a trench's
+    // soldiers), which the map does not file.
+    GameObject* const found = managers::ObjectManager::FindIndexedObject(id);
+    return found != nullptr && found->Id == id ? GameObjectPtr(found) : GameObjectPtr();
 }
 
 }  // namespace
