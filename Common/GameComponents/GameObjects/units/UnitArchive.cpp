@@ -9,7 +9,6 @@
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/math/MathSerialization.h"
-#include "GameComponents/GameObjects/infantry/Soldier.h"
 #include "GameComponents/GameObjects/units/UnitSerialization.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/map/GameMap.h"
@@ -153,6 +152,27 @@ void Cargo::serialize(Archive& archive, unsigned int version) {
     }
 }
 
+std::vector<Unit::ResultCallback>& SavedResultCallbacks() {
+    static std::vector<Unit::ResultCallback> known = {
+        nullptr,
+        &Unit::OnMoveResult,
+        &Unit::OnTurnResult,
+        &Unit::OnAimTurnResult,
+        &Unit::OnServiceEvent,
+        &Unit::StopAllGunsUnlessKept,
+    };
+    return known;
+}
+
+std::vector<Unit::AimResultCallback>& SavedAimCallbacks() {
+    static std::vector<Unit::AimResultCallback> known = {
+        nullptr,
+        &Unit::OnAttackAimResult,
+        &Unit::OnAutoAimResult,
+    };
+    return known;
+}
+
 namespace {
 
 // More path points, turrets or guns than any unit has.
@@ -170,29 +190,11 @@ std::size_t RunningCount(Archive& archive, std::size_t count, const wchar_t* wha
     }
 }
 
-// The callbacks a unit's movement, aiming and services report to, by their place in these
-// lists (0 for none, -1 for one the lists do not know, read as none).
-const Unit::ResultCallback kResultCallbacks[] = {
-    nullptr,
-    &Unit::OnMoveResult,
-    &Unit::OnTurnResult,
-    &Unit::OnAimTurnResult,
-    &Unit::OnServiceEvent,
-    &Unit::StopAllGunsUnlessKept,
-    static_cast<Unit::ResultCallback>(&Soldier::OnTrenchMoveResult),
-};
-const Unit::AimResultCallback kAimCallbacks[] = {
-    nullptr,
-    &Unit::OnAttackAimResult,
-    &Unit::OnAutoAimResult,
-    static_cast<Unit::AimResultCallback>(&Soldier::OnGrenadeEvent),
-};
-
-template <class Archive, class Callback, std::size_t N>
-void SerializeCallback(Archive& archive, const char* name, Callback& callback, const Callback (&known)[N]) {
+template <class Archive, class Callback>
+void SerializeCallback(Archive& archive, const char* name, Callback& callback, const std::vector<Callback>& known) {
     std::int32_t index = -1;
     if constexpr (!Archive::is_loading::value) {
-        for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t i = 0; i < known.size(); ++i) {
             if (known[i] == callback) {
                 index = static_cast<std::int32_t>(i);
             }
@@ -200,7 +202,7 @@ void SerializeCallback(Archive& archive, const char* name, Callback& callback, c
     }
     archive& boost::serialization::make_nvp(name, index);
     if constexpr (Archive::is_loading::value) {
-        callback = index > 0 && static_cast<std::size_t>(index) < N ? known[index] : nullptr;
+        callback = index > 0 && static_cast<std::size_t>(index) < known.size() ? known[index] : nullptr;
     }
 }
 
@@ -276,10 +278,10 @@ void Unit::SerializeRunningState(Archive& archive) {
     archive& make_nvp("PartDisabledCapabilities", PartDisabledCapabilities);
     archive& make_nvp("SinkingRoll", SinkingRoll);
     archive& make_nvp("SinkingDrop", SinkingDrop);
-    SerializeCallback(archive, "MoveCallback", MoveCallback, kResultCallbacks);
-    SerializeCallback(archive, "FollowCallback", FollowCallback, kResultCallbacks);
-    SerializeCallback(archive, "ServiceCallback", ServiceCallback, kResultCallbacks);
-    SerializeCallback(archive, "AimCallback", AimCallback, kAimCallbacks);
+    SerializeCallback(archive, "MoveCallback", MoveCallback, SavedResultCallbacks());
+    SerializeCallback(archive, "FollowCallback", FollowCallback, SavedResultCallbacks());
+    SerializeCallback(archive, "ServiceCallback", ServiceCallback, SavedResultCallbacks());
+    SerializeCallback(archive, "AimCallback", AimCallback, SavedAimCallbacks());
 
     // The path: its points (each in the cell of the map it lies in) and whether it ends exactly.
     const std::size_t points = RunningCount(archive, Path ? Path->GetPointCount() : 0, L"a unit's path");
