@@ -76,6 +76,9 @@ void Mission::EpochQueue::ActivateAll() {
 
 void Mission::EpochQueue::ResumeAll() {
     ForObjects(kLastIndexedKind, ActivateKept);
+    // After every activation (a carrier's activates its cargo): the marks as saved, on the
+    // carried objects too.
+    managers::ObjectManager::ForEachIndexedObject([](objects::GameObject& object) { object.ResumePendingFlags(); });
     // A copy: the pass holds every player through its call.
     const std::vector<objects::PlayerPtr> players = managers::ObjectManager::Instance().Players;
     for (const objects::PlayerPtr& player : players) {

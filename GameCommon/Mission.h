@@ -75,8 +75,8 @@ public:
         void RunEpoch(std::int32_t epoch);
         // Activate on every indexed object (trees too), then the players' pass.
         void ActivateAll();
-        // A saved game's objects activated again (GameObject::Resuming set), then each
-        // player's script and objectives resumed.
+        // A saved game's objects activated again (GameObject::Resuming set), each with the
+        // marks its record held, then each player's script and objectives resumed.
         void ResumeAll();
         // PostLoad on every indexed object, after a saved game's objects were restored.
         void PostLoadAll();

@@ -156,13 +156,17 @@ struct BonusesRecord {
     }
 };
 
-// Every object of the map's list, in the list's order (kind, then id).
+// Every object of the map's list, in the list's order (kind, then id), but those the last epoch
+// queued for removal: the next epoch's first step takes them off the map, and a loaded game
+// would keep them.
 ObjectContainer MapObjects(const map::GameMap& gameMap) {
     ObjectContainer list;
     const map::ObjectBuckets& index = gameMap.ObjectIndex;
     list.Objects.reserve(index.ByKind.size());
     for (map::MapObject* object : index.ByKind) {
-        list.Objects.emplace_back(static_cast<objects::GameObject*>(object));
+        if ((object->GetFlags() & map::ObjectRemoved) == 0) {
+            list.Objects.emplace_back(static_cast<objects::GameObject*>(object));
+        }
     }
     return list;
 }

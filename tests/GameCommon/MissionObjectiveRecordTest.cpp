@@ -251,7 +251,7 @@ TEST_F(ObjectiveRecords, TheGoldenFilesOfEveryVersionRead) {
         {"objective_v4.dat", Write("Objective", ObjectiveWriter<4>{})},
         {"objective_v5.dat", Write("Objective", ObjectiveWriter<5>{})},
         {"objective_v6.dat", Write("Objective", ObjectiveWriter<6>{})},
-        {"player_objectives_v13.dat", Write("Player", *PlayerWithObjectives())},
+        {"player_objectives_v14.dat", Write("Player", *PlayerWithObjectives())},
     };
     for (const auto& golden : goldens) {
         SCOPED_TRACE(golden.file);
@@ -267,9 +267,12 @@ TEST_F(ObjectiveRecords, TheGoldenFilesOfEveryVersionRead) {
             EXPECT_EQ(objective.Name, L"Hold the ford");
         }
     }
-    // The player of the version before the detection state, as its games saved it.
-    const std::string v12 = testsupport::ReadFileBytes(std::string(VHT_TEST_DATA_DIR) + "/objectives/player_objectives_v12.dat");
-    EXPECT_EQ(ReadPlayer(v12)->MissionObjectives.size(), 2u);
+    // The players of the versions before the detection state and before the objects' order,
+    // as their games saved them.
+    for (const char* file : {"player_objectives_v12.dat", "player_objectives_v13.dat"}) {
+        const std::string older = testsupport::ReadFileBytes(std::string(VHT_TEST_DATA_DIR) + "/objectives/" + file);
+        EXPECT_EQ(ReadPlayer(older)->MissionObjectives.size(), 2u) << file;
+    }
 }
 
 TEST_F(ObjectiveRecords, AStoredTimeoutThatIsNoUsableNumberIsMadeSafe) {

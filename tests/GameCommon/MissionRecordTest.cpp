@@ -273,8 +273,8 @@ TEST_F(MissionRecords, TheMissionRecordKeepsItsFieldsAndStoresScriptDataOnce) {
 }
 
 // Golden files pin the stored forms: the Mission record (version 6) with the manager and its
-// players (version 13), and a player alone as the manager stores it; the files of the players'
-// version 12 still read.
+// players (version 14), and a player alone as the manager stores it; the files of the players'
+// versions 13 and 12 still read.
 TEST_F(MissionRecords, TheWritersMatchTheGoldenFiles) {
     Mission& mission = Mission::Instance();
     mission.MapName = L"Golden";
@@ -290,17 +290,21 @@ TEST_F(MissionRecords, TheWritersMatchTheGoldenFiles) {
     const struct {
         const char* file;
         std::string written;
-    } goldens[] = {{"mission_v6_player_v13.dat", Write("Mission", mission)}, {"player_v13.dat", Write("Players", one)}};
+    } goldens[] = {{"mission_v6_player_v14.dat", Write("Mission", mission)}, {"player_v14.dat", Write("Players", one)}};
     for (const auto& golden : goldens) {
         const std::string path = std::string(VHT_TEST_DATA_DIR) + "/mission/" + golden.file;
         if (std::getenv("VHT_UPDATE_GOLDEN") != nullptr) std::ofstream(path, std::ios::binary) << golden.written;
         EXPECT_EQ(golden.written, testsupport::ReadFileBytes(path)) << golden.file;
     }
-    mission.MapName.clear();
-    Read(testsupport::ReadFileBytes(std::string(VHT_TEST_DATA_DIR) + "/mission/mission_v6.dat"), "Mission", mission);
-    EXPECT_EQ(mission.MapName, L"Golden");
-    ASSERT_FALSE(manager.Players.empty());
-    EXPECT_EQ(manager.Players[0]->BriefingSound, L"brief.ogg");
+    // The older files: the players of version 13 (before their objects' order) and of 12.
+    for (const char* file : {"mission_v6_player_v13.dat", "mission_v6.dat"}) {
+        SCOPED_TRACE(file);
+        mission.MapName.clear();
+        Read(testsupport::ReadFileBytes(std::string(VHT_TEST_DATA_DIR) + "/mission/" + file), "Mission", mission);
+        EXPECT_EQ(mission.MapName, L"Golden");
+        ASSERT_FALSE(manager.Players.empty());
+        EXPECT_EQ(manager.Players[0]->BriefingSound, L"brief.ogg");
+    }
 }
 
 TEST_F(MissionRecords, OlderMissionRecordsReadTheirOwnFields) {

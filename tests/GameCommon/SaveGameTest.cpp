@@ -113,6 +113,59 @@ mission_serial::ObjectContainer MapObjects() {
     return list;
 }
 
+// What an epoch left of each object on the map, word by word as its state hash takes it, in
+// the index's order.
+struct ObjectWords {
+    std::int32_t id = 0;
+    std::string desc;
+    std::vector<std::uint64_t> words;
+};
+
+std::vector<ObjectWords> MapObjectWords() {
+    std::vector<ObjectWords> list;
+    map::GameMap::Instance().ObjectIndex.ForKinds(0, map::ObjectBuckets::KindCount - 1, [&list](map::MapObject* object) {
+        const auto& game = static_cast<const objects::GameObject&>(*object);
+        ObjectWords item{game.Id, common::ToAnsi(game.DescName), {}};
+        testsupport::StateHash hash;
+        hash.Words = &item.words;
+        testsupport::HashObject(hash, game, testsupport::HashScope::Simulated);
+        list.push_back(std::move(item));
+    });
+    return list;
+}
+
+// The objects two such lists hold apart, for a failure message: each one's id and desc, and the
+// first word that differs with both values; the objects only one list holds.
+std::string ObjectDifferences(const std::vector<ObjectWords>& expected, const std::vector<ObjectWords>& actual) {
+    std::map<std::int32_t, const ObjectWords*> found;
+    for (const ObjectWords& object : actual) {
+        found[object.id] = &object;
+    }
+    std::ostringstream text;
+    for (const ObjectWords& object : expected) {
+        const auto other = found.find(object.id);
+        if (other == found.end()) {
+            text << "\n  " << object.id << " " << object.desc << ": missing";
+            continue;
+        }
+        const std::vector<std::uint64_t>& words = other->second->words;
+        std::size_t at = 0;
+        while (at < object.words.size() && at < words.size() && object.words[at] == words[at]) {
+            ++at;
+        }
+        if (at < object.words.size() || at < words.size()) {
+            text << "\n  " << object.id << " " << object.desc << ": word " << at << " of " << object.words.size()
+                 << ", " << std::hex << (at < object.words.size() ? object.words[at] : 0) << " against "
+                 << (at < words.size() ? words[at] : 0) << std::dec;
+        }
+        found.erase(other);
+    }
+    for (const auto& [id, object] : found) {
+        text << "\n  " << id << " " << object->desc << ": not in the game never interrupted";
+    }
+    return text.str();
+}
+
 // A root record of version V as the older games wrote it: version 1 with "Objects" after the
 // clock and "Groups" between "Zones" and "Waypoints", version 0 as 1 without the type. Of
 // version 4 only the name is written: the reader refuses it first.
@@ -238,6 +291,18 @@ protected:
         ++m_step;
     }
 
+    // One step's trace lines, a line each.
+    std::string EpochTrace() {
+        std::vector<std::string> lines;
+        Step(lines);
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line;
+            text += '\n';
+        }
+        return text;
+    }
+
     // The player's part: orders for two tanks early and again at step 400, a bonus of two uses
     // granted at step 30.
     void Inputs(std::int32_t step) {
@@ -341,6 +406,63 @@ TEST_F(SavedGames, ALoadedGameResumesWhereItWasSaved) {
             Step(trace);
             Step(trace);
             EXPECT_EQ(mission.Bonuses.front()->Uses, 1) << "the bonus granted before the save is used after it";
+        }
+    }
+}
+
+// Saved after N steps, loaded and run on for M = 400 steps with the player's inputs of those
+// steps: every epoch's synchronised draws and state are those of the game that was never
+// interrupted. Not every running state goes into a saved game yet (a fight under way at step
+// 400: a gun's burst ends a few epochs after the load where it would not have): the table holds
+// how many epochs each save agrees for at least, so that no change takes any of it back. The
+// first epoch that differs is reported, and for the first few epochs after a load the objects
+// that differ in it.
+TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
+    constexpr std::int32_t kOn = 400;
+    constexpr std::int32_t kWatched = 4;
+    struct Case {
+        std::int32_t savedAt;
+        std::int32_t agreeing;
+    };
+    const Case cases[] = {{1, kOn}, {37, kOn}, {400, 4}, {401, 3}};
+    const auto name = [](const wchar_t* what, std::int32_t step) {
+        return L"_" + std::wstring(what) + std::to_wstring(step) + L".sav";
+    };
+    std::vector<std::string> epochs;
+    std::map<std::int32_t, std::vector<ObjectWords>> watched;
+    StartDemo();
+    for (std::int32_t step = 0; step < 401 + kOn; ++step) {
+        epochs.push_back(EpochTrace());
+        for (const Case& c : cases) {
+            const std::int32_t n = c.savedAt;
+            if (step + 1 == n) {
+                Mission::Instance().SaveGame(name(L"at", n), Saves());
+            }
+            if (step >= n && step < n + kWatched) {
+                watched[step] = MapObjectWords();
+            }
+        }
+    }
+
+    for (const Case& c : cases) {
+        const std::int32_t n = c.savedAt;
+        SCOPED_TRACE(n);
+        Resume(name(L"at", n));
+        m_inputs = true;
+        std::int32_t step = n;
+        for (; step < n + kOn; ++step) {
+            const std::string trace = EpochTrace();
+            if (trace != epochs[static_cast<std::size_t>(step)]) {
+                const auto objects = watched.find(step);
+                EXPECT_GE(step - n, c.agreeing)
+                    << "the first epoch that differs is step " << step << "; the game never interrupted:\n"
+                    << epochs[static_cast<std::size_t>(step)] << "the loaded game:\n"
+                    << trace
+                    << (objects == watched.end()
+                            ? std::string()
+                            : "the objects that differ:" + ObjectDifferences(objects->second, MapObjectWords()));
+                break;
+            }
         }
     }
 }

@@ -121,8 +121,12 @@ void CheckLayerState(const char* family) {
         ReadXmlRecord(*fixture, "State", read);
         ExpectPlaced(read);
     }
-    // Written now: version 1, through the layer's own item, byte for byte the fixture.
-    EXPECT_EQ(WriteXmlRecord("State", Placed<State>()), v1);
+    // Written now: version 1, through the layer's own item, byte for byte the fixture of the
+    // current layer versions (the v1 fixture holds the older ones).
+    const std::string written = WriteXmlRecord("State", Placed<State>());
+    EXPECT_EQ(written, objtest::PinnedFixture("ruin", (std::string("state-") + family + "-written.xml").c_str(),
+                                              written));
+    EXPECT_TRUE(Holds(written, "GameObjectState"));
     // And the binary form reads back what it wrote.
     State read;
     objtest::ReadBinaryRecord(objtest::WriteBinaryRecord(Placed<State>()), read);
@@ -168,12 +172,17 @@ State ReadAtVersion(std::string xml, int version) {
 TEST(FamilyFrame, TheTrainHarborSoldierAndShipRulesChooseTheirItems) {
     using Layer = objects::UnitState;
     const std::string layer = objects::LayerItem<Layer>;
+    // A state of version 0 as the train's was written: the game-object state alone.
+    const std::string gameObjectOnly = Written<RuleState<objects::GameObjectState, objects::GameObjectStateRule>>();
+    EXPECT_TRUE(Holds(gameObjectOnly, "GameObjectState"));
+    EXPECT_FALSE(Holds(gameObjectOnly, layer));
     {
         SCOPED_TRACE("train");
-        const std::string xml = Written<RuleState<Layer, objects::TrainStateRule>>();
-        EXPECT_TRUE(Holds(xml, "GameObjectState"));
-        EXPECT_FALSE(Holds(xml, layer));
-        ExpectPlaced(ReadAtVersion<RuleState<Layer, objects::TrainStateRule>>(xml, 0));
+        using Train = RuleState<Layer, objects::TrainStateRule>;
+        const std::string xml = Written<Train>();
+        EXPECT_TRUE(Holds(xml, layer));
+        ExpectPlaced(ReadAtVersion<Train>(xml, 1));
+        ExpectPlaced(ReadAtVersion<Train>(gameObjectOnly, 0));
     }
     for (const FamilyStateRule rule : {objects::HarborStateRule, objects::SoldierStateRule}) {
         SCOPED_TRACE("harbour and soldier");
@@ -198,8 +207,7 @@ TEST(FamilyFrame, TheTrainHarborSoldierAndShipRulesChooseTheirItems) {
         const Ship one = ReadAtVersion<Ship>(v1, 1);
         ExpectPlaced(one);
         EXPECT_EQ(one.Own, 0.0f);
-        const std::string v0 = Written<RuleState<Layer, objects::TrainStateRule>>();
-        ExpectPlaced(ReadAtVersion<Ship>(v0, 0));
+        ExpectPlaced(ReadAtVersion<Ship>(gameObjectOnly, 0));
     }
 }
 

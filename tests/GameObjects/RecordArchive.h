@@ -6,6 +6,7 @@
 #include <boost/archive/xml_oarchive.hpp>
 #include <boost/serialization/nvp.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,6 +62,16 @@ void ReadBinaryRecord(const std::string& bytes, T& value) {
 // A file of tests/data/ruin.
 inline std::string RuinFixture(const char* name) {
     return testsupport::ReadFileBytes(std::filesystem::path(VHT_TEST_DATA_DIR) / "ruin" / name);
+}
+
+// A file of tests/data/`folder` that pins what the game writes now: written anew from
+// `written` when VHT_UPDATE_GOLDEN is set.
+inline std::string PinnedFixture(const char* folder, const char* name, const std::string& written) {
+    const std::filesystem::path file = std::filesystem::path(VHT_TEST_DATA_DIR) / folder / name;
+    if (std::getenv("VHT_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(file, std::ios::binary) << written;
+    }
+    return testsupport::ReadFileBytes(file);
 }
 
 // Each damaged copy written to the file `name` of `folder` and read back through the archive

@@ -12,6 +12,9 @@
 namespace testsupport {
 
 void StateHash::Add(std::uint64_t value) {
+    if (Words != nullptr) {
+        Words->push_back(value);
+    }
     // A word at a time, its high bits folded down so that every bit reaches the low ones.
     m_value = (m_value ^ value ^ (value >> 29)) * 1099511628211ull;
 }

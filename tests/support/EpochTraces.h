@@ -31,6 +31,9 @@ public:
     void Add(const math::mat4x4& value);
     void Add(const map::ObjectTransform& value);
     std::uint64_t Value() const { return m_value; }
+    // When set, every word added is kept there too, so that two states that hash apart can be
+    // told apart word by word.
+    std::vector<std::uint64_t>* Words = nullptr;
 
 private:
     std::uint64_t m_value = 14695981039346656037ull;

@@ -16,6 +16,7 @@
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "GameObjects/ObjectFixture.h"
+#include "GameObjects/RecordArchive.h"
 #include "support/BareObjectScripts.h"
 #include "support/TempDir.h"
 #include "support/TestObjectArchive.h"
@@ -122,7 +123,8 @@ TEST_F(SaveStates, TheRecordIsWrittenAsTheGameWritesIt) {
     shell->Flags |= GameObject::Placed | GameObject::Strategic;
     shell->Health = 9.5f;
     shell->StoreSaveState();
-    EXPECT_EQ(WriteXml(shell.get()), Fixture("record-v4-written.xml"));
+    const std::string written = WriteXml(shell.get());
+    EXPECT_EQ(written, objtest::PinnedFixture("objects", "record-v5-written.xml", written));
 }
 
 TEST_F(SaveStates, EveryOlderRecordRestoresWhatItHolds) {
@@ -184,7 +186,7 @@ TEST_F(SaveStates, ANewerRecordIsRefusedByName) {
     MakeShell();
     for (const auto& [from, to, record] :
          {std::tuple{"<GameObject class_id=\"3\" tracking_level=\"0\" version=\"4\">",
-                     "<GameObject class_id=\"3\" tracking_level=\"0\" version=\"5\">", L"GameObject"},
+                     "<GameObject class_id=\"3\" tracking_level=\"0\" version=\"6\">", L"GameObject"},
           std::tuple{"tracking_level=\"1\" version=\"4\" object_id=\"_2\"", "tracking_level=\"1\" version=\"6\" object_id=\"_2\"",
                      L"GameObjectSave"}}) {
         std::string text = Fixture("record-v4-save-v4.xml");

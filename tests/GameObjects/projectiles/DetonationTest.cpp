@@ -173,7 +173,8 @@ TEST_F(Detonations, TheRecordKeepsItsFourCountsAndAnOldOneHoldsTheLeafAlone) {
     blast->Caliber = 76.2f;
     blast->TimeToLive = 9;
     const std::string xml = objtest::WriteXmlRecord("Object", *blast);
-    EXPECT_EQ(Count(xml, "<GameObjectState"), 1u);
+    // The leaf alone, in the current state and the next one.
+    EXPECT_EQ(Count(xml, "<GameObjectState"), 2u);
     for (const bool old : {false, true}) {
         SCOPED_TRACE(old);
         std::string text = xml;
@@ -213,8 +214,11 @@ TEST_F(Detonations, AnEffectKeepsItsLifeAndAShellOnlyItsPlacement) {
     shell->Launch(*shooter, 0.0f, 0, blasttest::kBlastDesc, vec3(1.0f, 0.0f, 0.0f), vec3(50.0f, 41.0f, 4.0f));
     shell->Activate();
     const std::string xml = objtest::WriteXmlRecord("Object", *shell);
-    EXPECT_EQ(Count(xml, "<ShellObjectState"), 1u);
-    EXPECT_EQ(Count(xml, "Velocity"), 0u);
+    // The current state and the next one, with their velocities and the flight; read outside a
+    // saved game, only the placement counts.
+    EXPECT_EQ(Count(xml, "<ShellObjectState"), 2u);
+    EXPECT_EQ(Count(xml, "<Velocity>"), 2u);
+    EXPECT_EQ(Count(xml, "<ExplosionName>"), 1u);
     objects::Shell read;
     objtest::ReadXmlRecord(xml, "Object", read);
     EXPECT_EQ(read.CurrentState().Transformation.GetPosition(), vec3(3.0f, 40.0f, 4.0f));

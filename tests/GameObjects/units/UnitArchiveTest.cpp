@@ -249,8 +249,10 @@ TEST_F(UnitArchive, OlderStatesDrawTheUnitWhereItStandsOrWhereTheirPlacementSays
 }
 
 TEST_F(UnitArchive, AnOlderUnitTakesTheDefaultBehaviours) {
-    const auto current = Load<poly::CheckedXmlIArchive>(Fixture("soldier-v3.xml"), 1);
-    EXPECT_EQ(dynamic_cast<const Soldier&>(*current[0]).FiringBehaviour, Unit::HoldFire);
+    for (const char* name : {"soldier-v4.xml", "soldier-v3.xml"}) {
+        const auto current = Load<poly::CheckedXmlIArchive>(Fixture(name), 1);
+        EXPECT_EQ(dynamic_cast<const Soldier&>(*current[0]).FiringBehaviour, Unit::HoldFire) << name;
+    }
     const auto older = Load<poly::CheckedXmlIArchive>(Fixture("unit-v2.xml"), 1);
     const auto& soldier = dynamic_cast<const Soldier&>(*older[0]);
     EXPECT_EQ(soldier.MovingBehaviour, Unit::MovingFree);
@@ -261,17 +263,21 @@ TEST_F(UnitArchive, AnOlderUnitTakesTheDefaultBehaviours) {
 
 TEST_F(UnitArchive, TheFirstCargoRecordsCrewIsTheLatestsMembers) {
     const auto older = Load<poly::CheckedXmlIArchive>(Fixture("cargo-v1.xml"), 1);
-    const auto latest = Load<poly::CheckedXmlIArchive>(Fixture("truck-v3.xml"), 1);
     const auto& a = dynamic_cast<const Vehicle&>(*older[0]);
-    const auto& b = dynamic_cast<const Vehicle&>(*latest[0]);
     ASSERT_EQ(a.Crew.GetCount(), 2);
-    ASSERT_EQ(b.Crew.GetCount(), 2);
-    for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(a.Crew.GetAt(i)->Id, b.Crew.GetAt(i)->Id);
-        EXPECT_EQ(a.Crew.GetAt(i)->DescName, b.Crew.GetAt(i)->DescName);
-        EXPECT_EQ(a.Crew.GetAt(i)->Carrier.get(), &a);
-    }
     EXPECT_TRUE(a.Passengers.IsEmpty());
+    // The unit record of version 3 and the current one hold the same crew.
+    for (const char* name : {"truck-v3.xml", "truck-v4.xml"}) {
+        SCOPED_TRACE(name);
+        const auto latest = Load<poly::CheckedXmlIArchive>(Fixture(name), 1);
+        const auto& b = dynamic_cast<const Vehicle&>(*latest[0]);
+        ASSERT_EQ(b.Crew.GetCount(), 2);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(a.Crew.GetAt(i)->Id, b.Crew.GetAt(i)->Id);
+            EXPECT_EQ(a.Crew.GetAt(i)->DescName, b.Crew.GetAt(i)->DescName);
+            EXPECT_EQ(a.Crew.GetAt(i)->Carrier.get(), &a);
+        }
+    }
 }
 
 TEST_F(UnitArchive, DamagedCargoListsAreRefusedOrDropped) {
@@ -310,7 +316,7 @@ TEST_F(UnitArchive, DamagedRecordsLoadOrFail) {
     };
     sweep(testsupport::BinarySweep(Write<boost::archive::binary_oarchive>({truck})), L"truck.dat",
           std::type_identity<poly::BinaryIArchiveFile>());
-    sweep(testsupport::XmlSweep(Fixture("truck-v3.xml")), L"truck.xml", std::type_identity<poly::XmlIArchiveFile>());
+    sweep(testsupport::XmlSweep(Fixture("truck-v4.xml")), L"truck.xml", std::type_identity<poly::XmlIArchiveFile>());
 }
 
 class UnitLinks : public UnitArchive {
@@ -399,8 +405,8 @@ TEST_F(UnitArchive, TheRecordIsWrittenAsTheGameWritesIt) {
     soldier->CurrentUnitState().RenderTransform = at;
     // The truck carries its crew of two.
     const auto truck = Make<Vehicle>(kTruck, 1, managers::GetNullPlayer(), at);
-    for (const auto& [object, name] : {std::pair<GameObjectPtr, const char*>{soldier, "soldier-v3.xml"},
-                                       std::pair<GameObjectPtr, const char*>{truck, "truck-v3.xml"}}) {
+    for (const auto& [object, name] : {std::pair<GameObjectPtr, const char*>{soldier, "soldier-v4.xml"},
+                                       std::pair<GameObjectPtr, const char*>{truck, "truck-v4.xml"}}) {
         SCOPED_TRACE(name);
         const std::string written = Write<boost::archive::xml_oarchive>({object});
         if (std::getenv("VHT_UPDATE_GOLDEN") != nullptr) {

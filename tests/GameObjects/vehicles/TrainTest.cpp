@@ -93,9 +93,10 @@ TEST_F(TrainRail, AReloadedCarResumesOnItsSegmentWithItsMovementAfresh) {
     objects::GameObject* written = car.get();
     const std::string xml = objtest::WriteXmlRecord("Object", written);
     car->ReleaseSaveState();
-    // The state holds the placement alone.
-    EXPECT_NE(xml.find("<GameObjectState"), std::string::npos);
-    EXPECT_EQ(xml.find("<UnitState"), std::string::npos);
+    // The state holds the unit state and the rail fields; read outside a saved game, only the
+    // placement counts, as in the older record that held nothing else.
+    EXPECT_NE(xml.find("<UnitState"), std::string::npos);
+    EXPECT_NE(xml.find("<TargetPoint>"), std::string::npos);
 
     gameMap.RemoveObject(map::MapObjectPtr(car.get()));
     objects::GameObject* read = nullptr;

@@ -330,12 +330,13 @@ protected:
 TEST_F(RuinRecords, AFallingRuinReadsBackFallingWithTheSameRotationAndIndestructibleAgain) {
     const auto written = Fixture(true);
     const std::string xml = Xml(written);
-    EXPECT_EQ(xml, objtest::RuinFixture("ruin-falling.xml"));
-    for (int form = 0; form < 2; ++form) {
-        SCOPED_TRACE(form == 0 ? "xml" : "binary");
+    EXPECT_EQ(xml, objtest::PinnedFixture("ruin", "ruin-falling.xml", xml));
+    // Both forms of the record written now, and the game-object record of version 4 read.
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(form == 0 ? "xml" : form == 1 ? "binary" : "game object v4");
         common::counted_ptr<GameObject> object;
-        if (form == 0) {
-            object = FromXml(xml);
+        if (form != 1) {
+            object = FromXml(form == 0 ? xml : objtest::RuinFixture("ruin-falling-object-v4.xml"));
         } else {
             GameObject* read = nullptr;
             GameObject* source = written.get();
@@ -359,7 +360,10 @@ TEST_F(RuinRecords, AFallingRuinReadsBackFallingWithTheSameRotationAndIndestruct
 
 TEST_F(RuinRecords, AStandingRuinWritesFallingFalseAndNoRotation) {
     const std::string xml = Xml(Fixture(false));
-    EXPECT_EQ(xml, objtest::RuinFixture("ruin-standing.xml"));
+    EXPECT_EQ(xml, objtest::PinnedFixture("ruin", "ruin-standing.xml", xml));
+    const auto older = FromXml(objtest::RuinFixture("ruin-standing-object-v4.xml"));
+    EXPECT_FALSE(AsRuin(older).IsFalling());
+    EXPECT_EQ(AsRuin(older).TimeToLive, 12);
     EXPECT_NE(xml.find("<Falling>0</Falling>"), std::string::npos);
     EXPECT_EQ(xml.find("<Rotation"), std::string::npos);
     EXPECT_NE(xml.find("class_name=\"RuinSave\""), std::string::npos);
@@ -373,7 +377,19 @@ TEST_F(RuinRecords, AStandingRuinWritesFallingFalseAndNoRotation) {
 TEST_F(RuinRecords, TheBinaryFormIsPinnedToo) {
     const auto ruin = Fixture(true);
     GameObject* object = ruin.get();
-    EXPECT_EQ(objtest::WriteBinaryRecord(object), objtest::RuinFixture("ruin-falling.dat"));
+    const std::string bytes = objtest::WriteBinaryRecord(object);
+    EXPECT_EQ(bytes, objtest::PinnedFixture("ruin", "ruin-falling.dat", bytes));
+    // The game-object record of version 4 in the binary form.
+    common::counted_ptr<GameObject> older;
+    {
+        const objects::ReadObjects made;  // frees what a failed read made
+        GameObject* read = nullptr;
+        objtest::ReadBinaryRecord(objtest::RuinFixture("ruin-falling-object-v4.dat"), read);
+        older = common::counted_ptr<GameObject>(read);
+    }
+    ASSERT_TRUE(AsRuin(older).IsFalling());
+    EXPECT_TRUE(AsRuin(older).GetFallRotation()->Equals(*ruin->GetFallRotation()));
+    EXPECT_EQ(AsRuin(older).TimeToLive, 12);
 }
 
 TEST_F(RuinRecords, AVersion0RuinLoadsWithoutTimeToLiveOrFall) {

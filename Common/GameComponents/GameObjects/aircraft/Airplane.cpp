@@ -86,12 +86,16 @@ void Airplane::Activate() {
         level = ViewLevelAtBase;
     } else {
         PlaySound(GetUnitDesc().UnitSound.Moving, false);
-        // Drawn where it flies from its first frame on.
-        SyncRenderPlacement();
-        StoreRenderPlacement();
+        // Drawn where it flies from its first frame on (a saved game's where it was saved).
+        if (!ResumesSavedStates()) {
+            SyncRenderPlacement();
+            StoreRenderPlacement();
+        }
     }
     map::GameMap::Instance().Visibility.SetObjectViewLevel(*this, level);
-    ApplyChanges();
+    if (!ResumesSavedStates()) {
+        ApplyChanges();
+    }
     PublishMotion(CurrentStateRecord.Transformation.GetPosition(), math::vec3());
 }
 

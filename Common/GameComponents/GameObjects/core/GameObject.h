@@ -109,12 +109,18 @@ public:
     // save record applied. A desc failure passes out, for the loader to skip the object.
     virtual void RestoreFromSaveState();
     virtual void ReleaseSaveState() { SaveState.reset(); }
-    // After every object of a saved game was restored: the script's "GlobalPostLoad".
+    // After every object of a saved game was restored: the queues its record held made again,
+    // the script's "GlobalPostLoad".
     virtual void PostLoad();
     const GameObjectSaveState* GetSaveState() const { return SaveState.get(); }
 
     // The game-object record ("Name", "DescName", "Id", "PlayerId", "AdditionalScript",
-    // "SaveState"); instantiated for the game's archives in GameObjectArchive.cpp.
+    // "SaveState", from version 5 "PendingFlags" (the marks the last epoch's Live left for the
+    // next ApplyChanges, and the sight), "VisibleHold", "RenderMatrix", "OrderQueue" and
+    // "StateQueue"); instantiated for the game's archives in GameObjectArchive.cpp. From
+    // version 5 the family's record holds the next state beside the current one.
+    static constexpr std::uint32_t PendingFlagsMask =
+        NextStateChanged | NoInterpolation | PlacementChanged | Seen | Visible | StatusChanged;
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
 
@@ -704,6 +710,24 @@ protected:
 
     common::CriticalSection m_lock;
     std::unique_ptr<GameObjectSaveState> SaveState;
+    // Whether the record read held the next state: restoring keeps both states as read.
+    bool NextStateRead = false;
+    // The queues the record of version 5 held, made commands again (GameObjectArchive.cpp).
+    void TakeSavedQueues();
+    // The pending marks the record of version 5 held.
+    std::uint32_t ReadPendingFlags = 0;
+
+public:
+    // Whether the object resumes a saved game with both states as its record held them: its
+    // activation applies no change (the next epoch applies what the saved one computed).
+    bool ResumesSavedStates() const { return Resuming && NextStateRead; }
+    // A saved game's object once activated again: the marks its record held (the last epoch's
+    // for the next ApplyChanges, its sight) as they were saved; nothing for an older record.
+    void ResumePendingFlags() {
+        if (NextStateRead) {
+            Flags = (Flags & ~PendingFlagsMask) | ReadPendingFlags;
+        }
+    }
 
 private:
     void RefilePlacement();

@@ -4,15 +4,23 @@
 #include <boost/serialization/unique_ptr.hpp>
 #include <boost/serialization/vector.hpp>
 
+#include <algorithm>
 #include <exception>
+#include <typeinfo>
+#include <string>
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/scripts/LuaValueSerialization.h"
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
+#include "BaseComponents/math/MathSerialization.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/GameObjects/core/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/map/GameMap.h"
 #include "GameComponents/models/ModelStateSerialization.h"
 
 namespace objects {
@@ -29,6 +37,266 @@ void SerializeSavedList(Archive& archive, const char* name, std::vector<T>& item
         archive >> boost::serialization::make_nvp(name, checked);
     } else {
         archive << boost::serialization::make_nvp(name, items);
+    }
+}
+
+
+// ---- The queued commands of a saved game.
+
+GameObjectPtr SavedTarget(std::int32_t id) {
+    if (id == 0) {
+        return {};
+    }
+    // Every object read is filed by its id, the carried ones too (a garrison, a trench's
+    // soldiers), which the map does not file.
+    GameObject* const found = managers::ObjectManager::FindIndexedObject(id);
+    return found != nullptr && found->Id == id ? GameObjectPtr(found) : GameObjectPtr();
+}
+
+std::int32_t SavedId(const GameObjectPtr& object) { return object ? object->Id : 0; }
+
+// How a class's payload goes into the saved command and comes out of it (null when the object
+// it names is gone: the command is dropped).
+struct CommandClass {
+    bool (*Is)(const GameObjectCommand& command);
+    void (*Record)(const GameObjectCommand& command, SavedCommand& saved);
+    GameObjectCommandPtr (*Make)(const SavedCommand& saved);
+};
+
+template <class C>
+bool IsClass(const GameObjectCommand& command) {
+    return typeid(command) == typeid(C);
+}
+
+template <class C>
+CommandClass Plain() {
+    return {&IsClass<C>, [](const GameObjectCommand&, SavedCommand&) {},
+            [](const SavedCommand& saved) { return GameObjectCommandPtr(new C(saved.Origin)); }};
+}
+template <class C>
+CommandClass Valued() {
+    return {&IsClass<C>,
+            [](const GameObjectCommand& command, SavedCommand& saved) {
+                saved.Value = static_cast<const C&>(command).Value;
+            },
+            [](const SavedCommand& saved) { return GameObjectCommandPtr(new C(saved.Value, saved.Origin)); }};
+}
+template <class C>
+CommandClass Placed() {
+    return {&IsClass<C>,
+            [](const GameObjectCommand& command, SavedCommand& saved) {
+                saved.Position = static_cast<const C&>(command).Position;
+            },
+            [](const SavedCommand& saved) { return GameObjectCommandPtr(new C(saved.Position, saved.Origin)); }};
+}
+template <class C>
+CommandClass Moving() {
+    return {&IsClass<C>,
+            [](const GameObjectCommand& command, SavedCommand& saved) {
+                saved.Position = static_cast<const C&>(command).Position;
+                saved.Radius = static_cast<const C&>(command).Radius;
+            },
+            [](const SavedCommand& saved) {
+                return GameObjectCommandPtr(new C(saved.Position, saved.Radius, saved.Origin));
+            }};
+}
+template <class C>
+CommandClass Targeted() {
+    return {&IsClass<C>,
+            [](const GameObjectCommand& command, SavedCommand& saved) {
+                saved.Target = SavedId(static_cast<const C&>(command).Target);
+            },
+            [](const SavedCommand& saved) {
+                const GameObjectPtr target = SavedTarget(saved.Target);
+                return target ? GameObjectCommandPtr(new C(target, saved.Origin)) : GameObjectCommandPtr();
+            }};
+}
+template <class C>
+CommandClass TargetedAt() {
+    return {&IsClass<C>,
+            [](const GameObjectCommand& command, SavedCommand& saved) {
+                saved.Target = SavedId(static_cast<const C&>(command).Target);
+                saved.Position = static_cast<const C&>(command).Position;
+            },
+            [](const SavedCommand& saved) {
+                const GameObjectPtr target = SavedTarget(saved.Target);
+                return target ? GameObjectCommandPtr(new C(target, saved.Position, saved.Origin)) : GameObjectCommandPtr();
+            }};
+}
+
+// The classes in their record order: never reordered, new ones go at the end.
+const std::vector<CommandClass>& CommandClasses() {
+    static const std::vector<CommandClass> classes = {
+        Plain<StopAllCommand>(),
+        Valued<ChangeMovingBehaviourCommand>(),
+        Valued<ChangeFiringBehaviourCommand>(),
+        Valued<ChangeSoldierBehaviourCommand>(),
+        Valued<ChangeMovingStyleCommand>(),
+        Moving<ChangeDislocationCommand>(),
+        Moving<AssaultCommand>(),
+        Placed<RotateCommand>(),
+        TargetedAt<AttackObjectCommand>(),
+        Placed<AttackPlaceCommand>(),
+        TargetedAt<StartPlane>(),
+        {&IsClass<ConnectCommand>,
+         [](const GameObjectCommand& command, SavedCommand& saved) {
+             saved.Target = SavedId(static_cast<const ConnectCommand&>(command).Target);
+         },
+         [](const SavedCommand& saved) {
+             const GameObjectPtr target = SavedTarget(saved.Target);
+             return saved.Target != 0 && !target ? GameObjectCommandPtr()
+                                                 : GameObjectCommandPtr(new ConnectCommand(target, saved.Origin));
+         }},
+        Placed<DisconnectCommand>(),
+        Targeted<BoardCommand>(),
+        Targeted<LoadCommand>(),
+        Targeted<UnloadCommand>(),
+        Plain<UnloadAllCommand>(),
+        Placed<MineCommand>(),
+        Plain<MineSearchCommand>(),
+        Plain<DemineCommand>(),
+        Targeted<RefuelCommand>(),
+        Targeted<SupplyCommand>(),
+        Targeted<HealCommand>(),
+        Targeted<RepairCommand>(),
+        Targeted<SupplyFromCommand>(),
+        Targeted<RefuelFromCommand>(),
+        {&IsClass<BoardToTrenchCommand>,
+         [](const GameObjectCommand& command, SavedCommand& saved) {
+             const auto& board = static_cast<const BoardToTrenchCommand&>(command);
+             saved.Target = SavedId(board.Target);
+             saved.Value = board.PositionIndex;
+         },
+         [](const SavedCommand& saved) {
+             const GameObjectPtr target = SavedTarget(saved.Target);
+             return target ? GameObjectCommandPtr(new BoardToTrenchCommand(target, saved.Value, saved.Origin))
+                           : GameObjectCommandPtr();
+         }},
+        Placed<UnloadToCommand>(),
+        Placed<BinocularViewCommand>(),
+        Plain<UnloadAllScriptCommand>(),
+        Plain<UnloadLastCommand>(),
+        {&IsClass<FollowCommand>,
+         [](const GameObjectCommand& command, SavedCommand& saved) {
+             const auto& follow = static_cast<const FollowCommand&>(command);
+             saved.Target = SavedId(follow.Target);
+             saved.Radius = follow.Distance;
+         },
+         [](const SavedCommand& saved) {
+             const GameObjectPtr target = SavedTarget(saved.Target);
+             return target ? GameObjectCommandPtr(new FollowCommand(target, saved.Radius, saved.Origin))
+                           : GameObjectCommandPtr();
+         }},
+        {&IsClass<EnableMovingCommand>,
+         [](const GameObjectCommand& command, SavedCommand& saved) {
+             saved.Value = static_cast<const EnableMovingCommand&>(command).Enabled ? 1 : 0;
+         },
+         [](const SavedCommand& saved) {
+             return GameObjectCommandPtr(new EnableMovingCommand(saved.Value != 0, saved.Origin));
+         }},
+        Targeted<PrepareToTransportCommand>(),
+        Targeted<PrepareToBattleCommand>(),
+        {&IsClass<AttackFromHouseCommand>,
+         [](const GameObjectCommand& command, SavedCommand& saved) {
+             const auto& attack = static_cast<const AttackFromHouseCommand&>(command);
+             saved.Transform = attack.FireTransform;
+             saved.Position = attack.Position;
+             saved.Value = attack.Shots;
+         },
+         [](const SavedCommand& saved) {
+             return GameObjectCommandPtr(
+                 new AttackFromHouseCommand(saved.Transform, saved.Position, saved.Value, saved.Origin));
+         }},
+        Plain<DieCommand>(),
+        Plain<DisappearCommand>(),
+    };
+    return classes;
+}
+
+// The queue as saved commands; a class the list does not know (a script's event setter, whose
+// event lives in the script) is left out with a log line.
+std::vector<SavedCommand> SaveQueue(const GameObject& object, const CommandQueue& queue) {
+    std::vector<SavedCommand> saved;
+    const std::vector<CommandClass>& classes = CommandClasses();
+    for (std::size_t entry = 0; entry < queue.size(); ++entry) {
+        const GameObjectCommand& command = *queue[entry];
+        SavedCommand record;
+        record.Status = command.Status;
+        record.Origin = command.Origin;
+        for (std::size_t before = 0; before < entry && record.Repeats < 0; ++before) {
+            if (queue[before].get() == &command) {
+                record.Repeats = static_cast<std::int32_t>(before);
+            }
+        }
+        std::size_t known = 0;
+        while (known < classes.size() && !classes[known].Is(command)) {
+            ++known;
+        }
+        if (record.Repeats < 0 && known == classes.size()) {
+            debug::LogFormatLine(common::format(L"Object %d (%s): a queued command not saved") % object.Id %
+                                 object.Name);
+            continue;
+        }
+        record.Class = static_cast<std::int32_t>(known);
+        if (record.Repeats < 0) {
+            classes[known].Record(command, record);
+        }
+        saved.push_back(record);
+    }
+    return saved;
+}
+
+// The saved commands made again into the queue; those that cannot be (a class or an object
+// that is gone, an unknown status) are dropped with a log line.
+void RebuildQueue(const GameObject& object, const std::vector<SavedCommand>& saved, CommandQueue& queue) {
+    const std::vector<CommandClass>& classes = CommandClasses();
+    std::vector<GameObjectCommandPtr> made;
+    queue.clear();
+    for (const SavedCommand& record : saved) {
+        GameObjectCommandPtr command;
+        if (record.Repeats >= 0 && static_cast<std::size_t>(record.Repeats) < made.size()) {
+            command = made[static_cast<std::size_t>(record.Repeats)];
+        } else if (record.Repeats < 0 && record.Class >= 0 && static_cast<std::size_t>(record.Class) < classes.size() &&
+                   record.Status >= GameObjectCommand::StatusNew && record.Status <= GameObjectCommand::StatusFailed) {
+            try {
+                command = classes[static_cast<std::size_t>(record.Class)].Make(record);
+            } catch (const common::exception&) {
+                command = nullptr;
+            }
+            if (command) {
+                command->Status = record.Status;
+            }
+        }
+        made.push_back(command);
+        if (command) {
+            queue.push_back(command);
+        } else {
+            debug::LogFormatLine(common::format(L"Object %d (%s): a saved command dropped") % object.Id % object.Name);
+        }
+    }
+}
+
+template <class Archive>
+void SerializeSavedQueue(Archive& archive, std::vector<SavedCommand>& queue) {
+    using boost::serialization::make_nvp;
+    std::size_t count = queue.size();
+    if constexpr (Archive::is_loading::value) {
+        count = common::ReadContainerCount(archive, kMaxSavedItems, L"an object's queue");
+        queue.assign(count, SavedCommand());
+    } else {
+        const boost::serialization::collection_size_type written(count);
+        archive << make_nvp("count", written);
+    }
+    for (SavedCommand& command : queue) {
+        archive& make_nvp("Class", command.Class);
+        archive& make_nvp("Status", command.Status);
+        archive& make_nvp("Origin", command.Origin);
+        archive& make_nvp("Repeats", command.Repeats);
+        archive& make_nvp("Target", command.Target);
+        archive& make_nvp("Value", command.Value);
+        archive& make_nvp("Radius", command.Radius);
+        archive& make_nvp("Position", command.Position);
+        archive& make_nvp("Transform", command.Transform);
     }
 }
 
@@ -164,6 +432,45 @@ void GameObject::serialize(Archive& archive, unsigned int version) {
                 SaveState.reset(save);
             }
         }
+    }
+    if (version >= 5) {
+        std::uint32_t pending = Flags & PendingFlagsMask;
+        archive& make_nvp("PendingFlags", pending);
+        std::int32_t visibleHold = VisibleHold;
+        archive& make_nvp("VisibleHold", visibleHold);
+        // The shots leave from the model where it was last placed.
+        math::mat4x4 drawn = RenderMatrix;
+        archive& make_nvp("RenderMatrix", drawn);
+        std::vector<SavedCommand> orders;
+        std::vector<SavedCommand> states;
+        if constexpr (!Archive::is_loading::value) {
+            orders = SaveQueue(*this, OrderQueue);
+            states = SaveQueue(*this, StateQueue);
+        }
+        SerializeSavedQueue(archive, orders);
+        SerializeSavedQueue(archive, states);
+        // What only a saved game's object takes: a mission's objects start anew.
+        if constexpr (Archive::is_loading::value) {
+            NextStateRead = true;
+        }
+        if (Archive::is_loading::value && Resuming) {
+            ReadPendingFlags = pending & PendingFlagsMask;
+            Flags = (Flags & ~PendingFlagsMask) | ReadPendingFlags;
+            VisibleHold = std::max(visibleHold, 0);
+            RenderMatrix = drawn;
+            if (SaveState) {
+                SaveState->QueuesRead = true;
+                SaveState->Orders = std::move(orders);
+                SaveState->States = std::move(states);
+            }
+        }
+    }
+}
+
+void GameObject::TakeSavedQueues() {
+    if (SaveState && SaveState->QueuesRead) {
+        RebuildQueue(*this, SaveState->Orders, OrderQueue);
+        RebuildQueue(*this, SaveState->States, StateQueue);
     }
 }
 

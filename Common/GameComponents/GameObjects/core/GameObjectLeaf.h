@@ -59,12 +59,24 @@ public:
     std::unique_ptr<GameObjectSaveState> CreateSaveState() const override {
         return std::make_unique<XSaveState>();
     }
-    // The restored current state published first (the restore runs the script's "PostLoad"),
-    // then the next state starts as the restored current one.
+    // A saved game's object keeps both states and the drawn matrix as its record held them;
+    // otherwise the next state starts as the restored current one. The restored current state
+    // is published first (the restore runs the script's "PostLoad").
     void RestoreFromSaveState() override {
         GameObject::PublishMotion(CurrentStateRecord.Transformation.GetPosition(), math::vec3());
+        if (!GameObject::NextStateRead || !GameObject::Resuming) {
+            Base::RestoreFromSaveState();
+            NextStateRecord = CurrentStateRecord;
+            return;
+        }
+        const XState current = CurrentStateRecord;
+        const XState next = NextStateRecord;
+        const math::mat4x4 drawn = GameObject::RenderMatrix;
         Base::RestoreFromSaveState();
-        NextStateRecord = CurrentStateRecord;
+        CurrentStateRecord = current;
+        NextStateRecord = next;
+        GameObject::RenderMatrix = drawn;
+        GameObject::Model.State.World = drawn;
     }
     XSaveState* GetFamilySaveState() { return static_cast<XSaveState*>(GameObject::SaveState.get()); }
 
@@ -74,9 +86,12 @@ public:
     void serialize(Archive& archive, unsigned int version);
     const XDesc& GetDesc() const { return static_cast<const XDesc&>(*GameObject::Desc); }
 
+    // A saved game's object keeps its next state for the next epoch to apply.
     void Activate() override {
         Base::Activate();
-        ApplyChanges();
+        if (!GameObject::Resuming || !GameObject::NextStateRead) {
+            ApplyChanges();
+        }
         GameObject::PublishMotion(CurrentStateRecord.Transformation.GetPosition(), math::vec3());
     }
 

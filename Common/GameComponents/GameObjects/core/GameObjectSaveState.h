@@ -8,10 +8,28 @@
 #include <string>
 #include <vector>
 
+#include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Vector.h"
 #include "BaseComponents/scripts/LuaValue.h"
 #include "GameComponents/models/ModelFrameState.h"
 
 namespace objects {
+
+// A queued command as the game-object record of version 5 keeps it: its class by its place in
+// the record's class list (GameObjectArchive.cpp), its status and origin, and its payload; the
+// object it names as an id, for the command is rebuilt once every object exists. An entry that
+// repeats one before it in the same queue names that one's place (Repeats).
+struct SavedCommand {
+    std::int32_t Class = 0;
+    std::int32_t Status = 0;
+    std::int32_t Origin = 0;
+    std::int32_t Target = 0;
+    std::int32_t Value = 0;
+    float Radius = 0.0f;
+    math::vec3 Position;
+    math::mat4x4 Transform;
+    std::int32_t Repeats = -1;
+};
 
 struct GameObjectSaveState {
     enum SaveFlags : std::uint32_t {
@@ -42,6 +60,11 @@ struct GameObjectSaveState {
     float Health = 0.0f;
     float Fuel = 0.0f;
     std::int32_t Ammo = 0;
+    // Not part of this record: the object's queues as its record of version 5 held them, made
+    // commands again by PostLoad.
+    bool QueuesRead = false;
+    std::vector<SavedCommand> Orders;
+    std::vector<SavedCommand> States;
 };
 
 // The save layers of the family bases: no fields of their own, a record each in the archives.

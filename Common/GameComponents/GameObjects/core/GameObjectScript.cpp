@@ -439,6 +439,7 @@ void GameObject::ScriptPostLoad(const scripts::LuaValue* data) {
 }
 
 void GameObject::PostLoad() {
+    TakeSavedQueues();
     if (Lua && IsScripted()) {
         CallHook(*this, "GlobalPostLoad", Lookup::IfFunction, &NoArguments);
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BaseComponents/RecordVersion.h"
+#include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/poly/ArchiveExport.h"
 #include "BaseComponents/poly/BinaryOArchive.h"
 #include "BaseComponents/poly/CheckedBinaryIArchive.h"
@@ -32,9 +33,9 @@
 #include "GameComponents/GameObjects/core/ObjectFamilies.h"
 
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(objects::GameObject)
-BOOST_CLASS_VERSION(objects::GameObject, 4)
+BOOST_CLASS_VERSION(objects::GameObject, 5)
 BOOST_CLASS_VERSION(objects::GameObjectSaveState, 5)
-BOOST_CLASS_VERSION(objects::GameObjectState, 1)
+BOOST_CLASS_VERSION(objects::GameObjectState, 2)
 
 namespace map {
 
@@ -72,13 +73,18 @@ void serialize(Archive& archive, RenderTransformation& placement, const unsigned
     map::SerializePlacementMatrix(archive, placement);
 }
 
-// "Transformation", then from version 1 "Epoch".
+// "Transformation", then from version 1 "Epoch", from version 2 the placement's "Normal" and
+// "Angle" as they were (derived from the matrix they come out a rounding apart).
 template <class Archive>
 void serialize(Archive& archive, GameObjectState& state, const unsigned int version) {
     common::CheckRecordVersion<GameObjectState>(version, L"GameObjectState");
     archive& boost::serialization::make_nvp("Transformation", state.Transformation);
     if (version >= 1) {
         archive& boost::serialization::make_nvp("Epoch", state.Epoch);
+    }
+    if (version >= 2) {
+        archive& boost::serialization::make_nvp("Normal", state.Transformation.Normal);
+        archive& boost::serialization::make_nvp("Angle", state.Transformation.Angle);
     }
 }
 
@@ -165,8 +171,9 @@ struct FamilyStateRule {
 inline constexpr FamilyStateRule LayerStateRule{1, 1};
 // The families on GameObject itself, whose layer is "GameObjectState".
 inline constexpr FamilyStateRule GameObjectStateRule{0, 0};
-// The train's state stayed at version 0: "GameObjectState" only.
-inline constexpr FamilyStateRule TrainStateRule{0, 1};
+// The train's state of version 0 holds "GameObjectState" only; version 1 holds "UnitState" and
+// the rail fields.
+inline constexpr FamilyStateRule TrainStateRule{1, 1};
 // The harbour's and the soldier's hold "UnitState" whatever their version.
 inline constexpr FamilyStateRule HarborStateRule{0, 0};
 inline constexpr FamilyStateRule SoldierStateRule{0, 0};
@@ -210,6 +217,11 @@ void GameObjectLeaf<X, Base, XState, XSaveState, XDesc, TypeId>::serialize(Archi
     boost::serialization::void_cast_register<X, GameObject>();
     archive& boost::serialization::make_nvp("_Base", boost::serialization::base_object<Base>(*this));
     archive& boost::serialization::make_nvp("State", CurrentStateRecord);
+    // The game-object record of version 5 and above holds the next state too: a game saved
+    // between two epochs keeps what the last one computed for the next.
+    if (Archive::is_saving::value || GameObject::NextStateRead) {
+        archive& boost::serialization::make_nvp("NextState", NextStateRecord);
+    }
 }
 
 // Holds what the archive library makes for the pointers read while it lives (the objects and

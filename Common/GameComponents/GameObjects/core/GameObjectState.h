@@ -20,7 +20,7 @@ struct StandingObjectState : GameObjectState {};
 struct SpecialObjectState : GameObjectState {};
 struct ShellObjectState : GameObjectState {
     // Metres per epoch: a projectile's launch velocity, the same for its whole flight; zero
-    // until it is launched. Never written: a restored projectile has none.
+    // until it is launched. Written from the projectile states' version 2.
     math::vec3 Velocity;
 };
 

@@ -199,6 +199,15 @@ objects::GameObject* ObjectManager::FindIndexedObject(std::int32_t id) {
     }
     return Index().FindSparse(id);
 }
+
+std::vector<objects::GameObject*> ObjectManager::IndexedObjects() {
+    std::vector<objects::GameObject*> objects;
+    objects.reserve(Index().Ids.size());
+    for (const auto& [object, id] : Index().Ids) {
+        objects.push_back(const_cast<objects::GameObject*>(object));
+    }
+    return objects;
+}
 namespace {
 
 // The queued commands hold their targets (a landing airplane its field, a loading carrier its

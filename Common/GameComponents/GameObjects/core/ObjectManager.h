@@ -118,6 +118,15 @@ public:
     static void ForgetObject(const objects::GameObject& object);
     // The object filed under the id, else null.
     static objects::GameObject* FindIndexedObject(std::int32_t id);
+    // Every object filed under an id, carried ones too, in no fixed order: for a pass that
+    // touches each object's own members only.
+    template <class Visit>
+    static void ForEachIndexedObject(const Visit& visit) {
+        for (objects::GameObject* object : IndexedObjects()) {
+            visit(*object);
+        }
+    }
+    static std::vector<objects::GameObject*> IndexedObjects();
 
     // The mission closed: counters 0, the null player current, every player released and the
     // list emptied, and every object the map still holds detached (whoever owns it), so that

@@ -1,6 +1,7 @@
 #include "GameComponents/GameObjects/core/Player.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "BaseComponents/Format.h"
@@ -126,18 +127,31 @@ void Player::StartScript() {
 }
 
 void Player::ResolveDetections() {
+    if (!SavedObjectOrder.empty()) {
+        std::unordered_map<std::int32_t, std::size_t> place;
+        for (std::size_t i = 0; i < SavedObjectOrder.size(); ++i) {
+            place.emplace(SavedObjectOrder[i], i);
+        }
+        const auto rank = [&place](const GameObjectPtr& object) {
+            const auto found = place.find(object->Id);
+            return found != place.end() ? found->second : place.size();
+        };
+        std::stable_sort(Objects.begin(), Objects.end(),
+                         [&rank](const GameObjectPtr& a, const GameObjectPtr& b) { return rank(a) < rank(b); });
+        SavedObjectOrder.clear();
+    }
     if (!PendingDetections) {
         return;
     }
     const std::unique_ptr<DetectionIds> ids = std::move(PendingDetections);
-    const map::ObjectBuckets& index = map::GameMap::Instance().ObjectIndex;
     const PlayerPtr self(this);
     ObjectList* const lists[] = {&VisibleEnemies, &VisibleFriends, &VisibleAircraft};
     for (std::size_t i = 0; i < ids->size(); ++i) {
         lists[i]->clear();
         for (const std::int32_t id : (*ids)[i]) {
-            const map::MapObjectPtr found = index.Find(id);
-            auto* object = dynamic_cast<GameObject*>(found.get());
+            // By the ids of every object read, the carried ones too (a garrison, a trench's
+            // soldiers), which the map does not file.
+            GameObject* object = managers::ObjectManager::FindIndexedObject(id);
             if (object == nullptr || object->Id != id) {
                 continue;
             }

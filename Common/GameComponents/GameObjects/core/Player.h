@@ -192,9 +192,13 @@ public:
     // of the record until ResolveDetections finds the objects.
     using DetectionIds = std::array<std::vector<std::int32_t>, 3>;
     std::unique_ptr<DetectionIds> PendingDetections;
+    // A saved game's order of the player's objects (record version 14), as ids, until
+    // ResolveDetections puts the objects back in it.
+    std::vector<std::int32_t> SavedObjectOrder;
     // Once the saved game's objects are on the map: the detection lists refilled from the ids
     // (ids of objects no longer there are left out), and each object detected again by this
-    // player as the last detection pass left it.
+    // player as the last detection pass left it; the player's objects in their saved order (any
+    // it does not name after them, as they came).
     void ResolveDetections();
     // A saved game goes on: no detection countdown drawn, no "PreGame", the objectives resumed.
     void ResumeScript();

@@ -143,6 +143,13 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
             }
             archive << make_nvp(name, ids);
         }
+        // Version 14: the order the player's objects joined it in, which its passes go by.
+        std::vector<std::int32_t> order;
+        order.reserve(player.Objects.size());
+        for (const GameObjectPtr& object : player.Objects) {
+            order.push_back(object->Id);
+        }
+        archive << make_nvp("ObjectOrder", order);
     } else {
         common::CheckRecordVersion<Player>(version, L"Player");
         archive >> make_nvp("Id", player.Id);
@@ -217,6 +224,12 @@ void serialize(Archive& archive, Player& player, unsigned int version) {
                 archive >> make_nvp(DetectionLists(player)[i].first, checked);
             }
             player.PendingDetections = std::move(pending);
+        }
+        player.SavedObjectOrder.clear();
+        if (version > 13) {
+            common::CheckedVector<std::int32_t> checked(player.SavedObjectOrder,
+                                                        std::numeric_limits<std::int32_t>::max(), L"Player");
+            archive >> make_nvp("ObjectOrder", checked);
         }
         // The objectives take the player as their owner before its script runs.
         objectives.Keep();

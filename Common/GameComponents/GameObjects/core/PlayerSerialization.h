@@ -22,7 +22,7 @@ void serialize(Archive& archive, PlayerTypes::PlayerStat& stat, unsigned int ver
 
 }  // namespace objects
 
-BOOST_CLASS_VERSION(objects::Player, 13)
+BOOST_CLASS_VERSION(objects::Player, 14)
 BOOST_CLASS_VERSION(objects::PlayerTypes::PlayerStat, 1)
 BOOST_CLASS_EXPORT_KEY2(objects::Player, "Player")
 RENDER_COUNTED_LOAD_CONSTRUCT(objects::Player)

@@ -9,6 +9,17 @@
 
 namespace objects {
 
+namespace {
+
+// The soldier's callbacks a saved game's running state names, after the unit's own.
+[[maybe_unused]] const bool kSoldierCallbacksKnown = [] {
+    SavedResultCallbacks().push_back(static_cast<Unit::ResultCallback>(&Soldier::OnTrenchMoveResult));
+    SavedAimCallbacks().push_back(static_cast<Unit::AimResultCallback>(&Soldier::OnGrenadeEvent));
+    return true;
+}();
+
+}  // namespace
+
 template <class Archive>
 void serialize(Archive& archive, SoldierState& state, const unsigned int version) {
     SerializeFamilyState<UnitState, SoldierStateRule>(archive, state, version, L"SoldierState");

@@ -9,19 +9,35 @@ namespace objects {
 using boost::serialization::base_object;
 using boost::serialization::make_nvp;
 
+// The projectiles' states hold the layer from version 1 and, from version 2, the flight's
+// "Velocity".
+constexpr FamilyStateRule ProjectileStateRule{2, 1};
+
+template <class Archive, class State>
+void SerializeProjectileState(Archive& archive, State& state, const unsigned int version, const wchar_t* record) {
+    SerializeFamilyState<ShellObjectState, ProjectileStateRule>(archive, state, version, record);
+    if (version >= 2) {
+        archive& make_nvp("Velocity", state.Velocity);
+        // Outside a saved game a projectile is its placement alone, as the older records held it.
+        if (Archive::is_loading::value && !GameObject::Resuming) {
+            state.Velocity = math::vec3();
+        }
+    }
+}
+
 template <class Archive>
 void serialize(Archive& archive, ShellState& state, const unsigned int version) {
-    SerializeFamilyState<ShellObjectState>(archive, state, version, L"ShellState");
+    SerializeProjectileState(archive, state, version, L"ShellState");
 }
 
 template <class Archive>
 void serialize(Archive& archive, TracerState& state, const unsigned int version) {
-    SerializeFamilyState<ShellObjectState>(archive, state, version, L"TracerState");
+    SerializeProjectileState(archive, state, version, L"TracerState");
 }
 
 template <class Archive>
 void serialize(Archive& archive, TorpedoState& state, const unsigned int version) {
-    SerializeFamilyState<ShellObjectState>(archive, state, version, L"TorpedoState");
+    SerializeProjectileState(archive, state, version, L"TorpedoState");
 }
 
 template <class Archive>
@@ -60,18 +76,57 @@ void serialize(Archive& archive, EffectSaveState& save, const unsigned int versi
 }
 
 template <class Archive>
-void Shell::serialize(Archive& archive, unsigned int /*version*/) {
-    archive& make_nvp("Leaf", base_object<GameObjectLeaf>(*this));
+void ShellObject::SerializeFlight(Archive& archive, unsigned int version) {
+    if (version < 1) {
+        return;
+    }
+    // Outside a saved game a projectile is its placement alone, as the older records held it.
+    const bool kept = !Archive::is_loading::value || Resuming;
+    std::int32_t launchEpoch = LaunchEpoch;
+    math::vec3 startPoint = StartPoint;
+    math::vec3 acceleration = Acceleration;
+    std::wstring explosionName = ExplosionName;
+    archive& make_nvp("LaunchEpoch", launchEpoch);
+    archive& make_nvp("StartPoint", startPoint);
+    archive& make_nvp("Acceleration", acceleration);
+    archive& make_nvp("ExplosionName", explosionName);
+    if (Archive::is_loading::value && kept) {
+        LaunchEpoch = launchEpoch;
+        StartPoint = startPoint;
+        Acceleration = acceleration;
+        ExplosionName = std::move(explosionName);
+        m_flightRead = true;
+    }
+}
+
+void ShellObject::RestoreFromSaveState() {
+    const math::vec3 acceleration = Acceleration;
+    FamilyBase::RestoreFromSaveState();
+    // The desc sets the plain fall; a saved flight keeps the curve it was launched on.
+    if (m_flightRead && Resuming) {
+        Acceleration = acceleration;
+    }
 }
 
 template <class Archive>
-void Tracer::serialize(Archive& archive, unsigned int /*version*/) {
+void Shell::serialize(Archive& archive, unsigned int version) {
+    common::CheckRecordVersion<Shell>(version, L"Shell");
     archive& make_nvp("Leaf", base_object<GameObjectLeaf>(*this));
+    SerializeFlight(archive, version);
 }
 
 template <class Archive>
-void Torpedo::serialize(Archive& archive, unsigned int /*version*/) {
+void Tracer::serialize(Archive& archive, unsigned int version) {
+    common::CheckRecordVersion<Tracer>(version, L"Tracer");
     archive& make_nvp("Leaf", base_object<GameObjectLeaf>(*this));
+    SerializeFlight(archive, version);
+}
+
+template <class Archive>
+void Torpedo::serialize(Archive& archive, unsigned int version) {
+    common::CheckRecordVersion<Torpedo>(version, L"Torpedo");
+    archive& make_nvp("Leaf", base_object<GameObjectLeaf>(*this));
+    SerializeFlight(archive, version);
 }
 
 template <class Archive>

@@ -64,8 +64,17 @@ public:
     math::vec3 Acceleration;
     std::wstring ExplosionName;
 
+    // A saved game's projectile keeps the curve its record held.
+    void RestoreFromSaveState() override;
+
 protected:
     using FamilyBase::FamilyBase;
+
+    // The flight of the projectile records from version 1: "LaunchEpoch", "StartPoint",
+    // "Acceleration", "ExplosionName" (ProjectileArchive.cpp).
+    template <class Archive>
+    void SerializeFlight(Archive& archive, unsigned int version);
+    bool m_flightRead = false;
 
     // The trails shown with the object at locator x drawn placement.
     virtual void UpdateTrails();

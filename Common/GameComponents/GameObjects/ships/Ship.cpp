@@ -82,7 +82,9 @@ void Ship::Activate() {
     if (cellSize > 0) {
         PathStep = std::max(2, static_cast<std::int32_t>(std::floor(GetDesc().BoundingRadius / static_cast<float>(cellSize))));
     }
-    ApplyChanges();
+    if (!ResumesSavedStates()) {
+        ApplyChanges();
+    }
     PublishMotion(CurrentStateRecord.Transformation.GetPosition(), math::vec3());
 }
 

@@ -56,6 +56,20 @@ public:
     // in UnitArchive.cpp. Instantiated there for the game's archives.
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
+    // What the unit record holds from version 4 on: the members of the running unit that no
+    // desc gives (timers, movement and order progress, the path, the guns' and turrets' motion,
+    // the callbacks its movement and aiming report to), so that a loaded game goes on as it
+    // would have. The objects it names go apart, as ids (UnitArchive.cpp).
+    template <class Archive>
+    void SerializeRunningState(Archive& archive);
+    // The running members as bytes, and taken back from them: a saved game's unit keeps them
+    // through its rebuilding from the desc.
+    std::string KeepRunningState();
+    void TakeRunningState(const std::string& kept);
+    // The ids of the objects the running members name, and those objects found by them once
+    // every object of the saved game exists (a missing one is none).
+    std::vector<std::int32_t> RunningLinkIds() const;
+    void ResolveRunningLinks(const std::vector<std::int32_t>& ids);
 
     const UnitDesc& GetUnitDesc() const { return static_cast<const UnitDesc&>(*Desc); }
     // The family template's states, as the unit's.
@@ -643,7 +657,7 @@ public:
     std::uint32_t OrderProgress = 0;
     GameObjectPtr AutoTarget;
     // Where the group's moves measure the unit from: zero for a unit made new, its current
-    // position when it was restored from a save record (the record does not keep it).
+    // position when it was restored from a record of version 3 or older (version 4 keeps it).
     math::vec3 HomePosition;
     std::int32_t MicroAITimer = 0;
     std::int32_t SupplyTimer = 0;

@@ -3,9 +3,16 @@
 
 #include <boost/serialization/vector.hpp>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "BaseComponents/CheckedVector.h"
+#include "BaseComponents/math/MathSerialization.h"
 #include "BaseComponents/poly/BinaryOArchive.h"
 #include "GameComponents/GameObjects/units/UnitSerialization.h"
+#include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/map/GameMap.h"
 
 namespace objects {
 namespace {
@@ -77,6 +84,27 @@ void serialize(Archive& archive, UnitState& state, const unsigned int version) {
         state.RenderTransform.Normal = placement.Normal;
         state.RenderTransform.Angle = placement.Angle;
     }
+    if (version >= 3) {
+        archive& make_nvp("MovingState", state.MovingState);
+        archive& make_nvp("Goal", state.Goal);
+        archive& make_nvp("Waypoint", state.Waypoint);
+        archive& make_nvp("LookTarget", state.LookTarget);
+        archive& make_nvp("TerrainType", state.TerrainType);
+        archive& make_nvp("TerrainValue", state.TerrainValue);
+        archive& make_nvp("MaxSpeed", state.MaxSpeed);
+        archive& make_nvp("Acceleration", state.Acceleration);
+        for (float& value : state.SpeedValues) {
+            archive& make_nvp("SpeedValue", value);
+        }
+        archive& make_nvp("TurnRate", state.TurnRate);
+        archive& make_nvp("TargetTurnRate", state.TargetTurnRate);
+        archive& make_nvp("MaxTurnRate", state.MaxTurnRate);
+        archive& make_nvp("TurnAccel", state.TurnAccel);
+        archive& make_nvp("Speed", state.Speed);
+        archive& make_nvp("TargetSpeed", state.TargetSpeed);
+        archive& make_nvp("CurrentSpeedValue", state.SpeedValue);
+        archive& make_nvp("GoalRadius", state.GoalRadius);
+    }
 }
 
 template <class Archive>
@@ -125,6 +153,266 @@ void Cargo::serialize(Archive& archive, unsigned int version) {
     }
 }
 
+std::vector<Unit::ResultCallback>& SavedResultCallbacks() {
+    static std::vector<Unit::ResultCallback> known = {
+        nullptr,
+        &Unit::OnMoveResult,
+        &Unit::OnTurnResult,
+        &Unit::OnAimTurnResult,
+        &Unit::OnServiceEvent,
+        &Unit::StopAllGunsUnlessKept,
+    };
+    return known;
+}
+
+std::vector<Unit::AimResultCallback>& SavedAimCallbacks() {
+    static std::vector<Unit::AimResultCallback> known = {
+        nullptr,
+        &Unit::OnAttackAimResult,
+        &Unit::OnAutoAimResult,
+    };
+    return known;
+}
+
+namespace {
+
+// More path points, turrets or guns than any unit has.
+constexpr std::size_t kMaxRunningItems = std::size_t(1) << 16;
+
+// A count of the running record: written as it is, read refused beyond what the bytes hold.
+template <class Archive>
+std::size_t RunningCount(Archive& archive, std::size_t count, const wchar_t* what) {
+    if constexpr (Archive::is_loading::value) {
+        return common::ReadContainerCount(archive, kMaxRunningItems, what);
+    } else {
+        const boost::serialization::collection_size_type written(count);
+        archive << boost::serialization::make_nvp("count", written);
+        return count;
+    }
+}
+
+template <class Archive, class Callback>
+void SerializeCallback(Archive& archive, const char* name, Callback& callback, const std::vector<Callback>& known) {
+    std::int32_t index = -1;
+    if constexpr (!Archive::is_loading::value) {
+        for (std::size_t i = 0; i < known.size(); ++i) {
+            if (known[i] == callback) {
+                index = static_cast<std::int32_t>(i);
+            }
+        }
+    }
+    archive& boost::serialization::make_nvp(name, index);
+    if constexpr (Archive::is_loading::value) {
+        callback = index > 0 && static_cast<std::size_t>(index) < known.size() ? known[index] : nullptr;
+    }
+}
+
+template <class Archive>
+void SerializeGunMotion(Archive& archive, Armament::GunMotion& motion) {
+    using boost::serialization::make_nvp;
+    archive& make_nvp("State", motion.State);
+    archive& make_nvp("RecoilVelocity", motion.RecoilVelocity);
+    archive& make_nvp("RecoilOffset", motion.RecoilOffset);
+    archive& make_nvp("Elevation", motion.Elevation);
+    archive& make_nvp("Firing", motion.Firing);
+    archive& make_nvp("FireType", motion.FireType);
+}
+
+std::int32_t IdOf(const GameObjectPtr& object) { return object ? object->Id : 0; }
+
+GameObjectPtr ObjectOf(std::int32_t id) {
+    if (id == 0) {
+        return {};
+    }
+    // Every object read is filed by its id, the carried ones too (a garrison, a trench's
+    // soldiers), which the map does not file.
+    GameObject* const found = managers::ObjectManager::FindIndexedObject(id);
+    return found != nullptr && found->Id == id ? GameObjectPtr(found) : GameObjectPtr();
+}
+
+}  // namespace
+
+template <class Archive>
+void Unit::SerializeRunningState(Archive& archive) {
+    using boost::serialization::make_nvp;
+    archive& make_nvp("MovingFlags", MovingFlags);
+    archive& make_nvp("FireFlags", FireFlags);
+    // The visibility tracker's mark is the activation's.
+    std::uint32_t unitFlags = UnitFlags & ~TrackedForVisibility;
+    archive& make_nvp("UnitFlags", unitFlags);
+    if constexpr (Archive::is_loading::value) {
+        UnitFlags = (unitFlags & ~TrackedForVisibility) | (UnitFlags & TrackedForVisibility);
+    }
+    archive& make_nvp("Capabilities", Capabilities);
+    archive& make_nvp("OrderState", OrderState);
+    archive& make_nvp("OrderProgress", OrderProgress);
+    archive& make_nvp("HomePosition", HomePosition);
+    archive& make_nvp("CachedPosition", CachedPosition);
+    archive& make_nvp("MicroAITimer", MicroAITimer);
+    archive& make_nvp("SupplyTimer", SupplyTimer);
+    archive& make_nvp("SuspendCount", SuspendCount);
+    archive& make_nvp("InteractionDistance", InteractionDistance);
+    archive& make_nvp("InteractionCheckEpoch", InteractionCheckEpoch);
+    archive& make_nvp("PathfindFailures", PathfindFailures);
+    archive& make_nvp("NeighbourRefreshEpoch", NeighbourRefreshEpoch);
+    archive& make_nvp("BlockedDeadline", BlockedDeadline);
+    archive& make_nvp("RetryEpoch", RetryEpoch);
+    archive& make_nvp("SmoothingEpoch", SmoothingEpoch);
+    archive& make_nvp("ObstacleRefreshEpoch", ObstacleRefreshEpoch);
+    archive& make_nvp("FuelCountdown", FuelCountdown);
+    archive& make_nvp("SpeedScale", SpeedScale);
+    archive& make_nvp("MovingStyle", MovingStyle);
+    archive& make_nvp("DisableMovingCount", DisableMovingCount);
+    archive& make_nvp("SupplyLevel", SupplyLevel);
+    archive& make_nvp("LastGoalDistance", LastGoalDistance);
+    archive& make_nvp("TryToFireTimer", TryToFireTimer);
+    archive& make_nvp("MainGun", MainGun);
+    archive& make_nvp("AimingWholeUnitState", AimingWholeUnitState);
+    archive& make_nvp("BattleState", BattleState);
+    archive& make_nvp("InfantryScanTimer", InfantryScanTimer);
+    archive& make_nvp("AttackTimer", AttackTimer);
+    archive& make_nvp("LeftTrackTimer", LeftTrackTimer);
+    archive& make_nvp("RightTrackTimer", RightTrackTimer);
+    archive& make_nvp("BackTimer", BackTimer);
+    archive& make_nvp("ChassisTimer", ChassisTimer);
+    archive& make_nvp("DisabledParts", DisabledParts);
+    archive& make_nvp("PartDisabledCapabilities", PartDisabledCapabilities);
+    archive& make_nvp("SinkingRoll", SinkingRoll);
+    archive& make_nvp("SinkingDrop", SinkingDrop);
+    SerializeCallback(archive, "MoveCallback", MoveCallback, SavedResultCallbacks());
+    SerializeCallback(archive, "FollowCallback", FollowCallback, SavedResultCallbacks());
+    SerializeCallback(archive, "ServiceCallback", ServiceCallback, SavedResultCallbacks());
+    SerializeCallback(archive, "AimCallback", AimCallback, SavedAimCallbacks());
+
+    // The path: its points (each in the cell of the map it lies in) and whether it ends exactly.
+    const std::size_t points = RunningCount(archive, Path ? Path->GetPointCount() : 0, L"a unit's path");
+    bool hasPath = static_cast<bool>(Path);
+    archive& make_nvp("HasPath", hasPath);
+    if constexpr (Archive::is_loading::value) {
+        Path = hasPath ? map::PathPtr(new map::Path()) : map::PathPtr();
+        for (std::size_t i = 0; i < points; ++i) {
+            math::vec3 position;
+            archive >> make_nvp("Point", position);
+            if (Path) {
+                Path->PushBack(position, map::GameMap::Instance().Paths.GetCell(position));
+            }
+        }
+        bool exact = false;
+        archive >> make_nvp("EndExact", exact);
+        if (Path) {
+            Path->EndExact = exact;
+        }
+    } else {
+        for (std::size_t i = 0; i < points; ++i) {
+            math::vec3 position = Path->GetPoint(i).Position;
+            archive << make_nvp("Point", position);
+        }
+        bool exact = Path && Path->EndExact;
+        archive << make_nvp("EndExact", exact);
+    }
+
+    archive& make_nvp("TurretReached", Armament.TurretReached);
+    archive& make_nvp("ArmamentChanges", Armament.Changes);
+    const std::size_t turrets = RunningCount(archive, Armament.Turrets.size(), L"a unit's turrets");
+    if constexpr (Archive::is_loading::value) {
+        Armament.Turrets.resize(turrets);
+    }
+    for (Armament::Turret& turret : Armament.Turrets) {
+        archive& make_nvp("Position", turret.Position);
+        archive& make_nvp("Busy", turret.Busy);
+        archive& make_nvp("Aimed", turret.Aimed);
+        archive& make_nvp("CurrentAngle", turret.CurrentAngle);
+        archive& make_nvp("NextAngle", turret.NextAngle);
+    }
+    const std::size_t guns = RunningCount(archive, Armament.Guns.size(), L"a unit's guns");
+    if constexpr (Archive::is_loading::value) {
+        Armament.Guns.resize(guns);
+    }
+    for (Armament::Gun& gun : Armament.Guns) {
+        archive& make_nvp("ShotTimer", gun.ShotTimer);
+        archive& make_nvp("DelayTimer", gun.DelayTimer);
+        archive& make_nvp("ReverseTimer", gun.ReverseTimer);
+        archive& make_nvp("FlightTimer", gun.FlightTimer);
+        archive& make_nvp("ShotPoint", gun.ShotPoint);
+        archive& make_nvp("Flags", gun.Flags);
+        archive& make_nvp("BaseAngle", gun.BaseAngle);
+        archive& make_nvp("TargetPoint", gun.TargetPoint);
+        archive& make_nvp("AimPoint", gun.AimPoint);
+        archive& make_nvp("UnitAimPoint", gun.UnitAimPoint);
+        archive& make_nvp("TargetOffset", gun.TargetOffset);
+        archive& make_nvp("ReloadTimer", gun.ReloadTimer);
+        archive& make_nvp("ShotsLeft", gun.ShotsLeft);
+        archive& make_nvp("BurstSize", gun.BurstSize);
+        archive& make_nvp("ShotIndex", gun.ShotIndex);
+        archive& make_nvp("AimingMode", gun.AimingMode);
+        SerializeGunMotion(archive, gun.Current);
+        SerializeGunMotion(archive, gun.Next);
+    }
+}
+
+std::string Unit::KeepRunningState() {
+    std::ostringstream bytes;
+    {
+        boost::archive::binary_oarchive archive(bytes, boost::archive::no_header);
+        SerializeRunningState(archive);
+    }
+    return bytes.str();
+}
+
+void Unit::TakeRunningState(const std::string& kept) {
+    std::istringstream bytes(kept);
+    poly::CheckedBinaryIArchive archive(bytes, boost::archive::no_header);
+    const std::size_t turrets = Armament.Turrets.size();
+    const std::size_t guns = Armament.Guns.size();
+    // The desc's records, with the running fields of the same records as they were kept.
+    std::vector<Armament::Turret> keptTurrets = Armament.Turrets;
+    std::vector<Armament::Gun> keptGuns = Armament.Guns;
+    SerializeRunningState(archive);
+    if (Armament.Turrets.size() != turrets || Armament.Guns.size() != guns) {
+        Armament.Turrets = std::move(keptTurrets);
+        Armament.Guns = std::move(keptGuns);
+    }
+}
+
+// The objects the running unit names, in this order: the interaction target, the automatic
+// target, the service partner, the crew member sent out, each gun's target, then the units
+// and objects near it and those blocking its path (each list its count first).
+std::vector<std::int32_t> Unit::RunningLinkIds() const {
+    std::vector<std::int32_t> ids{IdOf(InteractionTarget), IdOf(AutoTarget), IdOf(ServicePartner),
+                                  IdOf(CrewMember)};
+    for (const Armament::Gun& gun : Armament.Guns) {
+        ids.push_back(IdOf(gun.Target));
+    }
+    for (const map::ObjectSet* set : {&NearbyUnits, &NearbyObjects, &Blockers}) {
+        ids.push_back(static_cast<std::int32_t>(set->Size()));
+        for (const map::MapObjectPtr& object : *set) {
+            ids.push_back(object->GetId());
+        }
+    }
+    return ids;
+}
+
+void Unit::ResolveRunningLinks(const std::vector<std::int32_t>& ids) {
+    std::size_t at = 0;
+    const auto next = [&ids, &at] { return at < ids.size() ? ids[at++] : 0; };
+    InteractionTarget = ObjectOf(next());
+    AutoTarget = ObjectOf(next());
+    ServicePartner = ObjectOf(next());
+    CrewMember = ObjectOf(next());
+    for (Armament::Gun& gun : Armament.Guns) {
+        gun.Target = ObjectOf(next());
+    }
+    for (map::ObjectSet* set : {&NearbyUnits, &NearbyObjects, &Blockers}) {
+        set->Clear();
+        for (std::int32_t n = next(); n > 0 && at < ids.size(); --n) {
+            const GameObjectPtr object = ObjectOf(next());
+            if (object && (set != &NearbyUnits || dynamic_cast<Unit*>(object.get()) != nullptr)) {
+                set->Insert(map::MapObjectPtr(object.get()));
+            }
+        }
+    }
+}
+
 template <class Archive>
 void Unit::serialize(Archive& archive, unsigned int version) {
     using boost::serialization::make_nvp;
@@ -145,9 +433,39 @@ void Unit::serialize(Archive& archive, unsigned int version) {
         FiringBehaviour = FiringFree;
         SoldierBehaviour = Stand;
     }
+    if (version >= 4) {
+        if constexpr (Archive::is_loading::value) {
+            // A mission's unit starts anew: only a saved game's takes the running members.
+            const std::string fresh = Resuming ? std::string() : KeepRunningState();
+            const std::vector<Armament::Turret> turrets = Resuming ? std::vector<Armament::Turret>() : Armament.Turrets;
+            const std::vector<Armament::Gun> guns = Resuming ? std::vector<Armament::Gun>() : Armament.Guns;
+            SerializeRunningState(archive);
+            if (!Resuming) {
+                TakeRunningState(fresh);
+                Armament.Turrets = turrets;
+                Armament.Guns = guns;
+            }
+        } else {
+            SerializeRunningState(archive);
+        }
+        if constexpr (Archive::is_loading::value) {
+            std::vector<std::int32_t> ids;
+            common::CheckedVector<std::int32_t> checked(ids, kMaxRunningItems, L"a unit's links");
+            archive >> make_nvp("Links", checked);
+            auto* save = dynamic_cast<UnitSaveState*>(SaveState.get());
+            if (save != nullptr && Resuming) {
+                save->RunningRead = true;
+                save->RunningLinks = std::move(ids);
+            }
+        } else {
+            const std::vector<std::int32_t> ids = RunningLinkIds();
+            archive << make_nvp("Links", ids);
+        }
+    }
 }
 
 #define VHT_UNIT_RECORD_ARCHIVE(Archive)                                              \
+    template void Unit::SerializeRunningState<Archive>(Archive&);                   \
     template void serialize<Archive>(Archive&, UnitState&, const unsigned int);     \
     template void serialize<Archive>(Archive&, UnitSaveState&, const unsigned int); \
     template void Cargo::serialize<Archive>(Archive&, unsigned int);                \

@@ -8,13 +8,20 @@
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/GameObjects/units/UnitState.h"
 
-BOOST_CLASS_VERSION(objects::UnitState, 2)
+BOOST_CLASS_VERSION(objects::UnitState, 3)
 BOOST_CLASS_VERSION(objects::UnitSaveState, 0)
 BOOST_CLASS_VERSION(objects::Cargo, 3)
-BOOST_CLASS_VERSION(objects::Unit, 3)
+BOOST_CLASS_VERSION(objects::Unit, 4)
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(objects::Unit)
 
 namespace objects {
+
+// The callbacks a unit's movement, aiming and services report to, as a saved game's running
+// state names them: by their place in these lists (0 for none; UnitArchive.cpp holds the unit's
+// own). A family above the unit adds its own at start-up, and only the soldier does, so that the
+// places never depend on the order of start-up (SoldierArchive.cpp).
+std::vector<Unit::ResultCallback>& SavedResultCallbacks();
+std::vector<Unit::AimResultCallback>& SavedAimCallbacks();
 
 template <class Archive>
 void serialize(Archive& archive, UnitState& state, const unsigned int version);

@@ -99,6 +99,8 @@ void DropUnsoundMembers(Unit& unit) {
 }  // namespace
 
 void Unit::RestoreFromSaveState() {
+    const auto* read = dynamic_cast<const UnitSaveState*>(SaveState.get());
+    const std::string running = read != nullptr && read->RunningRead ? KeepRunningState() : std::string();
     SetUnitFlags(TrackedForVisibility, false);
     {
         struct Restoring {
@@ -107,7 +109,17 @@ void Unit::RestoreFromSaveState() {
         } const restoring{m_restoringOwner = true};
         GameObject::RestoreFromSaveState();
     }
-    HomePosition = CurrentState().Transformation.GetPosition();
+    if (!running.empty()) {
+        TakeRunningState(running);
+        // The turrets, stocks and barrels posed as the guns were, the changes still to pose kept.
+        const std::uint32_t pending = Armament.Changes;
+        Armament.Changes |= Armament::TurretChanged | Armament::ElevationChanged | Armament::RecoilChanged;
+        ApplyGunMotion();
+        Armament.Changes = pending;
+    }
+    if (running.empty()) {
+        HomePosition = CurrentState().Transformation.GetPosition();
+    }
     DropUnsoundMembers(*this);
     // The desc may have fewer places than when the game was saved.
     const UnitDesc& desc = GetUnitDesc();
@@ -192,6 +204,9 @@ void Unit::PostLoad() {
         Parent = link(save->Parent, true);
         Child = link(save->Child, false);
         NoteUnitLinksChanged();
+        if (save->RunningRead) {
+            ResolveRunningLinks(save->RunningLinks);
+        }
     }
     GameObject::PostLoad();
 }
@@ -207,7 +222,10 @@ void Unit::Activate() {
         map::GameMap::Instance().Visibility.AddObject(*this, 2, GetUnitDesc().VisibleRange, 0.0f,
                                                       CurrentState().Transformation.GetPosition(), 2.0f);
     }
-    ResetWaypoint(CurrentState().Transformation.GetPosition());
+    // A saved game's states keep the waypoints they were saved with.
+    if (!Resuming) {
+        ResetWaypoint(CurrentState().Transformation.GetPosition());
+    }
     for (const GameObjectPtr& member : Crew.Members) {
         member->Activate();
     }

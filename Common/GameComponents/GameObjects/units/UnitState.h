@@ -1,11 +1,12 @@
 #pragma once
 // A unit's per-epoch state (kept twice, current and next, as every object's) and its save
 // record. Beyond the placement the state holds the placement the unit is drawn at, which follows
-// the real one only past small tolerances, and the movement code's fields; only the placements
-// are stored. The save record adds the ammunition short of the desc's supplies and the ids of
-// the units connected before and behind, each present when its bit is set.
+// the real one only past small tolerances, and the movement code's fields (stored from the
+// state's version 3 on). The save record adds the ammunition short of the desc's supplies and
+// the ids of the units connected before and behind, each present when its bit is set.
 
 #include <cstdint>
+#include <vector>
 
 #include "BaseComponents/math/Vector.h"
 #include "GameComponents/GameObjects/core/GameObjectSaveState.h"
@@ -81,6 +82,10 @@ struct UnitSaveState : GameObjectSaveState {
     // Object ids, resolved when every object of the saved game exists.
     std::int32_t Parent = 0;
     std::int32_t Child = 0;
+    // Not part of this record: the unit record of version 4 read the running members, and the
+    // ids of the objects they name, resolved when every object exists.
+    bool RunningRead = false;
+    std::vector<std::int32_t> RunningLinks;
 };
 
 }  // namespace objects

@@ -14,6 +14,8 @@
 #include "GameComponents/descs/DescEnumerations.h"
 #include "GameComponents/map/GameMap.h"
 
+BOOST_CLASS_VERSION(objects::Cannon, 1)
+
 BOOST_CLASS_EXPORT_KEY2(objects::Cannon, "Cannon")
 BOOST_CLASS_EXPORT_KEY2(objects::CannonSaveState, "CannonSave")
 
@@ -464,6 +466,12 @@ template <class Archive>
 void Cannon::serialize(Archive& archive, unsigned int version) {
     common::CheckRecordVersion<Cannon>(version, L"Cannon");
     archive& boost::serialization::make_nvp("Leaf", boost::serialization::base_object<Leaf>(*this));
+    // From version 1 the marks of the gun states the crew has followed.
+    if (version >= 1) {
+        for (bool& latch : Latches) {
+            archive& boost::serialization::make_nvp("Latch", latch);
+        }
+    }
 }
 
 void Cannon::ExportArchive() { ExportObjectClasses(poly::ClassList<Cannon, CannonSaveState>()); }

@@ -5,7 +5,7 @@
 #include "GameComponents/GameObjects/units/UnitSerialization.h"
 #include "GameComponents/GameObjects/vehicles/CannonState.h"
 
-BOOST_CLASS_VERSION(objects::CannonState, 1)
+BOOST_CLASS_VERSION(objects::CannonState, 2)
 BOOST_CLASS_VERSION(objects::CannonSaveState, 0)
 
 namespace objects {

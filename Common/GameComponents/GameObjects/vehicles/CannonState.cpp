@@ -1,5 +1,5 @@
-// The archive forms of the towed gun's state ("UnitState", as every unit state) and save record
-// ("UnitSave", then "BattleState").
+// The archive forms of the towed gun's state ("UnitState", as every unit state, then from
+// version 2 "CrewState") and save record ("UnitSave", then "BattleState").
 
 #include "GameComponents/GameObjects/vehicles/CannonState.h"
 
@@ -10,7 +10,17 @@ namespace objects {
 
 template <class Archive>
 void serialize(Archive& archive, CannonState& state, const unsigned int version) {
-    SerializeFamilyState<UnitState>(archive, state, version, L"CannonState");
+    // Version 2 adds the crew's state after the unit's.
+    constexpr FamilyStateRule rule{2, 1};
+    SerializeFamilyState<UnitState, rule>(archive, state, version, L"CannonState");
+    if (version >= 2) {
+        archive& boost::serialization::make_nvp("CrewState", state.CrewState);
+        if constexpr (Archive::is_loading::value) {
+            if (state.CrewState < CannonState::CrewIdle || state.CrewState > CannonState::CrewDead) {
+                state.CrewState = CannonState::CrewIdle;
+            }
+        }
+    }
 }
 
 template <class Archive>

@@ -1,7 +1,7 @@
 #pragma once
-// The towed gun's per-epoch state and its save record. The state adds the crew's state, which
-// is never stored (a loaded gun's crew starts idle); the save record keeps the battle or march
-// configuration the gun was saved in.
+// The towed gun's per-epoch state and its save record. The state adds the crew's state, stored
+// from the state's version 2 on (a gun loaded from an older record starts with its crew idle);
+// the save record keeps the battle or march configuration the gun was saved in.
 
 #include <cstdint>
 

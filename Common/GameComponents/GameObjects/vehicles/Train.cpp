@@ -19,8 +19,8 @@
 
 BOOST_CLASS_EXPORT_KEY2(objects::Train, "Train")
 BOOST_CLASS_EXPORT_KEY2(objects::TrainSaveState, "TrainSave")
-BOOST_CLASS_VERSION(objects::Train, 0)
-BOOST_CLASS_VERSION(objects::TrainState, 0)
+BOOST_CLASS_VERSION(objects::Train, 1)
+BOOST_CLASS_VERSION(objects::TrainState, 1)
 BOOST_CLASS_VERSION(objects::TrainSaveState, 0)
 
 namespace objects {
@@ -46,6 +46,21 @@ Train::~Train() = default;
 template <class Archive>
 void serialize(Archive& archive, TrainState& state, const unsigned int version) {
     SerializeFamilyState<UnitState, TrainStateRule>(archive, state, version, L"TrainState");
+    if (version >= 1) {
+        archive& boost::serialization::make_nvp("NextPoint", state.NextPoint);
+        archive& boost::serialization::make_nvp("SegmentStart", state.SegmentStart);
+        archive& boost::serialization::make_nvp("Backward", state.Backward);
+        archive& boost::serialization::make_nvp("TargetPoint", state.TargetPoint);
+        if constexpr (Archive::is_loading::value) {
+            // Outside a saved game (a mission's car) only the placement and the epoch count, as
+            // version 0 held them: the car's movement starts afresh on its activation.
+            if (!GameObject::Resuming) {
+                const GameObjectState placed = state;
+                state = TrainState();
+                static_cast<GameObjectState&>(state) = placed;
+            }
+        }
+    }
 }
 
 template <class Archive>
@@ -57,6 +72,15 @@ template <class Archive>
 void Train::serialize(Archive& archive, unsigned int version) {
     common::CheckRecordVersion<Train>(version, L"Train");
     archive& boost::serialization::make_nvp("Leaf", boost::serialization::base_object<Leaf>(*this));
+    // From version 1 the way the car runs along its rail; older records take it from the car's
+    // heading when it is activated.
+    if (version >= 1) {
+        archive& boost::serialization::make_nvp("Reversed", Reversed);
+        if constexpr (Archive::is_loading::value) {
+            Reversed = Reversed != 0 ? 1 : 0;
+            m_reversedRead = true;
+        }
+    }
 }
 
 void Train::ExportArchive() { ExportObjectClasses(poly::ClassList<Train, TrainSaveState>()); }
@@ -107,6 +131,11 @@ void Train::Activate() {
             math::DistanceSq(RailPoints[f + 1], position) > math::DistanceSq(RailPoints[f - 1], position)) {
             --f;
         }
+    }
+    if (Resuming && NextStateRead && m_reversedRead) {
+        // A saved game's car goes on along its rail as it was saved.
+        UpdateUnloadZone();
+        return;
     }
     TrainState& next = NextStateRecord;
     next.SegmentStart = f;

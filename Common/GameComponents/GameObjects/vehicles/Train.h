@@ -192,6 +192,8 @@ private:
     };
     std::vector<RailPoint> RailTable;
     std::int32_t Reversed = 0;
+    // Whether the record read held Reversed.
+    bool m_reversedRead = false;
     TrainPtr CouplingPartner;
     std::int64_t RailId = 0;
     bool InUnloadZone = true;

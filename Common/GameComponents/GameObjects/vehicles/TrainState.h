@@ -1,7 +1,8 @@
 #pragma once
-// The rail car's per-epoch state and its save record. Only the placement and the epoch are
-// stored ("GameObjectState"): the rail fields and the rest of the unit state are rebuilt when
-// the car is activated, so a reloaded car resumes on the segment it stood on.
+// The rail car's per-epoch state and its save record. Version 0 stored only the placement and
+// the epoch ("GameObjectState"): the rail fields and the rest of the unit state are rebuilt when
+// the car is activated, so a car reloaded from it resumes on the segment it stood on. Version 1
+// stores the unit state and the rail fields.
 
 #include <cstdint>
 

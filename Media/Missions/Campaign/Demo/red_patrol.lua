@@ -3,9 +3,13 @@
 -- once that enemy is gone it takes up its patrol again. Which leg it drives survives a saved game.
 
 local names = { "RedPatrolA", "RedPatrolB" }
--- heading: the way point it drives to now (1 or 2); legs: how many of its orders are left.
+-- heading: the way point it drives to now (1 or 2); legs: how many of its orders are left. A
+-- saved game keeps these, whether the orders were given ("driving") and the id of the enemy it
+-- attacks ("enemy"): handles do not survive a saved game, ids do.
 local patrol = { heading = 1, legs = 0 }
 local enemy = nil
+-- The enemy's id a loaded game has yet to find again among the blue side's objects.
+local lostEnemy = nil
 -- Whether the patrol's orders were given: the way points may come after the tank.
 local driving = false
 
@@ -33,12 +37,26 @@ function PreGame()
     Patrol()
 end
 
+-- The enemy of a loaded game found again by its id; false for one that is gone.
+local function FindEnemy(id)
+    for _, object in ipairs(FindPlayer(1):GetObjectList()) do
+        if GetObjectId(object) == id then
+            return object
+        end
+    end
+    return false
+end
+
 function Main()
+    if lostEnemy ~= nil then
+        enemy = FindEnemy(lostEnemy)
+        lostEnemy = nil
+    end
     if GetGameEpoch() % 10 ~= 0 then
         return
     end
     if enemy ~= nil then
-        if IsAlive(enemy) and unit.GetClosestEnemy(unit, 120) ~= nil then
+        if enemy ~= false and IsAlive(enemy) and unit.GetClosestEnemy(unit, 120) ~= nil then
             return
         end
         DebugLog("RedPatrol: enemy gone, back to " .. names[patrol.heading])
@@ -71,15 +89,27 @@ function SetFiringBehaviour(value)
 end
 
 function PreSave()
+    patrol.driving = driving
+    patrol.enemy = nil
+    if enemy then
+        patrol.enemy = GetObjectId(enemy)
+    end
     return patrol
 end
 
+-- The orders the tank was given go on in the saved game; a save that does not say whether they
+-- were given starts the patrol again.
 function PostLoad(saved)
     if saved ~= nil then
         patrol = saved
     end
     enemy = nil
-    Patrol()
+    if patrol.driving == nil then
+        Patrol()
+        return
+    end
+    driving = patrol.driving
+    lostEnemy = patrol.enemy
 end
 
 -- An additional script hears no "PreGame" of its own: it starts the patrol as the tank enters
