@@ -1,7 +1,10 @@
 // unit.GetClosestEnemy of a tank's own script over an owner that sees 500 enemies, 10^4 calls
 // from a Lua loop, against the same loop calling a bare lua_CFunction that scans a flat array of
 // the enemies' positions and returns the same handle and distance. Target: at most 1.5x the
-// baseline's time; the ratio is printed after the runs.
+// baseline's time; the ratio is printed after the runs. The table's scan keeps a flat copy of
+// the list's positions while no position changes: the pair of runs "AfterMove" publishes one
+// enemy's position again before every call, so that each call of the table takes the copy
+// anew, as the first call after an epoch's moves does.
 
 #include <benchmark/benchmark.h>
 #include <lua5.1/lua.hpp>
@@ -51,10 +54,25 @@ int BareClosest(lua_State* L) {
     return 2;
 }
 
+// Publishes the first enemy's position again, where it stands.
+int BareTouch(lua_State* /*L*/) {
+    objects::GameObject* enemy = scripts::HandleObject(g_handles.front());
+    enemy->SetCurrentTransformation(enemy->CurrentState().Transformation);
+    return 0;
+}
+
 constexpr const char* kScript = R"lua(
 function Loop(closest, n)
     local found, distance
     for i = 1, n do
+        found, distance = closest(self)
+    end
+    return distance
+end
+function LoopAfterMove(closest, n)
+    local found, distance
+    for i = 1, n do
+        touch()
         found, distance = closest(self)
     end
     return distance
@@ -93,15 +111,17 @@ struct World {
             lua.Pop(1);
         }
         lua_register(lua.GetState(), "bare_closest", &BareClosest);
+        lua_register(lua.GetState(), "touch", &BareTouch);
     }
     ~World() {
         mission.Players[0]->VisibleEnemies.clear();
     }
 
-    // The script's loop over the function, from the table or global `table`, field `name`.
-    double Loop(const char* table, const char* name) {
+    // The script's loop `loop` over the function, from the table or global `table`, field
+    // `name`.
+    double Loop(const char* loop, const char* table, const char* name) {
         lua_State* L = tank->Lua->GetState();
-        lua_getglobal(L, "Loop");
+        lua_getglobal(L, loop);
         lua_getglobal(L, table);
         if (name != nullptr) {
             lua_getfield(L, -1, name);
@@ -123,10 +143,10 @@ World& TheWorld() {
     return world;
 }
 
-void RunLoop(benchmark::State& state, const char* table, const char* name) {
+void RunLoop(benchmark::State& state, const char* table, const char* name, const char* loop = "Loop") {
     World& world = TheWorld();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(world.Loop(table, name));
+        benchmark::DoNotOptimize(world.Loop(loop, table, name));
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
@@ -137,8 +157,20 @@ BENCHMARK(BM_UnitTableClosestEnemy)->Unit(benchmark::kMillisecond);
 void BM_BareClosestOverFlatArray(benchmark::State& state) { RunLoop(state, "bare_closest", nullptr); }
 BENCHMARK(BM_BareClosestOverFlatArray)->Unit(benchmark::kMillisecond);
 
+void BM_UnitTableClosestEnemyAfterMove(benchmark::State& state) {
+    RunLoop(state, "unit", "GetClosestEnemy", "LoopAfterMove");
+}
+BENCHMARK(BM_UnitTableClosestEnemyAfterMove)->Unit(benchmark::kMillisecond);
+
+void BM_BareClosestOverFlatArrayAfterMove(benchmark::State& state) {
+    RunLoop(state, "bare_closest", nullptr, "LoopAfterMove");
+}
+BENCHMARK(BM_BareClosestOverFlatArrayAfterMove)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchratios::Main(argc, argv, {{"BM_UnitTableClosestEnemy", "BM_BareClosestOverFlatArray", 1.5}});
+    return benchratios::Main(argc, argv,
+                             {{"BM_UnitTableClosestEnemy", "BM_BareClosestOverFlatArray", 1.5},
+                              {"BM_UnitTableClosestEnemyAfterMove", "BM_BareClosestOverFlatArrayAfterMove", 0}});
 }

@@ -23,12 +23,11 @@ using testsupport::TestMapObject;
 // A unit as the movement code sees it: where its last motion step started and its radius.
 class SphereUnit : public TestMapObject {
 public:
-    SphereUnit(std::int32_t id, float radius) : TestMapObject(id, 0), Radius(radius) { Flags |= map::ObjectUnit; }
-    vec3 GetCachedPosition() const override { return Cached; }
-    float GetRadius() const override { return Radius; }
-
-    vec3 Cached;
-    float Radius;
+    SphereUnit(std::int32_t id, float radius) : TestMapObject(id, 0) {
+        Flags |= map::ObjectUnit;
+        Radius = radius;
+        KeepsSphere = true;
+    }
 };
 
 std::vector<std::int32_t> Ids(const map::ObjectSet& set) {
@@ -50,7 +49,7 @@ struct MapSpheres : ::testing::Test {
     common::counted_ptr<SphereUnit> Unit(std::int32_t id, const vec3& at, float radius) {
         common::counted_ptr<SphereUnit> unit(new SphereUnit(id, radius));
         unit->MoveTo(at);
-        unit->Cached = at;
+        unit->CachedPosition = at;
         Enter(unit);
         return unit;
     }
@@ -95,7 +94,7 @@ TEST_F(MapSpheres, AUnitIsTestedAtItsCachedPositionWithinTheEpsilon) {
     // epsilon.
     for (const Case c : {Case{4.9f, true}, Case{5.0f, true}, Case{5.0000005f, true}, Case{5.00002f, false},
                          Case{7.0f, false}}) {
-        unit->Cached = vec3(c.x, 0, 0);
+        unit->CachedPosition = vec3(c.x, 0, 0);
         map::ObjectSet found;
         gameMap.CollectUnitsInSphere(vec3(0, 0, 0), 4.0f, found);
         EXPECT_EQ(found.Size(), c.found ? 1u : 0u) << c.x;
@@ -141,7 +140,7 @@ TEST_F(MapSpheres, AGatheringAnswersAsTheWalkUntilTheTreeChangesOrASphereLeavesI
             unit->Radius = 45.0f;
         }
         unit->MoveTo(at);
-        unit->Cached = at + vec3(drift(random), 0.0f, drift(random));
+        unit->CachedPosition = at + vec3(drift(random), 0.0f, drift(random));
         Enter(unit);
     }
     map::UnitGathering gathering;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <lua5.1/lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/math/RandomNG.h"
@@ -224,6 +226,8 @@ TEST_F(UnitTable, ClosestFollowsEveryChangeOfTheCurrentPlacement) {
     const auto distanceTo = [&](GameObject& object) {
         mission.Players[0]->VisibleEnemies = {objects::GameObjectPtr(&object)};
         Hand(*tank, "enemy", object);
+        // Twice, so that the scan holds what it read before the move.
+        Run("unit.GetClosestEnemy(self)");
         return Run("select(2, unit.GetClosestEnemy(self))");
     };
     const auto SetPositionCall = [](const GameObject& object, const vec3& at) {
@@ -261,6 +265,46 @@ TEST_F(UnitTable, ClosestFollowsEveryChangeOfTheCurrentPlacement) {
         const std::string after = distanceTo(*c.object);
         EXPECT_NE(after, before);
         EXPECT_NEAR(std::stod(after), std::stod(stateDistance(*c.object)), 1e-3);
+    }
+}
+
+// Between two moves the same list is asked again and again: every change of the list itself
+// (an object put in another's place, the order, a removal, an addition) reaches the answer at
+// once.
+TEST_F(UnitTable, ClosestFollowsEveryChangeOfTheList) {
+    const vec3 from = At();
+    GameObject& a = MakeObject(kTruck, 1, -70.0f, 40.0f);
+    GameObject& b = MakeObject(kTruck, 1, -70.0f, 41.0f);
+    GameObject& c = MakeObject(kTruck, 1, -70.0f, 42.0f);
+    GameObject& far = MakeObject(kTruck, 1, 200.0f, 200.0f);
+    PlaceAt(a, from + vec3(30.0f, 0.0f, 0.0f));
+    PlaceAt(b, from + vec3(0.0f, 0.0f, 40.0f));
+    PlaceAt(c, from + vec3(-40.0f, 0.0f, 0.0f));
+    for (const auto& [name, object] : {std::pair{"a", &a}, {"b", &b}, {"c", &c}, {"far", &far}}) {
+        Hand(*tank, name, *object);
+    }
+    objects::Player::ObjectList& list = mission.Players[0]->VisibleEnemies;
+    list = {objects::GameObjectPtr(&far), objects::GameObjectPtr(&b), objects::GameObjectPtr(&a)};
+    EXPECT_EQ(Run("unit.GetClosestEnemy(self) == a"), "true");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* closest;
+    } const cases[] = {
+        {"put in another's place", [&] { list[2] = objects::GameObjectPtr(&c); }, "b"},
+        {"order", [&] { std::swap(list[1], list[2]); }, "c"},
+        {"removal", [&] { list.erase(list.begin() + 1); }, "b"},
+        {"addition", [&] { list.push_back(objects::GameObjectPtr(&a)); }, "a"},
+        {"the unit itself put in", [&] { list = {objects::GameObjectPtr(tank.get()), objects::GameObjectPtr(&far)}; },
+         "far"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Asked twice before the change, so that the scan holds what it read.
+        Run("unit.GetClosestEnemy(self)");
+        Run("unit.GetClosestEnemy(self)");
+        test.change();
+        EXPECT_EQ(Run(std::string("unit.GetClosestEnemy(self) == ") + test.closest), "true");
     }
 }
 

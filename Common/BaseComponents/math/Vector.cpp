@@ -63,8 +63,6 @@ float Distance2D(const vec2& p, const vec2& q) { return (q - p).Length(); }
 
 float Distance(const vec3& a, const vec3& b) { return (b - a).Length(); }
 
-float DistanceSq(const vec3& a, const vec3& b) { return (b - a).LengthSq(); }
-
 bool IsEqual(const vec3& a, const vec3& b, float eps) {
     return std::fabs(b.x - a.x) <= eps && std::fabs(b.y - a.y) <= eps &&
            std::fabs(b.z - a.z) <= eps;

@@ -127,7 +127,8 @@ inline float Dot(const vec4& a, const vec4& b) {
 vec3 Cross(const vec3& a, const vec3& b);
 float Distance2D(const vec2& p, const vec2& q);
 float Distance(const vec3& a, const vec3& b);
-float DistanceSq(const vec3& a, const vec3& b);
+// Inline: the sphere walks over many units take it for every unit they find.
+inline float DistanceSq(const vec3& a, const vec3& b) { return (b - a).LengthSq(); }
 // Every component within eps of the other's.
 bool IsEqual(const vec3& a, const vec3& b, float eps);
 

@@ -3,7 +3,8 @@
 // indexes, sectors, selection and queries reach objects through this role interface;
 // objects::GameObject implements it (tests implement their own in tests/support/). It holds
 // exactly the operations the map calls; the map reads an object's data only through these
-// getters.
+// getters, and the units' spheres, which the sphere walks read of many units, from the
+// members the object keeps in its front line.
 //
 // Counted through a virtual common::basic_counted, so that an object implementing other roles
 // as well keeps one count. None of the operations throws. They are grouped below by the part of
@@ -52,6 +53,20 @@ inline constexpr std::int32_t ShapingUnitLeafId = 11;
 
 class MapObject : public virtual common::basic_counted {
 public:
+    // ---- Sphere queries: CollectUnitsInSphere reads these of the units it finds, first of all
+    // the object's members so that its walk reads one line of each unit.
+    // The sphere other units' movement tests see the object as: a unit keeps the position its
+    // last motion step started from and its movement radius here (KeepsSphere); any other
+    // object stands at its current position, a point.
+    math::vec3 CachedPosition;
+    float Radius = 0.0f;
+    bool KeepsSphere = false;
+
+    math::vec3 GetCachedPosition() const {
+        return KeepsSphere ? CachedPosition : CurrentState().Transformation.GetPosition();
+    }
+    float GetRadius() const { return Radius; }
+
     // ---- Identity and flags: the object index and its flushes, and the selection, call these.
     // Unique among the objects in play, 0 for the null object; fixed while the object is
     // indexed.
@@ -121,13 +136,6 @@ public:
     // One more, or one fewer, view holds the object in its sets.
     virtual void AddViewer() = 0;
     virtual void RemoveViewer() = 0;
-
-    // ---- Sphere queries: CollectUnitsInSphere reads these of the units it finds.
-    // The sphere other units' movement tests see the object as: a unit answers the position its
-    // last motion step started from and its movement radius; any other object stands at its
-    // current position, a point.
-    virtual math::vec3 GetCachedPosition() const { return CurrentState().Transformation.GetPosition(); }
-    virtual float GetRadius() const { return 0.0f; }
 };
 
 using MapObjectPtr = common::counted_ptr<MapObject>;

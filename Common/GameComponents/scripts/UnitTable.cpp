@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -660,48 +662,128 @@ int GetVisibleCounters(Unit* unit) {
     return 2;
 }
 
-// The closest object of the list to the centre but `selected` itself, the first of equally
-// close ones, and its squared distance, within `limit` (squared) when `within`: a scan over the
-// positions `read` gives, which stops with nothing found as soon as `read` answers false. A
-// function of its own, whose arguments are values: its loop keeps the minimum in a register.
+// The objects of a detection list beside their current positions, for the scans that measure
+// every object of the list: a flat copy, which the last lists copied keep while their objects
+// and every position stay as they were (GameObject::PositionRevision), so that the scans of one
+// list between two moves, as a side's units make in an epoch, read one run of memory. The
+// first scan after a change reads the objects and only notes the list and the count; the second
+// takes the copy as it measures, so that a list asked once between two moves costs no copy.
+struct ListPositions {
+    const ObjectList* List = nullptr;
+    std::uint64_t Revision = 0;
+    bool Taken = false;
+    std::vector<const GameObject*> Objects;
+    std::vector<math::vec3> Positions;
+
+    bool Seen(const ObjectList& list, std::uint64_t revision) const { return List == &list && Revision == revision; }
+    bool Holds(const ObjectList& list, std::uint64_t revision) const {
+        if (!Taken || !Seen(list, revision) || Objects.size() != list.size()) {
+            return false;
+        }
+        // The list's pointers are its objects' addresses, side by side as the copy's are.
+        static_assert(sizeof(GameObjectPtr) == sizeof(const GameObject*));
+        return Objects.empty() || std::memcmp(Objects.data(), list.data(), Objects.size() * sizeof(const GameObject*)) == 0;
+    }
+};
+
+// The copy of the list that holds, else the one to take it in: the list's own, or else the
+// oldest of the last few lists' (each side's two lists may be asked in turn).
+ListPositions& CopyOf(const ObjectList& list, std::uint64_t revision, bool& holds) {
+    constexpr std::size_t kCopies = 4;
+    thread_local ListPositions copies[kCopies];
+    thread_local std::size_t oldest = 0;
+    ListPositions* own = nullptr;
+    for (ListPositions& copy : copies) {
+        if (copy.Holds(list, revision)) {
+            holds = true;
+            return copy;
+        }
+        own = copy.List == &list ? &copy : own;
+    }
+    holds = false;
+    if (own == nullptr) {
+        own = &copies[oldest];
+        oldest = (oldest + 1) % kCopies;
+    }
+    return *own;
+}
+
+// The closest of `count` objects to the centre but `selected` itself, the first of equally
+// close ones, and its squared distance, within `limit` (squared) when `within`: `objectAt(i)`
+// and `positionAt(i)` give the objects, each position asked once, in order.
 struct ClosestFound {
     const GameObject* Object = nullptr;
     float Squared = INFINITY;
-    bool Complete = true;
 };
-template <class Read>
-[[gnu::noinline]] ClosestFound ScanClosest(const ObjectList& list, const GameObject* selected, math::vec3 centre,
-                                           bool within, float limit, Read read) {
+template <class ObjectAt, class PositionAt>
+ClosestFound ScanClosest(std::size_t count, const ObjectAt& objectAt, const PositionAt& positionAt,
+                         const GameObject* selected, math::vec3 centre, bool within, float limit) {
     const GameObject* closest = nullptr;
     float best = limit;
-    math::vec3 at;
-    auto next = list.begin();
-    const auto end = list.end();
+    std::size_t i = 0;
     if (!within) {
         // Without a radius the first other object counts, however far (or not finite).
-        for (; next != end && closest == nullptr; ++next) {
-            if (next->get() != selected) {
-                closest = next->get();
-                if (!read(*closest, at)) {
-                    return {nullptr, INFINITY, false};
-                }
+        for (; i < count && closest == nullptr; ++i) {
+            const math::vec3 at = positionAt(i);
+            if (objectAt(i) != selected) {
+                closest = objectAt(i);
                 best = (at - centre).LengthSq();
             }
         }
     }
     // A plain minimum over the rest: the unit itself is measured too and only then passed over.
-    for (; next != end; ++next) {
-        const GameObject* object = next->get();
-        if (!read(*object, at)) {
-            return {nullptr, INFINITY, false};
-        }
-        const float squared = (at - centre).LengthSq();
-        if (squared < best && object != selected) {
+    for (; i < count; ++i) {
+        const float squared = (positionAt(i) - centre).LengthSq();
+        if (squared < best && objectAt(i) != selected) {
             best = squared;
-            closest = object;
+            closest = objectAt(i);
         }
     }
-    return {closest, best, true};
+    return {closest, best};
+}
+
+// The scan over the list's copy where it holds, else over the objects, taking the copy on the
+// second scan. An object without a published position yet (one being read) is measured where
+// CurrentPosition finds it, and the copy is then not kept.
+ClosestFound ClosestOf(const ObjectList& list, const GameObject* selected, math::vec3 centre, bool within,
+                       float limit) {
+    const std::uint64_t revision = GameObject::PositionRevision();
+    bool holds = false;
+    ListPositions& copy = CopyOf(list, revision, holds);
+    const auto listed = [&list](std::size_t i) -> const GameObject* { return list[i].get(); };
+    if (holds) {
+        const GameObject* const* objects = copy.Objects.data();
+        const math::vec3* positions = copy.Positions.data();
+        return ScanClosest(
+            copy.Objects.size(), [objects](std::size_t i) { return objects[i]; },
+            [positions](std::size_t i) { return positions[i]; }, selected, centre, within, limit);
+    }
+    if (!copy.Seen(list, revision)) {
+        copy.List = &list;
+        copy.Revision = revision;
+        copy.Taken = false;
+        return ScanClosest(list.size(), listed, [&list](std::size_t i) { return PositionOf(*list[i]); }, selected,
+                           centre, within, limit);
+    }
+    copy.Objects.resize(list.size());
+    copy.Positions.resize(list.size());
+    const GameObject** objects = copy.Objects.data();
+    math::vec3* positions = copy.Positions.data();
+    bool published = true;
+    const ClosestFound found = ScanClosest(
+        list.size(), listed,
+        [&](std::size_t i) {
+            const GameObject& object = *list[i];
+            objects[i] = &object;
+            if (!object.PublishedPosition(positions[i])) {
+                positions[i] = PositionOf(object);
+                published = false;
+            }
+            return positions[i];
+        },
+        selected, centre, within, limit);
+    copy.Taken = published;
+    return found;
 }
 
 // The closest of the owner's list to the selected unit, the first of equally close ones, and
@@ -717,17 +799,7 @@ int Closest(Unit* unit) {
     const bool within = RadiusArgument(state, 2, limit);
     const math::vec3 centre = PositionOf(selected);
     const objects::PlayerPtr owner = selected.GetPlayer();
-    const ObjectList& list = (*owner).*List;
-    // The objects' published copies keep the loop free of calls; where one has none yet (an
-    // object being read), the scan runs again on CurrentPosition.
-    ClosestFound found = ScanClosest(list, &selected, centre, within, limit,
-                                     [](const GameObject& object, math::vec3& at) { return object.PublishedPosition(at); });
-    if (!found.Complete) {
-        found = ScanClosest(list, &selected, centre, within, limit, [](const GameObject& object, math::vec3& at) {
-            at = PositionOf(object);
-            return true;
-        });
-    }
+    const ClosestFound found = ClosestOf((*owner).*List, &selected, centre, within, limit);
     if (found.Object == nullptr) {
         return 0;
     }

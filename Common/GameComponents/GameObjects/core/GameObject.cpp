@@ -51,7 +51,11 @@ GameObject::GameObject(const std::wstring& descName, std::int32_t id, std::int32
 
 // Members go in reverse order of declaration: the carrier, viewers and owner, then the model
 // before the desc whose model it shows.
-GameObject::~GameObject() { managers::ObjectManager::ForgetObject(*this); }
+GameObject::~GameObject() {
+    // Another object may take the address next.
+    s_positionRevision.fetch_add(1, std::memory_order_relaxed);
+    managers::ObjectManager::ForgetObject(*this);
+}
 
 void GameObject::InitializeNew() {
     if ((debug::g_DrawSwitches & debug::SwitchCreationLog) != 0) {

@@ -10,6 +10,7 @@
 // which the sound worker calls. Inconsistent desc data is a common::failure whose text begins
 // with the source path and line.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,6 +88,10 @@ public:
         position = m_positionPublished ? m_position : position;
         return m_positionPublished;
     }
+    // Counts the publications of positions by every object, and the objects destroyed: a copy of
+    // many objects' positions taken at one count holds, for the same objects, while the count
+    // stays.
+    static std::uint64_t PositionRevision() { return s_positionRevision.load(std::memory_order_relaxed); }
     // The one way to set the current state's placement outside the epoch step (a teleport, a
     // script's placement, a test's): the family template stores it and publishes the position
     // as standing there.
@@ -633,6 +638,8 @@ private:
     // reads one line of each.
     alignas(16) math::vec3 m_position;
     bool m_positionPublished = false;
+    // Of every object, whichever thread runs its simulation.
+    static inline std::atomic<std::uint64_t> s_positionRevision{0};
 
 public:
     CommandQueue StateQueue;
@@ -694,6 +701,7 @@ protected:
     void PublishMotion(const math::vec3& position, const math::vec3& move) {
         m_position = position;
         m_positionPublished = true;
+        s_positionRevision.fetch_add(1, std::memory_order_relaxed);
         m_motion.Publish(PublishedMotion{position, move});
         m_moving = !(move == math::vec3());
     }

@@ -34,11 +34,15 @@ bool MakesEmitters() {
 
 // The families always add Hideable to the flags and the relation bits and Alive to flags2.
 Unit::Unit(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
-    : GameObject(kind, flags | Hideable, flags2 | Relation1 | Alive | Relation4) {}
+    : GameObject(kind, flags | Hideable, flags2 | Relation1 | Alive | Relation4) {
+    KeepsSphere = true;
+}
 
 Unit::Unit(const std::wstring& descName, std::int32_t id, std::int32_t kind, std::uint32_t flags,
            std::uint32_t flags2)
-    : GameObject(descName, id, kind, flags | Hideable, flags2 | Relation1 | Alive | Relation4) {}
+    : GameObject(descName, id, kind, flags | Hideable, flags2 | Relation1 | Alive | Relation4) {
+    KeepsSphere = true;
+}
 
 // The members go in reverse order of declaration, the game object part last.
 Unit::~Unit() = default;

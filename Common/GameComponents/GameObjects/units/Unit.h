@@ -718,8 +718,6 @@ public:
     float SinkingDrop = 0.0f;
     // A crew member sent out of the unit, counted as crew while it is out.
     GameObjectPtr CrewMember;
-    math::vec3 CachedPosition;
-    float Radius = 0.0f;
     // In id order: the units found blocking the path, the units near enough to plan around
     // (objects::Unit only), the objects near enough to run into.
     map::ObjectSet Blockers;
@@ -824,8 +822,6 @@ public:
     void ResetWaypoint(const math::vec3& position);
     void CachePosition();
     void ForceNeighbourRefresh();
-    math::vec3 GetCachedPosition() const override { return CachedPosition; }
-    float GetRadius() const override { return Radius; }
 
     // The motion step of an epoch, from Live.
     virtual void UpdateMotion();
