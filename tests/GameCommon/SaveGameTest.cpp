@@ -424,7 +424,7 @@ TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
         std::int32_t savedAt;
         std::int32_t agreeing;
     };
-    const Case cases[] = {{1, kOn}, {37, kOn}, {400, 4}, {401, 3}};
+    const Case cases[] = {{1, kOn}, {37, kOn}, {400, 5}, {401, 4}};
     const auto name = [](const wchar_t* what, std::int32_t step) {
         return L"_" + std::wstring(what) + std::to_wstring(step) + L".sav";
     };

@@ -271,6 +271,8 @@ void Unit::SerializeRunningState(Archive& archive) {
     archive& make_nvp("BattleState", BattleState);
     archive& make_nvp("InfantryScanTimer", InfantryScanTimer);
     archive& make_nvp("AttackTimer", AttackTimer);
+    archive& make_nvp("AttackGun", AttackGun);
+    archive& make_nvp("ApproachDistance", ApproachDistance);
     archive& make_nvp("LeftTrackTimer", LeftTrackTimer);
     archive& make_nvp("RightTrackTimer", RightTrackTimer);
     archive& make_nvp("BackTimer", BackTimer);
