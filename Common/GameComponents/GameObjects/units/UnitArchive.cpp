@@ -191,6 +191,19 @@ std::size_t RunningCount(Archive& archive, std::size_t count, const wchar_t* wha
     }
 }
 
+// A list of running records, its count first: read into as many items as the file holds
+// (each read item keeps the fields `fields` does not name).
+template <class Archive, class Item, class Fields>
+void SerializeRunningItems(Archive& archive, std::vector<Item>& items, const wchar_t* what, const Fields& fields) {
+    const std::size_t count = RunningCount(archive, items.size(), what);
+    if constexpr (Archive::is_loading::value) {
+        items.resize(count);
+    }
+    for (Item& item : items) {
+        fields(item);
+    }
+}
+
 template <class Archive, class Callback>
 void SerializeCallback(Archive& archive, const char* name, Callback& callback, const std::vector<Callback>& known) {
     std::int32_t index = -1;
@@ -315,22 +328,14 @@ void Unit::SerializeRunningState(Archive& archive) {
 
     archive& make_nvp("TurretReached", Armament.TurretReached);
     archive& make_nvp("ArmamentChanges", Armament.Changes);
-    const std::size_t turrets = RunningCount(archive, Armament.Turrets.size(), L"a unit's turrets");
-    if constexpr (Archive::is_loading::value) {
-        Armament.Turrets.resize(turrets);
-    }
-    for (Armament::Turret& turret : Armament.Turrets) {
+    SerializeRunningItems(archive, Armament.Turrets, L"a unit's turrets", [&archive](Armament::Turret& turret) {
         archive& make_nvp("Position", turret.Position);
         archive& make_nvp("Busy", turret.Busy);
         archive& make_nvp("Aimed", turret.Aimed);
         archive& make_nvp("CurrentAngle", turret.CurrentAngle);
         archive& make_nvp("NextAngle", turret.NextAngle);
-    }
-    const std::size_t guns = RunningCount(archive, Armament.Guns.size(), L"a unit's guns");
-    if constexpr (Archive::is_loading::value) {
-        Armament.Guns.resize(guns);
-    }
-    for (Armament::Gun& gun : Armament.Guns) {
+    });
+    SerializeRunningItems(archive, Armament.Guns, L"a unit's guns", [&archive](Armament::Gun& gun) {
         archive& make_nvp("ShotTimer", gun.ShotTimer);
         archive& make_nvp("DelayTimer", gun.DelayTimer);
         archive& make_nvp("ReverseTimer", gun.ReverseTimer);
@@ -349,7 +354,7 @@ void Unit::SerializeRunningState(Archive& archive) {
         archive& make_nvp("AimingMode", gun.AimingMode);
         SerializeGunMotion(archive, gun.Current);
         SerializeGunMotion(archive, gun.Next);
-    }
+    });
 }
 
 std::string Unit::KeepRunningState() {
