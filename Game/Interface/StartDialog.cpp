@@ -47,7 +47,6 @@ constexpr int kMusicMission = 1;
 constexpr int kNoNetworkSaveTip = 2004;
 constexpr wchar_t kNoNetworkLoad[] =
     L"Saved network games cannot be resumed together; load it from the Game page to play it alone.";
-// What the flows that are not built yet say meanwhile.
 
 bool MissionLoaded() { return Mission::Instance().IsLoaded(); }
 
