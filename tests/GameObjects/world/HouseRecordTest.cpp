@@ -16,6 +16,7 @@
 #include "GameObjects/HouseFixture.h"
 #include "GameObjects/RecordArchive.h"
 #include "support/DamageSweep.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -95,6 +96,42 @@ TEST_F(HouseRecord, AHouseOfVersionZeroHasNoGarrison) {
     EXPECT_TRUE(house->GetGarrison().IsEmpty());
     EXPECT_EQ(house->GetGarrison().Capacity, 4);
     EXPECT_EQ(house->CurrentState().Transformation.GetPosition().x, 12.0f);
+}
+
+// References that close a ring (a soldier carrying itself, or the house it sits in) would have
+// every walk over the members follow the ring for ever: the member that closes it, found with
+// the last list of the ring read, is dropped with a log line, and the rest stays.
+TEST_F(HouseRecord, AMemberThatClosesARingIsDropped) {
+    // The fixture's first rifleman (unit 1, object _3 of class 16) in house 100 (object _0 of
+    // class 0).
+    const std::string fixture = Fixture("house-v1.xml");
+    const std::string empty = "<Passengers>\n\t\t\t\t\t\t\t<Capacity>0</Capacity>\n\t\t\t\t\t\t\t<Members>\n"
+                              "\t\t\t\t\t\t\t\t<count>0</count>\n\t\t\t\t\t\t\t\t<item_version>0</item_version>\n";
+    const std::size_t at = fixture.find(empty);
+    ASSERT_NE(at, std::string::npos);
+    const struct {
+        const char* carried;
+        std::int32_t garrison;
+        const char* line;
+    } cases[] = {
+        {R"(class_id_reference="16" object_id_reference="_3")", 2, "Unit 1 (Rifleman): member 1 dropped"},
+        {R"(class_id_reference="0" object_id_reference="_0")", 1, "Object 100 (Stone house): member 1 dropped"},
+    };
+    for (const auto& ring : cases) {
+        std::string text = empty;
+        text.replace(text.find("<count>0"), 8, "<count>1");
+        text += std::string("<item ") + ring.carried + "></item>\n";
+        std::string damaged = fixture;
+        damaged.replace(at, empty.size(), text);
+        const testsupport::LogCapture log(dir.Path() / "log.txt");
+        const auto read = Load<poly::CheckedXmlIArchive>(damaged);
+        ASSERT_TRUE(read) << ring.line;
+        EXPECT_EQ(read->GetGarrison().GetCount(), ring.garrison) << ring.line;
+        EXPECT_NE(log.Contents().find(ring.line), std::string::npos) << log.Contents();
+        for (const GameObjectPtr& member : read->GetGarrison().Members) {
+            EXPECT_TRUE(dynamic_cast<const objects::Unit&>(*member).Passengers.IsEmpty()) << ring.line;
+        }
+    }
 }
 
 // Damaged copies of a garrisoned house's records, read from a file as the game reads its

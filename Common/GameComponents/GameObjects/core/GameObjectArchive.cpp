@@ -311,8 +311,8 @@ ReadObjects::~ReadObjects() {
     g_reading = m_outer;
     if (std::uncaught_exceptions() > m_failing) {
         // Every object made is still held here: no list goes before it is emptied.
-        for (std::vector<GameObjectPtr>* members : m_lists) {
-            members->clear();
+        for (const List& list : m_lists) {
+            list.members->clear();
         }
     }
 }
@@ -360,11 +360,62 @@ void ReadObjects::Linked(const GameObject& owner, std::vector<GameObjectPtr>& me
         // The owner is nearly always the object made last.
         for (auto made = guard->m_objects.rbegin(); made != guard->m_objects.rend(); ++made) {
             if (made->get() == &owner) {
-                guard->m_lists.push_back(&members);
+                guard->m_lists.push_back({&owner, &members});
                 return;
             }
         }
     }
+}
+
+namespace {
+
+// Whether `from` is `target` or holds it in the lists the guards keep. Each object is entered
+// once, so the walk is bounded by the objects read.
+bool Reaches(const GameObject* from, const GameObject* target,
+             const std::vector<std::pair<const GameObject*, const std::vector<GameObjectPtr>*>>& lists) {
+    std::vector<const GameObject*> entered;
+    std::vector<const GameObject*> pending{from};
+    while (!pending.empty()) {
+        const GameObject* next = pending.back();
+        pending.pop_back();
+        if (next == target) {
+            return true;
+        }
+        if (std::find(entered.begin(), entered.end(), next) != entered.end()) {
+            continue;
+        }
+        entered.push_back(next);
+        for (const auto& [owner, members] : lists) {
+            if (owner == next) {
+                for (const GameObjectPtr& held : *members) {
+                    pending.push_back(held.get());
+                }
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<GameObjectPtr> ReadObjects::TakeRings(const GameObject& owner, std::vector<GameObjectPtr>& members) {
+    std::vector<std::pair<const GameObject*, const std::vector<GameObjectPtr>*>> lists;
+    for (const ReadObjects* guard = g_reading; guard != nullptr; guard = guard->m_outer) {
+        for (const List& list : guard->m_lists) {
+            if (list.members != &members) {
+                lists.emplace_back(list.owner, list.members);
+            }
+        }
+    }
+    std::vector<GameObjectPtr> taken;
+    std::erase_if(members, [&](const GameObjectPtr& member) {
+        if (!Reaches(member.get(), &owner, lists)) {
+            return false;
+        }
+        taken.push_back(member);
+        return true;
+    });
+    return taken;
 }
 
 template <class Archive>

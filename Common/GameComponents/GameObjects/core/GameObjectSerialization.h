@@ -253,11 +253,20 @@ public:
     // `members`, a list of `owner`, is about to be read. Only the lists of objects a guard made
     // are kept: the others belong to objects whose reader holds them.
     static void Linked(const GameObject& owner, std::vector<GameObjectPtr>& members);
+    // `members`, a list of `owner` just read: takes out and returns each member that is the
+    // owner or holds it in the lists read so far, a ring that damaged references close and that
+    // every walk over the objects' members would follow for ever. The last list of a ring to be
+    // read finds it.
+    static std::vector<GameObjectPtr> TakeRings(const GameObject& owner, std::vector<GameObjectPtr>& members);
 
 private:
     std::vector<GameObjectPtr> m_objects;
     std::vector<std::unique_ptr<GameObjectSaveState>> m_saves;
-    std::vector<std::vector<GameObjectPtr>*> m_lists;  // of objects in m_objects
+    struct List {
+        const GameObject* owner;
+        std::vector<GameObjectPtr>* members;
+    };
+    std::vector<List> m_lists;  // of objects in m_objects
     ReadObjects* m_outer;
     int m_failing;  // exceptions in flight when the guard began
 };

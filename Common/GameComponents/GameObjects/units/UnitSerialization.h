@@ -3,6 +3,8 @@
 // records and the archive forms of its state and save record (defined in UnitArchive.cpp for the
 // game's archives). The unit record and its cargo lists are members of their classes.
 
+#include "BaseComponents/Format.h"
+#include "BaseComponents/Log.h"
 #include "GameComponents/GameObjects/core/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/units/Cargo.h"
 #include "GameComponents/GameObjects/units/Unit.h"
@@ -35,6 +37,14 @@ void SerializeCargo(Archive& archive, GameObject& owner, const char* name, Cargo
         ReadObjects::Linked(owner, cargo.Members);
     }
     archive& boost::serialization::make_nvp(name, cargo);
+    if constexpr (Archive::is_loading::value) {
+        // Only a damaged or crafted file closes a ring; its member is dropped, the rest stay.
+        for (const GameObjectPtr& ring : ReadObjects::TakeRings(owner, cargo.Members)) {
+            debug::LogFormatLine(common::format(L"%s %d (%s): member %d dropped") %
+                                 (dynamic_cast<const Unit*>(&owner) != nullptr ? L"Unit" : L"Object") % owner.Id %
+                                 owner.Name % ring->Id);
+        }
+    }
 }
 
 }  // namespace objects
