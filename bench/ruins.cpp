@@ -1,8 +1,10 @@
 // One epoch of 10,000 ruins of the shipped ruin desc through the family template, as the epoch
-// step makes it (each ruin's ApplyChanges with its next state changed, then each one's Live,
-// through the game object's virtual calls), against a plain loop doing the same work on flat
-// records: the next state copied over the current one under an uncontended
-// common::CriticalSection, the next state's epoch and the time to live counted.
+// step's passes make it (each ruin's ApplyChanges with its next state changed, then each one's
+// Live, through the game object's virtual calls, with the objects ahead asked for), against a
+// plain loop doing the same work on flat records: the next state copied over the current one
+// and its position published with the movement for the sound worker, as ApplyChanges publishes
+// it (through common::SeqPublished, no lock), the next state's epoch and the time to live
+// counted.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,9 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "BaseComponents/CriticalSection.h"
+#include "BaseComponents/SeqPublished.h"
+#include "BaseComponents/math/Vector.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/core/EpochPasses.h"
 #include "GameComponents/GameObjects/world/Ruin.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "Ratios.h"
@@ -30,9 +34,10 @@ objects::Transformation PlaceOf(std::int32_t i) {
                                    math::AxisY, 0.01f * static_cast<float>(i));
 }
 
-std::vector<objects::GameObject*>& Ruins() {
+// As the map's index lists them for the epoch step.
+std::vector<map::MapObject*>& Ruins() {
     static std::vector<common::counted_ptr<objects::Ruin>> held;
-    static std::vector<objects::GameObject*> ruins;
+    static std::vector<map::MapObject*> ruins;
     if (ruins.empty()) {
         poly::CreateVFS();
         testsupport::MountShippedFolders({L"Descs/", L"Scripts"});
@@ -49,26 +54,32 @@ std::vector<objects::GameObject*>& Ruins() {
 }
 
 void BM_RuinEpoch(benchmark::State& state) {
-    const std::vector<objects::GameObject*>& ruins = Ruins();
+    const std::vector<map::MapObject*>& ruins = Ruins();
+    map::MapObject* const* const begin = ruins.data();
+    map::MapObject* const* const end = begin + ruins.size();
     std::int32_t epoch = 0;
     for (auto _ : state) {
         ++epoch;
-        for (objects::GameObject* ruin : ruins) {
-            ruin->Flags |= objects::GameObject::NextStateChanged;
-            ruin->ApplyChanges();
-        }
-        for (objects::GameObject* ruin : ruins) {
-            ruin->Live(epoch);
-        }
+        objects::epochpasses::ForEachAhead(begin, end, objects::epochpasses::AppliedStates,
+                                           [](objects::GameObject& ruin) {
+                                               ruin.Flags |= objects::GameObject::NextStateChanged;
+                                               ruin.ApplyChanges();
+                                           });
+        objects::LivePass(begin, end, epoch);
         benchmark::ClobberMemory();
     }
 }
+
+struct Motion {
+    math::vec3 Position;
+    math::vec3 Move;
+};
 
 struct FlatRuin {
     objects::RuinState Current;
     objects::RuinState Next;
     std::int32_t TimeToLive = kLongLife;
-    common::CriticalSection Lock;
+    common::SeqPublished<Motion> Published;
 };
 
 void BM_BaselineStateCopies(benchmark::State& state) {
@@ -82,9 +93,10 @@ void BM_BaselineStateCopies(benchmark::State& state) {
         ++epoch;
         for (std::int32_t i = 0; i < kRuins; ++i) {
             FlatRuin& ruin = ruins[static_cast<std::size_t>(i)];
-            ruin.Lock.Enter();
+            const math::vec3 move =
+                ruin.Next.Transformation.GetPosition() - ruin.Current.Transformation.GetPosition();
             ruin.Current = ruin.Next;
-            ruin.Lock.Leave();
+            ruin.Published.Publish(Motion{ruin.Current.Transformation.GetPosition(), move});
         }
         for (std::int32_t i = 0; i < kRuins; ++i) {
             FlatRuin& ruin = ruins[static_cast<std::size_t>(i)];

@@ -877,4 +877,30 @@ std::int64_t ReadFileAt(const StreamFile* file, std::int64_t offset, void* buffe
     }
 }
 
+const void* MapStreamFile(const StreamFile* file, std::size_t& bytes) {
+    if (file == nullptr) {
+        errno = EBADF;
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(file->fd, &st) != 0) {
+        return nullptr;
+    }
+    if (st.st_size == 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const auto size = static_cast<size_t>(st.st_size);
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file->fd, 0);
+    if (view == MAP_FAILED) {
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(TableMutex());
+        Views()[view] = size;
+    }
+    bytes = size;
+    return view;
+}
+
 }  // namespace win32

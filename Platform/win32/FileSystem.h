@@ -143,6 +143,10 @@ std::int64_t OpenedLength(const StreamFile* file);
 // or -1 and errno on failure.
 std::int64_t ReadFileAt(const StreamFile* file, std::int64_t offset, void* buffer,
                         std::size_t count);
+// A read-only view of the whole open file as long as it is now, its length in `bytes`, released
+// by UnmapViewOfFile; the view outlives the file. Null and errno on failure: EINVAL for an empty
+// file, which has no view.
+const void* MapStreamFile(const StreamFile* file, std::size_t& bytes);
 
 // ---- Names opened below a folder ----
 

@@ -115,6 +115,22 @@ TEST(FileSystem, MappingReadsWholeFilesButNotEmptyOnes) {
     EXPECT_EQ(win32::GetLastError(), static_cast<win32::DWORD>(EINVAL));
     win32::CloseHandle(h);
 
+    // An open stream file maps the same way, and its view outlives it.
+    win32::StreamFile* stream = win32::OpenStreamFile(W(file).c_str(), L"rb", win32::SH_DENYWR);
+    ASSERT_NE(stream, nullptr);
+    std::size_t bytes = 0;
+    view = static_cast<const char*>(win32::MapStreamFile(stream, bytes));
+    win32::CloseStreamFile(stream);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view, bytes), "mapped bytes");
+    EXPECT_TRUE(win32::UnmapViewOfFile(view));
+    stream = win32::OpenStreamFile(W(empty).c_str(), L"rb", win32::SH_DENYWR);
+    ASSERT_NE(stream, nullptr);
+    errno = 0;
+    EXPECT_EQ(win32::MapStreamFile(stream, bytes), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    win32::CloseStreamFile(stream);
+
     EXPECT_EQ(win32::CreateFileW(W(dir / "missing").c_str(), win32::GENERIC_READ, 0, nullptr,
                                  win32::OPEN_EXISTING, 0, nullptr),
               win32::INVALID_HANDLE_VALUE);

@@ -70,21 +70,6 @@ void ForEachPart(const std::wstring& full, std::size_t root, Visit visit) {
     }
 }
 
-class HandleGuard {
-public:
-    explicit HandleGuard(win32::HANDLE handle) : m_handle(handle) {}
-    ~HandleGuard() {
-        if (m_handle != nullptr && m_handle != win32::INVALID_HANDLE_VALUE) {
-            win32::CloseHandle(m_handle);
-        }
-    }
-    HandleGuard(const HandleGuard&) = delete;
-    HandleGuard& operator=(const HandleGuard&) = delete;
-
-private:
-    win32::HANDLE m_handle;
-};
-
 class StreamFileGuard {
 public:
     explicit StreamFileGuard(win32::StreamFile* file) : m_file(file) {}
@@ -285,13 +270,15 @@ win32::StreamFile* PolyContext_Impl_CRT::OpenBelowMounted(const std::wstring& fu
 }
 
 win32::StreamFile* PolyContext_Impl_CRT::OpenExisting(const std::wstring& full, unsigned mode,
-                                                     int& code) const {
+                                                     int* code) const {
     win32::StreamFile* file = OpenBelowMounted(full, mode);
     if (file == nullptr) {
         TryNames(full, [&](const std::wstring& name) {
             CheckInside(name, full);
             file = Open(name, mode);
-            code = file == nullptr ? errno : 0;
+            if (code != nullptr) {
+                *code = file == nullptr ? errno : 0;
+            }
             return file != nullptr;
         });
     }
@@ -305,8 +292,7 @@ win32::StreamFile* PolyContext_Impl_CRT::OpenChecked(const PolyPath& path, unsig
     }
     win32::StreamFile* file = nullptr;
     if ((mode & 0xFF) < PolyStreamDefs::OpenWrite) {
-        int code = 0;
-        file = OpenExisting(full, mode, code);
+        file = OpenExisting(full, mode);
     } else {
         const std::wstring name = NameForWriting(full);
         CheckInside(name, full);
@@ -422,14 +408,25 @@ Result PolyContext_Impl_CRT::MapWholeFile(const PolyPath& path, bool readErrorOn
     // Shared as a mapping shares the file: others may read it meanwhile, none may write it.
     int code = 0;
     win32::StreamFile* file =
-        OpenExisting(full, PolyStreamDefs::OpenRead | PolyStreamDefs::ShareDenyWrite, code);
+        OpenExisting(full, PolyStreamDefs::OpenRead | PolyStreamDefs::ShareDenyWrite, &code);
     if (file == nullptr) {
         throw common::file_open_error(full, code);
     }
     const StreamFileGuard guard(file);
     const std::int64_t length = win32::OpenedLength(file);
     if (length >= MappedFileBytes) {
-        return MapBigFile<Result>(full, readErrorOnMapping);
+        std::size_t size = 0;
+        const char* view = static_cast<const char*>(win32::MapStreamFile(file, size));
+        if (view == nullptr) {
+            fail(errno);
+        }
+        if constexpr (std::is_same_v<Result, FileView>) {
+            return FileView(view, size, [view] { win32::UnmapViewOfFile(view); });
+        } else {
+            Result result(view, view + size);
+            win32::UnmapViewOfFile(view);
+            return result;
+        }
     }
     if (length <= 0) {
         fail(EINVAL);  // as for a mapping: an empty file has none
@@ -449,51 +446,6 @@ Result PolyContext_Impl_CRT::MapWholeFile(const PolyPath& path, bool readErrorOn
         return FileView(std::move(bytes));
     } else {
         return bytes;
-    }
-}
-
-template <class Result>
-Result PolyContext_Impl_CRT::MapBigFile(const std::wstring& full, bool readErrorOnMapping) const {
-    win32::HANDLE file = win32::INVALID_HANDLE_VALUE;
-    int code = 0;
-    if (!TryNames(full, [&](const std::wstring& name) {
-            CheckInside(name, full);
-            file = win32::CreateFileW(name.c_str(), win32::GENERIC_READ, win32::FILE_SHARE_READ,
-                                      nullptr, win32::OPEN_EXISTING, 0, nullptr);
-            code = static_cast<int>(win32::GetLastError());
-            return file != win32::INVALID_HANDLE_VALUE;
-        })) {
-        throw common::file_open_error(full, code);
-    }
-    const HandleGuard fileGuard(file);
-    auto mappingError = [&]() {
-        const int code = static_cast<int>(win32::GetLastError());
-        if (readErrorOnMapping) {
-            throw common::read_write_error(full, code);
-        }
-        throw common::file_open_error(full, code);
-    };
-    win32::HANDLE mapping =
-        win32::CreateFileMappingW(file, nullptr, win32::PAGE_READONLY, 0, 0, nullptr);
-    if (mapping == nullptr) {
-        mappingError();
-    }
-    const HandleGuard mappingGuard(mapping);
-    win32::LARGE_INTEGER size;
-    if (!win32::GetFileSizeEx(file, &size)) {
-        mappingError();
-    }
-    const char* view =
-        static_cast<const char*>(win32::MapViewOfFile(mapping, win32::FILE_MAP_READ, 0, 0, 0));
-    if (view == nullptr) {
-        mappingError();
-    }
-    if constexpr (std::is_same_v<Result, FileView>) {
-        return FileView(view, static_cast<std::size_t>(size.QuadPart), [view] { win32::UnmapViewOfFile(view); });
-    } else {
-        Result result(view, view + size.QuadPart);
-        win32::UnmapViewOfFile(view);
-        return result;
     }
 }
 

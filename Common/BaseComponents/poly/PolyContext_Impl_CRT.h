@@ -75,15 +75,13 @@ private:
     // neither the exact name nor the one matched letter case aside opens.
     win32::StreamFile* OpenChecked(const PolyPath& path, unsigned mode) const;
     // Opens the host name `full` of an existing file as the reads do; null, with the system's
-    // reason in `code`, when neither name opens.
-    win32::StreamFile* OpenExisting(const std::wstring& full, unsigned mode, int& code) const;
-    // The whole file: read into memory at once, or mapped when it is large. An empty file is
-    // refused as a mapping refuses it; the failures of a mapping or a read are
+    // reason in `*code` when asked for, when neither name opens.
+    win32::StreamFile* OpenExisting(const std::wstring& full, unsigned mode, int* code = nullptr) const;
+    // The whole file, from one open: read into memory at once, or mapped when it is large. An
+    // empty file is refused as a mapping refuses it; the failures of a mapping or a read are
     // common::read_write_error when `readErrorOnMapping`, else common::file_open_error.
     template <class Result>
     Result MapWholeFile(const PolyPath& path, bool readErrorOnMapping) const;
-    template <class Result>
-    Result MapBigFile(const std::wstring& full, bool readErrorOnMapping) const;
     // Whether the host name stays inside the mounted folder once its links are followed.
     bool IsInside(const std::wstring& host) const;
     void CheckInside(const std::wstring& host, const std::wstring& full) const;

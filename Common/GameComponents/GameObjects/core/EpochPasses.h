@@ -22,8 +22,8 @@ namespace epochpasses {
 constexpr std::ptrdiff_t kFrontAhead = 8;
 constexpr std::ptrdiff_t kStatesAhead = kFrontAhead / 2;
 // The front the passes read: the flags, the queues, the lived epoch and the published motion
-// (GameObject.h keeps them together), through the state queue's size.
-constexpr std::size_t kFrontBytes = 128;
+// (GameObject.h keeps them together in three lines).
+constexpr std::size_t kFrontBytes = 192;
 // The state records a pass asks for at most, from the current state on.
 constexpr std::size_t kMaxStateBytes = 1024;
 
@@ -53,23 +53,25 @@ void ForEachAhead(map::MapObject* const* begin, map::MapObject* const* end, cons
     }
 }
 
+// What ApplyChanges reads of the states: both of them, from the current one on (the leaf keeps
+// them side by side).
+inline std::pair<const void*, std::size_t> AppliedStates(const GameObject& object) {
+    const char* const current = reinterpret_cast<const char*>(&object.CurrentState());
+    const char* const next = reinterpret_cast<const char*>(&object.NextState());
+    const std::ptrdiff_t span = next - current + static_cast<std::ptrdiff_t>(sizeof(GameObjectState));
+    const std::size_t bytes = span > 0 && static_cast<std::size_t>(span) <= kMaxStateBytes
+                                  ? static_cast<std::size_t>(span)
+                                  : sizeof(GameObjectState);
+    return {current, bytes};
+}
+
 }  // namespace epochpasses
 
 // Every object's ApplyChanges: it copies its next state over its current one, both of which
-// are asked for (the leaf keeps them side by side).
+// are asked for.
 inline void ApplyChangesPass(map::MapObject* const* begin, map::MapObject* const* end) {
-    epochpasses::ForEachAhead(
-        begin, end,
-        [](const GameObject& object) {
-            const char* const current = reinterpret_cast<const char*>(&object.CurrentState());
-            const char* const next = reinterpret_cast<const char*>(&object.NextState());
-            const std::ptrdiff_t span = next - current + static_cast<std::ptrdiff_t>(sizeof(GameObjectState));
-            const std::size_t bytes = span > 0 && static_cast<std::size_t>(span) <= epochpasses::kMaxStateBytes
-                                          ? static_cast<std::size_t>(span)
-                                          : sizeof(GameObjectState);
-            return std::pair<const void*, std::size_t>(current, bytes);
-        },
-        [](GameObject& object) { object.ApplyChanges(); });
+    epochpasses::ForEachAhead(begin, end, epochpasses::AppliedStates,
+                              [](GameObject& object) { object.ApplyChanges(); });
 }
 
 // Every object's Live of the epoch that has not lived it yet: the next state's epoch, which

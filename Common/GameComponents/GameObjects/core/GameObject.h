@@ -514,7 +514,9 @@ public:
             ProcessOrderQueue();
         }
         if (!StateQueue.empty()) {
-            GetStateCommand()->Dispatch(*this);
+            // The step may finish the command, and its queue entry held the last reference.
+            const GameObjectCommandPtr front = StateQueue.front();
+            front->Dispatch(*this);
         }
     }
     // One step of the order queue's front command.
@@ -615,16 +617,23 @@ public:
     // Epochs a hideable object stays visible after it was last seen; beside the flags, which
     // Live reads with it.
     std::int32_t VisibleHold = 0;
-    // The epoch step's members lie together at the front, after the flags: both passes touch
-    // the object's first 128 bytes and its states, and no other member of the base. Live
-    // steps the queues' front commands and stamps LivedEpoch every epoch; ApplyChanges
-    // publishes the motion. Only trivial members sit between the queues, which keep their
-    // order of destruction.
+    // The epoch step's members lie together at the front, after the flags, in the object's
+    // first three lines: both passes touch those and the states, and no other member of the
+    // base. Live steps the queues' front commands (both queues in the first two lines, which
+    // the passes ask for ahead) and stamps LivedEpoch every epoch; ApplyChanges publishes the
+    // motion. The queues keep their order of destruction.
     CommandQueue OrderQueue;
+    CommandQueue StateQueue;
     // The epoch of the last Live; never saved (a loaded game lives its next epoch first).
     std::int32_t LivedEpoch = -1;
+    std::uint32_t ScriptFlags = 0;
 
 private:
+    // The current state's position as last published and whether there is one, for
+    // CurrentPosition: 16 bytes in the object's front lines, so that a scan over many objects
+    // reads one line of each.
+    alignas(16) math::vec3 m_position;
+    bool m_positionPublished = false;
     // What the sound worker reads of the current state: its position and the movement that
     // brought it there.
     struct PublishedMotion {
@@ -633,17 +642,10 @@ private:
     };
     common::SeqPublished<PublishedMotion> m_motion;
     bool m_moving = false;
-    // The current state's position as last published and whether there is one, for
-    // CurrentPosition: 16 bytes in the object's front lines, so that a scan over many objects
-    // reads one line of each.
-    alignas(16) math::vec3 m_position;
-    bool m_positionPublished = false;
-    // Of every object, whichever thread runs its simulation.
+    // Raised by the simulation thread's publications and by every destruction.
     static inline std::atomic<std::uint64_t> s_positionRevision{0};
 
 public:
-    CommandQueue StateQueue;
-    std::uint32_t ScriptFlags = 0;
     // The object's own script state; null until object scripting loads a script.
     std::unique_ptr<scripts::LuaState> Lua;
     std::int32_t Id = 0;
@@ -701,7 +703,9 @@ protected:
     void PublishMotion(const math::vec3& position, const math::vec3& move) {
         m_position = position;
         m_positionPublished = true;
-        s_positionRevision.fetch_add(1, std::memory_order_relaxed);
+        // Only the simulation thread publishes, so a plain increment serves; a locked one would
+        // hold back the epoch pass's loads of the objects ahead at every object.
+        s_positionRevision.store(s_positionRevision.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         m_motion.Publish(PublishedMotion{position, move});
         m_moving = !(move == math::vec3());
     }

@@ -75,11 +75,14 @@ public:
 
     // Epochs left; 0 or less: the ruin stays.
     std::int32_t TimeToLive = 0;
-    std::wstring ModelName;
 
 private:
-    // The turn of the up vector per epoch; held only while the ruin falls.
+    // The turn of the up vector per epoch; held only while the ruin falls. Right after the
+    // states, beside the time to live: Live reads both with the next state's epoch.
     std::unique_ptr<math::mat4x4> FallRotation;
+
+public:
+    std::wstring ModelName;
 };
 
 }  // namespace objects
