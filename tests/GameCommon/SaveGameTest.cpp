@@ -31,6 +31,7 @@
 #include "GameCommon/MissionType.h"
 #include "GameCommon/ObjectContainer.h"
 #include "GameCommon/SaveGame.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/ObjectManagerSerialization.h"
 #include "GameComponents/GameObjects/units/GroupManager.h"
@@ -412,11 +413,9 @@ TEST_F(SavedGames, ALoadedGameResumesWhereItWasSaved) {
 
 // Saved after N steps, loaded and run on for M = 400 steps with the player's inputs of those
 // steps: every epoch's synchronised draws and state are those of the game that was never
-// interrupted. Not every running state goes into a saved game yet (a fight under way at step
-// 400: a gun's burst ends a few epochs after the load where it would not have): the table holds
-// how many epochs each save agrees for at least, so that no change takes any of it back. The
-// first epoch that differs is reported, and for the first few epochs after a load the objects
-// that differ in it.
+// interrupted, through the fight under way at step 400. The table holds how many epochs each
+// save agrees for at least; the first epoch that differs is reported, and for the first few
+// epochs after a load the objects that differ in it.
 TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
     constexpr std::int32_t kOn = 400;
     constexpr std::int32_t kWatched = 4;
@@ -424,7 +423,7 @@ TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
         std::int32_t savedAt;
         std::int32_t agreeing;
     };
-    const Case cases[] = {{1, kOn}, {37, kOn}, {400, 5}, {401, 4}};
+    const Case cases[] = {{1, kOn}, {37, kOn}, {400, kOn}, {401, kOn}};
     const auto name = [](const wchar_t* what, std::int32_t step) {
         return L"_" + std::wstring(what) + std::to_wstring(step) + L".sav";
     };
@@ -465,6 +464,40 @@ TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
             }
         }
     }
+}
+
+// An event setter a script queued behind an order goes into the saved game with the event's
+// name and data: after a load it sets the event at the epoch the game never interrupted did.
+TEST_F(SavedGames, AQueuedEventSetterSetsItsEventAfterALoad) {
+    StartDemo();
+    std::vector<std::string> trace;
+    for (std::int32_t step = 0; step < 20; ++step) {
+        Step(trace);
+    }
+    objects::Unit& tank = *TanksOf(kFirstPlayer).back();
+    const vec3 goal = tank.CurrentUnitState().Transformation.GetPosition() + vec3(12, 0, 0);
+    constexpr std::int32_t kScript = objects::GameObjectCommand::OriginUnitScript;
+    tank.OrderQueue.emplace_back(new objects::ChangeDislocationCommand(goal, 2.0f, kScript));
+    tank.OrderQueue.emplace_back(new objects::SetEventCommand(
+        L"Arrived", common::counted_ptr<scripts::Event>(new scripts::Event(scripts::LuaValue(L"east"))), kScript));
+    Mission::Instance().SaveGame(L"_event.sav", Saves());
+    managers::EventManager& events = managers::EventManager::Instance();
+    const auto arrival = [&] {
+        for (std::int32_t step = 0; step < 300; ++step) {
+            Step(trace);
+            if (events.IsEventPresent(L"Arrived")) {
+                EXPECT_EQ(events.GetEvent(L"Arrived")->Data, scripts::LuaValue(L"east"));
+                return step;
+            }
+        }
+        return -1;
+    };
+    const std::int32_t uninterrupted = arrival();
+    ASSERT_GT(uninterrupted, 0) << "the tank arrives and sets the event";
+    Resume(L"_event.sav");
+    m_inputs = true;
+    EXPECT_FALSE(events.IsEventPresent(L"Arrived"));
+    EXPECT_EQ(arrival(), uninterrupted);
 }
 
 // The older root records: version 1 reads its own order and leaves no named events, version

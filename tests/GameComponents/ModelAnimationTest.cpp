@@ -194,14 +194,16 @@ TEST_F(ModelAnimationTest, ChoosingTheCurrentSetKeepsItsStartAndCursors) {
 
 TEST_F(ModelAnimationTest, RestoringASetStartsItAtTheSavedTime) {
     clock.Set(11.0f);
-    object.RestoreAnimation(0, 10.5f);
+    object.RestoreAnimation(0, 10.2f);
     std::int32_t set = -1;
     float start = 0;
     object.GetAnimationState(set, start);
     EXPECT_EQ(set, 0);
-    EXPECT_EQ(start, 10.5f);
-    EXPECT_NEAR(X(), 1.0f, 1e-5f) << "posed at the current time";
-    EXPECT_NEAR(object.State.Bones[1].Transform.m[3][0], 1.0f, 1e-5f) << "transforms rebuilt";
+    EXPECT_EQ(start, 10.2f);
+    EXPECT_EQ(X(), 1.0f) << "the bones as the set made current leaves them, at their rest";
+    EXPECT_NEAR(object.Update(), 0.8f, 1e-5f);
+    EXPECT_NEAR(X(), 1.6f, 1e-5f) << "posed by the next update at the set's time since the saved start";
+    EXPECT_NEAR(object.State.Bones[1].Transform.m[3][0], 1.6f, 1e-5f) << "transforms rebuilt";
     object.RestoreAnimation(7, 10.0f);
     EXPECT_EQ(object.State.AnimationSet, -1);
 }

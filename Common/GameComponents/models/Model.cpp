@@ -134,8 +134,6 @@ void Model::StartAnimationAt(ModelState& state, std::int32_t index, float startT
     }
     state.SetAnimationSet(index);
     state.StartTime = startTime;
-    state.AdvanceAnimation(Animation.Tracks, managers::TimeManager::Instance().GetTime());
-    RebuildChangedBones(state);
 }
 
 void Model::SetPoseFromSet(ModelState& state, std::int32_t index) const {

@@ -64,8 +64,10 @@ public:
     // bones get their transforms rebuilt (the flag stays) and changed frame states go to the
     // effect instances. Returns the set's time used.
     float Update(ModelState& state) const;
-    // Set `index` running as if it had started at `startTime` (restoring a saved state), posed
-    // at the current game time; any other index ends the current set.
+    // Set `index` running as if it had started at `startTime` (restoring a saved state); any
+    // other index ends the current set. The bones stay as they are, as a set made current
+    // leaves them: the next update poses them, so that a restored model is posed as the one
+    // that was saved was.
     void StartAnimationAt(ModelState& state, std::int32_t index, float startTime) const;
     // The bones at the last keys of set `index`, no set running afterwards.
     void SetPoseFromSet(ModelState& state, std::int32_t index) const;

@@ -623,21 +623,35 @@ TEST_F(SoldierWorld, AListedSoldierComesBackWithItsStanceActionAndExperienceInBo
 TEST_F(SoldierWorld, AVersionZeroSoldierRecordTakesItsExperienceFromTheSaveRecord) {
     const auto soldier = MakeSoldier();
     soldier->Experience = 900.0f;
-    std::string text = WriteListed<boost::archive::xml_oarchive>(*soldier);
-    // Version 0 ends after "Leaf".
-    const std::size_t head = text.find("class_name=\"Soldier\"");
-    ASSERT_NE(head, std::string::npos);
-    const std::size_t version = text.find("version=\"1\"", head);
-    ASSERT_NE(version, std::string::npos);
-    text.replace(version, 11, "version=\"0\"");
-    const std::size_t item = text.rfind("<Experience>");
-    text.erase(item, text.find('\n', item) + 1 - item);
-    std::istringstream in(text);
-    poly::CheckedXmlIArchive archive(in);
-    archive.init();
-    const objects::GameObjectPtr read = ReadListed(archive);
-    Keep(read);
-    EXPECT_EQ(dynamic_cast<const Soldier&>(*read).Experience, 900.0f);
+    soldier->StanceTimer = 7;
+    const std::string written = WriteListed<boost::archive::xml_oarchive>(*soldier);
+    // Version 0 ends after "Leaf", version 1 after "Experience"; version 2 adds "StanceTimer".
+    struct Case {
+        const char* version;
+        std::vector<const char*> dropped;
+    };
+    const Case cases[] = {{"0", {"<Experience>", "<StanceTimer>"}}, {"1", {"<StanceTimer>"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        std::string text = written;
+        const std::size_t head = text.find("class_name=\"Soldier\"");
+        ASSERT_NE(head, std::string::npos);
+        const std::size_t version = text.find("version=\"2\"", head);
+        ASSERT_NE(version, std::string::npos);
+        text.replace(version, 11, std::string("version=\"") + c.version + "\"");
+        for (const char* field : c.dropped) {
+            const std::size_t item = text.rfind(field);
+            ASSERT_NE(item, std::string::npos);
+            text.erase(item, text.find('\n', item) + 1 - item);
+        }
+        std::istringstream in(text);
+        poly::CheckedXmlIArchive archive(in);
+        archive.init();
+        const objects::GameObjectPtr read = ReadListed(archive);
+        Keep(read);
+        EXPECT_EQ(dynamic_cast<const Soldier&>(*read).Experience, 900.0f);
+        EXPECT_EQ(dynamic_cast<const Soldier&>(*read).StanceTimer, 0) << "a mission's soldier starts its countdown anew";
+    }
 }
 
 // Damaged copies of a listed soldier load or fail as the object list's reads fail, in both

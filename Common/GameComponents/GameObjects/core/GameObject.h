@@ -122,8 +122,8 @@ public:
     // The game-object record ("Name", "DescName", "Id", "PlayerId", "AdditionalScript",
     // "SaveState", from version 5 "PendingFlags" (the marks the last epoch's Live left for the
     // next ApplyChanges, and the sight), "VisibleHold", "RenderMatrix", "OrderQueue" and
-    // "StateQueue"); instantiated for the game's archives in GameObjectArchive.cpp. From
-    // version 5 the family's record holds the next state beside the current one.
+    // "StateQueue"); instantiated for the game's archives in GameObjectArchive.cpp. From version
+    // 5 the family's record holds the next state too; from 6 a queued event setter keeps its event.
     static constexpr std::uint32_t PendingFlagsMask =
         NextStateChanged | NoInterpolation | PlacementChanged | Seen | Visible | StatusChanged;
     template <class Archive>

@@ -209,12 +209,39 @@ const std::vector<CommandClass>& CommandClasses() {
          }},
         Plain<DieCommand>(),
         Plain<DisappearCommand>(),
+        // Records of version 6 on: the name and the data of the event it sets.
+        {&IsClass<SetEventCommand>,
+         [](const GameObjectCommand& command, SavedCommand& saved) {
+             const auto& set = static_cast<const SetEventCommand&>(command);
+             saved.EventName = set.EventName;
+             saved.EventData = set.Event ? set.Event->Data : scripts::LuaValue(true);
+         },
+         [](const SavedCommand& saved) {
+             // A name the record lost sets nothing: the command is dropped.
+             return saved.EventName.empty()
+                        ? GameObjectCommandPtr()
+                        : GameObjectCommandPtr(new SetEventCommand(
+                              saved.EventName, common::counted_ptr<scripts::Event>(new scripts::Event(saved.EventData)),
+                              saved.Origin));
+         }},
     };
     return classes;
 }
 
-// The queue as saved commands; a class the list does not know (a script's event setter, whose
-// event lives in the script) is left out with a log line.
+// The place of the event setter in the list, the one class whose entries carry more.
+std::int32_t SetEventClass() {
+    static const std::int32_t place = [] {
+        const std::vector<CommandClass>& classes = CommandClasses();
+        std::size_t at = 0;
+        while (at < classes.size() && classes[at].Is != &IsClass<SetEventCommand>) {
+            ++at;
+        }
+        return static_cast<std::int32_t>(at);
+    }();
+    return place;
+}
+
+// The queue as saved commands; a class the list does not know is left out with a log line.
 std::vector<SavedCommand> SaveQueue(const GameObject& object, const CommandQueue& queue) {
     std::vector<SavedCommand> saved;
     const std::vector<CommandClass>& classes = CommandClasses();
@@ -277,7 +304,7 @@ void RebuildQueue(const GameObject& object, const std::vector<SavedCommand>& sav
 }
 
 template <class Archive>
-void SerializeSavedQueue(Archive& archive, std::vector<SavedCommand>& queue) {
+void SerializeSavedQueue(Archive& archive, std::vector<SavedCommand>& queue, unsigned int version) {
     using boost::serialization::make_nvp;
     std::size_t count = queue.size();
     if constexpr (Archive::is_loading::value) {
@@ -297,6 +324,10 @@ void SerializeSavedQueue(Archive& archive, std::vector<SavedCommand>& queue) {
         archive& make_nvp("Radius", command.Radius);
         archive& make_nvp("Position", command.Position);
         archive& make_nvp("Transform", command.Transform);
+        if (version >= 6 && command.Class == SetEventClass() && command.Repeats < 0) {
+            archive& make_nvp("EventName", command.EventName);
+            archive& make_nvp("EventData", command.EventData);
+        }
     }
 }
 
@@ -498,8 +529,8 @@ void GameObject::serialize(Archive& archive, unsigned int version) {
             orders = SaveQueue(*this, OrderQueue);
             states = SaveQueue(*this, StateQueue);
         }
-        SerializeSavedQueue(archive, orders);
-        SerializeSavedQueue(archive, states);
+        SerializeSavedQueue(archive, orders, version);
+        SerializeSavedQueue(archive, states, version);
         // What only a saved game's object takes: a mission's objects start anew.
         if constexpr (Archive::is_loading::value) {
             NextStateRead = true;

@@ -18,7 +18,8 @@ namespace objects {
 // A queued command as the game-object record of version 5 keeps it: its class by its place in
 // the record's class list (GameObjectArchive.cpp), its status and origin, and its payload; the
 // object it names as an id, for the command is rebuilt once every object exists. An entry that
-// repeats one before it in the same queue names that one's place (Repeats).
+// repeats one before it in the same queue names that one's place (Repeats). From version 6 an
+// event setter keeps the event's name and data.
 struct SavedCommand {
     std::int32_t Class = 0;
     std::int32_t Status = 0;
@@ -29,6 +30,8 @@ struct SavedCommand {
     math::vec3 Position;
     math::mat4x4 Transform;
     std::int32_t Repeats = -1;
+    std::wstring EventName;
+    scripts::LuaValue EventData;
 };
 
 struct GameObjectSaveState {

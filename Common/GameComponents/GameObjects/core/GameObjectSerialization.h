@@ -33,7 +33,7 @@
 #include "GameComponents/GameObjects/core/ObjectFamilies.h"
 
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(objects::GameObject)
-BOOST_CLASS_VERSION(objects::GameObject, 5)
+BOOST_CLASS_VERSION(objects::GameObject, 6)
 BOOST_CLASS_VERSION(objects::GameObjectSaveState, 5)
 BOOST_CLASS_VERSION(objects::GameObjectState, 2)
 

@@ -11,6 +11,7 @@
 // damage zone fails the soldier's set-up with "Incorrect DamageZone(...)".
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "BaseComponents/math/Matrix.h"
@@ -296,6 +297,9 @@ private:
     // The stance lowered one step by a threat or a hit, and the timer reloaded.
     void ReloadStanceTimer();
     void LogLine(const wchar_t* text) const;
+
+    // The stance countdown a saved game's record held, until the restore takes it.
+    std::optional<std::int32_t> m_readStanceTimer;
 };
 
 }  // namespace objects

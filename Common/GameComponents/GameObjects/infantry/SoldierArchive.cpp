@@ -1,4 +1,4 @@
-// The soldier's records: the object (version 1), its state (the unit's, under "UnitState") and its
+// The soldier's records: the object (version 2), its state (the unit's, under "UnitState") and its
 // save record "SoldierSave", and what the save record keeps and gives back.
 
 #include "BaseComponents/Log.h"
@@ -46,6 +46,16 @@ void Soldier::serialize(Archive& archive, unsigned int version) {
     if (version >= 1) {
         archive& make_nvp("Experience", Experience);
     }
+    if (version >= 2) {
+        // The stance countdown runs on in a saved game; a mission's soldier starts it anew.
+        std::int32_t stanceTimer = StanceTimer;
+        archive& make_nvp("StanceTimer", stanceTimer);
+        if constexpr (Archive::is_loading::value) {
+            if (Resuming) {
+                m_readStanceTimer = stanceTimer;
+            }
+        }
+    }
 }
 
 #define VHT_SOLDIER_RECORD_ARCHIVE(Archive)                                               \
@@ -88,6 +98,11 @@ void Soldier::StoreSaveState() {
 
 void Soldier::RestoreFromSaveState() {
     Leaf::RestoreFromSaveState();
+    // The desc's set-up above started the countdown anew.
+    if (m_readStanceTimer) {
+        StanceTimer = *m_readStanceTimer;
+        m_readStanceTimer.reset();
+    }
     const auto* save = dynamic_cast<const SoldierSaveState*>(SaveState.get());
     if (save != nullptr) {
         Experience = save->Experience;

@@ -9,7 +9,7 @@
 // Every source that writes or reads them must see their keys.
 BOOST_CLASS_EXPORT_KEY2(objects::Soldier, "Soldier")
 BOOST_CLASS_EXPORT_KEY2(objects::SoldierSaveState, "SoldierSave")
-BOOST_CLASS_VERSION(objects::Soldier, 1)
+BOOST_CLASS_VERSION(objects::Soldier, 2)
 BOOST_CLASS_VERSION(objects::SoldierState, 0)
 BOOST_CLASS_VERSION(objects::SoldierSaveState, 0)
 

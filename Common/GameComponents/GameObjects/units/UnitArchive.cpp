@@ -286,6 +286,7 @@ void Unit::SerializeRunningState(Archive& archive) {
     archive& make_nvp("AttackTimer", AttackTimer);
     archive& make_nvp("AttackGun", AttackGun);
     archive& make_nvp("ApproachDistance", ApproachDistance);
+    archive& make_nvp("EnemyCount", EnemyCount);
     archive& make_nvp("LeftTrackTimer", LeftTrackTimer);
     archive& make_nvp("RightTrackTimer", RightTrackTimer);
     archive& make_nvp("BackTimer", BackTimer);

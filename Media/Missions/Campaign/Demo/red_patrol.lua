@@ -90,7 +90,8 @@ end
 
 function PreSave()
     patrol.driving = driving
-    patrol.enemy = nil
+    -- Saved again before its first "Main", a loaded game keeps the id it has yet to find.
+    patrol.enemy = lostEnemy
     if enemy then
         patrol.enemy = GetObjectId(enemy)
     end
