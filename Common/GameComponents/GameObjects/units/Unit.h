@@ -59,9 +59,10 @@ public:
     // What the unit record holds from version 4 on: the members of the running unit that no
     // desc gives (timers, movement and order progress, the path, the guns' and turrets' motion,
     // the callbacks its movement and aiming report to), so that a loaded game goes on as it
-    // would have. The objects it names go apart, as ids (UnitArchive.cpp).
+    // would have; version 5 adds the count of enemies around. The objects it names go apart,
+    // as ids (UnitArchive.cpp).
     template <class Archive>
-    void SerializeRunningState(Archive& archive);
+    void SerializeRunningState(Archive& archive, unsigned int version);
     // The running members as bytes, and taken back from them: a saved game's unit keeps them
     // through its rebuilding from the desc.
     std::string KeepRunningState();

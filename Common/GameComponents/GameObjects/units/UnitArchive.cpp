@@ -246,7 +246,7 @@ GameObjectPtr ObjectOf(std::int32_t id) {
 }  // namespace
 
 template <class Archive>
-void Unit::SerializeRunningState(Archive& archive) {
+void Unit::SerializeRunningState(Archive& archive, unsigned int version) {
     using boost::serialization::make_nvp;
     archive& make_nvp("MovingFlags", MovingFlags);
     archive& make_nvp("FireFlags", FireFlags);
@@ -286,7 +286,9 @@ void Unit::SerializeRunningState(Archive& archive) {
     archive& make_nvp("AttackTimer", AttackTimer);
     archive& make_nvp("AttackGun", AttackGun);
     archive& make_nvp("ApproachDistance", ApproachDistance);
-    archive& make_nvp("EnemyCount", EnemyCount);
+    if (version >= 5) {
+        archive& make_nvp("EnemyCount", EnemyCount);
+    }
     archive& make_nvp("LeftTrackTimer", LeftTrackTimer);
     archive& make_nvp("RightTrackTimer", RightTrackTimer);
     archive& make_nvp("BackTimer", BackTimer);
@@ -362,7 +364,7 @@ std::string Unit::KeepRunningState() {
     std::ostringstream bytes;
     {
         boost::archive::binary_oarchive archive(bytes, boost::archive::no_header);
-        SerializeRunningState(archive);
+        SerializeRunningState(archive, boost::serialization::version<Unit>::value);
     }
     return bytes.str();
 }
@@ -375,7 +377,7 @@ void Unit::TakeRunningState(const std::string& kept) {
     // The desc's records, with the running fields of the same records as they were kept.
     std::vector<Armament::Turret> keptTurrets = Armament.Turrets;
     std::vector<Armament::Gun> keptGuns = Armament.Guns;
-    SerializeRunningState(archive);
+    SerializeRunningState(archive, boost::serialization::version<Unit>::value);
     if (Armament.Turrets.size() != turrets || Armament.Guns.size() != guns) {
         Armament.Turrets = std::move(keptTurrets);
         Armament.Guns = std::move(keptGuns);
@@ -447,14 +449,14 @@ void Unit::serialize(Archive& archive, unsigned int version) {
             const std::string fresh = Resuming ? std::string() : KeepRunningState();
             const std::vector<Armament::Turret> turrets = Resuming ? std::vector<Armament::Turret>() : Armament.Turrets;
             const std::vector<Armament::Gun> guns = Resuming ? std::vector<Armament::Gun>() : Armament.Guns;
-            SerializeRunningState(archive);
+            SerializeRunningState(archive, version);
             if (!Resuming) {
                 TakeRunningState(fresh);
                 Armament.Turrets = turrets;
                 Armament.Guns = guns;
             }
         } else {
-            SerializeRunningState(archive);
+            SerializeRunningState(archive, version);
         }
         if constexpr (Archive::is_loading::value) {
             std::vector<std::int32_t> ids;
@@ -473,7 +475,7 @@ void Unit::serialize(Archive& archive, unsigned int version) {
 }
 
 #define VHT_UNIT_RECORD_ARCHIVE(Archive)                                              \
-    template void Unit::SerializeRunningState<Archive>(Archive&);                   \
+    template void Unit::SerializeRunningState<Archive>(Archive&, unsigned int);     \
     template void serialize<Archive>(Archive&, UnitState&, const unsigned int);     \
     template void serialize<Archive>(Archive&, UnitSaveState&, const unsigned int); \
     template void Cargo::serialize<Archive>(Archive&, unsigned int);                \
