@@ -1,0 +1,70 @@
+#pragma once
+// The fields of one table that a reader takes, found by a single walk over the table's pairs
+// instead of one lookup for each name. The names form a fixed list; each state keeps the list's
+// strings in its registry from its first walk with that list on. A table with a metatable is
+// read field by field when a field is asked for, through its metamethods, as GetField reads it.
+
+#include <array>
+#include <cstddef>
+
+namespace scripts {
+
+class LuaState;
+
+class LuaFieldNames {
+public:
+    static constexpr int MaxNames = 32;
+
+    // `names` lives as long as the program: its list's address keys the states' registries.
+    template <std::size_t N>
+    constexpr explicit LuaFieldNames(const std::array<const char*, N>& names) : m_names(names.data()), m_count(N) {
+        static_assert(N > 0 && N <= MaxNames, "a list of 1 to MaxNames names");
+    }
+    LuaFieldNames(const LuaFieldNames&) = delete;
+    LuaFieldNames& operator=(const LuaFieldNames&) = delete;
+
+    const char* Name(int i) const { return m_names[i]; }
+    int Count() const { return m_count; }
+
+private:
+    const char* const* m_names;
+    int m_count;
+};
+
+// The two lists one after the other, for a table that holds the fields of both.
+template <std::size_t A, std::size_t B>
+constexpr std::array<const char*, A + B> JoinFieldNames(const std::array<const char*, A>& a,
+                                                        const std::array<const char*, B>& b) {
+    std::array<const char*, A + B> joined{};
+    for (std::size_t i = 0; i < A; ++i) {
+        joined[i] = a[i];
+    }
+    for (std::size_t i = 0; i < B; ++i) {
+        joined[A + i] = b[i];
+    }
+    return joined;
+}
+
+class LuaFields {
+public:
+    // The fields of the table at `table`. A table without a metatable is walked at once: the
+    // values of the listed fields it holds are pushed, and stay there for the reader, who takes
+    // them before it sets the stack below this point. The table itself must stay on the stack.
+    LuaFields(LuaState& state, int table, const LuaFieldNames& names);
+
+    // Pushes the value of the `i`th listed field, nil when the table holds none; 1.
+    int Push(int i) const;
+
+    LuaState& State() const { return m_state; }
+    int Table() const { return m_table; }
+
+private:
+    LuaState& m_state;
+    const LuaFieldNames& m_names;
+    int m_table;
+    bool m_walked = false;
+    // The stack index of each field's value, 0 for a field the walked table does not hold.
+    std::array<int, LuaFieldNames::MaxNames> m_slots{};
+};
+
+}  // namespace scripts
