@@ -62,6 +62,15 @@ LuaFields::LuaFields(LuaState& state, int table, const LuaFieldNames& names)
     }
 }
 
+int LuaFields::At(int i) const {
+    const int slot = m_walked ? m_slots[static_cast<std::size_t>(i)] : 0;
+    if (slot != 0) {
+        return slot;
+    }
+    Push(i);
+    return m_state.GetTop();
+}
+
 int LuaFields::Push(int i) const {
     if (!m_walked) {
         return m_state.GetField(m_names.Name(i), m_table);

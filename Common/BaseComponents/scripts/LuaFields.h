@@ -52,6 +52,12 @@ public:
     // them before it sets the stack below this point. The table itself must stay on the stack.
     LuaFields(LuaState& state, int table, const LuaFieldNames& names);
 
+    // Whether the `i`th listed field may hold a value: false only for a walked table without it,
+    // which a reader then need not look at.
+    bool MayHold(int i) const { return !m_walked || m_slots[static_cast<std::size_t>(i)] != 0; }
+    // The stack index of the `i`th listed field's value, which may have been pushed for the
+    // call: the caller sets the stack back to where it was once done with the value.
+    int At(int i) const;
     // Pushes the value of the `i`th listed field, nil when the table holds none; 1.
     int Push(int i) const;
 

@@ -816,7 +816,11 @@ void LuaState::ToWString(int index, std::wstring& out) {
     size_t length = 0;
     const char* text = lua_tolstring(m_state, index, &length);
     if (text != nullptr && IsAscii(text, length)) {
-        out.assign(text, text + length);
+        // Widened in place: assigning the narrow range would build a temporary string first.
+        out.resize(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            out[i] = static_cast<wchar_t>(text[i]);
+        }
     } else {
         out = common::FromAnsi(text, length);
     }

@@ -89,12 +89,15 @@ constexpr int CargoGroup = 0;
 // A number field; `fallback` when it holds none. A number that is no finite float is "Incorrect
 // argument": it would reach the placement and the obstacle test.
 float FiniteNumber(const LuaFields& fields, int field, float fallback) {
+    if (!fields.MayHold(field)) {
+        return fallback;
+    }
     LuaState& state = fields.State();
     const int top = state.GetTop();
-    fields.Push(field);
+    const int at = fields.At(field);
     float value = fallback;
-    if (state.IsNumber(-1)) {
-        value = static_cast<float>(state.ToNumber(-1));
+    if (state.IsNumber(at)) {
+        value = static_cast<float>(state.ToNumber(at));
         if (!std::isfinite(value)) {
             state.ArgumentError(1);
         }
@@ -124,8 +127,12 @@ bool HoldsNonFiniteCoordinates(LuaState& state, int index) {
 // The position field: true with `out` set when it holds one; a position table with a coordinate
 // that is not finite is "Incorrect argument".
 bool PositionField(const LuaFields& fields, int field, math::vec3& out) {
+    if (!fields.MayHold(field)) {
+        return false;
+    }
     LuaState& state = fields.State();
     const int top = state.GetTop();
+    // On the top: the reader takes a number there as the first of three.
     fields.Push(field);
     const bool read = ReadPosition(state, top + 1, out) != 0;
     const bool broken = !read && HoldsNonFiniteCoordinates(state, top + 1);
@@ -138,10 +145,13 @@ bool PositionField(const LuaFields& fields, int field, math::vec3& out) {
 
 // The string field, empty for any other value.
 std::wstring StringField(const LuaFields& fields, int field) {
+    if (!fields.MayHold(field)) {
+        return std::wstring();
+    }
     LuaState& state = fields.State();
     const int top = state.GetTop();
-    fields.Push(field);
-    std::wstring text = state.IsString(-1) ? state.ToWString(-1) : std::wstring();
+    const int at = fields.At(field);
+    std::wstring text = state.IsString(at) ? state.ToWString(at) : std::wstring();
     state.SetTop(top);
     return text;
 }
@@ -173,23 +183,27 @@ Allegiance AllegianceOf(const LuaFields& fields, int groupField) {
     LuaState& state = fields.State();
     Allegiance allegiance;
     const int top = state.GetTop();
-    fields.Push(groupField);
-    if (state.IsTable(-1)) {
-        allegiance.group = ToGroup(state, top + 1);
-    } else if (state.IsString(-1)) {
-        allegiance.group = managers::GroupManager::Instance().FindGroup(state.ToWString(-1));
+    if (fields.MayHold(groupField)) {
+        fields.Push(groupField);
+        if (state.IsTable(-1)) {
+            allegiance.group = ToGroup(state, top + 1);
+        } else if (state.IsString(-1)) {
+            allegiance.group = managers::GroupManager::Instance().FindGroup(state.ToWString(-1));
+        }
+        state.SetTop(top);
     }
-    state.SetTop(top);
     if (allegiance.group) {
         allegiance.owner = allegiance.group->GetPlayer() ? allegiance.group->GetPlayer()
                                                          : managers::ObjectManager::Instance().GetNullPlayer();
         return allegiance;
     }
-    fields.Push(groupField + 1);
-    if (!state.IsNil(-1)) {
-        allegiance.owner = ReadPlayer(state, top + 1);
+    if (fields.MayHold(groupField + 1)) {
+        fields.Push(groupField + 1);
+        if (!state.IsNil(-1)) {
+            allegiance.owner = ReadPlayer(state, top + 1);
+        }
+        state.SetTop(top);
     }
-    state.SetTop(top);
     return allegiance;
 }
 
@@ -275,17 +289,22 @@ void LoadEntry(const LuaFields& entry, Unit& carrier, const math::mat4x4& placem
                CargoWalk& walk, std::int32_t depth, const std::wstring& descName) {
     LuaState& state = entry.State();
     const int top = state.GetTop();
-    entry.Push(EntryNum);
-    const std::int32_t count = state.IsNumber(-1) ? math::TruncateToInt32(state.ToNumber(-1)) : 1;
-    state.SetTop(top);
+    std::int32_t count = 1;
+    if (entry.MayHold(EntryNum)) {
+        const int num = entry.At(EntryNum);
+        if (state.IsNumber(num)) {
+            count = math::TruncateToInt32(state.ToNumber(num));
+        }
+        state.SetTop(top);
+    }
     const UnitParameters parameters = ParametersOf(entry, EntryParameters);
     if (count <= 0 || carrier.Passengers.IsFull() || !CanCarry(carrier, descName)) {
         return;
     }
     // The passengers' own cargo, one table for all of them.
-    entry.Push(EntryCargo);
-    const int cargo = top + 1;
-    const bool nested = state.IsTable(cargo);
+    const int cargo = entry.MayHold(EntryCargo) ? entry.At(EntryCargo) : 0;
+    const bool nested = cargo != 0 && state.IsTable(cargo);
+    const int kept = state.GetTop();
     for (std::int32_t i = 0; i < count && !carrier.Passengers.IsFull(); ++i) {
         objects::Transformation seat;
         seat.SetMatrix(SeatPlacement(carrier, placement));
@@ -302,7 +321,7 @@ void LoadEntry(const LuaFields& entry, Unit& carrier, const math::mat4x4& placem
             if (nested) {
                 state.PushValue(cargo);
                 FillCargo(state, *unit, seat.Matrix, walk, depth + 1);
-                state.SetTop(cargo);
+                state.SetTop(kept);
             }
             ApplyExperience(*unit, parameters);
         }
@@ -349,6 +368,9 @@ void FillCargo(LuaState& state, Unit& carrier, const math::mat4x4& placement, Ca
 // released at once, its id consumed all the same.
 void Connect(const LuaFields& fields, Unit& unit, const objects::Transformation& placement,
              const Allegiance& allegiance) {
+    if (!fields.MayHold(SpawnConnected)) {
+        return;
+    }
     LuaState& state = fields.State();
     const int top = state.GetTop();
     fields.Push(SpawnConnected);
@@ -447,6 +469,9 @@ GameObjectCommand* OrderOf(LuaState& state) {
 
 // "commands": t[1], t[2], ... up to the first nil, each entry's first pair an order appended.
 void QueueCommands(const LuaFields& fields, Unit& unit) {
+    if (!fields.MayHold(SpawnCommands)) {
+        return;
+    }
     LuaState& state = fields.State();
     const int top = state.GetTop();
     fields.Push(SpawnCommands);
@@ -582,9 +607,11 @@ int Spawn(LuaState& state) {
         if ((unit->Capabilities & Unit::CanTowBit) != 0) {
             Connect(fields, *unit, placement, allegiance);
         }
-        fields.Push(SpawnCargoList);
-        SpawnCargo(state, *unit, placement.Matrix, manager);
-        state.SetTop(read);
+        if (fields.MayHold(SpawnCargoList)) {
+            fields.Push(SpawnCargoList);
+            SpawnCargo(state, *unit, placement.Matrix, manager);
+            state.SetTop(read);
+        }
         if (hasDestination && unit->CanMove()) {
             GameObjectCommandPtr(new objects::ChangeDislocationCommand(destination, 0.0f, Origin))
                 ->Add(*unit, GameObjectCommand::ModeReplace);

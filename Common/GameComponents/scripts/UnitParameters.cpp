@@ -25,18 +25,23 @@ void UnitParameters::Read(const LuaFields& fields, int first) {
     float* const percentages[] = {&health, &fuel, &ammo, &ammo1, &ammo2, &experience};
     int field = first;
     for (float* percentage : percentages) {
-        fields.Push(field++);
-        if (state.IsNumber(-1)) {
-            const double value = state.ToNumber(-1);
-            *percentage = value > 100.0 ? 100.0f : (value >= 0.0 ? static_cast<float>(value) : 0.0f);
+        if (fields.MayHold(field)) {
+            const int at = fields.At(field);
+            if (state.IsNumber(at)) {
+                const double value = state.ToNumber(at);
+                *percentage = value > 100.0 ? 100.0f : (value >= 0.0 ? static_cast<float>(value) : 0.0f);
+            }
+            state.SetTop(top);
+        }
+        ++field;
+    }
+    if (fields.MayHold(field)) {
+        const int at = fields.At(field);
+        if (state.IsBoolean(at) && !state.ToBoolean(at)) {
+            selectable = false;
         }
         state.SetTop(top);
     }
-    fields.Push(field);
-    if (state.IsBoolean(-1) && !state.ToBoolean(-1)) {
-        selectable = false;
-    }
-    state.SetTop(top);
 }
 
 }  // namespace scripts
