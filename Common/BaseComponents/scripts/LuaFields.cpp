@@ -27,7 +27,43 @@ void PushNameTable(lua_State* L, const LuaFieldNames& names) {
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
+// The place in the list of the string key below the value on the top, told by its address;
+// -1 for none.
+int PlaceOf(lua_State* L, const char* const* texts, int count) {
+    const char* const key = lua_tolstring(L, -2, nullptr);
+    for (int i = 0; i < count; ++i) {
+        if (texts[i] == key) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
+
+const char* const* LuaFieldTexts::Find(const LuaFieldNames& names) const {
+    for (const Entry& entry : m_entries) {
+        if (entry.names == &names) {
+            return entry.texts.data();
+        }
+    }
+    return nullptr;
+}
+
+const char* const* LuaFieldTexts::Add(lua_State* L, const LuaFieldNames& names, int nameTable) {
+    Entry& entry = m_entries.emplace_back();
+    entry.names = &names;
+    entry.texts.fill(nullptr);
+    lua_pushnil(L);
+    while (lua_next(L, nameTable) != 0) {
+        const auto i = static_cast<std::size_t>(lua_tointeger(L, -1) - 1);
+        if (i < static_cast<std::size_t>(names.Count())) {
+            entry.texts[i] = lua_tolstring(L, -2, nullptr);
+        }
+        lua_pop(L, 1);
+    }
+    return entry.texts.data();
+}
 
 LuaFields::LuaFields(LuaState& state, int table, const LuaFieldNames& names)
     : m_state(state), m_names(names), m_table(table < 0 && table > LUA_REGISTRYINDEX ? state.GetTop() + table + 1 : table) {
@@ -35,31 +71,39 @@ LuaFields::LuaFields(LuaState& state, int table, const LuaFieldNames& names)
     if (lua_type(L, m_table) != LUA_TTABLE) {
         return;
     }
+    // A wrapper without a state of its own reads field by field, as for a table with a metatable.
+    LuaFieldTexts* const known = state.GetFieldTexts();
+    if (known == nullptr) {
+        return;
+    }
     if (lua_getmetatable(L, m_table)) {
         lua_pop(L, 1);
         return;
     }
-    // The name table, a key and its value, and the values kept.
+    // The walk's key and value, the values kept, and the name table on a first walk.
     lua_checkstack(L, names.Count() + 4);
-    PushNameTable(L, names);
-    const int nameTable = lua_gettop(L);
+    const char* const* texts = known->Find(names);
+    if (texts == nullptr) {
+        PushNameTable(L, names);
+        texts = known->Add(L, names, lua_gettop(L));
+        lua_pop(L, 1);
+    }
     m_walked = true;
     lua_pushnil(L);
+    // Where the walk's key lies: a value kept takes its place and the key moves up.
+    int key = lua_gettop(L);
     while (lua_next(L, m_table) != 0) {
         if (lua_type(L, -2) == LUA_TSTRING) {
-            lua_pushvalue(L, -2);
-            lua_rawget(L, nameTable);
-            const int i = static_cast<int>(lua_tointeger(L, -1)) - 1;
-            lua_pop(L, 1);
+            const int i = PlaceOf(L, texts, names.Count());
             if (i >= 0) {
-                // The value stays, below the key that the walk goes on from.
                 lua_insert(L, -2);
-                m_slots[static_cast<std::size_t>(i)] = lua_gettop(L) - 1;
+                m_slots[static_cast<std::size_t>(i)] = key++;
                 continue;
             }
         }
         lua_pop(L, 1);
     }
+    m_kept = key - 1;
 }
 
 int LuaFields::At(int i) const {
@@ -69,6 +113,12 @@ int LuaFields::At(int i) const {
     }
     Push(i);
     return m_state.GetTop();
+}
+
+void LuaFields::Drop(int at) const {
+    if (at > m_kept) {
+        m_state.SetTop(at - 1);
+    }
 }
 
 int LuaFields::Push(int i) const {

@@ -1,11 +1,15 @@
 #pragma once
 // The fields of one table that a reader takes, found by a single walk over the table's pairs
 // instead of one lookup for each name. The names form a fixed list; each state keeps the list's
-// strings in its registry from its first walk with that list on. A table with a metatable is
+// strings in its registry from its first walk with that list on, and an owned state remembers
+// where they lie, so that a key is told by its string's address. A table with a metatable is
 // read field by field when a field is asked for, through its metamethods, as GetField reads it.
 
 #include <array>
 #include <cstddef>
+#include <vector>
+
+struct lua_State;
 
 namespace scripts {
 
@@ -45,6 +49,23 @@ constexpr std::array<const char*, A + B> JoinFieldNames(const std::array<const c
     return joined;
 }
 
+// The strings of the lists an owned state walked with, as the state holds them: the state keeps
+// each in its registry for good, and a string of the same text is the same string there.
+class LuaFieldTexts {
+public:
+    // The list's strings in list order; null before the state's first walk with the list.
+    const char* const* Find(const LuaFieldNames& names) const;
+    // From the state's table of the list's names at `nameTable`.
+    const char* const* Add(lua_State* L, const LuaFieldNames& names, int nameTable);
+
+private:
+    struct Entry {
+        const LuaFieldNames* names;
+        std::array<const char*, LuaFieldNames::MaxNames> texts;
+    };
+    std::vector<Entry> m_entries;
+};
+
 class LuaFields {
 public:
     // The fields of the table at `table`. A table without a metatable is walked at once: the
@@ -56,8 +77,11 @@ public:
     // which a reader then need not look at.
     bool MayHold(int i) const { return !m_walked || m_slots[static_cast<std::size_t>(i)] != 0; }
     // The stack index of the `i`th listed field's value, which may have been pushed for the
-    // call: the caller sets the stack back to where it was once done with the value.
+    // call: the caller drops it once done with it.
     int At(int i) const;
+    // Takes away what At pushed for the value at `at` (and anything above it); nothing for a
+    // walked table's kept value.
+    void Drop(int at) const;
     // Pushes the value of the `i`th listed field, nil when the table holds none; 1.
     int Push(int i) const;
 
@@ -69,6 +93,7 @@ private:
     const LuaFieldNames& m_names;
     int m_table;
     bool m_walked = false;
+    int m_kept = 0;  // the highest index of a value kept since the walk
     // The stack index of each field's value, 0 for a field the walked table does not hold.
     std::array<int, LuaFieldNames::MaxNames> m_slots{};
 };

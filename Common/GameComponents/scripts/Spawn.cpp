@@ -93,7 +93,6 @@ float FiniteNumber(const LuaFields& fields, int field, float fallback) {
         return fallback;
     }
     LuaState& state = fields.State();
-    const int top = state.GetTop();
     const int at = fields.At(field);
     float value = fallback;
     if (state.IsNumber(at)) {
@@ -102,7 +101,7 @@ float FiniteNumber(const LuaFields& fields, int field, float fallback) {
             state.ArgumentError(1);
         }
     }
-    state.SetTop(top);
+    fields.Drop(at);
     return value;
 }
 
@@ -149,10 +148,9 @@ std::wstring StringField(const LuaFields& fields, int field) {
         return std::wstring();
     }
     LuaState& state = fields.State();
-    const int top = state.GetTop();
     const int at = fields.At(field);
     std::wstring text = state.IsString(at) ? state.ToWString(at) : std::wstring();
-    state.SetTop(top);
+    fields.Drop(at);
     return text;
 }
 
@@ -288,14 +286,13 @@ void FillCargo(LuaState& state, Unit& carrier, const math::mat4x4& placement, Ca
 void LoadEntry(const LuaFields& entry, Unit& carrier, const math::mat4x4& placement, const Allegiance& allegiance,
                CargoWalk& walk, std::int32_t depth, const std::wstring& descName) {
     LuaState& state = entry.State();
-    const int top = state.GetTop();
     std::int32_t count = 1;
     if (entry.MayHold(EntryNum)) {
         const int num = entry.At(EntryNum);
         if (state.IsNumber(num)) {
             count = math::TruncateToInt32(state.ToNumber(num));
         }
-        state.SetTop(top);
+        entry.Drop(num);
     }
     const UnitParameters parameters = ParametersOf(entry, EntryParameters);
     if (count <= 0 || carrier.Passengers.IsFull() || !CanCarry(carrier, descName)) {

@@ -21,7 +21,6 @@ void UnitParameters::Read(LuaState& state, int index) {
 
 void UnitParameters::Read(const LuaFields& fields, int first) {
     LuaState& state = fields.State();
-    const int top = state.GetTop();
     float* const percentages[] = {&health, &fuel, &ammo, &ammo1, &ammo2, &experience};
     int field = first;
     for (float* percentage : percentages) {
@@ -31,7 +30,7 @@ void UnitParameters::Read(const LuaFields& fields, int first) {
                 const double value = state.ToNumber(at);
                 *percentage = value > 100.0 ? 100.0f : (value >= 0.0 ? static_cast<float>(value) : 0.0f);
             }
-            state.SetTop(top);
+            fields.Drop(at);
         }
         ++field;
     }
@@ -40,7 +39,7 @@ void UnitParameters::Read(const LuaFields& fields, int first) {
         if (state.IsBoolean(at) && !state.ToBoolean(at)) {
             selectable = false;
         }
-        state.SetTop(top);
+        fields.Drop(at);
     }
 }
 
