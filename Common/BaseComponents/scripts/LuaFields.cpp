@@ -80,8 +80,11 @@ LuaFields::LuaFields(LuaState& state, int table, const LuaFieldNames& names)
         lua_pop(L, 1);
         return;
     }
-    // The walk's key and value, the values kept, and the name table on a first walk.
-    lua_checkstack(L, names.Count() + 4);
+    // The walk's key and value, the values kept, and the name table on a first walk; a stack
+    // that cannot grow so far is read field by field.
+    if (!lua_checkstack(L, names.Count() + 4)) {
+        return;
+    }
     const char* const* texts = known->Find(names);
     if (texts == nullptr) {
         PushNameTable(L, names);
