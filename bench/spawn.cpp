@@ -1,6 +1,6 @@
 // "Spawn" of a truck with four riflemen (no radius) called from Lua, against the same objects made
 // in C++ the shortest way: the truck and the riflemen created by desc with the next ids, each
-// rifleman at its seat, put aboard, all activated and the truck queued for the map. The map is
+// rifleman at its seat, put aboard, the truck activated with its riders and queued for the map. The map is
 // emptied between rounds, outside the timing. Target: at most 1.2x the baseline's time; the ratio
 // is printed after the runs. The shipped demo mission is made in main and gone before it returns,
 // while the process-wide services its objects reach (some first used by the rounds) still live.
@@ -54,9 +54,9 @@ void BM_CreateInCpp(benchmark::State& bench) {
             const objects::GameObjectPtr rifleman =
                 manager.CreateObjectByDesc(Rifleman, ++manager.OIDs, manager.GetNullPlayer(), seat);
             carrier.InsertPassenger(rifleman, -1);
-            rifleman->Activate();
         }
         carrier.AssignCrewLocators();
+        // Activates the riflemen aboard as well: each is activated once, as a spawned one is.
         truck->Activate();
         map::GameMap::Instance().AddObject(map::MapObjectPtr(truck.get()));
         bench.PauseTiming();

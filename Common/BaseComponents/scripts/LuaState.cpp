@@ -14,6 +14,7 @@
 #include "BaseComponents/scripts/LuaBridge.h"
 #include "BaseComponents/scripts/LuaChunkCheck.h"
 #include "BaseComponents/scripts/LuaErrors.h"
+#include "BaseComponents/scripts/LuaFields.h"
 #include "BaseComponents/scripts/LuaKeyCache.h"
 #include "BaseComponents/scripts/LuaLoaders.h"
 #include "BaseComponents/scripts/LuaProfiler.h"
@@ -583,6 +584,7 @@ void LuaState::Create() {
         m_owned = false;
     }
     m_keys.reset();
+    m_fieldTexts.reset();
     InitialiseProfilerClock();
     win32::LARGE_INTEGER counter;
     win32::QueryPerformanceCounter(&counter);
@@ -602,6 +604,7 @@ void LuaState::Create() {
     m_state = state;
     m_owned = true;
     m_keys = std::make_unique<LuaKeyCache>();
+    m_fieldTexts = std::make_unique<LuaFieldTexts>();
     InstallHook(m_state, m_hookActive, HookInterval);
 }
 
@@ -613,6 +616,7 @@ void LuaState::Close() {
         m_blocks.Clear();
     }
     m_keys.reset();
+    m_fieldTexts.reset();
     m_state = nullptr;
     m_owned = false;
     m_callDepth = 0;
@@ -816,7 +820,11 @@ void LuaState::ToWString(int index, std::wstring& out) {
     size_t length = 0;
     const char* text = lua_tolstring(m_state, index, &length);
     if (text != nullptr && IsAscii(text, length)) {
-        out.assign(text, text + length);
+        // Widened in place: assigning the narrow range would build a temporary string first.
+        out.resize(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            out[i] = static_cast<wchar_t>(text[i]);
+        }
     } else {
         out = common::FromAnsi(text, length);
     }

@@ -66,6 +66,7 @@ using StateFunction = int (*)(LuaState&);
 // handlers of game errors never see it.
 struct LuaRaise {};
 
+class LuaFieldTexts;
 class LuaKeyCache;
 
 class LuaState {
@@ -79,6 +80,8 @@ public:
     void Close();
 
     lua_State* GetState() const { return m_state; }
+    // The field names' strings that the owned state keeps for LuaFields; null for a state not owned.
+    LuaFieldTexts* GetFieldTexts() const { return m_fieldTexts.get(); }
     bool IsOwned() const { return m_owned; }
 
     // An allocation of script code past the limit fails as Lua's memory error.
@@ -231,6 +234,7 @@ private:
     std::int64_t m_startCounter = 0;
     LuaBlockPool m_blocks;
     std::unique_ptr<LuaKeyCache> m_keys;  // of the owned state
+    std::unique_ptr<LuaFieldTexts> m_fieldTexts;  // of the owned state
     std::string m_lastChunkError;
 };
 

@@ -8,6 +8,7 @@
 
 #include <lua5.1/lua.hpp>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/math/Truncate.h"
+#include "BaseComponents/scripts/LuaFields.h"
 #include "BaseComponents/scripts/LuaPosition.h"
 #include "BaseComponents/scripts/LuaState.h"
 #include "GameComponents/GameObjects/core/GameObjectCommands.h"
@@ -50,22 +52,56 @@ constexpr float HalfScale = 3.0518509e-5f;  // the float nearest to 1/32767
 constexpr int PlacementCandidates = 5;
 constexpr std::int32_t Origin = GameObjectCommand::OriginUnitScript;
 
-// The table field's value pushed; the caller restores the stack.
-void Field(LuaState& state, int table, const char* key) { state.GetField(key, table); }
+// The fields each table of a spawn is read for, the unit parameters' after a table's own.
+constexpr std::array<const char*, 10> SpawnOwnNames = {"desc",  "position", "radius",    "destination", "angle",
+                                                       "group", "player",   "connected", "cargo",       "commands"};
+enum SpawnField {
+    SpawnDesc,
+    SpawnPosition,
+    SpawnRadius,
+    SpawnDestination,
+    SpawnAngle,
+    SpawnGroup,
+    SpawnPlayer,
+    SpawnConnected,
+    SpawnCargoList,
+    SpawnCommands,
+    SpawnParameters
+};
+constexpr auto SpawnNames = JoinFieldNames(SpawnOwnNames, UnitParameters::Names);
+constexpr LuaFieldNames SpawnFields(SpawnNames);
+
+// A cargo entry; a connected object's table has its "desc" and the parameters.
+constexpr std::array<const char*, 3> EntryOwnNames = {"desc", "num", "cargo"};
+enum EntryField { EntryDesc, EntryNum, EntryCargo, EntryParameters };
+constexpr auto EntryNames = JoinFieldNames(EntryOwnNames, UnitParameters::Names);
+constexpr LuaFieldNames EntryFields(EntryNames);
+constexpr auto ConnectedNames = JoinFieldNames(std::array<const char*, 1>{"desc"}, UnitParameters::Names);
+constexpr LuaFieldNames ConnectedFields(ConnectedNames);
+constexpr int ConnectedDesc = 0;
+constexpr int ConnectedParameters = 1;
+
+// The cargo list's own fields.
+constexpr std::array<const char*, 2> CargoNames = {"group", "player"};
+constexpr LuaFieldNames CargoFields(CargoNames);
+constexpr int CargoGroup = 0;
 
 // A number field; `fallback` when it holds none. A number that is no finite float is "Incorrect
 // argument": it would reach the placement and the obstacle test.
-float FiniteNumber(LuaState& state, int table, const char* key, float fallback) {
-    const int top = state.GetTop();
-    Field(state, table, key);
+float FiniteNumber(const LuaFields& fields, int field, float fallback) {
+    if (!fields.MayHold(field)) {
+        return fallback;
+    }
+    LuaState& state = fields.State();
+    const int at = fields.At(field);
     float value = fallback;
-    if (state.IsNumber(-1)) {
-        value = static_cast<float>(state.ToNumber(-1));
+    if (state.IsNumber(at)) {
+        value = static_cast<float>(state.ToNumber(at));
         if (!std::isfinite(value)) {
             state.ArgumentError(1);
         }
     }
-    state.SetTop(top);
+    fields.Drop(at);
     return value;
 }
 
@@ -89,9 +125,14 @@ bool HoldsNonFiniteCoordinates(LuaState& state, int index) {
 
 // The position field: true with `out` set when it holds one; a position table with a coordinate
 // that is not finite is "Incorrect argument".
-bool PositionField(LuaState& state, int table, const char* key, math::vec3& out) {
+bool PositionField(const LuaFields& fields, int field, math::vec3& out) {
+    if (!fields.MayHold(field)) {
+        return false;
+    }
+    LuaState& state = fields.State();
     const int top = state.GetTop();
-    Field(state, table, key);
+    // On the top: the reader takes a number there as the first of three.
+    fields.Push(field);
     const bool read = ReadPosition(state, top + 1, out) != 0;
     const bool broken = !read && HoldsNonFiniteCoordinates(state, top + 1);
     state.SetTop(top);
@@ -102,22 +143,25 @@ bool PositionField(LuaState& state, int table, const char* key, math::vec3& out)
 }
 
 // The string field, empty for any other value.
-std::wstring StringField(LuaState& state, int table, const char* key) {
-    const int top = state.GetTop();
-    Field(state, table, key);
-    std::wstring text = state.IsString(-1) ? state.ToWString(-1) : std::wstring();
-    state.SetTop(top);
+std::wstring StringField(const LuaFields& fields, int field) {
+    if (!fields.MayHold(field)) {
+        return std::wstring();
+    }
+    LuaState& state = fields.State();
+    const int at = fields.At(field);
+    std::wstring text = state.IsString(at) ? state.ToWString(at) : std::wstring();
+    fields.Drop(at);
     return text;
 }
 
-UnitParameters ParametersOf(LuaState& state, int table) {
+UnitParameters ParametersOf(const LuaFields& fields, int first) {
     UnitParameters parameters;
-    parameters.Read(state, table);
+    parameters.Read(fields, first);
     return parameters;
 }
 
 // The owner and the group that a table's "group" (a group table or a registered name) or else
-// its "player" gives; neither when it names none.
+// its "player" (the field after "group" in the list) gives; neither when it names none.
 struct Allegiance {
     GroupPtr group;
     objects::PlayerPtr owner;
@@ -133,26 +177,31 @@ struct Allegiance {
     }
 };
 
-Allegiance AllegianceOf(LuaState& state, int table) {
+Allegiance AllegianceOf(const LuaFields& fields, int groupField) {
+    LuaState& state = fields.State();
     Allegiance allegiance;
     const int top = state.GetTop();
-    Field(state, table, "group");
-    if (state.IsTable(-1)) {
-        allegiance.group = ToGroup(state, top + 1);
-    } else if (state.IsString(-1)) {
-        allegiance.group = managers::GroupManager::Instance().FindGroup(state.ToWString(-1));
+    if (fields.MayHold(groupField)) {
+        fields.Push(groupField);
+        if (state.IsTable(-1)) {
+            allegiance.group = ToGroup(state, top + 1);
+        } else if (state.IsString(-1)) {
+            allegiance.group = managers::GroupManager::Instance().FindGroup(state.ToWString(-1));
+        }
+        state.SetTop(top);
     }
-    state.SetTop(top);
     if (allegiance.group) {
         allegiance.owner = allegiance.group->GetPlayer() ? allegiance.group->GetPlayer()
                                                          : managers::ObjectManager::Instance().GetNullPlayer();
         return allegiance;
     }
-    Field(state, table, "player");
-    if (!state.IsNil(-1)) {
-        allegiance.owner = ReadPlayer(state, top + 1);
+    if (fields.MayHold(groupField + 1)) {
+        fields.Push(groupField + 1);
+        if (!state.IsNil(-1)) {
+            allegiance.owner = ReadPlayer(state, top + 1);
+        }
+        state.SetTop(top);
     }
-    state.SetTop(top);
     return allegiance;
 }
 
@@ -190,8 +239,9 @@ void ApplyExperience(Unit& unit, const UnitParameters& parameters) {
     }
 }
 
+// Every object of the unit kind is a unit.
 Unit* AsUnit(GameObject& object) {
-    return object.Kind == GameObject::KindUnit ? dynamic_cast<Unit*>(&object) : nullptr;
+    return object.Kind == GameObject::KindUnit ? static_cast<Unit*>(&object) : nullptr;
 }
 
 void Enter(GameObject& object) {
@@ -232,21 +282,26 @@ bool CanCarry(const Unit& carrier, const std::wstring& descName) {
 
 void FillCargo(LuaState& state, Unit& carrier, const math::mat4x4& placement, CargoWalk& walk, std::int32_t depth);
 
-// The entry's passengers at the top of the stack, `count` at most.
-void LoadEntry(LuaState& state, Unit& carrier, const math::mat4x4& placement, const Allegiance& allegiance,
+// The entry's passengers, `count` at most.
+void LoadEntry(const LuaFields& entry, Unit& carrier, const math::mat4x4& placement, const Allegiance& allegiance,
                CargoWalk& walk, std::int32_t depth, const std::wstring& descName) {
-    const int entry = state.GetTop();
-    Field(state, entry, "num");
-    const std::int32_t count = state.IsNumber(-1) ? math::TruncateToInt32(state.ToNumber(-1)) : 1;
-    state.SetTop(entry);
-    const UnitParameters parameters = ParametersOf(state, entry);
+    LuaState& state = entry.State();
+    std::int32_t count = 1;
+    if (entry.MayHold(EntryNum)) {
+        const int num = entry.At(EntryNum);
+        if (state.IsNumber(num)) {
+            count = math::TruncateToInt32(state.ToNumber(num));
+        }
+        entry.Drop(num);
+    }
+    const UnitParameters parameters = ParametersOf(entry, EntryParameters);
     if (count <= 0 || carrier.Passengers.IsFull() || !CanCarry(carrier, descName)) {
         return;
     }
     // The passengers' own cargo, one table for all of them.
-    Field(state, entry, "cargo");
-    const int cargo = entry + 1;
-    const bool nested = state.IsTable(cargo);
+    const int cargo = entry.MayHold(EntryCargo) ? entry.At(EntryCargo) : 0;
+    const bool nested = cargo != 0 && state.IsTable(cargo);
+    const int kept = state.GetTop();
     for (std::int32_t i = 0; i < count && !carrier.Passengers.IsFull(); ++i) {
         objects::Transformation seat;
         seat.SetMatrix(SeatPlacement(carrier, placement));
@@ -263,7 +318,7 @@ void LoadEntry(LuaState& state, Unit& carrier, const math::mat4x4& placement, co
             if (nested) {
                 state.PushValue(cargo);
                 FillCargo(state, *unit, seat.Matrix, walk, depth + 1);
-                state.SetTop(cargo);
+                state.SetTop(kept);
             }
             ApplyExperience(*unit, parameters);
         }
@@ -285,18 +340,20 @@ void FillCargo(LuaState& state, Unit& carrier, const math::mat4x4& placement, Ca
         }
         return;
     }
-    const Allegiance allegiance = AllegianceOf(state, table);
+    const Allegiance allegiance = AllegianceOf(LuaFields(state, table, CargoFields), CargoGroup);
+    const int entries = state.GetTop();
     for (int i = 1;; ++i) {
         state.RawGetI(i, table);
         if (!state.IsTable(-1)) {
             break;
         }
-        const std::wstring descName = StringField(state, table + 1, "desc");
+        const LuaFields entry(state, -1, EntryFields);
+        const std::wstring descName = StringField(entry, EntryDesc);
         if (!descName.empty()) {
-            LoadEntry(state, carrier, placement, allegiance, walk, depth, descName);
+            LoadEntry(entry, carrier, placement, allegiance, walk, depth, descName);
             carrier.AssignCrewLocators();
         }
-        state.SetTop(table);
+        state.SetTop(entries);
     }
     state.SetTop(table);
 }
@@ -306,18 +363,23 @@ void FillCargo(LuaState& state, Unit& carrier, const math::mat4x4& placement, Ca
 // Made behind the unit from "connected" (a desc name, or a table with "desc" and the unit
 // parameters); a towable gun is hitched, a rail car behind a rail car coupled, anything else
 // released at once, its id consumed all the same.
-void Connect(LuaState& state, Unit& unit, const objects::Transformation& placement, const Allegiance& allegiance) {
+void Connect(const LuaFields& fields, Unit& unit, const objects::Transformation& placement,
+             const Allegiance& allegiance) {
+    if (!fields.MayHold(SpawnConnected)) {
+        return;
+    }
+    LuaState& state = fields.State();
     const int top = state.GetTop();
-    Field(state, 1, "connected");
+    fields.Push(SpawnConnected);
     std::wstring descName;
-    bool withParameters = false;
+    UnitParameters parameters;
     if (state.IsString(-1)) {
         descName = state.ToWString(-1);
     } else if (state.IsTable(-1)) {
-        descName = StringField(state, top + 1, "desc");
-        withParameters = true;
+        const LuaFields connected(state, top + 1, ConnectedFields);
+        descName = StringField(connected, ConnectedDesc);
+        parameters = ParametersOf(connected, ConnectedParameters);
     }
-    const UnitParameters parameters = withParameters ? ParametersOf(state, top + 1) : UnitParameters();
     state.SetTop(top);
     if (descName.empty()) {
         return;
@@ -382,13 +444,15 @@ GameObjectCommand* OrderOf(LuaState& state) {
         return new objects::DisappearCommand(Origin);
     }
     if (key == "set_event" && state.IsTable(value)) {
-        const std::wstring name = StringField(state, value, "name");
+        state.GetField("name", value);
+        const std::wstring name = state.IsString(-1) ? state.ToWString(-1) : std::wstring();
+        state.SetTop(value);
         if (name.empty()) {
             return nullptr;
         }
         // The data as it is now: later changes of the script's table do not reach the event.
         common::counted_ptr<Event> event(new Event);
-        Field(state, value, "data");
+        state.GetField("data", value);
         if (state.IsNil(-1)) {
             event->Data = LuaValue(true);
         } else {
@@ -401,9 +465,13 @@ GameObjectCommand* OrderOf(LuaState& state) {
 }
 
 // "commands": t[1], t[2], ... up to the first nil, each entry's first pair an order appended.
-void QueueCommands(LuaState& state, Unit& unit) {
+void QueueCommands(const LuaFields& fields, Unit& unit) {
+    if (!fields.MayHold(SpawnCommands)) {
+        return;
+    }
+    LuaState& state = fields.State();
     const int top = state.GetTop();
-    Field(state, 1, "commands");
+    fields.Push(SpawnCommands);
     const int commands = top + 1;
     if (state.IsTable(commands)) {
         for (int i = 1;; ++i) {
@@ -490,18 +558,20 @@ int Spawn(LuaState& state) {
     if (entry < 1 || !state.IsTable(1)) {
         state.ArgumentError(1);
     }
-    const std::wstring descName = StringField(state, 1, "desc");
+    const LuaFields fields(state, 1, SpawnFields);
+    const int read = state.GetTop();
+    const std::wstring descName = StringField(fields, SpawnDesc);
     if (descName.empty()) {
         state.ArgumentError(1);
     }
     math::vec3 position;
-    if (!PositionField(state, 1, "position", position)) {
+    if (!PositionField(fields, SpawnPosition, position)) {
         state.ArgumentError(1);
     }
-    const float radius = FiniteNumber(state, 1, "radius", 0.0f);
+    const float radius = FiniteNumber(fields, SpawnRadius, 0.0f);
     math::vec3 destination;
-    const bool hasDestination = PositionField(state, 1, "destination", destination);
-    const float angle = FiniteNumber(state, 1, "angle", 0.0f);
+    const bool hasDestination = PositionField(fields, SpawnDestination, destination);
+    const float angle = FiniteNumber(fields, SpawnAngle, 0.0f);
     // A destination on the spot gives no direction: the angle holds then.
     const bool faces = hasDestination && std::hypot(destination.x - position.x, destination.z - position.z) > math::Epsilon;
     objects::Transformation placement(position, math::AxisY, faces ? HeadingTo(position, destination) : angle);
@@ -522,26 +592,28 @@ int Spawn(LuaState& state) {
     if (!object) {
         return 0;
     }
-    const UnitParameters parameters = ParametersOf(state, 1);
+    const UnitParameters parameters = ParametersOf(fields, SpawnParameters);
     ApplyObjectParameters(*object, parameters);
     Enter(*object);
     Unit* unit = AsUnit(*object);
     if (unit != nullptr) {
         ApplyAmmunitionKinds(*unit, parameters);
         ApplyExperience(*unit, parameters);
-        const Allegiance allegiance = AllegianceOf(state, 1);
+        const Allegiance allegiance = AllegianceOf(fields, SpawnGroup);
         allegiance.Apply(*unit);
         if ((unit->Capabilities & Unit::CanTowBit) != 0) {
-            Connect(state, *unit, placement, allegiance);
+            Connect(fields, *unit, placement, allegiance);
         }
-        Field(state, 1, "cargo");
-        SpawnCargo(state, *unit, placement.Matrix, manager);
-        state.SetTop(entry);
+        if (fields.MayHold(SpawnCargoList)) {
+            fields.Push(SpawnCargoList);
+            SpawnCargo(state, *unit, placement.Matrix, manager);
+            state.SetTop(read);
+        }
         if (hasDestination && unit->CanMove()) {
             GameObjectCommandPtr(new objects::ChangeDislocationCommand(destination, 0.0f, Origin))
                 ->Add(*unit, GameObjectCommand::ModeReplace);
         }
-        QueueCommands(state, *unit);
+        QueueCommands(fields, *unit);
     }
     state.SetTop(entry);
     state.PushInteger(object->Id);

@@ -1,39 +1,46 @@
 #include "GameComponents/scripts/UnitParameters.h"
 
+#include "BaseComponents/scripts/LuaFields.h"
 #include "BaseComponents/scripts/LuaState.h"
 
 namespace scripts {
+namespace {
+
+constexpr LuaFieldNames ParameterFields(UnitParameters::Names);
+
+}  // namespace
 
 void UnitParameters::Read(LuaState& state, int index) {
-    if (index < 0) {
-        index = state.GetTop() + index + 1;
-    }
     if (!state.IsTable(index)) {
         return;
     }
     const int top = state.GetTop();
-    struct Field {
-        const char* key;
-        float UnitParameters::*member;
-    };
-    static constexpr Field percentages[] = {
-        {"health", &UnitParameters::health}, {"fuel", &UnitParameters::fuel},
-        {"ammo", &UnitParameters::ammo},     {"ammo1", &UnitParameters::ammo1},
-        {"ammo2", &UnitParameters::ammo2},   {"experience", &UnitParameters::experience},
-    };
-    for (const Field& field : percentages) {
-        state.GetField(field.key, index);
-        if (state.IsNumber(-1)) {
-            const double value = state.ToNumber(-1);
-            this->*field.member = value > 100.0 ? 100.0f : (value >= 0.0 ? static_cast<float>(value) : 0.0f);
-        }
-        state.SetTop(top);
-    }
-    state.GetField("selectable", index);
-    if (state.IsBoolean(-1) && !state.ToBoolean(-1)) {
-        selectable = false;
-    }
+    Read(LuaFields(state, index, ParameterFields), 0);
     state.SetTop(top);
+}
+
+void UnitParameters::Read(const LuaFields& fields, int first) {
+    LuaState& state = fields.State();
+    float* const percentages[] = {&health, &fuel, &ammo, &ammo1, &ammo2, &experience};
+    int field = first;
+    for (float* percentage : percentages) {
+        if (fields.MayHold(field)) {
+            const int at = fields.At(field);
+            if (state.IsNumber(at)) {
+                const double value = state.ToNumber(at);
+                *percentage = value > 100.0 ? 100.0f : (value >= 0.0 ? static_cast<float>(value) : 0.0f);
+            }
+            fields.Drop(at);
+        }
+        ++field;
+    }
+    if (fields.MayHold(field)) {
+        const int at = fields.At(field);
+        if (state.IsBoolean(at) && !state.ToBoolean(at)) {
+            selectable = false;
+        }
+        fields.Drop(at);
+    }
 }
 
 }  // namespace scripts
