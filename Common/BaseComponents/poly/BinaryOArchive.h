@@ -196,6 +196,9 @@ public:
     void save_object(const void* object, const Serializer& serializer);
     void save_pointer(const void* object, const PointerSerializer* serializer);
     void save_binary(const void* address, std::size_t count) { Put(address, count); }
+    // The library's step before every primitive, which ends nothing in a binary archive: its
+    // own does nothing too, but out of line, a call into the library per primitive.
+    void end_preamble() {}
 
     template <class T>
     void save(const T& value) {
