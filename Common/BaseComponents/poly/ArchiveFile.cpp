@@ -36,7 +36,7 @@ namespace poly {
 // (the blocks of an archive that gathers its own bytes) goes to the file as it is.
 class BlockFileBuf : public std::streambuf {
 public:
-    explicit BlockFileBuf(FileReplacement& file) : m_file(file), m_block(kBlockBytes) { Reset(); }
+    explicit BlockFileBuf(FileReplacement& file) : m_file(file), m_block(new char[kBlockBytes]) { Reset(); }
 
 protected:
     int_type overflow(int_type c) override {
@@ -82,16 +82,16 @@ private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
     static constexpr std::size_t kDirectBytes = 4 * 1024;
 
-    void Reset() { setp(m_block.data(), m_block.data() + m_block.size()); }
+    void Reset() { setp(m_block.get(), m_block.get() + kBlockBytes); }
 
     bool Drain() {
         const auto count = static_cast<std::size_t>(pptr() - pbase());
         Reset();
-        return count == 0 || m_file.Write(m_block.data(), count);
+        return count == 0 || m_file.Write(m_block.get(), count);
     }
 
     FileReplacement& m_file;
-    std::vector<char> m_block;
+    std::unique_ptr<char[]> m_block;  // written before it is read: left uncleared
 };
 
 // The context's replacement of the target, a stream buffer over it and an output stream over
