@@ -262,10 +262,11 @@ const StreamFile* FileOfStream(std::FILE* stream) {
     return nullptr;
 }
 
-void CloseUnstreamed(StreamFile* file) {
+int CloseUnstreamed(StreamFile* file) {
     ReleaseShare(file->share);
-    ::close(file->fd);
+    const int rc = ::close(file->fd);
     delete file;
+    return rc;
 }
 
 ssize_t CookieRead(void* cookie, char* buffer, size_t size) {
@@ -797,6 +798,82 @@ StreamFile* OpenStreamFileBelow(const HostFolder* folder, const wchar_t* relativ
     return MakeStreamFile(static_cast<int>(fd), request);
 }
 
+HostFolder* OpenHostFolderBelow(const HostFolder* folder, const wchar_t* relative) {
+    std::string host;
+    if (folder == nullptr || !ToHost(relative, host)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    struct open_how how {};
+    how.flags = static_cast<std::uint64_t>(O_PATH | O_DIRECTORY | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH;
+    const long fd = ::syscall(SYS_openat2, folder->fd, host.c_str(), &how, sizeof how);
+    if (fd < 0) {
+        if (errno == ENOSYS || errno == EPERM || errno == E2BIG) {
+            errno = EXDEV;
+        }
+        return nullptr;
+    }
+    return new HostFolder{static_cast<int>(fd)};
+}
+
+namespace {
+
+// The host name of one name directly in a folder: false and errno for a name with a separator
+// or one that names no entry of its own ("", ".", "..").
+bool OwnName(const HostFolder* folder, const wchar_t* name, std::string& host) {
+    if (folder == nullptr || !ToHost(name, host)) {
+        errno = ENOENT;
+        return false;
+    }
+    if (host.empty() || host == "." || host == ".." || host.find('/') != std::string::npos) {
+        errno = EINVAL;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+unsigned EntryModeIn(const HostFolder* folder, const wchar_t* name) {
+    std::string host;
+    struct stat st;
+    if (!OwnName(folder, name, host) || ::fstatat(folder->fd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return 0;
+    }
+    return S_ISREG(st.st_mode) ? FILE_MODE_REGULAR : S_ISDIR(st.st_mode) ? FILE_MODE_DIRECTORY : 0;
+}
+
+StreamFile* CreateStreamFileIn(const HostFolder* folder, const wchar_t* name, int shareFlag) {
+    StreamRequest request;
+    std::string host;
+    if (!ParseStreamRequest(L"wb", shareFlag, request) || !OwnName(folder, name, host)) {
+        return nullptr;
+    }
+    return MakeStreamFile(::openat(folder->fd, host.c_str(), request.flags | O_NOFOLLOW | O_CLOEXEC, 0666),
+                          request);
+}
+
+bool MoveFileIn(const HostFolder* folder, const wchar_t* from, const wchar_t* to) {
+    std::string hostFrom;
+    std::string hostTo;
+    return OwnName(folder, from, hostFrom) && OwnName(folder, to, hostTo) &&
+           ::renameat(folder->fd, hostFrom.c_str(), folder->fd, hostTo.c_str()) == 0;
+}
+
+bool RemoveFileIn(const HostFolder* folder, const wchar_t* name) {
+    std::string host;
+    return OwnName(folder, name, host) && ::unlinkat(folder->fd, host.c_str(), 0) == 0;
+}
+
+bool WriteStreamFile(StreamFile* file, const void* bytes, std::size_t count) {
+    if (file == nullptr || file->stream != nullptr) {
+        errno = EBADF;
+        return false;
+    }
+    return CookieWrite(file, static_cast<const char*>(bytes), count) == static_cast<ssize_t>(count);
+}
+
 std::FILE* StreamOf(StreamFile* file) {
     if (file == nullptr || file->stream != nullptr) {
         return file != nullptr ? file->stream : nullptr;
@@ -820,8 +897,7 @@ BOOL CloseStreamFile(StreamFile* file) {
     if (file->stream != nullptr) {
         return std::fclose(file->stream) == 0;
     }
-    CloseUnstreamed(file);
-    return TRUE;
+    return CloseUnstreamed(file) == 0;
 }
 
 std::FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int shareFlag) {

@@ -133,7 +133,8 @@ StreamFile* OpenStreamFile(const wchar_t* name, const wchar_t* mode, int shareFl
 // The file's stream, made on the first call and owned by the file; null and errno when it cannot
 // be made.
 std::FILE* StreamOf(StreamFile* file);
-// Closes the file and its stream, if one was made.
+// Closes the file and its stream, if one was made; FALSE when the host's close reports a
+// failure (of writes it completed only then).
 BOOL CloseStreamFile(StreamFile* file);
 std::int64_t FileLength(const StreamFile* file);
 // The length the file had when it was opened (0 after a "w" mode truncated it). No host call.
@@ -163,5 +164,27 @@ void CloseHostFolder(HostFolder* folder);
 // the name itself.
 StreamFile* OpenStreamFileBelow(const HostFolder* folder, const wchar_t* relative,
                                 const wchar_t* mode, int shareFlag);
+// Opens the folder `relative` below `folder` as OpenStreamFileBelow opens a file, refusing the
+// same names. Null and errno on failure.
+HostFolder* OpenHostFolderBelow(const HostFolder* folder, const wchar_t* relative);
+
+// ---- Names directly in a folder held open ----
+// `name` is one name of the folder's own: no link it is is followed, no '/' is allowed
+// (EINVAL).
+
+// FILE_MODE_REGULAR or FILE_MODE_DIRECTORY for what the name is, 0 for anything else (a
+// symbolic link among them) and for a name that is not there.
+unsigned EntryModeIn(const HostFolder* folder, const wchar_t* name);
+// Creates the file, or empties the one of that name, as OpenStreamFile opens with "wb" and the
+// sharing flag; a symbolic link of that name is refused (ELOOP). Null and errno on failure.
+StreamFile* CreateStreamFileIn(const HostFolder* folder, const wchar_t* name, int shareFlag);
+// Renames `from` over `to`, replacing it. False and errno on failure.
+bool MoveFileIn(const HostFolder* folder, const wchar_t* from, const wchar_t* to);
+// Removes the name (a link itself, never what it leads to). False and errno on failure.
+bool RemoveFileIn(const HostFolder* folder, const wchar_t* name);
+
+// Writes all of the bytes at the file's position, straight to the host file; only for a file
+// whose stream has not been made. False and errno on failure.
+bool WriteStreamFile(StreamFile* file, const void* bytes, std::size_t count);
 
 }  // namespace win32

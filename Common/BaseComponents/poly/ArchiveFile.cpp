@@ -32,13 +32,11 @@
 namespace poly {
 
 // A stream buffer that gathers the archive's many small writes (a few bytes per primitive) in a
-// block of its own and hands the file whole blocks, written through unbuffered.
+// block of its own and hands the file whole blocks; a long write that finds nothing gathered
+// (the blocks of an archive that gathers its own bytes) goes to the file as it is.
 class BlockFileBuf : public std::streambuf {
 public:
-    explicit BlockFileBuf(std::FILE* file) : m_file(file), m_block(kBlockBytes) {
-        std::setvbuf(m_file, nullptr, _IONBF, 0);
-        Reset();
-    }
+    explicit BlockFileBuf(FileReplacement& file) : m_file(file), m_block(new char[kBlockBytes]) { Reset(); }
 
 protected:
     int_type overflow(int_type c) override {
@@ -58,6 +56,9 @@ protected:
         if (count == 0) {
             return 0;
         }
+        if (pptr() == pbase() && count >= kDirectBytes) {
+            return m_file.Write(s, count) ? n : 0;
+        }
         if (count <= static_cast<std::size_t>(epptr() - pptr())) {
             std::memcpy(pptr(), s, count);
             pbump(static_cast<int>(n));
@@ -67,8 +68,8 @@ protected:
         if (!Drain()) {
             return 0;
         }
-        if (count >= m_block.size()) {
-            return static_cast<std::streamsize>(std::fwrite(s, 1, count, m_file));
+        if (count >= kDirectBytes) {
+            return m_file.Write(s, count) ? n : 0;
         }
         std::memcpy(pptr(), s, count);
         pbump(static_cast<int>(n));
@@ -79,102 +80,45 @@ protected:
 
 private:
     static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr std::size_t kDirectBytes = 4 * 1024;
 
-    void Reset() { setp(m_block.data(), m_block.data() + m_block.size()); }
+    void Reset() { setp(m_block.get(), m_block.get() + kBlockBytes); }
 
     bool Drain() {
         const auto count = static_cast<std::size_t>(pptr() - pbase());
         Reset();
-        return count == 0 || std::fwrite(m_block.data(), 1, count, m_file) == count;
+        return count == 0 || m_file.Write(m_block.get(), count);
     }
 
-    std::FILE* m_file;
-    std::vector<char> m_block;
+    FileReplacement& m_file;
+    std::unique_ptr<char[]> m_block;  // written before it is read: left uncleared
 };
 
-// The runtime-library stream of the temporary file, a stream buffer over it and an output
-// stream over that; the temporary takes the target's place on Commit.
-class CrtFileStreamBuf {
+// The context's replacement of the target, a stream buffer over it and an output stream over
+// that; the target is replaced on Commit.
+class ReplacementStream {
 public:
-    CrtFileStreamBuf(const std::wstring& path, const PolyContext& context)
-        : m_context(context), m_target(path), m_temporary(Temporary(m_target)),
-          m_file(OpenTemporary()), m_buffer(m_file), m_stream(&m_buffer) {}
+    ReplacementStream(const std::wstring& path, const PolyContext& context)
+        : m_file(context.CreateReplacement(PolyPath(path))), m_buffer(*m_file), m_stream(&m_buffer) {}
 
-    ~CrtFileStreamBuf() {
-        if (!m_committed) {
-            Discard();
-        }
-    }
-
-    CrtFileStreamBuf(const CrtFileStreamBuf&) = delete;
-    CrtFileStreamBuf& operator=(const CrtFileStreamBuf&) = delete;
+    ReplacementStream(const ReplacementStream&) = delete;
+    ReplacementStream& operator=(const ReplacementStream&) = delete;
 
     std::ostream& Stream() { return m_stream; }
 
+    // A write refused on the way, or now, fails the commit (the replacement keeps the first
+    // failure).
     void Commit() {
         m_stream.flush();
-        bool written = m_stream.good();
-        written = std::fflush(m_file) == 0 && written;
-        written = std::ferror(m_file) == 0 && written;
-        const int error = written ? 0 : errno;
-        written = std::fclose(m_file) == 0 && written;
-        m_file = nullptr;
-        if (!written) {
-            Discard();
-            throw common::read_write_error(TargetName(), error);
-        }
-        try {
-            m_context.ReplaceFile(m_temporary, m_target);
-        } catch (const common::io_error&) {
-            Discard();
-            throw;
-        }
-        m_committed = true;
+        m_file->Commit();
     }
 
-    void Discard() {
-        if (m_file != nullptr) {
-            std::fclose(m_file);
-            m_file = nullptr;
-        }
-        try {
-            m_context.DeleteFile(m_temporary);
-        } catch (const common::io_error&) {
-        }
-        m_committed = true;
-    }
+    void Discard() { m_file->Discard(); }
 
 private:
-    // Beside the target, hidden from listings by its leading dot.
-    static PolyPath Temporary(const PolyPath& target) {
-        PolyPath temporary = target.Head();
-        temporary.Append(L"." + target.Last() + L".tmp");
-        return temporary;
-    }
-
-    std::wstring TargetName() const { return m_context.GetFilePath(m_target); }
-
-    std::FILE* OpenTemporary() const {
-        std::FILE* file = nullptr;
-        try {
-            file = m_context.OpenFile(m_temporary,
-                                      PolyStreamDefs::OpenWrite | PolyStreamDefs::ShareDenyNone);
-        } catch (const common::file_open_error& e) {
-            throw common::file_open_error(TargetName(), e.GetCode());
-        }
-        if (file == nullptr) {
-            throw common::unsupported_error(TargetName(), 0);
-        }
-        return file;
-    }
-
-    PolyContext m_context;
-    PolyPath m_target;
-    PolyPath m_temporary;
-    std::FILE* m_file;
+    std::unique_ptr<FileReplacement> m_file;
     BlockFileBuf m_buffer;
     std::ostream m_stream;
-    bool m_committed = false;
 };
 
 // The whole file's bytes, in place where the context maps them, with an input stream reading
@@ -203,7 +147,7 @@ private:
 
 template <class Archive>
 OArchiveFile<Archive>::OArchiveFile(const std::wstring& path, const PolyContext& context)
-    : m_holder(std::make_unique<CrtFileStreamBuf>(path, context)),
+    : m_holder(std::make_unique<ReplacementStream>(path, context)),
       m_archive(std::make_unique<Archive>(m_holder->Stream())),
       m_uncaught(std::uncaught_exceptions()),
       archive(*m_archive) {}
@@ -233,7 +177,7 @@ void OArchiveFile<Archive>::Close() {
         m_archive->Flush();  // a failed write is the library's error, as it is for boost's
     }
     m_archive.reset();  // writes the archive's closing text
-    std::unique_ptr<CrtFileStreamBuf> holder = std::move(m_holder);
+    std::unique_ptr<ReplacementStream> holder = std::move(m_holder);
     holder->Commit();
 }
 

@@ -4,10 +4,9 @@
 // CheckedBinaryIArchive.h for binary input; the XML input archive comes with this header, since
 // readers written for the library's own XML archive include only that one's header).
 //
-// Output archive files write a temporary file beside the target and put it in the target's
-// place only when the archive is complete, so a failed save leaves the previous file alone;
-// where the context has no runtime-library stream (a pack) they are a
-// common::unsupported_error. Input archive files take the whole file at once (a plain file
+// Output archive files write through the context's FileReplacement, which puts the file in the
+// target's place only when the archive is complete, so a failed save leaves the previous file
+// alone; where the context cannot write (a pack) they are a common::unsupported_error. Input archive files take the whole file at once (a plain file
 // mapped in place, a packed one copied) and parse it from memory; XML text is UTF-8 whatever
 // the process locale.
 
@@ -26,7 +25,7 @@ namespace poly {
 
 class BinaryOArchive;
 class CheckedBinaryIArchive;
-class CrtFileStreamBuf;
+class ReplacementStream;
 class ArchiveInputBuffer;
 
 template <class Archive>
@@ -46,7 +45,7 @@ public:
 private:
     void Discard();
 
-    std::unique_ptr<CrtFileStreamBuf> m_holder;
+    std::unique_ptr<ReplacementStream> m_holder;
     std::unique_ptr<Archive> m_archive;
     int m_uncaught;
 

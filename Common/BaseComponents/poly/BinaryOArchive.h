@@ -196,12 +196,15 @@ public:
     void save_object(const void* object, const Serializer& serializer);
     void save_pointer(const void* object, const PointerSerializer* serializer);
     void save_binary(const void* address, std::size_t count) { Put(address, count); }
+    // The library's step before every primitive, which ends nothing in a binary archive: its
+    // own does nothing too, but out of line, a call into the library per primitive.
+    void end_preamble() {}
 
     template <class T>
     void save(const T& value) {
-        Put(&value, sizeof(T));
+        PutFixed<sizeof(T)>(&value);
     }
-    void save(const bool value) { Put(&value, sizeof(value)); }
+    void save(const bool value) { PutFixed<sizeof(value)>(&value); }
     void save(const std::string& text);
     void save(const std::wstring& text);
     void save(const char* text);
@@ -285,6 +288,16 @@ private:
     // The class of a serializer, numbered when it is new; `added` tells which.
     Class& Register(const Serializer& serializer, bool* added = nullptr);
 
+    // A primitive's few bytes, copied by a move of their known size rather than a call.
+    template <std::size_t Count>
+    [[gnu::always_inline]] void PutFixed(const void* bytes) {
+        if (Count <= static_cast<std::size_t>(m_end - m_next)) [[likely]] {
+            std::memcpy(m_next, bytes, Count);
+            m_next += Count;
+        } else {
+            PutLong(bytes, Count);
+        }
+    }
     void Put(const void* bytes, std::size_t count) {
         if (count <= static_cast<std::size_t>(m_end - m_next)) {
             std::memcpy(m_next, bytes, count);

@@ -1,6 +1,8 @@
 #include "BaseComponents/poly/PolyContext.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/CoRoutineIteratorImpl.h"
@@ -17,6 +19,119 @@ bool PolyContext::Impl::IsOverridden(const PolyPath&) { return false; }
 void PolyContext::Impl::SetOverride(const std::wstring&, const PolyContext&) {}
 
 FileView PolyContext::Impl::ViewFile(const PolyPath& path) { return FileView(ReadString(path)); }
+
+namespace {
+
+// A temporary file beside the target, written through the context's runtime-library stream,
+// that the context's ReplaceFile puts in the target's place.
+class TemporaryFileReplacement : public FileReplacement {
+public:
+    TemporaryFileReplacement(PolyContext context, const PolyPath& target)
+        : m_context(std::move(context)), m_target(target), m_temporary(Temporary(target)),
+          m_file(OpenTemporary()) {
+        // The callers hand over whole blocks: the stream's own buffer would only copy them.
+        std::setvbuf(m_file, nullptr, _IONBF, 0);
+    }
+
+    ~TemporaryFileReplacement() override { Discard(); }
+
+    TemporaryFileReplacement(const TemporaryFileReplacement&) = delete;
+    TemporaryFileReplacement& operator=(const TemporaryFileReplacement&) = delete;
+
+    bool Write(const char* bytes, std::size_t count) override {
+        if (count == 0) {
+            return true;
+        }
+        if (m_file == nullptr || std::fwrite(bytes, 1, count, m_file) != count) {
+            Failed(m_file == nullptr ? EBADF : errno);
+            return false;
+        }
+        return true;
+    }
+
+    void Commit() override {
+        if (m_file == nullptr) {
+            throw common::read_write_error(TargetName(), EBADF);
+        }
+        if (std::fflush(m_file) != 0 || std::ferror(m_file) != 0) {
+            Failed(errno);
+        }
+        if (std::fclose(m_file) != 0) {
+            Failed(errno);
+        }
+        m_file = nullptr;
+        if (m_error != 0) {
+            Discard();
+            throw common::read_write_error(TargetName(), m_error);
+        }
+        try {
+            m_context.ReplaceFile(m_temporary, m_target);
+        } catch (const common::io_error&) {
+            Discard();
+            throw;
+        }
+        m_done = true;
+    }
+
+    void Discard() override {
+        if (m_done) {
+            return;
+        }
+        m_done = true;
+        if (m_file != nullptr) {
+            std::fclose(m_file);
+            m_file = nullptr;
+        }
+        try {
+            m_context.DeleteFile(m_temporary);
+        } catch (const common::io_error&) {
+        }
+    }
+
+private:
+    // Beside the target, hidden from listings by its leading dot.
+    static PolyPath Temporary(const PolyPath& target) {
+        PolyPath temporary = target.Head();
+        temporary.Append(L"." + target.Last() + L".tmp");
+        return temporary;
+    }
+
+    std::wstring TargetName() const { return m_context.GetFilePath(m_target); }
+
+    std::FILE* OpenTemporary() const {
+        std::FILE* file = nullptr;
+        try {
+            file = m_context.OpenFile(m_temporary,
+                                      PolyStreamDefs::OpenWrite | PolyStreamDefs::ShareDenyNone);
+        } catch (const common::file_open_error& e) {
+            throw common::file_open_error(TargetName(), e.GetCode());
+        }
+        if (file == nullptr) {
+            throw common::unsupported_error(TargetName(), 0);
+        }
+        return file;
+    }
+
+    // The first failure is the one reported.
+    void Failed(int error) {
+        if (m_error == 0) {
+            m_error = error != 0 ? error : EIO;
+        }
+    }
+
+    PolyContext m_context;
+    PolyPath m_target;
+    PolyPath m_temporary;
+    std::FILE* m_file;
+    int m_error = 0;
+    bool m_done = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FileReplacement> PolyContext::Impl::CreateReplacement(const PolyPath& path) {
+    return std::make_unique<TemporaryFileReplacement>(PolyContext(this), path);
+}
 
 std::wstring SubTreePrefix(const std::wstring& prefix, const std::wstring& name) {
     std::wstring sub = prefix + name + L"/";

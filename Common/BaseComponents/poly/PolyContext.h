@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,21 @@
 #include "BaseComponents/poly/PolyStream.h"
 
 namespace poly {
+
+// A file written whole that takes its target's place only once it is complete: until Commit the
+// previous file stays as it was, and one that is never committed leaves nothing behind.
+class FileReplacement {
+public:
+    // Discards what was written unless it was committed.
+    virtual ~FileReplacement() = default;
+    // Writes all of the bytes: false (and errno) when the file refuses them.
+    virtual bool Write(const char* bytes, std::size_t count) = 0;
+    // Completes the file and puts it in the target's place: a failed write, before or now, is a
+    // common::read_write_error naming the target's host file, and the previous file stays.
+    virtual void Commit() = 0;
+    // Drops what was written; the previous file stays.
+    virtual void Discard() = 0;
+};
 
 class PolyContext {
 public:
@@ -61,6 +77,11 @@ public:
         virtual std::uint32_t GetCRC(const PolyPath& path) = 0;
         // Renames `from` over `to` in the same folder, replacing it: how saving completes.
         virtual void ReplaceFile(const PolyPath& from, const PolyPath& to) = 0;
+        // A file to be written whole in `path`'s place. By default a temporary file beside the
+        // target (OpenFile), hidden from listings by its leading dot, that ReplaceFile puts in
+        // its place. The open's failures are common::file_open_error naming the target's host
+        // file; a back end without runtime-library streams is a common::unsupported_error.
+        virtual std::unique_ptr<FileReplacement> CreateReplacement(const PolyPath& path);
     };
 
     PolyContext() = default;
@@ -107,6 +128,9 @@ public:
     std::uint32_t GetCRC(const PolyPath& path) const { return m_impl->GetCRC(path); }
     void ReplaceFile(const PolyPath& from, const PolyPath& to) const {
         m_impl->ReplaceFile(from, to);
+    }
+    std::unique_ptr<FileReplacement> CreateReplacement(const PolyPath& path) const {
+        return m_impl->CreateReplacement(path);
     }
 
 private:

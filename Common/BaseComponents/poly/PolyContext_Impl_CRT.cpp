@@ -449,6 +449,109 @@ Result PolyContext_Impl_CRT::MapWholeFile(const PolyPath& path, bool readErrorOn
     }
 }
 
+class PolyContext_Impl_CRT::FolderReplacement : public FileReplacement {
+public:
+    // Owns `own` (null when the folder is the mounted one) and `file`.
+    FolderReplacement(std::shared_ptr<MountedFolder> mounted, win32::HostFolder* own,
+                      std::wstring temporary, std::wstring name, std::wstring target,
+                      win32::StreamFile* file)
+        : m_mountedFolder(std::move(mounted)), m_own(own), m_temporary(std::move(temporary)),
+          m_name(std::move(name)), m_target(std::move(target)), m_file(file) {}
+
+    ~FolderReplacement() override {
+        Discard();
+        win32::CloseHostFolder(m_own);
+    }
+
+    FolderReplacement(const FolderReplacement&) = delete;
+    FolderReplacement& operator=(const FolderReplacement&) = delete;
+
+    bool Write(const char* bytes, std::size_t count) override {
+        if (m_file == nullptr || !win32::WriteStreamFile(m_file, bytes, count)) {
+            Failed(m_file == nullptr ? EBADF : errno);
+            return false;
+        }
+        return true;
+    }
+
+    void Commit() override {
+        if (m_file == nullptr) {
+            throw common::read_write_error(m_target, EBADF);
+        }
+        const bool closed = win32::CloseStreamFile(m_file) != 0;
+        m_file = nullptr;
+        if (!closed) {
+            Failed(errno);
+        }
+        if (m_error == 0 && !win32::MoveFileIn(Folder(), m_temporary.c_str(), m_name.c_str())) {
+            Failed(errno);
+        }
+        if (m_error != 0) {
+            Discard();
+            throw common::read_write_error(m_target, m_error);
+        }
+        m_done = true;
+    }
+
+    void Discard() override {
+        if (m_done) {
+            return;
+        }
+        m_done = true;
+        if (m_file != nullptr) {
+            win32::CloseStreamFile(m_file);
+            m_file = nullptr;
+        }
+        win32::RemoveFileIn(Folder(), m_temporary.c_str());
+    }
+
+private:
+    const win32::HostFolder* Folder() const { return m_own != nullptr ? m_own : m_mountedFolder->Get(); }
+
+    // The first failure is the one reported.
+    void Failed(int error) {
+        if (m_error == 0) {
+            m_error = error != 0 ? error : EIO;
+        }
+    }
+
+    std::shared_ptr<MountedFolder> m_mountedFolder;
+    win32::HostFolder* m_own;
+    std::wstring m_temporary;
+    std::wstring m_name;
+    std::wstring m_target;
+    win32::StreamFile* m_file;
+    int m_error = 0;
+    bool m_done = false;
+};
+
+std::unique_ptr<FileReplacement> PolyContext_Impl_CRT::CreateReplacement(const PolyPath& path) {
+    const std::wstring full = FullName(path);
+    const win32::HostFolder* mounted = m_folder ? m_folder->Get() : nullptr;
+    // Every host name of this context spells the mounted folder's name first, "/" included.
+    if (mounted != nullptr && full.size() > m_mounted.size()) {
+        const std::size_t slash = full.rfind(L'/');
+        const std::wstring name = full.substr(slash + 1);
+        win32::HostFolder* own = nullptr;
+        if (slash >= m_mounted.size()) {
+            own = win32::OpenHostFolderBelow(
+                mounted, full.substr(m_mounted.size(), slash - m_mounted.size()).c_str());
+        }
+        const win32::HostFolder* folder = slash >= m_mounted.size() ? own : mounted;
+        if (folder != nullptr && win32::EntryModeIn(folder, name.c_str()) == win32::FILE_MODE_REGULAR) {
+            // Beside the target, hidden from listings by its leading dot.
+            std::wstring temporary = L"." + name + L".tmp";
+            if (win32::StreamFile* file =
+                    win32::CreateStreamFileIn(folder, temporary.c_str(), win32::SH_DENYNO)) {
+                return std::make_unique<FolderReplacement>(m_folder, own, std::move(temporary),
+                                                           name, full, file);
+            }
+        }
+        win32::CloseHostFolder(own);
+    }
+    return PolyContext::Impl::CreateReplacement(path);
+}
+
 void PolyContext_Impl_CRT::ReadBytes(const PolyPath& path, std::vector<char>& out) {
     out = MapWholeFile<std::vector<char>>(path, false);
 }

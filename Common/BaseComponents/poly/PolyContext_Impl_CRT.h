@@ -43,6 +43,13 @@ public:
     POLY_CONTEXT_OPERATIONS;
     // The file's bytes, a read-only mapping of a large one.
     FileView ViewFile(const PolyPath& path) override;
+    // A regular file of exactly the path's name, in a folder that the kernel reaches below the
+    // mounted folder, is replaced in that folder held open: the temporary beside it, its writes
+    // straight to the descriptor and the rename all go by names of that folder, so that no link
+    // swapped in meanwhile can lead them elsewhere. A new name (which may match one in another
+    // letter case), a link and a folder are replaced as the other back ends replace them, by
+    // names checked one by one.
+    std::unique_ptr<FileReplacement> CreateReplacement(const PolyPath& path) override;
 
 private:
     struct Entry {
@@ -89,6 +96,7 @@ private:
     void Enum(const PolyContext::EnumCallback& callback, const std::wstring& prefix, bool tree);
 
     class MountedFolder;
+    class FolderReplacement;
 
     std::wstring m_root;
     std::wstring m_mounted;  // empty for the whole host file system

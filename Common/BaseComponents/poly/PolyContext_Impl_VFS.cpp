@@ -161,6 +161,10 @@ std::string PolyContext_Impl_VFS::ReadString(const PolyPath& path) {
 
 FileView PolyContext_Impl_VFS::ViewFile(const PolyPath& path) { return FindMount(path).ViewFile(path.Tail()); }
 
+std::unique_ptr<FileReplacement> PolyContext_Impl_VFS::CreateReplacement(const PolyPath& path) {
+    return FindMount(path).CreateReplacement(path.Tail());
+}
+
 void PolyContext_Impl_VFS::Enum(const PolyContext::EnumCallback& callback,
                                 const std::wstring& prefix, bool tree) {
     // A copy: the consumer runs between two entries and may change the mounts.

@@ -23,6 +23,8 @@ public:
     POLY_CONTEXT_OPERATIONS;
     // The mounted context's view, as ReadString forwards.
     FileView ViewFile(const PolyPath& path) override;
+    // The mounted context's replacement, so that it writes the way that context can.
+    std::unique_ptr<FileReplacement> CreateReplacement(const PolyPath& path) override;
     // Each line names a file by a folder below a mounted root and the file name.
     void AddOverrides(const std::vector<std::wstring>& lines) override;
     void LoadOverrides(const std::wstring& listFile) override;

@@ -10,7 +10,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -158,9 +160,13 @@ TEST_F(ArchiveFile, AWriteTheFileSystemRefusesFailsTheSave) {
     const std::string before = testsupport::ReadFileBytes(dir / "saves/game.bin");
     struct Case {
         const char* what;
+        const wchar_t* file;
         std::size_t items;
     };
-    for (const Case& c : {Case{"refused at the close", 300}, Case{"refused in the middle", 100000}}) {
+    for (const Case& c : {Case{"refused at the close", L"saves/game.bin", 300},
+                          Case{"refused in the middle", L"saves/game.bin", 100000},
+                          Case{"a new name refused at the close", L"saves/new.bin", 300},
+                          Case{"a new name refused in the middle", L"saves/new.bin", 100000}}) {
         SCOPED_TRACE(c.what);
         const Record large{1, L"large", std::vector<int>(c.items, 7)};
         struct rlimit saved {};
@@ -171,7 +177,7 @@ TEST_F(ArchiveFile, AWriteTheFileSystemRefusesFailsTheSave) {
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
         bool failed = false;
         try {
-            poly::BinaryOArchiveFile file(L"saves/game.bin", ctx);
+            poly::BinaryOArchiveFile file(c.file, ctx);
             file.archive << make_nvp("Record", large);
             file.Close();
         } catch (const common::read_write_error&) {
@@ -185,6 +191,99 @@ TEST_F(ArchiveFile, AWriteTheFileSystemRefusesFailsTheSave) {
         EXPECT_EQ(testsupport::ReadFileBytes(dir / "saves/game.bin"), before);
         EXPECT_EQ(SaveFolder(), std::vector<std::string>{"game.bin"});
     }
+}
+
+// A save replaces its file by names of the folder that holds it: a link planted in that folder,
+// or put in the place of a folder on the way (the mounted one too, once it has been used), never
+// leads the save out of the mounted folder; a name in another letter case still replaces the
+// file it matches.
+TEST(ArchiveFileLinks, SavesStayInsideTheMountedFolder) {
+    testsupport::TempDir dir;
+    dir.Write("outside/secret.bin", "secret");
+    fs::create_directories(dir / "mount/saves");
+    const PolyContext mount(new poly::PolyContext_Impl_CRT((dir / "mount").wstring() + L"/"));
+    const PolyContext saves = mount.GetContext(L"saves");
+    const auto save = [](const PolyContext& to, const wchar_t* name, const Record& record) {
+        poly::BinaryOArchiveFile file(name, to);
+        file.archive << make_nvp("Record", record);
+        file.Close();
+    };
+    const auto load = [](const PolyContext& from, const wchar_t* name) {
+        Record record;
+        poly::BinaryIArchiveFile file(name, from);
+        file.archive >> make_nvp("Record", record);
+        return record;
+    };
+    const auto names = [&](const char* folder) {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dir / folder)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const Record second{2, L"second", {2}};
+    save(saves, L"game.bin", Sample);
+    save(saves, L"game.bin", second);
+    save(mount, L"saves/other.bin", Sample);
+    save(mount, L"saves/other.bin", second);
+    EXPECT_EQ(load(saves, L"game.bin"), second);
+    EXPECT_EQ(load(saves, L"other.bin"), second);
+    save(saves, L"GAME.Bin", Sample);
+    save(mount, L"Saves/Other.bin", Sample);
+    EXPECT_EQ(load(saves, L"game.bin"), Sample);
+    EXPECT_EQ(load(saves, L"other.bin"), Sample);
+    EXPECT_EQ(names("mount/saves"), (std::vector<std::string>{"game.bin", "other.bin"}));
+
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::function<void()> remove;
+    };
+    const std::vector<Case> cases = {
+        {"the file a link out",
+         [&] {
+             fs::rename(dir / "mount/saves/game.bin", dir / "mount/kept.bin");
+             fs::create_symlink("../../outside/secret.bin", dir / "mount/saves/game.bin");
+         },
+         [&] {
+             fs::remove(dir / "mount/saves/game.bin");
+             fs::rename(dir / "mount/kept.bin", dir / "mount/saves/game.bin");
+         }},
+        {"the temporary's name a link out",
+         [&] { fs::create_symlink("../../outside/planted.bin", dir / "mount/saves/.game.bin.tmp"); },
+         [&] { fs::remove(dir / "mount/saves/.game.bin.tmp"); }},
+        {"the folder a link out",
+         [&] {
+             fs::rename(dir / "mount/saves", dir / "mount/kept");
+             fs::create_directory_symlink("../outside", dir / "mount/saves");
+         },
+         [&] {
+             fs::remove(dir / "mount/saves");
+             fs::rename(dir / "mount/kept", dir / "mount/saves");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        EXPECT_THROW(save(saves, L"game.bin", second), common::access_violation_error);
+        EXPECT_THROW(save(mount, L"saves/game.bin", second), common::access_violation_error);
+        EXPECT_EQ(names("outside"), std::vector<std::string>{"secret.bin"});
+        EXPECT_EQ(testsupport::ReadFileBytes(dir / "outside/secret.bin"), "secret");
+        c.remove();
+        EXPECT_EQ(load(saves, L"game.bin"), Sample);
+    }
+
+    // The mounted folder moved away and a link out put in its place: the saves go on into the
+    // folder that was opened.
+    fs::rename(dir / "mount", dir / "moved");
+    fs::create_directory_symlink("outside", dir / "mount");
+    save(saves, L"game.bin", second);
+    EXPECT_EQ(names("outside"), std::vector<std::string>{"secret.bin"});
+    fs::remove(dir / "mount");
+    fs::rename(dir / "moved", dir / "mount");
+    EXPECT_EQ(load(saves, L"game.bin"), second);
+    EXPECT_EQ(names("mount/saves"), (std::vector<std::string>{"game.bin", "other.bin"}));
 }
 
 // The archive library's XML reader would spin for ever on a zero byte or a cut-short sequence
