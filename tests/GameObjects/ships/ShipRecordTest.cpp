@@ -127,9 +127,10 @@ TEST_F(ShipRecord, DamagedRecordsLoadOrFail) {
 }
 
 // Damaged references in a ship's turret list: the ship itself, the ship followed by an item that
-// fails, and the ship's save record or that record's base taken for an object. Each record fails,
-// and what it made, the ship holding itself included, is freed with the failed read: reading the
-// copies again leaves memory where it was.
+// fails, and the ship's save record or that record's base taken for an object. The ship itself
+// closes a ring and is dropped from the list, which reads; each other record fails, and what it
+// made, the ship holding itself included, is freed with the failed read: reading the copies again
+// leaves memory where it was.
 TEST_F(ShipRecord, DamagedTurretReferencesFailAndFreeWhatWasRead) {
     const std::string fixture = Fixture("ship-v1.xml");
     const std::string emptyList = "<count>0</count>\n\t\t\t<item_version>0</item_version>\n\t\t</Members>\n\t</Turrets>";
@@ -146,23 +147,27 @@ TEST_F(ShipRecord, DamagedTurretReferencesFailAndFreeWhatWasRead) {
     const struct {
         const char* what;
         std::string text;
+        bool reads;
     } cases[] = {
-        {"the ship itself", withTurrets(reference("_0"), 1)},
-        {"the ship, then a damaged item", withTurrets(reference("_0") + R"(<item class_id_reference="77"></item>)", 2)},
-        {"the save record", withTurrets(reference("_1"), 1)},
-        {"the save record's base", withTurrets(reference("_2"), 1)},
+        {"the ship itself", withTurrets(reference("_0"), 1), true},
+        {"the ship, then a damaged item", withTurrets(reference("_0") + R"(<item class_id_reference="77"></item>)", 2),
+         false},
+        {"the save record", withTurrets(reference("_1"), 1), false},
+        {"the save record's base", withTurrets(reference("_2"), 1), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto read = [&] {
             return testsupport::ReadsOrFails([&] { objtest::ReadListedText<poly::CheckedXmlIArchive>(c.text); });
         };
-        EXPECT_FALSE(read());
+        EXPECT_EQ(read(), c.reads);
         const std::size_t first = testsupport::AllocatedBytes();
         for (int i = 0; i < 20; ++i) {
-            EXPECT_FALSE(read());
+            EXPECT_EQ(read(), c.reads);
         }
-        EXPECT_LE(testsupport::AllocatedBytes(), first + 8 * 1024) << "after the first read " << first;
+        if (!c.reads) {
+            EXPECT_LE(testsupport::AllocatedBytes(), first + 8 * 1024) << "after the first read " << first;
+        }
     }
 }
 
