@@ -430,6 +430,10 @@ bool Reaches(const GameObject* from, const GameObject* target,
 }  // namespace
 
 std::vector<GameObjectPtr> ReadObjects::TakeRings(const GameObject& owner, std::vector<GameObjectPtr>& members) {
+    // Most lists read are empty: nothing to walk, and the guards' lists are not gathered.
+    if (members.empty()) {
+        return {};
+    }
     std::vector<std::pair<const GameObject*, const std::vector<GameObjectPtr>*>> lists;
     for (const ReadObjects* guard = g_reading; guard != nullptr; guard = guard->m_outer) {
         for (const List& list : guard->m_lists) {
