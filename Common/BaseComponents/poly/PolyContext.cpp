@@ -7,6 +7,7 @@
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/poly/CoRoutineIteratorImpl.h"
 #include "BaseComponents/poly/PolyContext_Impl_Pack.h"
+#include "BaseComponents/poly/ReplacementOutcome.h"
 
 namespace poly {
 
@@ -60,9 +61,9 @@ public:
             Failed(errno);
         }
         m_file = nullptr;
-        if (m_error != 0) {
+        if (m_outcome.Error() != 0) {
             Discard();
-            throw common::read_write_error(TargetName(), m_error);
+            throw common::read_write_error(TargetName(), m_outcome.Error());
         }
         try {
             m_context.ReplaceFile(m_temporary, m_target);
@@ -70,14 +71,13 @@ public:
             Discard();
             throw;
         }
-        m_done = true;
+        m_outcome.End();
     }
 
     void Discard() override {
-        if (m_done) {
+        if (!m_outcome.End()) {
             return;
         }
-        m_done = true;
         if (m_file != nullptr) {
             std::fclose(m_file);
             m_file = nullptr;
@@ -112,19 +112,13 @@ private:
         return file;
     }
 
-    // The first failure is the one reported.
-    void Failed(int error) {
-        if (m_error == 0) {
-            m_error = error != 0 ? error : EIO;
-        }
-    }
+    void Failed(int error) { m_outcome.Failed(error); }
 
     PolyContext m_context;
     PolyPath m_target;
     PolyPath m_temporary;
     std::FILE* m_file;
-    int m_error = 0;
-    bool m_done = false;
+    ReplacementOutcome m_outcome;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "BaseComponents/IoError.h"
 #include "BaseComponents/StringUtils.h"
 #include "BaseComponents/poly/PolyStream_Impl_CRT.h"
+#include "BaseComponents/poly/ReplacementOutcome.h"
 #include "Platform/win32/Error.h"
 #include "Platform/win32/FileSystem.h"
 
@@ -483,21 +484,20 @@ public:
         if (!closed) {
             Failed(errno);
         }
-        if (m_error == 0 && !win32::MoveFileIn(Folder(), m_temporary.c_str(), m_name.c_str())) {
+        if (m_outcome.Error() == 0 && !win32::MoveFileIn(Folder(), m_temporary.c_str(), m_name.c_str())) {
             Failed(errno);
         }
-        if (m_error != 0) {
+        if (m_outcome.Error() != 0) {
             Discard();
-            throw common::read_write_error(m_target, m_error);
+            throw common::read_write_error(m_target, m_outcome.Error());
         }
-        m_done = true;
+        m_outcome.End();
     }
 
     void Discard() override {
-        if (m_done) {
+        if (!m_outcome.End()) {
             return;
         }
-        m_done = true;
         if (m_file != nullptr) {
             win32::CloseStreamFile(m_file);
             m_file = nullptr;
@@ -508,12 +508,7 @@ public:
 private:
     const win32::HostFolder* Folder() const { return m_own != nullptr ? m_own : m_mountedFolder->Get(); }
 
-    // The first failure is the one reported.
-    void Failed(int error) {
-        if (m_error == 0) {
-            m_error = error != 0 ? error : EIO;
-        }
-    }
+    void Failed(int error) { m_outcome.Failed(error); }
 
     std::shared_ptr<MountedFolder> m_mountedFolder;
     win32::HostFolder* m_own;
@@ -521,8 +516,7 @@ private:
     std::wstring m_name;
     std::wstring m_target;
     win32::StreamFile* m_file;
-    int m_error = 0;
-    bool m_done = false;
+    ReplacementOutcome m_outcome;
 };
 
 std::unique_ptr<FileReplacement> PolyContext_Impl_CRT::CreateReplacement(const PolyPath& path) {
