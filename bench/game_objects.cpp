@@ -1,16 +1,22 @@
 // One epoch of 5,000 objects of a leaf family (ApplyChanges, then Live), through the epoch
 // step's own passes (EpochPasses.h) over the objects as the map's index lists them, against
 // the same epoch over flat arrays of the same state records: the next state copied over the
-// current one and the epoch stamped, in a plain loop. Every object's Live changes its next
-// state, so every ApplyChanges copies the whole record and publishes the position for the sound
-// worker. The same copies made in place, in the objects' own records, are reported too: most of
-// the flat arrays' lead is where the records lie (states past some 800 bytes of other members,
-// a record per object).
+// current one with its position and movement published for the sound worker, as ApplyChanges
+// publishes them (through common::SeqPublished, no lock), and the epoch stamped, in a plain
+// loop. Every object's Live changes its next state, so every ApplyChanges copies the whole
+// record and publishes. The same copies made in place, in the objects' own records (states past
+// some 800 bytes of other members, a record per object), without publishing, are reported too.
+// Keeping each family's states apart from its objects, one after another in creation order,
+// measured no faster: the passes still reach every object's front (its flags, queues and
+// published motion, three or four lines) and the family's own members, and those lines, not
+// where the states lie, bound the epoch.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "BaseComponents/SeqPublished.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/GameObjects/core/EpochPasses.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
@@ -59,14 +65,22 @@ void BM_ApplyChangesAndLive(benchmark::State& state) {
     }
 }
 
+struct Motion {
+    math::vec3 Position;
+    math::vec3 Move;
+};
+
 void BM_BaselineCopyStates(benchmark::State& state) {
     std::vector<objects::GameObjectState> current(kObjects);
     std::vector<objects::GameObjectState> next(kObjects);
+    const auto published = std::make_unique<common::SeqPublished<Motion>[]>(kObjects);
     std::int32_t epoch = 0;
     for (auto _ : state) {
         ++epoch;
         for (std::int32_t i = 0; i < kObjects; ++i) {
+            const math::vec3 move = next[i].Transformation.GetPosition() - current[i].Transformation.GetPosition();
             current[i] = next[i];
+            published[i].Publish(Motion{current[i].Transformation.GetPosition(), move});
         }
         for (std::int32_t i = 0; i < kObjects; ++i) {
             next[i].Epoch = epoch;
@@ -76,8 +90,8 @@ void BM_BaselineCopyStates(benchmark::State& state) {
     }
 }
 
-// The same copies made in place, in the objects' own records, through the leaf's type: the part
-// of the flat arrays' lead that is only where the records lie.
+// The same copies made in place, in the objects' own records, through the leaf's type, without
+// publishing: what the copies alone cost where the records lie.
 void BM_CopyStatesInPlace(benchmark::State& state) {
     auto& objects = Objects();
     std::vector<testsupport::Effect*> effects;
