@@ -26,10 +26,8 @@ void TakeOverTopLevel(Window& member, Window& from) {
 }
 
 Size TextureSizeOf(const render::TexturePtr& texture) {
-    if (!texture) {
-        return Size();
-    }
-    const render::TextureImplPtr impl = texture->GetImpl();
+    // Read through the handle's own reference: a size asked for every quad takes none.
+    const render::_TextureImpl* impl = texture ? texture->Impl.get() : nullptr;
     if (!impl) {
         return Size();
     }
@@ -57,43 +55,6 @@ bool CutFrames(const render::TexturePtr& texture, const Rect& texels, float frac
     return true;
 }
 
-int CutSampledSpans(float begin, float end, float from, float to, float extent, SampledSpan spans[3]) {
-    spans[0] = SampledSpan{begin, end, from, to};
-    const float length = end - begin;
-    const float texels = (to - from) * extent;
-    if (!(extent > 0.0f) || !(length > 0.0f) || !(texels > 0.0f)) {
-        return 1;
-    }
-    // `from` is the centre of the area's first texel, `last` that of its last one. Pixel centres
-    // sit at whole screen coordinates; the last one the quad covers samples `reached`.
-    const float texel = 1.0f / extent;
-    const float last = to - texel;
-    const float reached = from + (std::ceil(end) - 1.0f - begin) / length * (to - from);
-    if (reached <= last + texel / 1024.0f) {
-        return 1;
-    }
-    if (last < from) {
-        // Less than a texel: its middle everywhere.
-        const float middle = (from + last) * 0.5f;
-        spans[0] = SampledSpan{begin, end, middle, middle};
-        return 1;
-    }
-    const float scale = length / texels;
-    // Where the even spread reaches the first texel's centre, and the last one's.
-    const float inner0 = std::clamp(begin + (scale - 1.0f) * 0.5f, begin, end);
-    const float inner1 = std::clamp(end - (scale + 1.0f) * 0.5f, inner0, end);
-    const float spreadFrom = inner0 > begin ? from : from + (0.5f / scale - 0.5f) * texel;
-    int count = 0;
-    if (inner0 > begin) {
-        spans[count++] = SampledSpan{begin, inner0, from, from};
-    }
-    if (inner1 > inner0) {
-        spans[count++] = SampledSpan{inner0, inner1, spreadFrom, last};
-    }
-    spans[count++] = SampledSpan{inner1, end, last, last};
-    return count;
-}
-
 Point AlignOffset(std::uint32_t flags, float freeWidth, float freeHeight) {
     // Each pair of bits is one field: both bits set is no side, and so centred.
     const std::uint32_t horizontal = flags & (AlignLeft | AlignRight);
@@ -101,10 +62,6 @@ Point AlignOffset(std::uint32_t flags, float freeWidth, float freeHeight) {
     const float x = horizontal == AlignLeft ? 0.0f : horizontal == AlignRight ? freeWidth : freeWidth * 0.5f;
     const float y = vertical == AlignTop ? 0.0f : vertical == AlignBottom ? freeHeight : freeHeight * 0.5f;
     return Point(x, y);
-}
-
-std::uint32_t ToColorWord(const render::ColorValue& color) {
-    return math::color4(color.R, color.G, color.B, color.A).ToARGB();
 }
 
 render::Rect ToRenderRect(const Rect& r) {

@@ -254,6 +254,24 @@ TEST_F(Fonts, MissingFontsFallBackToDefaultAndAreRetried) {
     EXPECT_EQ(renderer->GetFontCache().GetFonts().count(L"Nope"), 0u);
 }
 
+TEST_F(Fonts, AFontAskedForAgainIsTheCachesOwnEntryAfterAResetOrAClear) {
+    FontCache& cache = renderer->GetFontCache();
+    const auto expectOwnEntries = [&cache](const char* when) {
+        for (const wchar_t* name : {L"Example", L"Default", L"Example"}) {
+            const Font& found = cache.GetFont(name);
+            ASSERT_EQ(cache.GetFonts().count(name), 1u) << when;
+            EXPECT_EQ(&found, &cache.GetFonts().at(name)) << when;
+        }
+    };
+    expectOwnEntries("first use");
+    cache.Reset();
+    expectOwnEntries("after a reset");
+    cache.Clear();
+    expectOwnEntries("after a clear");
+    renderer->DrawText(L"one", L"Example", math::vec3(), 0);
+    EXPECT_EQ(cache.GetFonts().at(L"Example").Queue.size(), 1u);
+}
+
 TEST_F(Fonts, WithoutDefaultTheFallbackFails) {
     std::filesystem::remove(dir / "Fonts/Default.fnt");
     enginetest::LogCapture log(dir / "game.log");

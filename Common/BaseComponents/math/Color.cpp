@@ -1,22 +1,6 @@
 #include "BaseComponents/math/Color.h"
 
-#include "BaseComponents/math/Truncate.h"
-
 namespace math {
-
-namespace {
-
-std::uint32_t Channel(float c) { return static_cast<std::uint32_t>(TruncateToInt32(c * 255.0f)); }
-
-}  // namespace
-
-std::uint32_t color4::ToARGB() const {
-    std::uint32_t word = Channel(a);
-    word = (word << 8) | Channel(r);
-    word = (word << 8) | Channel(g);
-    word = (word << 8) | Channel(b);
-    return word;
-}
 
 void color4::FromARGB(std::uint32_t argb) {
     constexpr float k = 1.0f / 255.0f;

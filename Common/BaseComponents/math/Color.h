@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "BaseComponents/math/Truncate.h"
+
 namespace math {
 
 struct color4 {
@@ -16,7 +18,14 @@ struct color4 {
 
     // A in bits 24-31, R 16-23, G 8-15, B 0-7; each channel x 255 truncated. Channels outside
     // [0, 1] are not clamped: they spill into the neighbouring bits as the word is built.
-    std::uint32_t ToARGB() const;
+    std::uint32_t ToARGB() const {
+        const auto channel = [](float c) { return static_cast<std::uint32_t>(TruncateToInt32(c * 255.0f)); };
+        std::uint32_t word = channel(a);
+        word = (word << 8) | channel(r);
+        word = (word << 8) | channel(g);
+        word = (word << 8) | channel(b);
+        return word;
+    }
     // Each byte times 1/255.
     void FromARGB(std::uint32_t argb);
 

@@ -102,9 +102,9 @@ std::wstring Font::FitText(const std::wstring& text, int maxWidth, int* height,
 }
 
 void Font::QueueText(const std::wstring& text, const math::vec3& position, std::uint32_t color) {
-    QueuedText queued;
+    QueuedText& queued = Queue.emplace_back();
     if (!m_spareTexts.empty()) {
-        queued.Text = std::move(m_spareTexts.back());
+        queued.Text.swap(m_spareTexts.back());
         m_spareTexts.pop_back();
     }
     queued.Text.assign(text);
@@ -112,7 +112,6 @@ void Font::QueueText(const std::wstring& text, const math::vec3& position, std::
     queued.Y = position.y;
     queued.Z = position.z;
     queued.Color = color;
-    Queue.push_back(std::move(queued));
 }
 
 void Font::ClearQueue() {

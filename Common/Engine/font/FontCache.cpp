@@ -10,17 +10,29 @@
 namespace render {
 
 void FontCache::Reset() {
-    m_fonts.clear();
+    Clear();
     m_fonts.emplace(L"Default", Font());
 }
 
+Font& FontCache::Remember(std::map<std::wstring, Font>::iterator entry) {
+    m_recent[m_nextRecent] = Recent{&entry->first, &entry->second};
+    m_nextRecent = (m_nextRecent + 1) % kRecent;
+    return entry->second;
+}
+
 Font& FontCache::GetFont(const std::wstring& name) {
+    for (const Recent& recent : m_recent) {
+        if (recent.Name && *recent.Name == name) {
+            return *recent.Found;
+        }
+    }
     const auto found = m_fonts.find(name);
     if (found != m_fonts.end()) {
-        return found->second;
+        return Remember(found);
     }
+    // A name that falls back to "Default" is not remembered: it is tried again next time.
     try {
-        return m_fonts.emplace(name, Font(name)).first->second;
+        return Remember(m_fonts.emplace(name, Font(name)).first);
     } catch (...) {
         debug::LogFormatLine(common::format(L"Error loading font %s, used default") % name);
     }
