@@ -98,7 +98,7 @@ TEST_F(AirplaneRecord, EveryFormComesBackFreeWithoutABaseWhereItWas) {
 
 // A saved game's airplane takes its flight back: the flight state and leg of both states, the
 // attack run's aim, its placement on the base and the base its record names by id. A flight state
-// it cannot be in reads as Free, and an id that names no unit leaves it without a base.
+// it cannot be in reads as Free, and an id that names no object leaves it without a base.
 TEST_F(AirplaneRecord, ASavedGamesAirplaneGoesOnWithItsFlight) {
     const auto landing = Landing();
     const GameObjectPtr base = landing->GetBase();
@@ -117,7 +117,7 @@ TEST_F(AirplaneRecord, ASavedGamesAirplaneGoesOnWithItsFlight) {
     std::string unknownBase = written;
     const std::string baseItem = "<Base>" + std::to_string(base->Id) + "</Base>";
     ASSERT_NE(unknownBase.find(baseItem), std::string::npos);
-    unknownBase.replace(unknownBase.find(baseItem), baseItem.size(), "<Base>7</Base>");
+    unknownBase.replace(unknownBase.find(baseItem), baseItem.size(), "<Base>999</Base>");
 
     managers::ObjectManager::IndexObjects({base});
     struct Resume {
@@ -132,7 +132,7 @@ TEST_F(AirplaneRecord, ASavedGamesAirplaneGoesOnWithItsFlight) {
     } rows[] = {
         {"as written", &written, Airplane::LandingRun, true},
         {"a flight state it cannot be in", &unknownState, Airplane::Free, true},
-        {"an id that names no unit", &unknownBase, Airplane::LandingRun, false},
+        {"an id that names no object", &unknownBase, Airplane::LandingRun, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
