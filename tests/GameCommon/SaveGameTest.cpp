@@ -31,10 +31,12 @@
 #include "GameCommon/MissionType.h"
 #include "GameCommon/ObjectContainer.h"
 #include "GameCommon/SaveGame.h"
+#include "GameComponents/GameObjects/aircraft/Airplane.h"
 #include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/ObjectManagerSerialization.h"
 #include "GameComponents/GameObjects/units/GroupManager.h"
+#include "GameComponents/GameObjects/ships/Ship.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/GameObjects/world/WayPointManager.h"
 #include "GameComponents/MapSerial/MapRecords.h"
@@ -77,6 +79,17 @@ std::vector<objects::UnitPtr> TanksOf(std::int32_t player) {
         }
     }
     return tanks;
+}
+
+// The first unit of the player whose desc name begins so, in the map's order.
+objects::UnitPtr FirstOf(std::int32_t player, const std::wstring& desc) {
+    for (map::MapObject* object : map::GameMap::Instance().ObjectIndex.ByKind) {
+        auto* unit = dynamic_cast<objects::Unit*>(object);
+        if (unit != nullptr && unit->PlayerId == player && unit->DescName.find(desc) == 0) {
+            return objects::UnitPtr(unit);
+        }
+    }
+    return {};
 }
 
 // Where two files part: their sizes and the first byte that differs, for a failure message.
@@ -305,9 +318,28 @@ protected:
     }
 
     // The player's part: orders for two tanks early and again at step 400, a bonus of two uses
-    // granted at step 30.
+    // granted at step 30; with the air and the sea, at step 1 instead: the airfield's first
+    // bomber launched at a place south of it, the fighter sent on an attack of the enemy's first
+    // tank, and the transport sent into the harbour.
     void Inputs(std::int32_t step) {
         Mission& mission = Mission::Instance();
+        if (m_airAndSea) {
+            if (step == 1) {
+                const objects::UnitPtr airfield = FirstOf(kFirstPlayer, L"Units/Air/airfield");
+                const objects::UnitPtr transport = FirstOf(kFirstPlayer, L"Units/Ships/transport");
+                const objects::UnitPtr harbor = FirstOf(0, L"Units/Harbors/");
+                ASSERT_TRUE(airfield && transport && harbor && !airfield->Passengers.IsEmpty());
+                const vec3 target = airfield->CurrentUnitState().Transformation.GetPosition() + vec3(0, 0, 200);
+                mission.PostCommand(network::NetCommand{17, airfield->Id, airfield->Passengers.Members.front()->Id, 0,
+                                                        target.x, target.y, target.z});
+                mission.PostCommand(network::NetCommand{18, transport->Id, harbor->Id, 0, 0, 0, 0});
+                const objects::UnitPtr fighter = FirstOf(kFirstPlayer, L"Units/Air/fighter");
+                ASSERT_TRUE(fighter && (fighter->Flags & objects::GameObject::Cargo) == 0) << "the fighter in the air";
+                const vec3 enemy = TanksOf(2).front()->CurrentUnitState().Transformation.GetPosition();
+                mission.PostCommand(network::NetCommand{16, fighter->Id, 0, 0, enemy.x, enemy.y, enemy.z});
+            }
+            return;
+        }
         if (step == 1 || step == 400) {
             const vec3 journey = step == 1 ? vec3(50, 0, 0) : vec3(-30, 0, 20);
             std::int32_t ordered = 0;
@@ -348,6 +380,7 @@ protected:
     std::int32_t m_step = 0;
     // The player's inputs are those of a game started anew.
     bool m_inputs = true;
+    bool m_airAndSea = false;
 };
 
 // Saved after N steps and loaded: the game resumes at the saved epoch without starting again
@@ -460,6 +493,68 @@ TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
                     << (objects == watched.end()
                             ? std::string()
                             : "the objects that differ:" + ObjectDifferences(objects->second, MapObjectWords()));
+                break;
+            }
+        }
+    }
+}
+
+// The airfield launches its first bomber, the fighter in the air attacks the enemy's first tank
+// and the transport sails for the harbour: saved while the bomber waits to be let out, rolls down
+// the runway and climbs out, the fighter is on its attack run and the ship on its way in, the
+// loaded game goes on as the one never interrupted for the epochs watched.
+TEST_F(SavedGames, AircraftAndShipsGoOnAsTheGameNeverInterrupted) {
+    constexpr std::int32_t kWatch = 60;
+    const std::int32_t savedAt[] = {10, 60, 120, 180, 240, 300};
+    const auto name = [](std::int32_t step) { return L"_air" + std::to_wstring(step) + L".sav"; };
+    m_airAndSea = true;
+    std::vector<std::string> epochs;
+    StartDemo();
+    // By id: a loaded game's objects are others.
+    const std::int32_t bomber = FirstOf(kFirstPlayer, L"Units/Air/airfield")->Passengers.Members.front()->Id;
+    const std::int32_t transport = FirstOf(kFirstPlayer, L"Units/Ships/transport")->Id;
+    const std::int32_t fighter = FirstOf(kFirstPlayer, L"Units/Air/fighter")->Id;
+    const auto unit = [](std::int32_t id) -> objects::Unit& {
+        return dynamic_cast<objects::Unit&>(*managers::ObjectManager::FindIndexedObject(id));
+    };
+    std::string phases;
+    std::map<std::int32_t, std::vector<ObjectWords>> watched;
+    for (std::int32_t step = 0; step < 300 + kWatch; ++step) {
+        epochs.push_back(EpochTrace());
+        for (const std::int32_t n : savedAt) {
+            if (step == n) {
+                watched[step] = MapObjectWords();
+
+            }
+            if (step + 1 == n) {
+                Mission::Instance().SaveGame(name(n), Saves());
+                char line[80];
+                std::snprintf(line, sizeof line, "%d: flight %d %d harbour %d\n", n,
+                              dynamic_cast<objects::Airplane&>(unit(bomber)).GetFlightState(),
+                              dynamic_cast<objects::Airplane&>(unit(fighter)).GetFlightState(),
+                              dynamic_cast<objects::Ship&>(unit(transport)).CurrentShipState().ShipHarborState);
+                phases += line;
+            }
+        }
+    }
+    EXPECT_EQ(phases,
+              "10: flight 0 4 harbour 1\n60: flight 2 4 harbour 1\n120: flight 2 4 harbour 1\n"
+              "180: flight 3 4 harbour 1\n240: flight 3 4 harbour 1\n300: flight 3 4 harbour 1\n")
+        << "the phases the saves are taken in";
+    for (const std::int32_t n : savedAt) {
+        SCOPED_TRACE(n);
+        Resume(name(n));
+        m_inputs = true;
+        for (std::int32_t step = n; step < n + kWatch; ++step) {
+            const std::string trace = EpochTrace();
+            if (trace != epochs[static_cast<std::size_t>(step)]) {
+                const auto objects = watched.find(step);
+                ADD_FAILURE() << "the first epoch that differs is step " << step << "; the game never interrupted:\n"
+                              << epochs[static_cast<std::size_t>(step)] << "the loaded game:\n"
+                              << trace
+                              << (objects == watched.end()
+                                      ? std::string()
+                                      : "the objects that differ:" + ObjectDifferences(objects->second, MapObjectWords()));
                 break;
             }
         }

@@ -8,6 +8,7 @@
 #include <boost/archive/xml_oarchive.hpp>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,9 +57,9 @@ protected:
 TEST_F(AirplaneRecord, TheRecordIsWrittenAsTheGameWritesIt) {
     const std::string written = objtest::WriteListedObject<boost::archive::xml_oarchive>(Landing());
     if (std::getenv("VHT_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(FixturePath("airplane-v2.xml"), std::ios::binary) << written;
+        std::ofstream(FixturePath("airplane-v3.xml"), std::ios::binary) << written;
     }
-    EXPECT_EQ(written, Fixture("airplane-v2.xml"));
+    EXPECT_EQ(written, Fixture("airplane-v3.xml"));
     EXPECT_EQ(written.find("IsDead"), std::string::npos);
     EXPECT_NE(written.find("class_name=\"Airplane\""), std::string::npos);
     EXPECT_NE(written.find("class_name=\"AirplaneSave\""), std::string::npos);
@@ -75,6 +76,7 @@ TEST_F(AirplaneRecord, EveryFormComesBackFreeWithoutABaseWhereItWas) {
         {"xml", [&] { return objtest::ReadListedText<poly::CheckedXmlIArchive>(objtest::WriteListedObject<boost::archive::xml_oarchive>(landing)); }},
         {"binary",
          [&] { return objtest::ReadListedText<poly::CheckedBinaryIArchive>(objtest::WriteListedObject<boost::archive::binary_oarchive>(landing)); }},
+        {"version 2", [] { return objtest::ReadListedText<poly::CheckedXmlIArchive>(Fixture("airplane-v2.xml")); }},
         {"version 1, dead", [] { return objtest::ReadListedText<poly::CheckedXmlIArchive>(Fixture("airplane-v1.xml")); }},
     };
     for (const auto& row : rows) {
@@ -91,6 +93,61 @@ TEST_F(AirplaneRecord, EveryFormComesBackFreeWithoutABaseWhereItWas) {
         EXPECT_EQ(plane.Flags & (GameObject::Dead | GameObject::Dying), 0u);
         EXPECT_EQ(plane.CurrentState().Transformation.GetPosition(), vec3(40.0f, 80.0f, -12.0f));
         EXPECT_NEAR(plane.NextState().Transformation.Angle, 0.5f, 1e-6f);
+    }
+}
+
+// A saved game's airplane takes its flight back: the flight state and leg of both states, the
+// attack run's aim, its placement on the base and the base its record names by id. A flight state
+// it cannot be in reads as Free, and an id that names no object leaves it without a base.
+TEST_F(AirplaneRecord, ASavedGamesAirplaneGoesOnWithItsFlight) {
+    const auto landing = Landing();
+    const GameObjectPtr base = landing->GetBase();
+    landing->AttackPoint = vec3(5.0f, 6.0f, 7.0f);
+    landing->BombRunLength = 42.0f;
+    landing->BaseRelativeMatrix = landing->CurrentState().RenderTransform.Matrix;
+    landing->CurrentState().VerticalSpeed = 0.25f;
+    landing->CurrentState().Roll = -0.5f;
+    landing->NextState() = landing->CurrentState();
+    const std::string written = objtest::WriteListedObject<boost::archive::xml_oarchive>(landing);
+    const std::string landingRun = "<FlightState>" + std::to_string(Airplane::LandingRun) + "</FlightState>";
+    std::string unknownState = written;
+    for (std::size_t at = 0; (at = unknownState.find(landingRun, at)) != std::string::npos;) {
+        unknownState.replace(at, landingRun.size(), "<FlightState>42</FlightState>");
+    }
+    std::string unknownBase = written;
+    const std::string baseItem = "<Base>" + std::to_string(base->Id) + "</Base>";
+    ASSERT_NE(unknownBase.find(baseItem), std::string::npos);
+    unknownBase.replace(unknownBase.find(baseItem), baseItem.size(), "<Base>999</Base>");
+
+    managers::ObjectManager::IndexObjects({base});
+    struct Resume {
+        Resume() { GameObject::Resuming = true; }
+        ~Resume() { GameObject::Resuming = false; }
+    } const resuming;
+    const struct {
+        const char* text;
+        const std::string* record;
+        std::int32_t flightState;
+        bool hasBase;
+    } rows[] = {
+        {"as written", &written, Airplane::LandingRun, true},
+        {"a flight state it cannot be in", &unknownState, Airplane::Free, true},
+        {"an id that names no object", &unknownBase, Airplane::LandingRun, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const GameObjectPtr read = objtest::ReadListedText<poly::CheckedXmlIArchive>(*row.record);
+        Keep(read);
+        auto& plane = dynamic_cast<Airplane&>(*read);
+        for (const objects::AirplaneState* state : {&plane.CurrentState(), &plane.NextState()}) {
+            EXPECT_EQ(state->FlightState, row.flightState);
+            EXPECT_EQ(state->LegDirection, row.flightState == Airplane::Free ? vec3() : vec3(1.0f, 0.0f, 0.0f));
+            EXPECT_EQ(state->Roll, row.flightState == Airplane::Free ? 0.0f : -0.5f);
+        }
+        EXPECT_EQ(plane.AttackPoint, vec3(5.0f, 6.0f, 7.0f));
+        EXPECT_EQ(plane.BombRunLength, 42.0f);
+        EXPECT_EQ(std::memcmp(&plane.BaseRelativeMatrix, &landing->BaseRelativeMatrix, sizeof(math::mat4x4)), 0);
+        EXPECT_EQ(plane.HasBase() ? plane.GetBase().get() : nullptr, row.hasBase ? base.get() : nullptr);
     }
 }
 

@@ -124,7 +124,14 @@ TEST_F(SaveStates, TheRecordIsWrittenAsTheGameWritesIt) {
     shell->Health = 9.5f;
     shell->StoreSaveState();
     const std::string written = WriteXml(shell.get());
-    EXPECT_EQ(written, objtest::PinnedFixture("objects", "record-v6-written.xml", written));
+    EXPECT_EQ(written, objtest::PinnedFixture("objects", "record-v7-written.xml", written));
+    // The record as the previous version wrote it still reads.
+    const common::counted_ptr<GameObject> older = ReadXml(Fixture("record-v6-written.xml"));
+    ASSERT_NE(older, nullptr);
+    older->RestoreFromSaveState();
+    EXPECT_EQ(older->Id, 4);
+    EXPECT_EQ(older->Health, 9.5f);
+    older->PostLoad();
 }
 
 TEST_F(SaveStates, EveryOlderRecordRestoresWhatItHolds) {
@@ -186,7 +193,7 @@ TEST_F(SaveStates, ANewerRecordIsRefusedByName) {
     MakeShell();
     for (const auto& [from, to, record] :
          {std::tuple{"<GameObject class_id=\"3\" tracking_level=\"0\" version=\"4\">",
-                     "<GameObject class_id=\"3\" tracking_level=\"0\" version=\"7\">", L"GameObject"},
+                     "<GameObject class_id=\"3\" tracking_level=\"0\" version=\"8\">", L"GameObject"},
           std::tuple{"tracking_level=\"1\" version=\"4\" object_id=\"_2\"", "tracking_level=\"1\" version=\"6\" object_id=\"_2\"",
                      L"GameObjectSave"}}) {
         std::string text = Fixture("record-v4-save-v4.xml");

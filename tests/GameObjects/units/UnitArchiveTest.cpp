@@ -249,7 +249,7 @@ TEST_F(UnitArchive, OlderStatesDrawTheUnitWhereItStandsOrWhereTheirPlacementSays
 }
 
 TEST_F(UnitArchive, AnOlderUnitTakesTheDefaultBehaviours) {
-    for (const char* name : {"soldier-v5.xml", "soldier-v4.xml", "soldier-v3.xml"}) {
+    for (const char* name : {"soldier-v6.xml", "soldier-v5.xml", "soldier-v4.xml", "soldier-v3.xml"}) {
         const auto current = Load<poly::CheckedXmlIArchive>(Fixture(name), 1);
         EXPECT_EQ(dynamic_cast<const Soldier&>(*current[0]).FiringBehaviour, Unit::HoldFire) << name;
     }
@@ -267,7 +267,7 @@ TEST_F(UnitArchive, TheFirstCargoRecordsCrewIsTheLatestsMembers) {
     ASSERT_EQ(a.Crew.GetCount(), 2);
     EXPECT_TRUE(a.Passengers.IsEmpty());
     // The unit record of version 3 and the current one hold the same crew.
-    for (const char* name : {"truck-v3.xml", "truck-v4.xml", "truck-v5.xml"}) {
+    for (const char* name : {"truck-v3.xml", "truck-v4.xml", "truck-v5.xml", "truck-v6.xml"}) {
         SCOPED_TRACE(name);
         const auto latest = Load<poly::CheckedXmlIArchive>(Fixture(name), 1);
         const auto& b = dynamic_cast<const Vehicle&>(*latest[0]);
@@ -316,7 +316,7 @@ TEST_F(UnitArchive, DamagedRecordsLoadOrFail) {
     };
     sweep(testsupport::BinarySweep(Write<boost::archive::binary_oarchive>({truck})), L"truck.dat",
           std::type_identity<poly::BinaryIArchiveFile>());
-    sweep(testsupport::XmlSweep(Fixture("truck-v5.xml")), L"truck.xml", std::type_identity<poly::XmlIArchiveFile>());
+    sweep(testsupport::XmlSweep(Fixture("truck-v6.xml")), L"truck.xml", std::type_identity<poly::XmlIArchiveFile>());
 }
 
 class UnitLinks : public UnitArchive {
@@ -405,8 +405,8 @@ TEST_F(UnitArchive, TheRecordIsWrittenAsTheGameWritesIt) {
     soldier->CurrentUnitState().RenderTransform = at;
     // The truck carries its crew of two.
     const auto truck = Make<Vehicle>(kTruck, 1, managers::GetNullPlayer(), at);
-    for (const auto& [object, name] : {std::pair<GameObjectPtr, const char*>{soldier, "soldier-v5.xml"},
-                                       std::pair<GameObjectPtr, const char*>{truck, "truck-v5.xml"}}) {
+    for (const auto& [object, name] : {std::pair<GameObjectPtr, const char*>{soldier, "soldier-v6.xml"},
+                                       std::pair<GameObjectPtr, const char*>{truck, "truck-v6.xml"}}) {
         SCOPED_TRACE(name);
         const std::string written = Write<boost::archive::xml_oarchive>({object});
         if (std::getenv("VHT_UPDATE_GOLDEN") != nullptr) {

@@ -56,9 +56,14 @@ void Airplane::ReinitializeFromDesc() {
                                  Name % desc.FallSmokeDesc.ParticleSystem);
         }
     }
-    // A falling airplane read back from a saved game falls on.
+    // A falling airplane read back from a saved game falls on; a resumed one is already on
+    // its way down: its orders stopped and its death told.
     if ((Flags & Dying) != 0) {
-        BeginFall();
+        if (Resuming) {
+            StartFallEffects();
+        } else {
+            BeginFall();
+        }
     }
     Capabilities &= ~CanTurnBit;
     UpdateFrameGroups(false);
@@ -172,6 +177,11 @@ void Airplane::Die(bool createRuin) {
 void Airplane::BeginFall() {
     SetFlightState(NextState(), Free);
     StopAllActions();
+    StartFallEffects();
+    RaiseDieEvent();
+}
+
+void Airplane::StartFallEffects() {
     if (FallSmoke) {
         // Made stopped: its emission resumes before the idle emitters start.
         FallSmoke->Resume();
@@ -180,7 +190,6 @@ void Airplane::BeginFall() {
     const AirplaneDesc& desc = GetDesc();
     StopSound(desc.UnitSound.Moving);
     PlaySound(desc.Sounds.DeathSound, false);
-    RaiseDieEvent();
 }
 
 void Airplane::Detach() {

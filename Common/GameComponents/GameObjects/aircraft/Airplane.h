@@ -58,13 +58,17 @@ public:
 
     // Makes the airplane and its save record known to the archives.
     static void ExportArchive();
-    // "Leaf"; a version-1 record then holds "IsDead", read and dropped.
+    // "Leaf"; a version-1 record then holds "IsDead", read and dropped; from version 3
+    // "AttackPoint", "BombRunLength", "BaseRelativeMatrix" and "Base" (an id).
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
+    // A saved game's airplane finds the base its record names.
+    void PostLoad() override;
 
     // ---- Set-up and activation.
     // Not selectable and unable to turn on the spot; the fall smoke made (stopped); a dying
-    // airplane read back from a saved game falls on.
+    // airplane read back from a saved game falls on (a resumed one with its smoke and sound
+    // only: its death was told before the save).
     void ReinitializeFromDesc() override;
     // A passenger finds the unit that carries it, which becomes its base, and is Parked; any
     // other starts its engine sound. The view level follows.
@@ -141,6 +145,8 @@ public:
     // An empty tank brings the airplane down.
     bool UpdateFuel() override;
     void BeginFall();
+    // The fall's smoke and sounds.
+    void StartFallEffects();
     void CheckGroundContact();
 
     // ---- Drawing (AirplaneDrawing.cpp).

@@ -1,8 +1,8 @@
 #pragma once
 // The airplane's per-epoch state and its save record. Beside the unit's state it holds where in
 // its flight the airplane is, the direction of the path leg it flies, and the climb rate and
-// bank its flight control keeps from epoch to epoch. None of the airplane's own fields is
-// stored: an airplane read back starts Free and finds its base again when it is activated.
+// bank its flight control keeps from epoch to epoch. Only a saved game's airplane takes them
+// back: a mission's starts Free and finds its base again when it is activated.
 
 #include <cstdint>
 
@@ -22,6 +22,11 @@ struct AirplaneState : UnitState {
     float Roll = 0.0f;
 };
 
-struct AirplaneSaveState : UnitSaveState {};
+struct AirplaneSaveState : UnitSaveState {
+    // Not part of this record: a saved game's airplane record read its running members, and the
+    // id of its base, resolved when every object exists.
+    bool RunningRead = false;
+    std::int32_t Base = 0;
+};
 
 }  // namespace objects

@@ -123,9 +123,13 @@ public:
     // "SaveState", from version 5 "PendingFlags" (the marks the last epoch's Live left for the
     // next ApplyChanges, and the sight), "VisibleHold", "RenderMatrix", "OrderQueue" and
     // "StateQueue"); instantiated for the game's archives in GameObjectArchive.cpp. From version
-    // 5 the family's record holds the next state too; from 6 a queued event setter keeps its event.
+    // 5 the family's record holds the next state too; from 6 a queued event setter keeps its event;
+    // from 7 "LivedEpoch", "KeptFlags", "AttachedUnit" (an id), "AttachedUnitDelay" and
+    // "CreditedPlayer" (an id) follow the queues.
     static constexpr std::uint32_t PendingFlagsMask =
         NextStateChanged | NoInterpolation | PlacementChanged | Seen | Visible | StatusChanged;
+    // And those the record of version 7 keeps besides.
+    static constexpr std::uint32_t KeptFlagsMask = Dying | OwnSelectable | Lived;
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
 
@@ -724,10 +728,13 @@ protected:
     std::unique_ptr<GameObjectSaveState> SaveState;
     // Whether the record read held the next state: restoring keeps both states as read.
     bool NextStateRead = false;
-    // The queues the record of version 5 held, made commands again (GameObjectArchive.cpp).
+    // The queues the record of version 5 held, made commands again, and the attached unit of
+    // version 7 (GameObjectArchive.cpp).
     void TakeSavedQueues();
-    // The pending marks the record of version 5 held.
+    // The pending marks the record of version 5 held (and the kept ones of version 7), and the
+    // marks they stand for.
     std::uint32_t ReadPendingFlags = 0;
+    std::uint32_t ReadFlagsMask = PendingFlagsMask;
 
 public:
     // Whether the object resumes a saved game with both states as its record held them: its
@@ -737,7 +744,7 @@ public:
     // for the next ApplyChanges, its sight) as they were saved; nothing for an older record.
     void ResumePendingFlags() {
         if (NextStateRead) {
-            Flags = (Flags & ~PendingFlagsMask) | ReadPendingFlags;
+            Flags = (Flags & ~ReadFlagsMask) | ReadPendingFlags;
         }
     }
 

@@ -43,18 +43,6 @@ void SerializeSavedList(Archive& archive, const char* name, std::vector<T>& item
 
 // ---- The queued commands of a saved game.
 
-GameObjectPtr SavedTarget(std::int32_t id) {
-    if (id == 0) {
-        return {};
-    }
-    // Every object read is filed by its id, the carried ones too (a garrison, a trench's
-    // soldiers), which the map does not file.
-    GameObject* const found = managers::ObjectManager::FindIndexedObject(id);
-    return found != nullptr && found->Id == id ? GameObjectPtr(found) : GameObjectPtr();
-}
-
-std::int32_t SavedId(const GameObjectPtr& object) { return object ? object->Id : 0; }
-
 // How a class's payload goes into the saved command and comes out of it (null when the object
 // it names is gone: the command is dropped).
 struct CommandClass {
@@ -104,10 +92,10 @@ template <class C>
 CommandClass Targeted() {
     return {&IsClass<C>,
             [](const GameObjectCommand& command, SavedCommand& saved) {
-                saved.Target = SavedId(static_cast<const C&>(command).Target);
+                saved.Target = SavedLinkId(static_cast<const C&>(command).Target);
             },
             [](const SavedCommand& saved) {
-                const GameObjectPtr target = SavedTarget(saved.Target);
+                const GameObjectPtr target = SavedLinkObject(saved.Target);
                 return target ? GameObjectCommandPtr(new C(target, saved.Origin)) : GameObjectCommandPtr();
             }};
 }
@@ -115,11 +103,11 @@ template <class C>
 CommandClass TargetedAt() {
     return {&IsClass<C>,
             [](const GameObjectCommand& command, SavedCommand& saved) {
-                saved.Target = SavedId(static_cast<const C&>(command).Target);
+                saved.Target = SavedLinkId(static_cast<const C&>(command).Target);
                 saved.Position = static_cast<const C&>(command).Position;
             },
             [](const SavedCommand& saved) {
-                const GameObjectPtr target = SavedTarget(saved.Target);
+                const GameObjectPtr target = SavedLinkObject(saved.Target);
                 return target ? GameObjectCommandPtr(new C(target, saved.Position, saved.Origin)) : GameObjectCommandPtr();
             }};
 }
@@ -140,10 +128,10 @@ const std::vector<CommandClass>& CommandClasses() {
         TargetedAt<StartPlane>(),
         {&IsClass<ConnectCommand>,
          [](const GameObjectCommand& command, SavedCommand& saved) {
-             saved.Target = SavedId(static_cast<const ConnectCommand&>(command).Target);
+             saved.Target = SavedLinkId(static_cast<const ConnectCommand&>(command).Target);
          },
          [](const SavedCommand& saved) {
-             const GameObjectPtr target = SavedTarget(saved.Target);
+             const GameObjectPtr target = SavedLinkObject(saved.Target);
              return saved.Target != 0 && !target ? GameObjectCommandPtr()
                                                  : GameObjectCommandPtr(new ConnectCommand(target, saved.Origin));
          }},
@@ -164,11 +152,11 @@ const std::vector<CommandClass>& CommandClasses() {
         {&IsClass<BoardToTrenchCommand>,
          [](const GameObjectCommand& command, SavedCommand& saved) {
              const auto& board = static_cast<const BoardToTrenchCommand&>(command);
-             saved.Target = SavedId(board.Target);
+             saved.Target = SavedLinkId(board.Target);
              saved.Value = board.PositionIndex;
          },
          [](const SavedCommand& saved) {
-             const GameObjectPtr target = SavedTarget(saved.Target);
+             const GameObjectPtr target = SavedLinkObject(saved.Target);
              return target ? GameObjectCommandPtr(new BoardToTrenchCommand(target, saved.Value, saved.Origin))
                            : GameObjectCommandPtr();
          }},
@@ -179,11 +167,11 @@ const std::vector<CommandClass>& CommandClasses() {
         {&IsClass<FollowCommand>,
          [](const GameObjectCommand& command, SavedCommand& saved) {
              const auto& follow = static_cast<const FollowCommand&>(command);
-             saved.Target = SavedId(follow.Target);
+             saved.Target = SavedLinkId(follow.Target);
              saved.Radius = follow.Distance;
          },
          [](const SavedCommand& saved) {
-             const GameObjectPtr target = SavedTarget(saved.Target);
+             const GameObjectPtr target = SavedLinkObject(saved.Target);
              return target ? GameObjectCommandPtr(new FollowCommand(target, saved.Radius, saved.Origin))
                            : GameObjectCommandPtr();
          }},
@@ -335,6 +323,18 @@ void SerializeSavedQueue(Archive& archive, std::vector<SavedCommand>& queue, uns
 thread_local ReadObjects* g_reading = nullptr;
 
 }  // namespace
+
+std::int32_t SavedLinkId(const GameObjectPtr& object) { return object ? object->Id : 0; }
+
+GameObjectPtr SavedLinkObject(std::int32_t id) {
+    if (id == 0) {
+        return {};
+    }
+    // Every object read is filed by its id, the carried ones too (a garrison, a trench's
+    // soldiers), which the map does not file.
+    GameObject* const found = managers::ObjectManager::FindIndexedObject(id);
+    return found != nullptr && found->Id == id ? GameObjectPtr(found) : GameObjectPtr();
+}
 
 ReadObjects::ReadObjects() : m_outer(g_reading), m_failing(std::uncaught_exceptions()) { g_reading = this; }
 
@@ -535,19 +535,41 @@ void GameObject::serialize(Archive& archive, unsigned int version) {
         }
         SerializeSavedQueue(archive, orders, version);
         SerializeSavedQueue(archive, states, version);
+        // From version 7 the epoch the object last lived, the marks kept as they were (dying: its death told, its fall or last
+        // animation under way; selectable; lived), the unit let out or taken in (by its id) and
+        // the epochs it still waits, and the player a destruction would be credited to.
+        std::uint32_t kept = Flags & KeptFlagsMask;
+        std::int32_t attached = SavedLinkId(AttachedUnit);
+        std::int32_t attachedDelay = AttachedUnitDelay;
+        std::int32_t credited = CreditedPlayer ? CreditedPlayer->Id : 0;
+        std::int32_t lived = LivedEpoch;
+        if (version >= 7) {
+            archive& make_nvp("LivedEpoch", lived);
+            archive& make_nvp("KeptFlags", kept);
+            archive& make_nvp("AttachedUnit", attached);
+            archive& make_nvp("AttachedUnitDelay", attachedDelay);
+            archive& make_nvp("CreditedPlayer", credited);
+        }
         // What only a saved game's object takes: a mission's objects start anew.
         if constexpr (Archive::is_loading::value) {
             NextStateRead = true;
         }
         if (Archive::is_loading::value && Resuming) {
-            ReadPendingFlags = pending & PendingFlagsMask;
-            Flags = (Flags & ~PendingFlagsMask) | ReadPendingFlags;
+            ReadFlagsMask = PendingFlagsMask | (version >= 7 ? KeptFlagsMask : 0u);
+            if (version >= 7) {
+                LivedEpoch = lived;
+            }
+            ReadPendingFlags = (pending & PendingFlagsMask) | (version >= 7 ? kept & KeptFlagsMask : 0u);
+            Flags = (Flags & ~ReadFlagsMask) | ReadPendingFlags;
             VisibleHold = std::max(visibleHold, 0);
             RenderMatrix = drawn;
             if (SaveState) {
                 SaveState->QueuesRead = true;
                 SaveState->Orders = std::move(orders);
                 SaveState->States = std::move(states);
+                SaveState->AttachedUnit = version >= 7 ? attached : 0;
+                SaveState->AttachedUnitDelay = attachedDelay;
+                SaveState->CreditedPlayer = version >= 7 ? credited : 0;
             }
         }
     }
@@ -557,6 +579,23 @@ void GameObject::TakeSavedQueues() {
     if (SaveState && SaveState->QueuesRead) {
         RebuildQueue(*this, SaveState->Orders, OrderQueue);
         RebuildQueue(*this, SaveState->States, StateQueue);
+        // As it was: what attaching it does to the unit (its engine started) the unit's own
+        // record kept.
+        const GameObjectPtr attached = SavedLinkObject(SaveState->AttachedUnit);
+        if (attached.get() != this) {
+            AttachedUnit = attached;
+            AttachedUnitDelay = attached ? SaveState->AttachedUnitDelay : 0;
+        }
+        // The player whose hit would be credited with the object's destruction; none for an id
+        // that names no player.
+        CreditedPlayer.reset();
+        if (SaveState->CreditedPlayer != 0) {
+            for (const PlayerPtr& player : managers::ObjectManager::Instance().Players) {
+                if (player->Id == SaveState->CreditedPlayer) {
+                    CreditedPlayer = player;
+                }
+            }
+        }
     }
 }
 

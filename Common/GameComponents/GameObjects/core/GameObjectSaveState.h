@@ -68,6 +68,10 @@ struct GameObjectSaveState {
     bool QueuesRead = false;
     std::vector<SavedCommand> Orders;
     std::vector<SavedCommand> States;
+    // And from version 7 the attached unit's id and its delay, and the credited player's id.
+    std::int32_t AttachedUnit = 0;
+    std::int32_t AttachedUnitDelay = 0;
+    std::int32_t CreditedPlayer = 0;
 };
 
 // The save layers of the family bases: no fields of their own, a record each in the archives.

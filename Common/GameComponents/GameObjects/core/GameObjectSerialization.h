@@ -33,7 +33,7 @@
 #include "GameComponents/GameObjects/core/ObjectFamilies.h"
 
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(objects::GameObject)
-BOOST_CLASS_VERSION(objects::GameObject, 6)
+BOOST_CLASS_VERSION(objects::GameObject, 7)
 BOOST_CLASS_VERSION(objects::GameObjectSaveState, 5)
 BOOST_CLASS_VERSION(objects::GameObjectState, 2)
 
@@ -66,6 +66,11 @@ void serialize(Archive& archive, ObjectTransform& placement, const unsigned int 
 }  // namespace map
 
 namespace objects {
+
+// A linked object as a saved game's running state names it: by its id (0 for none), found again
+// among every object read, the carried ones too, once they all exist.
+std::int32_t SavedLinkId(const GameObjectPtr& object);
+GameObjectPtr SavedLinkObject(std::int32_t id);
 
 // The drawn placement, as a placement is written.
 template <class Archive>

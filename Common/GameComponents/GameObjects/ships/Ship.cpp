@@ -1,4 +1,5 @@
 #include "GameComponents/GameObjects/ships/Ship.h"
+#include "GameComponents/GameObjects/ships/Harbor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@
 
 BOOST_CLASS_EXPORT_KEY2(objects::Ship, "Ship")
 BOOST_CLASS_EXPORT_KEY2(objects::ShipSaveState, "ShipSave")
-BOOST_CLASS_VERSION(objects::Ship, 1)
+BOOST_CLASS_VERSION(objects::Ship, 2)
 BOOST_CLASS_VERSION(objects::ShipState, 2)
 BOOST_CLASS_VERSION(objects::ShipSaveState, 0)
 
@@ -45,6 +46,16 @@ void Ship::InitializeNew() {
 
 void Ship::RestoreFromSaveState() {
     Leaf::RestoreFromSaveState();
+    // A saved game's ship goes on with its ramp and the watch on its harbour leg as they were.
+    if (const auto* save = dynamic_cast<const ShipSaveState*>(SaveState.get()); save != nullptr && save->RunningRead) {
+        const ShipDesc& desc = GetDesc();
+        if (save->RampLowered && desc.Trap01FrameGroup >= 0 && desc.Trap02FrameGroup >= 0 && Model.Model) {
+            Model.SwapFrameGroups(desc.Trap01FrameGroup, desc.Trap02FrameGroup);
+            RampLowered = true;
+        }
+        HarborLegNearest = save->HarborLegNearest;
+        HarborLegProgressEpoch = save->HarborLegProgressEpoch;
+    }
     // The turrets were read with the ship; they ride in it again.
     Turrets.AttachTo(GameObjectPtr(this));
     UpdateTurretCapabilities();
@@ -72,6 +83,11 @@ bool Ship::IsCarrier() const {
 
 void Ship::Activate() {
     Unit::Activate();
+    // A linked unit is its leader's to move, not the player's to select; a ship's link to its
+    // harbour leaves it the player's, as it was while it sailed in.
+    if (dynamic_cast<const Harbor*>(Parent.get()) != nullptr && (Flags2 & (Own | Alive)) == (Own | Alive)) {
+        Flags |= OwnSelectable;
+    }
     for (const GameObjectPtr& turret : Turrets.Members) {
         turret->Activate();
     }
@@ -218,6 +234,23 @@ void Ship::serialize(Archive& archive, unsigned int version) {
         // A damaged reference can name the ship among its turrets, where it would carry itself.
         if (Archive::is_loading::value && Turrets.Contains(this)) {
             throw common::failure(COMMON_HERE, L"A ship among its own turrets (%s)") % DescName;
+        }
+    }
+    if (version >= 2) {
+        bool ramp = RampLowered;
+        float nearest = HarborLegNearest;
+        std::int32_t progress = HarborLegProgressEpoch;
+        archive& boost::serialization::make_nvp("RampLowered", ramp);
+        archive& boost::serialization::make_nvp("HarborLegNearest", nearest);
+        archive& boost::serialization::make_nvp("HarborLegProgressEpoch", progress);
+        if constexpr (Archive::is_loading::value) {
+            auto* save = dynamic_cast<ShipSaveState*>(SaveState.get());
+            if (save != nullptr && Resuming) {
+                save->RunningRead = true;
+                save->RampLowered = ramp;
+                save->HarborLegNearest = nearest;
+                save->HarborLegProgressEpoch = progress;
+            }
         }
     }
 }

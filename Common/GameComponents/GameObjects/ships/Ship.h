@@ -27,7 +27,13 @@ struct ShipState : UnitState {
     std::int32_t ShipHarborState = 0;
 };
 
-struct ShipSaveState : UnitSaveState {};
+struct ShipSaveState : UnitSaveState {
+    // Not part of this record: a saved game's ship record read the ship's running members.
+    bool RunningRead = false;
+    bool RampLowered = false;
+    float HarborLegNearest = 0.0f;
+    std::int32_t HarborLegProgressEpoch = 0;
+};
 
 class Ship final : public GameObjectLeaf<Ship, Unit, ShipState, ShipSaveState, ShipDesc, TypeShip> {
     using Leaf = GameObjectLeaf<Ship, Unit, ShipState, ShipSaveState, ShipDesc, TypeShip>;
@@ -50,7 +56,8 @@ public:
 
     // Makes the ship and its save record known to the archives.
     static void ExportArchive();
-    // "Leaf", then from version 1 "Turrets".
+    // "Leaf", then from version 1 "Turrets", from version 2 "RampLowered", "HarborLegNearest"
+    // and "HarborLegProgressEpoch" (taken back by a saved game's ship only).
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
 
@@ -189,8 +196,7 @@ public:
     // The ramp's lowered frame group is shown.
     bool RampLowered = false;
     // The harbour manoeuvre's watch on its present leg: the nearest the ship has come to the
-    // leg's point and the epoch it last came nearer (not archived: after a load the watch starts
-    // afresh, on every peer alike).
+    // leg's point and the epoch it last came nearer.
     float HarborLegNearest = math::MaxFloat;
     std::int32_t HarborLegProgressEpoch = 0;
 

@@ -59,7 +59,8 @@ public:
     // What the unit record holds from version 4 on: the members of the running unit that no
     // desc gives (timers, movement and order progress, the path, the guns' and turrets' motion,
     // the callbacks its movement and aiming report to), so that a loaded game goes on as it
-    // would have; version 5 adds the count of enemies around. The objects it names go apart,
+    // would have; version 5 adds the count of enemies around, version 6 which path points lie in a
+    // cell of the map. The objects it names go apart,
     // as ids (UnitArchive.cpp).
     template <class Archive>
     void SerializeRunningState(Archive& archive, unsigned int version);

@@ -231,18 +231,6 @@ void SerializeGunMotion(Archive& archive, Armament::GunMotion& motion) {
     archive& make_nvp("FireType", motion.FireType);
 }
 
-std::int32_t IdOf(const GameObjectPtr& object) { return object ? object->Id : 0; }
-
-GameObjectPtr ObjectOf(std::int32_t id) {
-    if (id == 0) {
-        return {};
-    }
-    // Every object read is filed by its id, the carried ones too (a garrison, a trench's
-    // soldiers), which the map does not file.
-    GameObject* const found = managers::ObjectManager::FindIndexedObject(id);
-    return found != nullptr && found->Id == id ? GameObjectPtr(found) : GameObjectPtr();
-}
-
 }  // namespace
 
 template <class Archive>
@@ -302,7 +290,8 @@ void Unit::SerializeRunningState(Archive& archive, unsigned int version) {
     SerializeCallback(archive, "ServiceCallback", ServiceCallback, SavedResultCallbacks());
     SerializeCallback(archive, "AimCallback", AimCallback, SavedAimCallbacks());
 
-    // The path: its points (each in the cell of the map it lies in) and whether it ends exactly.
+    // The path: its points (each in the cell of the map it lies in; from version 6 only those
+    // that had one, as an airplane's attack run has none) and whether it ends exactly.
     const std::size_t points = RunningCount(archive, Path ? Path->GetPointCount() : 0, L"a unit's path");
     bool hasPath = static_cast<bool>(Path);
     archive& make_nvp("HasPath", hasPath);
@@ -311,8 +300,12 @@ void Unit::SerializeRunningState(Archive& archive, unsigned int version) {
         for (std::size_t i = 0; i < points; ++i) {
             math::vec3 position;
             archive >> make_nvp("Point", position);
+            bool inCell = true;
+            if (version >= 6) {
+                archive >> make_nvp("InCell", inCell);
+            }
             if (Path) {
-                Path->PushBack(position, map::GameMap::Instance().Paths.GetCell(position));
+                Path->PushBack(position, inCell ? map::GameMap::Instance().Paths.GetCell(position) : map::CellPtr());
             }
         }
         bool exact = false;
@@ -324,6 +317,10 @@ void Unit::SerializeRunningState(Archive& archive, unsigned int version) {
         for (std::size_t i = 0; i < points; ++i) {
             math::vec3 position = Path->GetPoint(i).Position;
             archive << make_nvp("Point", position);
+            if (version >= 6) {
+                bool inCell = static_cast<bool>(Path->GetPoint(i).Cell);
+                archive << make_nvp("InCell", inCell);
+            }
         }
         bool exact = Path && Path->EndExact;
         archive << make_nvp("EndExact", exact);
@@ -388,10 +385,10 @@ void Unit::TakeRunningState(const std::string& kept) {
 // target, the service partner, the crew member sent out, each gun's target, then the units
 // and objects near it and those blocking its path (each list its count first).
 std::vector<std::int32_t> Unit::RunningLinkIds() const {
-    std::vector<std::int32_t> ids{IdOf(InteractionTarget), IdOf(AutoTarget), IdOf(ServicePartner),
-                                  IdOf(CrewMember)};
+    std::vector<std::int32_t> ids{SavedLinkId(InteractionTarget), SavedLinkId(AutoTarget), SavedLinkId(ServicePartner),
+                                  SavedLinkId(CrewMember)};
     for (const Armament::Gun& gun : Armament.Guns) {
-        ids.push_back(IdOf(gun.Target));
+        ids.push_back(SavedLinkId(gun.Target));
     }
     for (const map::ObjectSet* set : {&NearbyUnits, &NearbyObjects, &Blockers}) {
         ids.push_back(static_cast<std::int32_t>(set->Size()));
@@ -405,17 +402,17 @@ std::vector<std::int32_t> Unit::RunningLinkIds() const {
 void Unit::ResolveRunningLinks(const std::vector<std::int32_t>& ids) {
     std::size_t at = 0;
     const auto next = [&ids, &at] { return at < ids.size() ? ids[at++] : 0; };
-    InteractionTarget = ObjectOf(next());
-    AutoTarget = ObjectOf(next());
-    ServicePartner = ObjectOf(next());
-    CrewMember = ObjectOf(next());
+    InteractionTarget = SavedLinkObject(next());
+    AutoTarget = SavedLinkObject(next());
+    ServicePartner = SavedLinkObject(next());
+    CrewMember = SavedLinkObject(next());
     for (Armament::Gun& gun : Armament.Guns) {
-        gun.Target = ObjectOf(next());
+        gun.Target = SavedLinkObject(next());
     }
     for (map::ObjectSet* set : {&NearbyUnits, &NearbyObjects, &Blockers}) {
         set->Clear();
         for (std::int32_t n = next(); n > 0 && at < ids.size(); --n) {
-            const GameObjectPtr object = ObjectOf(next());
+            const GameObjectPtr object = SavedLinkObject(next());
             if (object && (set != &NearbyUnits || dynamic_cast<Unit*>(object.get()) != nullptr)) {
                 set->Insert(map::MapObjectPtr(object.get()));
             }

@@ -13,7 +13,7 @@
 BOOST_CLASS_VERSION(objects::UnitState, 3)
 BOOST_CLASS_VERSION(objects::UnitSaveState, 0)
 BOOST_CLASS_VERSION(objects::Cargo, 3)
-BOOST_CLASS_VERSION(objects::Unit, 5)
+BOOST_CLASS_VERSION(objects::Unit, 6)
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(objects::Unit)
 
 namespace objects {
