@@ -101,11 +101,22 @@ void ObjectContainer::save(Archive& archive, unsigned int /*version*/) const {
     archive << make_nvp("Count", count);
     ListProgress progress(Objects.size(), L"Saving objects");
     const ReleaseSaveStates release{Objects};
+    objects::DepartedLinks departing;
     for (const objects::GameObjectPtr& object : Objects) {
         object->StoreSaveState();
         objects::GameObject* written = object.get();
         archive << make_nvp("Object", written);
         progress.Step();
+    }
+    // Their own links are not followed: a departed object never lives again.
+    const std::vector<objects::GameObjectPtr> departed = departing.Take();
+    const std::int32_t departedCount = static_cast<std::int32_t>(departed.size());
+    archive << make_nvp("DepartedCount", departedCount);
+    const ReleaseSaveStates releaseDeparted{departed};
+    for (const objects::GameObjectPtr& object : departed) {
+        object->StoreSaveState();
+        objects::GameObject* written = object.get();
+        archive << make_nvp("Departed", written);
     }
 }
 
@@ -146,7 +157,12 @@ void ObjectContainer::load(Archive& archive, unsigned int version) {
                 m_failed.push_back(object);
             }
         }
+        Departed.clear();
+        if (version >= 1) {
+            ReadDeparted(archive);
+        }
     } catch (...) {
+        Departed.clear();
         std::vector<objects::GameObjectPtr> rebuilt;
         rebuilt.swap(Objects);
         rebuilt.insert(rebuilt.end(), m_failed.begin() + static_cast<std::ptrdiff_t>(failedBefore), m_failed.end());
@@ -156,7 +172,39 @@ void ObjectContainer::load(Archive& archive, unsigned int version) {
     }
 }
 
+template <class Archive>
+void ObjectContainer::ReadDeparted(Archive& archive) {
+    using boost::serialization::make_nvp;
+    std::int32_t stored = 0;
+    archive >> make_nvp("DepartedCount", stored);
+    const std::size_t count = static_cast<std::uint32_t>(stored);
+    if constexpr (requires { archive.BytesLeft(); }) {
+        if (count > archive.BytesLeft()) {
+            throw common::failure(COMMON_HERE, L"Invalid container of %d items in %s") %
+                static_cast<unsigned long long>(count) % L"the departed objects";
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        objects::GameObject* read = nullptr;
+        archive >> make_nvp("Departed", read);
+        objects::ReadObjects::CheckObject(read, L"the departed objects");
+        const objects::GameObjectPtr object(read);
+        // A departed object listed or carried by a listed one was rebuilt with it.
+        if (!object || object->Desc) {
+            continue;
+        }
+        try {
+            object->RestoreDeparted();
+            Departed.push_back(object);
+        } catch (const common::exception&) {
+            // What still names it finds nothing, as it would had it not been written.
+            debug::LogFormatLine(common::format(L"ObjectInitError: %s (departed)") % object->DescName);
+        }
+    }
+}
+
 void ObjectContainer::Release() {
+    Departed.clear();
     std::vector<objects::GameObjectPtr> held;
     held.swap(Objects);
     held.insert(held.end(), m_failed.begin(), m_failed.end());

@@ -6,6 +6,8 @@
 // an object's record itself is read ends the whole read. Both directions drive the current
 // progress display.
 
+#include <boost/serialization/version.hpp>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,10 +20,14 @@ namespace mission_serial {
 class ObjectContainer {
 public:
     std::vector<objects::GameObjectPtr> Objects;
+    // Of a saved game: the objects gone from the game that the listed ones' links still name,
+    // written after them (version 1 on), rebuilt but not placed. Empty for a mission's list.
+    std::vector<objects::GameObjectPtr> Departed;
     // Objects that failed to rebuild in the last read; not stored.
     std::int32_t ErrorCount = 0;
 
-    // "Count", then one "Object" per object. Instantiated for the game's archives.
+    // "Count", then one "Object" per object; from version 1 "DepartedCount" and one "Departed"
+    // per departed object. Instantiated for the game's archives.
     template <class Archive>
     void save(Archive& archive, unsigned int version) const;
     template <class Archive>
@@ -34,6 +40,8 @@ public:
     void Release();
 
 private:
+    template <class Archive>
+    void ReadDeparted(Archive& archive);
     // The objects that failed, held with the list: the archive may name one of them again
     // (a reference to an object read before), which must not find it gone.
     std::vector<objects::GameObjectPtr> m_failed;
@@ -46,3 +54,5 @@ void LoadObjectList(ObjectContainer& list, const std::wstring& path, const poly:
 void SaveObjectList(const ObjectContainer& list, const std::wstring& path, const poly::PolyContext& context);
 
 }  // namespace mission_serial
+
+BOOST_CLASS_VERSION(mission_serial::ObjectContainer, 1)

@@ -232,6 +232,7 @@ void SaveMissionStruct::load(Archive& archive, unsigned int version) {
             throw;
         }
         mission.PlaceObjects(objects);
+        Departed = std::move(objects.Departed);
         for (const objects::PlayerPtr& player : managers::ObjectManager::Instance().Players) {
             player->ResolveDetections();
         }

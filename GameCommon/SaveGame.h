@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <boost/serialization/nvp.hpp>
 #include <boost/serialization/split_member.hpp>
 #include <boost/serialization/version.hpp>
 
 #include "BaseComponents/poly/PolyContext.h"
+#include "GameComponents/GameObjects/core/GameObject.h"
 
 class Mission;
 
@@ -44,6 +46,9 @@ public:
 
     // The file as messages name it.
     std::wstring Path;
+    // Read: the objects gone from the game that the loaded ones' links name, held until their
+    // links are resolved (PostLoad) and then by those links alone.
+    std::vector<objects::GameObjectPtr> Departed;
 
 private:
     Mission* m_mission;

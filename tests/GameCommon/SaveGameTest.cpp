@@ -501,11 +501,13 @@ TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
 
 // The airfield launches its first bomber, the fighter in the air attacks the enemy's first tank
 // and the transport sails for the harbour: saved while the bomber waits to be let out, rolls down
-// the runway and climbs out, the fighter is on its attack run and the ship on its way in, the
-// loaded game goes on as the one never interrupted for the epochs watched.
+// the runway, climbs out and makes its attack run, the fighter is on its own and the ship on its
+// way in, the loaded game goes on as the one never interrupted for the epochs watched. From step
+// 360 on a medic that fell is gone from the map but a supply truck near him still counts him
+// among its neighbours: the saved game keeps him for the truck.
 TEST_F(SavedGames, AircraftAndShipsGoOnAsTheGameNeverInterrupted) {
     constexpr std::int32_t kWatch = 60;
-    const std::int32_t savedAt[] = {10, 60, 120, 180, 240, 300};
+    const std::int32_t savedAt[] = {10, 60, 120, 180, 240, 300, 360, 420, 480};
     const auto name = [](std::int32_t step) { return L"_air" + std::to_wstring(step) + L".sav"; };
     m_airAndSea = true;
     std::vector<std::string> epochs;
@@ -519,7 +521,7 @@ TEST_F(SavedGames, AircraftAndShipsGoOnAsTheGameNeverInterrupted) {
     };
     std::string phases;
     std::map<std::int32_t, std::vector<ObjectWords>> watched;
-    for (std::int32_t step = 0; step < 300 + kWatch; ++step) {
+    for (std::int32_t step = 0; step < 480 + kWatch; ++step) {
         epochs.push_back(EpochTrace());
         for (const std::int32_t n : savedAt) {
             if (step == n) {
@@ -539,7 +541,8 @@ TEST_F(SavedGames, AircraftAndShipsGoOnAsTheGameNeverInterrupted) {
     }
     EXPECT_EQ(phases,
               "10: flight 0 4 harbour 1\n60: flight 2 4 harbour 1\n120: flight 2 4 harbour 1\n"
-              "180: flight 3 4 harbour 1\n240: flight 3 4 harbour 1\n300: flight 3 4 harbour 1\n")
+              "180: flight 3 4 harbour 1\n240: flight 3 4 harbour 1\n300: flight 3 4 harbour 1\n"
+              "360: flight 4 4 harbour 1\n420: flight 4 4 harbour 1\n480: flight 4 4 harbour 1\n")
         << "the phases the saves are taken in";
     for (const std::int32_t n : savedAt) {
         SCOPED_TRACE(n);

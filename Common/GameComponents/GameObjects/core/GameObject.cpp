@@ -519,6 +519,23 @@ void GameObject::RestoreFromSaveState() {
     ScriptPostLoad(&save.LuaData);
 }
 
+void GameObject::RestoreDeparted() {
+    ReinitializeFromDesc();
+    // Its owner as it was, without taking it into the owner's list: it had left it.
+    const PlayerPtr owner = PlayerId > 0 ? managers::ObjectManager::Instance().GetPlayer(PlayerId)
+                                         : managers::GetNullPlayer();
+    Player = owner ? owner : managers::GetNullPlayer();
+    if (SaveState) {
+        const GameObjectSaveState& save = *SaveState;
+        Flags2 = (save.Flags & GameObjectSaveState::SavedAlive) != 0 ? Flags2 | Alive : Flags2 & ~Alive;
+        if ((save.Flags & GameObjectSaveState::HasHealth) != 0) {
+            Health = save.Health;
+        }
+    }
+    ResumePendingFlags();
+    SaveState.reset();
+}
+
 void GameObject::CreateRuinGameObject(bool falling, const math::vec3& direction) {
     math::RandomNG::AddHistory(
         (common::format(L"CreateRuinGameObject %d (%s) %d") % Id % Name % (falling ? 1 : 0)).str());

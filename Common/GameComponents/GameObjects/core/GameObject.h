@@ -113,6 +113,10 @@ public:
     // After the record was read: rebuilt from the desc, the owner found by PlayerId, then the
     // save record applied. A desc failure passes out, for the loader to skip the object.
     virtual void RestoreFromSaveState();
+    // An object a saved game's links name though it had left the game (it died and was taken off
+    // the map): rebuilt from its desc with its states and marks as read, in no player's list,
+    // on no map, never activated. It answers those that still hold it until they let it go.
+    virtual void RestoreDeparted();
     virtual void ReleaseSaveState() { SaveState.reset(); }
     // After every object of a saved game was restored: the queues its record held made again,
     // the script's "GlobalPostLoad".
@@ -129,7 +133,7 @@ public:
     static constexpr std::uint32_t PendingFlagsMask =
         NextStateChanged | NoInterpolation | PlacementChanged | Seen | Visible | StatusChanged;
     // And those the record of version 7 keeps besides.
-    static constexpr std::uint32_t KeptFlagsMask = Dying | OwnSelectable | Lived;
+    static constexpr std::uint32_t KeptFlagsMask = Dying | Dead | Removed | OwnSelectable | Lived;
     template <class Archive>
     void serialize(Archive& archive, unsigned int version);
 

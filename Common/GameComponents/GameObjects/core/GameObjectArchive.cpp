@@ -324,7 +324,32 @@ thread_local ReadObjects* g_reading = nullptr;
 
 }  // namespace
 
-std::int32_t SavedLinkId(const GameObjectPtr& object) { return object ? object->Id : 0; }
+namespace {
+
+// The departed objects the links written so far name, while a saved game's objects are written.
+thread_local std::vector<GameObjectPtr>* g_departed = nullptr;
+
+}  // namespace
+
+DepartedLinks::DepartedLinks() : m_outer(g_departed) { g_departed = &m_departed; }
+
+DepartedLinks::~DepartedLinks() { g_departed = m_outer; }
+
+std::vector<GameObjectPtr> DepartedLinks::Take() {
+    g_departed = m_outer;
+    return std::move(m_departed);
+}
+
+std::int32_t SavedLinkId(const GameObjectPtr& object) {
+    if (!object) {
+        return 0;
+    }
+    if (g_departed != nullptr && (object->Flags & GameObject::Dead) != 0 &&
+        std::find(g_departed->begin(), g_departed->end(), object) == g_departed->end()) {
+        g_departed->push_back(object);
+    }
+    return object->Id;
+}
 
 GameObjectPtr SavedLinkObject(std::int32_t id) {
     if (id == 0) {

@@ -78,6 +78,13 @@ public:
         GameObject::RenderMatrix = drawn;
         GameObject::Model.State.World = drawn;
     }
+    void RestoreDeparted() override {
+        const XState current = CurrentStateRecord;
+        const XState next = NextStateRecord;
+        Base::RestoreDeparted();
+        CurrentStateRecord = current;
+        NextStateRecord = next;
+    }
     XSaveState* GetFamilySaveState() { return static_cast<XSaveState*>(GameObject::SaveState.get()); }
 
     // "_Base" (the family's base record), then "State" (the current state only: the next one is

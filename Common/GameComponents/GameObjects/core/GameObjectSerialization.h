@@ -72,6 +72,23 @@ namespace objects {
 std::int32_t SavedLinkId(const GameObjectPtr& object);
 GameObjectPtr SavedLinkObject(std::int32_t id);
 
+// While it lives, the dead objects (gone from the map) that the links written through
+// SavedLinkId name are gathered, each once, in the order first named: a saved game writes them
+// after its objects, so that what still holds them holds them after a load too.
+class DepartedLinks {
+public:
+    DepartedLinks();
+    ~DepartedLinks();
+    DepartedLinks(const DepartedLinks&) = delete;
+    DepartedLinks& operator=(const DepartedLinks&) = delete;
+    // What was gathered; gathering ends.
+    std::vector<GameObjectPtr> Take();
+
+private:
+    std::vector<GameObjectPtr>* m_outer;
+    std::vector<GameObjectPtr> m_departed;
+};
+
 // The drawn placement, as a placement is written.
 template <class Archive>
 void serialize(Archive& archive, RenderTransformation& placement, const unsigned int /*version*/) {

@@ -93,6 +93,8 @@ public:
     // Leaves the visibility tracker's count, restores itself, keeps at most the desc's crew and
     // passengers and restores them aboard.
     void RestoreFromSaveState() override;
+    // With its running members as read.
+    void RestoreDeparted() override;
     // The ammunition, and the links before and behind, from the save record.
     void PostLoad() override;
     // Into the mission with its crew and passengers; seen by the visibility tracker unless it

@@ -129,6 +129,13 @@ void Unit::RestoreFromSaveState() {
     Passengers.AttachTo(GameObjectPtr(this));
 }
 
+void Unit::RestoreDeparted() {
+    // The running members as they were read, across the desc's.
+    const std::string running = KeepRunningState();
+    GameObject::RestoreDeparted();
+    TakeRunningState(running);
+}
+
 namespace {
 
 // The links a unit names while the saved game's PostLoad pass runs: its save record's ids until
