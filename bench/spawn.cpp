@@ -1,9 +1,10 @@
 // "Spawn" of a truck with four riflemen (no radius) called from Lua, against the same objects made
-// in C++ the shortest way: the truck and the riflemen created by desc with the next ids, each
-// rifleman at its seat, put aboard, the truck activated with its riders and queued for the map. The map is
-// emptied between rounds, outside the timing. Target: at most 1.2x the baseline's time; the ratio
-// is printed after the runs. The shipped demo mission is made in main and gone before it returns,
-// while the process-wide services its objects reach (some first used by the rounds) still live.
+// in C++ the shortest way: the truck's placement made, the truck and the riflemen created by desc
+// names kept at hand with the next ids, each rifleman at its seat, put aboard, the truck activated
+// with its riders and queued for the map. The map is emptied between rounds, outside the timing.
+// Target: at most 1.2x the baseline's time; the ratio is printed after the runs. The shipped demo
+// mission is made in main and gone before it returns, while the process-wide services its objects
+// reach (some first used by the rounds) still live.
 
 #include <benchmark/benchmark.h>
 
@@ -43,16 +44,20 @@ void Empty(const objects::GameObjectPtr& truck) {
 
 void BM_CreateInCpp(benchmark::State& bench) {
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
-    const objects::Transformation placement(Spot, math::AxisY, 0.0f);
+    // The names as a caller in C++ keeps them.
+    const std::wstring truckName(Truck);
+    const std::wstring riflemanName(Rifleman);
     for (auto _ : bench) {
+        // Made anew each round, as "Spawn" makes it from each table's position.
+        const objects::Transformation placement(Spot, math::AxisY, 0.0f);
         objects::GameObjectPtr truck =
-            manager.CreateObjectByDesc(Truck, ++manager.OIDs, manager.GetNullPlayer(), placement);
+            manager.CreateObjectByDesc(truckName, ++manager.OIDs, manager.GetNullPlayer(), placement);
         auto& carrier = static_cast<objects::Unit&>(*truck);
         for (int i = 0; i < Riflemen; ++i) {
             objects::Transformation seat;
             seat.SetMatrix(carrier.GetSeatPlacement(false));
             const objects::GameObjectPtr rifleman =
-                manager.CreateObjectByDesc(Rifleman, ++manager.OIDs, manager.GetNullPlayer(), seat);
+                manager.CreateObjectByDesc(riflemanName, ++manager.OIDs, manager.GetNullPlayer(), seat);
             carrier.InsertPassenger(rifleman, -1);
         }
         carrier.AssignCrewLocators();
