@@ -89,6 +89,21 @@ void DetachAll(const std::vector<objects::GameObjectPtr>& list) {
     }
 }
 
+// A count of objects to come, each of which takes bytes of its own.
+template <class Archive>
+std::size_t ReadCount(Archive& archive, const char* item, const wchar_t* what) {
+    std::int32_t stored = 0;
+    archive >> boost::serialization::make_nvp(item, stored);
+    const std::size_t count = static_cast<std::uint32_t>(stored);
+    if constexpr (requires { archive.BytesLeft(); }) {
+        if (count > archive.BytesLeft()) {
+            throw common::failure(COMMON_HERE, L"Invalid container of %d items in %s") %
+                static_cast<unsigned long long>(count) % what;
+        }
+    }
+    return count;
+}
+
 // Room made ahead for at most this many objects; a longer list grows as it is read.
 constexpr std::size_t kReserveLimit = 4096;
 
@@ -124,16 +139,7 @@ template <class Archive>
 void ObjectContainer::load(Archive& archive, unsigned int version) {
     using boost::serialization::make_nvp;
     common::CheckRecordVersion<ObjectContainer>(version, L"object list");
-    std::int32_t stored = 0;
-    archive >> make_nvp("Count", stored);
-    const std::size_t count = static_cast<std::uint32_t>(stored);
-    if constexpr (requires { archive.BytesLeft(); }) {
-        // Every object takes bytes of its own.
-        if (count > archive.BytesLeft()) {
-            throw common::failure(COMMON_HERE, L"Invalid container of %d items in %s") %
-                static_cast<unsigned long long>(count) % L"the object list";
-        }
-    }
+    const std::size_t count = ReadCount(archive, "Count", L"the object list");
     ListProgress progress(count, L"Loading objects");
     Objects.clear();
     const std::size_t failedBefore = m_failed.size();
@@ -175,15 +181,7 @@ void ObjectContainer::load(Archive& archive, unsigned int version) {
 template <class Archive>
 void ObjectContainer::ReadDeparted(Archive& archive) {
     using boost::serialization::make_nvp;
-    std::int32_t stored = 0;
-    archive >> make_nvp("DepartedCount", stored);
-    const std::size_t count = static_cast<std::uint32_t>(stored);
-    if constexpr (requires { archive.BytesLeft(); }) {
-        if (count > archive.BytesLeft()) {
-            throw common::failure(COMMON_HERE, L"Invalid container of %d items in %s") %
-                static_cast<unsigned long long>(count) % L"the departed objects";
-        }
-    }
+    const std::size_t count = ReadCount(archive, "DepartedCount", L"the departed objects");
     for (std::size_t i = 0; i < count; ++i) {
         objects::GameObject* read = nullptr;
         archive >> make_nvp("Departed", read);

@@ -357,6 +357,27 @@ protected:
         }
     }
 
+    // Runs the loaded game from step `from` for `count` steps against the epochs of the game
+    // never interrupted: how many agree before the first that differs, which the report then
+    // shows with, where they were watched, the objects that differ in it.
+    std::int32_t AgreeingEpochs(std::int32_t from, std::int32_t count, const std::vector<std::string>& epochs,
+                                const std::map<std::int32_t, std::vector<ObjectWords>>& watched, std::string& report) {
+        for (std::int32_t step = from; step < from + count; ++step) {
+            const std::string trace = EpochTrace();
+            if (trace != epochs[static_cast<std::size_t>(step)]) {
+                const auto objects = watched.find(step);
+                report = "the first epoch that differs is step " + std::to_string(step) +
+                         "; the game never interrupted:\n" + epochs[static_cast<std::size_t>(step)] +
+                         "the loaded game:\n" + trace +
+                         (objects == watched.end()
+                              ? std::string()
+                              : "the objects that differ:" + ObjectDifferences(objects->second, MapObjectWords()));
+                return step - from;
+            }
+        }
+        return count;
+    }
+
     template <class Root>
     void WriteRoot(const std::wstring& file, const Root& root) {
         poly::BinaryOArchiveFile out(file, Saves());
@@ -481,21 +502,8 @@ TEST_F(SavedGames, ALoadedGameGoesOnAsTheGameNeverInterrupted) {
         SCOPED_TRACE(n);
         Resume(name(L"at", n));
         m_inputs = true;
-        std::int32_t step = n;
-        for (; step < n + kOn; ++step) {
-            const std::string trace = EpochTrace();
-            if (trace != epochs[static_cast<std::size_t>(step)]) {
-                const auto objects = watched.find(step);
-                EXPECT_GE(step - n, c.agreeing)
-                    << "the first epoch that differs is step " << step << "; the game never interrupted:\n"
-                    << epochs[static_cast<std::size_t>(step)] << "the loaded game:\n"
-                    << trace
-                    << (objects == watched.end()
-                            ? std::string()
-                            : "the objects that differ:" + ObjectDifferences(objects->second, MapObjectWords()));
-                break;
-            }
-        }
+        std::string report;
+        EXPECT_GE(AgreeingEpochs(n, kOn, epochs, watched, report), c.agreeing) << report;
     }
 }
 
@@ -548,19 +556,8 @@ TEST_F(SavedGames, AircraftAndShipsGoOnAsTheGameNeverInterrupted) {
         SCOPED_TRACE(n);
         Resume(name(n));
         m_inputs = true;
-        for (std::int32_t step = n; step < n + kWatch; ++step) {
-            const std::string trace = EpochTrace();
-            if (trace != epochs[static_cast<std::size_t>(step)]) {
-                const auto objects = watched.find(step);
-                ADD_FAILURE() << "the first epoch that differs is step " << step << "; the game never interrupted:\n"
-                              << epochs[static_cast<std::size_t>(step)] << "the loaded game:\n"
-                              << trace
-                              << (objects == watched.end()
-                                      ? std::string()
-                                      : "the objects that differ:" + ObjectDifferences(objects->second, MapObjectWords()));
-                break;
-            }
-        }
+        std::string report;
+        EXPECT_EQ(AgreeingEpochs(n, kWatch, epochs, watched, report), kWatch) << report;
     }
 }
 

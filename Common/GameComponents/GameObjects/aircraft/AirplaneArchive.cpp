@@ -33,9 +33,7 @@ void serialize(Archive& archive, AirplaneState& state, const unsigned int versio
             // game's goes on where it was, its flight state one it can be in.
             if (!GameObject::Resuming || state.FlightState < Airplane::Parked ||
                 state.FlightState > Airplane::TaxiToParking) {
-                const UnitState unit = state;
-                state = AirplaneState();
-                static_cast<UnitState&>(state) = unit;
+                KeepOnlyLayer<UnitState>(state);
             }
         }
     }

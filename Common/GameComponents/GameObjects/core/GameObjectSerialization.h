@@ -216,6 +216,15 @@ void SerializeFamilyState(Archive& archive, XState& state, const unsigned int ve
     }
 }
 
+// A family's state read outside a saved game: its own fields start afresh, only the part of
+// the layer `Kept` stays as read.
+template <class Kept, class XState>
+void KeepOnlyLayer(XState& state) {
+    const Kept kept = state;
+    state = XState();
+    static_cast<Kept&>(state) = kept;
+}
+
 // The layer part of a family's save record: the layer's record under its item, or under the
 // item given (the obstacle's).
 template <class Layer, class Archive, class XSaveState>

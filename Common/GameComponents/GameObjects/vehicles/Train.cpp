@@ -55,9 +55,7 @@ void serialize(Archive& archive, TrainState& state, const unsigned int version) 
             // Outside a saved game (a mission's car) only the placement and the epoch count, as
             // version 0 held them: the car's movement starts afresh on its activation.
             if (!GameObject::Resuming) {
-                const GameObjectState placed = state;
-                state = TrainState();
-                static_cast<GameObjectState&>(state) = placed;
+                KeepOnlyLayer<GameObjectState>(state);
             }
         }
     }
