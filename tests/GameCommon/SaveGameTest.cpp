@@ -385,6 +385,22 @@ protected:
         out.Close();
     }
 
+    // Every kind of damage at `places` places of the saved game, each copy loaded: each case
+    // loads the mission's map, which takes its time under the sanitizers on a loaded machine.
+    void SweepSavedGame(const std::string& bytes, std::size_t places) {
+        testsupport::SweepLimits limits;
+        limits.perCase = std::chrono::seconds(30);
+        testsupport::RunSweep(testsupport::BinarySweep(bytes, places), [&](const std::string& copy) {
+            std::ofstream(saves.Path() / "_damaged.sav", std::ios::binary | std::ios::trunc) << copy;
+            Mission& mission = Mission::Instance();
+            mission.LoadGame(L"_damaged.sav", Saves());
+            if (!mission.IsLoaded()) {
+                ExpectCleared();
+            }
+            mission.Clear();
+        }, limits);
+    }
+
     // A failed load leaves no mission.
     static void ExpectCleared() {
         EXPECT_FALSE(Mission::Instance().IsLoaded());
@@ -559,6 +575,8 @@ TEST_F(SavedGames, AircraftAndShipsGoOnAsTheGameNeverInterrupted) {
         std::string report;
         EXPECT_EQ(AgreeingEpochs(n, kWatch, epochs, watched, report), kWatch) << report;
     }
+    // Damaged, the save that holds the departed medic is refused or loads within bounds.
+    SweepSavedGame(ReadBytes(saves.Path() / name(360)), 8);
 }
 
 // An event setter a script queued behind an order goes into the saved game with the event's
@@ -731,19 +749,7 @@ TEST_F(SavedGames, ScriptDataGoesIntoOneSaveAndAFailedSaveKeepsTheOldFile) {
 TEST_F(SavedGames, ADamagedSavedGameIsRefusedWithinBounds) {
     const std::string bytes = ReadBytes(fs::path(VHT_TEST_DATA_DIR) / "saves/demo_400.sav");
     ASSERT_FALSE(bytes.empty());
-    // Every kind of damage at a few dozen places: each case loads the mission's map, which takes
-    // its time under the sanitizers on a loaded machine.
-    testsupport::SweepLimits limits;
-    limits.perCase = std::chrono::seconds(30);
-    testsupport::RunSweep(testsupport::BinarySweep(bytes, 24), [&](const std::string& copy) {
-        std::ofstream(saves.Path() / "_damaged.sav", std::ios::binary | std::ios::trunc) << copy;
-        Mission& mission = Mission::Instance();
-        mission.LoadGame(L"_damaged.sav", Saves());
-        if (!mission.IsLoaded()) {
-            ExpectCleared();
-        }
-        mission.Clear();
-    }, limits);
+    SweepSavedGame(bytes, 24);
 }
 
 }  // namespace
