@@ -299,6 +299,10 @@ private:
         }
     }
     void Put(const void* bytes, std::size_t count) {
+        // An empty buffer may have no bytes at all to point at (an empty mesh's).
+        if (count == 0) {
+            return;
+        }
         if (count <= static_cast<std::size_t>(m_end - m_next)) {
             std::memcpy(m_next, bytes, count);
             m_next += count;

@@ -153,6 +153,8 @@ void WriteScene(Archive& archive, const Scene& scene) {
     const std::string longText(100000, 'x');
     archive << make_nvp("Long", longText);
     archive.save_binary("bin", 3);
+    // An empty buffer with no bytes to point at, as an empty mesh writes it.
+    archive.save_binary(nullptr, 0);
 }
 
 template <class Archive>
