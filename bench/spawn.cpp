@@ -2,14 +2,17 @@
 // in C++ the shortest way: the truck's placement made, the truck and the riflemen created by desc
 // names kept at hand with the next ids, each rifleman at its seat, put aboard, the truck activated
 // with its riders and queued for the map. The map is emptied between rounds, outside the timing.
-// Target: at most 1.2x the baseline's time; the ratio is printed after the runs. The shipped demo
-// mission is made in main and gone before it returns, while the process-wide services its objects
-// reach (some first used by the rounds) still live.
+// Target: at most 1.2x the baseline's time; the ratio of the means of ten alternated repetitions
+// is printed after the runs. The shipped demo mission is made in main and gone before it returns,
+// while the process-wide services its objects reach (some first used by the rounds) still live.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/scripts/LuaState.h"
@@ -101,5 +104,18 @@ BENCHMARK(BM_SpawnFromLua)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     const std::unique_ptr<testsupport::DemoMission> mission = testsupport::DemoMission::Shipped();
-    return benchratios::Main(argc, argv, {{"BM_SpawnFromLua", "BM_CreateInCpp", 1.2}});
+    // Unless told otherwise, ten repetitions of each side in random alternation, their means
+    // compared: on a loaded machine one side run whole while the load changes reads apart from
+    // the other by far more than the two differ.
+    std::vector<char*> args(argv, argv + argc);
+    const bool told = std::any_of(args.begin() + 1, args.end(), [](const char* arg) {
+        return std::strncmp(arg, "--benchmark_repetitions", 23) == 0;
+    });
+    static char repetitions[] = "--benchmark_repetitions=10";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    if (!told) {
+        args.insert(args.begin() + 1, {repetitions, interleaving});
+    }
+    int count = static_cast<int>(args.size());
+    return benchratios::Main(count, args.data(), {{"BM_SpawnFromLua", "BM_CreateInCpp", 1.2}});
 }
