@@ -226,6 +226,10 @@ void Mission::LoadMissionFiles() {
         // their textures and buffers (and so their effect) are made under the loading screen, not
         // in the frame of the battle's first smoke, nor at start-up, where the menu needs none.
         partsys::PartSysManager::Instance().Preload();
+        // So is the sun's shadow map, which the menus never draw.
+        if (render::g_renderer != nullptr) {
+            render::g_renderer->GetShadowState().GetShadowMap();
+        }
         LoadMap(Folder);
         MainCamera.ClearMovementInput();
         ViewNeedsUpdate = true;

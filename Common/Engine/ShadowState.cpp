@@ -8,9 +8,8 @@ constexpr std::int32_t kShadowMapSize = 2048;
 }  // namespace
 
 void ShadowState::CreateShadowMap() {
-    // No format and no depth buffer named: the shadow-map class chooses what the device supports.
-    ShadowMap = TexturePtr(new Texture(TextureDesc{TexturePlain, UsageShadowMap, kShadowMapSize, kShadowMapSize,
-                                                   FormatUndefined, 1, FormatUndefined}));
+    ShadowMap.reset();
+    m_makeShadowMap = true;
     const float halfTexel = 0.5f / static_cast<float>(kShadowMapSize);
     TextureAdjust = math::mat4x4(0.5f, 0.0f, 0.0f, 0.0f,
                                  0.0f, -0.5f, 0.0f, 0.0f,
@@ -24,8 +23,24 @@ void ShadowState::SetMatrices(const math::mat4x4& view, const math::mat4x4& proj
     DepthBias = bias;
 }
 
+const TexturePtr& ShadowState::GetShadowMap() const {
+    if (!ShadowMap && m_makeShadowMap) {
+        m_makeShadowMap = false;
+        // No format and no depth buffer named: the shadow-map class chooses what the device
+        // supports.
+        ShadowMap = TexturePtr(new Texture(TextureDesc{TexturePlain, UsageShadowMap, kShadowMapSize, kShadowMapSize,
+                                                       FormatUndefined, 1, FormatUndefined}));
+    }
+    return ShadowMap;
+}
+
+void ShadowState::ReleaseShadowMap() {
+    ShadowMap.reset();
+    m_makeShadowMap = false;
+}
+
 TexturePtr GetShadowMapTexture(const ShadowState& state) {
-    return state.ShadowsEnabled && !state.InShadowPass ? state.ShadowMap : TexturePtr();
+    return state.ShadowsEnabled && !state.InShadowPass ? state.GetShadowMap() : TexturePtr();
 }
 
 }  // namespace render

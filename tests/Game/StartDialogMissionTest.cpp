@@ -169,6 +169,26 @@ TEST_F(MissionStart, TheLoadingScreenPresentsAFewFramesAndTheFirstFramesAfterItM
     EXPECT_EQ(after.textures, made.textures) << Listed(newTextures);
 }
 
+// The menu draws no shadow: the 2048 x 2048 shadow map is made under the mission's loading
+// screen, not at start-up.
+TEST_F(MissionStart, TheShadowMapIsMadeByTheMissionsLoadingScreenNotByTheStartUp) {
+    EXPECT_FALSE(m_renderer->GetShadowState().ShadowMap);
+    bool madeWhileLoading = false;
+    m_renderer->onPresent = [&] {
+        if (common::CurrentProgress::Instance().Get() != nullptr && m_renderer->GetShadowState().ShadowMap) {
+            madeWhileLoading = true;
+        }
+    };
+    StartDemo();
+    m_renderer->onPresent = nullptr;
+    ExpectRunning("started");
+    EXPECT_TRUE(madeWhileLoading);
+    const render::TexturePtr& map = m_renderer->GetShadowState().ShadowMap;
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(map->GetImpl());
+    EXPECT_EQ(map->GetImpl()->GetDescription().Width, 2048);
+}
+
 TEST_F(MissionStart, TheMissionWindowsReportsPauseRestartAndEndIt) {
     StartDemo();
     ExpectRunning("started");

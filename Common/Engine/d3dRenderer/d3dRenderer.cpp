@@ -63,7 +63,7 @@ d3dRenderer::~d3dRenderer() {
     SetMeshRenderQueue(nullptr);
     m_drawQueue.reset();
     m_auxBatch.reset();
-    m_shadow.ShadowMap.reset();
+    m_shadow.ReleaseShadowMap();
     m_frameColorInstances.clear();
     m_debugColorInstance.reset();
     m_debugColorEffect.reset();

@@ -216,7 +216,7 @@ void d3dRenderer::RestoreRenderTarget() {
 void d3dRenderer::BeginShadowMap(TexturePtr shadowMap) {
     ResetSamplers();
     m_shadow.InShadowPass = true;
-    SetRenderTarget(shadowMap ? shadowMap : m_shadow.ShadowMap, TextureLayer{});
+    SetRenderTarget(shadowMap ? shadowMap : m_shadow.GetShadowMap(), TextureLayer{});
     // The target has a depth buffer of its own whatever the view's format: clear both.
     Clear(ClearColor | ClearDepth, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0);
     BeginFrame();
