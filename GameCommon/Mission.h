@@ -238,6 +238,9 @@ public:
     // the camera is registered with the map and its view becomes the main view. A failure is
     // reported as "Unable to load map (%s)" (Report) and thrown again as a common::exception with that text; there is no main view then.
     void LoadMap(const poly::PolyContext& folder);
+    // What the battle's first frames would otherwise make: the particle systems and the sun's
+    // shadow map, made under the loading screen of a new or a loaded mission.
+    void PreloadBattleResources();
 
     // ---- The camera ----------------------------------------------------------------------------
     // The player's moves do nothing while the camera is locked and return whether they acted.

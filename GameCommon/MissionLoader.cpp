@@ -217,19 +217,23 @@ void Mission::GuardLoad(const std::function<void()>& steps) {
     Clear();
 }
 
+void Mission::PreloadBattleResources() {
+    // Every mission start (the end of the last one cleared them): the particle systems with their
+    // textures and buffers (and so their effect) are made under the loading screen, not in the
+    // frame of the battle's first smoke, nor at start-up, where the menu needs none.
+    partsys::PartSysManager::Instance().Preload();
+    // So is the sun's shadow map, which the menus never draw.
+    if (render::g_renderer != nullptr) {
+        render::g_renderer->GetShadowState().GetShadowMap();
+    }
+}
+
 void Mission::LoadMissionFiles() {
     Reset();
     GuardLoad([this] {
         MissionFile game(Folder, L"game.dat");
         game.Read([this](poly::CheckedBinaryIArchive& archive) { mission_serial::ReadMission(*this, archive); });
-        // Every mission start (the end of the last one cleared them): the particle systems with
-        // their textures and buffers (and so their effect) are made under the loading screen, not
-        // in the frame of the battle's first smoke, nor at start-up, where the menu needs none.
-        partsys::PartSysManager::Instance().Preload();
-        // So is the sun's shadow map, which the menus never draw.
-        if (render::g_renderer != nullptr) {
-            render::g_renderer->GetShadowState().GetShadowMap();
-        }
+        PreloadBattleResources();
         LoadMap(Folder);
         MainCamera.ClearMovementInput();
         ViewNeedsUpdate = true;

@@ -34,7 +34,6 @@
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameDecalSaver.h"
 #include "GameComponents/map/GameMap.h"
-#include "GameComponents/partsys/PartSysManager.h"
 #include "Network/Network.h"
 
 namespace mission_serial {
@@ -219,7 +218,7 @@ void SaveMissionStruct::load(Archive& archive, unsigned int version) {
     if (version >= 2) {
         archive >> make_nvp("EventManager", managers::EventManager::Instance());
     }
-    partsys::PartSysManager::Instance().Preload();
+    mission.PreloadBattleResources();
     mission.LoadMap(mission.Folder);
     mission.MainCamera.ClearMovementInput();
     mission.ViewNeedsUpdate = true;
