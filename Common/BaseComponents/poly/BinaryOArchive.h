@@ -265,8 +265,11 @@ private:
         namespace s11n = boost::serialization;
         constexpr int level = s11n::implementation_level<T>::value;
         constexpr int tracking = s11n::tracking_level<T>::value;
-        if constexpr (level == s11n::primitive_type ||
-                      (level < s11n::object_class_info && tracking == s11n::track_never)) {
+        if constexpr (level == s11n::primitive_type && std::is_arithmetic_v<T>) {
+            // What the library's primitive writer does, without its calls.
+            save(value);
+        } else if constexpr (level == s11n::primitive_type ||
+                             (level < s11n::object_class_info && tracking == s11n::track_never)) {
             // Primitives and untracked wrappers without class information: as the library does.
             Impl::save_override(value);
         } else {
@@ -330,7 +333,7 @@ private:
     Class& Register(const Serializer& serializer, bool* added = nullptr);
     // The class of the type with the slot `slot` and the serializer `serializer`: found by the
     // slot once the archive has met the type.
-    Class& ClassOf(const Serializer& serializer, std::size_t slot) {
+    [[gnu::always_inline]] Class& ClassOf(const Serializer& serializer, std::size_t slot) {
         if (slot < m_slotClasses.size()) {
             if (const int id = m_slotClasses[slot]; id != 0) {
                 return m_classes[static_cast<std::size_t>(id - 1)];
