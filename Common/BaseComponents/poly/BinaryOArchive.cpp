@@ -8,6 +8,8 @@
 #include <boost/serialization/state_saver.hpp>
 #include <boost/serialization/throw_exception.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <exception>
 
@@ -29,11 +31,20 @@ using boost::archive::archive_exception;
 
 }  // namespace
 
+namespace detail {
+
+std::size_t NewClassSlot() {
+    static std::atomic<std::size_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace detail
+
 BinaryOArchive::BinaryOArchive(std::ostream& out, unsigned int flags)
     : Impl(out, flags), m_out(*out.rdbuf()), m_block(new char[kBlockBytes]), m_next(m_block.get()),
       m_end(m_block.get() + kBlockBytes), m_classes(m_tables.classes), m_classIds(m_tables.classIds),
       m_objects(m_tables.objects), m_storedAsPointer(m_tables.storedAsPointer),
-      m_uncaught(std::uncaught_exceptions()) {
+      m_slotClasses(m_tables.slotClasses), m_uncaught(std::uncaught_exceptions()) {
     m_tables.Swap(SpareTables());
     init(flags);
 }
@@ -43,6 +54,7 @@ void BinaryOArchive::Tables::Clear() {
     classIds.Clear();
     objects.Clear();
     storedAsPointer.clear();
+    std::fill(slotClasses.begin(), slotClasses.end(), 0);
 }
 
 void BinaryOArchive::Tables::Swap(Tables& other) {
@@ -50,6 +62,7 @@ void BinaryOArchive::Tables::Swap(Tables& other) {
     classIds.Swap(other.classIds);
     objects.Swap(other.objects);
     storedAsPointer.swap(other.storedAsPointer);
+    slotClasses.swap(other.slotClasses);
 }
 
 BinaryOArchive::Tables& BinaryOArchive::SpareTables() {
@@ -133,7 +146,7 @@ BinaryOArchive::Class& BinaryOArchive::Register(const Serializer& serializer, bo
     }
     const int id = static_cast<int>(m_classes.size());
     m_classIds.Insert(&serializer, id);
-    m_classes.push_back(Class{id, false});
+    m_classes.push_back(Class{id, false, serializer.tracking(get_flags())});
     if (added != nullptr) {
         *added = true;
     }
@@ -144,40 +157,47 @@ void BinaryOArchive::register_basic_serializer(const Serializer& serializer) {
     Register(serializer);
 }
 
-bool BinaryOArchive::BeginObject(const void* object, const Serializer& serializer, bool classInfo) {
-    using namespace boost::archive;
-    // The body of an object whose pointer's preamble is written.
-    if (object == m_pendingObject && &serializer == m_pendingSerializer) {
-        return true;
-    }
+BinaryOArchive::Class& BinaryOArchive::RegisterSlot(const Serializer& serializer, std::size_t slot) {
     Class& type = Register(serializer);
-    const bool tracking = serializer.tracking(get_flags());
+    if (slot != 0) {
+        if (slot >= m_slotClasses.size()) {
+            m_slotClasses.resize(std::max(slot + 1, m_slotClasses.size() * 2), 0);
+        }
+        m_slotClasses[slot] = type.id + 1;
+    }
+    return type;
+}
+
+bool BinaryOArchive::BeginNewOrTracked(const void* object, const Serializer& serializer, Class& type,
+                                       bool classInfo) {
+    using namespace boost::archive;
     if (classInfo && !type.initialized) {
-        *this << tracking_type(tracking);
+        *this << tracking_type(type.tracking);
         *this << version_type(serializer.version());
         type.initialized = true;
     }
-    if (!tracking) {
+    if (!type.tracking) {
         return true;
     }
-    const detail::ObjectKey key{object, type.id};
-    if (const unsigned int* known = m_objects.Find(key)) {
+    const auto next = static_cast<unsigned int>(m_objects.Size());
+    bool added = false;
+    const unsigned int id = m_objects.FindOrInsert(detail::ObjectKey{object, type.id}, next, added);
+    if (!added) {
         // Written before: through a pointer it would load as two objects.
-        if (m_storedAsPointer[*known]) {
+        if (m_storedAsPointer[id]) {
             boost::serialization::throw_exception(archive_exception(archive_exception::pointer_conflict));
         }
-        *this << object_reference_type(object_id_type(*known));
+        *this << object_reference_type(object_id_type(id));
         return false;
     }
-    const auto id = static_cast<unsigned int>(m_objects.Size());
-    m_objects.Insert(key, id);
     m_storedAsPointer.push_back(false);
     *this << object_id_type(id);
     return true;
 }
 
 void BinaryOArchive::save_object(const void* object, const Serializer& serializer) {
-    if (BeginObject(object, serializer, serializer.class_info())) {
+    if (IsPendingBody(object, serializer) ||
+        BeginObject(object, serializer, Register(serializer), serializer.class_info())) {
         serializer.save_object_data(*this, object);
     }
 }
@@ -209,7 +229,7 @@ void BinaryOArchive::save_pointer(const void* object, const PointerSerializer* p
             *this << name;
         }
         if (serializer.class_info()) {
-            *this << tracking_type(serializer.tracking(get_flags()));
+            *this << tracking_type(type.tracking);
             *this << version_type(serializer.version());
         }
         m_classes[static_cast<std::size_t>(typeId)].initialized = true;
@@ -224,17 +244,17 @@ void BinaryOArchive::save_pointer(const void* object, const PointerSerializer* p
         m_pendingSerializer = &serializer;
         pointer->save_object_ptr(*this, object);
     };
-    if (!serializer.tracking(get_flags())) {
+    if (!m_classes[static_cast<std::size_t>(typeId)].tracking) {
         saveBody();
         return;
     }
-    const detail::ObjectKey key{object, typeId};
-    if (const unsigned int* known = m_objects.Find(key)) {
-        *this << object_reference_type(object_id_type(*known));
+    const auto next = static_cast<unsigned int>(m_objects.Size());
+    bool newObject = false;
+    const unsigned int id = m_objects.FindOrInsert(detail::ObjectKey{object, typeId}, next, newObject);
+    if (!newObject) {
+        *this << object_reference_type(object_id_type(id));
         return;
     }
-    const auto id = static_cast<unsigned int>(m_objects.Size());
-    m_objects.Insert(key, id);
     m_storedAsPointer.push_back(false);
     *this << object_id_type(id);
     saveBody();

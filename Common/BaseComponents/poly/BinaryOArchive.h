@@ -62,6 +62,24 @@ public:
         }
     }
 
+    // The value stored for `key`, or `value` stored for it now; `inserted` tells which.
+    Value& FindOrInsert(const Key& key, const Value& value, bool& inserted) {
+        if ((m_count + 1) * 2 > m_slots.size()) {
+            Grow();
+        }
+        std::size_t at = Hash{}(key) & m_mask;
+        for (; m_slots[at].mark == m_mark; at = (at + 1) & m_mask) {
+            if (m_slots[at].key == key) {
+                inserted = false;
+                return m_slots[at].value;
+            }
+        }
+        inserted = true;
+        ++m_count;
+        m_slots[at] = Slot{key, value, m_mark};
+        return m_slots[at].value;
+    }
+
     // Stores `value` for a key that is not in the table yet.
     Value& Insert(const Key& key, const Value& value) {
         if ((m_count + 1) * 2 > m_slots.size()) {
@@ -172,6 +190,13 @@ struct TypePairHash {
     }
 };
 
+// A number of its own for every type the archive writes by value, counted from 1 as the
+// program starts; 0 before the program's start-up has given it (the archive then finds the
+// type's class by its serializer).
+std::size_t NewClassSlot();
+template <class T>
+inline const std::size_t ClassSlot = NewClassSlot();
+
 }  // namespace detail
 
 class BinaryOArchive
@@ -201,10 +226,10 @@ public:
     void end_preamble() {}
 
     template <class T>
-    void save(const T& value) {
+    [[gnu::always_inline]] void save(const T& value) {
         PutFixed<sizeof(T)>(&value);
     }
-    void save(const bool value) { PutFixed<sizeof(value)>(&value); }
+    [[gnu::always_inline]] void save(const bool value) { PutFixed<sizeof(value)>(&value); }
     void save(const std::string& text);
     void save(const std::wstring& text);
     void save(const char* text);
@@ -240,15 +265,20 @@ private:
         namespace s11n = boost::serialization;
         constexpr int level = s11n::implementation_level<T>::value;
         constexpr int tracking = s11n::tracking_level<T>::value;
-        if constexpr (level == s11n::primitive_type ||
-                      (level < s11n::object_class_info && tracking == s11n::track_never)) {
+        if constexpr (level == s11n::primitive_type && std::is_arithmetic_v<T>) {
+            // What the library's primitive writer does, without its calls.
+            save(value);
+        } else if constexpr (level == s11n::primitive_type ||
+                             (level < s11n::object_class_info && tracking == s11n::track_never)) {
             // Primitives and untracked wrappers without class information: as the library does.
             Impl::save_override(value);
         } else {
             boost::archive::detail::check_object_versioning<T>();
             const Serializer& serializer =
                 s11n::singleton<boost::archive::detail::oserializer<BinaryOArchive, T>>::get_const_instance();
-            if (BeginObject(&value, serializer, level >= s11n::object_class_info)) {
+            if (IsPendingBody(&value, serializer) ||
+                BeginObject(&value, serializer, ClassOf(serializer, detail::ClassSlot<T>),
+                            level >= s11n::object_class_info)) {
                 s11n::serialize_adl(*this, const_cast<T&>(value), s11n::version<T>::value);
             }
         }
@@ -278,15 +308,40 @@ private:
         }
     }
 
-    // The class information and object number of a record about to be written; false when
-    // only a reference to an object already written was due.
-    bool BeginObject(const void* object, const Serializer& serializer, bool classInfo);
     struct Class {
         int id;
         bool initialized;
+        // Whether the archive numbers the class's objects, as the serializer tells it once.
+        bool tracking;
     };
+
+    // The body of the object whose pointer's preamble is written.
+    bool IsPendingBody(const void* object, const Serializer& serializer) const {
+        return object == m_pendingObject && &serializer == m_pendingSerializer;
+    }
+    // The class information and object number of a record of the class `type` about to be
+    // written; false when only a reference to an object already written was due. A class
+    // untracked whose information is written (or has none) writes nothing here.
+    bool BeginObject(const void* object, const Serializer& serializer, Class& type, bool classInfo) {
+        if (!type.tracking && (type.initialized || !classInfo)) {
+            return true;
+        }
+        return BeginNewOrTracked(object, serializer, type, classInfo);
+    }
+    bool BeginNewOrTracked(const void* object, const Serializer& serializer, Class& type, bool classInfo);
     // The class of a serializer, numbered when it is new; `added` tells which.
     Class& Register(const Serializer& serializer, bool* added = nullptr);
+    // The class of the type with the slot `slot` and the serializer `serializer`: found by the
+    // slot once the archive has met the type.
+    [[gnu::always_inline]] Class& ClassOf(const Serializer& serializer, std::size_t slot) {
+        if (slot < m_slotClasses.size()) {
+            if (const int id = m_slotClasses[slot]; id != 0) {
+                return m_classes[static_cast<std::size_t>(id - 1)];
+            }
+        }
+        return RegisterSlot(serializer, slot);
+    }
+    Class& RegisterSlot(const Serializer& serializer, std::size_t slot);
 
     // A primitive's few bytes, copied by a move of their known size rather than a call.
     template <std::size_t Count>
@@ -324,6 +379,8 @@ private:
         detail::FlatTable<const void*, int, detail::AddressHash> classIds;
         detail::FlatTable<detail::ObjectKey, unsigned int, detail::ObjectKeyHash> objects;
         std::vector<bool> storedAsPointer;
+        // By class slot: the class's number plus one, 0 for a class not met yet.
+        std::vector<int> slotClasses;
         void Clear();
         void Swap(Tables& other);
     };
@@ -333,6 +390,7 @@ private:
     detail::FlatTable<const void*, int, detail::AddressHash>& m_classIds;
     detail::FlatTable<detail::ObjectKey, unsigned int, detail::ObjectKeyHash>& m_objects;
     std::vector<bool>& m_storedAsPointer;
+    std::vector<int>& m_slotClasses;
     // The serializers are the program's own, the same for every archive of the type: what one
     // archive of the thread has learnt serves the next.
     using DerivedTable = detail::FlatTable<detail::TypePair, const PointerSerializer*, detail::TypePairHash>;
