@@ -579,6 +579,20 @@ TEST_F(SavedGames, AircraftAndShipsGoOnAsTheGameNeverInterrupted) {
     SweepSavedGame(ReadBytes(saves.Path() / name(360)), 8);
 }
 
+// After a save no object holds a save record, the members carried by units and ships neither.
+TEST_F(SavedGames, ASaveLeavesNoObjectHoldingItsSaveRecord) {
+    StartDemo();
+    std::vector<std::string> trace;
+    Step(trace);
+    Mission::Instance().SaveGame(L"_released.sav", Saves());
+    std::size_t carried = 0;
+    for (objects::GameObject* object : managers::ObjectManager::IndexedObjects()) {
+        EXPECT_EQ(object->GetSaveState(), nullptr) << object->Id << " " << common::ToAnsi(object->DescName);
+        carried += object->Carrier ? 1 : 0;
+    }
+    EXPECT_GT(carried, 0u) << "the demo's crews and turrets are among them";
+}
+
 // An event setter a script queued behind an order goes into the saved game with the event's
 // name and data: after a load it sets the event at the epoch the game never interrupted did.
 TEST_F(SavedGames, AQueuedEventSetterSetsItsEventAfterALoad) {

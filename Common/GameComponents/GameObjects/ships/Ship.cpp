@@ -66,6 +66,11 @@ void Ship::StoreSaveState() {
     Turrets.StoreSaveStates();
 }
 
+void Ship::ReleaseSaveState() {
+    Leaf::ReleaseSaveState();
+    Turrets.ReleaseSaveStates();
+}
+
 void Ship::ReinitializeFromDesc() {
     Leaf::ReinitializeFromDesc();
     Turrets.SetCapacity(static_cast<std::int32_t>(GetDesc().ShipTurrets.size()));

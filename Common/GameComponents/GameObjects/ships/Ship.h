@@ -71,6 +71,7 @@ public:
     // The unit's, the next state from the current one, the turrets aboard again.
     void RestoreFromSaveState() override;
     void StoreSaveState() override;
+    void ReleaseSaveState() override;
     // The unit's, the turret places, the ramp raised, the carrier bit; a ship never turns on
     // the spot.
     void ReinitializeFromDesc() override;

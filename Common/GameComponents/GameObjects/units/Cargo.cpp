@@ -98,6 +98,12 @@ void Cargo::StoreSaveStates() {
     }
 }
 
+void Cargo::ReleaseSaveStates() {
+    for (const GameObjectPtr& member : Members) {
+        member->ReleaseSaveState();
+    }
+}
+
 template <class List, class Action>
 void Cargo::ForEachAtLocator(const List& places, Action action) {
     const std::size_t n = std::min(Members.size(), places.size());

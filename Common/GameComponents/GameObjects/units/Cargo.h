@@ -66,6 +66,7 @@ public:
     // Each member rides in the carrier again and restores itself from its save state.
     void AttachTo(const GameObjectPtr& carrier);
     void StoreSaveStates();
+    void ReleaseSaveStates();
 
     // ---- The members at model locators.
     void LiveAtLocators(const Places& places, std::int32_t epoch);

@@ -90,6 +90,8 @@ public:
 
     // ---- Save states: the members' first (written before the carrier's, resolved after it).
     void StoreSaveState() override;
+    // The members let go of theirs with the unit.
+    void ReleaseSaveState() override;
     // Leaves the visibility tracker's count, restores itself, keeps at most the desc's crew and
     // passengers and restores them aboard.
     void RestoreFromSaveState() override;

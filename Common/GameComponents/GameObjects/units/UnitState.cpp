@@ -30,6 +30,12 @@ void UnitState::ResetMoving() {
     SpeedValues[5] = 0.0f;
 }
 
+void Unit::ReleaseSaveState() {
+    Crew.ReleaseSaveStates();
+    Passengers.ReleaseSaveStates();
+    GameObject::ReleaseSaveState();
+}
+
 void Unit::StoreSaveState() {
     Crew.StoreSaveStates();
     Passengers.StoreSaveStates();
