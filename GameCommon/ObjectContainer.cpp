@@ -104,6 +104,23 @@ std::size_t ReadCount(Archive& archive, const char* item, const wchar_t* what) {
     return count;
 }
 
+// The count under `countItem`, then each object under `item` with its save record. The records
+// are let go of by the caller, once the whole list is written: one freed sooner could lend its
+// address to a later one, which the archive would take for the first.
+template <class Archive, class Written>
+void WriteObjects(Archive& archive, const std::vector<objects::GameObjectPtr>& list, const char* countItem,
+                  const char* item, Written written) {
+    using boost::serialization::make_nvp;
+    const std::int32_t count = static_cast<std::int32_t>(list.size());
+    archive << make_nvp(countItem, count);
+    for (const objects::GameObjectPtr& object : list) {
+        object->StoreSaveState();
+        objects::GameObject* const pointer = object.get();
+        archive << make_nvp(item, pointer);
+        written();
+    }
+}
+
 // Room made ahead for at most this many objects; a longer list grows as it is read.
 constexpr std::size_t kReserveLimit = 4096;
 
@@ -111,28 +128,14 @@ constexpr std::size_t kReserveLimit = 4096;
 
 template <class Archive>
 void ObjectContainer::save(Archive& archive, unsigned int /*version*/) const {
-    using boost::serialization::make_nvp;
-    const std::int32_t count = static_cast<std::int32_t>(Objects.size());
-    archive << make_nvp("Count", count);
     ListProgress progress(Objects.size(), L"Saving objects");
     const ReleaseSaveStates release{Objects};
     objects::DepartedLinks departing;
-    for (const objects::GameObjectPtr& object : Objects) {
-        object->StoreSaveState();
-        objects::GameObject* written = object.get();
-        archive << make_nvp("Object", written);
-        progress.Step();
-    }
+    WriteObjects(archive, Objects, "Count", "Object", [&progress] { progress.Step(); });
     // Their own links are not followed: a departed object never lives again.
     const std::vector<objects::GameObjectPtr> departed = departing.Take();
-    const std::int32_t departedCount = static_cast<std::int32_t>(departed.size());
-    archive << make_nvp("DepartedCount", departedCount);
     const ReleaseSaveStates releaseDeparted{departed};
-    for (const objects::GameObjectPtr& object : departed) {
-        object->StoreSaveState();
-        objects::GameObject* written = object.get();
-        archive << make_nvp("Departed", written);
-    }
+    WriteObjects(archive, departed, "DepartedCount", "Departed", [] {});
 }
 
 template <class Archive>

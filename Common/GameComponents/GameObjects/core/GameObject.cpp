@@ -451,13 +451,21 @@ bool SameFrames(const std::vector<models::ModelFrameState>& a, const std::vector
 
 }  // namespace
 
+namespace {
+
+// The player a record names as the object's owner: the null player for none or one not in game.
+PlayerPtr SavedOwner(std::int32_t playerId) {
+    return playerId > 0 ? managers::ObjectManager::Instance().GetPlayer(playerId) : managers::GetNullPlayer();
+}
+
+}  // namespace
+
 void GameObject::RestoreFromSaveState() {
     if ((debug::g_DrawSwitches & debug::SwitchCommandLog) != 0) {
         Flags |= Logged;
     }
     ReinitializeFromDesc();
-    const PlayerPtr owner = PlayerId > 0 ? managers::ObjectManager::Instance().GetPlayer(PlayerId)
-                                         : managers::GetNullPlayer();
+    const PlayerPtr owner = SavedOwner(PlayerId);
     // An object read is in no player's list yet: the owner takes it as SetPlayer does.
     PlayerId = 0;
     Player = managers::GetNullPlayer();
@@ -522,9 +530,7 @@ void GameObject::RestoreFromSaveState() {
 void GameObject::RestoreDeparted() {
     ReinitializeFromDesc();
     // Its owner as it was, without taking it into the owner's list: it had left it.
-    const PlayerPtr owner = PlayerId > 0 ? managers::ObjectManager::Instance().GetPlayer(PlayerId)
-                                         : managers::GetNullPlayer();
-    Player = owner ? owner : managers::GetNullPlayer();
+    Player = SavedOwner(PlayerId);
     if (SaveState) {
         const GameObjectSaveState& save = *SaveState;
         Flags2 = (save.Flags & GameObjectSaveState::SavedAlive) != 0 ? Flags2 | Alive : Flags2 & ~Alive;

@@ -732,9 +732,9 @@ protected:
     std::unique_ptr<GameObjectSaveState> SaveState;
     // Whether the record read held the next state: restoring keeps both states as read.
     bool NextStateRead = false;
-    // The queues the record of version 5 held, made commands again, and the attached unit of
-    // version 7 (GameObjectArchive.cpp).
-    void TakeSavedQueues();
+    // What the record of version 5 on names by id: its queues made commands again, and from
+    // version 7 the attached unit and the credited player (GameObjectArchive.cpp).
+    void TakeSavedLinks();
     // The pending marks the record of version 5 held (and the kept ones of version 7), and the
     // marks they stand for.
     std::uint32_t ReadPendingFlags = 0;

@@ -340,13 +340,14 @@ std::vector<GameObjectPtr> DepartedLinks::Take() {
     return std::move(m_departed);
 }
 
-std::int32_t SavedLinkId(const GameObjectPtr& object) {
-    if (!object) {
+std::int32_t SavedLinkId(GameObject* object) {
+    if (object == nullptr) {
         return 0;
     }
     if (g_departed != nullptr && (object->Flags & GameObject::Dead) != 0 &&
-        std::find(g_departed->begin(), g_departed->end(), object) == g_departed->end()) {
-        g_departed->push_back(object);
+        std::none_of(g_departed->begin(), g_departed->end(),
+                     [object](const GameObjectPtr& noted) { return noted.get() == object; })) {
+        g_departed->emplace_back(object);
     }
     return object->Id;
 }
@@ -600,7 +601,7 @@ void GameObject::serialize(Archive& archive, unsigned int version) {
     }
 }
 
-void GameObject::TakeSavedQueues() {
+void GameObject::TakeSavedLinks() {
     if (SaveState && SaveState->QueuesRead) {
         RebuildQueue(*this, SaveState->Orders, OrderQueue);
         RebuildQueue(*this, SaveState->States, StateQueue);
@@ -613,14 +614,8 @@ void GameObject::TakeSavedQueues() {
         }
         // The player whose hit would be credited with the object's destruction; none for an id
         // that names no player.
-        CreditedPlayer.reset();
-        if (SaveState->CreditedPlayer != 0) {
-            for (const PlayerPtr& player : managers::ObjectManager::Instance().Players) {
-                if (player->Id == SaveState->CreditedPlayer) {
-                    CreditedPlayer = player;
-                }
-            }
-        }
+        const PlayerPtr credited = managers::ObjectManager::Instance().GetPlayer(SaveState->CreditedPlayer);
+        CreditedPlayer = credited->Id != 0 ? credited : PlayerPtr();
     }
 }
 

@@ -439,7 +439,7 @@ void GameObject::ScriptPostLoad(const scripts::LuaValue* data) {
 }
 
 void GameObject::PostLoad() {
-    TakeSavedQueues();
+    TakeSavedLinks();
     if (Lua && IsScripted()) {
         CallHook(*this, "GlobalPostLoad", Lookup::IfFunction, &NoArguments);
     }

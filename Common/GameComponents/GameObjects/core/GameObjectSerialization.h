@@ -69,7 +69,8 @@ namespace objects {
 
 // A linked object as a saved game's running state names it: by its id (0 for none), found again
 // among every object read, the carried ones too, once they all exist.
-std::int32_t SavedLinkId(const GameObjectPtr& object);
+std::int32_t SavedLinkId(GameObject* object);
+inline std::int32_t SavedLinkId(const GameObjectPtr& object) { return SavedLinkId(object.get()); }
 GameObjectPtr SavedLinkObject(std::int32_t id);
 
 // While it lives, the dead objects (gone from the map) that the links written through

@@ -1,5 +1,4 @@
 #include "GameComponents/GameObjects/ships/Ship.h"
-#include "GameComponents/GameObjects/ships/Harbor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,15 +45,9 @@ void Ship::InitializeNew() {
 
 void Ship::RestoreFromSaveState() {
     Leaf::RestoreFromSaveState();
-    // A saved game's ship goes on with its ramp and the watch on its harbour leg as they were.
-    if (const auto* save = dynamic_cast<const ShipSaveState*>(SaveState.get()); save != nullptr && save->RunningRead) {
-        const ShipDesc& desc = GetDesc();
-        if (save->RampLowered && desc.Trap01FrameGroup >= 0 && desc.Trap02FrameGroup >= 0 && Model.Model) {
-            Model.SwapFrameGroups(desc.Trap01FrameGroup, desc.Trap02FrameGroup);
-            RampLowered = true;
-        }
-        HarborLegNearest = save->HarborLegNearest;
-        HarborLegProgressEpoch = save->HarborLegProgressEpoch;
+    // A saved game's ship goes on with its ramp as it was.
+    if (const auto* save = dynamic_cast<const ShipSaveState*>(SaveState.get()); save != nullptr && save->RampLowered) {
+        SetRampLowered(true);
     }
     // The turrets were read with the ship; they ride in it again.
     Turrets.AttachTo(GameObjectPtr(this));
@@ -88,11 +81,6 @@ bool Ship::IsCarrier() const {
 
 void Ship::Activate() {
     Unit::Activate();
-    // A linked unit is its leader's to move, not the player's to select; a ship's link to its
-    // harbour leaves it the player's, as it was while it sailed in.
-    if (dynamic_cast<const Harbor*>(Parent.get()) != nullptr && (Flags2 & (Own | Alive)) == (Own | Alive)) {
-        Flags |= OwnSelectable;
-    }
     for (const GameObjectPtr& turret : Turrets.Members) {
         turret->Activate();
     }
@@ -249,12 +237,12 @@ void Ship::serialize(Archive& archive, unsigned int version) {
         archive& boost::serialization::make_nvp("HarborLegNearest", nearest);
         archive& boost::serialization::make_nvp("HarborLegProgressEpoch", progress);
         if constexpr (Archive::is_loading::value) {
-            auto* save = dynamic_cast<ShipSaveState*>(SaveState.get());
-            if (save != nullptr && Resuming) {
-                save->RunningRead = true;
-                save->RampLowered = ramp;
-                save->HarborLegNearest = nearest;
-                save->HarborLegProgressEpoch = progress;
+            if (Resuming) {
+                HarborLegNearest = nearest;
+                HarborLegProgressEpoch = progress;
+                if (auto* save = dynamic_cast<ShipSaveState*>(SaveState.get())) {
+                    save->RampLowered = ramp;
+                }
             }
         }
     }

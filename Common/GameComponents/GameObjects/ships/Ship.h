@@ -28,11 +28,9 @@ struct ShipState : UnitState {
 };
 
 struct ShipSaveState : UnitSaveState {
-    // Not part of this record: a saved game's ship record read the ship's running members.
-    bool RunningRead = false;
+    // Not part of this record: a saved game's ship record read its ramp lowered, shown again
+    // once the model is rebuilt.
     bool RampLowered = false;
-    float HarborLegNearest = 0.0f;
-    std::int32_t HarborLegProgressEpoch = 0;
 };
 
 class Ship final : public GameObjectLeaf<Ship, Unit, ShipState, ShipSaveState, ShipDesc, TypeShip> {
@@ -149,9 +147,10 @@ public:
     // Takes a unit of its own side (or of none) aboard at the next passenger place, done in one
     // epoch; a full ship answers "OutOfSpace", another side's unit "CommandFailed".
     void Load(GameObjectCommand& command, GameObjectPtr target) override;
-    // The passenger on the ramp: the game object's, then the ramp lowered when both ramp groups
-    // exist.
+    // The passenger on the ramp: the game object's, then the ramp lowered.
     void SetAttachedUnit(const GameObjectPtr& unit) override;
+    // The ramp's lowered or raised frame group shown, when the model has both.
+    void SetRampLowered(bool lowered);
     // A passenger leaving: beside the ship at 60 to 120 degrees off its heading, hurt when asked.
     // Two draws (three when hurt), in that order.
     void EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse, const math::vec3& point) override;

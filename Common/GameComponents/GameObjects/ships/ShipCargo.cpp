@@ -141,10 +141,18 @@ void Ship::Load(GameObjectCommand& command, GameObjectPtr target) {
 
 void Ship::SetAttachedUnit(const GameObjectPtr& unit) {
     Leaf::SetAttachedUnit(unit);
+    SetRampLowered(true);
+}
+
+void Ship::SetRampLowered(bool lowered) {
     const ShipDesc& desc = GetDesc();
     if (desc.Trap01FrameGroup >= 0 && desc.Trap02FrameGroup >= 0 && Model.Model) {
-        Model.SwapFrameGroups(desc.Trap01FrameGroup, desc.Trap02FrameGroup);
-        RampLowered = true;
+        if (lowered) {
+            Model.SwapFrameGroups(desc.Trap01FrameGroup, desc.Trap02FrameGroup);
+        } else {
+            Model.SwapFrameGroups(desc.Trap02FrameGroup, desc.Trap01FrameGroup);
+        }
+        RampLowered = lowered;
     }
 }
 

@@ -168,12 +168,8 @@ void Ship::OnPathfinding(float /*angle*/, float /*distance*/) {
     }
     const map::PathPtr path = FindPathTo(next.Transformation.GetPosition(), next.Goal);
     if (path && !path->IsEmpty()) {
-        const ShipDesc& desc = GetDesc();
         // The ramp goes up before the ship sails.
-        if (desc.Trap01FrameGroup >= 0 && desc.Trap02FrameGroup >= 0 && Model.Model) {
-            Model.SwapFrameGroups(desc.Trap02FrameGroup, desc.Trap01FrameGroup);
-            RampLowered = false;
-        }
+        SetRampLowered(false);
         SetPath(path);
         StartMove(next, *Path);
     } else if (CountPathfindFailure()) {

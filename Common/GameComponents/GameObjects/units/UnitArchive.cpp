@@ -393,7 +393,7 @@ std::vector<std::int32_t> Unit::RunningLinkIds() const {
     for (const map::ObjectSet* set : {&NearbyUnits, &NearbyObjects, &Blockers}) {
         ids.push_back(static_cast<std::int32_t>(set->Size()));
         for (const map::MapObjectPtr& object : *set) {
-            ids.push_back(SavedLinkId(GameObjectPtr(static_cast<GameObject*>(object.get()))));
+            ids.push_back(SavedLinkId(static_cast<GameObject*>(object.get())));
         }
     }
     return ids;
