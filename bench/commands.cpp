@@ -7,14 +7,24 @@
 // the baseline's 10,000 entries lie in order in about 640 KB. That is why a queue keeps its
 // entries in the object (no list node to pass); the ratio still stays between 4.5 and 5.5 on
 // a loaded machine (target 1.5).
+//
+// Two figures beside it. The same steps taken as the epoch's Live pass takes them, its walk
+// asking for the objects and their front commands some places ahead. And a baseline that
+// reaches the lines the steps must reach: per object a record of the object's size holding its
+// flags and the two front entries, and the two entries' virtual calls, laid out as the objects
+// and their commands are made (each object, then its two commands); the list of virtual calls
+// reaches neither.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/poly/PolyContext.h"
+#include "GameComponents/GameObjects/core/EpochPasses.h"
 #include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/descs/DescRegistry.h"
@@ -71,6 +81,27 @@ void BM_QueueSteps(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects * 2);
 }
 
+void BM_QueueStepsInTheLivePass(benchmark::State& state) {
+    const std::vector<common::counted_ptr<Runner>>& runners = Runners();
+    std::vector<map::MapObject*> objects;
+    for (const common::counted_ptr<Runner>& runner : runners) {
+        objects.push_back(runner.get());
+    }
+    map::MapObject* const* const begin = objects.data();
+    map::MapObject* const* const end = begin + objects.size();
+    for (auto _ : state) {
+        objects::epochpasses::ForEachAhead(
+            begin, end,
+            [](const objects::GameObject& object) {
+                objects::epochpasses::PrefetchFrontCommands(object);
+                return std::pair<const void*, std::size_t>(&object.OrderQueue, sizeof(objects::CommandQueue));
+            },
+            [](objects::GameObject& object) { object.StepCommandQueues(); });
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects * 2);
+}
+
 // The same work without queues, commands or objects: a step that counts and sets a status.
 struct Step {
     virtual ~Step() = default;
@@ -101,13 +132,53 @@ void BM_BaselineListOfVirtualCalls(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects * 2);
 }
 
+// The lines the steps reach, and nothing else: the record's flags, its two entries, one virtual
+// call through each.
+struct ObjectLines {
+    std::uint32_t Flags = 0;
+    Step* Order = nullptr;
+    Step* State = nullptr;
+    char Rest[sizeof(Runner) - sizeof(std::uint32_t) - 2 * sizeof(Step*)];
+};
+
+void BM_BaselineVirtualCallsOnTheObjectsLines(benchmark::State& state) {
+    std::vector<std::unique_ptr<ObjectLines>> records;
+    std::vector<std::unique_ptr<Step>> steps;
+    for (std::int32_t i = 0; i < kObjects; ++i) {
+        records.push_back(std::make_unique<ObjectLines>());
+        steps.push_back(std::make_unique<RunningStep>());
+        records.back()->Order = steps.back().get();
+        steps.push_back(std::make_unique<RunningStep>());
+        records.back()->State = steps.back().get();
+    }
+    std::int32_t count = 0;
+    for (auto _ : state) {
+        for (const std::unique_ptr<ObjectLines>& record : records) {
+            if ((record->Flags & 1) == 0) {
+                record->Order->Run(count);
+            }
+            if (record->State != nullptr) {
+                record->State->Run(count);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(count);
+    state.SetItemsProcessed(state.iterations() * kObjects * 2);
+}
+
 BENCHMARK(BM_QueueSteps);
+BENCHMARK(BM_QueueStepsInTheLivePass);
 BENCHMARK(BM_BaselineListOfVirtualCalls);
+BENCHMARK(BM_BaselineVirtualCallsOnTheObjectsLines);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         {"BM_QueueSteps", "BM_BaselineListOfVirtualCalls", 1.5},  // target: at most 1.5
+        {"BM_QueueStepsInTheLivePass", "BM_BaselineListOfVirtualCalls", 0.0},
+        {"BM_QueueSteps", "BM_BaselineVirtualCallsOnTheObjectsLines", 0.0},
+        {"BM_QueueStepsInTheLivePass", "BM_BaselineVirtualCallsOnTheObjectsLines", 0.0},
     });
 }

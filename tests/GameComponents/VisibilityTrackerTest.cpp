@@ -238,6 +238,45 @@ TEST_F(SightTracker, StampsMarkSeenUsedUpAndHiddenCells) {
         << "the target is clamped into the grid";
 }
 
+// Lines longer than the usual ranges take their step apart from the short ones: a line of the
+// same slope classes the cells it shares with a short one alike.
+TEST_F(SightTracker, LongLinesSeeAsShortLinesOfTheirSlope) {
+    map::MapInfo::Instance().MapSize = 1024.0f;
+    grid.Create(1024, 4, 16);
+    grid.InitVMData();
+    grid.BuildVMData();
+    std::fill(grid.VMData.Data.begin(), grid.VMData.Data.end(), map::GridMap::VMCell{});
+    tracker.SetMapSize();
+    tracker.SetSightMap(&grid);
+    const auto at = [](std::int32_t x, std::int32_t z, float y) {
+        return vec3((x - 1) * 8.0f - 512.0f + 4.0f, y, (z - 1) * 8.0f - 512.0f + 4.0f);
+    };
+    const auto sight = [&](std::int32_t x, std::int32_t z) -> map::GridMap::VMCell& {
+        return grid.VMData.Data[static_cast<std::size_t>(z) * tracker.S + x];
+    };
+    struct Case {
+        std::int32_t dx, dz;
+    };
+    // (2, 1) slopes, short and long, the long ones beyond any range's template.
+    const Case lines[] = {{8, 4}, {70, 35}, {-8, -4}, {-100, -50}, {4, 8}, {60, 120}};
+    for (const bool crest : {false, true}) {
+        for (const Case& line : lines) {
+            // The viewer at the middle of the grid's far side from the line.
+            const std::int32_t x = line.dx > 0 ? 2 : 125;
+            const std::int32_t z = line.dz > 0 ? 2 : 125;
+            const std::int32_t unitX = line.dx / std::abs(line.dx);
+            const std::int32_t unitZ = line.dz / std::abs(line.dz);
+            const bool alongX = std::abs(line.dx) > std::abs(line.dz);
+            const std::int32_t cx = x + (alongX ? 2 : 1) * unitX;
+            const std::int32_t cz = z + (alongX ? 1 : 2) * unitZ;
+            sight(cx, cz).Height = crest ? 10.0f : 0.0f;
+            EXPECT_EQ(tracker.CheckLineOfSight(at(x, z, 2.0f), at(x + line.dx, z + line.dz, 0.0f)), crest ? 8 : 1)
+                << line.dx << "," << line.dz << (crest ? " behind the crest" : " over flat ground");
+            sight(cx, cz).Height = 0.0f;
+        }
+    }
+}
+
 TEST_F(SightTracker, ARangeGrowsOneCellPerEpochAndFinishesDeferred) {
     testsupport::TestMapObject& unit = Unit(5, 1);
     tracker.AddObject(unit, 2, 80.0f, 0.0f, At(16, 16), 2.0f);

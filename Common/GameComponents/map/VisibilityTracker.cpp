@@ -96,11 +96,33 @@ struct SightRay {
 };
 
 // The map distance one cell of the line to (dx, dz) advances along it.
-float LineStep(std::int32_t dx, std::int32_t dz) {
+float ComputeLineStep(std::int32_t dx, std::int32_t dz) {
     const std::int32_t major = std::max(std::abs(dx), std::abs(dz));
     const std::int32_t minor = std::min(std::abs(dx), std::abs(dz));
     const float ratio = static_cast<float>(minor) / static_cast<float>(major);
     return 8.0f * std::sqrt(1.0f + ratio * ratio);
+}
+
+// The steps of the lines every usual range casts, worked out once: a ray costs a division and
+// a root otherwise, as much as walking a few of its cells.
+constexpr std::int32_t StepTableSide = 65;
+
+float LineStep(std::int32_t dx, std::int32_t dz) {
+    static const std::vector<float> table = [] {
+        std::vector<float> steps(static_cast<std::size_t>(StepTableSide) * StepTableSide, 0.0f);
+        for (std::int32_t z = 0; z < StepTableSide; ++z) {
+            for (std::int32_t x = 0; x < StepTableSide; ++x) {
+                steps[static_cast<std::size_t>(z) * StepTableSide + x] = ComputeLineStep(x, z);
+            }
+        }
+        return steps;
+    }();
+    const std::int32_t ax = std::abs(dx);
+    const std::int32_t az = std::abs(dz);
+    if (ax < StepTableSide && az < StepTableSide) {
+        return table[static_cast<std::size_t>(az) * StepTableSide + ax];
+    }
+    return ComputeLineStep(dx, dz);
 }
 
 // The Bresenham cells after (x, z) up to (x + dx, z + dz); visit(x, z) returns false to stop.
@@ -688,6 +710,15 @@ void VisibilityTracker::CastRays(Viewer& viewer, bool fits) {
     const auto& ends = (viewer.Flags & LevelBits) == 4 && !viewer.SectorRays.empty()
                            ? viewer.SectorRays
                            : GetRangeTemplate(r).Ends;
+    // The sight map's cells, read in place: a map of another size than the tracker's reads as
+    // clear flat ground, as SightAt answers.
+    const GridMap::VMCell* sight =
+        Sight != nullptr && Sight->VMData.Size == S &&
+                Sight->VMData.Data.size() == static_cast<std::size_t>(S) * static_cast<std::size_t>(S)
+            ? Sight->VMData.Data.data()
+            : nullptr;
+    const GridMap::VMCell clear{};
+    std::uint8_t* const stamp = viewer.Stamp.data();
     std::pair<std::int32_t, std::int32_t> previous{INT32_MIN, INT32_MIN};
     for (const auto& [dx, dz] : ends) {
         std::int32_t ex = cx + dx;
@@ -709,14 +740,13 @@ void VisibilityTracker::CastRays(Viewer& viewer, bool fits) {
         }
         SightRay ray(viewer.EyeHeight, viewer.NearDistance, LineStep(ex - cx, ez - cz));
         WalkLine(cx, cz, ex - cx, ez - cz, [&](std::int32_t x, std::int32_t z) {
-            std::uint8_t& mark =
-                viewer.Stamp[static_cast<std::size_t>(z - cz + r) * side + (x - cx + r)];
+            std::uint8_t& mark = stamp[static_cast<std::size_t>(z - cz + r) * side + (x - cx + r)];
             if (fromOutside && (outside(x) != 0 || outside(z) != 0)) {
                 mark = SeenCell;
                 ray.Distance += ray.Step;
                 return true;
             }
-            return ray.Visit(SightAt(x, z), mark);
+            return ray.Visit(sight != nullptr ? sight[static_cast<std::size_t>(z) * S + x] : clear, mark);
         });
     }
 }

@@ -65,6 +65,24 @@ inline std::pair<const void*, std::size_t> AppliedStates(const GameObject& objec
     return {current, bytes};
 }
 
+// The front commands of the object's two queues, which the queues' steps reach: they lie apart
+// from the object and from each other. The object's front (the queues) is read to find them.
+inline void PrefetchFrontCommands(const GameObject& object) {
+    if (!object.OrderQueue.empty()) {
+        __builtin_prefetch(object.OrderQueue.front().get());
+    }
+    if (!object.StateQueue.empty()) {
+        __builtin_prefetch(object.StateQueue.front().get());
+    }
+}
+
+// What Live reads besides the front: the next state's epoch, which every Live stamps (asking for
+// both states here measured slower), and the queues' front commands, asked for on the way.
+inline std::pair<const void*, std::size_t> LivedStates(const GameObject& object) {
+    PrefetchFrontCommands(object);
+    return {&object.NextState().Epoch, sizeof(std::int32_t)};
+}
+
 }  // namespace epochpasses
 
 // Every object's ApplyChanges: it copies its next state over its current one, both of which
@@ -74,14 +92,11 @@ inline void ApplyChangesPass(map::MapObject* const* begin, map::MapObject* const
                               [](GameObject& object) { object.ApplyChanges(); });
 }
 
-// Every object's Live of the epoch that has not lived it yet: the next state's epoch, which
-// every Live stamps, is asked for (asking for both states here measured slower).
+// Every object's Live of the epoch that has not lived it yet, with what LivedStates names asked
+// for ahead.
 inline void LivePass(map::MapObject* const* begin, map::MapObject* const* end, std::int32_t epoch) {
     epochpasses::ForEachAhead(
-        begin, end,
-        [](const GameObject& object) {
-            return std::pair<const void*, std::size_t>(&object.NextState().Epoch, sizeof(std::int32_t));
-        },
+        begin, end, epochpasses::LivedStates,
         [epoch](GameObject& object) {
             if (!object.HasLived(epoch)) {
                 object.Live(epoch);

@@ -111,22 +111,20 @@ void Train::Activate() {
             }
         }
     }
-    RailPoints.clear();
-    RailTable.clear();
+    Rail = NoRail();
     if (rail == nullptr) {
         RailId = -1;
         debug::LogFormatLine(common::format(L"Train %s without rails!") % DescName);
         return;
     }
     RailId = rail->Id;
-    RailPoints = rail->Points;
-    BuildRailTable();
+    Rail = ShareRail(rail->Points);
 
     std::int32_t f = FindNearestPoint(position);
     const std::int32_t last = GetPointCount() - 1;
     if (f > 0) {
         if (f == last ||
-            math::DistanceSq(RailPoints[f + 1], position) > math::DistanceSq(RailPoints[f - 1], position)) {
+            math::DistanceSq(Rail->Points[f + 1], position) > math::DistanceSq(Rail->Points[f - 1], position)) {
             --f;
         }
     }
@@ -142,7 +140,7 @@ void Train::Activate() {
     next.Acceleration = GetRailAcceleration();
     next.MaxSpeed = 0.0f;
     const math::vec3 forward = math::TransformNormal(math::AxisX, next.Transformation.Matrix);
-    Reversed = math::Dot(forward, RailPoints[next.NextPoint] - position) > 0.0f ? 0 : 1;
+    Reversed = math::Dot(forward, Rail->Points[next.NextPoint] - position) > 0.0f ? 0 : 1;
     Flags |= NextStateChanged;
     UpdateUnloadZone();
     ApplyChanges();
@@ -195,7 +193,7 @@ std::int32_t Train::FindNearestPoint(const math::vec3& position) const {
     std::int32_t best = -1;
     float nearest = math::MaxFloat;
     for (std::int32_t i = 0; i < GetPointCount(); ++i) {
-        const float d = math::DistanceSq(RailPoints[i], position);
+        const float d = math::DistanceSq(Rail->Points[i], position);
         if (d < nearest) {
             nearest = d;
             best = i;
@@ -206,10 +204,10 @@ std::int32_t Train::FindNearestPoint(const math::vec3& position) const {
 
 bool Train::LiesBehind(const TrainState& other) const {
     const TrainState& own = CurrentStateRecord;
-    if (other.SegmentStart != own.SegmentStart || RailPoints.empty()) {
+    if (other.SegmentStart != own.SegmentStart || Rail->Points.empty()) {
         return other.SegmentStart < own.SegmentStart;
     }
-    const math::vec3& start = RailPoints[own.SegmentStart];
+    const math::vec3& start = Rail->Points[own.SegmentStart];
     return math::DistanceSq(other.Transformation.GetPosition(), start) <=
            math::DistanceSq(own.Transformation.GetPosition(), start);
 }

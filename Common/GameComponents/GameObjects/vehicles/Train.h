@@ -12,6 +12,7 @@
 // holds nothing of the map's spline set.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,8 @@ public:
     void UpdateUnloadZone();
     bool IsInUnloadZone() const { return InUnloadZone; }
     std::int64_t GetRailId() const { return RailId; }
-    std::int32_t GetPointCount() const { return static_cast<std::int32_t>(RailPoints.size()); }
-    const std::vector<math::vec3>& GetRailPoints() const { return RailPoints; }
+    std::int32_t GetPointCount() const { return static_cast<std::int32_t>(Rail->Points.size()); }
+    const std::vector<math::vec3>& GetRailPoints() const { return Rail->Points; }
     std::int32_t IsReversed() const { return Reversed; }
     const TrainPtr& GetCouplingPartner() const { return CouplingPartner; }
 
@@ -160,11 +161,6 @@ private:
     void SettlePlacement(TrainState& next);
     // The coupling gap a wagon closes in the epoch after it was coupled.
     float CouplingGap(const Train& locomotive);
-    // The rail's heading in x-z at the point (central difference inside), and its 3-D direction.
-    // Both are worked out once, into RailTable, when the car takes its rail.
-    float RailHeading(std::int32_t i) const;
-    math::vec3 PointDirection(std::int32_t i) const;
-    void BuildRailTable();
     // The handler of the moving state: the car's own for the states it replaces, the unit's for
     // the others.
     void RunHandler(std::int32_t state, float angle, float distance);
@@ -178,7 +174,6 @@ private:
     // FindLocomotive's walk along the links.
     Train* WalkToLocomotive();
 
-    std::vector<math::vec3> RailPoints;
     // What the turn reads of each rail point.
     struct RailPoint {
         float Heading = 0.0f;
@@ -190,7 +185,19 @@ private:
         // The length in x-z of the segment to the next point; 0 at the last.
         float LengthToNext = 0.0f;
     };
-    std::vector<RailPoint> RailTable;
+    // The rail a car runs along: its points and what the turn reads of each, worked out once.
+    // Cars that take the same points share one, never changed after it was made, so that the cars
+    // of a train read one copy of the rail they run along.
+    struct RailShape {
+        std::vector<math::vec3> Points;
+        std::vector<RailPoint> Table;
+    };
+    // The shape of these points, shared with every car holding one of the same points.
+    static std::shared_ptr<const RailShape> ShareRail(const std::vector<math::vec3>& points);
+    // The shape of no rail, shared too.
+    static const std::shared_ptr<const RailShape>& NoRail();
+    // Never null.
+    std::shared_ptr<const RailShape> Rail = NoRail();
     std::int32_t Reversed = 0;
     // Whether the record read held Reversed.
     bool m_reversedRead = false;

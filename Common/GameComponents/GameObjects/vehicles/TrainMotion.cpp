@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,28 @@ constexpr std::int32_t kContactSegments = 3;
 constexpr float kSlowDownFactor = 5.0f;
 
 bool Small(float value) { return math::IsZero(value, math::Epsilon); }
+
+// The math library's distances and unit vectors, worked out in place: the step takes about ten
+// of them a car, each a call otherwise. Every one is the library's arithmetic term for term, so
+// the results are the same to the bit.
+float LengthOf(const math::vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float DistanceOf(const math::vec3& a, const math::vec3& b) { return LengthOf(b - a); }
+float FlatDistance(const math::vec3& a, const math::vec3& b) {
+    const float dx = b.x - a.x;
+    const float dz = b.z - a.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+math::vec3 UnitOf(const math::vec3& v) {
+    const float length = LengthOf(v);
+    if (length <= math::Epsilon) {
+        return math::vec3(0.0f, 0.0f, 0.0f);
+    }
+    const float inverse = 1.0f / length;
+    return math::vec3(v.x * inverse, v.y * inverse, v.z * inverse);
+}
+math::vec3 CrossOf(const math::vec3& a, const math::vec3& b) {
+    return math::vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
 
 Train* AsTrain(const map::MapObjectPtr& object) { return TrainOrNull(static_cast<GameObject*>(object.get())); }
 Train* AsTrain(const UnitPtr& unit) { return TrainOrNull(unit.get()); }
@@ -97,7 +121,7 @@ void Train::SettlePlacement(TrainState& next) {
 }
 
 float Train::RunAlong(TrainState& next) {
-    if (RailPoints.empty()) {
+    if (Rail->Points.empty()) {
         return 0.0f;
     }
     Train* locomotive = FindLocomotive();
@@ -124,7 +148,7 @@ float Train::RunAlong(TrainState& next) {
         return r;
     }
     const std::int32_t k = std::max(1, std::abs(next.NextPoint - next.TargetPoint));
-    const float distance = static_cast<float>(k) * math::Distance(next.Goal, next.Transformation.GetPosition());
+    const float distance = static_cast<float>(k) * DistanceOf(next.Goal, next.Transformation.GetPosition());
     float target = next.TargetSpeed;
     const float acceleration = next.Acceleration;
     if ((MovingFlags & MoveSpeedHeld) == 0 && distance > kSlowDownFactor * acceleration) {
@@ -141,9 +165,10 @@ float Train::RunAlong(TrainState& next) {
 }
 
 float Train::Advance(TrainState& next, float s) {
+    const std::vector<math::vec3>& points = Rail->Points;
     const math::vec3 current = CurrentStateRecord.Transformation.GetPosition();
     math::vec3 p = current;
-    float r = math::Distance(RailPoints[next.NextPoint], p);
+    float r = DistanceOf(points[next.NextPoint], p);
     if (Small(s)) {
         return r;
     }
@@ -151,7 +176,7 @@ float Train::Advance(TrainState& next, float s) {
     float c = s;
     while (r < c) {
         c -= r;
-        p = RailPoints[next.NextPoint];
+        p = points[next.NextPoint];
         if (next.Backward == 0 ? next.SegmentStart + 1 >= last : next.SegmentStart < 1) {
             // Off the rail's end.
             c = 0.0f;
@@ -160,10 +185,10 @@ float Train::Advance(TrainState& next, float s) {
             next.SegmentStart += next.Backward == 0 ? 1 : -1;
         }
         next.AimAtNextPoint();
-        r = math::Distance(RailPoints[next.NextPoint], p);
+        r = DistanceOf(points[next.NextPoint], p);
     }
-    const math::vec3 toward = RailPoints[next.NextPoint] - p;
-    const math::vec3 step = toward.LengthSq() > 0.0f ? math::Normalize(toward) * c : math::vec3();
+    const math::vec3 toward = points[next.NextPoint] - p;
+    const math::vec3 step = toward.LengthSq() > 0.0f ? UnitOf(toward) * c : math::vec3();
     const math::vec3 position = next.Transformation.GetPosition() + (p - current) + step;
     math::mat4x4& matrix = next.Transformation.Matrix;
     matrix.m[3][0] = position.x;
@@ -189,55 +214,81 @@ float Train::CouplingGap(const Train& locomotive) {
 
 // ---- Orientation along the rail -----------------------------------------------------------------
 
-void Train::BuildRailTable() {
-    const std::int32_t count = GetPointCount();
-    RailTable.assign(RailPoints.size(), RailPoint());
+namespace {
+
+// The rail's heading in x-z at the point (central difference inside), and its 3-D direction.
+float RailHeading(const std::vector<math::vec3>& points, std::int32_t i) {
+    const std::int32_t last = static_cast<std::int32_t>(points.size()) - 1;
+    const math::vec3& p = points[0];
+    if (i <= 0) {
+        return std::atan2(points[1].z - p.z, points[1].x - p.x);
+    }
+    if (i >= last) {
+        return std::atan2(points[last].z - points[last - 1].z, points[last].x - points[last - 1].x);
+    }
+    return std::atan2(points[i + 1].z - points[i - 1].z, points[i + 1].x - points[i - 1].x);
+}
+
+math::vec3 PointDirection(const std::vector<math::vec3>& points, std::int32_t i) {
+    const std::int32_t last = static_cast<std::int32_t>(points.size()) - 1;
+    return i < last ? points[i + 1] - points[i] : points[i] - points[i - 1];
+}
+
+}  // namespace
+
+const std::shared_ptr<const Train::RailShape>& Train::NoRail() {
+    static const std::shared_ptr<const RailShape> none = std::make_shared<const RailShape>();
+    return none;
+}
+
+std::shared_ptr<const Train::RailShape> Train::ShareRail(const std::vector<math::vec3>& points) {
+    // The shapes made so far, while a car holds them.
+    static std::mutex lock;
+    static std::vector<std::weak_ptr<const RailShape>> made;
+    const std::lock_guard<std::mutex> hold(lock);
+    std::erase_if(made, [](const std::weak_ptr<const RailShape>& shape) { return shape.expired(); });
+    for (const std::weak_ptr<const RailShape>& held : made) {
+        std::shared_ptr<const RailShape> shape = held.lock();
+        if (shape && shape->Points == points) {
+            return shape;
+        }
+    }
+    auto shape = std::make_shared<RailShape>();
+    shape->Points = points;
+    const std::int32_t count = static_cast<std::int32_t>(points.size());
+    shape->Table.assign(points.size(), RailPoint());
     for (std::int32_t i = 0; i < count; ++i) {
-        RailPoint& point = RailTable[static_cast<std::size_t>(i)];
-        point.Heading = RailHeading(i);
-        point.Direction = PointDirection(i);
-        point.LengthToNext = i + 1 < count ? HorizontalDistance(RailPoints[i], RailPoints[i + 1]) : 0.0f;
+        RailPoint& point = shape->Table[static_cast<std::size_t>(i)];
+        point.Heading = RailHeading(points, i);
+        point.Direction = PointDirection(points, i);
+        point.LengthToNext = i + 1 < count ? HorizontalDistance(points[i], points[i + 1]) : 0.0f;
     }
     for (std::int32_t i = 0; i < count; ++i) {
-        RailPoint& point = RailTable[static_cast<std::size_t>(i)];
-        const float before = RailTable[static_cast<std::size_t>(std::max(i - 1, 0))].Heading;
-        const float after = RailTable[static_cast<std::size_t>(std::min(i + 1, count - 1))].Heading;
+        RailPoint& point = shape->Table[static_cast<std::size_t>(i)];
+        const float before = shape->Table[static_cast<std::size_t>(std::max(i - 1, 0))].Heading;
+        const float after = shape->Table[static_cast<std::size_t>(std::min(i + 1, count - 1))].Heading;
         point.HeadingBefore = math::WrapAngleNear(point.Heading, before, math::Pi);
         point.HeadingAfter = math::WrapAngleNear(point.Heading, after, math::Pi);
     }
-}
-
-float Train::RailHeading(std::int32_t i) const {
-    const std::int32_t last = GetPointCount() - 1;
-    const math::vec3& p = RailPoints[0];
-    if (i <= 0) {
-        return std::atan2(RailPoints[1].z - p.z, RailPoints[1].x - p.x);
-    }
-    if (i >= last) {
-        return std::atan2(RailPoints[last].z - RailPoints[last - 1].z, RailPoints[last].x - RailPoints[last - 1].x);
-    }
-    return std::atan2(RailPoints[i + 1].z - RailPoints[i - 1].z, RailPoints[i + 1].x - RailPoints[i - 1].x);
-}
-
-math::vec3 Train::PointDirection(std::int32_t i) const {
-    const std::int32_t last = GetPointCount() - 1;
-    return i < last ? RailPoints[i + 1] - RailPoints[i] : RailPoints[i] - RailPoints[i - 1];
+    made.push_back(shape);
+    return shape;
 }
 
 float Train::UpdateTurning(UnitState& state) {
     TrainState& next = static_cast<TrainState&>(state);
-    if (RailPoints.empty() || Small(next.Speed)) {
+    if (Rail->Points.empty() || Small(next.Speed)) {
         return 0.0f;
     }
     // The segment from the point the car runs toward (n) back to the one it came from (m).
+    const RailShape& rail = *Rail;
     const std::int32_t n = next.NextPoint;
     const bool forward = n > next.SegmentStart;
     const std::int32_t m = forward ? n - 1 : n + 1;
-    const RailPoint& at = RailTable[static_cast<std::size_t>(n)];
-    const RailPoint& from = RailTable[static_cast<std::size_t>(m)];
+    const RailPoint& at = rail.Table[static_cast<std::size_t>(n)];
+    const RailPoint& from = rail.Table[static_cast<std::size_t>(m)];
     const math::vec3 position = CurrentStateRecord.Transformation.GetPosition();
     const float length = forward ? from.LengthToNext : at.LengthToNext;
-    const float t = length > math::Epsilon ? HorizontalDistance(RailPoints[n], position) / length : 0.0f;
+    const float t = length > math::Epsilon ? FlatDistance(rail.Points[n], position) / length : 0.0f;
     const float a = at.Heading;
     const float b = forward ? at.HeadingBefore : at.HeadingAfter;
     // The car keeps facing whichever way along the rail it faced.
@@ -245,7 +296,7 @@ float Train::UpdateTurning(UnitState& state) {
     const math::vec3 dn = at.Direction;
     const math::vec3 along = dn + (from.Direction - dn) * t;
     const math::vec3 side(-std::sin(yaw), 0.0f, -std::cos(yaw));
-    math::vec3 up = math::Normalize(math::Cross(along, side));
+    math::vec3 up = UnitOf(CrossOf(along, side));
     if (up.y < 0.0f) {
         up = up * -1.0f;
     }
@@ -260,12 +311,12 @@ float Train::UpdateTurning(UnitState& state) {
 
 void Train::SetMoveGoal(const math::vec3& goal, float radius, ResultCallback callback) {
     Unit::SetMoveGoal(goal, radius, callback);
-    if (RailPoints.empty()) {
+    if (Rail->Points.empty()) {
         return;
     }
     TrainState& next = NextStateRecord;
     const std::int32_t t = std::min(std::max(FindNearestPoint(goal), 1), GetPointCount() - 2);
-    next.Goal = RailPoints[std::max(t, 0)];
+    next.Goal = Rail->Points[std::max(t, 0)];
     if (next.SegmentStart == t) {
         FinishMoveCallback(MoveReached);
         FollowCallback = nullptr;
@@ -366,7 +417,7 @@ bool Train::CheckPathBlocked(bool /*forced*/) {
 }
 
 bool Train::IsRailAheadBlocked() {
-    if (RailPoints.empty()) {
+    if (Rail->Points.empty()) {
         return true;
     }
     const TrainState& next = NextStateRecord;
@@ -398,7 +449,7 @@ bool Train::IsRailAheadBlocked() {
         candidates.push_back(&other);
     }
     for (std::int32_t k = 0; k < kPointsAhead && k < n; ++k) {
-        const math::vec3& point = RailPoints[j];
+        const math::vec3& point = Rail->Points[j];
         for (Unit* candidate : candidates) {
             Unit& other = *candidate;
             const float r = other.GetRadius() + reach;
