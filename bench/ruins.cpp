@@ -5,6 +5,12 @@
 // and its position published with the movement for the sound worker, as ApplyChanges publishes
 // it (through common::SeqPublished, no lock), the next state's epoch and the time to live
 // counted.
+//
+// A second baseline does the same on records of the ruin's size, laid out in one array: each
+// starts with the few words of the object's front the passes read (the flags, the lived epoch,
+// the script flags, the visible hold, the sizes of the two command queues and the published
+// motion), then the two states and the time to live, as a ruin lies. The flat records' loop
+// reaches none of the front, which every object's step must read.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -107,13 +113,75 @@ void BM_BaselineStateCopies(benchmark::State& state) {
     }
 }
 
+struct RuinHead {
+    std::uint32_t Flags = 0;
+    std::int32_t LivedEpoch = 0;
+    std::uint32_t ScriptFlags = 0;
+    std::int32_t VisibleHold = 0;
+    std::uint32_t Orders = 0;
+    std::uint32_t States = 0;
+    common::SeqPublished<Motion> Published;
+    objects::RuinState Current;
+    objects::RuinState Next;
+    std::int32_t TimeToLive = kLongLife;
+};
+
+struct RuinRecord : RuinHead {
+    char Rest[sizeof(objects::Ruin) > sizeof(RuinHead) ? sizeof(objects::Ruin) - sizeof(RuinHead) : 1];
+};
+
+void BM_BaselineStateCopiesInRuinRecords(benchmark::State& state) {
+    constexpr std::uint32_t kChanged = objects::GameObject::NextStateChanged;
+    const auto ruins = std::make_unique<RuinRecord[]>(kRuins);
+    for (std::int32_t i = 0; i < kRuins; ++i) {
+        ruins[static_cast<std::size_t>(i)].Current.Transformation = PlaceOf(i + 1);
+        ruins[static_cast<std::size_t>(i)].Next = ruins[static_cast<std::size_t>(i)].Current;
+    }
+    std::int32_t epoch = 0;
+    std::int32_t steps = 0;
+    for (auto _ : state) {
+        ++epoch;
+        for (std::int32_t i = 0; i < kRuins; ++i) {
+            RuinRecord& ruin = ruins[static_cast<std::size_t>(i)];
+            ruin.Flags |= kChanged;
+            if ((ruin.Flags & kChanged) != 0) {
+                const math::vec3 move =
+                    ruin.Next.Transformation.GetPosition() - ruin.Current.Transformation.GetPosition();
+                ruin.Current = ruin.Next;
+                ruin.Published.Publish(Motion{ruin.Current.Transformation.GetPosition(), move});
+            }
+            ruin.Flags &= ~kChanged;
+        }
+        for (std::int32_t i = 0; i < kRuins; ++i) {
+            RuinRecord& ruin = ruins[static_cast<std::size_t>(i)];
+            if (ruin.LivedEpoch == epoch) {
+                continue;
+            }
+            ruin.LivedEpoch = epoch;
+            ruin.Next.Epoch = epoch;
+            steps += ruin.ScriptFlags != 0 ? 1 : 0;
+            if (ruin.VisibleHold > 0) {
+                --ruin.VisibleHold;
+            }
+            steps += ruin.Orders != 0 ? 1 : 0;
+            steps += ruin.States != 0 ? 1 : 0;
+            --ruin.TimeToLive;
+            ruin.Flags |= objects::GameObject::Lived;
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(steps);
+}
+
 BENCHMARK(BM_RuinEpoch);
 BENCHMARK(BM_BaselineStateCopies);
+BENCHMARK(BM_BaselineStateCopiesInRuinRecords);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         {"BM_RuinEpoch", "BM_BaselineStateCopies", 1.5},  // target: under 1.5
+        {"BM_RuinEpoch", "BM_BaselineStateCopiesInRuinRecords", 0.0},
     });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/RandomNG.h"
@@ -72,6 +73,23 @@ TEST_F(TrainRail, ACarWithoutRailsSaysSoOnceAndNeverMoves) {
     }
     EXPECT_EQ(car->Position(), vec3(-150, kGround, 0));
     EXPECT_EQ(Count(log.Contents(), "Train Units/test_locomotive.dsc without rails!"), 1u);
+}
+
+TEST_F(TrainRail, CarsOnOneRailReadOneCopyOfItAndKeepItWhenTheMapsSplineChanges) {
+    const auto first = AddCar(1, kLocomotiveDesc, -150.0f);
+    const auto second = AddCar(2, kWagonDesc, 50.0f);
+    EXPECT_EQ(&first->GetRailPoints(), &second->GetRailPoints()) << "one copy for both cars";
+    const std::vector<vec3> before = first->GetRailPoints();
+
+    // The spline moved aside: a car taking it now runs along the new points, the cars there
+    // before along the points they took.
+    SetRail(1, {vec3(-200, kGround, 5), vec3(-100, kGround, 5), vec3(0, kGround, 5), vec3(100, kGround, 5),
+                vec3(200, kGround, 5)});
+    const auto third = AddCar(3, kWagonDesc, 150.0f);
+    EXPECT_EQ(third->GetRailPoints().front(), vec3(-200, kGround, 5));
+    EXPECT_EQ(first->GetRailPoints(), before);
+    EXPECT_EQ(&first->GetRailPoints(), &second->GetRailPoints());
+    EXPECT_NE(&first->GetRailPoints(), &third->GetRailPoints());
 }
 
 TEST_F(TrainRail, AReloadedCarResumesOnItsSegmentWithItsMovementAfresh) {
