@@ -124,14 +124,18 @@ using Ends = std::vector<std::pair<std::int32_t, std::int32_t>>;
 // A 256-unit map: 32 x 32 cells and the border, S = 34; flat and clear until a test shapes it.
 struct SightTracker : ::testing::Test {
     void SetUp() override {
-        map::MapInfo::Instance().MapSize = 256.0f;
-        grid.Create(256, 4, 16);
+        MakeMap(256);
+        tracker.InitPlayers({1, 2}, 1);
+    }
+    // The grid and the tracker of a map of the size, flat and clear.
+    void MakeMap(std::int32_t size) {
+        map::MapInfo::Instance().MapSize = static_cast<float>(size);
+        grid.Create(size, 4, 16);
         grid.InitVMData();
         grid.BuildVMData();
         std::fill(grid.VMData.Data.begin(), grid.VMData.Data.end(), map::GridMap::VMCell{});
         tracker.SetMapSize();
         tracker.SetSightMap(&grid);
-        tracker.InitPlayers({1, 2}, 1);
     }
 
     map::GridMap::VMCell& Sight(std::int32_t x, std::int32_t z) {
@@ -241,13 +245,7 @@ TEST_F(SightTracker, StampsMarkSeenUsedUpAndHiddenCells) {
 // Lines longer than the usual ranges take their step apart from the short ones: a line of the
 // same slope classes the cells it shares with a short one alike.
 TEST_F(SightTracker, LongLinesSeeAsShortLinesOfTheirSlope) {
-    map::MapInfo::Instance().MapSize = 1024.0f;
-    grid.Create(1024, 4, 16);
-    grid.InitVMData();
-    grid.BuildVMData();
-    std::fill(grid.VMData.Data.begin(), grid.VMData.Data.end(), map::GridMap::VMCell{});
-    tracker.SetMapSize();
-    tracker.SetSightMap(&grid);
+    MakeMap(1024);
     const auto at = [](std::int32_t x, std::int32_t z, float y) {
         return vec3((x - 1) * 8.0f - 512.0f + 4.0f, y, (z - 1) * 8.0f - 512.0f + 4.0f);
     };
