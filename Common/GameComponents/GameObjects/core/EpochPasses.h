@@ -4,7 +4,8 @@
 // which then lives no second time). The objects lie in records of their own, so a pass over
 // thousands of them would wait on memory at every object: each pass asks for the front of the
 // object some places ahead, and for the states of the one half as far ahead (its front is in
-// the cache by then), before it visits the current one. The prefetches are hints only: the
+// the cache by then; the live pass also for its queues' front commands), before it visits the
+// current one. The prefetches are hints only: the
 // visits, their order and what they do stay as they are.
 
 #include <cstddef>
