@@ -7,22 +7,6 @@
 
 namespace math {
 
-float vec2::Length() const { return std::sqrt(LengthSq()); }
-
-float vec3::Length() const { return std::sqrt(LengthSq()); }
-
-void vec3::Normalize() {
-    const float length = Length();
-    if (length <= Epsilon) {
-        x = y = z = 0.0f;
-        return;
-    }
-    const float inverse = 1.0f / length;
-    x *= inverse;
-    y *= inverse;
-    z *= inverse;
-}
-
 void vec3::TransformCoord(const mat4x4& M) {
     const auto& m = M.m;
     const float tx = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
@@ -55,32 +39,9 @@ void vec4::Transform(const mat4x4& M) {
     w = tw;
 }
 
-vec3 Cross(const vec3& a, const vec3& b) {
-    return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-float Distance2D(const vec2& p, const vec2& q) { return (q - p).Length(); }
-
-float Distance(const vec3& a, const vec3& b) { return (b - a).Length(); }
-
 bool IsEqual(const vec3& a, const vec3& b, float eps) {
     return std::fabs(b.x - a.x) <= eps && std::fabs(b.y - a.y) <= eps &&
            std::fabs(b.z - a.z) <= eps;
-}
-
-vec3 Normalize(const vec3& v) {
-    vec3 n = v;
-    n.Normalize();
-    return n;
-}
-
-vec2 Normalize2D(const vec2& v) {
-    const float length = v.Length();
-    if (length <= Epsilon) {
-        return vec2();
-    }
-    const float inverse = 1.0f / length;
-    return vec2(v.x * inverse, v.y * inverse);
 }
 
 vec3 TransformCoord(const vec3& v, const mat4x4& m) {

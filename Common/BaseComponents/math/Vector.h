@@ -3,6 +3,10 @@
 // (p.x, p.y, p.z, 1)·M, a direction as (d.x, d.y, d.z, 0)·M. On the map x and z span the ground
 // and y is the height.
 
+#include <cmath>
+
+#include "BaseComponents/math/Constants.h"
+
 namespace math {
 
 struct mat4x4;
@@ -14,7 +18,7 @@ struct vec2 {
     constexpr vec2() = default;
     constexpr vec2(float x_, float y_) : x(x_), y(y_) {}
 
-    float Length() const;
+    float Length() const { return std::sqrt(LengthSq()); }
     float LengthSq() const { return x * x + y * y; }
 
     vec2& operator+=(const vec2& v) {
@@ -42,11 +46,21 @@ struct vec3 {
     constexpr vec3() = default;
     constexpr vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
-    float Length() const;
+    float Length() const { return std::sqrt(LengthSq()); }
     float LengthSq() const { return x * x + y * y + z * z; }
     // A vector not longer than math::Epsilon becomes zero; otherwise it is scaled by one
     // reciprocal of its length.
-    void Normalize();
+    void Normalize() {
+        const float length = Length();
+        if (length <= Epsilon) {
+            x = y = z = 0.0f;
+            return;
+        }
+        const float inverse = 1.0f / length;
+        x *= inverse;
+        y *= inverse;
+        z *= inverse;
+    }
     // Point transform: the fourth row is added, the fourth column is ignored (no division by w).
     void TransformCoord(const mat4x4& m);
     // Direction transform: the translation row is left out.
@@ -124,17 +138,31 @@ inline float Dot(const vec4& a, const vec4& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
 
-vec3 Cross(const vec3& a, const vec3& b);
-float Distance2D(const vec2& p, const vec2& q);
-float Distance(const vec3& a, const vec3& b);
+// Inline, as the small operations above: the motion steps take several of them per unit.
+inline vec3 Cross(const vec3& a, const vec3& b) {
+    return vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+inline float Distance2D(const vec2& p, const vec2& q) { return (q - p).Length(); }
+inline float Distance(const vec3& a, const vec3& b) { return (b - a).Length(); }
 // Inline: the sphere walks over many units take it for every unit they find.
 inline float DistanceSq(const vec3& a, const vec3& b) { return (b - a).LengthSq(); }
 // Every component within eps of the other's.
 bool IsEqual(const vec3& a, const vec3& b, float eps);
 
-vec3 Normalize(const vec3& v);
+inline vec3 Normalize(const vec3& v) {
+    vec3 n = v;
+    n.Normalize();
+    return n;
+}
 // Normalises (x, y) by the 2D length, with the same rule as vec3::Normalize.
-vec2 Normalize2D(const vec2& v);
+inline vec2 Normalize2D(const vec2& v) {
+    const float length = v.Length();
+    if (length <= Epsilon) {
+        return vec2();
+    }
+    const float inverse = 1.0f / length;
+    return vec2(v.x * inverse, v.y * inverse);
+}
 vec3 TransformCoord(const vec3& v, const mat4x4& m);
 vec3 TransformNormal(const vec3& v, const mat4x4& m);
 // A sphere (centre x, y, z, radius w) with its centre transformed as a point; the radius kept.

@@ -1167,7 +1167,9 @@ private:
 partsys::ParticleSystemPtr CreateParticleSystem(const std::wstring& name);
 
 // The distance of two points in x and z.
-float HorizontalDistance(const math::vec3& a, const math::vec3& b);
+inline float HorizontalDistance(const math::vec3& a, const math::vec3& b) {
+    return math::Distance2D(math::vec2(a.x, a.z), math::vec2(b.x, b.z));
+}
 
 // The objects a unit may run into: mines, obstacles, trenches and ruins for a soldier; those,
 // houses, stands and trees for the others.

@@ -297,8 +297,4 @@ void Unit::ClearBlockers() {
     Blockers.Clear();
 }
 
-float HorizontalDistance(const math::vec3& a, const math::vec3& b) {
-    return math::Distance2D(math::vec2(a.x, a.z), math::vec2(b.x, b.z));
-}
-
 }  // namespace objects

@@ -36,28 +36,6 @@ constexpr float kSlowDownFactor = 5.0f;
 
 bool Small(float value) { return math::IsZero(value, math::Epsilon); }
 
-// The math library's distances and unit vectors, worked out in place: the step takes about ten
-// of them a car, each a call otherwise. Every one is the library's arithmetic term for term, so
-// the results are the same to the bit.
-float LengthOf(const math::vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-float DistanceOf(const math::vec3& a, const math::vec3& b) { return LengthOf(b - a); }
-float FlatDistance(const math::vec3& a, const math::vec3& b) {
-    const float dx = b.x - a.x;
-    const float dz = b.z - a.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-math::vec3 UnitOf(const math::vec3& v) {
-    const float length = LengthOf(v);
-    if (length <= math::Epsilon) {
-        return math::vec3(0.0f, 0.0f, 0.0f);
-    }
-    const float inverse = 1.0f / length;
-    return math::vec3(v.x * inverse, v.y * inverse, v.z * inverse);
-}
-math::vec3 CrossOf(const math::vec3& a, const math::vec3& b) {
-    return math::vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 Train* AsTrain(const map::MapObjectPtr& object) { return TrainOrNull(static_cast<GameObject*>(object.get())); }
 Train* AsTrain(const UnitPtr& unit) { return TrainOrNull(unit.get()); }
 
@@ -148,7 +126,7 @@ float Train::RunAlong(TrainState& next) {
         return r;
     }
     const std::int32_t k = std::max(1, std::abs(next.NextPoint - next.TargetPoint));
-    const float distance = static_cast<float>(k) * DistanceOf(next.Goal, next.Transformation.GetPosition());
+    const float distance = static_cast<float>(k) * math::Distance(next.Goal, next.Transformation.GetPosition());
     float target = next.TargetSpeed;
     const float acceleration = next.Acceleration;
     if ((MovingFlags & MoveSpeedHeld) == 0 && distance > kSlowDownFactor * acceleration) {
@@ -168,7 +146,7 @@ float Train::Advance(TrainState& next, float s) {
     const std::vector<math::vec3>& points = Rail->Points;
     const math::vec3 current = CurrentStateRecord.Transformation.GetPosition();
     math::vec3 p = current;
-    float r = DistanceOf(points[next.NextPoint], p);
+    float r = math::Distance(points[next.NextPoint], p);
     if (Small(s)) {
         return r;
     }
@@ -185,10 +163,10 @@ float Train::Advance(TrainState& next, float s) {
             next.SegmentStart += next.Backward == 0 ? 1 : -1;
         }
         next.AimAtNextPoint();
-        r = DistanceOf(points[next.NextPoint], p);
+        r = math::Distance(points[next.NextPoint], p);
     }
     const math::vec3 toward = points[next.NextPoint] - p;
-    const math::vec3 step = toward.LengthSq() > 0.0f ? UnitOf(toward) * c : math::vec3();
+    const math::vec3 step = toward.LengthSq() > 0.0f ? math::Normalize(toward) * c : math::vec3();
     const math::vec3 position = next.Transformation.GetPosition() + (p - current) + step;
     math::mat4x4& matrix = next.Transformation.Matrix;
     matrix.m[3][0] = position.x;
@@ -288,7 +266,7 @@ float Train::UpdateTurning(UnitState& state) {
     const RailPoint& from = rail.Table[static_cast<std::size_t>(m)];
     const math::vec3 position = CurrentStateRecord.Transformation.GetPosition();
     const float length = forward ? from.LengthToNext : at.LengthToNext;
-    const float t = length > math::Epsilon ? FlatDistance(rail.Points[n], position) / length : 0.0f;
+    const float t = length > math::Epsilon ? HorizontalDistance(rail.Points[n], position) / length : 0.0f;
     const float a = at.Heading;
     const float b = forward ? at.HeadingBefore : at.HeadingAfter;
     // The car keeps facing whichever way along the rail it faced.
@@ -296,7 +274,7 @@ float Train::UpdateTurning(UnitState& state) {
     const math::vec3 dn = at.Direction;
     const math::vec3 along = dn + (from.Direction - dn) * t;
     const math::vec3 side(-std::sin(yaw), 0.0f, -std::cos(yaw));
-    math::vec3 up = UnitOf(CrossOf(along, side));
+    math::vec3 up = math::Normalize(math::Cross(along, side));
     if (up.y < 0.0f) {
         up = up * -1.0f;
     }
