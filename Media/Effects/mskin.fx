@@ -136,6 +136,14 @@ glsl PS_Shadow {
     }
 }
 
+// The same for subsets whose base texture has no texel the alpha test above would drop: no
+// texture read, and the depth test comes before the shader.
+glsl PS_ShadowOpaque {
+    void main() {
+        d3d_FragColor = vec4(gl_FragCoord.z);
+    }
+}
+
 #define SKIN_PASS_STATES \
     CullMode = CCW; \
     ZEnable = true; \
@@ -153,6 +161,12 @@ technique TechDraw {
 }
 technique TechShadowInst {
     pass P0 { SKIN_PASS_STATES; VertexShader = VS_ShadowInst; PixelShader = PS_Shadow; }
+}
+technique TechShadowOpaque {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Shadow; PixelShader = PS_ShadowOpaque; }
+}
+technique TechShadowOpaqueInst {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_ShadowInst; PixelShader = PS_ShadowOpaque; }
 }
 technique TechDrawInst {
     pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_Draw; }
