@@ -310,9 +310,19 @@ TEST_F(TerrainDrawTest, AModelsShadowFallsWhereItsTextureIsOpaqueWhetherTheShado
     sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
     sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
     const render::Mesh ground = Quad(16, 16, 0);
-    // A square 5 units above the strip z < 8 of the patch, its texture across x.
-    for (const bool cutLeft : {false, true}) {
-        SCOPED_TRACE(cutLeft);
+    // A square 5 units above the strip z < 8 of the patch, its texture across x: opaque, cut on
+    // the left, or without alpha whatever its texels' fourth byte holds.
+    struct Case {
+        const char* what;
+        render::TexturePtr texture;
+        bool cutLeft;
+    };
+    const Case cases[] = {{"opaque", Halves(255, 255), false},
+                          {"cut on the left", Halves(0, 255), true},
+                          {"no alpha", Halves(0, 0, render::FormatX8R8G8B8), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool cutLeft = c.cutLeft;
         sun.FitShadowCamera(math::vec3(8, 0, 8), 16, 16, 20);
         models::ModelPtr model(new models::Model(L"caster.mdl"));
         model->RootBone = new models::Bone();
@@ -332,7 +342,7 @@ TEST_F(TerrainDrawTest, AModelsShadowFallsWhereItsTextureIsOpaqueWhetherTheShado
         subset.GeometryMeshSubset = model->Meshes[0].Subset;
         subset.FrameCount = 1;
         subset.BonePalette = {0};
-        subset.SetTexture(Halves(cutLeft ? 0 : 255, 255));
+        subset.SetTexture(c.texture);
         model->Subsets.push_back(subset);
         models::CheckModel(*model);
         models::ModelInstance caster;
