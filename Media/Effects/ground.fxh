@@ -14,16 +14,20 @@ sampler2D sShadow = sampler_state {
 
 // For a glsl block: SunLight(world, bias) is 0 in the sun's shadow and 1 elsewhere. A bias of 0
 // (no shadow camera fitted yet) tests nothing; points outside the shadow map are in the sun.
+// SunLightAt(st, depth, bias) is the same from the point's shadow-map coordinates (world x
+// matShadowTexProj) and light depth (world x matLightViewProj); both are linear in the world
+// point, so a vertex shader may compute them and hand them on for interpolation.
 #define SUN_LIGHT_FUNCTION \
-    float SunLight(vec3 world, float bias) { \
+    float SunLightAt(vec4 st, vec4 depth, float bias) { \
         if (bias <= 0.0) \
             return 1.0; \
-        vec4 st = vec4(world, 1.0) * matShadowTexProj; \
-        vec4 depth = vec4(world, 1.0) * matLightViewProj; \
         if (st.w <= 0.0 || depth.w <= 0.0) \
             return 1.0; \
         vec2 uv = st.xy / st.w; \
         if (uv.x < 0.0 || uv.x > 1.0 || uv.y < 0.0 || uv.y > 1.0) \
             return 1.0; \
         return texture(sShadow, uv).r < depth.z / depth.w - bias ? 0.0 : 1.0; \
+    } \
+    float SunLight(vec3 world, float bias) { \
+        return SunLightAt(vec4(world, 1.0) * matShadowTexProj, vec4(world, 1.0) * matLightViewProj, bias); \
     }

@@ -34,39 +34,50 @@ sampler2D sDamage = sampler_state {
     AddressU = Wrap; AddressV = Wrap;
 };
 
+// What the drawing techniques' pixel shader takes from a world point, linear in it and so
+// computed per vertex: the fog's texture point and the shadow map's coordinates and depth.
+#define SKIN_LIGHT_VARYINGS(world) \
+    vFogUV = WAR_FOG_UV(world); \
+    vShadowST = (world) * matShadowTexProj; \
+    vShadowDepth = (world) * matLightViewProj
+
 // Where a hidden frame's vertices go: outside the clip volume, so its triangles are dropped.
 #define HIDDEN_POSITION vec4(2.0, 2.0, 2.0, 1.0)
 
 glsl VS_Draw {
-    out vec3 vWorld;
     out vec3 vNormal;
     out vec2 vUV;
     out float vDamage;
+    out vec2 vFogUV;
+    out vec4 vShadowST;
+    out vec4 vShadowDepth;
     void main() {
         vec4 frame = arrFrames[clamp(int(inPosition.w - vParams.x + 0.5), 0, 79)];
         mat4 placement = arrBones[clamp(int(frame.x + 0.5), 0, 35)] * matWorld;
         vec4 world = vec4((vec4(inPosition.xyz, 1.0) * placement).xyz, 1.0);
-        vWorld = world.xyz;
         vNormal = (vec4(inNormal.xyz, 0.0) * placement).xyz;
         vUV = inTexCoord0.xy;
         vDamage = frame.y;
+        SKIN_LIGHT_VARYINGS(world);
         gl_Position = frame.z > 0.5 ? world * matViewProj : HIDDEN_POSITION;
     }
 }
 
 glsl VS_DrawInst {
-    out vec3 vWorld;
     out vec3 vNormal;
     out vec2 vUV;
     out float vDamage;
+    out vec2 vFogUV;
+    out vec4 vShadowST;
+    out vec4 vShadowDepth;
     void main() {
         int f = clamp(int(inPosition.w - inTexCoord6.x + 0.5), 0, 3);
         mat4 placement = transpose(mat4(inTexCoord1, inTexCoord2, inTexCoord3, inTexCoord4));
         vec4 world = vec4((vec4(inPosition.xyz, 1.0) * placement).xyz, 1.0);
-        vWorld = world.xyz;
         vNormal = (vec4(inNormal.xyz, 0.0) * placement).xyz;
         vUV = inTexCoord0.xy;
         vDamage = placement[3][f];
+        SKIN_LIGHT_VARYINGS(world);
         gl_Position = inTexCoord5[f] > 0.5 ? world * matViewProj : HIDDEN_POSITION;
     }
 }
@@ -94,22 +105,24 @@ glsl VS_ShadowInst {
 }
 
 glsl PS_Draw {
-    in vec3 vWorld;
     in vec3 vNormal;
     in vec2 vUV;
     in float vDamage;
+    in vec2 vFogUV;
+    in vec4 vShadowST;
+    in vec4 vShadowDepth;
     SUN_LIGHT_FUNCTION
     void main() {
         vec4 base = texture(sBase, vUV);
         if (base.a < 0.5)
             discard;
-        float lit = SunLight(vWorld, vEyePos.w);
+        float lit = SunLightAt(vShadowST, vShadowDepth, vEyePos.w);
         float facing = clamp(dot(normalize(vNormal), -vLightDir.xyz), 0.0, 1.0);
         float sun = mix(1.0, facing, vLightDir.w) * lit;
         vec3 damaged = base.rgb * texture(sDamage, vUV).rgb * 0.35;
         vec3 albedo = mix(base.rgb, damaged, clamp(vDamage, 0.0, 1.0));
         vec3 light = cMatAmbient.rgb * cLightAmbient.rgb + cMatDiffuse.rgb * cLightDiffuse.rgb * sun;
-        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT(vWorld), base.a * cMatDiffuse.a);
+        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), base.a * cMatDiffuse.a);
     }
 }
 
@@ -119,6 +132,14 @@ glsl PS_Shadow {
     void main() {
         if (texture(sBase, vUV).a < 0.5)
             discard;
+        d3d_FragColor = vec4(gl_FragCoord.z);
+    }
+}
+
+// The same for subsets whose base texture has no texel the alpha test above would drop: no
+// texture read, and the depth test comes before the shader.
+glsl PS_ShadowOpaque {
+    void main() {
         d3d_FragColor = vec4(gl_FragCoord.z);
     }
 }
@@ -140,6 +161,12 @@ technique TechDraw {
 }
 technique TechShadowInst {
     pass P0 { SKIN_PASS_STATES; VertexShader = VS_ShadowInst; PixelShader = PS_Shadow; }
+}
+technique TechShadowOpaque {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Shadow; PixelShader = PS_ShadowOpaque; }
+}
+technique TechShadowOpaqueInst {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_ShadowInst; PixelShader = PS_ShadowOpaque; }
 }
 technique TechDrawInst {
     pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_Draw; }

@@ -55,43 +55,61 @@ sampler2D sColorMap = sampler_state {
     AddressU = Clamp; AddressV = Clamp;
 };
 
+// Whatever is linear in the world point is computed per vertex and interpolated: the layers'
+// texture points, the noise's, the fog's and the shadow map's.
 glsl VS_LayerBlend {
-    out vec3 vWorld;
     out vec3 vNormal;
     out vec2 vMapUV;
+    out vec2 vNoiseUV;
+    out vec2 vFogUV;
+    out vec4 vDetailUV01;
+    out vec2 vDetailUV2;
+    out vec4 vShadowST;
+    out vec4 vShadowDepth;
     void main() {
-        vWorld = inPosition.xyz;
+        vec4 world = vec4(inPosition.xyz, 1.0);
         vNormal = inNormal.xyz;
         vMapUV = inTexCoord0.xy;
-        gl_Position = vec4(inPosition.xyz, 1.0) * matViewProj;
+        vNoiseUV = world.xz * 0.125;
+        vFogUV = WAR_FOG_UV(world);
+        vDetailUV01 = vec4((world * matLayer0).xz, (world * matLayer1).xz);
+        vDetailUV2 = (world * matLayer2).xz;
+        vShadowST = world * matShadowTexProj;
+        vShadowDepth = world * matLightViewProj;
+        gl_Position = world * matViewProj;
     }
 }
 
 glsl PS_LayerBlend {
-    in vec3 vWorld;
     in vec3 vNormal;
     in vec2 vMapUV;
+    in vec2 vNoiseUV;
+    in vec2 vFogUV;
+    in vec4 vDetailUV01;
+    in vec2 vDetailUV2;
+    in vec4 vShadowST;
+    in vec4 vShadowDepth;
     SUN_LIGHT_FUNCTION
     // Codes lie 8 / 255 apart: a texel belongs to a slot within half of that.
     const float kMatch = 4.0 / 255.0;
     void main() {
-        vec2 noise = texture(sBlend, vWorld.xz * 0.125).xy;
+        vec2 noise = texture(sBlend, vNoiseUV).xy;
         float code = texture(sLayerMap, vMapUV + noise * vParams.w).r;
         vec3 apart = abs(vec3(code) - vLayers);
         vec4 detail;
         if (apart.x < kMatch)
-            detail = texture(sLayer0, (vec4(vWorld, 1.0) * matLayer0).xz);
+            detail = texture(sLayer0, vDetailUV01.xy);
         else if (apart.y < kMatch)
-            detail = texture(sLayer1, (vec4(vWorld, 1.0) * matLayer1).xz);
+            detail = texture(sLayer1, vDetailUV01.zw);
         else if (apart.z < kMatch)
-            detail = texture(sLayer2, (vec4(vWorld, 1.0) * matLayer2).xz);
+            detail = texture(sLayer2, vDetailUV2);
         else
             discard;
         vec4 tint = texture(sColorMap, vMapUV);
         vec3 albedo = detail.rgb * tint.rgb * 2.0 * (tint.a * 4.0);
-        float sun = clamp(dot(normalize(vNormal), -vLightDir), 0.0, 1.0) * SunLight(vWorld, vParams.z);
+        float sun = clamp(dot(normalize(vNormal), -vLightDir), 0.0, 1.0) * SunLightAt(vShadowST, vShadowDepth, vParams.z);
         vec3 light = cLightAmbient + cLightDiffuse * sun;
-        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT(vWorld), 1.0);
+        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), 1.0);
     }
 }
 

@@ -12,8 +12,12 @@ sampler2D sWarFog = sampler_state {
     AddressU = Clamp; AddressV = Clamp;
 };
 
-// The share of a colour that the fog leaves at a world position (pixel shaders).
-#define WAR_FOG_LIGHT(world) mix(0.35, 1.0, texture(sWarFog, (world).xz * InvMapSize + 0.5).b)
+// The share of a colour that the fog leaves at a world position (pixel shaders); WAR_FOG_UV is
+// the position's point on the fog texture (linear in the position, so a vertex shader may hand
+// it on) and WAR_FOG_LIGHT_AT the share there.
+#define WAR_FOG_UV(world) ((world).xz * InvMapSize + 0.5)
+#define WAR_FOG_LIGHT_AT(uv) mix(0.35, 1.0, texture(sWarFog, uv).b)
+#define WAR_FOG_LIGHT(world) WAR_FOG_LIGHT_AT(WAR_FOG_UV(world))
 
 // The same at a point of the map's own image, whose texture point (0, 0) is the map's north-west
 // corner: the image's v runs against the world's z.

@@ -1,7 +1,8 @@
 // The ground on the headless Direct3D renderer: the shipped effect files compile at every
 // detail with the names their effects look up, a flat patch shows each of its layers where the
-// layer map holds the layer's code, a decal cut into it draws over it through the render cache,
-// and the blend noise builds its mip chain on the device.
+// layer map holds the layer's code, models shade it and are shaded where the sun's shadow map
+// says (an opaque subset's shadow drawn without reading its texture), a decal cut into it draws
+// over it through the render cache, and the blend noise builds its mip chain on the device.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 #include "GameComponents/models/Model.h"
 #include "GameComponents/models/ModelCheck.h"
 #include "GameComponents/models/ModelInstance.h"
+#include "GameComponents/models/ModelEffectInstance.h"
 #include "GameComponents/models/ModelVertices.h"
 #include "GroundTestSupport.h"
 
@@ -245,6 +247,119 @@ TEST_F(TerrainDrawTest, AModelIsShadowedOnlyWhereACasterLiesBetweenItAndTheSun) 
     EXPECT_EQ(pixels[40 * 64 + 16], 0xFFFFFFFFu) << std::hex << pixels[40 * 64 + 16];
     EXPECT_TRUE(d3d9test::Near(pixels[40 * 64 + 48], 0xFF404040u)) << std::hex << pixels[40 * 64 + 48];
     EXPECT_EQ(pixels[8 * 64 + 16], 0xFFFFFFFFu) << std::hex << pixels[8 * 64 + 16];
+}
+
+// A 4 x 4 texture: columns 0 and 1 of alpha `left`, 2 and 3 of alpha `right`, white.
+render::TexturePtr Halves(std::uint8_t left, std::uint8_t right, render::FormatId format = render::FormatA8R8G8B8) {
+    render::TexturePtr texture(new render::Texture(
+        render::TextureDesc{render::TexturePlain, render::UsageDynamic, 4, 4, 1, 1, format}));
+    const render::TextureLock lock(texture, render::LockWrite);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const std::uint32_t argb = 0x00FFFFFFu | std::uint32_t(x < 2 ? left : right) << 24;
+            std::memcpy(lock.Texel(x, y), &argb, 4);
+        }
+    return texture;
+}
+
+TEST_F(TerrainDrawTest, AModelSubsetIsOpaqueWhenNoTexelOfItsTextureFallsUnderTheAlphaTest) {
+    struct Case {
+        const char* what;
+        render::TexturePtr texture;
+        bool opaque;
+    };
+    render::TexturePtr mipped(new render::Texture(
+        render::TextureDesc{render::TexturePlain, render::UsageDynamic, 4, 4, 1, 3, render::FormatA8R8G8B8}));
+    for (int level = 0; level < 3; ++level) {
+        const render::TextureLock lock(mipped, render::LockWrite, render::TextureLayer{level, 0, 0});
+        for (int y = 0; y < lock.Height(); ++y)
+            for (int x = 0; x < lock.Width(); ++x) {
+                const std::uint32_t argb = level == 2 ? 0x7FFFFFFFu : 0xFFFFFFFFu;
+                std::memcpy(lock.Texel(x, y), &argb, 4);
+            }
+    }
+    const Case cases[] = {
+        {"every alpha 255", Halves(255, 255), true},
+        {"alpha 128, one half", Halves(128, 255), true},
+        {"alpha 127 in two columns", Halves(127, 255), false},
+        {"a format without alpha", Halves(0, 0, render::FormatX8R8G8B8), true},
+        {"a last level under one half", mipped, false},
+        {"no texture", render::TexturePtr(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        models::Subset subset;
+        subset.SetTexture(c.texture);
+        EXPECT_EQ(subset.HasOpaqueTexture(), c.opaque);
+        EXPECT_EQ(models::CreateModelEffectInstance(subset)->GetEffect()->GetName(),
+                  c.opaque ? L"MSkinOpaque" : L"MSkin");
+    }
+    // The answer follows the texture the subset holds.
+    models::Subset subset;
+    subset.SetTexture(Halves(255, 255));
+    ASSERT_TRUE(subset.HasOpaqueTexture());
+    subset.Material.Texture = Halves(0, 255);
+    EXPECT_FALSE(subset.HasOpaqueTexture());
+}
+
+TEST_F(TerrainDrawTest, AModelsShadowFallsWhereItsTextureIsOpaqueWhetherTheShadowPassReadsItOrNot) {
+    map::TerrainLayerContainer layers;
+    RedAndGreen(layers);
+    map::TerrainMap terrain(layers);
+    terrain.Reset(1);
+    sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
+    sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
+    const render::Mesh ground = Quad(16, 16, 0);
+    // A square 5 units above the strip z < 8 of the patch, its texture across x: opaque, cut on
+    // the left, or without alpha whatever its texels' fourth byte holds.
+    struct Case {
+        const char* what;
+        render::TexturePtr texture;
+        bool cutLeft;
+    };
+    const Case cases[] = {{"opaque", Halves(255, 255), false},
+                          {"cut on the left", Halves(0, 255), true},
+                          {"no alpha", Halves(0, 0, render::FormatX8R8G8B8), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool cutLeft = c.cutLeft;
+        sun.FitShadowCamera(math::vec3(8, 0, 8), 16, 16, 20);
+        models::ModelPtr model(new models::Model(L"caster.mdl"));
+        model->RootBone = new models::Bone();
+        model->BoneCount = 1;
+        model->Frames.resize(1);
+        render::Mesh square;
+        square.Reset(models::kSkinVertexFVF, geometry::PrimitiveTriangleList, 4, 6);
+        for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, 8.0f}, std::pair{16.0f, 8.0f}, std::pair{16.0f, 0.0f}}) {
+            const models::SkinVertex v{{x, 5, z, 0}, {0, 1, 0}, {x / 16, z / 16}};
+            square.Vertices.Append(&v);
+        }
+        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) square.Indices.PushBack(i);
+        square.ResetSubset();
+        square.CreateRenderMesh(0);
+        model->Meshes.push_back(square);
+        models::Subset subset;
+        subset.GeometryMeshSubset = model->Meshes[0].Subset;
+        subset.FrameCount = 1;
+        subset.BonePalette = {0};
+        subset.SetTexture(c.texture);
+        model->Subsets.push_back(subset);
+        models::CheckModel(*model);
+        models::ModelInstance caster;
+        caster.SetModel(model, -1);
+        EXPECT_EQ(caster.State.Effects[0]->GetEffect()->GetName(), cutLeft ? L"MSkin" : L"MSkinOpaque");
+
+        renderer->BeginShadowMap(render::TexturePtr());
+        caster.Render();
+        renderer->EndShadowMap();
+        renderer->SetCamera(&camera);
+        renderer->QueueMesh(ground.GetRenderMesh(), &ground.Subset, terrain.GetPasses()[0].get());
+        const std::vector<std::uint32_t> pixels = DrawFrame();
+        // Rows 24 to 48 hold z < 8; x 4 reads the texture's left half, x 12 its right half.
+        EXPECT_EQ(pixels[40 * 64 + 16], cutLeft ? 0xFFFF0000u : 0xFF400000u) << std::hex << pixels[40 * 64 + 16];
+        EXPECT_TRUE(d3d9test::Near(pixels[40 * 64 + 48], 0xFF400000u)) << std::hex << pixels[40 * 64 + 48];
+        EXPECT_EQ(pixels[8 * 64 + 48], 0xFFFF0000u);
+    }
 }
 
 TEST_F(TerrainDrawTest, ADecalCutIntoTheGroundDrawsItsImageThroughTheRenderCache) {

@@ -4,7 +4,9 @@
 
 namespace models {
 
-MeshEffectInstance::MeshEffectInstance() : ModelEffectInstance(SkinMeshEffect::GetEffect()) {}
+MeshEffectInstance::MeshEffectInstance(bool opaque)
+    : ModelEffectInstance(opaque ? render::EffectPtr(SkinMeshOpaqueEffect::GetEffect())
+                                 : render::EffectPtr(SkinMeshEffect::GetEffect())) {}
 
 void MeshEffectInstance::SetSubsetParameters() {
     SetMaterialParameters(static_cast<SkinMeshEffect&>(Effect()).GetDamageTextureParameter());

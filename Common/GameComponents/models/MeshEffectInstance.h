@@ -1,5 +1,6 @@
 #pragma once
-// The effect instance of an ordinary subset, on the shared "MSkin" effect.
+// The effect instance of an ordinary subset, on the shared "MSkin" effect, or "MSkinOpaque" for a
+// subset whose base texture the alpha test never cuts.
 
 #include "GameComponents/models/ModelEffectInstance.h"
 
@@ -7,7 +8,7 @@ namespace models {
 
 class MeshEffectInstance : public ModelEffectInstance {
 public:
-    MeshEffectInstance();
+    explicit MeshEffectInstance(bool opaque = false);
 
     // The base texture; outside the shadow pass also the material colours and the damage
     // texture.

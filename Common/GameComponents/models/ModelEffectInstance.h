@@ -87,7 +87,7 @@ private:
 };
 
 // A billboard instance for a subset of an EffectClass other than 0, else a mesh instance, on the
-// renderer's shared effect.
+// renderer's shared effect (its opaque one for a subset with an opaque texture).
 std::unique_ptr<ModelEffectInstance> CreateModelEffectInstance(const Subset& subset);
 
 }  // namespace models

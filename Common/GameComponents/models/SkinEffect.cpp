@@ -37,13 +37,17 @@ ShadowInputs CurrentShadow() {
 }  // namespace
 
 SkinEffect::SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements)
+    : SkinEffect(std::move(impl), lightShare, std::move(elements), kAlphaTestedShadow) {}
+
+SkinEffect::SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements,
+                       ShadowTechniques shadow)
     : BasicEffect(std::move(impl)),
       m_shadowMap(m_impl->GetParameterIndex(L"tShadowMap")),
       m_registry(render::g_renderer->GetResourceRegistry()),
       m_lightShare(lightShare),
-      m_techShadow(m_impl->GetTechniqueIndex(L"TechShadow")),
+      m_techShadow(m_impl->GetTechniqueIndex(shadow.Plain)),
       m_techDraw(m_impl->GetTechniqueIndex(L"TechDraw")),
-      m_techShadowInst(m_impl->GetTechniqueIndex(L"TechShadowInst")),
+      m_techShadowInst(m_impl->GetTechniqueIndex(shadow.Instanced)),
       m_techDrawInst(m_impl->GetTechniqueIndex(L"TechDrawInst")),
       m_viewProj(m_impl->GetParameterIndex(L"matViewProj")),
       m_lightViewProj(m_impl->GetParameterIndex(L"matLightViewProj")),

@@ -47,9 +47,20 @@ public:
     const InstanceParameters& GetInstanceParameters() const { return m_parameters; }
 
 protected:
+    // The names of the shadow-map techniques, plain and instanced.
+    struct ShadowTechniques {
+        const wchar_t* Plain;
+        const wchar_t* Instanced;
+    };
+    // The shadow-map techniques that keep the base texture's alpha test.
+    static constexpr ShadowTechniques kAlphaTestedShadow{L"TechShadow", L"TechShadowInst"};
+
     // Looks the techniques and shared parameters up (a missing one throws
-    // render::EffectException) and has the renderer make the declaration.
+    // render::EffectException) and has the renderer make the declaration; the shadow-map
+    // techniques are kAlphaTestedShadow unless named.
     SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements);
+    SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements,
+               ShadowTechniques shadow);
 
     // The effect's own parameters from the camera Begin draws through (the light's in the
     // shadow pass); s is the shadow state's value, t the game time.

@@ -23,7 +23,10 @@ common::counted_ptr<SkinMeshEffect> SkinMeshEffect::GetEffect() {
 }
 
 SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl)
-    : SkinEffect(std::move(impl), 0.66f, Elements()),
+    : SkinMeshEffect(std::move(impl), kAlphaTestedShadow) {}
+
+SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl, ShadowTechniques shadow)
+    : SkinEffect(std::move(impl), 0.66f, Elements(), shadow),
       m_eyePos(m_impl->GetParameterIndex(L"vEyePos")),
       m_damageTexture(m_impl->GetParameterIndex(L"tDamageTexture")) {}
 
@@ -36,5 +39,12 @@ void SkinMeshEffect::SetViewParameters(const math::BaseCamera& view, bool shadow
 void SkinMeshEffect::UnbindShadowMapForShadowPass() {
     m_impl->SetTexture(m_shadowMap, render::TexturePtr());
 }
+
+common::counted_ptr<SkinMeshOpaqueEffect> SkinMeshOpaqueEffect::GetEffect() {
+    return render::GetRegisteredEffect<SkinMeshOpaqueEffect>(*render::g_renderer);
+}
+
+SkinMeshOpaqueEffect::SkinMeshOpaqueEffect(render::EffectImplPtr impl)
+    : SkinMeshEffect(std::move(impl), ShadowTechniques{L"TechShadowOpaque", L"TechShadowOpaqueInst"}) {}
 
 }  // namespace models

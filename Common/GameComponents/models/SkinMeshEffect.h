@@ -1,7 +1,8 @@
 #pragma once
 // The effect of ordinary model subsets ("Effects/mskin"): each frame's vertices follow the bone
 // that carries it, hidden frames drop out and damaged ones show the damage texture. One per
-// renderer, filed in its registry as "MSkin".
+// renderer, filed in its registry as "MSkin"; another, "MSkinOpaque", draws the shadow map of
+// subsets whose base texture the alpha test never cuts without reading the texture.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,8 @@ public:
     std::int32_t GetDamageTextureParameter() const { return m_damageTexture; }
 
 protected:
+    SkinMeshEffect(render::EffectImplPtr impl, ShadowTechniques shadow);
+
     // Outside the shadow pass "vEyePos" = (eye, s).
     void SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) override;
     void UnbindShadowMapForShadowPass() override;
@@ -34,6 +37,19 @@ protected:
 private:
     std::int32_t m_eyePos;
     std::int32_t m_damageTexture;
+};
+
+// The same effect with the shadow techniques that leave the base texture unread.
+class SkinMeshOpaqueEffect : public SkinMeshEffect {
+public:
+    static constexpr const wchar_t* kName = L"MSkinOpaque";
+    static constexpr const wchar_t* kFile = L"Effects/mskin";
+
+    static common::counted_ptr<SkinMeshOpaqueEffect> GetEffect();
+
+    explicit SkinMeshOpaqueEffect(render::EffectImplPtr impl);
+
+    std::wstring GetName() const override { return kName; }
 };
 
 }  // namespace models

@@ -19,7 +19,15 @@ public:
     // Everything zero, the default material and the null damage texture.
     Subset();
 
-    void SetTexture(render::TexturePtr texture) { Material.SetTexture(std::move(texture)); }
+    void SetTexture(render::TexturePtr texture) {
+        Material.SetTexture(std::move(texture));
+        m_opaque = -1;
+    }
+    // Whether no texel of any level of the base texture has an alpha below one half, so that the
+    // effects' alpha test never drops a pixel of the subset: A8R8G8B8 textures are read once
+    // (and the answer kept for the texture held), formats without alpha are opaque, any other
+    // format and a texture without an implementation are not.
+    bool HasOpaqueTexture() const;
     void SetDamageTexture(render::TexturePtr texture) { DamageTexture = std::move(texture); }
     render::TexturePtr GetDamageTexture() const { return DamageTexture; }
     // A damage texture that is missing or has no file name becomes the null damage texture.
@@ -33,6 +41,10 @@ public:
     render::TexturePtr DamageTexture;
     std::vector<std::int32_t> BonePalette;  // bone ids, in the order the effect receives them
     std::int32_t EffectClass = 0;           // 0: the skinned-mesh effect; otherwise billboards
+
+private:
+    mutable const render::Texture* m_opaqueOf = nullptr;  // the texture m_opaque was read from
+    mutable std::int8_t m_opaque = -1;                    // -1 not read, else 0 or 1
 };
 
 }  // namespace models
