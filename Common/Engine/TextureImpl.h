@@ -33,6 +33,16 @@ public:
     virtual void Update(bool force) = 0;
     virtual void Dump() const;
     virtual TextureDesc GetDescription() const = 0;
+    // Level 0's width and height as GetDescription gives them, in registers rather than through
+    // a whole description in memory: the interface asks for them for every textured rectangle.
+    struct Extent {
+        std::int32_t Width = 0;
+        std::int32_t Height = 0;
+    };
+    virtual Extent GetExtent() const {
+        const TextureDesc description = GetDescription();
+        return Extent{description.Width, description.Height};
+    }
     virtual TextureDataPtr GetData() const = 0;
 
     // Unnamed unless a renderer says otherwise.

@@ -4,8 +4,10 @@
 // vertices and 16-bit indices behind what the run holds; Flush queues it and frees the run for
 // the next frame (the run and its mesh stay allocated).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "BaseComponents/VIBuffers/MeshSubset.h"
 #include "Engine/EffectInstance.h"
@@ -89,14 +91,21 @@ public:
     // V is the run's vertex format.
     template <class V>
     V* AddQuad() {
-        if (m_subset.VertexCount + 4 > kVertexCapacity || m_indexCount + 6 > kIndexCapacity) {
+        return AddQuads<V>(1);
+    }
+    // AddQuad for `count` quads side by side in the storage: 4 x count vertices to fill.
+    template <class V>
+    V* AddQuads(std::int32_t count) {
+        if (count < 0 || m_subset.VertexCount + 4 * count > kVertexCapacity ||
+            m_indexCount + 6 * count > kIndexCapacity) {
             OutOfRoom();
         }
         const auto base = static_cast<std::uint16_t>(m_subset.VertexCount);
-        WriteQuadIndices(IndexStorage() + m_indexCount, base);
-        m_indexCount += 6;
+        std::uint16_t* indices = IndexStorage() + m_indexCount;
+        WriteQuadIndices(indices, base, count);
+        m_indexCount += 6 * count;
         V* at = reinterpret_cast<V*>(VertexStorage()) + base;
-        m_subset.VertexCount += 4;
+        m_subset.VertexCount += 4 * count;
         return at;
     }
     // Queues what the run holds with its instance and frees it.
@@ -117,13 +126,19 @@ private:
     std::uint16_t* IndexStorage() { return m_indices ? m_indices : LockIndexStorage(); }
     std::uint8_t* LockVertexStorage();
     std::uint16_t* LockIndexStorage();
-    static void WriteQuadIndices(std::uint16_t* at, std::uint16_t base) {
-        at[0] = base;
-        at[1] = static_cast<std::uint16_t>(base + 1);
-        at[2] = static_cast<std::uint16_t>(base + 2);
-        at[3] = static_cast<std::uint16_t>(base + 2);
-        at[4] = static_cast<std::uint16_t>(base + 3);
-        at[5] = base;
+    // The two triangles (0 1 2, 2 3 0) of `count` quads from vertex `base` on: each quad's six
+    // indices in two stores, the next quad's the same words with 4 added to every index.
+    static void WriteQuadIndices(std::uint16_t* at, std::uint16_t base, std::int32_t count) {
+        static_assert(std::endian::native == std::endian::little, "the indices are packed low first");
+        const std::uint64_t b = base;
+        std::uint64_t head = b | (b + 1) << 16 | (b + 2) << 32 | (b + 2) << 48;
+        std::uint32_t tail = static_cast<std::uint32_t>((b + 3) | b << 16);
+        for (std::int32_t q = 0; q < count; ++q) {
+            std::memcpy(at + 6 * q, &head, sizeof head);
+            std::memcpy(at + 6 * q + 4, &tail, sizeof tail);
+            head += 0x0004000400040004ull;
+            tail += 0x00040004u;
+        }
     }
     [[noreturn]] static void OutOfRoom();
 

@@ -31,8 +31,8 @@ Size TextureSizeOf(const render::TexturePtr& texture) {
     if (!impl) {
         return Size();
     }
-    const render::TextureDesc desc = impl->GetDescription();
-    return Size(static_cast<float>(desc.Width), static_cast<float>(desc.Height));
+    const render::_TextureImpl::Extent extent = impl->GetExtent();
+    return Size(static_cast<float>(extent.Width), static_cast<float>(extent.Height));
 }
 
 bool CutTexels(const render::TexturePtr& texture, const Rect& texels, UVRect& uv) {

@@ -182,15 +182,22 @@ Buffer* QuadBatcher::BindTexturedRun(const render::TexturePtr& texture, const vo
     return found.Run;
 }
 
+Buffer* QuadBatcher::NewQuadRun(const render::TexturePtr& texture) {
+    if (!m_initialized) {
+        return nullptr;
+    }
+    Buffer* run = TexturedRun(texture, 4, 6);
+    // Only a run filed under the texture is remembered: a screen's own run that took the quad is
+    // not the one a later lookup would choose once a run of the texture is bound.
+    const void* key = TextureKey(texture);
+    if (run->GetKey() == key) {
+        m_handleSlots[HandleSlotOf(texture.get())] = HandleSlot{texture.get(), key, run, m_frame};
+    }
+    return run;
+}
+
 void QuadBatcher::AddTexturedRectToNewRun(Rect r, float z, const render::TexturePtr& texture, Point uv0, Point uv1) {
-    if (m_initialized) {
-        Buffer* run = TexturedRun(texture, 4, 6);
-        // Only a run filed under the texture is remembered: a screen's own run that took the
-        // quad is not the one a later lookup would choose once a run of the texture is bound.
-        const void* key = TextureKey(texture);
-        if (run->GetKey() == key) {
-            m_handleSlots[HandleSlotOf(texture.get())] = HandleSlot{texture.get(), key, run, m_frame};
-        }
+    if (Buffer* run = NewQuadRun(texture)) {
         WriteTexturedRect(*run, r, z, uv0, uv1);
     }
 }

@@ -89,6 +89,28 @@ public:
             AddTexturedRectToNewRun(r, z, texture, uv0, uv1);
         }
     }
+    // `count` quads of the texture in the run that AddTexturedRect would give each of them, their
+    // indices written: the caller fills the 4 x count vertices, each quad as WriteTexturedQuad
+    // does. Null when that run has no room for them all, and until Init: the caller then adds
+    // them one by one.
+    TexturedVertex* AddTexturedQuads(const render::TexturePtr& texture, int count) {
+        Buffer* run = HandleRun(texture, 4, 6);
+        if (!run) {
+            run = RememberedQuadRun(texture);
+        }
+        if (!run) {
+            run = NewQuadRun(texture);
+        }
+        return run && run->HasRoom(4 * count, 6 * count) ? run->AddQuads<TexturedVertex>(count) : nullptr;
+    }
+    // The corners of a textured rectangle (uv0 at the top-left corner, uv1 at the bottom-right
+    // one) in the order of the quad's indices.
+    static void WriteTexturedQuad(TexturedVertex* v, const Rect& r, float z, const Point& uv0, const Point& uv1) {
+        v[0] = {r.Left, r.Top, z, uv0.X, uv0.Y};
+        v[1] = {r.Right, r.Top, z, uv1.X, uv0.Y};
+        v[2] = {r.Right, r.Bottom, z, uv1.X, uv1.Y};
+        v[3] = {r.Left, r.Bottom, z, uv0.X, uv1.Y};
+    }
     void AddTexturedTriangle(const Point points[3], float z, const render::TexturePtr& texture, const Point uvs[3]);
     // Pattern `pattern` from a to b, given as fractions of the rectangle; the pattern starts at a
     // and repeats every pattern-texture width in whole screen pixels.
@@ -142,15 +164,14 @@ private:
         v[3] = {r.Left, r.Bottom, z, color};
     }
     static void WriteTexturedRect(Buffer& run, const Rect& r, float z, const Point& uv0, const Point& uv1) {
-        TexturedVertex* v = run.AddQuad<TexturedVertex>();
-        v[0] = {r.Left, r.Top, z, uv0.X, uv0.Y};
-        v[1] = {r.Right, r.Top, z, uv1.X, uv0.Y};
-        v[2] = {r.Right, r.Bottom, z, uv1.X, uv1.Y};
-        v[3] = {r.Left, r.Bottom, z, uv0.X, uv1.Y};
+        WriteTexturedQuad(run.AddQuad<TexturedVertex>(), r, z, uv0, uv1);
     }
     // By value, so that the adders' rectangles and corners stay in registers on the way in.
     void AddRectToNewRun(Rect r, float z, std::uint32_t color);
     void AddTexturedRectToNewRun(Rect r, float z, const render::TexturePtr& texture, Point uv0, Point uv1);
+    // The run of a textured quad when neither HandleRun nor RememberedQuadRun has one (null until
+    // Init); a run filed under the texture is remembered for the handle.
+    Buffer* NewQuadRun(const render::TexturePtr& texture);
     // The current run when the last textured primitive had the same handle and the run has room,
     // else null.
     Buffer* HandleRun(const render::TexturePtr& texture, int vertices, int indices) const {

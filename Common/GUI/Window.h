@@ -23,6 +23,7 @@
 #include "GUI/Message.h"
 #include "GUI/Point.h"
 #include "GUI/Rect.h"
+#include "GUI/SampledSpans.h"
 #include "GUI/Size.h"
 #include "GUI/UVRect.h"
 #include "GUI/WindowBase.h"
@@ -272,6 +273,9 @@ protected:
     void DrawTexture(const Rect& r, float depth, float u0, float v0, float u1, float v1) const;
     void DrawTexture(const Rect& r, float depth, const UVRect& uv) const;
     static void DrawTexture(const render::TexturePtr& texture, const Rect& r, float depth, const UVRect& uv);
+    // The same with the cut kept in `cut` from the caller's last drawing.
+    static void DrawTexture(const render::TexturePtr& texture, const Rect& r, float depth, const UVRect& uv,
+                            SampledCut& cut);
 
     int m_handle = 0;
     int m_id = 0;
@@ -295,6 +299,8 @@ protected:
     std::wstring m_fontName = L"Default";
     float m_texInsets[4] = {};
     Size m_middle;
+    // The cut of the window's texture drawn last by the member DrawTexture.
+    mutable SampledCut m_cut;
 
 private:
     friend class WindowManager;

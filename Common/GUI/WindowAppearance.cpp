@@ -83,25 +83,45 @@ void Window::RecomputeTexInsets() {
 }
 
 void Window::DrawTexture(const Rect& r, float depth, float u0, float v0, float u1, float v1) const {
-    DrawTexture(m_texture, r, depth, UVRect{u0, v0, u1, v1});
+    DrawTexture(m_texture, r, depth, UVRect{u0, v0, u1, v1}, m_cut);
 }
 
 void Window::DrawTexture(const Rect& r, float depth, const UVRect& uv) const {
-    DrawTexture(m_texture, r, depth, uv);
+    DrawTexture(m_texture, r, depth, uv, m_cut);
 }
 
 void Window::DrawTexture(const render::TexturePtr& texture, const Rect& r, float depth, const UVRect& uv) {
-    const Size size = TextureSizeOf(texture);
-    SampledSpan columns[3];
-    SampledSpan rows[3];
-    const int across = CutSampledSpans(r.Left, r.Right, uv.U0, uv.U1, size.CX, columns);
-    const int down = CutSampledSpans(r.Top, r.Bottom, uv.V0, uv.V1, size.CY, rows);
-    QuadBatcher& batcher = WindowManager::Instance().GetQuadBatcher();
-    for (int y = 0; y < down; ++y) {
-        for (int x = 0; x < across; ++x) {
-            batcher.AddTexturedRect(Rect(columns[x].Begin, rows[y].Begin, columns[x].End, rows[y].End), depth, texture,
-                                    Point(columns[x].From, rows[y].From), Point(columns[x].To, rows[y].To));
+    SampledCut cut;
+    DrawTexture(texture, r, depth, uv, cut);
+}
+
+void Window::DrawTexture(const render::TexturePtr& texture, const Rect& r, float depth, const UVRect& uv,
+                         SampledCut& cut) {
+    cut.Update(r, uv, TextureSizeOf(texture));
+    const int across = cut.Across();
+    const int down = cut.Down();
+    const auto eachQuad = [&](auto add) {
+        for (int y = 0; y < down; ++y) {
+            const SampledSpan& row = cut.Row(y);
+            for (int x = 0; x < across; ++x) {
+                const SampledSpan& column = cut.Column(x);
+                add(Rect(column.Begin, row.Begin, column.End, row.End), Point(column.From, row.From),
+                    Point(column.To, row.To));
+            }
         }
+    };
+    QuadBatcher& batcher = WindowManager::Instance().GetQuadBatcher();
+    // Every quad of the cut in one run when it has room for them all: one lookup and one room
+    // test instead of one each.
+    if (TexturedVertex* v = batcher.AddTexturedQuads(texture, across * down)) {
+        eachQuad([&](const Rect& quad, const Point& uv0, const Point& uv1) {
+            QuadBatcher::WriteTexturedQuad(v, quad, depth, uv0, uv1);
+            v += 4;
+        });
+    } else {
+        eachQuad([&](const Rect& quad, const Point& uv0, const Point& uv1) {
+            batcher.AddTexturedRect(quad, depth, texture, uv0, uv1);
+        });
     }
 }
 

@@ -158,14 +158,18 @@ Window* Window::HitDescend(const Point& p, int mode, int zmax) {
 }
 
 void Window::DrawTree(float step) {
+    // Masked children are drawn after the window, last one first; most windows have none.
+    bool masked = false;
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         Window* child = m_children[i];
-        if (child->IsVisible() && !child->HasFlag(WindowMasked)) {
+        if (child->HasFlag(WindowMasked)) {
+            masked = true;
+        } else if (child->IsVisible()) {
             child->DrawTree(step);
         }
     }
     Draw(step);
-    for (std::size_t i = m_children.size(); i-- > 0;) {
+    for (std::size_t i = masked ? m_children.size() : 0; i-- > 0;) {
         Window* child = m_children[i];
         if (child->IsVisible() && child->HasFlag(WindowMasked)) {
             child->DrawTree(step);

@@ -354,6 +354,22 @@ TEST_F(Fonts, QueuedTextsAreDrawnFontByFontAndEmptiedEveryFrame) {
     EXPECT_TRUE(example.Queue.empty());
 }
 
+TEST_F(Fonts, ATextQueuedOverLastFramesEntryTakesNoneOfItsFields) {
+    renderer->DrawTextInRect(L"a clipped text longer than the last", L"Example", math::vec3(1, 2, 3),
+                             Rect{1, 2, 40, 10}, 0xFF00FF00);
+    renderer->RenderFrame();
+    renderer->DrawText(L"plain", L"Example", math::vec3(4, 5, 6), 0xFFFFFFFF);
+    const Font& example = renderer->GetFontCache().GetFont(L"Example");
+    ASSERT_EQ(example.Queue.size(), 1u);
+    const Font::QueuedText& text = example.Queue[0];
+    EXPECT_EQ(text.Text, L"plain");
+    EXPECT_TRUE(text.Plain);
+    EXPECT_EQ(text.Clip.Right, 0);
+    EXPECT_EQ(text.Clip.Top, 0);
+    EXPECT_EQ((std::vector<float>{text.X, text.Y, text.Z}), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(text.Color, 0xFFFFFFFFu);
+}
+
 TEST(FontNames, ListsTheFontFilesOfTheFontsFolder) {
     testsupport::TempDir dir;
     dir.Write("Fonts/arial_08.fnt", "x");

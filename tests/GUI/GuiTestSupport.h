@@ -287,7 +287,7 @@ protected:
     }
 
     // The texts queued in "Default" since the font was last cleared.
-    std::vector<render::Font::QueuedText>& Texts() { return renderer.GetFontCache().GetFont(L"Default").Queue; }
+    render::Font::TextQueue& Texts() { return renderer.GetFontCache().GetFont(L"Default").Queue; }
 
     // What the parent logged since the last call.
     std::vector<std::string> Taken() { return std::exchange(log, {}); }

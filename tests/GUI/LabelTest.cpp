@@ -46,7 +46,7 @@ class LabelTest : public guitest::ControlsTest {
 protected:
     LabelTest() : lineHeight(int(gui::MeasureText(L"", L"Default").CY)) {}
 
-    std::vector<render::Font::QueuedText>& Texts() { return renderer.GetFontCache().GetFont(L"Default").Queue; }
+    render::Font::TextQueue& Texts() { return renderer.GetFontCache().GetFont(L"Default").Queue; }
 
     // Lines "line 0" to "line <count - 1>".
     static std::wstring Lines(int count) {

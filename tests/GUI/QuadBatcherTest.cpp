@@ -111,6 +111,51 @@ TEST_F(QuadBatcherTest, The256thQuadOfOneTextureStartsASecondRunAndAnEmptyRunIsN
     EXPECT_EQ(batcher.GetRuns(QuadBatcher::Group::B).size(), 2u);
 }
 
+TEST_F(QuadBatcherTest, QuadsAddedTogetherTakeTheRunOneByOneWouldAndOnlyWhenItHoldsThemAll) {
+    // A run holds 255 quads: nine more fit behind 246, not behind 247.
+    struct Case {
+        int before;
+        bool together;
+        std::vector<int> runs;  // vertices per queued run
+    };
+    const Case cases[] = {{0, true, {36}}, {246, true, {1020}}, {247, false, {1020, 4}}};
+    const render::TexturePtr texture = MakeTexture(4, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        for (int i = 0; i < c.before; ++i) {
+            batcher.AddTexturedRect({0, 0, 1, 1}, 0, texture, Point(), Point(1, 1));
+        }
+        TexturedVertex* v = batcher.AddTexturedQuads(texture, 9);
+        ASSERT_EQ(v != nullptr, c.together);
+        for (int q = 0; q < 9; ++q) {
+            const Rect r(float(q), 0, float(q) + 1, 1);
+            if (v) {
+                QuadBatcher::WriteTexturedQuad(v + 4 * q, r, 0.5f, Point(), Point(1, 1));
+            } else {
+                batcher.AddTexturedRect(r, 0.5f, texture, Point(), Point(1, 1));
+            }
+        }
+        const auto queued = Flush();
+        ASSERT_EQ(queued.size(), c.runs.size());
+        for (std::size_t run = 0; run < queued.size(); ++run) {
+            EXPECT_EQ(queued[run].Subset.VertexCount, c.runs[run]) << run;
+        }
+        if (c.together) {
+            // The last quad's indices follow the others', and its corners are where it was put.
+            const auto indices = IndicesOf(queued[0]);
+            const auto base = std::uint16_t(c.runs[0] - 4);
+            EXPECT_EQ(std::vector<std::uint16_t>(indices.end() - 12, indices.end()),
+                      (std::vector<std::uint16_t>{std::uint16_t(base - 4), std::uint16_t(base - 3),
+                                                  std::uint16_t(base - 2), std::uint16_t(base - 2),
+                                                  std::uint16_t(base - 1), std::uint16_t(base - 4), base,
+                                                  std::uint16_t(base + 1), std::uint16_t(base + 2),
+                                                  std::uint16_t(base + 2), std::uint16_t(base + 3), base}));
+            EXPECT_EQ(VerticesOf<TexturedVertex>(queued[0]).back().X, 8.0f);
+            EXPECT_EQ(VerticesOf<TexturedVertex>(queued[0]).back().Y, 1.0f);
+        }
+    }
+}
+
 TEST_F(QuadBatcherTest, TwoTexturesDrawnAlternatelyRetireTwoInstancesThatTheNextFrameBindsAgain) {
     const render::TexturePtr first = MakeTexture(4, 4);
     const render::TexturePtr second = MakeTexture(8, 8);

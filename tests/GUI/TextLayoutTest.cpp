@@ -36,7 +36,7 @@ protected:
         return texts;
     }
 
-    std::vector<render::Font::QueuedText>& Queue() { return renderer.GetFontCache().GetFont(L"Default").Queue; }
+    render::Font::TextQueue& Queue() { return renderer.GetFontCache().GetFont(L"Default").Queue; }
 };
 
 TEST_F(TextLayoutTest, LineFeedsEndLinesAnEmptyOneKeepsItsHeightAndAFinalOneAddsNone) {

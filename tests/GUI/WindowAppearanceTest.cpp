@@ -138,6 +138,46 @@ TEST_F(AppearanceTest, TheResizeStylesDrawTheImageOnceInSlicesOrNotAtAll) {
     }
 }
 
+TEST_F(AppearanceTest, AWindowDrawnAgainKeepsItsCutOnlyWhileItsRectangleAndTextureSizeStay) {
+    // Each step draws the window as it now is and a new window made the same way, whose quads
+    // are cut afresh; the texture is replaced by one of another size without new coordinates.
+    struct Step {
+        int texture;
+        Rect rect;
+    };
+    const Step steps[] = {{16, {10, 20, 74, 84}}, {16, {10, 20, 74, 84}}, {32, {10, 20, 74, 84}},
+                          {32, {11, 20, 43, 84}}, {16, {11, 20, 43, 84}}};
+    const auto make = [](Skinned& w, const Step& step) {
+        if (w.GetHandle() == 0) {
+            CreateTopLevel(w, step.rect, gui::WindowNoResize);
+            w.SetTexture(MakeTexture(16, 16));
+            w.SetTexCoords({0, 0, 16, 16});
+        }
+        w.SetTexture(MakeTexture(step.texture, step.texture));
+        w.SetWindowPos(0, step.rect.Left, step.rect.Top, step.rect.Width(), step.rect.Height(), 0);
+    };
+    Skinned kept;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.texture);
+        make(kept, step);
+        kept.DrawBackground(0.01f);
+        const auto drawn = TexturedQuads();
+        Skinned fresh;
+        make(fresh, step);
+        fresh.DrawBackground(0.01f);
+        const auto expected = TexturedQuads();
+        fresh.Destroy();
+        ASSERT_EQ(drawn.size(), expected.size());
+        EXPECT_GT(drawn.size(), 1u);
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].screen, expected[i].screen) << i;
+            EXPECT_EQ((std::vector<float>{drawn[i].u0, drawn[i].v0, drawn[i].u1, drawn[i].v1}),
+                      (std::vector<float>{expected[i].u0, expected[i].v0, expected[i].u1, expected[i].v1}))
+                << i;
+        }
+    }
+}
+
 TEST_F(AppearanceTest, AVerticallyResizingWindowTilesItsMiddleBandAndCutsTheLastTileFromTheBandsTop) {
     Skinned w;
     // As wide as its image, so that every slice is one quad: insets 16 + two tiles of 48.

@@ -15,6 +15,7 @@ public:
 
     void Create(const TextureDesc& description) override { m_description = description; }
     TextureDesc GetDescription() const override { return m_description; }
+    Extent GetExtent() const override { return Extent{m_description.Width, m_description.Height}; }
     TextureDataPtr GetData() const override { return m_data; }
 
 private:

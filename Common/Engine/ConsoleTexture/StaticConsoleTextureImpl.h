@@ -25,6 +25,7 @@ public:
     void Create(const TextureDesc& description) override;
     std::size_t CreateFromImage(const poly::PolyBuf& image) override;
     TextureDesc GetDescription() const override { return m_description; }
+    Extent GetExtent() const override { return Extent{m_description.Width, m_description.Height}; }
     TextureDataPtr GetData() const override { return m_data; }
     const std::wstring& GetDataName() const override;
 

@@ -102,23 +102,14 @@ std::wstring Font::FitText(const std::wstring& text, int maxWidth, int* height,
 }
 
 void Font::QueueText(const std::wstring& text, const math::vec3& position, std::uint32_t color) {
-    QueuedText& queued = Queue.emplace_back();
-    if (!m_spareTexts.empty()) {
-        queued.Text.swap(m_spareTexts.back());
-        m_spareTexts.pop_back();
-    }
+    QueuedText& queued = Queue.Add();
     queued.Text.assign(text);
     queued.X = position.x;
     queued.Y = position.y;
     queued.Z = position.z;
     queued.Color = color;
-}
-
-void Font::ClearQueue() {
-    for (QueuedText& queued : Queue) {
-        m_spareTexts.push_back(std::move(queued.Text));
-    }
-    Queue.clear();
+    queued.Clip = Rect();
+    queued.Plain = true;
 }
 
 void Font::QueueTextInRect(const std::wstring& text, const math::vec3& position, const Rect& rect,

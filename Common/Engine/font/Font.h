@@ -1,6 +1,7 @@
 #pragma once
 // A cached font: the font resource and the texts queued to be drawn with it this frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,35 @@ public:
         bool Plain = true;  // no clip rectangle
     };
 
+    // The texts queued this frame, in order. Emptying it keeps its entries, their strings' storage
+    // included, and the next frame's texts are written over them: a steady frame queues its texts
+    // without allocating and without moving a string.
+    class TextQueue {
+    public:
+        // The next entry, every field of it to be written (its text keeps the old storage).
+        QueuedText& Add() {
+            if (m_count == m_entries.size()) {
+                m_entries.emplace_back();
+            }
+            return m_entries[m_count++];
+        }
+        void clear() { m_count = 0; }
+        std::size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        QueuedText& operator[](std::size_t i) { return m_entries[i]; }
+        const QueuedText& operator[](std::size_t i) const { return m_entries[i]; }
+        QueuedText& back() { return m_entries[m_count - 1]; }
+        const QueuedText& back() const { return m_entries[m_count - 1]; }
+        QueuedText* begin() { return m_entries.data(); }
+        QueuedText* end() { return m_entries.data() + m_count; }
+        const QueuedText* begin() const { return m_entries.data(); }
+        const QueuedText* end() const { return m_entries.data() + m_count; }
+
+    private:
+        std::vector<QueuedText> m_entries;
+        std::size_t m_count = 0;
+    };
+
     // Loads "Default"; any failure becomes "Can't load default font".
     Font();
     // Loads `name`; failures propagate.
@@ -43,16 +73,13 @@ public:
     void QueueTextInRect(const std::wstring& text, const math::vec3& position, const Rect& rect,
                          std::uint32_t color);
 
-    // Empties the queue, keeping its texts' storage for the next frame's texts, so that a
-    // steady frame queues its texts without allocating.
-    void ClearQueue();
+    // Empties the queue, keeping its texts' storage for the next frame's texts.
+    void ClearQueue() { Queue.clear(); }
 
-    std::vector<QueuedText> Queue;
+    TextQueue Queue;
 
 private:
     float Advance(wchar_t c) const;
-
-    std::vector<std::wstring> m_spareTexts;
 };
 
 }  // namespace render
