@@ -32,6 +32,8 @@ public:
 class AppearanceTest : public guitest::ConsoleGuiTest {
 protected:
     AppearanceTest() { Manager().GetQuadBatcher().Init(); }
+    // A test that scales the interface leaves the next one at the scale every test starts from.
+    ~AppearanceTest() override { gui::InterfaceScale = 1.0f; }
 
     std::vector<QueuedDraw> Flush() {
         renderer.queued.clear();

@@ -89,6 +89,7 @@ TEST_F(LifecycleTest, DestroyedWindowsLeaveNoReferenceBehindEvenWhenHiddenWhileH
     ASSERT_EQ(Manager().GetPressedWindow(), child);
     ASSERT_EQ(Manager().GetFocusWindow(), child);
     ASSERT_EQ(Manager().GetHoverWindow(), child);
+    const int topHandle = top.GetHandle();
     const int handle = child->GetHandle();
     // Hiding the parent leaves every reference with the child; destroying it must clear them.
     top.Show(false);
@@ -117,12 +118,12 @@ TEST_F(LifecycleTest, DestroyedWindowsLeaveNoReferenceBehindEvenWhenHiddenWhileH
     hidden.Destroy();
     EXPECT_EQ(Manager().GetFocusWindow(), nullptr);
     EXPECT_EQ(other.GetFocusChild(), nullptr);
-    // The freed handles come back most recent first: top had 1 and the child 2.
-    EXPECT_EQ(other.GetHandle(), 1);
+    // The freed handles come back most recent first: the top's, then the child's.
+    EXPECT_EQ(other.GetHandle(), topHandle);
     EXPECT_EQ(hidden.GetHandle(), 0);
     Window next;
     CreateTopLevel(next, {0, 0, 1, 1});
-    EXPECT_EQ(next.GetHandle(), 2);
+    EXPECT_EQ(next.GetHandle(), handle);
 }
 
 TEST_F(LifecycleTest, ReplaceChildPutsTheObjectInTheChildsEveryPlaceAndDeletesAnAutoDeleteChild) {
