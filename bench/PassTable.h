@@ -2,7 +2,11 @@
 // The device's time of a frame's passes: timestamps before each effect of the renderer's sorted
 // draw queue and after the last one (the shadow map's queue is drawn first, the frame's after
 // it), read back once the frame is done, summed over the effects of each pass. On the software
-// rasteriser a timestamp is taken when its threads get to that point of the frame.
+// rasteriser a timestamp is taken when its threads get to that point of the frame: its threads
+// work through the screen's tiles apart, so the time between two marks is not the time of the
+// pass between them (making the ground's shader constant moved about 13 ms from the ground's
+// row to the objects'). The rows show where the work lies, not what each pass costs: for that,
+// time the frame on one rasteriser thread with passes or shaders taken out.
 
 #include <cstdio>
 #include <map>
