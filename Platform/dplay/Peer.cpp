@@ -315,9 +315,10 @@ void Peer::Impl::FlushSends() {
 
 namespace {
 
-// Whoever holds the service lock holds it for a few microseconds (the thread never runs the
-// handler with it, but for INDICATE_CONNECT): looking again a few times is cheaper than sleeping
-// on it, which makes the holder's unlock a wake-up. Not owned after `tries` looks.
+// Whoever holds the service lock holds it for a few microseconds (the thread runs the handler
+// with it only when it asks whether to admit a player, after what came before): looking again a
+// few times is cheaper than sleeping on it, which makes the holder's unlock a wake-up. Not owned
+// after `tries` looks.
 std::unique_lock<std::mutex> TryLockFor(std::mutex& mutex, int tries) {
     std::unique_lock lock(mutex, std::try_to_lock);
     for (int i = 0; !lock.owns_lock() && i < tries; ++i) {
