@@ -316,12 +316,17 @@ void Peer::Impl::FlushSends() {
 namespace {
 
 // Whoever holds the service lock holds it for a few microseconds (the thread runs the handler
-// with it only when it asks whether to admit a player, after what came before): looking again a
-// few times is cheaper than sleeping on it, which makes the holder's unlock a wake-up. Not owned
-// after `tries` looks.
-std::unique_lock<std::mutex> TryLockFor(std::mutex& mutex, int tries) {
+// with it only when it asks whether to admit a player, after what came before): looking again
+// for a little while is cheaper than sleeping on it, which makes the holder's unlock a wake-up.
+// Bounded by time, not looks: on a busy machine one yield can last a time slice, and the holder
+// may be the one waiting for a CPU. Not owned after `limit`.
+std::unique_lock<std::mutex> TryLockFor(std::mutex& mutex, std::chrono::microseconds limit) {
     std::unique_lock lock(mutex, std::try_to_lock);
-    for (int i = 0; !lock.owns_lock() && i < tries; ++i) {
+    if (lock.owns_lock() || limit.count() == 0) {
+        return lock;
+    }
+    const auto until = Clock::now() + limit;
+    while (!lock.owns_lock() && Clock::now() < until) {
         sched_yield();
         (void)lock.try_lock();
     }
@@ -331,7 +336,7 @@ std::unique_lock<std::mutex> TryLockFor(std::mutex& mutex, int tries) {
 }  // namespace
 
 std::unique_lock<std::mutex> Peer::Impl::LockService() {
-    std::unique_lock service = TryLockFor(serviceMutex, 64);
+    std::unique_lock service = TryLockFor(serviceMutex, std::chrono::microseconds(50));
     if (!service.owns_lock()) {
         service.lock();
     }
@@ -345,9 +350,18 @@ bool Peer::Impl::SendAtOnce() {
     const auto now = Clock::now();
     const auto last = Clock::time_point(Clock::duration(lastCallerSend.exchange(now.time_since_epoch().count())));
     const bool lone = now - last >= std::chrono::microseconds(10);
-    const std::unique_lock service = TryLockFor(serviceMutex, lone ? 64 : 0);
+    const std::unique_lock service =
+        TryLockFor(serviceMutex, std::chrono::microseconds(lone ? 50 : 0));
     if (!service.owns_lock() || !serving || suspended) {
         return false;
+    }
+    // Over a link whose round trip takes milliseconds the hand-over is nothing, and sending there
+    // from the caller was seen to make a lossy link's game fall behind: the thread sends.
+    for (const Link& link : links) {
+        if (!link.dead && link.state == Link::State::Player &&
+            link.peer->roundTripTime > kFastRoundTripMs) {
+            return false;
+        }
     }
     SendQueued();
     // A message to oneself is handed over by the thread.

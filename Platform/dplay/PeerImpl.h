@@ -40,6 +40,9 @@ constexpr milliseconds kRefusalLogInterval(1000);
 constexpr std::size_t kMaxHeldBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxWaitingData = 4 * 1024 * 1024;
 constexpr milliseconds kLinger(250);
+// Links whose round trip (as ENet measures it, in milliseconds) is at most this take a caller's
+// messages at once.
+constexpr enet_uint32 kFastRoundTripMs = 2;
 
 struct Player {
     DPNID id = 0;
