@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Platform/dplay/DPlay.h"
+#include "Ratios.h"
 
 namespace {
 
@@ -224,4 +225,9 @@ BENCHMARK(BM_RawEnetStream1K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchratios::Main(argc, argv, {
+        {"BM_LayerRoundTrip64/real_time", "BM_RawEnetRoundTrip64/real_time", 1.5, true},
+        {"BM_LayerStream1K/real_time", "BM_RawEnetStream1K/real_time", 1.3, true},
+    });
+}

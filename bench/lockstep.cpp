@@ -15,6 +15,7 @@
 
 #include "BaseComponents/math/RandomNG.h"
 #include "Network/Network.h"
+#include "Ratios.h"
 #include "support/NetSessions.h"
 #include "support/TestGameAdapter.h"
 
@@ -239,4 +240,8 @@ BENCHMARK(BM_IdleWireBytes)->Unit(benchmark::kSecond)->UseRealTime()->Iterations
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchratios::Main(argc, argv, {
+        {"BM_LockstepTurns/real_time", "BM_RawEnetTurns/real_time", 1.2, true},
+    });
+}

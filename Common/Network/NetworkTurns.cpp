@@ -84,7 +84,8 @@ GameAdapter& Network::Adapter() const {
 math::RandomNG& Network::Generator() const { return m_generator ? *m_generator : math::RandomNG::Synchronous(); }
 
 std::int32_t Network::DrawTurnRandom() {
-    math::RandomNG::AddHistory((common::format(L"Network: turn syncrand %d") % kSyncBound).str());
+    static const std::wstring line = (common::format(L"Network: turn syncrand %d") % kSyncBound).str();
+    math::RandomNG::AddHistory(line);
     return Generator().Next(kSyncBound);
 }
 

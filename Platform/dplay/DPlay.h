@@ -5,7 +5,8 @@
 // the only user.
 //
 // Each Peer owns one ENet host and one thread (started by Host, Connect or EnumHosts, stopped by
-// Close). Only that thread calls ENet, and the message handler runs on it: CREATE_PLAYER for each
+// Close). That thread services ENet (SendTo also sends on it while the thread waits, one at a
+// time), and the message handler runs on it: CREATE_PLAYER for each
 // player present and oneself, DESTROY_PLAYER, HOST_MIGRATE, INDICATE_CONNECT (on the host, before
 // a player is admitted), RECEIVE, TERMINATE_SESSION, ENUM_HOSTS_RESPONSE and ASYNC_OP_COMPLETE.
 // The handler must not call Close. Sessions form a full mesh: every player links to every other,

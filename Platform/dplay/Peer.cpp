@@ -1,7 +1,10 @@
 // The peer's thread and the callers' side of it. One thread per Peer services its ENet host;
-// the callers' threads only queue requests and sends under the lock and wake it.
+// the callers' threads queue requests and sends under the lock and wake it, except that a
+// caller's message goes out on the host at once while the thread waits (under the service lock),
+// which spares the hand-over to the thread and its wake-up on every message.
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -83,6 +86,10 @@ HRESULT Peer::Impl::CreateHost(std::uint16_t port, std::size_t peerCount) {
 void Peer::Impl::StartThread() {
     stop = false;
     tuning = GetTuning();
+    {
+        std::lock_guard service(serviceMutex);
+        serving = true;
+    }
     thread = std::thread([this] { Run(); });
 }
 
@@ -92,6 +99,8 @@ void Peer::Impl::StopThread() {
         Wake();
         thread.join();
     }
+    std::lock_guard service(serviceMutex);
+    serving = false;
     for (Link& link : links) {
         ReleaseHeld(link);
     }
@@ -138,51 +147,77 @@ void Peer::Impl::Post(Request request, bool wait) {
 void Peer::Impl::Run() {
     t_current = this;
     bool active = false;
+    Clock::time_point timersDue;
     while (!stop) {
-        WaitForWork(active);
-        active = false;
+        // Datagrams in, even bare acknowledgements, mean an exchange under way.
+        active = WaitForWork(active);
         if (stop) {
             break;
         }
         if (suspended) {
             continue;
         }
-        TakeRequests();
-        // What the callers queued goes out first; what the handler sends in answer to a
-        // message goes out right after it ran, not a turn later.
-        SendQueued();
-        ENetEvent event;
-        while (enet_host_service(host, &event, 0) > 0) {
-            HandleEvent(event);
-            active = true;
+        std::vector<Outgoing> batch;
+        {
+            const auto service = LockService();
+            TakeRequests();
+            // What the callers queued goes out first; what the handler sends in answer to a
+            // message goes out right after it ran, not a turn later.
+            SendQueued();
+            // One pass over the socket takes what came; what comes meanwhile ends the next wait
+            // at once.
+            ENetEvent event;
+            if (enet_host_service(host, &event, 0) > 0) {
+                do {
+                    HandleEvent(event);
+                } while (enet_host_check_events(host, &event) > 0);
+                active = true;
+            }
+            // The timers count in milliseconds: a burst of traffic need not run them each turn.
+            if (const auto now = Clock::now(); now >= timersDue) {
+                RunTimers();
+                timersDue = now + milliseconds(1);
+            }
+            SendQueued();
+            Sweep();
+            active = active || !out.empty();
+            batch.swap(out);
         }
-        RunTimers();
+        // The handler runs with the host free, so that the callers' sends meanwhile go out at once.
+        Deliver(std::move(batch));
+        const auto service = LockService();
         SendQueued();
-        Sweep();
-        active = active || !out.empty();
-        Deliver();
-        SendQueued();
+    }
+    {
+        std::lock_guard service(serviceMutex);
+        serving = false;
     }
     Shutdown();
     t_current = nullptr;
 }
 
-void Peer::Impl::WaitForWork(bool afterTraffic) {
+bool Peer::Impl::WaitForWork(bool afterTraffic) {
     pollfd fds[2] = {{wakeFd, POLLIN, 0}, {host->socket, POLLIN, 0}};
     const nfds_t count = suspended ? 1 : 2;
     bool ready = false;
     if (afterTraffic) {
         const auto until = Clock::now() + std::chrono::microseconds(200);
-        while (!ready && Clock::now() < until) {
-            ready = ::poll(fds, count, 0) > 0;
+        // Yielding between looks: a thread woken on the CPU of the one it waits for (as socket
+        // wake-ups place it) must not keep that one from running.
+        while (!(ready = ::poll(fds, count, 0) > 0) && Clock::now() < until) {
+            sched_yield();
         }
     }
     if (!ready) {
         ::poll(fds, count, 10);
     }
+    const bool datagrams = count == 2 && (fds[1].revents & POLLIN) != 0;
     wakePending = false;
-    std::uint64_t wakes;
-    [[maybe_unused]] const auto n = ::read(wakeFd, &wakes, sizeof wakes);
+    if ((fds[0].revents & POLLIN) != 0) {
+        std::uint64_t wakes;
+        [[maybe_unused]] const auto n = ::read(wakeFd, &wakes, sizeof wakes);
+    }
+    return datagrams;
 }
 
 void Peer::Impl::Shutdown() {
@@ -255,21 +290,6 @@ void Peer::Impl::FlushSends() {
         items.swap(sends);
     }
     for (SendItem& item : items) {
-        ENetPacket* packet = nullptr;
-        for (Link& link : links) {
-            if (link.dead || link.state != Link::State::Player ||
-                (item.to != DPNID_ALL_PLAYERS_GROUP && item.to != link.id)) {
-                continue;
-            }
-            if (!packet) {
-                packet = enet_packet_create(item.data.data(), item.data.size(),
-                                            ENET_PACKET_FLAG_RELIABLE);
-            }
-            enet_peer_send(link.peer, kGameChannel, packet);
-        }
-        if (packet && packet->referenceCount == 0) {
-            enet_packet_destroy(packet);
-        }
         if (item.loopback) {
             Outgoing o;
             o.type = DPN_MSGID_RECEIVE;
@@ -277,15 +297,78 @@ void Peer::Impl::FlushSends() {
                 std::lock_guard lock(mutex);
                 o.id = localId;
             }
-            o.bytes = std::move(item.data);
+            o.bytes.assign(item.packet->data, item.packet->data + item.packet->dataLength);
             out.push_back(std::move(o));
+        }
+        ENetPacket* packet = item.packet.release();
+        for (Link& link : links) {
+            if (!link.dead && link.state == Link::State::Player &&
+                (item.to == DPNID_ALL_PLAYERS_GROUP || item.to == link.id)) {
+                enet_peer_send(link.peer, kGameChannel, packet);
+            }
+        }
+        if (packet->referenceCount == 0) {
+            enet_packet_destroy(packet);
         }
     }
 }
 
-void Peer::Impl::Deliver() {
-    std::vector<Outgoing> batch;
-    batch.swap(out);
+namespace {
+
+// Whoever holds the service lock holds it for a few microseconds (the thread runs the handler
+// with it only when it asks whether to admit a player, after what came before): looking again
+// for a little while is cheaper than sleeping on it, which makes the holder's unlock a wake-up.
+// Bounded by time, not looks: on a busy machine one yield can last a time slice, and the holder
+// may be the one waiting for a CPU. Not owned after `limit`.
+std::unique_lock<std::mutex> TryLockFor(std::mutex& mutex, std::chrono::microseconds limit) {
+    std::unique_lock lock(mutex, std::try_to_lock);
+    if (lock.owns_lock() || limit.count() == 0) {
+        return lock;
+    }
+    const auto until = Clock::now() + limit;
+    while (!lock.owns_lock() && Clock::now() < until) {
+        sched_yield();
+        (void)lock.try_lock();
+    }
+    return lock;
+}
+
+}  // namespace
+
+std::unique_lock<std::mutex> Peer::Impl::LockService() {
+    std::unique_lock service = TryLockFor(serviceMutex, std::chrono::microseconds(50));
+    if (!service.owns_lock()) {
+        service.lock();
+    }
+    return service;
+}
+
+bool Peer::Impl::SendAtOnce() {
+    // A lone message waits a little for a busy thread, never for long: the handler may be asking
+    // whether to admit a player meanwhile. A burst is left to the thread when it is busy: it
+    // sends what piles up in fewer passes than the callers would.
+    const auto now = Clock::now();
+    const auto last = Clock::time_point(Clock::duration(lastCallerSend.exchange(now.time_since_epoch().count())));
+    const bool lone = now - last >= std::chrono::microseconds(10);
+    const std::unique_lock service =
+        TryLockFor(serviceMutex, std::chrono::microseconds(lone ? 50 : 0));
+    if (!service.owns_lock() || !serving || suspended) {
+        return false;
+    }
+    // Over a link whose round trip takes milliseconds the hand-over is nothing, and sending there
+    // from the caller was seen to make a lossy link's game fall behind: the thread sends.
+    for (const Link& link : links) {
+        if (!link.dead && link.state == Link::State::Player &&
+            link.peer->roundTripTime > kFastRoundTripMs) {
+            return false;
+        }
+    }
+    SendQueued();
+    // A message to oneself is handed over by the thread.
+    return out.empty();
+}
+
+void Peer::Impl::Deliver(std::vector<Outgoing> batch) {
     void* ctx;
     PFNDPNMESSAGEHANDLER fn;
     {
@@ -627,23 +710,29 @@ HRESULT Peer::SendTo(DPNID to, const void* data, std::size_t size, DWORD flags) 
     if (size != 0 && !data) {
         return DPNERR_INVALIDPARAM;
     }
-    std::lock_guard lock(m.mutex);
-    if (m.role != Role::Host && m.role != Role::Member) {
-        return DPNERR_NOCONNECTION;
+    PacketPtr packet(enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE));
+    if (!packet) {
+        return DPNERR_GENERIC;
     }
-    if (to != DPNID_ALL_PLAYERS_GROUP &&
-        std::none_of(m.players.begin(), m.players.end(),
-                     [to](const Player& p) { return p.id == to; })) {
-        return DPNERR_INVALIDPLAYER;
+    {
+        std::lock_guard lock(m.mutex);
+        if (m.role != Role::Host && m.role != Role::Member) {
+            return DPNERR_NOCONNECTION;
+        }
+        if (to != DPNID_ALL_PLAYERS_GROUP &&
+            std::none_of(m.players.begin(), m.players.end(),
+                         [to](const Player& p) { return p.id == to; })) {
+            return DPNERR_INVALIDPLAYER;
+        }
+        const bool toSelf = to == m.localId || to == DPNID_ALL_PLAYERS_GROUP;
+        SendItem& item = m.sends.emplace_back();
+        item.to = to == m.localId ? DPNID{0xFFFFFFFF} : to;
+        item.loopback = toSelf && (flags & DPNSEND_NOLOOPBACK) == 0;
+        item.packet = std::move(packet);
     }
-    const bool toSelf = to == m.localId || to == DPNID_ALL_PLAYERS_GROUP;
-    SendItem& item = m.sends.emplace_back();
-    item.to = to == m.localId ? DPNID{0xFFFFFFFF} : to;
-    item.loopback = toSelf && (flags & DPNSEND_NOLOOPBACK) == 0;
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    item.data.assign(bytes, bytes + size);
-    // The layer's own thread (a handler answering) sends it after the handler returns.
-    if (t_current != &m) {
+    // The layer's own thread (a handler answering) sends it after the handler returns; another
+    // thread sends it on the host itself while the layer's thread waits, as it mostly does.
+    if (t_current != &m && !m.SendAtOnce()) {
         m.Wake();
     }
     return DPN_OK;

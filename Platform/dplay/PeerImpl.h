@@ -11,6 +11,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ constexpr milliseconds kRefusalLogInterval(1000);
 constexpr std::size_t kMaxHeldBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxWaitingData = 4 * 1024 * 1024;
 constexpr milliseconds kLinger(250);
+// Links whose round trip (as ENet measures it, in milliseconds) is at most this take a caller's
+// messages at once.
+constexpr enet_uint32 kFastRoundTripMs = 2;
 
 struct Player {
     DPNID id = 0;
@@ -103,10 +107,16 @@ struct Outgoing {
     DWORD latency = 0;
 };
 
+struct PacketRelease {
+    void operator()(ENetPacket* packet) const { enet_packet_destroy(packet); }
+};
+using PacketPtr = std::unique_ptr<ENetPacket, PacketRelease>;
+
+// A game message as the caller gave it, made into its packet at once.
 struct SendItem {
     DPNID to = 0;
     bool loopback = false;
-    std::vector<std::uint8_t> data;
+    PacketPtr packet;
 };
 
 struct Request {
@@ -167,6 +177,14 @@ struct Peer::Impl {
     std::thread thread;
     int wakeFd = -1;
     ENetHost* host = nullptr;
+    // Held by the thread while it services ENet and the links (not while the handler runs), and
+    // by a caller's thread that sends its messages at once instead of waking the thread for them.
+    // Taken before `mutex`, never after it.
+    std::mutex serviceMutex;
+    // Under serviceMutex: the thread serves the host, so a caller may send on it.
+    bool serving = false;
+    // When a caller last sent (Clock ticks).
+    std::atomic<Clock::rep> lastCallerSend{0};
 
     // ---- the thread's own -----------------------------------------------------------------------
     std::list<Link> links;
@@ -204,15 +222,21 @@ struct Peer::Impl {
     // ---- the thread ----------------------------------------------------------------------------
     void Run();
     // Right after traffic the answer usually follows within microseconds: the thread looks
-    // for it a little while before it sleeps, which saves a wake-up on each exchange.
-    void WaitForWork(bool afterTraffic);
+    // for it a little while before it sleeps, which saves a wake-up on each exchange. True when
+    // datagrams came.
+    bool WaitForWork(bool afterTraffic);
     // Says goodbye on every link, so that the others see this player leave at once, not when
     // its silence times out.
     void Shutdown();
     void TakeRequests();
     void SendQueued();
     void FlushSends();
-    void Deliver();
+    // A caller's: sends what is queued right away unless the thread is at work or cannot send;
+    // false when the thread must be woken for it.
+    bool SendAtOnce();
+    // The thread's: serviceMutex, which a caller holds briefly at most.
+    std::unique_lock<std::mutex> LockService();
+    void Deliver(std::vector<Outgoing> batch);
     static void Dispatch(PFNDPNMESSAGEHANDLER fn, void* ctx, Outgoing& o);
     void Emit(DWORD type, DPNID id, HRESULT code = DPN_OK);
 

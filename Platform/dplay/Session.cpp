@@ -13,6 +13,7 @@
 // refuses or drops, at most once a second.
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/dplay/PeerImpl.h"
 
@@ -385,7 +386,7 @@ void Peer::Impl::Reject(Link& link, HRESULT code) {
 }
 
 HRESULT Peer::Impl::AskToAdmit(Link& link) {
-    Deliver();
+    Deliver(std::exchange(out, {}));
     void* ctx;
     PFNDPNMESSAGEHANDLER fn;
     {

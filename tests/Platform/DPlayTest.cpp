@@ -150,6 +150,8 @@ public:
     }
 
     std::atomic<HRESULT> admit{DPN_OK};
+    // Runs on the layer's thread for each message received, after it is recorded.
+    std::function<void(const MsgReceive&)> onReceive;
 
 private:
     static HRESULT Handle(void* context, DWORD type, void* message) {
@@ -185,6 +187,9 @@ private:
             const auto* m = static_cast<MsgReceive*>(message);
             node.received.push_back(
                 {m->dpnidSender, {m->pReceiveData, m->pReceiveData + m->dwReceiveDataSize}});
+            if (node.onReceive) {
+                node.onReceive(*m);
+            }
             break;
         }
         case DPN_MSGID_ENUM_HOSTS_RESPONSE: {
@@ -502,6 +507,84 @@ TEST_F(DPlayTest, MessagesReachEveryOtherPlayerInOrder) {
         const auto got = ann.Received();
         return std::any_of(got.begin(), got.end(), [](const Message& m) { return m.bytes.size() == kMaxMessageSize; });
     }));
+}
+
+// Sends from several threads of the caller (which go out on the host themselves while the layer's
+// thread waits) and from the handler (which the thread sends) keep each one's order, and sending
+// while the peer closes is refused or dropped, never more.
+TEST_F(DPlayTest, SendsOfCallerThreadsAndOfTheHandlerKeepEachOnesOrder) {
+    Node host(L"Host"), ann(L"Ann"), bob(L"Bob");
+    ASSERT_EQ(host.HostSession(4), DPN_OK);
+    ASSERT_EQ(ann.Join(host.Port()), DPN_OK);
+    ASSERT_EQ(bob.Join(host.Port()), DPN_OK);
+    ASSERT_TRUE(WaitFor([&] { return host.Created().size() == 3 && ann.Created().size() == 3; }));
+    const DPNID annId = ann.LocalId(), bobId = bob.LocalId();
+    constexpr std::uint32_t kEach = 2000;
+    constexpr std::uint8_t kAnswer = 2;
+    const auto tagged = [](std::uint8_t tag, std::uint32_t i) {
+        std::vector<std::uint8_t> bytes = Counter(i);
+        bytes.insert(bytes.begin(), tag);
+        return bytes;
+    };
+    // Ann answers each of Bob's messages from her handler, to every player.
+    ann.onReceive = [&](const MsgReceive& m) {
+        if (m.dpnidSender == bobId) {
+            std::vector<std::uint8_t> answer(m.pReceiveData, m.pReceiveData + m.dwReceiveDataSize);
+            answer[0] = kAnswer;
+            EXPECT_EQ(ann.Send(answer.data(), answer.size()), DPN_OK);
+        }
+    };
+    std::atomic<bool> closing{false};
+    std::atomic<int> badResults{0};
+    std::vector<std::thread> senders;
+    for (std::uint8_t tag : {0, 1}) {
+        senders.emplace_back([&, tag] {
+            for (std::uint32_t i = 0; i < kEach; ++i) {
+                const auto bytes = tagged(tag, i);
+                ASSERT_EQ(ann.Send(bytes.data(), bytes.size()), DPN_OK);
+            }
+            // While the peer closes: each send is taken or refused for want of a session.
+            while (!closing) {
+                std::this_thread::yield();
+            }
+            for (std::uint32_t i = kEach; i < kEach + 500; ++i) {
+                const auto bytes = tagged(tag, i);
+                const HRESULT hr = ann.Send(bytes.data(), bytes.size());
+                badResults += hr != DPN_OK && hr != DPNERR_NOCONNECTION;
+            }
+        });
+    }
+    for (std::uint32_t i = 0; i < kEach; ++i) {
+        const auto bytes = tagged(9, i);
+        ASSERT_EQ(bob.Send(bytes.data(), bytes.size()), DPN_OK);
+    }
+    // The host hears each of Ann's three streams whole and in order.
+    const auto stream = [&](std::uint8_t tag) {
+        std::vector<std::uint32_t> counters;
+        for (const Message& m : host.Received()) {
+            if (m.sender == annId && m.bytes.size() == 5 && m.bytes[0] == tag) {
+                std::uint32_t value;
+                std::memcpy(&value, m.bytes.data() + 1, 4);
+                counters.push_back(value);
+            }
+        }
+        return counters;
+    };
+    for (std::uint8_t tag : {0, 1, 2}) {
+        ASSERT_TRUE(WaitFor([&] { return stream(tag).size() >= kEach; }, milliseconds(20000))) << int(tag);
+        const std::vector<std::uint32_t> got = stream(tag);
+        for (std::uint32_t i = 0; i < got.size(); ++i) {
+            ASSERT_EQ(got[i], i) << "stream " << int(tag);
+        }
+    }
+    closing = true;
+    EXPECT_EQ(ann.peer.Close(0), DPN_OK);
+    for (std::thread& t : senders) {
+        t.join();
+    }
+    EXPECT_EQ(badResults, 0);
+    EXPECT_TRUE(WaitFor([&] { return host.Ids(DPN_MSGID_DESTROY_PLAYER) == std::vector<DPNID>{annId}; }));
+    EXPECT_TRUE(Reaches(bob, host));
 }
 
 TEST_F(DPlayTest, RemovedAndClosingPlayersLeaveTheOthers) {
