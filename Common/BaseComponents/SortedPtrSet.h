@@ -113,6 +113,35 @@ public:
         });
         return TakeSorted(keyed, (*lease).spare);
     }
+    // As AssignFoundTied, the set then holding only the finds that `keep(object)` answers true
+    // for: the set that assigning them all and erasing the others gives, without the others
+    // ever becoming members. Where distinct objects of one key were found, every find is kept
+    // and true returned, so that the caller drops what it does not want in its own order.
+    // `keep` must not assign a set of this type.
+    template <class Fill, class Keep>
+    bool AssignFoundKept(const Fill& fill, const Keep& keep) {
+        ScratchLease lease;
+        std::vector<Found>& keyed = (*lease).keyed;
+        fill([&keyed](KeyType key, T* p) {
+            if (p != nullptr) {
+                keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
+            }
+        });
+        PrefetchCounts(keyed);
+        bool tied = false;
+        std::size_t kept = SortAndMerge(keyed, (*lease).spare, tied);
+        if (!tied) {
+            std::size_t wanted = 0;
+            for (std::size_t i = 0; i < kept; ++i) {
+                if (keep(*keyed[i].p)) {
+                    keyed[wanted++] = keyed[i];
+                }
+            }
+            kept = wanted;
+        }
+        Take(keyed, kept);
+        return tied;
+    }
 
     // As AssignKeyed, for finds already in the set's order: keys ascending, no key twice, no
     // null (so no sort is needed).
@@ -194,10 +223,16 @@ private:
     // True when a key kept distinct objects.
     bool TakeSorted(std::vector<Found>& keyed, std::vector<Found>& spare) {
         PrefetchCounts(keyed);
+        bool tied = false;
+        Take(keyed, SortAndMerge(keyed, spare, tied));
+        return tied;
+    }
+    // Puts the finds in the set's order, each object once, at the front of keyed: how many.
+    // `tied` is set when a key kept distinct objects.
+    static std::size_t SortAndMerge(std::vector<Found>& keyed, std::vector<Found>& spare, bool& tied) {
         SortByKeyThenOrder(keyed, spare);
         // Each run of equal keys without repeats, last appearance first, compacted in place.
         std::size_t kept = 0;
-        bool tied = false;
         for (std::size_t run = 0; run < keyed.size();) {
             std::size_t end = run + 1;
             while (end < keyed.size() && !(keyed[run].key < keyed[end].key)) {
@@ -222,8 +257,7 @@ private:
                          keyed.begin() + static_cast<std::ptrdiff_t>(kept));
             run = end;
         }
-        Take(keyed, kept);
-        return tied;
+        return kept;
     }
 
     // The counts the new references go to, fetched while the finds are put in order.
@@ -284,6 +318,7 @@ private:
             keyed[j] = found;
         }
     }
+    // Each find goes to its rank, the number of finds before it; no two are equal.
     // Each find goes to its rank, the number of finds before it; no two are equal.
     static void RankSort(std::vector<Found>& keyed, std::vector<Found>& spare) {
         const std::size_t n = keyed.size();

@@ -206,6 +206,64 @@ TEST_F(Counting, SortedPtrSetAssignOfManyFindsIsOneInsertAfterAnother) {
     EXPECT_EQ(Tracked::destroyed, static_cast<int>(cases[0].size() + cases[1].size() + cases[2].size()));
 }
 
+// A query that keeps only some of its finds gives the set that assigning them all and erasing
+// the others gives, the others never becoming members (the set held the only reference to one
+// of them); where distinct objects share a key it keeps every find and says so.
+TEST_F(Counting, SortedPtrSetAssignFoundKeptIsAssignThenErase) {
+    struct Case {
+        std::vector<std::int32_t> ids;
+        bool tied;
+    };
+    const std::vector<Case> cases = {
+        {{9, 4, 6, 1, 8}, false},
+        {{30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12}, false},
+        {{5, 2, 5, 7}, true},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        std::vector<common::counted_ptr<Tracked>> objects;
+        for (const std::int32_t id : cases[c].ids) {
+            objects.emplace_back(new Tracked(id));
+        }
+        // Every object twice, with a null; the odd ids are not wanted.
+        std::vector<Tracked*> found;
+        for (std::size_t round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                found.push_back(objects[(i * 3 + round) % objects.size()].get());
+            }
+        }
+        found.insert(found.begin() + 2, nullptr);
+        const auto wanted = [](const Tracked& t) { return t.Id % 2 == 0; };
+        common::SortedPtrSet<Tracked> expected;
+        expected.Assign(found);
+        if (!cases[c].tied) {
+            for (const common::counted_ptr<Tracked>& p : objects) {
+                if (!wanted(*p)) {
+                    expected.Erase(p);
+                }
+            }
+        }
+        common::SortedPtrSet<Tracked> kept;
+        kept.Insert(new Tracked(3));  // replaced
+        const int destroyed = Tracked::destroyed;
+        const bool tied = kept.AssignFoundKept(
+            [&found](const auto& add) {
+                for (Tracked* p : found) {
+                    add(p == nullptr ? 0 : p->Id, p);
+                }
+            },
+            wanted);
+        EXPECT_EQ(tied, cases[c].tied) << c;
+        EXPECT_EQ(Tracked::destroyed, destroyed + 1) << c;
+        ASSERT_EQ(kept.Size(), expected.Size()) << c;
+        for (std::size_t i = 0; i < kept.Size(); ++i) {
+            EXPECT_EQ(kept[i], expected[i]) << c << ": " << i;
+        }
+        for (const common::counted_ptr<Tracked>& p : objects) {
+            EXPECT_EQ(p->RefCount(), (cases[c].tied || wanted(*p)) ? 3 : 1) << c << ": " << p->Id;
+        }
+    }
+}
+
 // A query that finds again what the set alone keeps alive (a set refilled from the raw
 // pointers of its own members) keeps those objects; the keyed form takes the keys as given.
 TEST_F(Counting, SortedPtrSetAssignKeepsTheMembersItFindsAgain) {

@@ -167,6 +167,11 @@ public:
     // (GetCachedPosition, GetRadius) meet the sphere, within math::Epsilon on the squared
     // distance.
     void CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out);
+    // As CollectUnitsInSphere, the set then holding only the units `keep` answers true for
+    // (ObjectSet::AssignFoundKept): true, keeping every unit found, when distinct units of one
+    // id were found. `keep` must not query the map.
+    bool CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out,
+                              const std::function<bool(const MapObject&)>& keep);
     // Gathers the units of the sectors that CollectUnitsInSphere walks for spheres of `radius`
     // centred anywhere in the rectangle x0..x1, z0..z1.
     void GatherUnits(float x0, float z0, float x1, float z1, float radius, UnitGathering& out);
@@ -396,6 +401,9 @@ private:
     void NoteChanged(const MapObject& object);
     // The objects of kinds 0-2 in the sectors over the leaf, repeats included.
     std::vector<MapObjectPtr> CollectObjectsAround(const MapLeaf& leaf);
+    // The walk of both CollectUnitsInSphere (map/GameMapSpheres.cpp).
+    template <class Add>
+    void FindUnitsInSphere(const math::vec3& centre, float radius, const Add& add);
     // The sectors CollectUnitsInSphere walks for the sphere, and whether the gathering holds
     // them all and still answers for them.
     ObjectQuadTree::LeafRectangle UnitQuerySectors(const math::vec3& centre, float radius) const;

@@ -126,7 +126,7 @@ float LargestMagnitude(const math::vec3& v) {
 // Both pass over an object only when a comparison says so, as the objects' tests do: a shape
 // holding a NaN leaves the decision to them. `scale` is the largest coordinate magnitude of the
 // query's shape.
-bool MayMeetSphere(const PlacedBox& placed, const math::vec4& sphere, float scale) {
+[[gnu::always_inline]] inline bool MayMeetSphere(const PlacedBox& placed, const math::vec4& sphere, float scale) {
     const math::box& world = placed.World;
     const float reach = sphere.w + placed.MarginFor(scale);
     return !(std::fabs(sphere.x - world.Origin.x) > world.Size.x + reach ||

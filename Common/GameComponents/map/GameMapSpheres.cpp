@@ -32,20 +32,40 @@ constexpr std::int32_t kSpecialKind = 2;
 
 }  // namespace
 
-void GameMap::CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out) {
-    // A unit's own movement tests ask this every few epochs; nothing the walk calls queries the
-    // map again.
-    out.AssignFound([&](const auto& add) {
-        ObjectTree.ForOccupiedLeaves(math::vec4(centre, radius + kUnitReach), [&](const ObjectLeaf& leaf) {
-            const std::int32_t end = leaf.Objects.KindStart[1];
-            for (std::int32_t i = leaf.Objects.KindStart[0]; i < end; ++i) {
-                MapObject* unit = leaf.Objects.ByKind[static_cast<std::size_t>(i)];
-                if (UnitMeets(centre, radius, *unit)) {
-                    add(leaf.PlacedBoxes[static_cast<std::size_t>(i)].Id, unit);
-                }
-            }
-        });
+// Gives `add` every unit of the sectors walked whose sphere meets the query's, in the walk's
+// order; nothing it calls queries the map.
+template <class Add>
+void GameMap::FindUnitsInSphere(const math::vec3& centre, float radius, const Add& add) {
+    // Each unit's sphere lies in a line of its own, far from the others': the sectors are listed
+    // and every unit's line fetched before the first is tested, so that the fetches overlap.
+    static thread_local std::vector<const ObjectLeaf*> sectors;
+    sectors.clear();
+    ObjectTree.ForOccupiedLeaves(math::vec4(centre, radius + kUnitReach), [](const ObjectLeaf& leaf) {
+        sectors.push_back(&leaf);
+        const std::int32_t end = leaf.Objects.KindStart[1];
+        for (std::int32_t i = leaf.Objects.KindStart[0]; i < end; ++i) {
+            __builtin_prefetch(leaf.Objects.ByKind[static_cast<std::size_t>(i)]);
+        }
     });
+    for (const ObjectLeaf* leaf : sectors) {
+        const std::int32_t end = leaf->Objects.KindStart[1];
+        for (std::int32_t i = leaf->Objects.KindStart[0]; i < end; ++i) {
+            MapObject* unit = leaf->Objects.ByKind[static_cast<std::size_t>(i)];
+            if (UnitMeets(centre, radius, *unit)) {
+                add(leaf->PlacedBoxes[static_cast<std::size_t>(i)].Id, unit);
+            }
+        }
+    }
+}
+
+void GameMap::CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out) {
+    // A unit's own movement tests ask this every few epochs.
+    out.AssignFound([&](const auto& add) { FindUnitsInSphere(centre, radius, add); });
+}
+
+bool GameMap::CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out,
+                                   const std::function<bool(const MapObject&)>& keep) {
+    return out.AssignFoundKept([&](const auto& add) { FindUnitsInSphere(centre, radius, add); }, keep);
 }
 
 // The sectors are those CollectUnitsInSphere walks: its sphere's, as ForOccupiedLeaves takes

@@ -105,7 +105,12 @@ void Unit::TakeNearbyUnits(const std::vector<std::pair<std::int32_t, map::MapObj
 }
 
 void Unit::CollectNearbyUnits(float radius) {
-    map::GameMap::Instance().CollectUnitsInSphere(CachedPosition, radius, NearbyUnits);
+    // The units that are no obstacle never enter the set, unless units of one id were found.
+    if (!map::GameMap::Instance().CollectUnitsInSphere(
+            CachedPosition, radius, NearbyUnits,
+            [this](const map::MapObject& object) { return !IsNoObstacle(&object); })) {
+        return;
+    }
     static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
     static thread_local std::vector<map::MapObject*> dropped;
     kept.clear();
