@@ -7,8 +7,6 @@
 // The shadow map (two 2048 x 2048 surfaces, colour and depth) is made on its first use, not
 // with the renderer: the menus draw no shadow. A mission makes it under its loading screen.
 
-#include <cstdint>
-
 #include "BaseComponents/math/Matrix.h"
 #include "Engine/Texture.h"
 
@@ -36,10 +34,6 @@ public:
     float DepthBias = 0.0f;
     bool InShadowPass = false;
     bool ShadowsEnabled = true;
-    // Above zero, the shadow pass clears and draws only the top left PassWidth x PassHeight
-    // texels of the map: a pass drawn only for what it makes, whose depths no frame reads.
-    std::uint32_t PassWidth = 0;
-    std::uint32_t PassHeight = 0;
 
 private:
     mutable bool m_makeShadowMap = false;

@@ -225,8 +225,7 @@ public:
     // Before drawing, nothing while no mission runs: the objects in view into the shadow map,
     // without fog.
     void RenderShadows();
-    // The window and its panels drawn into a corner of the back buffer, its shadow pass into a
-    // corner of the shadow map, not presented.
+    // The window and its panels drawn into a corner of the back buffer, not presented.
     void DrawUnseenFrame();
     static constexpr std::uint32_t UnseenFrameWidth = 64;
     static constexpr std::uint32_t UnseenFrameHeight = 48;

@@ -166,13 +166,7 @@ void GameWindow::DrawUnseenFrame() {
     corner.UpdateParameters();
     renderer->SetViewport(corner);
     UpdateMission();
-    // The shadow pass too, in a corner of the shadow map: the first frame draws the map again.
-    render::ShadowState& shadow = renderer->GetShadowState();
-    shadow.PassWidth = UnseenFrameWidth;
-    shadow.PassHeight = UnseenFrameHeight;
     RenderShadows();
-    shadow.PassWidth = 0;
-    shadow.PassHeight = 0;
     renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1}, 1.0f,
                     0);
     DrawTree(0.0f);

@@ -240,22 +240,9 @@ TEST_F(FrameTest, ShadowPassDrawsIntoTheShadowMapThroughTheLightsCamera) {
     EXPECT_EQ(renderer->GetRenderTargetDepth(), 0u);
     EXPECT_EQ(renderer->GetViewport().Width, 64u);
 
-    // A pass for what it makes only: cleared and drawn in a corner of the map.
-    render::ShadowState& shadow = renderer->GetShadowState();
-    shadow.PassWidth = 32;
-    shadow.PassHeight = 16;
-    renderer->BeginShadowMap(render::TexturePtr());
-    EXPECT_EQ(renderer->GetViewport().Width, 32u);
-    EXPECT_EQ(renderer->GetViewport().Height, 16u);
-    renderer->EndShadowMap();
-    EXPECT_EQ(renderer->GetViewport().Width, 64u);
-    shadow.PassWidth = 0;
-    shadow.PassHeight = 0;
-
     renderer->SetLight(nullptr);
     renderer->BeginShadowMap(render::TexturePtr());
     EXPECT_EQ(renderer->GetCamera(), nullptr);
-    EXPECT_EQ(renderer->GetViewport().Width, 2048u);
     renderer->EndShadowMap();
 
     const math::mat4x4& m = renderer->GetShadowState().TextureAdjust;

@@ -1,8 +1,6 @@
 // Views, viewports, clearing and presenting, the frame body, camera and fog, the render-target
 // stack and the shadow pass of the Direct3D renderer.
 
-#include <algorithm>
-
 #include "BaseComponents/math/Color.h"
 #include "Engine/Camera.h"
 #include "Engine/DirLight.h"
@@ -219,13 +217,6 @@ void d3dRenderer::BeginShadowMap(TexturePtr shadowMap) {
     ResetSamplers();
     m_shadow.InShadowPass = true;
     SetRenderTarget(shadowMap ? shadowMap : m_shadow.GetShadowMap(), TextureLayer{});
-    if (m_shadow.PassWidth > 0 && m_shadow.PassHeight > 0) {
-        Viewport part = GetViewport();
-        part.Width = std::min(part.Width, m_shadow.PassWidth);
-        part.Height = std::min(part.Height, m_shadow.PassHeight);
-        part.UpdateParameters();
-        SetViewport(part);
-    }
     // The target has a depth buffer of its own whatever the view's format: clear both.
     Clear(ClearColor | ClearDepth, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0);
     BeginFrame();
