@@ -171,7 +171,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["frame (ms)"] = benchmark::Counter(frames * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["presents"] = benchmark::Counter(scene.presents, benchmark::Counter::kAvgIterations);
 }
-// The first start of the process compiles every effect it meets; the later ones find them made.
+// The first start of the process also makes what a process makes once (the shadow map, the
+// driver's first compile of each shader); every start loads its effects and compiles their
+// shaders again, as the load work alone does, the later ones from the driver's cache.
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 // Baseline: the load work alone and one steady frame.

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/d3d9/ShaderCount.h"
+
 using namespace d3d9test;
 
 TEST_F(D3D9Test, ClearFillsTheViewportOnly) {
@@ -160,6 +162,29 @@ TEST_F(D3D9Test, TexturedBlendedSquareMatchesThroughBothPipelines) {
             }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// A device compiles nothing when made: the fixed-function stages' program is built by the first
+// draw without shaders, once, so that a program that draws only through shaders never waits for it.
+TEST_F(D3D9Test, TheFixedFunctionProgramIsBuiltByTheFirstDrawWithoutShaders) {
+    device.Reset();
+    const std::uint64_t before = d3d9::CompiledShaderCount();
+    D3DPRESENT_PARAMETERS p = Parameters();
+    ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p,
+                                &device),
+              D3D_OK);
+    EXPECT_EQ(CompiledShaderCount(), before);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->BeginScene();
+    DrawRect(8, 8, 16, 16, D3DCOLOR_XRGB(255, 0, 0));
+    const std::uint64_t first = d3d9::CompiledShaderCount();
+    DrawRect(24, 24, 32, 32, D3DCOLOR_XRGB(0, 255, 0));
+    device->EndScene();
+    EXPECT_EQ(first, before + 2);
+    EXPECT_EQ(CompiledShaderCount(), first);
+    EXPECT_EQ(Pixel(10, 10), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(26, 26), 0xFF00FF00u);
 }
 
 TEST_F(D3D9Test, ShaderCompileErrorsComeBackAsText) {

@@ -49,7 +49,8 @@
 //   Loaders/loading.tga, progresbar.tga, progresbar_back.tga  the loading screen's banner and
 //                      the filled and empty bar;
 //   Loaders/*.jpg      two 4:3 scenes the loading screen picks from (stb_image_write).
-// Each image is a function of (x, y) written as uncompressed 32-bit texels.
+// Each image is a function of (x, y) written as uncompressed 32-bit texels; the DDS files hold
+// their full chains of levels, so that the game loads them without reducing them each time.
 //
 // GuiSkinBuilder <GUI media folder>
 
@@ -68,6 +69,7 @@
 #include "GUI/ControlsSkin.h"
 #include "GUI/DamageMaskSkin.h"
 #include "GUI/FieldsSkin.h"
+#include "ToolSupport/DdsOutput.h"
 #include "ToolSupport/MenuSkin.h"
 #include "ToolSupport/MinimapSkin.h"
 #include "ToolSupport/OrdersSkin.h"
@@ -83,12 +85,6 @@ namespace {
 
 using tools::Colour;
 using Bytes = std::vector<std::uint8_t>;
-
-void Put32(Bytes& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(std::uint8_t(value >> shift));
-    }
-}
 
 class Image {
 public:
@@ -124,34 +120,10 @@ public:
         tools::WriteTga(path, m_width, m_height, m_pixels);
     }
 
-    // A plain A8R8G8B8 surface with one level.
+    // An A8R8G8B8 texture with its full chain of levels: the game loads it without converting.
     void WriteDds(const std::filesystem::path& path) const {
-        Bytes bytes = {'D', 'D', 'S', ' '};
-        Put32(bytes, 124);
-        Put32(bytes, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
-        Put32(bytes, std::uint32_t(m_height));
-        Put32(bytes, std::uint32_t(m_width));
-        Put32(bytes, std::uint32_t(m_width * 4));
-        Put32(bytes, 0);  // depth
-        Put32(bytes, 0);  // mip levels
-        for (int i = 0; i < 11; ++i) {
-            Put32(bytes, 0);
-        }
-        Put32(bytes, 32);
-        Put32(bytes, 0x40 | 0x1);  // RGB with alpha
-        Put32(bytes, 0);
-        Put32(bytes, 32);
-        Put32(bytes, 0x00FF0000);
-        Put32(bytes, 0x0000FF00);
-        Put32(bytes, 0x000000FF);
-        Put32(bytes, 0xFF000000);
-        Put32(bytes, 0x1000);  // a texture
-        for (int i = 0; i < 4; ++i) {
-            Put32(bytes, 0);
-        }
-        tools::AppendBgra(bytes, m_pixels);
         std::filesystem::create_directories(path.parent_path());
-        tools::WriteFile(path, bytes);
+        tools::WriteArgbDds(path, m_width, m_height, m_pixels, tools::DdsLevels::FullChain);
     }
 
 private:

@@ -1,6 +1,8 @@
 #pragma once
-// The plain textures of the drawing tools that link the platform layer: A8R8G8B8 DDS files of
-// one level, encoded by the image codec the game reads them with.
+// The plain textures of the drawing tools that link the platform layer: A8R8G8B8 DDS files,
+// encoded by the image codec the game reads them with. A file of one level has its chain of
+// levels made each time the game loads it; one written with its full chain, reduced by the same
+// code, loads as it is, converting nothing.
 
 #include <filesystem>
 #include <functional>
@@ -8,21 +10,34 @@
 #include <string>
 #include <vector>
 
+#include "Platform/d3d9/Formats.h"
+#include "Platform/d3d9/d3dx/Image.h"
 #include "Platform/d3d9/d3dx/ImageCodecs.h"
 #include "ToolSupport/ToolOutput.h"
 
 namespace tools {
 
+enum class DdsLevels { One, FullChain };
+
 // `texels` holds width x height colours, rows from the top.
-inline void WriteArgbDds(const std::filesystem::path& path, int width, int height, const std::vector<Colour>& texels) {
+inline void WriteArgbDds(const std::filesystem::path& path, int width, int height, const std::vector<Colour>& texels,
+                         DdsLevels levels = DdsLevels::One) {
+    const auto w = d3d9::UINT(width);
+    const auto h = d3d9::UINT(height);
     d3d9::d3dx::Image image;
-    if (!image.Allocate(d3d9::d3dx::ImageKind::Plain, d3d9::D3DFMT_A8R8G8B8, d3d9::UINT(width), d3d9::UINT(height),
-                        1, 1)) {
+    if (!image.Allocate(d3d9::d3dx::ImageKind::Plain, d3d9::D3DFMT_A8R8G8B8, w, h, 1,
+                        levels == DdsLevels::FullChain ? d3d9::FullMipCount(w, h, 1) : 1)) {
         throw std::runtime_error("cannot lay out a texture");
     }
     d3d9::d3dx::ImageSurface& surface = image.Surface(0, 0);
     surface.bytes.clear();
     AppendBgra(surface.bytes, texels);
+    if (surface.bytes.size() != surface.slicePitch) {
+        throw std::runtime_error("the texels of " + path.string() + " do not fill the texture");
+    }
+    if (levels == DdsLevels::FullChain) {
+        d3d9::d3dx::BuildMipLevels(image);
+    }
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!d3d9::d3dx::EncodeImageFile(d3d9::D3DXIFF_DDS, image, bytes, error)) {

@@ -85,8 +85,6 @@ Device::Device(Direct3D& direct3D, HWND focusWindow, DWORD behaviorFlags, std::u
 
 bool Device::Init(const D3DPRESENT_PARAMETERS& parameters) {
     CreateGlObjects();
-    if (!m_fixedProgram || !m_fixedProgram->Ok())
-        return false;
     m_swapChain = new SwapChain(*this, parameters, true);
     if (!m_swapChain->Ok() || !MakeAutoDepth(m_swapChain->Parameters()))
         return false;
@@ -157,15 +155,25 @@ void Device::CreateGlObjects() {
         glVertexAttrib4f(location, 0.0f, 0.0f, 0.0f, 1.0f);
     glVertexAttrib4f(5, 1.0f, 1.0f, 1.0f, 1.0f);
     glVertexAttrib4f(6, 0.0f, 0.0f, 0.0f, 0.0f);
+}
 
-    std::string log;
-    m_fixedProgram = std::make_unique<Program>();
-    if (m_fixedProgram->Build(FixedFunctionSource(GL_VERTEX_SHADER), FixedFunctionSource(GL_FRAGMENT_SHADER), &log)) {
-        glProgramUniform1i(m_fixedProgram->Name(), glGetUniformLocation(m_fixedProgram->Name(), "d3d9_Texture0"), 0);
-        glProgramUniform1i(m_fixedProgram->Name(), glGetUniformLocation(m_fixedProgram->Name(), "d3d9_Texture1"), 1);
-    } else {
-        Trace("fixed-function program: " + log);
+Program* Device::FixedProgram() {
+    // Built by the first draw without shaders, not with the device: a program that draws only
+    // through shaders never waits for it.
+    if (!m_fixedProgram) {
+        std::string log;
+        m_fixedProgram = std::make_unique<Program>();
+        if (m_fixedProgram->Build(FixedFunctionSource(GL_VERTEX_SHADER), FixedFunctionSource(GL_FRAGMENT_SHADER),
+                                  &log)) {
+            glProgramUniform1i(m_fixedProgram->Name(), glGetUniformLocation(m_fixedProgram->Name(), "d3d9_Texture0"),
+                               0);
+            glProgramUniform1i(m_fixedProgram->Name(), glGetUniformLocation(m_fixedProgram->Name(), "d3d9_Texture1"),
+                               1);
+        } else {
+            Trace("fixed-function program: " + log);
+        }
     }
+    return m_fixedProgram.get();
 }
 
 void Device::DestroyGlObjects() {

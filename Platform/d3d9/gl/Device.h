@@ -298,6 +298,8 @@ private:
     }
     HRESULT PrepareChangedDraw(bool instanced);
     HRESULT CheckDraw();
+    // The fixed-function stages' program, built on the first call.
+    Program* FixedProgram();
     void ApplyFramebuffer();
     void ApplyRenderStates();
     void ApplyVertexInput(bool instanced);

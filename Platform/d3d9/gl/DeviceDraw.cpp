@@ -405,14 +405,16 @@ HRESULT Device::CheckDraw() {
             return S_FALSE;
     if (m_depthStencil && m_depthStencil->BindOwner().IsLost())
         return S_FALSE;
-    Program* program = m_fixedProgram.get();
+    Program* program = nullptr;
     if (m_vertexShader) {
         if (!m_pairProgram)
             m_pairProgram = FindProgram(m_vertexShader.Get(), m_pixelShader.Get(), nullptr);
         program = m_pairProgram;
-        if (!program->Ok())
-            return D3DERR_INVALIDCALL;
+    } else {
+        program = FixedProgram();
     }
+    if (!program->Ok())
+        return D3DERR_INVALIDCALL;
     m_drawProgram = program;
     return S_OK;
 }
