@@ -35,4 +35,9 @@ private:
     LockedLevel m_level;
 };
 
+// Whether no texel of the texture (of level 0, or of every level) has an alpha under `least`: a
+// format without alpha has none; an A8R8G8B8 texture is read; any other format, a texture without
+// an implementation or pixels, and one whose levels cannot be read count as having some.
+bool AlphaAtLeast(const TexturePtr& texture, std::uint8_t least, bool everyLevel);
+
 }  // namespace render

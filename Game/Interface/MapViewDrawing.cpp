@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "BaseComponents/math/Polygon2D.h"
-#include "Engine/LockedLevel.h"
-#include "Engine/TextureError.h"
-#include "Engine/TextureFormats.h"
+#include "Engine/TextureLock.h"
 #include "GUI/QuadBatcher.h"
 #include "Game/GameApplication/GameApplication.h"
 #include "Game/GameApplication/GameSettings.h"
@@ -16,39 +14,7 @@
 
 namespace mapview {
 
-bool IsOpaque(const render::TexturePtr& texture) {
-    const render::TextureImplPtr impl = texture ? texture->GetImpl() : render::TextureImplPtr();
-    if (!impl) {
-        return false;
-    }
-    const render::TextureDesc desc = impl->GetDescription();
-    switch (desc.Format) {
-        case render::FormatX8R8G8B8:
-        case render::FormatR8G8B8:
-        case render::FormatR5G6B5:
-        case render::FormatX1R5G5B5:
-            return true;
-        case render::FormatA8R8G8B8:
-            break;
-        default:
-            return false;
-    }
-    render::LockedLevel locked;
-    try {
-        impl->Lock(locked, render::LockRead, render::TextureLayer{});
-    } catch (const render::TextureError&) {
-        return false;
-    }
-    bool opaque = locked.Data != nullptr;
-    for (std::int32_t y = 0; opaque && y < locked.Height; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(locked.Data) + std::ptrdiff_t(y) * locked.Pitch;
-        for (std::int32_t x = 0; opaque && x < locked.Width; ++x) {
-            opaque = row[4 * x + 3] == 0xFF;
-        }
-    }
-    impl->Unlock(locked);
-    return opaque;
-}
+bool IsOpaque(const render::TexturePtr& texture) { return render::AlphaAtLeast(texture, 0xFF, false); }
 
 void DrawGridLines(const gui::Rect& r, int n, int pattern, std::uint32_t colour, float z) {
     gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();

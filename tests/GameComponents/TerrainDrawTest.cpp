@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/VIBuffers/FVF.h"
@@ -88,6 +89,33 @@ render::Mesh Quad(float x1, float z1, float y) {
     mesh.ResetSubset();
     mesh.CreateRenderMesh(0);
     return mesh;
+}
+
+// A model of one frame on one bone: a horizontal square from (0, y, 0) to (16, y, z1) with the
+// texture, its coordinates across the square when `mapped` (else all 0).
+models::ModelPtr SquareModel(const wchar_t* name, float z1, float y, bool mapped, render::TexturePtr texture) {
+    models::ModelPtr model(new models::Model(name));
+    model->RootBone = new models::Bone();
+    model->BoneCount = 1;
+    model->Frames.resize(1);
+    render::Mesh square;
+    square.Reset(models::kSkinVertexFVF, geometry::PrimitiveTriangleList, 4, 6);
+    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, z1}, std::pair{16.0f, z1}, std::pair{16.0f, 0.0f}}) {
+        const models::SkinVertex v{{x, y, z, 0}, {0, 1, 0}, {mapped ? x / 16 : 0, mapped ? z / 16 : 0}};
+        square.Vertices.Append(&v);
+    }
+    for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) square.Indices.PushBack(i);
+    square.ResetSubset();
+    square.CreateRenderMesh(0);
+    model->Meshes.push_back(square);
+    models::Subset subset;
+    subset.GeometryMeshSubset = model->Meshes[0].Subset;
+    subset.FrameCount = 1;
+    subset.BonePalette = {0};
+    subset.SetTexture(std::move(texture));
+    model->Subsets.push_back(subset);
+    models::CheckModel(*model);
+    return model;
 }
 
 // Two layers: 1 red, 2 green.
@@ -218,27 +246,7 @@ TEST_F(TerrainDrawTest, AModelIsShadowedOnlyWhereACasterLiesBetweenItAndTheSun) 
     renderer->SetCamera(&camera);
 
     // A white horizontal square of one frame on one bone over the whole patch, at height 0.
-    models::ModelPtr model(new models::Model(L"ground.mdl"));
-    model->RootBone = new models::Bone();
-    model->BoneCount = 1;
-    model->Frames.resize(1);
-    render::Mesh square;
-    square.Reset(models::kSkinVertexFVF, geometry::PrimitiveTriangleList, 4, 6);
-    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, 16.0f}, std::pair{16.0f, 16.0f}, std::pair{16.0f, 0.0f}}) {
-        const models::SkinVertex v{{x, 0, z, 0}, {0, 1, 0}, {0, 0}};
-        square.Vertices.Append(&v);
-    }
-    for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) square.Indices.PushBack(i);
-    square.ResetSubset();
-    square.CreateRenderMesh(0);
-    model->Meshes.push_back(square);
-    models::Subset subset;
-    subset.GeometryMeshSubset = model->Meshes[0].Subset;
-    subset.FrameCount = 1;
-    subset.BonePalette = {0};
-    subset.SetTexture(Solid(0xFFFFFFFFu));
-    model->Subsets.push_back(subset);
-    models::CheckModel(*model);
+    const models::ModelPtr model = SquareModel(L"ground.mdl", 16, 0, false, Solid(0xFFFFFFFFu));
     models::ModelInstance object;
     object.SetModel(model, -1);
     object.Render();
@@ -324,27 +332,7 @@ TEST_F(TerrainDrawTest, AModelsShadowFallsWhereItsTextureIsOpaqueWhetherTheShado
         SCOPED_TRACE(c.what);
         const bool cutLeft = c.cutLeft;
         sun.FitShadowCamera(math::vec3(8, 0, 8), 16, 16, 20);
-        models::ModelPtr model(new models::Model(L"caster.mdl"));
-        model->RootBone = new models::Bone();
-        model->BoneCount = 1;
-        model->Frames.resize(1);
-        render::Mesh square;
-        square.Reset(models::kSkinVertexFVF, geometry::PrimitiveTriangleList, 4, 6);
-        for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, std::pair{0.0f, 8.0f}, std::pair{16.0f, 8.0f}, std::pair{16.0f, 0.0f}}) {
-            const models::SkinVertex v{{x, 5, z, 0}, {0, 1, 0}, {x / 16, z / 16}};
-            square.Vertices.Append(&v);
-        }
-        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) square.Indices.PushBack(i);
-        square.ResetSubset();
-        square.CreateRenderMesh(0);
-        model->Meshes.push_back(square);
-        models::Subset subset;
-        subset.GeometryMeshSubset = model->Meshes[0].Subset;
-        subset.FrameCount = 1;
-        subset.BonePalette = {0};
-        subset.SetTexture(c.texture);
-        model->Subsets.push_back(subset);
-        models::CheckModel(*model);
+        const models::ModelPtr model = SquareModel(L"caster.mdl", 8, 5, true, c.texture);
         models::ModelInstance caster;
         caster.SetModel(model, -1);
         EXPECT_EQ(caster.State.Effects[0]->GetEffect()->GetName(), cutLeft ? L"MSkin" : L"MSkinOpaque");
