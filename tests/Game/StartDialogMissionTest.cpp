@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -726,8 +727,11 @@ protected:
         return *owned.back();
     }
     // Application frames with the clients stepping their turns, until `done` or the limit.
-    bool PlayUntil(const std::function<bool()>& done, int limit = 3000) {
-        for (int i = 0; i < limit && !done(); ++i) {
+    // Frames until `done`, for as long as a loaded machine may need: the game's turns keep the
+    // clock's pace, not the frames'.
+    bool PlayUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (int i = 0; !done() && std::chrono::steady_clock::now() < deadline; ++i) {
             Frames(1);
             for (TestClient* client : clients) {
                 client->Step();
