@@ -104,14 +104,7 @@ public:
     // own asks again in its own).
     template <class Fill>
     bool AssignFoundTied(const Fill& fill) {
-        ScratchLease lease;
-        std::vector<Found>& keyed = (*lease).keyed;
-        fill([&keyed](KeyType key, T* p) {
-            if (p != nullptr) {
-                keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
-            }
-        });
-        return TakeSorted(keyed, (*lease).spare);
+        return AssignFoundKept(fill, KeepAll{});
     }
     // As AssignFoundTied, the set then holding only the finds that `keep(object)` answers true
     // for: the set that assigning them all and erasing the others gives, without the others
@@ -130,7 +123,7 @@ public:
         PrefetchCounts(keyed);
         bool tied = false;
         std::size_t kept = SortAndMerge(keyed, (*lease).spare, tied);
-        if (!tied) {
+        if (!std::is_same_v<Keep, KeepAll> && !tied) {
             std::size_t wanted = 0;
             for (std::size_t i = 0; i < kept; ++i) {
                 if (keep(*keyed[i].p)) {
@@ -220,13 +213,10 @@ private:
     // The new members are referenced before the old ones are released, so that an object the
     // set alone kept alive survives being assigned again; the members are then written over the
     // old ones in place.
-    // True when a key kept distinct objects.
-    bool TakeSorted(std::vector<Found>& keyed, std::vector<Found>& spare) {
-        PrefetchCounts(keyed);
-        bool tied = false;
-        Take(keyed, SortAndMerge(keyed, spare, tied));
-        return tied;
-    }
+    // The keep of AssignFoundTied: every find.
+    struct KeepAll {
+        bool operator()(const T&) const { return true; }
+    };
     // Puts the finds in the set's order, each object once, at the front of keyed: how many.
     // `tied` is set when a key kept distinct objects.
     static std::size_t SortAndMerge(std::vector<Found>& keyed, std::vector<Found>& spare, bool& tied) {
@@ -318,7 +308,6 @@ private:
             keyed[j] = found;
         }
     }
-    // Each find goes to its rank, the number of finds before it; no two are equal.
     // Each find goes to its rank, the number of finds before it; no two are equal.
     static void RankSort(std::vector<Found>& keyed, std::vector<Found>& spare) {
         const std::size_t n = keyed.size();
