@@ -156,21 +156,7 @@ public:
                 return m_cache;
             }
         }
-        if (m_leaves.empty()) {
-            return nullptr;
-        }
-        // A point strictly inside a leaf's square lies in no other: its column and row are read
-        // off the edges, which are the very bounds the descent compares with.
-        const std::int32_t column = FirstSpanning(m_columnEdges, x);
-        const std::int32_t row = FirstSpanning(m_rowEdges, z);
-        if (column < LeafSide() && row < LeafSide() && m_columnEdges[column] < x && x < m_columnEdges[column + 1] &&
-            m_rowEdges[row] < z && z < m_rowEdges[row + 1]) {
-            m_cache = &m_leaves[ColumnBits(column) ^ RowBits(row)];
-            return m_cache;
-        }
-        const math::box& root = RootBox();
-        m_cache = FindLeaf(0, x, z, root.Origin - root.Size, root.Origin + root.Size);
-        return m_cache;
+        return FindLeafUncached(x, z);
     }
 
     void CollectLeavesInFrustum(const math::frustrum& frustum, common::GrowArray<Leaf>& out) {
@@ -383,6 +369,32 @@ public:
     }
 
 private:
+    // FindLeafCached past its cache: the point off the map at the root's test, as the descent
+    // would begin, before its column and row are looked for.
+    Leaf* FindLeafUncached(float x, float z) {
+        if (m_leaves.empty()) {
+            return nullptr;
+        }
+        const math::box& root = RootBox();
+        const math::vec3 min = root.Origin - root.Size;
+        const math::vec3 max = root.Origin + root.Size;
+        if (!(min.x <= x && x <= max.x && min.z <= z && z <= max.z)) {
+            m_cache = nullptr;
+            return nullptr;
+        }
+        // A point strictly inside a leaf's square lies in no other: its column and row are read
+        // off the edges, which are the very bounds the descent compares with.
+        const std::int32_t column = FirstSpanning(m_columnEdges, x);
+        const std::int32_t row = FirstSpanning(m_rowEdges, z);
+        if (column < LeafSide() && row < LeafSide() && m_columnEdges[column] < x && x < m_columnEdges[column + 1] &&
+            m_rowEdges[row] < z && z < m_rowEdges[row + 1]) {
+            m_cache = &m_leaves[ColumnBits(column) ^ RowBits(row)];
+            return m_cache;
+        }
+        m_cache = FindLeaf(0, x, z, min, max);
+        return m_cache;
+    }
+
     // How far past reach a rectangle is widened: the slack covers the rounding of the leaves'
     // boxes against their edges and the test's own.
     [[gnu::always_inline]] float Widening(float x0, float z0, float x1, float z1, float reach) const {
