@@ -1,9 +1,11 @@
-// A frame's object pass over 200 trucks on the demo map, each with its crew of two at their seats
-// and its exhaust, seen by one view on the device-less renderer: the view's animation pass and
-// its drawing pass (the units' UpdateAnimationNow and Render, members, exhausts and all) against
-// the same model instances handed to the renderer in a plain loop: each placement composed, the
-// seats' matrices multiplied in, the bones brought up to date and the model queued, the exhaust
-// put at its locator.
+// A frame's object pass over 200 trucks on the demo map, each with its crew of two at their seats,
+// its exhaust and its dust trail, seen by one view on the device-less renderer: the view's
+// animation pass and its drawing pass (the units' UpdateAnimationNow and Render, members, effects
+// and all) against the same model instances handed to the renderer in a plain loop: each
+// placement composed, the seats' matrices multiplied in, the bones brought up to date and the
+// model queued, the exhaust and the trail put at their locators and switched as the pass switches
+// them. The plain loop without the trail and the switches, which leaves out work the pass must
+// do, is printed beside it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -58,6 +60,11 @@ struct World {
                 plain.Exhaust = truck->Exhausts[0].get();
                 truck->Model.GetLocatorTransform(desc.Exhausts[0].Locator, plain.ExhaustLocator);
             }
+            if (!truck->Traces.empty() && truck->Traces[0]) {
+                plain.Trace = truck->Traces[0].get();
+                truck->Model.GetLocatorTransform(desc.Traces[0].Locator, plain.TraceLocator);
+            }
+            plain.EffectsOn = truck->EffectsVisible();
             plains.push_back(plain);
         }
     }
@@ -72,6 +79,9 @@ struct World {
         std::vector<Seat> Seats;
         partsys::ParticleSystem* Exhaust = nullptr;
         math::mat4x4 ExhaustLocator;
+        partsys::ParticleSystem* Trace = nullptr;
+        math::mat4x4 TraceLocator;
+        bool EffectsOn = false;
     };
 
     testsupport::DemoMission mission;
@@ -99,35 +109,58 @@ void BM_ObjectPassOf200Trucks(benchmark::State& state) {
     state.counters["units"] = static_cast<double>(world.view->Units.Size());
 }
 
+// The placement, the seats, the bones and the queue; with `effects`, the exhaust and the trail
+// placed and switched too.
+void SubmitPlainly(World& world, bool effects) {
+    for (World::Plain& plain : world.plains) {
+        const objects::Transformation& p = plain.Placement;
+        math::mat4x4& matrix = plain.Model->State.World;
+        objects::Transformation::Compose(matrix, p.GetPosition(), p.Normal, p.Angle);
+        plain.Model->UpdateBonesIfChanged();
+        plain.Model->RenderNotCached();
+        for (World::Seat& seat : plain.Seats) {
+            seat.Model->State.World = seat.Locator * matrix;
+            seat.Model->UpdateBonesIfChanged();
+            seat.Model->RenderNotCached();
+        }
+        if (plain.Exhaust != nullptr) {
+            plain.Exhaust->Transform = plain.ExhaustLocator * matrix;
+            if (effects) {
+                plain.Exhaust->SetEnabled(plain.EffectsOn);
+            }
+        }
+        if (effects && plain.Trace != nullptr) {
+            plain.Trace->Transform = plain.TraceLocator * matrix;
+            plain.Trace->SetEnabled(plain.EffectsOn);
+        }
+    }
+}
+
 void BM_BaselineSubmitTheSameInstances(benchmark::State& state) {
     World& world = TheWorld();
     for (auto _ : state) {
-        for (World::Plain& plain : world.plains) {
-            const objects::Transformation& p = plain.Placement;
-            math::mat4x4& matrix = plain.Model->State.World;
-            objects::Transformation::Compose(matrix, p.GetPosition(), p.Normal, p.Angle);
-            plain.Model->UpdateBonesIfChanged();
-            plain.Model->RenderNotCached();
-            for (World::Seat& seat : plain.Seats) {
-                seat.Model->State.World = seat.Locator * matrix;
-                seat.Model->UpdateBonesIfChanged();
-                seat.Model->RenderNotCached();
-            }
-            if (plain.Exhaust != nullptr) {
-                plain.Exhaust->Transform = plain.ExhaustLocator * matrix;
-            }
-        }
+        SubmitPlainly(world, true);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_BaselineSubmitWithoutTheEffects(benchmark::State& state) {
+    World& world = TheWorld();
+    for (auto _ : state) {
+        SubmitPlainly(world, false);
         benchmark::ClobberMemory();
     }
 }
 
 BENCHMARK(BM_ObjectPassOf200Trucks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineSubmitTheSameInstances)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineSubmitWithoutTheEffects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitTheSameInstances", 1.5},  // target: at most 1.5
+        {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitWithoutTheEffects", 0},
     });
 }
