@@ -1,7 +1,7 @@
 // The map's object tree (1024 sectors of 32 x 32 units): collecting the sectors of a game view
 // against testing all 1024 sector boxes in a loop, and the cached point lookup over the nearby
 // points of a unit's walk against descending from the root for each. Each reports the time per
-// query ("per_op").
+// query ("per_op"); the walk's share of points off the map, which find no sector, is "off_map".
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -104,6 +104,11 @@ void BM_FindLeafCachedAlongAWalk(benchmark::State& state) {
         }
     }
     PerOperation(state, static_cast<std::int64_t>(walk.size()));
+    std::size_t off = 0;
+    for (const vec3& p : walk) {
+        off += tree.FindLeafCached(p.x, p.z) == nullptr ? 1 : 0;
+    }
+    state.counters["off_map"] = static_cast<double>(off) / static_cast<double>(walk.size());
 }
 BENCHMARK(BM_FindLeafCachedAlongAWalk);
 
