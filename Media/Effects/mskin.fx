@@ -104,6 +104,22 @@ glsl VS_ShadowInst {
     }
 }
 
+// The main of the drawing's pixel shaders (their inputs and SUN_LIGHT_FUNCTION come before it):
+// ALPHA_TEST drops the base texture's texels under one half; an opaque subset leaves it out, so
+// that the depth test and write come before the shader.
+#define SKIN_DRAW_PIXEL(ALPHA_TEST) \
+    void main() { \
+        vec4 base = texture(sBase, vUV); \
+        ALPHA_TEST \
+        float lit = SunLightAt(vShadowST, vShadowDepth, vEyePos.w); \
+        float facing = clamp(dot(normalize(vNormal), -vLightDir.xyz), 0.0, 1.0); \
+        float sun = mix(1.0, facing, vLightDir.w) * lit; \
+        vec3 damaged = base.rgb * texture(sDamage, vUV).rgb * 0.35; \
+        vec3 albedo = mix(base.rgb, damaged, clamp(vDamage, 0.0, 1.0)); \
+        vec3 light = cMatAmbient.rgb * cLightAmbient.rgb + cMatDiffuse.rgb * cLightDiffuse.rgb * sun; \
+        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), base.a * cMatDiffuse.a); \
+    }
+
 glsl PS_Draw {
     in vec3 vNormal;
     in vec2 vUV;
@@ -112,18 +128,18 @@ glsl PS_Draw {
     in vec4 vShadowST;
     in vec4 vShadowDepth;
     SUN_LIGHT_FUNCTION
-    void main() {
-        vec4 base = texture(sBase, vUV);
-        if (base.a < 0.5)
-            discard;
-        float lit = SunLightAt(vShadowST, vShadowDepth, vEyePos.w);
-        float facing = clamp(dot(normalize(vNormal), -vLightDir.xyz), 0.0, 1.0);
-        float sun = mix(1.0, facing, vLightDir.w) * lit;
-        vec3 damaged = base.rgb * texture(sDamage, vUV).rgb * 0.35;
-        vec3 albedo = mix(base.rgb, damaged, clamp(vDamage, 0.0, 1.0));
-        vec3 light = cMatAmbient.rgb * cLightAmbient.rgb + cMatDiffuse.rgb * cLightDiffuse.rgb * sun;
-        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), base.a * cMatDiffuse.a);
-    }
+    SKIN_DRAW_PIXEL(if (base.a < 0.5) discard;)
+}
+
+glsl PS_DrawOpaque {
+    in vec3 vNormal;
+    in vec2 vUV;
+    in float vDamage;
+    in vec2 vFogUV;
+    in vec4 vShadowST;
+    in vec4 vShadowDepth;
+    SUN_LIGHT_FUNCTION
+    SKIN_DRAW_PIXEL()
 }
 
 // The shadow map keeps the depth seen from the sun.
@@ -170,4 +186,10 @@ technique TechShadowOpaqueInst {
 }
 technique TechDrawInst {
     pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_Draw; }
+}
+technique TechDrawOpaque {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Draw; PixelShader = PS_DrawOpaque; }
+}
+technique TechDrawOpaqueInst {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_DrawOpaque; }
 }

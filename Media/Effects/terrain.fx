@@ -34,8 +34,10 @@ sampler2D sLayerMap = sampler_state {
     Texture = <tDiffuseMap>; MinFilter = Point; MagFilter = Point; MipFilter = None;
     AddressU = Clamp; AddressV = Clamp;
 };
+// The noise is read from its nearest level: a blend of two levels of a noise only moves the
+// frayed borders by a part of a layer-map texel where the levels change, and doubles the read.
 sampler2D sBlend = sampler_state {
-    Texture = <tBlendMap>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
+    Texture = <tBlendMap>; MinFilter = Linear; MagFilter = Linear; MipFilter = Point;
     AddressU = Wrap; AddressV = Wrap;
 };
 sampler2D sLayer0 = sampler_state {

@@ -1,7 +1,7 @@
 // The ground on the headless Direct3D renderer: the shipped effect files compile at every
 // detail with the names their effects look up, a flat patch shows each of its layers where the
 // layer map holds the layer's code, models shade it and are shaded where the sun's shadow map
-// says (an opaque subset's shadow drawn without reading its texture), a decal cut into it draws
+// says (an opaque subset drawn, and its shadow, without the alpha test), a decal cut into it draws
 // over it through the render cache, and the blend noise builds its mip chain on the device.
 
 #include <gtest/gtest.h>
@@ -347,6 +347,32 @@ TEST_F(TerrainDrawTest, AModelsShadowFallsWhereItsTextureIsOpaqueWhetherTheShado
         EXPECT_EQ(pixels[40 * 64 + 16], cutLeft ? 0xFFFF0000u : 0xFF400000u) << std::hex << pixels[40 * 64 + 16];
         EXPECT_TRUE(d3d9test::Near(pixels[40 * 64 + 48], 0xFF400000u)) << std::hex << pixels[40 * 64 + 48];
         EXPECT_EQ(pixels[8 * 64 + 48], 0xFFFF0000u);
+    }
+}
+
+TEST_F(TerrainDrawTest, AModelDrawsWhereItsTextureIsNotCutWhetherItsEffectTestsTheAlphaOrNot) {
+    // A square over the whole screen, its texture across x; the back buffer is black.
+    struct Case {
+        const char* what;
+        render::TexturePtr texture;
+        bool opaque;
+        std::uint32_t left;
+    };
+    const Case cases[] = {{"opaque", Halves(255, 255), true, 0xFFFFFFFFu},
+                          {"alpha 128 on the left", Halves(128, 255), true, 0xFFFFFFFFu},
+                          {"cut on the left", Halves(0, 255), false, 0xFF000000u},
+                          {"no alpha", Halves(0, 0, render::FormatX8R8G8B8), true, 0xFFFFFFFFu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const models::ModelPtr model = SquareModel(L"drawn.mdl", 16, 0, true, c.texture);
+        models::ModelInstance object;
+        object.SetModel(model, -1);
+        EXPECT_EQ(object.State.Effects[0]->GetEffect()->GetName(), c.opaque ? L"MSkinOpaque" : L"MSkin");
+        object.Render();
+        const std::vector<std::uint32_t> pixels = DrawFrame();
+        // x 4 reads the texture's left half, x 12 its right half.
+        EXPECT_EQ(pixels[32 * 64 + 16], c.left) << std::hex << pixels[32 * 64 + 16];
+        EXPECT_EQ(pixels[32 * 64 + 48], 0xFFFFFFFFu) << std::hex << pixels[32 * 64 + 48];
     }
 }
 

@@ -37,18 +37,18 @@ ShadowInputs CurrentShadow() {
 }  // namespace
 
 SkinEffect::SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements)
-    : SkinEffect(std::move(impl), lightShare, std::move(elements), kAlphaTestedShadow) {}
+    : SkinEffect(std::move(impl), lightShare, std::move(elements), kAlphaTested) {}
 
 SkinEffect::SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements,
-                       ShadowTechniques shadow)
+                       Techniques techniques)
     : BasicEffect(std::move(impl)),
       m_shadowMap(m_impl->GetParameterIndex(L"tShadowMap")),
       m_registry(render::g_renderer->GetResourceRegistry()),
       m_lightShare(lightShare),
-      m_techShadow(m_impl->GetTechniqueIndex(shadow.Plain)),
-      m_techDraw(m_impl->GetTechniqueIndex(L"TechDraw")),
-      m_techShadowInst(m_impl->GetTechniqueIndex(shadow.Instanced)),
-      m_techDrawInst(m_impl->GetTechniqueIndex(L"TechDrawInst")),
+      m_techShadow(m_impl->GetTechniqueIndex(techniques.Shadow)),
+      m_techDraw(m_impl->GetTechniqueIndex(techniques.Draw)),
+      m_techShadowInst(m_impl->GetTechniqueIndex(techniques.ShadowInstanced)),
+      m_techDrawInst(m_impl->GetTechniqueIndex(techniques.DrawInstanced)),
       m_viewProj(m_impl->GetParameterIndex(L"matViewProj")),
       m_lightViewProj(m_impl->GetParameterIndex(L"matLightViewProj")),
       m_shadowTexProj(m_impl->GetParameterIndex(L"matShadowTexProj")),

@@ -47,20 +47,22 @@ public:
     const InstanceParameters& GetInstanceParameters() const { return m_parameters; }
 
 protected:
-    // The names of the shadow-map techniques, plain and instanced.
-    struct ShadowTechniques {
-        const wchar_t* Plain;
-        const wchar_t* Instanced;
+    // The names of the techniques: the shadow map's and the drawing's, plain and instanced.
+    struct Techniques {
+        const wchar_t* Shadow;
+        const wchar_t* ShadowInstanced;
+        const wchar_t* Draw;
+        const wchar_t* DrawInstanced;
     };
-    // The shadow-map techniques that keep the base texture's alpha test.
-    static constexpr ShadowTechniques kAlphaTestedShadow{L"TechShadow", L"TechShadowInst"};
+    // The techniques that keep the base texture's alpha test.
+    static constexpr Techniques kAlphaTested{L"TechShadow", L"TechShadowInst", L"TechDraw", L"TechDrawInst"};
 
     // Looks the techniques and shared parameters up (a missing one throws
-    // render::EffectException) and has the renderer make the declaration; the shadow-map
-    // techniques are kAlphaTestedShadow unless named.
+    // render::EffectException) and has the renderer make the declaration; the techniques are
+    // kAlphaTested unless named.
     SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements);
     SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements,
-               ShadowTechniques shadow);
+               Techniques techniques);
 
     // The effect's own parameters from the camera Begin draws through (the light's in the
     // shadow pass); s is the shadow state's value, t the game time.

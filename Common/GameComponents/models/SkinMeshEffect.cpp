@@ -23,10 +23,10 @@ common::counted_ptr<SkinMeshEffect> SkinMeshEffect::GetEffect() {
 }
 
 SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl)
-    : SkinMeshEffect(std::move(impl), kAlphaTestedShadow) {}
+    : SkinMeshEffect(std::move(impl), kAlphaTested) {}
 
-SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl, ShadowTechniques shadow)
-    : SkinEffect(std::move(impl), 0.66f, Elements(), shadow),
+SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl, Techniques techniques)
+    : SkinEffect(std::move(impl), 0.66f, Elements(), techniques),
       m_eyePos(m_impl->GetParameterIndex(L"vEyePos")),
       m_damageTexture(m_impl->GetParameterIndex(L"tDamageTexture")) {}
 
@@ -45,6 +45,7 @@ common::counted_ptr<SkinMeshOpaqueEffect> SkinMeshOpaqueEffect::GetEffect() {
 }
 
 SkinMeshOpaqueEffect::SkinMeshOpaqueEffect(render::EffectImplPtr impl)
-    : SkinMeshEffect(std::move(impl), ShadowTechniques{L"TechShadowOpaque", L"TechShadowOpaqueInst"}) {}
+    : SkinMeshEffect(std::move(impl),
+                     Techniques{L"TechShadowOpaque", L"TechShadowOpaqueInst", L"TechDrawOpaque", L"TechDrawOpaqueInst"}) {}
 
 }  // namespace models

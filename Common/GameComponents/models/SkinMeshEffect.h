@@ -1,8 +1,9 @@
 #pragma once
 // The effect of ordinary model subsets ("Effects/mskin"): each frame's vertices follow the bone
 // that carries it, hidden frames drop out and damaged ones show the damage texture. One per
-// renderer, filed in its registry as "MSkin"; another, "MSkinOpaque", draws the shadow map of
-// subsets whose base texture the alpha test never cuts without reading the texture.
+// renderer, filed in its registry as "MSkin"; another, "MSkinOpaque", draws the subsets whose
+// base texture the alpha test never cuts without the test: their shadow map without reading the
+// texture, their pixels with the depth test and write before the shader.
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,7 @@ public:
     std::int32_t GetDamageTextureParameter() const { return m_damageTexture; }
 
 protected:
-    SkinMeshEffect(render::EffectImplPtr impl, ShadowTechniques shadow);
+    SkinMeshEffect(render::EffectImplPtr impl, Techniques techniques);
 
     // Outside the shadow pass "vEyePos" = (eye, s).
     void SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) override;
@@ -39,7 +40,7 @@ private:
     std::int32_t m_damageTexture;
 };
 
-// The same effect with the shadow techniques that leave the base texture unread.
+// The same effect with the techniques that leave the alpha test out.
 class SkinMeshOpaqueEffect : public SkinMeshEffect {
 public:
     static constexpr const wchar_t* kName = L"MSkinOpaque";
