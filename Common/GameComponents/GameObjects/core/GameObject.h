@@ -522,9 +522,9 @@ public:
             ProcessOrderQueue();
         }
         if (!StateQueue.empty()) {
-            // The step may finish the command, and its queue entry held the last reference.
-            const GameObjectCommandPtr front = StateQueue.front();
-            front->Dispatch(*this);
+            // Through the queue's own reference: a step that finishes the command keeps it
+            // through its removal (FinishIn), and no other step removes a queue's entries.
+            StateQueue.front()->Dispatch(*this);
         }
     }
     // One step of the order queue's front command.
@@ -654,35 +654,19 @@ private:
     static inline std::atomic<std::uint64_t> s_positionRevision{0};
 
 public:
-    // The object's own script state; null until object scripting loads a script.
-    std::unique_ptr<scripts::LuaState> Lua;
+    // ---- Behind the front, the members the epoch reads of many objects: identity, owner and
+    // supplies and the animation's end in the line after the front, then the desc, the model, the owner player, the
+    // visibility and effect lists, the carrier and the attached unit. The drawn matrix, the
+    // script state, the names and the script's bookkeeping lie apart behind them: drawing, the
+    // scripts and saving read those. Members go in reverse order of declaration (the carrier,
+    // viewers and owner, then the model before the desc whose model it shows).
     std::int32_t Id = 0;
-    std::wstring Name;
-    std::wstring DescName;
-    DescPtr Desc;
-    // Its world matrix is always RenderMatrix.
-    models::ModelInstance Model;
-    std::wstring AdditionalScript;
-    std::wstring DieEventName;
-    // 1 for soldiers, 3 for other objects with a model, 0 without one.
-    float ModelFactor = 0.0f;
     std::int32_t PlayerId = 0;
-    PlayerPtr Player;
-    // The player whose shot or blast hit the object last: its destruction counts for that
-    // player (null when none, and once the object has left the game).
-    PlayerPtr CreditedPlayer;
     float Fuel = 0.0f;
     std::int32_t Ammo = 0;
     float Health = 0.0f;
     std::int32_t ViewerCount = 0;
     std::int32_t SeenByCount = 0;
-    std::vector<PlayerPtr> SeenBy;
-    // Shown and hidden with the object.
-    std::vector<partsys::ParticleSystemPtr> Effects;
-    math::mat4x4 RenderMatrix;
-    GameObjectPtr Carrier;
-    // A unit riding on this object.
-    GameObjectPtr AttachedUnit;
     // Epochs the attached unit is held.
     std::int32_t AttachedUnitDelay = 0;
     std::int32_t TargetCost = 0;
@@ -696,12 +680,36 @@ public:
     bool RestartAmmo1 = false;
     bool RestartAmmo2 = false;
     bool StockShort = false;
-    // 17 points, or null.
-    std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
+    DescPtr Desc;
+    // Its world matrix is always RenderMatrix.
+    models::ModelInstance Model;
+    PlayerPtr Player;
+    // The player whose shot or blast hit the object last: its destruction counts for that
+    // player (null when none, and once the object has left the game).
+    PlayerPtr CreditedPlayer;
+    std::vector<PlayerPtr> SeenBy;
+    // Shown and hidden with the object.
+    std::vector<partsys::ParticleSystemPtr> Effects;
+    GameObjectPtr Carrier;
+    // A unit riding on this object.
+    GameObjectPtr AttachedUnit;
+
+    // ---- The cold part.
+    math::mat4x4 RenderMatrix;
+    // The object's own script state; null until object scripting loads a script.
+    std::unique_ptr<scripts::LuaState> Lua;
+    std::wstring Name;
+    std::wstring DescName;
+    std::wstring AdditionalScript;
+    std::wstring DieEventName;
+    // 1 for soldiers, 3 for other objects with a model, 0 without one.
+    float ModelFactor = 0.0f;
     // Calls into the script's state running now, and what they hold back (ScriptPendingBits).
     std::int32_t ScriptCalls = 0;
     std::uint32_t ScriptPending = 0;
+    // 17 points, or null.
+    std::unique_ptr<math::vec3[]> DebugCircle;
 
 protected:
     // The simulation thread's: publishes the current position with its movement, to the sound
@@ -721,7 +729,7 @@ protected:
     bool IsPublishedMoving() const { return m_moving; }
 
     // Whether the script defines the hook of the ScriptFlags bit.
-    bool ScriptDefines(std::uint32_t hook) const { return Lua && (ScriptFlags & hook) != 0; }
+    bool ScriptDefines(std::uint32_t hook) const { return (ScriptFlags & hook) != 0 && Lua; }
     // Whether the script takes a blast itself: the zones' hook when it hit zones, else the
     // splash hook.
     bool ScriptTakesSplash(const std::vector<models::ZoneHit>& hits) const {
