@@ -88,6 +88,11 @@ public:
         position = m_positionPublished ? m_position : position;
         return m_positionPublished;
     }
+    // The family's states where the family template placed them, without a virtual call and
+    // without reading them: for the epoch passes' requests ahead. Null before the family's
+    // construction (and for the null object, which has no state).
+    const GameObjectState* PlacedCurrentState() const { return PlacedState(m_currentStateAt); }
+    const GameObjectState* PlacedNextState() const { return PlacedState(m_nextStateAt); }
     // Counts the publications of positions by every object, and the objects destroyed: a copy of
     // many objects' positions taken at one count holds, for the same objects, while the count
     // stays.
@@ -642,6 +647,10 @@ private:
     // reads one line of each.
     alignas(16) math::vec3 m_position;
     bool m_positionPublished = false;
+    // Where the family's current and next states lie, from the game object's address, as the
+    // family template placed them (SetStatesAt); 0 until then. In the front's spare bytes, for
+    // the epoch passes to ask for the states of the objects ahead without a virtual call.
+    std::uint16_t m_currentStateAt = 0;
     // What the sound worker reads of the current state: its position and the movement that
     // brought it there.
     struct PublishedMotion {
@@ -650,6 +659,7 @@ private:
     };
     common::SeqPublished<PublishedMotion> m_motion;
     bool m_moving = false;
+    std::uint16_t m_nextStateAt = 0;
     // Raised by the simulation thread's publications and by every destruction.
     static inline std::atomic<std::uint64_t> s_positionRevision{0};
 
@@ -727,6 +737,11 @@ protected:
     }
     // Whether the last published movement was not zero (simulation thread).
     bool IsPublishedMoving() const { return m_moving; }
+    // The family template's, once its states exist: where they lie in the object.
+    void SetStatesAt(const GameObjectState& current, const GameObjectState& next) {
+        m_currentStateAt = OffsetOf(current);
+        m_nextStateAt = OffsetOf(next);
+    }
 
     // Whether the script defines the hook of the ScriptFlags bit.
     bool ScriptDefines(std::uint32_t hook) const { return (ScriptFlags & hook) != 0 && Lua; }
@@ -761,6 +776,12 @@ public:
     }
 
 private:
+    std::uint16_t OffsetOf(const GameObjectState& state) const {
+        return static_cast<std::uint16_t>(reinterpret_cast<const char*>(&state) - reinterpret_cast<const char*>(this));
+    }
+    const GameObjectState* PlacedState(std::uint16_t at) const {
+        return at != 0 ? reinterpret_cast<const GameObjectState*>(reinterpret_cast<const char*>(this) + at) : nullptr;
+    }
     void RefilePlacement();
     // What both animation updates do after the placement: the desc's rotating frames turned,
     // the frame hierarchy updated, the effects shown or hidden.
