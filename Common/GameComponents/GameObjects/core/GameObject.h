@@ -11,6 +11,7 @@
 // with the source path and line.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -527,9 +528,10 @@ public:
             ProcessOrderQueue();
         }
         if (!StateQueue.empty()) {
-            // Through the queue's own reference: a step that finishes the command keeps it
-            // through its removal (FinishIn), and no other step removes a queue's entries.
-            StateQueue.front()->Dispatch(*this);
+            // The step may finish the command, and its queue entry held the last reference:
+            // the command must outlive the whole step, not only its removal.
+            const GameObjectCommandPtr front = StateQueue.front();
+            front->Dispatch(*this);
         }
     }
     // One step of the order queue's front command.
@@ -776,8 +778,10 @@ public:
     }
 
 private:
+    // 0 (not known) for a state that lies beyond what the offset can hold.
     std::uint16_t OffsetOf(const GameObjectState& state) const {
-        return static_cast<std::uint16_t>(reinterpret_cast<const char*>(&state) - reinterpret_cast<const char*>(this));
+        const std::ptrdiff_t at = reinterpret_cast<const char*>(&state) - reinterpret_cast<const char*>(this);
+        return at > 0 && at <= 0xffff ? static_cast<std::uint16_t>(at) : std::uint16_t{0};
     }
     const GameObjectState* PlacedState(std::uint16_t at) const {
         return at != 0 ? reinterpret_cast<const GameObjectState*>(reinterpret_cast<const char*>(this) + at) : nullptr;

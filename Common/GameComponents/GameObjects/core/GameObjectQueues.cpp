@@ -13,8 +13,9 @@ void GameObject::ProcessOrderQueue() {
         __builtin_prefetch(StateQueue.front().get());
     }
     if (!OrderQueue.empty()) {
-        // Through the queue's reference, as StepCommandQueues steps the state queue.
-        OrderQueue.front()->Dispatch(*this);
+        // The step may finish the command, and its queue entry held the last reference.
+        const GameObjectCommandPtr front = OrderQueue.front();
+        front->Dispatch(*this);
     }
 }
 
