@@ -3,10 +3,11 @@
 // tight loop over a std::list of as many entries (one per command) making one virtual call each.
 //
 // The steps are bound by memory, not by their calls: each object's step reaches the object's
-// head (objects of about 1.1 KB) and its two front commands, three cache lines far apart, where
-// the baseline's 10,000 entries lie in order in about 640 KB. That is why a queue keeps its
-// entries in the object (no list node to pass); the ratio still stays between 4.5 and 5.5 on
-// a loaded machine (target 1.5).
+// head (objects of about 1.1 KB, two lines of each) and its two front commands, where the
+// baseline's 10,000 entries lie in order in about 640 KB. That is why a queue keeps its
+// entries in the object (no list node to pass) and small commands lie in slots in the order
+// they were made (the two of an object share a line, and the next object's follow); what is
+// left is the objects' own lines, the flags and the queues, which the steps wait on.
 //
 // Two figures beside it. The same steps taken as the epoch's Live pass takes them, its walk
 // asking for the objects and their front commands some places ahead. And a baseline that

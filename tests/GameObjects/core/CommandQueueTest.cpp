@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "GameComponents/GameObjects/core/GameObjectCommands.h"
@@ -54,6 +57,54 @@ TEST_F(Queues, AppendedCommandsRunOneAfterTheOtherTheSecondAfterTheFirstLeft) {
     EXPECT_EQ(unit->OrderQueue.front(), second);
     Step(*unit);
     EXPECT_TRUE(unit->OrderQueue.empty());
+}
+
+TEST_F(Queues, AStepRemovesAFinishedCommandThatOnlyItsQueueHeld) {
+    for (const bool stateQueue : {false, true}) {
+        SCOPED_TRACE(stateQueue ? "state queue" : "order queue");
+        const objects::CommandQueue& queue = stateQueue ? unit->StateQueue : unit->OrderQueue;
+        (stateQueue ? Behaviour(1) : Stop())->Add(*unit, GameObjectCommand::ModeAppend);
+        Step(*unit);
+        // The record of the step let go: the queue's reference is the only one.
+        unit->Steps.clear();
+        ASSERT_EQ(queue.size(), 1u);
+        EXPECT_EQ(queue.front()->RefCount(), 1);
+        Step(*unit);
+        EXPECT_TRUE(queue.empty());
+        const GameObjectCommandPtr next = Stop();
+        next->Add(*unit, GameObjectCommand::ModeAppend);
+        Step(*unit);
+        EXPECT_EQ(next->Status, Status::StatusDone);
+        Step(*unit);
+        unit->Steps.clear();
+    }
+}
+
+TEST_F(Queues, CommandsMadeAndDroppedOverAndOverTakeNoNewMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every command comes from the heap";
+#endif
+    std::set<const void*> first;
+    {
+        std::vector<GameObjectCommandPtr> made;
+        for (int i = 0; i < 100; ++i) {
+            made.push_back(Stop());
+            made.push_back(Behaviour(i));
+        }
+        for (const GameObjectCommandPtr& command : made) {
+            first.insert(command.get());
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::vector<GameObjectCommandPtr> made;
+        for (int i = 0; i < 100; ++i) {
+            made.push_back(Stop());
+            made.push_back(Behaviour(i));
+        }
+        for (const GameObjectCommandPtr& command : made) {
+            EXPECT_EQ(first.count(command.get()), 1u);
+        }
+    }
 }
 
 TEST_F(Queues, ReplacingCancelsEveryQueuedCommandWhichThenLeaveOneStepEach) {

@@ -60,6 +60,8 @@ TEST_F(GameObjects, EachFamilyStartsWithItsKindAndFlags) {
         EXPECT_EQ(c.object->GetPlayer(), managers::GetNullPlayer());
         EXPECT_EQ(c.object->Clone(), nullptr);
         EXPECT_EQ(c.object->CurrentState().Transformation.Normal, math::AxisY);
+        EXPECT_EQ(c.object->PlacedCurrentState(), &c.object->CurrentState());
+        EXPECT_EQ(c.object->PlacedNextState(), &c.object->NextState());
     }
     EXPECT_EQ(Effect().GetObjectTypeName(), L"Effect");
     EXPECT_EQ(Ruin().GetLeafId(), 11);
@@ -217,6 +219,7 @@ TEST_F(GameObjects, TheFactoryLeavesTheNextStateWhereTheObjectWasPlaced) {
     EXPECT_TRUE(effect->NextState().Transformation.Matrix.Equals(placement.Matrix));
     EXPECT_EQ(effect->NextState().Epoch, 17);
     EXPECT_EQ(effect->GetId(), 4);
+    EXPECT_EQ(effect->PlacedNextState(), &effect->NextState());
 
     // Even with the flag set, the first publication keeps the placement.
     effect->Flags |= GameObject::NextStateChanged | GameObject::NoInterpolation;
@@ -240,6 +243,37 @@ TEST_F(GameObjects, TheFactoryLeavesTheNextStateWhereTheObjectWasPlaced) {
     EXPECT_EQ(effect->CurrentState().Transformation.GetPosition().x, 3.0f);
     EXPECT_EQ(effect->GetFlags() & GameObject::PlacementChanged, 0u);
     EXPECT_NE(effect->GetFlags() & GameObject::RenderPlacementStale, 0u);
+}
+
+// What the epoch reads of every object lies in its first four lines, apart from what drawing,
+// the scripts and saving read.
+TEST_F(GameObjects, TheEpochsMembersLieAtTheFrontAndTheColdOnesBehind) {
+    Ruin ruin;
+    const GameObject& object = ruin;
+    const auto at = [&object](const void* member) {
+        return static_cast<std::size_t>(static_cast<const char*>(member) - reinterpret_cast<const char*>(&object));
+    };
+    for (const void* member : {static_cast<const void*>(&object.Flags), static_cast<const void*>(&object.VisibleHold),
+                               static_cast<const void*>(&object.OrderQueue), static_cast<const void*>(&object.StateQueue),
+                               static_cast<const void*>(&object.LivedEpoch), static_cast<const void*>(&object.ScriptFlags)}) {
+        EXPECT_LT(at(member), 192u);
+    }
+    for (const void* member : {static_cast<const void*>(&object.Id), static_cast<const void*>(&object.PlayerId),
+                               static_cast<const void*>(&object.Health), static_cast<const void*>(&object.Fuel),
+                               static_cast<const void*>(&object.Ammo), static_cast<const void*>(&object.AnimationEndEpoch)}) {
+        EXPECT_LT(at(member), 256u);
+    }
+    const std::size_t cold = at(&object.RenderMatrix);
+    for (const void* member : {static_cast<const void*>(&object.Desc), static_cast<const void*>(&object.Model),
+                               static_cast<const void*>(&object.Player), static_cast<const void*>(&object.Carrier),
+                               static_cast<const void*>(&object.AttachedUnit)}) {
+        EXPECT_LT(at(member), cold);
+    }
+    for (const void* member : {static_cast<const void*>(&object.Lua), static_cast<const void*>(&object.Name),
+                               static_cast<const void*>(&object.DescName), static_cast<const void*>(&object.AdditionalScript),
+                               static_cast<const void*>(&object.DieEventName), static_cast<const void*>(&object.DebugCircle)}) {
+        EXPECT_GT(at(member), cold);
+    }
 }
 
 TEST_F(GameObjects, PlacementFlagsOfFixAndPendingPlacements) {

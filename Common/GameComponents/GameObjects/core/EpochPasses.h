@@ -55,10 +55,12 @@ void ForEachAhead(map::MapObject* const* begin, map::MapObject* const* end, cons
 }
 
 // What ApplyChanges reads of the states: both of them, from the current one on (the leaf keeps
-// them side by side).
+// them side by side), found where the family template placed them.
 inline std::pair<const void*, std::size_t> AppliedStates(const GameObject& object) {
-    const char* const current = reinterpret_cast<const char*>(&object.CurrentState());
-    const char* const next = reinterpret_cast<const char*>(&object.NextState());
+    const GameObjectState* const placedCurrent = object.PlacedCurrentState();
+    const GameObjectState* const placedNext = object.PlacedNextState();
+    const char* const current = reinterpret_cast<const char*>(placedCurrent != nullptr ? placedCurrent : &object.CurrentState());
+    const char* const next = reinterpret_cast<const char*>(placedNext != nullptr ? placedNext : &object.NextState());
     const std::ptrdiff_t span = next - current + static_cast<std::ptrdiff_t>(sizeof(GameObjectState));
     const std::size_t bytes = span > 0 && static_cast<std::size_t>(span) <= kMaxStateBytes
                                   ? static_cast<std::size_t>(span)
@@ -81,7 +83,8 @@ inline void PrefetchFrontCommands(const GameObject& object) {
 // both states here measured slower), and the queues' front commands, asked for on the way.
 inline std::pair<const void*, std::size_t> LivedStates(const GameObject& object) {
     PrefetchFrontCommands(object);
-    return {&object.NextState().Epoch, sizeof(std::int32_t)};
+    const GameObjectState* const next = object.PlacedNextState();
+    return {&(next != nullptr ? *next : object.NextState()).Epoch, sizeof(std::int32_t)};
 }
 
 }  // namespace epochpasses

@@ -11,6 +11,7 @@
 // with the source path and line.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,11 @@ public:
         position = m_positionPublished ? m_position : position;
         return m_positionPublished;
     }
+    // The family's states where the family template placed them, without a virtual call and
+    // without reading them: for the epoch passes' requests ahead. Null before the family's
+    // construction (and for the null object, which has no state).
+    const GameObjectState* PlacedCurrentState() const { return PlacedState(m_currentStateAt); }
+    const GameObjectState* PlacedNextState() const { return PlacedState(m_nextStateAt); }
     // Counts the publications of positions by every object, and the objects destroyed: a copy of
     // many objects' positions taken at one count holds, for the same objects, while the count
     // stays.
@@ -522,7 +528,8 @@ public:
             ProcessOrderQueue();
         }
         if (!StateQueue.empty()) {
-            // The step may finish the command, and its queue entry held the last reference.
+            // The step may finish the command, and its queue entry held the last reference:
+            // the command must outlive the whole step, not only its removal.
             const GameObjectCommandPtr front = StateQueue.front();
             front->Dispatch(*this);
         }
@@ -642,6 +649,10 @@ private:
     // reads one line of each.
     alignas(16) math::vec3 m_position;
     bool m_positionPublished = false;
+    // Where the family's current and next states lie, from the game object's address, as the
+    // family template placed them (SetStatesAt); 0 until then. In the front's spare bytes, for
+    // the epoch passes to ask for the states of the objects ahead without a virtual call.
+    std::uint16_t m_currentStateAt = 0;
     // What the sound worker reads of the current state: its position and the movement that
     // brought it there.
     struct PublishedMotion {
@@ -650,39 +661,24 @@ private:
     };
     common::SeqPublished<PublishedMotion> m_motion;
     bool m_moving = false;
+    std::uint16_t m_nextStateAt = 0;
     // Raised by the simulation thread's publications and by every destruction.
     static inline std::atomic<std::uint64_t> s_positionRevision{0};
 
 public:
-    // The object's own script state; null until object scripting loads a script.
-    std::unique_ptr<scripts::LuaState> Lua;
+    // ---- Behind the front, the members the epoch reads of many objects: identity, owner and
+    // supplies and the animation's end in the line after the front, then the desc, the model, the owner player, the
+    // visibility and effect lists, the carrier and the attached unit. The drawn matrix, the
+    // script state, the names and the script's bookkeeping lie apart behind them: drawing, the
+    // scripts and saving read those. Members go in reverse order of declaration (the carrier,
+    // viewers and owner, then the model before the desc whose model it shows).
     std::int32_t Id = 0;
-    std::wstring Name;
-    std::wstring DescName;
-    DescPtr Desc;
-    // Its world matrix is always RenderMatrix.
-    models::ModelInstance Model;
-    std::wstring AdditionalScript;
-    std::wstring DieEventName;
-    // 1 for soldiers, 3 for other objects with a model, 0 without one.
-    float ModelFactor = 0.0f;
     std::int32_t PlayerId = 0;
-    PlayerPtr Player;
-    // The player whose shot or blast hit the object last: its destruction counts for that
-    // player (null when none, and once the object has left the game).
-    PlayerPtr CreditedPlayer;
     float Fuel = 0.0f;
     std::int32_t Ammo = 0;
     float Health = 0.0f;
     std::int32_t ViewerCount = 0;
     std::int32_t SeenByCount = 0;
-    std::vector<PlayerPtr> SeenBy;
-    // Shown and hidden with the object.
-    std::vector<partsys::ParticleSystemPtr> Effects;
-    math::mat4x4 RenderMatrix;
-    GameObjectPtr Carrier;
-    // A unit riding on this object.
-    GameObjectPtr AttachedUnit;
     // Epochs the attached unit is held.
     std::int32_t AttachedUnitDelay = 0;
     std::int32_t TargetCost = 0;
@@ -696,12 +692,36 @@ public:
     bool RestartAmmo1 = false;
     bool RestartAmmo2 = false;
     bool StockShort = false;
-    // 17 points, or null.
-    std::unique_ptr<math::vec3[]> DebugCircle;
     std::int32_t AnimationEndEpoch = 0;
+    DescPtr Desc;
+    // Its world matrix is always RenderMatrix.
+    models::ModelInstance Model;
+    PlayerPtr Player;
+    // The player whose shot or blast hit the object last: its destruction counts for that
+    // player (null when none, and once the object has left the game).
+    PlayerPtr CreditedPlayer;
+    std::vector<PlayerPtr> SeenBy;
+    // Shown and hidden with the object.
+    std::vector<partsys::ParticleSystemPtr> Effects;
+    GameObjectPtr Carrier;
+    // A unit riding on this object.
+    GameObjectPtr AttachedUnit;
+
+    // ---- The cold part.
+    math::mat4x4 RenderMatrix;
+    // The object's own script state; null until object scripting loads a script.
+    std::unique_ptr<scripts::LuaState> Lua;
+    std::wstring Name;
+    std::wstring DescName;
+    std::wstring AdditionalScript;
+    std::wstring DieEventName;
+    // 1 for soldiers, 3 for other objects with a model, 0 without one.
+    float ModelFactor = 0.0f;
     // Calls into the script's state running now, and what they hold back (ScriptPendingBits).
     std::int32_t ScriptCalls = 0;
     std::uint32_t ScriptPending = 0;
+    // 17 points, or null.
+    std::unique_ptr<math::vec3[]> DebugCircle;
 
 protected:
     // The simulation thread's: publishes the current position with its movement, to the sound
@@ -719,9 +739,14 @@ protected:
     }
     // Whether the last published movement was not zero (simulation thread).
     bool IsPublishedMoving() const { return m_moving; }
+    // The family template's, once its states exist: where they lie in the object.
+    void SetStatesAt(const GameObjectState& current, const GameObjectState& next) {
+        m_currentStateAt = OffsetOf(current);
+        m_nextStateAt = OffsetOf(next);
+    }
 
     // Whether the script defines the hook of the ScriptFlags bit.
-    bool ScriptDefines(std::uint32_t hook) const { return Lua && (ScriptFlags & hook) != 0; }
+    bool ScriptDefines(std::uint32_t hook) const { return (ScriptFlags & hook) != 0 && Lua; }
     // Whether the script takes a blast itself: the zones' hook when it hit zones, else the
     // splash hook.
     bool ScriptTakesSplash(const std::vector<models::ZoneHit>& hits) const {
@@ -753,6 +778,14 @@ public:
     }
 
 private:
+    // 0 (not known) for a state that lies beyond what the offset can hold.
+    std::uint16_t OffsetOf(const GameObjectState& state) const {
+        const std::ptrdiff_t at = reinterpret_cast<const char*>(&state) - reinterpret_cast<const char*>(this);
+        return at > 0 && at <= 0xffff ? static_cast<std::uint16_t>(at) : std::uint16_t{0};
+    }
+    const GameObjectState* PlacedState(std::uint16_t at) const {
+        return at != 0 ? reinterpret_cast<const GameObjectState*>(reinterpret_cast<const char*>(this) + at) : nullptr;
+    }
     void RefilePlacement();
     // What both animation updates do after the placement: the desc's rotating frames turned,
     // the frame hierarchy updated, the effects shown or hidden.

@@ -11,6 +11,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "BaseComponents/Counted.h"
@@ -86,6 +87,15 @@ public:
 
     std::int32_t Status = StatusNew;
     std::int32_t Origin = OriginPlayer;
+
+    // Commands are made and dropped one by one while thousands of objects' queues hold theirs:
+    // those of up to 64 bytes (all but a few classes) lie in slots of 32 or 64 bytes of a few
+    // large blocks, one after another in the order they were made, rather than wherever the
+    // heap finds room, so that an epoch stepping many objects' front commands reads few lines
+    // and in order. A freed slot serves the next command of its size; the blocks stay until
+    // the process ends. Any thread may make and drop commands.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* command, std::size_t bytes);
 
 protected:
     explicit GameObjectCommand(std::int32_t origin) : Origin(origin) {}

@@ -172,11 +172,14 @@ protected:
     GameObjectLeaf(const std::wstring& descName, std::int32_t id, const Transformation& placement)
         : GameObjectLeaf(descName, id, placement, Row().Kind, Row().Flags, Row().Flags2) {}
     // Read from an archive: both states at the identity, upright, heading 0, epoch 0.
-    GameObjectLeaf(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2) : Base(kind, flags, flags2) {}
+    GameObjectLeaf(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2) : Base(kind, flags, flags2) {
+        GameObject::SetStatesAt(CurrentStateRecord, NextStateRecord);
+    }
     // The factory's: the current state takes the placement and the processed epoch.
     GameObjectLeaf(const std::wstring& descName, std::int32_t id, const Transformation& placement,
                    std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
         : Base(descName, id, kind, flags, flags2) {
+        GameObject::SetStatesAt(CurrentStateRecord, NextStateRecord);
         CurrentStateRecord.Transformation = placement;
         CurrentStateRecord.Epoch = managers::TimeManager::Instance().ProcessedEpoch;
         GameObject::PublishMotion(placement.GetPosition(), math::vec3());
