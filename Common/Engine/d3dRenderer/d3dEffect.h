@@ -4,6 +4,7 @@
 // and techniques up once by name (ignoring case) and then address them by their index in the
 // tables, which every successful load rebuilds.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,13 @@ public:
     void OnLostDevice();
     void OnResetDevice();
 
+    // The renderer's macro key (d3dRenderer::GetEffectMacroKey) of the last compile.
+    const std::string& GetCompiledMacros() const { return m_compiledWith; }
+    // Gives every parameter the value the file gave it, unbinds every texture and selects the
+    // first technique, as a fresh
+    // load of the file would: the renderer does it before it hands out a kept effect again.
+    void RestoreDefaults();
+
     std::wstring GetName() const override { return m_name; }
     bool IsNamed() const override { return !m_name.empty(); }
 
@@ -102,6 +110,9 @@ private:
     ComPtr<d3d9::ID3DXEffect> m_effect;
     std::vector<Parameter> m_parameters;
     std::vector<Technique> m_techniques;
+    // The file's value of each numeric parameter (empty for the others), read after the compile.
+    std::vector<std::vector<std::uint8_t>> m_defaults;
+    std::string m_compiledWith;
 };
 
 // The type code and element count the effect tables record for a D3DX parameter description.
