@@ -311,15 +311,17 @@ TEST_F(d3dEffectTest, ADefaultPoolTextureAnEffectHoldsDoesNotBlockTheDeviceReset
     EXPECT_EQ(bound("tPlain"), plainImpl->GetApiTexture());
 }
 
-// An effect its users dropped stays compiled for the device, through a reset, and the next load
-// hands it out as a fresh load of the file would make it: the file's values, no texture bound,
-// the first technique. Macros that change make it compile again.
+// An effect its users dropped stays compiled for the device, through a reset; by the end of the
+// next frame it holds no texture and has the file's values and first technique again, and the
+// next load hands it out so, as a fresh load of the file would make it. Macros that change make
+// it compile again.
 TEST_F(d3dEffectTest, AnEffectItsUsersDroppedIsKeptForTheNextLoadAsIfFresh) {
     Write("kept.fx", std::string("float4x4 matViewProj;\nfloat4 vColor = {0, 1, 0, 1};\ntexture tPlain;\n"
                                  "#ifdef GRAPH_DETAIL_HIGH\nfloat fHighOnly;\n#endif\n") +
                          kShaders);
     common::counted_ptr<d3dEffect> effect = Load(L"Effects/kept");
     const d3dEffect* const first = effect.get();
+    d3d9::ID3DXEffect* api = effect->GetApiEffect();
     const auto made = renderer->GetCreations();
     const math::vec4 red(1, 0, 0, 1);
     effect->SetVector(effect->GetParameterIndex(L"vColor"), red);
@@ -329,6 +331,20 @@ TEST_F(d3dEffectTest, AnEffectItsUsersDroppedIsKeptForTheNextLoadAsIfFresh) {
     effect->SetTechnique(1);
     effect.reset();
     plain.reset();
+    auto bound = [api] {
+        render::d3dRender::ComPtr<d3d9::IDirect3DBaseTexture9> texture;
+        api->GetTexture(api->GetParameterByName(nullptr, "tPlain"), texture.Put());
+        return texture.Get();
+    };
+    ASSERT_NE(bound(), nullptr);
+
+    renderer->RenderFrame();
+    EXPECT_EQ(bound(), nullptr);
+    EXPECT_EQ(api->GetCurrentTechnique(), api->GetTechnique(0));
+    d3d9::D3DXVECTOR4 colour{};
+    api->GetVector(api->GetParameterByName(nullptr, "vColor"), &colour);
+    EXPECT_EQ(colour.x, 0.0f);
+    EXPECT_EQ(colour.y, 1.0f);
 
     d3d9::test::ReportLossAtNextTest(device, 1);
     EXPECT_TRUE(renderer->CheckDevice());
@@ -336,11 +352,6 @@ TEST_F(d3dEffectTest, AnEffectItsUsersDroppedIsKeptForTheNextLoadAsIfFresh) {
     EXPECT_EQ(effect.get(), first);
     EXPECT_EQ(renderer->GetCreations().effects, made.effects);
     EXPECT_EQ(renderer->GetCreations().shaders, made.shaders);
-    d3d9::ID3DXEffect* api = effect->GetApiEffect();
-    render::d3dRender::ComPtr<d3d9::IDirect3DBaseTexture9> bound;
-    api->GetTexture(api->GetParameterByName(nullptr, "tPlain"), bound.Put());
-    EXPECT_EQ(bound.Get(), nullptr);
-    EXPECT_EQ(api->GetCurrentTechnique(), api->GetTechnique(0));
     EXPECT_EQ(DrawTheView(*effect), 0xFF00FF00u);
 
     // Held while the macros change, it is the one handed out, as before; dropped, it is not.

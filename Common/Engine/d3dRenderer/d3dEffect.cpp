@@ -197,6 +197,7 @@ void d3dEffect::RestoreDefaults() {
     }
     if (!m_techniques.empty())
         m_effect->SetTechnique(m_techniques.front().Handle);
+    m_pristine = true;
 }
 
 int d3dEffect::Begin() {

@@ -78,9 +78,12 @@ public:
     // The renderer's macro key (d3dRenderer::GetEffectMacroKey) of the last compile.
     const std::string& GetCompiledMacros() const { return m_compiledWith; }
     // Gives every parameter the value the file gave it, unbinds every texture and selects the
-    // first technique, as a fresh
-    // load of the file would: the renderer does it before it hands out a kept effect again.
+    // first technique, as a fresh load of the file would: the renderer does it to a kept effect
+    // nobody holds, so that it holds no texture and is handed out again as if fresh.
     void RestoreDefaults();
+    // Whether nothing was set since RestoreDefaults: it is false once the effect is handed out.
+    bool IsPristine() const { return m_pristine; }
+    void MarkHandedOut() { m_pristine = false; }
 
     std::wstring GetName() const override { return m_name; }
     bool IsNamed() const override { return !m_name.empty(); }
@@ -113,6 +116,7 @@ private:
     // The file's value of each numeric parameter (empty for the others), read after the compile.
     std::vector<std::vector<std::uint8_t>> m_defaults;
     std::string m_compiledWith;
+    bool m_pristine = false;
 };
 
 // The type code and element count the effect tables record for a D3DX parameter description.

@@ -265,6 +265,8 @@ private:
     void BindStream(const d3dMesh& mesh, int stream);
     // Whether the effect is one of the kept ones (m_keptEffects).
     bool KeepsEffect(const EffectImpl* effect) const;
+    // Kept effects that nobody holds any more let their textures go and take the file's values.
+    void RestoreIdleEffects();
     // The device-lost and device-reset steps of the objects other sources own.
     void LoseEffectsAndMeshes();
     void RestoreEffectsAndMeshes();

@@ -109,8 +109,9 @@ EffectImplPtr d3dRenderer::LoadEffectImpl(const std::wstring& name) {
     const std::wstring path = name + L".fx";
     if (auto* known = dynamic_cast<d3dEffect*>(m_effects->Find(path))) {
         // A kept effect that nobody else holds is handed out as a fresh load would make it.
-        if (known->RefCount() == 1 && KeepsEffect(known))
+        if (known->RefCount() == 1 && !known->IsPristine() && KeepsEffect(known))
             known->RestoreDefaults();
+        known->MarkHandedOut();
         return EffectImplPtr(known);
     }
     common::counted_ptr<d3dEffect> effect(new d3dEffect(*this));
@@ -120,6 +121,14 @@ EffectImplPtr d3dRenderer::LoadEffectImpl(const std::wstring& name) {
     effect->SetStateManager(&m_stateManager);
     m_keptEffects.emplace_back(effect);
     return effect;
+}
+
+void d3dRenderer::RestoreIdleEffects() {
+    for (const EffectImplPtr& kept : m_keptEffects) {
+        auto* effect = static_cast<d3dEffect*>(kept.get());
+        if (effect->RefCount() == 1 && !effect->IsPristine())
+            effect->RestoreDefaults();
+    }
 }
 
 bool d3dRenderer::KeepsEffect(const EffectImpl* effect) const {
