@@ -34,6 +34,26 @@ protected:
         return common::counted_ptr<d3dEffect>(dynamic_cast<d3dEffect*>(impl.get()));
     }
 
+    // Draws a quad over the whole view with the effect's current technique; the colour at the
+    // view's middle.
+    std::uint32_t DrawTheView(d3dEffect& effect) {
+        const math::mat4x4 identity;
+        effect.SetMatrix(effect.GetParameterIndex(L"matViewProj"), identity);
+        device->Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        if (effect.Begin() == 1) {
+            effect.BeginPass(0);
+            const float quad[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0};
+            renderer->GetStateManager().SetFVF(d3d9::D3DFVF_XYZ);
+            renderer->CommitActiveEffect();
+            device->DrawPrimitiveUP(d3d9::D3DPT_TRIANGLESTRIP, 2, quad, 12);
+            effect.EndPass();
+            effect.End();
+        }
+        device->EndScene();
+        return BackBufferPixels()[24 * 64 + 32];
+    }
+
     testsupport::TempDir dir;
     enginetest::LogCapture log;
 };
@@ -181,21 +201,8 @@ TEST_F(d3dEffectTest, AReloadThatNoLongerCompilesKeepsThePreviousEffect) {
     EXPECT_EQ(effect->GetParameterIndex(L"vColor"), 1);
 
     // It still draws: green over the whole view.
-    const math::mat4x4 identity;
-    effect->SetMatrix(effect->GetParameterIndex(L"matViewProj"), identity);
-    device->Clear(0, nullptr, d3d9::D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    device->BeginScene();
     effect->SetTechnique(0);
-    ASSERT_EQ(effect->Begin(), 1);
-    effect->BeginPass(0);
-    const float quad[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0};
-    renderer->GetStateManager().SetFVF(d3d9::D3DFVF_XYZ);
-    renderer->CommitActiveEffect();
-    device->DrawPrimitiveUP(d3d9::D3DPT_TRIANGLESTRIP, 2, quad, 12);
-    effect->EndPass();
-    effect->End();
-    device->EndScene();
-    EXPECT_EQ(BackBufferPixels()[24 * 64 + 32], 0xFF00FF00u);
+    EXPECT_EQ(DrawTheView(*effect), 0xFF00FF00u);
 
     // A reload that compiles again rebuilds the tables.
     Write("reload.fx", std::string("float4 vColor;\nfloat4x4 matViewProj;\n") + kShaders);
@@ -302,6 +309,59 @@ TEST_F(d3dEffectTest, ADefaultPoolTextureAnEffectHoldsDoesNotBlockTheDeviceReset
     // The render target's old texture left the effect; the managed one stays bound.
     EXPECT_EQ(bound("tTarget"), nullptr);
     EXPECT_EQ(bound("tPlain"), plainImpl->GetApiTexture());
+}
+
+// An effect its users dropped stays compiled for the device, through a reset; by the end of the
+// next frame it holds no texture and has the file's values and first technique again, and the
+// next load hands it out so, as a fresh load of the file would make it. Macros that change make
+// it compile again.
+TEST_F(d3dEffectTest, AnEffectItsUsersDroppedIsKeptForTheNextLoadAsIfFresh) {
+    Write("kept.fx", std::string("float4x4 matViewProj;\nfloat4 vColor = {0, 1, 0, 1};\ntexture tPlain;\n"
+                                 "#ifdef GRAPH_DETAIL_HIGH\nfloat fHighOnly;\n#endif\n") +
+                         kShaders);
+    common::counted_ptr<d3dEffect> effect = Load(L"Effects/kept");
+    const d3dEffect* const first = effect.get();
+    d3d9::ID3DXEffect* api = effect->GetApiEffect();
+    const auto made = renderer->GetCreations();
+    const math::vec4 red(1, 0, 0, 1);
+    effect->SetVector(effect->GetParameterIndex(L"vColor"), red);
+    render::TexturePtr plain(new render::Texture(render::TextureDesc{1, 0, 4, 4, 1, 1, 1}));
+    effect->SetTexture(effect->GetParameterIndex(L"tPlain"), plain);
+    ASSERT_EQ(DrawTheView(*effect), 0xFFFF0000u);
+    effect->SetTechnique(1);
+    effect.reset();
+    plain.reset();
+    auto bound = [api] {
+        render::d3dRender::ComPtr<d3d9::IDirect3DBaseTexture9> texture;
+        api->GetTexture(api->GetParameterByName(nullptr, "tPlain"), texture.Put());
+        return texture.Get();
+    };
+    ASSERT_NE(bound(), nullptr);
+
+    renderer->RenderFrame();
+    EXPECT_EQ(bound(), nullptr);
+    EXPECT_EQ(api->GetCurrentTechnique(), api->GetTechnique(0));
+    d3d9::D3DXVECTOR4 colour{};
+    api->GetVector(api->GetParameterByName(nullptr, "vColor"), &colour);
+    EXPECT_EQ(colour.x, 0.0f);
+    EXPECT_EQ(colour.y, 1.0f);
+
+    d3d9::test::ReportLossAtNextTest(device, 1);
+    EXPECT_TRUE(renderer->CheckDevice());
+    effect = Load(L"Effects/kept");
+    EXPECT_EQ(effect.get(), first);
+    EXPECT_EQ(renderer->GetCreations().effects, made.effects);
+    EXPECT_EQ(renderer->GetCreations().shaders, made.shaders);
+    EXPECT_EQ(DrawTheView(*effect), 0xFF00FF00u);
+
+    // Held while the macros change, it is the one handed out, as before; dropped, it is not.
+    renderer->SetGraphDetail(2);
+    EXPECT_EQ(Load(L"Effects/kept").get(), first);
+    effect.reset();
+    effect = Load(L"Effects/kept");
+    EXPECT_EQ(renderer->GetCreations().effects, made.effects + 1);
+    EXPECT_TRUE(effect->HasParameter(L"fHighOnly"));
+    EXPECT_EQ(DrawTheView(*effect), 0xFF00FF00u);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 //                    sides, so that a track mark is twice as long as it is wide;
 //   null_bump.dds    4 x 4, the flat normal (0, 0, 1) everywhere: the name that descriptions
 //                    give for a decal without relief.
-// Each texel is a function of the texel centre in [0, 1]^2.
+// Each texel is a function of the texel centre in [0, 1]^2; each file holds its whole chain of
+// levels, reduced as the game would reduce it, so that loading one reduces nothing.
 //
 // DecalTextureBuilder <decal media folder>
 
@@ -92,10 +93,11 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path folder(argv[1]);
         std::filesystem::create_directories(folder);
-        tools::WriteArgbDds(folder / "crater.dds", kSize, kSize, Bytes<CraterColour>);
-        tools::WriteArgbDds(folder / "crater_bump.dds", kSize, kSize, Bytes<CraterNormal>);
-        tools::WriteArgbDds(folder / "track.dds", kSize, kSize, Bytes<TrackColour>);
-        tools::WriteArgbDds(folder / "null_bump.dds", 4, 4, Bytes<FlatNormal>);
+        constexpr tools::DdsLevels kChain = tools::DdsLevels::FullChain;
+        tools::WriteArgbDds(folder / "crater.dds", kSize, kSize, Bytes<CraterColour>, kChain);
+        tools::WriteArgbDds(folder / "crater_bump.dds", kSize, kSize, Bytes<CraterNormal>, kChain);
+        tools::WriteArgbDds(folder / "track.dds", kSize, kSize, Bytes<TrackColour>, kChain);
+        tools::WriteArgbDds(folder / "null_bump.dds", 4, 4, Bytes<FlatNormal>, kChain);
     } catch (const std::exception& e) {
         std::cerr << "DecalTextureBuilder: " << e.what() << "\n";
         return 1;

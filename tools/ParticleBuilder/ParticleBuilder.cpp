@@ -1,6 +1,7 @@
 // Builds the game's particle systems and their atlases: the .psy files are written by the
 // game's own serializer from emitters set up below, the atlases are drawn here as A8R8G8B8 .dds
-// files (white, the shape in alpha; the emitters' colour curves tint them).
+// files (white, the shape in alpha; the emitters' colour curves tint them) with their whole chain
+// of levels, reduced as the game would reduce them, so that loading one reduces nothing.
 //
 // ParticleBuilder <Media folder>
 //   Particles/smoke.psy      a looping column of grey smoke, "Replace", billboards
@@ -92,7 +93,7 @@ public:
             texels.push_back({channel(p.r), channel(p.g), channel(p.b), channel(p.a)});
         }
         fs::create_directories(path.parent_path());
-        tools::WriteArgbDds(path, Size(), Size(), texels);
+        tools::WriteArgbDds(path, Size(), Size(), texels, tools::DdsLevels::FullChain);
     }
 
 private:

@@ -48,14 +48,14 @@ inline void WriteArgbDds(const std::filesystem::path& path, int width, int heigh
 
 // `texel` gives the colour at each texel centre, u and v in 0 to 1, rows from the top.
 inline void WriteArgbDds(const std::filesystem::path& path, int width, int height,
-                         const std::function<Colour(float u, float v)>& texel) {
+                         const std::function<Colour(float u, float v)>& texel, DdsLevels levels = DdsLevels::One) {
     std::vector<Colour> texels;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             texels.push_back(texel((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height)));
         }
     }
-    WriteArgbDds(path, width, height, texels);
+    WriteArgbDds(path, width, height, texels, levels);
 }
 
 }  // namespace tools

@@ -152,6 +152,7 @@ void d3dEffect::Load(const std::wstring& path) {
     if (SUCCEEDED(result) && effect) {
         m_name = path;
         m_effect = std::move(effect);
+        m_compiledWith = m_renderer.GetEffectMacroKey();
         RebuildTables();
         return;
     }
@@ -172,12 +173,31 @@ void d3dEffect::RebuildTables() {
         m_techniques.push_back({handle, common::ToWide(technique.Name)});
     }
     m_parameters.clear();
+    m_defaults.clear();
     for (UINT i = 0; i < desc.Parameters; ++i) {
         D3DXHANDLE handle = m_effect->GetParameter(nullptr, i);
         D3DXPARAMETER_DESC parameter{};
         m_effect->GetParameterDesc(handle, &parameter);
         m_parameters.push_back({handle, DescribeParameter(parameter)});
+        std::vector<std::uint8_t> value(m_parameters.back().Info.Type == ParameterTexture ? 0 : parameter.Bytes);
+        if (!value.empty() && FAILED(m_effect->GetValue(handle, value.data(), static_cast<UINT>(value.size()))))
+            value.clear();
+        m_defaults.push_back(std::move(value));
     }
+}
+
+void d3dEffect::RestoreDefaults() {
+    if (!m_effect)
+        return;
+    for (std::size_t i = 0; i < m_parameters.size(); ++i) {
+        if (m_parameters[i].Info.Type == ParameterTexture)
+            m_effect->SetTexture(m_parameters[i].Handle, nullptr);
+        else if (!m_defaults[i].empty())
+            m_effect->SetValue(m_parameters[i].Handle, m_defaults[i].data(), static_cast<UINT>(m_defaults[i].size()));
+    }
+    if (!m_techniques.empty())
+        m_effect->SetTechnique(m_techniques.front().Handle);
+    m_pristine = true;
 }
 
 int d3dEffect::Begin() {

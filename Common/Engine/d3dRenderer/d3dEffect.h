@@ -4,6 +4,7 @@
 // and techniques up once by name (ignoring case) and then address them by their index in the
 // tables, which every successful load rebuilds.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,16 @@ public:
     void OnLostDevice();
     void OnResetDevice();
 
+    // The renderer's macro key (d3dRenderer::GetEffectMacroKey) of the last compile.
+    const std::string& GetCompiledMacros() const { return m_compiledWith; }
+    // Gives every parameter the value the file gave it, unbinds every texture and selects the
+    // first technique, as a fresh load of the file would: the renderer does it to a kept effect
+    // nobody holds, so that it holds no texture and is handed out again as if fresh.
+    void RestoreDefaults();
+    // Whether nothing was set since RestoreDefaults: it is false once the effect is handed out.
+    bool IsPristine() const { return m_pristine; }
+    void MarkHandedOut() { m_pristine = false; }
+
     std::wstring GetName() const override { return m_name; }
     bool IsNamed() const override { return !m_name.empty(); }
 
@@ -102,6 +113,10 @@ private:
     ComPtr<d3d9::ID3DXEffect> m_effect;
     std::vector<Parameter> m_parameters;
     std::vector<Technique> m_techniques;
+    // The file's value of each numeric parameter (empty for the others), read after the compile.
+    std::vector<std::vector<std::uint8_t>> m_defaults;
+    std::string m_compiledWith;
+    bool m_pristine = false;
 };
 
 // The type code and element count the effect tables record for a D3DX parameter description.

@@ -54,6 +54,8 @@ d3dRenderer::d3dRenderer()
 }
 
 d3dRenderer::~d3dRenderer() {
+    // Kept effects hold the device.
+    m_keptEffects.clear();
     m_macroArray.clear();
     m_macroStrings.clear();
     m_cursorSet.reset();
@@ -98,6 +100,8 @@ void d3dRenderer::InitWithDeviceWindow(WindowModeSwitcher& window, const VideoMo
 
 void d3dRenderer::Initialize(WindowModeSwitcher& window, const VideoMode& mode, WindowModeSwitcher* deviceWindow,
                              int line) {
+    // Effects kept for another device are not handed out for this one.
+    m_keptEffects.clear();
     m_d3d = ComPtr<IDirect3D9>(Direct3DCreate9(D3D_SDK_VERSION));
     if (!m_d3d)
         throw InitRendererError(RendererSource(line), L"Create D3D Failed");

@@ -207,6 +207,8 @@ public:
     d3d9::IDirect3DBaseTexture9* GetBindableTexture(TexturePtr texture);
     // The compiler's macro array (ending in a null pair), or null when there are no macros.
     const d3d9::D3DXMACRO* GetEffectMacroArray() const;
+    // The macros' names and values in one string: equal strings compile every file alike.
+    const std::string& GetEffectMacroKey() const { return m_macroKey; }
 
     const ResourceRegistryPtr& GetTextureRegistry() const { return m_textures; }
     const ResourceRegistryPtr& GetEffectRegistry() const { return m_effects; }
@@ -261,6 +263,10 @@ private:
     void ResetDebugBatch();
     // The mesh's vertex buffer on `stream`, and its index buffer when it draws indexed.
     void BindStream(const d3dMesh& mesh, int stream);
+    // Whether the effect is one of the kept ones (m_keptEffects).
+    bool KeepsEffect(const EffectImpl* effect) const;
+    // Kept effects that nobody holds any more let their textures go and take the file's values.
+    void RestoreIdleEffects();
     // The device-lost and device-reset steps of the objects other sources own.
     void LoseEffectsAndMeshes();
     void RestoreEffectsAndMeshes();
@@ -289,6 +295,12 @@ protected:
     std::vector<PartPtr<ColoringEffectInstance>> m_frameColorInstances;
     std::vector<std::string> m_macroStrings;
     std::vector<d3d9::D3DXMACRO> m_macroArray;
+    std::string m_macroKey;
+    // Every effect loaded with the current macros, kept for the life of the device it was made
+    // on: the effects of a mission that ends stay compiled, with the driver's programs made for
+    // them, and the next mission's loads find them. Emptied when the macros change and before the
+    // device goes; an effect in use stays registered as before.
+    std::vector<EffectImplPtr> m_keptEffects;
     CaptureRecord m_capture;
     VideoMode m_captureMode{0, 0, 1, FormatUndefined, VideoMode::SwapDiscard, true, FormatUndefined, 0};
     PartPtr<d3dTextDrawImpl> m_textDraw = NoPart<d3dTextDrawImpl>();

@@ -107,14 +107,33 @@ d3d9::IDirect3DBaseTexture9* d3dRenderer::GetBindableTexture(TexturePtr texture)
 
 EffectImplPtr d3dRenderer::LoadEffectImpl(const std::wstring& name) {
     const std::wstring path = name + L".fx";
-    if (auto* known = dynamic_cast<d3dEffect*>(m_effects->Find(path)))
+    if (auto* known = dynamic_cast<d3dEffect*>(m_effects->Find(path))) {
+        // A kept effect that nobody else holds is handed out as a fresh load would make it.
+        if (known->RefCount() == 1 && !known->IsPristine() && KeepsEffect(known))
+            known->RestoreDefaults();
+        known->MarkHandedOut();
         return EffectImplPtr(known);
+    }
     common::counted_ptr<d3dEffect> effect(new d3dEffect(*this));
     effect->Load(path);
     m_effects->Add(effect.get());
     ++m_made.effects;
     effect->SetStateManager(&m_stateManager);
+    m_keptEffects.emplace_back(effect);
     return effect;
+}
+
+void d3dRenderer::RestoreIdleEffects() {
+    for (const EffectImplPtr& kept : m_keptEffects) {
+        auto* effect = static_cast<d3dEffect*>(kept.get());
+        if (effect->RefCount() == 1 && !effect->IsPristine())
+            effect->RestoreDefaults();
+    }
+}
+
+bool d3dRenderer::KeepsEffect(const EffectImpl* effect) const {
+    return std::any_of(m_keptEffects.begin(), m_keptEffects.end(),
+                       [effect](const EffectImplPtr& kept) { return kept.get() == effect; });
 }
 
 void d3dRenderer::SetDrawObserver(std::function<void(BasicEffect*)> observer) {
@@ -129,10 +148,14 @@ d3dRenderer::Creations d3dRenderer::GetCreations() const {
 }
 
 void d3dRenderer::ReloadEffects() {
-    m_effects->ForEach([this](BasicManagedResource* resource) {
-        auto* effect = dynamic_cast<d3dEffect*>(resource);
-        if (!effect)
-            return;
+    std::vector<EffectImplPtr> effects;
+    m_effects->ForEach([&effects](BasicManagedResource* resource) {
+        if (auto* effect = dynamic_cast<d3dEffect*>(resource))
+            effects.emplace_back(effect);
+    });
+    m_keptEffects.clear();
+    for (const EffectImplPtr& impl : effects) {
+        auto* effect = static_cast<d3dEffect*>(impl.get());
         try {
             effect->Load(effect->GetName());
         } catch (const common::exception& e) {
@@ -140,20 +163,32 @@ void d3dRenderer::ReloadEffects() {
             debug::WriteLogLine(e.GetMessage());
         }
         effect->SetStateManager(&m_stateManager);
-    });
+        // One that failed keeps its compile of other macros: it goes when its users drop it.
+        if (effect->GetCompiledMacros() == m_macroKey)
+            m_keptEffects.push_back(impl);
+    }
 }
 
 void d3dRenderer::UpdateEffectMacros() {
     m_macroArray.clear();
     m_macroStrings.clear();
-    if (m_macros.empty())
-        return;
+    std::string key;
     // Names and values first: the array points into them.
     m_macroStrings.reserve(m_macros.size() * 2);
     for (const EffectMacro& macro : m_macros) {
         m_macroStrings.push_back(common::WideToNarrow(macro.first, common::CodePageUtf8));
         m_macroStrings.push_back(common::WideToNarrow(macro.second, common::CodePageUtf8));
+        // Lengths first, so that no two lists of names and values give one key.
+        for (std::size_t i = m_macroStrings.size() - 2; i < m_macroStrings.size(); ++i)
+            key += std::to_string(m_macroStrings[i].size()) + ':' + m_macroStrings[i];
     }
+    if (key != m_macroKey) {
+        // Effects compiled with other macros are not handed out again once their users drop them.
+        m_keptEffects.clear();
+        m_macroKey = std::move(key);
+    }
+    if (m_macros.empty())
+        return;
     for (std::size_t i = 0; i < m_macros.size(); ++i) {
         const std::string& value = m_macroStrings[2 * i + 1];
         m_macroArray.push_back({m_macroStrings[2 * i].c_str(), m_macros[i].second.empty() ? nullptr : value.c_str()});

@@ -125,6 +125,7 @@ void d3dRenderer::RenderFrame() {
     ClearQueuedMeshes();
     ResetDebugBatch();
     ResetSamplers();
+    RestoreIdleEffects();
 }
 
 // ---- Camera, light, fog, states ----------------------------------------------------------
