@@ -79,14 +79,8 @@ public:
     void AddFrame(const Rect& r, float z, std::uint32_t color);
     // uv0 at the top-left corner, uv1 at the bottom-right one.
     void AddTexturedRect(const Rect& r, float z, const render::TexturePtr& texture, const Point& uv0, const Point& uv1) {
-        Buffer* run = HandleRun(texture, 4, 6);
-        if (!run) {
-            run = RememberedQuadRun(texture);
-        }
-        if (run) {
+        if (Buffer* run = QuadRun(texture)) {
             WriteTexturedRect(*run, r, z, uv0, uv1);
-        } else {
-            AddTexturedRectToNewRun(r, z, texture, uv0, uv1);
         }
     }
     // `count` quads of the texture in the run that AddTexturedRect would give each of them, their
@@ -94,13 +88,10 @@ public:
     // does. Null when that run has no room for them all, and until Init: the caller then adds
     // them one by one.
     TexturedVertex* AddTexturedQuads(const render::TexturePtr& texture, int count) {
-        Buffer* run = HandleRun(texture, 4, 6);
-        if (!run) {
-            run = RememberedQuadRun(texture);
+        if (count < 0 || count >= Buffer::kVertexCapacity / 4) {
+            return nullptr;
         }
-        if (!run) {
-            run = NewQuadRun(texture);
-        }
+        Buffer* run = QuadRun(texture);
         return run && run->HasRoom(4 * count, 6 * count) ? run->AddQuads<TexturedVertex>(count) : nullptr;
     }
     // The corners of a textured rectangle (uv0 at the top-left corner, uv1 at the bottom-right
@@ -166,11 +157,21 @@ private:
     static void WriteTexturedRect(Buffer& run, const Rect& r, float z, const Point& uv0, const Point& uv1) {
         WriteTexturedQuad(run.AddQuad<TexturedVertex>(), r, z, uv0, uv1);
     }
-    // By value, so that the adders' rectangles and corners stay in registers on the way in.
+    // By value, so that the adder's rectangle stays in registers on the way in.
     void AddRectToNewRun(Rect r, float z, std::uint32_t color);
-    void AddTexturedRectToNewRun(Rect r, float z, const render::TexturePtr& texture, Point uv0, Point uv1);
-    // The run of a textured quad when neither HandleRun nor RememberedQuadRun has one (null until
-    // Init); a run filed under the texture is remembered for the handle.
+    // The run that takes a textured quad: the last textured primitive's while it has the same
+    // handle and room, else this frame's run of the handle's last quad, else the lookup's; null
+    // until Init.
+    Buffer* QuadRun(const render::TexturePtr& texture) {
+        if (Buffer* run = HandleRun(texture, 4, 6)) {
+            return run;
+        }
+        if (Buffer* run = RememberedQuadRun(texture)) {
+            return run;
+        }
+        return NewQuadRun(texture);
+    }
+    // QuadRun's lookup; a run filed under the texture is remembered for the handle.
     Buffer* NewQuadRun(const render::TexturePtr& texture);
     // The current run when the last textured primitive had the same handle and the run has room,
     // else null.
