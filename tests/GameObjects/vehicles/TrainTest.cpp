@@ -107,13 +107,18 @@ TEST_F(TrainRail, ARailEqualToAnotherInValueButNotInBitsIsACopyOfItsOwn) {
 // rail (the map's spline changed, or the record was damaged) starts afresh where it stands.
 TEST_F(TrainRail, ASavedCarOffItsRailStartsAfreshWhereItStands) {
     testsupport::LogCapture log(dir.Path() / "log.txt");
-    const auto car = AddCar(1, kLocomotiveDesc, -150.0f);
-    Go(*car, 100.0f);
+    objects::TrainPtr car = objects::Train::Create(kLocomotiveDesc, 1, managers::GetNullPlayer(),
+                                                   objects::Transformation(vec3(-150, kGround, 0), math::AxisY, 0.0f));
+    gameMap.AddObject(map::MapObjectPtr(car.get()));
+    gameMap.FlushAddedObjects();
+    car->Activate();
+    car->SetMoveGoal(vec3(100, kGround, 0), 0.0f, nullptr);
     for (int i = 0; i < 80; ++i) {
-        Step();
+        car->ApplyChanges();
+        car->Live(i + 1);
     }
-    ASSERT_EQ(car->Current().SegmentStart, 1);
-    ASSERT_EQ(car->Next().SegmentStart, 1);
+    ASSERT_EQ(car->CurrentState().SegmentStart, 1);
+    ASSERT_EQ(car->NextState().SegmentStart, 1);
     car->StoreSaveState();
     objects::GameObject* written = car.get();
     const std::string xml = objtest::WriteXmlRecord("Object", written);
