@@ -196,6 +196,12 @@ Buffer* QuadBatcher::NewQuadRun(const render::TexturePtr& texture) {
     return run;
 }
 
+void QuadBatcher::AddTexturedRectToNewRun(Rect r, float z, const render::TexturePtr& texture, Point uv0, Point uv1) {
+    if (Buffer* run = NewQuadRun(texture)) {
+        WriteTexturedRect(*run, r, z, uv0, uv1);
+    }
+}
+
 void QuadBatcher::AddTexturedTriangle(const Point points[3], float z, const render::TexturePtr& texture,
                                       const Point uvs[3]) {
     if (!m_initialized) {

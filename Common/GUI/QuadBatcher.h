@@ -79,8 +79,10 @@ public:
     void AddFrame(const Rect& r, float z, std::uint32_t color);
     // uv0 at the top-left corner, uv1 at the bottom-right one.
     void AddTexturedRect(const Rect& r, float z, const render::TexturePtr& texture, const Point& uv0, const Point& uv1) {
-        if (Buffer* run = QuadRun(texture)) {
+        if (Buffer* run = KnownQuadRun(texture)) {
             WriteTexturedRect(*run, r, z, uv0, uv1);
+        } else {
+            AddTexturedRectToNewRun(r, z, texture, uv0, uv1);
         }
     }
     // `count` quads of the texture in the run that AddTexturedRect would give each of them, their
@@ -91,7 +93,10 @@ public:
         if (count < 0 || count >= Buffer::kVertexCapacity / 4) {
             return nullptr;
         }
-        Buffer* run = QuadRun(texture);
+        Buffer* run = KnownQuadRun(texture);
+        if (!run) {
+            run = NewQuadRun(texture);
+        }
         return run && run->HasRoom(4 * count, 6 * count) ? run->AddQuads<TexturedVertex>(count) : nullptr;
     }
     // The corners of a textured rectangle (uv0 at the top-left corner, uv1 at the bottom-right
@@ -157,21 +162,17 @@ private:
     static void WriteTexturedRect(Buffer& run, const Rect& r, float z, const Point& uv0, const Point& uv1) {
         WriteTexturedQuad(run.AddQuad<TexturedVertex>(), r, z, uv0, uv1);
     }
-    // By value, so that the adder's rectangle stays in registers on the way in.
+    // By value, so that the adders' rectangles and corners stay in registers on the way in.
     void AddRectToNewRun(Rect r, float z, std::uint32_t color);
-    // The run that takes a textured quad: the last textured primitive's while it has the same
-    // handle and room, else this frame's run of the handle's last quad, else the lookup's; null
-    // until Init.
-    Buffer* QuadRun(const render::TexturePtr& texture) {
-        if (Buffer* run = HandleRun(texture, 4, 6)) {
-            return run;
-        }
-        if (Buffer* run = RememberedQuadRun(texture)) {
-            return run;
-        }
-        return NewQuadRun(texture);
+    void AddTexturedRectToNewRun(Rect r, float z, const render::TexturePtr& texture, Point uv0, Point uv1);
+    // The run of a textured quad found without a lookup: the last textured primitive's while it
+    // has the same handle and room, else this frame's run of the handle's last quad; else null.
+    Buffer* KnownQuadRun(const render::TexturePtr& texture) {
+        Buffer* run = HandleRun(texture, 4, 6);
+        return run ? run : RememberedQuadRun(texture);
     }
-    // QuadRun's lookup; a run filed under the texture is remembered for the handle.
+    // The run of a textured quad when KnownQuadRun has none (null until Init); a run filed under
+    // the texture is remembered for the handle.
     Buffer* NewQuadRun(const render::TexturePtr& texture);
     // The current run when the last textured primitive had the same handle and the run has room,
     // else null.
