@@ -79,11 +79,7 @@ public:
     void AddFrame(const Rect& r, float z, std::uint32_t color);
     // uv0 at the top-left corner, uv1 at the bottom-right one.
     void AddTexturedRect(const Rect& r, float z, const render::TexturePtr& texture, const Point& uv0, const Point& uv1) {
-        Buffer* run = HandleRun(texture, 4, 6);
-        if (!run) {
-            run = RememberedQuadRun(texture);
-        }
-        if (run) {
+        if (Buffer* run = KnownQuadRun(texture)) {
             WriteTexturedRect(*run, r, z, uv0, uv1);
         } else {
             AddTexturedRectToNewRun(r, z, texture, uv0, uv1);
@@ -94,10 +90,10 @@ public:
     // does. Null when that run has no room for them all, and until Init: the caller then adds
     // them one by one.
     TexturedVertex* AddTexturedQuads(const render::TexturePtr& texture, int count) {
-        Buffer* run = HandleRun(texture, 4, 6);
-        if (!run) {
-            run = RememberedQuadRun(texture);
+        if (count < 0 || count >= Buffer::kVertexCapacity / 4) {
+            return nullptr;
         }
+        Buffer* run = KnownQuadRun(texture);
         if (!run) {
             run = NewQuadRun(texture);
         }
@@ -169,8 +165,14 @@ private:
     // By value, so that the adders' rectangles and corners stay in registers on the way in.
     void AddRectToNewRun(Rect r, float z, std::uint32_t color);
     void AddTexturedRectToNewRun(Rect r, float z, const render::TexturePtr& texture, Point uv0, Point uv1);
-    // The run of a textured quad when neither HandleRun nor RememberedQuadRun has one (null until
-    // Init); a run filed under the texture is remembered for the handle.
+    // The run of a textured quad found without a lookup: the last textured primitive's while it
+    // has the same handle and room, else this frame's run of the handle's last quad; else null.
+    Buffer* KnownQuadRun(const render::TexturePtr& texture) {
+        Buffer* run = HandleRun(texture, 4, 6);
+        return run ? run : RememberedQuadRun(texture);
+    }
+    // The run of a textured quad when KnownQuadRun has none (null until Init); a run filed under
+    // the texture is remembered for the handle.
     Buffer* NewQuadRun(const render::TexturePtr& texture);
     // The current run when the last textured primitive had the same handle and the run has room,
     // else null.

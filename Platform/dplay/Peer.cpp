@@ -187,6 +187,11 @@ void Peer::Impl::Run() {
         Deliver(std::move(batch));
         const auto service = LockService();
         SendQueued();
+        // What the handler sent to this player is delivered on the next turn, at once, not after
+        // the wait for traffic.
+        if (!out.empty()) {
+            Wake();
+        }
     }
     {
         std::lock_guard service(serviceMutex);
@@ -316,8 +321,8 @@ void Peer::Impl::FlushSends() {
 namespace {
 
 // Whoever holds the service lock holds it for a few microseconds (the thread runs the handler
-// with it only when it asks whether to admit a player, after what came before): looking again
-// for a little while is cheaper than sleeping on it, which makes the holder's unlock a wake-up.
+// under it only to ask whether to admit a player): looking again for a little while is cheaper
+// than sleeping on it, which makes the holder's unlock a wake-up.
 // Bounded by time, not looks: on a busy machine one yield can last a time slice, and the holder
 // may be the one waiting for a CPU. Not owned after `limit`.
 std::unique_lock<std::mutex> TryLockFor(std::mutex& mutex, std::chrono::microseconds limit) {
@@ -347,9 +352,9 @@ bool Peer::Impl::SendAtOnce() {
     // A lone message waits a little for a busy thread, never for long: the handler may be asking
     // whether to admit a player meanwhile. A burst is left to the thread when it is busy: it
     // sends what piles up in fewer passes than the callers would.
-    const auto now = Clock::now();
-    const auto last = Clock::time_point(Clock::duration(lastCallerSend.exchange(now.time_since_epoch().count())));
-    const bool lone = now - last >= std::chrono::microseconds(10);
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    const Clock::duration sinceLast(now - lastCallerSend.exchange(now));
+    const bool lone = sinceLast >= std::chrono::microseconds(10);
     const std::unique_lock service =
         TryLockFor(serviceMutex, std::chrono::microseconds(lone ? 50 : 0));
     if (!service.owns_lock() || !serving || suspended) {

@@ -232,7 +232,7 @@ void BinaryOArchive::save_pointer(const void* object, const PointerSerializer* p
             *this << tracking_type(type.tracking);
             *this << version_type(serializer.version());
         }
-        m_classes[static_cast<std::size_t>(typeId)].initialized = true;
+        type.initialized = true;
     } else {
         *this << class_id_reference_type(class_id_type(typeId));
     }
@@ -244,7 +244,7 @@ void BinaryOArchive::save_pointer(const void* object, const PointerSerializer* p
         m_pendingSerializer = &serializer;
         pointer->save_object_ptr(*this, object);
     };
-    if (!m_classes[static_cast<std::size_t>(typeId)].tracking) {
+    if (!type.tracking) {
         saveBody();
         return;
     }

@@ -51,15 +51,8 @@ public:
         if (m_slots.empty()) {
             return nullptr;
         }
-        for (std::size_t at = Hash{}(key) & m_mask;; at = (at + 1) & m_mask) {
-            Slot& slot = m_slots[at];
-            if (slot.mark != m_mark) {
-                return nullptr;
-            }
-            if (slot.key == key) {
-                return &slot.value;
-            }
-        }
+        Slot& slot = m_slots[Probe(key)];
+        return slot.mark == m_mark ? &slot.value : nullptr;
     }
 
     // The value stored for `key`, or `value` stored for it now; `inserted` tells which.
@@ -67,17 +60,13 @@ public:
         if ((m_count + 1) * 2 > m_slots.size()) {
             Grow();
         }
-        std::size_t at = Hash{}(key) & m_mask;
-        for (; m_slots[at].mark == m_mark; at = (at + 1) & m_mask) {
-            if (m_slots[at].key == key) {
-                inserted = false;
-                return m_slots[at].value;
-            }
+        Slot& slot = m_slots[Probe(key)];
+        inserted = slot.mark != m_mark;
+        if (inserted) {
+            ++m_count;
+            slot = Slot{key, value, m_mark};
         }
-        inserted = true;
-        ++m_count;
-        m_slots[at] = Slot{key, value, m_mark};
-        return m_slots[at].value;
+        return slot.value;
     }
 
     // Stores `value` for a key that is not in the table yet.
@@ -137,13 +126,20 @@ private:
         std::uint32_t mark = 0;
     };
 
-    Value& Place(const Key& key, const Value& value) {
+    // The slot holding `key`, else the empty slot where it would go. The table is never full.
+    std::size_t Probe(const Key& key) const {
         std::size_t at = Hash{}(key) & m_mask;
-        while (m_slots[at].mark == m_mark) {
+        while (m_slots[at].mark == m_mark && !(m_slots[at].key == key)) {
             at = (at + 1) & m_mask;
         }
-        m_slots[at] = Slot{key, value, m_mark};
-        return m_slots[at].value;
+        return at;
+    }
+
+    // A key not in the table yet.
+    Value& Place(const Key& key, const Value& value) {
+        Slot& slot = m_slots[Probe(key)];
+        slot = Slot{key, value, m_mark};
+        return slot.value;
     }
 
     void Grow() { Reserve(m_slots.empty() ? 32 : m_slots.size()); }

@@ -101,22 +101,29 @@ std::wstring Font::FitText(const std::wstring& text, int maxWidth, int* height,
     return result;
 }
 
-void Font::QueueText(const std::wstring& text, const math::vec3& position, std::uint32_t color) {
-    QueuedText& queued = Queue.Add();
+namespace {
+
+// Every field written: the entry may hold a text of an earlier frame.
+void WriteQueued(Font::QueuedText& queued, const std::wstring& text, const math::vec3& position, std::uint32_t color,
+                 const Rect& clip, bool plain) {
     queued.Text.assign(text);
     queued.X = position.x;
     queued.Y = position.y;
     queued.Z = position.z;
     queued.Color = color;
-    queued.Clip = Rect();
-    queued.Plain = true;
+    queued.Clip = clip;
+    queued.Plain = plain;
+}
+
+}  // namespace
+
+void Font::QueueText(const std::wstring& text, const math::vec3& position, std::uint32_t color) {
+    WriteQueued(Queue.Add(), text, position, color, Rect(), true);
 }
 
 void Font::QueueTextInRect(const std::wstring& text, const math::vec3& position, const Rect& rect,
                            std::uint32_t color) {
-    QueueText(text, position, color);
-    Queue.back().Clip = rect;
-    Queue.back().Plain = false;
+    WriteQueued(Queue.Add(), text, position, color, rect, false);
 }
 
 }  // namespace render

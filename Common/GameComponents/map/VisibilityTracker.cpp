@@ -688,12 +688,27 @@ bool VisibilityTracker::ComputeStamp(Viewer& viewer) {
     return true;
 }
 
-GridMap::VMCell VisibilityTracker::SightAt(std::int32_t x, std::int32_t z) const {
-    if (Sight == nullptr || Sight->VMData.Size != S ||
-        Sight->VMData.Data.size() != static_cast<std::size_t>(S) * static_cast<std::size_t>(S)) {
-        return {};
+namespace {
+
+// The sight map's size x size cells, read in place; null when it has none of that size, and then
+// every cell reads as clear flat ground (SightCell).
+const GridMap::VMCell* SightCells(const GridMap* sight, std::int32_t size) {
+    if (sight == nullptr || sight->VMData.Size != size ||
+        sight->VMData.Data.size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) {
+        return nullptr;
     }
-    return Sight->VMData.Data[static_cast<std::size_t>(z) * S + x];
+    return sight->VMData.Data.data();
+}
+
+const GridMap::VMCell& SightCell(const GridMap::VMCell* cells, std::int32_t size, std::int32_t x, std::int32_t z) {
+    static constexpr GridMap::VMCell kClear{};
+    return cells != nullptr ? cells[static_cast<std::size_t>(z) * static_cast<std::size_t>(size) + x] : kClear;
+}
+
+}  // namespace
+
+GridMap::VMCell VisibilityTracker::SightAt(std::int32_t x, std::int32_t z) const {
+    return SightCell(SightCells(Sight, S), S, x, z);
 }
 
 void VisibilityTracker::CastRays(Viewer& viewer, bool fits) {
@@ -710,14 +725,7 @@ void VisibilityTracker::CastRays(Viewer& viewer, bool fits) {
     const auto& ends = (viewer.Flags & LevelBits) == 4 && !viewer.SectorRays.empty()
                            ? viewer.SectorRays
                            : GetRangeTemplate(r).Ends;
-    // The sight map's cells, read in place: a map of another size than the tracker's reads as
-    // clear flat ground, as SightAt answers.
-    const GridMap::VMCell* sight =
-        Sight != nullptr && Sight->VMData.Size == S &&
-                Sight->VMData.Data.size() == static_cast<std::size_t>(S) * static_cast<std::size_t>(S)
-            ? Sight->VMData.Data.data()
-            : nullptr;
-    const GridMap::VMCell clear{};
+    const GridMap::VMCell* const sight = SightCells(Sight, S);
     std::uint8_t* const stamp = viewer.Stamp.data();
     std::pair<std::int32_t, std::int32_t> previous{INT32_MIN, INT32_MIN};
     for (const auto& [dx, dz] : ends) {
@@ -746,7 +754,7 @@ void VisibilityTracker::CastRays(Viewer& viewer, bool fits) {
                 ray.Distance += ray.Step;
                 return true;
             }
-            return ray.Visit(sight != nullptr ? sight[static_cast<std::size_t>(z) * S + x] : clear, mark);
+            return ray.Visit(SightCell(sight, S, x, z), mark);
         });
     }
 }

@@ -92,6 +92,84 @@ TEST_F(TrainRail, CarsOnOneRailReadOneCopyOfItAndKeepItWhenTheMapsSplineChanges)
     EXPECT_NE(&first->GetRailPoints(), &third->GetRailPoints());
 }
 
+TEST_F(TrainRail, ARailEqualToAnotherInValueButNotInBitsIsACopyOfItsOwn) {
+    // Toward -x a step of 0 - 0 heads at pi, one of -0 - 0 at -pi: the second rail's headings are
+    // not the first's.
+    SetRail(1, {vec3(200, kGround, 0), vec3(100, kGround, 0), vec3(0, kGround, 0)});
+    const auto first = AddCar(1, kLocomotiveDesc, 150.0f);
+    SetRail(1, {vec3(200, kGround, 0), vec3(100, kGround, -0.0f), vec3(0, kGround, 0)});
+    const auto second = AddCar(2, kLocomotiveDesc, 50.0f);
+    ASSERT_EQ(first->GetRailPoints(), second->GetRailPoints());
+    EXPECT_NE(&first->GetRailPoints(), &second->GetRailPoints());
+}
+
+// A saved game's car resumes its segment as it was saved; one whose saved segment lies off its
+// rail (the map's spline changed, or the record was damaged) starts afresh where it stands.
+TEST_F(TrainRail, ASavedCarOffItsRailStartsAfreshWhereItStands) {
+    testsupport::LogCapture log(dir.Path() / "log.txt");
+    objects::TrainPtr car = objects::Train::Create(kLocomotiveDesc, 1, managers::GetNullPlayer(),
+                                                   objects::Transformation(vec3(-150, kGround, 0), math::AxisY, 0.0f));
+    gameMap.AddObject(map::MapObjectPtr(car.get()));
+    gameMap.FlushAddedObjects();
+    car->Activate();
+    car->SetMoveGoal(vec3(100, kGround, 0), 0.0f, nullptr);
+    for (int i = 0; i < 80; ++i) {
+        car->ApplyChanges();
+        car->Live(i + 1);
+    }
+    ASSERT_EQ(car->CurrentState().SegmentStart, 1);
+    ASSERT_EQ(car->NextState().SegmentStart, 1);
+    car->StoreSaveState();
+    objects::GameObject* written = car.get();
+    const std::string xml = objtest::WriteXmlRecord("Object", written);
+    car->ReleaseSaveState();
+    gameMap.RemoveObject(map::MapObjectPtr(car.get()));
+    gameMap.FlushRemovedObjects();
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = xml;
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string record;
+        bool resumed;
+    } rows[] = {
+        {"as written", xml, true},
+        {"past the rail's last segment", replaced("<SegmentStart>1</SegmentStart>", "<SegmentStart>4</SegmentStart>"),
+         false},
+        {"before the rail's first point", replaced("<NextPoint>2</NextPoint>", "<NextPoint>-3</NextPoint>"), false},
+        {"a goal past the rail's end", replaced("<TargetPoint>3</TargetPoint>", "<TargetPoint>9</TargetPoint>"), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.record, row.resumed ? std::string() : xml);
+        objects::GameObject::Resuming = true;
+        objects::GameObject* read = nullptr;
+        objtest::ReadXmlRecord(row.record, "Object", read);
+        const objects::TrainPtr back(static_cast<objects::Train*>(read));
+        back->RestoreFromSaveState();
+        back->PostLoad();
+        gameMap.AddObject(map::MapObjectPtr(back.get()));
+        gameMap.FlushAddedObjects();
+        const std::size_t logged = Count(log.Contents(), "its saved place is off its rail");
+        back->Activate();
+        objects::GameObject::Resuming = false;
+        EXPECT_EQ(Count(log.Contents(), "its saved place is off its rail"), logged + (row.resumed ? 0 : 1));
+        EXPECT_EQ(back->CurrentState().SegmentStart, 1);
+        EXPECT_EQ(back->CurrentState().NextPoint, 2);
+        EXPECT_EQ(back->CurrentState().TargetPoint, row.resumed ? 3 : 1);
+        for (int i = 0; i < 20; ++i) {
+            back->ApplyChanges();
+            back->Live(100 + i);
+        }
+        gameMap.RemoveObject(map::MapObjectPtr(back.get()));
+        gameMap.FlushRemovedObjects();
+    }
+}
+
 TEST_F(TrainRail, AReloadedCarResumesOnItsSegmentWithItsMovementAfresh) {
     objects::TrainPtr car = objects::Train::Create(kLocomotiveDesc, 1, managers::GetNullPlayer(),
                                                    objects::Transformation(vec3(-150, kGround, 0), math::AxisY, 0.0f));

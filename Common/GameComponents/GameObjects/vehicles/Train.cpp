@@ -129,9 +129,20 @@ void Train::Activate() {
         }
     }
     if (Resuming && NextStateRead && m_reversedRead) {
-        // A saved game's car goes on along its rail as it was saved.
-        UpdateUnloadZone();
-        return;
+        // A saved game's car goes on along its rail as it was saved, where that lies on the rail
+        // (the map's spline may have changed since, or the record be damaged): else it starts
+        // afresh where it stands.
+        const auto onRail = [last](const TrainState& state) {
+            return state.SegmentStart >= 0 && state.SegmentStart < last && (state.Backward == 0 || state.Backward == 1) &&
+                   state.NextPoint == (state.Backward != 0 ? state.SegmentStart : state.SegmentStart + 1) &&
+                   state.TargetPoint >= 0 && state.TargetPoint <= last;
+        };
+        if (onRail(CurrentStateRecord) && onRail(NextStateRecord)) {
+            UpdateUnloadZone();
+            return;
+        }
+        debug::LogFormatLine(common::format(L"Train %s: its saved place is off its rail; placed afresh") % DescName);
+        NextStateRecord.TargetPoint = f;
     }
     TrainState& next = NextStateRecord;
     next.SegmentStart = f;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -212,6 +213,13 @@ math::vec3 PointDirection(const std::vector<math::vec3>& points, std::int32_t i)
     return i < last ? points[i + 1] - points[i] : points[i] - points[i - 1];
 }
 
+// Bit for bit: points equal as numbers but not as bits (a zero and a negative zero) can give
+// other headings (atan2 of -0 and of 0 toward -x are -pi and pi), so they make a shape of their own.
+bool SamePoints(const std::vector<math::vec3>& a, const std::vector<math::vec3>& b) {
+    static_assert(sizeof(math::vec3) == 3 * sizeof(float), "points are compared as bytes");
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(math::vec3)) == 0);
+}
+
 }  // namespace
 
 const std::shared_ptr<const Train::RailShape>& Train::NoRail() {
@@ -227,7 +235,7 @@ std::shared_ptr<const Train::RailShape> Train::ShareRail(const std::vector<math:
     std::erase_if(made, [](const std::weak_ptr<const RailShape>& shape) { return shape.expired(); });
     for (const std::weak_ptr<const RailShape>& held : made) {
         std::shared_ptr<const RailShape> shape = held.lock();
-        if (shape && shape->Points == points) {
+        if (shape && SamePoints(shape->Points, points)) {
             return shape;
         }
     }
