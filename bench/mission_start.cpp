@@ -7,6 +7,11 @@
 // for beyond the loading itself: the loading screen's frames and the work the first frame does
 // that a steady one does not (effects, shaders, textures made on first use).
 //
+// Both start from the same process: the steady frame's measure starts the mission once before
+// either is timed, and that start, which alone pays what a process makes once (the effects'
+// first compiles, the driver's programs, the shadow map's surfaces), is reported apart as
+// "cold start (s)".
+//
 // The rasteriser works on its own threads: every frame waits for it, and the times are wall
 // times, each iteration timed by hand so that the mission's teardown stays out of it.
 #include <benchmark/benchmark.h>
@@ -110,12 +115,15 @@ struct Scene {
         if (steadyFrame > 0.0) {
             return steadyFrame;
         }
+        const Clock::time_point cold = Clock::now();
         NewWindow();
         if (!LoadUnderTheScreen()) {
             return 0.0;
         }
         game->Show(true);
-        for (int i = 0; i < 5; ++i) {
+        Frame();
+        coldStart = Seconds(cold);
+        for (int i = 0; i < 4; ++i) {
             Frame();
         }
         double least = 1e9;
@@ -134,6 +142,8 @@ struct Scene {
     render::d3dRender::d3dRenderer* renderer = nullptr;
     std::unique_ptr<GameWindow> game;
     double steadyFrame = 0.0;
+    // The process's first start to its first frame, made by SteadyFrame.
+    double coldStart = 0.0;
     int presents = 0;
 };
 
@@ -145,6 +155,10 @@ Scene& TheScene() {
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     Scene& scene = TheScene();
+    if (scene.SteadyFrame() <= 0.0) {
+        state.SkipWithError("the demo mission did not load");
+        return;
+    }
     scene.presents = 0;
     double first = 0.0;
     double loads = 0.0;
@@ -167,13 +181,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         scene.EndMission();
     }
     state.counters["first (s)"] = first;
+    state.counters["cold start (s)"] = scene.coldStart;
     state.counters["load (ms)"] = benchmark::Counter(loads * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["frame (ms)"] = benchmark::Counter(frames * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["presents"] = benchmark::Counter(scene.presents, benchmark::Counter::kAvgIterations);
 }
-// The first start of the process also makes what a process makes once (the shadow map, the
-// driver's first compile of each shader); every start loads its effects and compiles their
-// shaders again, as the load work alone does, the later ones from the driver's cache.
+// Every start loads its mission, as the load work alone does; the effects compiled by the
+// process's first start are kept by the renderer for the next ones.
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 // Baseline: the load work alone and one steady frame.

@@ -15,7 +15,13 @@ namespace sound {
 
 SoundManager& SoundManager::Instance() { return common::Singleton<SoundManager>::Instance(); }
 
-SoundManager::SoundManager() : m_clock([] { return static_cast<std::uint32_t>(win32::timeGetTime()); }) {}
+namespace {
+
+std::uint32_t PlatformClock() { return static_cast<std::uint32_t>(win32::timeGetTime()); }
+
+}  // namespace
+
+SoundManager::SoundManager() : m_clock(PlatformClock) {}
 
 SoundManager::~SoundManager() {
     StopWorker();
@@ -325,7 +331,7 @@ void SoundManager::Update() {
 
 void SoundManager::SetClock(std::function<std::uint32_t()> clock) {
     Lock lock(*this);
-    m_clock = std::move(clock);
+    m_clock = clock ? std::move(clock) : std::function<std::uint32_t()>(PlatformClock);
 }
 
 void SoundManager::SetGamePausedQuery(std::function<bool()> paused) {

@@ -127,7 +127,8 @@ public:
     // runs) the positional sounds.
     void Update();
 
-    // The millisecond clock; the platform's timeGetTime unless a test gives its own.
+    // The millisecond clock; the platform's timeGetTime unless a test gives its own (an empty
+    // one gives the platform's back).
     void SetClock(std::function<std::uint32_t()> clock);
     // Whether the game clock is paused; the application fills it from the game's time manager.
     void SetGamePausedQuery(std::function<bool()> paused);

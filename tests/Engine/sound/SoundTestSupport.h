@@ -131,7 +131,10 @@ protected:
     }
 
     void TearDown() override {
-        sound::SoundManager::Instance().Shutdown(true);
+        sound::SoundManager& manager = sound::SoundManager::Instance();
+        manager.Shutdown(true);
+        // The clock reads this fixture: the tests after it in this process get the platform's.
+        manager.SetClock(nullptr);
         sound::AudioDevice& device = sound::AudioDevice::Instance();
         device.Close();
         device.SetAlcApi(nullptr);
