@@ -460,9 +460,10 @@ inline constexpr float kUnitSphereReach = ObjectQuadTree::SectorSize;
 }
 
 // Gives `add` every unit of the sectors walked whose sphere meets the query's, in the walk's
-// order; nothing it calls queries the map.
+// order; nothing it calls queries the map. Out of line, so that its loops keep their registers
+// apart from the caller's filter.
 template <class Add>
-void GameMap::FindUnitsInSphere(const math::vec3& centre, float radius, const Add& add) {
+[[gnu::noinline]] void GameMap::FindUnitsInSphere(const math::vec3& centre, float radius, const Add& add) {
     // Each unit's sphere lies in a line of its own, far from the others': the sectors are listed
     // and every unit's line fetched before the first is tested, so that the fetches overlap.
     static thread_local std::vector<const ObjectLeaf*> sectors;
