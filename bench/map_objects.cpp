@@ -2,8 +2,9 @@
 // (TraceRay, 100 units at man height) and a radius search (CollectObjectsInRadius, r = 50, all
 // kinds), each against two baselines over the objects' world boxes computed once: a loop over
 // every box, and a uniform grid of 32-unit cells (the size of the map's sectors) holding each
-// box in every cell it overlaps. The map has no path grid, so TraceRay's time is its object
-// part. Each reports the time per query ("per_op") and the hits, which must agree.
+// box in every cell it overlaps (for the radius search also the grid's finds handed to a set of
+// the map's objects, shown without a target). The map has no path grid, so TraceRay's time is
+// its object part. Each reports the time per query ("per_op") and the hits, which must agree.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/math/Box.h"
@@ -373,6 +375,30 @@ void BM_BaselineGridInTheSphere(benchmark::State& state) {
     Agree(state, 1, count);
 }
 
+// The grid's finds handed to a set of the map's objects, as the map's query hands its own: what
+// the set's assignment (its references, its storage) adds to the bare grid. Shown without a
+// target beside the grid's ratio.
+void BM_BaselineGridIntoASet(benchmark::State& state) {
+    Scene& scene = World(static_cast<std::int32_t>(state.range(0)));
+    std::vector<std::int32_t> ids;
+    std::vector<std::pair<std::int32_t, map::MapObject*>> finds;
+    map::ObjectSet found;
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        count = 0;
+        for (const math::vec4& sphere : scene.spheres) {
+            scene.grid->InSphere(sphere, ids);
+            finds.clear();
+            for (const std::int32_t id : ids) {
+                finds.emplace_back(id, scene.objects[static_cast<std::size_t>(id - 1)].get());
+            }
+            found.AssignOrdered(finds);
+            count += static_cast<std::int64_t>(found.Size());
+        }
+    }
+    Agree(state, 1, count);
+}
+
 #define COUNTS ->Arg(1250)->Arg(5000)->Arg(20000)
 BENCHMARK(BM_TraceRay) COUNTS;
 BENCHMARK(BM_BaselineEveryBoxOnTheShot) COUNTS;
@@ -380,6 +406,7 @@ BENCHMARK(BM_BaselineGridOnTheShot) COUNTS;
 BENCHMARK(BM_CollectObjectsInRadius) COUNTS;
 BENCHMARK(BM_BaselineEveryBoxInTheSphere) COUNTS;
 BENCHMARK(BM_BaselineGridInTheSphere) COUNTS;
+BENCHMARK(BM_BaselineGridIntoASet) COUNTS;
 
 }  // namespace
 
@@ -390,5 +417,6 @@ int main(int argc, char** argv) {
         {"BM_CollectObjectsInRadius/1250", "BM_BaselineGridInTheSphere/1250", 2.0},    // target: at most 2
         {"BM_CollectObjectsInRadius/5000", "BM_BaselineGridInTheSphere/5000", 2.0},    // target: at most 2
         {"BM_CollectObjectsInRadius/20000", "BM_BaselineGridInTheSphere/20000", 2.0},  // target: at most 2
+        {"BM_CollectObjectsInRadius/1250", "BM_BaselineGridIntoASet/1250", 0.0},
     });
 }

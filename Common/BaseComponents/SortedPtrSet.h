@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -220,6 +221,12 @@ private:
     // Puts the finds in the set's order, each object once, at the front of keyed: how many.
     // `tied` is set when a key kept distinct objects.
     static std::size_t SortAndMerge(std::vector<Found>& keyed, std::vector<Found>& spare, bool& tied) {
+        if constexpr (std::is_same_v<KeyType, std::int32_t>) {
+            std::size_t kept = 0;
+            if (keyed.size() > kRankSortMax && PlaceByKeyRanks(keyed, spare, kept)) {
+                return kept;
+            }
+        }
         SortByKeyThenOrder(keyed, spare);
         // Each run of equal keys without repeats, last appearance first, compacted in place.
         std::size_t kept = 0;
@@ -308,26 +315,93 @@ private:
             keyed[j] = found;
         }
     }
-    // Each find goes to its rank, the number of finds before it; no two are equal.
+    // Each find goes to its rank, the number of finds before it: those of a lower key and those
+    // of its key that came before it. The keys are compared a whole row at a time, the row
+    // filled up past the finds with keys no find is below.
     static void RankSort(std::vector<Found>& keyed, std::vector<Found>& spare) {
         const std::size_t n = keyed.size();
         if (n < 2) {
             return;
         }
-        std::uint64_t packed[kRankSortMax];
-        for (std::size_t i = 0; i < n; ++i) {
-            packed[i] = Packed(keyed[i]);
+        alignas(16) std::int32_t keys[kRankSortMax];
+        alignas(16) std::int32_t orders[kRankSortMax];
+        for (std::size_t i = 0; i < kRankSortMax; ++i) {
+            keys[i] = i < n ? keyed[i].key : std::numeric_limits<std::int32_t>::max();
+            orders[i] = i < n ? static_cast<std::int32_t>(keyed[i].order) : std::numeric_limits<std::int32_t>::max();
         }
         spare.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            std::size_t rank = 0;
-            for (std::size_t j = 0; j < n; ++j) {
-                rank += packed[j] < packed[i] ? 1 : 0;
+            const std::int32_t key = keys[i];
+            const std::int32_t order = orders[i];
+            std::int32_t rank = 0;
+            for (std::size_t j = 0; j < kRankSortMax; ++j) {
+                rank += static_cast<std::int32_t>(keys[j] < key) | static_cast<std::int32_t>((keys[j] == key) & (orders[j] < order));
             }
-            spare[rank] = keyed[i];
+            spare[static_cast<std::size_t>(rank)] = keyed[i];
         }
         keyed.swap(spare);
     }
+    // Where the finds' keys lie within a span of few values, a bit for every value found marks
+    // the distinct keys, and each find goes straight to its key's rank among them: the finds in
+    // the set's order, each object once, at the front of keyed, and how many. False, changing
+    // nothing the caller reads, where the span is too wide or distinct objects share a key.
+    static bool PlaceByKeyRanks(std::vector<Found>& keyed, std::vector<Found>& spare, std::size_t& kept) {
+        const std::size_t n = keyed.size();
+        std::int32_t low = keyed[0].key;
+        std::int32_t high = low;
+        for (const Found& found : keyed) {
+            low = std::min(low, found.key);
+            high = std::max(high, found.key);
+        }
+        const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(high) - low) + 1;
+        if (span > kRankSpanMax || span > kRankSpanPerFind * n) {
+            return false;
+        }
+        const std::size_t words = static_cast<std::size_t>((span + 63) / 64);
+        std::uint64_t bits[kRankSpanMax / 64];
+        std::uint32_t below[kRankSpanMax / 64];
+        std::fill(bits, bits + words, 0);
+        for (const Found& found : keyed) {
+            const auto bit = static_cast<std::uint32_t>(found.key - low);
+            bits[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        }
+        std::uint32_t distinct = 0;
+        for (std::size_t w = 0; w < words; ++w) {
+            below[w] = distinct;
+            distinct += BitCount(bits[w]);
+        }
+        // With fewer keys than finds some key was found twice: of one object, or of two.
+        const bool repeats = distinct != n;
+        spare.resize(distinct);
+        if (repeats) {
+            for (Found& slot : spare) {
+                slot.p = nullptr;
+            }
+        }
+        for (const Found& found : keyed) {
+            const auto bit = static_cast<std::uint32_t>(found.key - low);
+            const std::uint32_t rank =
+                below[bit >> 6] + BitCount(bits[bit >> 6] & ((std::uint64_t{1} << (bit & 63)) - 1));
+            if (repeats && spare[rank].p != nullptr && spare[rank].p != found.p) {
+                return false;
+            }
+            spare[rank] = found;
+        }
+        keyed.swap(spare);
+        kept = distinct;
+        return true;
+    }
+    // The set bits, counted in place: the processors the game is built for need not count them
+    // in one instruction, and the library's count is a call.
+    static std::uint32_t BitCount(std::uint64_t v) {
+        v = v - ((v >> 1) & 0x5555555555555555ull);
+        v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+        v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<std::uint32_t>((v * 0x0101010101010101ull) >> 56);
+    }
+    // The widest span of keys placed by their ranks, in all and per find.
+    static constexpr std::uint64_t kRankSpanMax = 16384;
+    static constexpr std::uint64_t kRankSpanPerFind = 64;
     // A stable sort by key, least significant digit first, over the bits in which the keys
     // differ (ids of one map share their high bits). Stable, so equal keys keep their order of
     // appearance: the order Before gives. A comparison sort mispredicts about every other

@@ -167,9 +167,11 @@ TEST_F(Counting, SortedPtrSetAssignIsOneInsertAfterAnother) {
     EXPECT_EQ(objects[1]->RefCount(), 2);
 }
 
-// The same for queries of many finds, which the set sorts by their keys' digits: keys of every
-// sign and width, distinct objects sharing a key (kept in reverse order of first appearance),
-// repeats and nulls; and a query whose finds all share one key.
+// The same for queries of many finds, which the set sorts by their keys' digits or, where the
+// keys span few values, places by their ranks: keys of every sign and width, distinct objects
+// sharing a key (kept in reverse order of first appearance), repeats and nulls; a query whose
+// finds all share one key; a narrow span of keys across zero, and the same with two distinct
+// objects of one key.
 TEST_F(Counting, SortedPtrSetAssignOfManyFindsIsOneInsertAfterAnother) {
     const std::vector<std::int32_t> mixed = {7, -3, 1 << 20, 7, std::numeric_limits<std::int32_t>::min(), 0,
                                              std::numeric_limits<std::int32_t>::max(), -3, 65536, 255, 256, 7};
@@ -177,13 +179,16 @@ TEST_F(Counting, SortedPtrSetAssignOfManyFindsIsOneInsertAfterAnother) {
         mixed,
         std::vector<std::int32_t>(20, 42),
         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+        {-8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},
+        {-8, -7, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 3},
     };
     for (std::size_t c = 0; c < cases.size(); ++c) {
         std::vector<common::counted_ptr<Tracked>> objects;
         for (const std::int32_t id : cases[c]) {
             objects.emplace_back(new Tracked(id));
         }
-        // Every object three times over in a scrambled order, with a null among them.
+        // Every object three times over in a scrambled order, with a null among them (the counts
+        // of objects are prime to the scramble's step).
         std::vector<Tracked*> found;
         for (std::size_t round = 0; round < 3; ++round) {
             for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -203,7 +208,11 @@ TEST_F(Counting, SortedPtrSetAssignOfManyFindsIsOneInsertAfterAnother) {
             EXPECT_EQ(objects[i]->RefCount(), 3) << c << ": " << i;
         }
     }
-    EXPECT_EQ(Tracked::destroyed, static_cast<int>(cases[0].size() + cases[1].size() + cases[2].size()));
+    std::size_t made = 0;
+    for (const std::vector<std::int32_t>& ids : cases) {
+        made += ids.size();
+    }
+    EXPECT_EQ(Tracked::destroyed, static_cast<int>(made));
 }
 
 // A query that keeps only some of its finds gives the set that assigning them all and erasing

@@ -33,6 +33,7 @@
 #include "BaseComponents/GrowArray.h"
 #include "BaseComponents/Timer.h"
 #include "BaseComponents/math/Box.h"
+#include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Frustrum.h"
 #include "BaseComponents/math/Ray.h"
 #include "BaseComponents/math/Vector.h"
@@ -167,11 +168,14 @@ public:
     // (GetCachedPosition, GetRadius) meet the sphere, within math::Epsilon on the squared
     // distance.
     void CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out);
-    // As CollectUnitsInSphere, the set then holding only the units `keep` answers true for
-    // (ObjectSet::AssignFoundKept): true, keeping every unit found, when distinct units of one
-    // id were found. `keep` must not query the map.
-    bool CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out,
-                              const std::function<bool(const MapObject&)>& keep);
+    // As CollectUnitsInSphere, the set then holding only the units `keep(const MapObject&)`
+    // answers true for (ObjectSet::AssignFoundKept): true, keeping every unit found, when
+    // distinct units of one id were found. `keep` must not query the map; it is called for
+    // every unit found, inline where the caller's test is.
+    template <class Keep>
+    bool CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out, const Keep& keep) {
+        return out.AssignFoundKept([&](const auto& add) { FindUnitsInSphere(centre, radius, add); }, keep);
+    }
     // Gathers the units of the sectors that CollectUnitsInSphere walks for spheres of `radius`
     // centred anywhere in the rectangle x0..x1, z0..z1.
     void GatherUnits(float x0, float z0, float x1, float z1, float radius, UnitGathering& out);
@@ -401,7 +405,7 @@ private:
     void NoteChanged(const MapObject& object);
     // The objects of kinds 0-2 in the sectors over the leaf, repeats included.
     std::vector<MapObjectPtr> CollectObjectsAround(const MapLeaf& leaf);
-    // The walk of both CollectUnitsInSphere (map/GameMapSpheres.cpp).
+    // The walk of both CollectUnitsInSphere (below the class).
     template <class Add>
     void FindUnitsInSphere(const math::vec3& centre, float radius, const Add& add);
     // The sectors CollectUnitsInSphere walks for the sphere, and whether the gathering holds
@@ -443,6 +447,44 @@ private:
     // GetGround's first visit of a patch.
     const GroundStore::Ground& FillGround(const MapLeaf& leaf);
 };
+
+// Units are filed in the sectors their bounds overlap, which hold their positions, while the
+// test is on their own spheres: the sectors walked reach this far past the sphere, so that a
+// unit of up to this radius standing in a sector the sphere misses is still found.
+inline constexpr float kUnitSphereReach = ObjectQuadTree::SectorSize;
+
+// The unit's own sphere meets the query's.
+[[gnu::always_inline]] inline bool UnitSphereMeets(const math::vec3& centre, float radius, const MapObject& unit) {
+    const float reach = radius + unit.GetRadius();
+    return math::DistanceSq(centre, unit.GetCachedPosition()) <= reach * reach + math::Epsilon;
+}
+
+// Gives `add` every unit of the sectors walked whose sphere meets the query's, in the walk's
+// order; nothing it calls queries the map. Out of line, so that its loops keep their registers
+// apart from the caller's filter.
+template <class Add>
+[[gnu::noinline]] void GameMap::FindUnitsInSphere(const math::vec3& centre, float radius, const Add& add) {
+    // Each unit's sphere lies in a line of its own, far from the others': the sectors are listed
+    // and every unit's line fetched before the first is tested, so that the fetches overlap.
+    static thread_local std::vector<const ObjectLeaf*> sectors;
+    sectors.clear();
+    ObjectTree.ForOccupiedLeaves(math::vec4(centre, radius + kUnitSphereReach), [](const ObjectLeaf& leaf) {
+        sectors.push_back(&leaf);
+        const std::int32_t end = leaf.Objects.KindStart[1];
+        for (std::int32_t i = leaf.Objects.KindStart[0]; i < end; ++i) {
+            __builtin_prefetch(leaf.Objects.ByKind[static_cast<std::size_t>(i)]);
+        }
+    });
+    for (const ObjectLeaf* leaf : sectors) {
+        const std::int32_t end = leaf->Objects.KindStart[1];
+        for (std::int32_t i = leaf->Objects.KindStart[0]; i < end; ++i) {
+            MapObject* unit = leaf->Objects.ByKind[static_cast<std::size_t>(i)];
+            if (UnitSphereMeets(centre, radius, *unit)) {
+                add(leaf->PlacedBoxes[static_cast<std::size_t>(i)].Id, unit);
+            }
+        }
+    }
+}
 
 // Fills the renderer's war-fog hook from the game map (creating it) and the map settings;
 // nothing without a renderer. The map clears the hook when it goes.

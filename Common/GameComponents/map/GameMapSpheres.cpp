@@ -14,58 +14,16 @@ namespace map {
 
 namespace {
 
-// Units are filed in the sectors their bounds overlap, which hold their positions, while the
-// test is on their own spheres: the sectors walked reach this far past the sphere, so that a
-// unit of up to this radius standing in a sector the sphere misses is still found.
-constexpr float kUnitReach = ObjectQuadTree::SectorSize;
-
 // The runs of the shots, effects and triggers, and of the mines, obstacles, trenches and ruins:
 // nothing a new object could stand in.
 constexpr std::int32_t kShortLivedKind = 1;
 constexpr std::int32_t kSpecialKind = 2;
 
-// The unit's own sphere meets the query's.
-[[gnu::always_inline]] inline bool UnitMeets(const math::vec3& centre, float radius, const MapObject& unit) {
-    const float reach = radius + unit.GetRadius();
-    return math::DistanceSq(centre, unit.GetCachedPosition()) <= reach * reach + math::Epsilon;
-}
-
 }  // namespace
-
-// Gives `add` every unit of the sectors walked whose sphere meets the query's, in the walk's
-// order; nothing it calls queries the map.
-template <class Add>
-void GameMap::FindUnitsInSphere(const math::vec3& centre, float radius, const Add& add) {
-    // Each unit's sphere lies in a line of its own, far from the others': the sectors are listed
-    // and every unit's line fetched before the first is tested, so that the fetches overlap.
-    static thread_local std::vector<const ObjectLeaf*> sectors;
-    sectors.clear();
-    ObjectTree.ForOccupiedLeaves(math::vec4(centre, radius + kUnitReach), [](const ObjectLeaf& leaf) {
-        sectors.push_back(&leaf);
-        const std::int32_t end = leaf.Objects.KindStart[1];
-        for (std::int32_t i = leaf.Objects.KindStart[0]; i < end; ++i) {
-            __builtin_prefetch(leaf.Objects.ByKind[static_cast<std::size_t>(i)]);
-        }
-    });
-    for (const ObjectLeaf* leaf : sectors) {
-        const std::int32_t end = leaf->Objects.KindStart[1];
-        for (std::int32_t i = leaf->Objects.KindStart[0]; i < end; ++i) {
-            MapObject* unit = leaf->Objects.ByKind[static_cast<std::size_t>(i)];
-            if (UnitMeets(centre, radius, *unit)) {
-                add(leaf->PlacedBoxes[static_cast<std::size_t>(i)].Id, unit);
-            }
-        }
-    }
-}
 
 void GameMap::CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out) {
     // A unit's own movement tests ask this every few epochs.
     out.AssignFound([&](const auto& add) { FindUnitsInSphere(centre, radius, add); });
-}
-
-bool GameMap::CollectUnitsInSphere(const math::vec3& centre, float radius, ObjectSet& out,
-                                   const std::function<bool(const MapObject&)>& keep) {
-    return out.AssignFoundKept([&](const auto& add) { FindUnitsInSphere(centre, radius, add); }, keep);
 }
 
 // The sectors are those CollectUnitsInSphere walks: its sphere's, as ForOccupiedLeaves takes
@@ -74,7 +32,7 @@ void GameMap::GatherUnits(float x0, float z0, float x1, float z1, float radius, 
     out.Entries.clear();
     out.SharedIds = false;
     out.Revision = ObjectTree.GetRevision();
-    out.Sectors = ObjectTree.LeavesNear(x0, z0, x1, z1, radius + kUnitReach);
+    out.Sectors = ObjectTree.LeavesNear(x0, z0, x1, z1, radius + kUnitSphereReach);
     if (out.Sectors.X0 > out.Sectors.X1 || out.Sectors.Z0 > out.Sectors.Z1) {
         return;
     }
@@ -102,7 +60,7 @@ void GameMap::GatherUnits(float x0, float z0, float x1, float z1, float radius, 
 }
 
 ObjectQuadTree::LeafRectangle GameMap::UnitQuerySectors(const math::vec3& centre, float radius) const {
-    return ObjectTree.LeavesNear(centre.x, centre.z, centre.x, centre.z, radius + kUnitReach);
+    return ObjectTree.LeavesNear(centre.x, centre.z, centre.x, centre.z, radius + kUnitSphereReach);
 }
 
 bool GameMap::GatheringAnswers(const UnitGathering& gathering, const ObjectQuadTree::LeafRectangle& walked) const {
@@ -131,7 +89,7 @@ bool GameMap::CollectGatheredUnits(const UnitGathering& gathering, const math::v
         for (; end < entries.size() && entries[end].Unit == unit; ++end) {
             walked = walked || within.Contains(entries[end].Column, entries[end].Row);
         }
-        if (walked && UnitMeets(centre, radius, *unit)) {
+        if (walked && UnitSphereMeets(centre, radius, *unit)) {
             found.emplace_back(entries[i].Id, unit);
         }
         i = end;

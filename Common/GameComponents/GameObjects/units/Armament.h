@@ -137,6 +137,16 @@ public:
     // One epoch of every gun; holdTurret releases the guns that wait for the unit's own turn.
     void Update(bool holdTurret);
     void CommitMotion();
+    // Fetches what CommitMotion reads and writes, for a caller with other work to do first.
+    void PrefetchMotion() const {
+        for (const Turret& turret : Turrets) {
+            __builtin_prefetch(&turret, 1);
+        }
+        for (const Gun& gun : Guns) {
+            __builtin_prefetch(&gun.Current, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(&gun.Next + 1) - 1, 1);
+        }
+    }
     void ClearTargets();
 
     void BeginAiming(Gun& gun);

@@ -5,6 +5,8 @@
 namespace objects {
 
 void Unit::ApplyChanges() {
+    // The guns' records are fetched while the placement is re-filed.
+    Armament.PrefetchMotion();
     GameObject::ApplyChanges();
     MovingFlags &= ~(MovedThisEpoch | TurnedThisEpoch);
     Armament.CommitMotion();

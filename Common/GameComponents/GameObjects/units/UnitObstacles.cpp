@@ -36,11 +36,17 @@ const Unit* UnitOrNull(const map::MapObject* object) {
         return nullptr;
     }
     static thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+    // The neighbours of a unit are mostly of its own type: the last answer is asked first.
+    static thread_local std::pair<const std::type_info*, bool> last{nullptr, false};
     const std::type_info* type = &typeid(*object);
+    if (type == last.first) {
+        return last.second ? static_cast<const Unit*>(static_cast<const GameObject*>(object)) : nullptr;
+    }
     auto found = std::find_if(known.begin(), known.end(), [type](const auto& entry) { return entry.first == type; });
     if (found == known.end()) {
         found = known.emplace(known.end(), type, dynamic_cast<const Unit*>(object) != nullptr);
     }
+    last = *found;
     return found->second ? static_cast<const Unit*>(static_cast<const GameObject*>(object)) : nullptr;
 }
 
@@ -86,7 +92,8 @@ bool Unit::RefreshNearbyUnits() {
     return true;
 }
 
-bool Unit::IsNoObstacle(const map::MapObject* object) const {
+// Asked of every unit each neighbour refresh finds: inline there.
+[[gnu::always_inline]] inline bool Unit::IsNoObstacle(const map::MapObject* object) const {
     const Unit* other = UnitOrNull(object);
     return other == nullptr || other == this || other == Child.get() || other == Parent.get() ||
            other == InteractionTarget.get() || other->InteractionTarget.get() == this ||
