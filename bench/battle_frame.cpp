@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@
 #include "GameComponents/map/ViewCache.h"
 #include "Network/Network.h"
 #include "Platform/d3d9/Testing.h"
+#include "Platform/d3d9/d3dx/d3dx.h"
 #include "PassTable.h"
 #include "OfflineGameStart.h"
 #include "Ratios.h"
@@ -120,14 +122,17 @@ struct Scene {
         gameMap.FlushAddedObjects();
     }
 
-    // A frame as the application draws it between two epochs.
-    void Frame() {
+    // A frame as the application draws it between two epochs, up to its present.
+    void Draw() {
         game->UpdateMission();
         game->RenderShadows();
         renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
                         1.0f, 0);
         gui::WindowManager::Instance().Render();
         renderer->RenderFrame();
+    }
+    void Frame() {
+        Draw();
         renderer->Present();
         test::Finish(renderer->GetDevice());
     }
@@ -146,18 +151,34 @@ Scene& TheScene() {
     return scene;
 }
 
+// With VHT_BATTLE_FRAME_SHOT set, the first frame the benchmark draws is also saved there as a
+// bitmap, read back before it is presented: two builds' pictures of the same frame compare byte
+// for byte.
+void SaveShot(Scene& scene, const char* path) {
+    scene.Draw();
+    IDirect3DDevice9* device = scene.renderer->GetDevice();
+    IDirect3DSurface9* back = nullptr;
+    ID3DXBuffer* file = nullptr;
+    if (device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) == D3D_OK &&
+        D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_BMP, back, nullptr, nullptr) == D3D_OK) {
+        if (std::FILE* out = std::fopen(path, "wb")) {
+            std::fwrite(file->GetBufferPointer(), 1, file->GetBufferSize(), out);
+            std::fclose(out);
+        }
+    }
+    if (file) file->Release();
+    if (back) back->Release();
+    scene.renderer->Present();
+    test::Finish(device);
+}
+
 // The table printed after the run.
 std::string g_table;
 
 void TablePasses(Scene& scene) {
     if (scene.loaded) {
         g_table = benchsupport::TimeFramePasses(*scene.renderer, 10, [&] {
-            scene.game->UpdateMission();
-            scene.game->RenderShadows();
-            scene.renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth,
-                                  render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
-            gui::WindowManager::Instance().Render();
-            scene.renderer->RenderFrame();
+            scene.Draw();
             scene.renderer->Present();
         });
     }
@@ -168,6 +189,11 @@ void BM_DemoBattleFrame200Units(benchmark::State& state) {
     if (!scene.loaded) {
         state.SkipWithError("the demo mission did not load");
         return;
+    }
+    static bool shot = false;
+    if (const char* path = std::getenv("VHT_BATTLE_FRAME_SHOT"); path && !shot) {
+        shot = true;
+        SaveShot(scene, path);
     }
     for (auto _ : state) {
         scene.Frame();

@@ -1,5 +1,6 @@
-// The terrain of a relief patch, drawn in passes of up to three layers (TechLayerBlend), and its
-// depth in the sun's shadow map (TechShadowGen).
+// The terrain of a relief patch, drawn in passes of up to three layers (TechLayerBlend; a pass of
+// one or two layers may draw with TechLayerBlend1 or TechLayerBlend2, which read only those
+// layers' textures and draw the same), and its depth in the sun's shadow map (TechShadowGen).
 //
 // Relief vertices: inPosition the world point, inNormal, inTexCoord0 the point's coordinates on
 // the patch's layer map (whose outermost texels lie outside the patch). tDiffuseMap is that
@@ -82,22 +83,38 @@ glsl VS_LayerBlend {
     }
 }
 
+// The pixel shaders of passes of one, two and three layers: the rasteriser pays for every branch
+// a shader holds, whichever its pixels take, so a pass reads only the detail textures of the
+// layers it has. They share the rest: the texel's layer code and what is done with the detail.
+#define LAYER_BLEND_PIXEL \
+    in vec3 vNormal; \
+    in vec2 vMapUV; \
+    in vec2 vNoiseUV; \
+    in vec2 vFogUV; \
+    in vec4 vDetailUV01; \
+    in vec2 vDetailUV2; \
+    in vec4 vShadowST; \
+    in vec4 vShadowDepth; \
+    SUN_LIGHT_FUNCTION \
+    const float kMatch = 4.0 / 255.0; \
+    vec3 LayersApart() { \
+        vec2 noise = texture(sBlend, vNoiseUV).xy; \
+        float code = texture(sLayerMap, vMapUV + noise * vParams.w).r; \
+        return abs(vec3(code) - vLayers); \
+    } \
+    vec4 Shade(vec4 detail) { \
+        vec4 tint = texture(sColorMap, vMapUV); \
+        vec3 albedo = detail.rgb * tint.rgb * 2.0 * (tint.a * 4.0); \
+        float sun = clamp(dot(normalize(vNormal), -vLightDir), 0.0, 1.0) * SunLightAt(vShadowST, vShadowDepth, vParams.z); \
+        vec3 light = cLightAmbient + cLightDiffuse * sun; \
+        return vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), 1.0); \
+    }
+
+// Codes lie 8 / 255 apart: a texel belongs to a slot within half of that (kMatch).
 glsl PS_LayerBlend {
-    in vec3 vNormal;
-    in vec2 vMapUV;
-    in vec2 vNoiseUV;
-    in vec2 vFogUV;
-    in vec4 vDetailUV01;
-    in vec2 vDetailUV2;
-    in vec4 vShadowST;
-    in vec4 vShadowDepth;
-    SUN_LIGHT_FUNCTION
-    // Codes lie 8 / 255 apart: a texel belongs to a slot within half of that.
-    const float kMatch = 4.0 / 255.0;
+    LAYER_BLEND_PIXEL
     void main() {
-        vec2 noise = texture(sBlend, vNoiseUV).xy;
-        float code = texture(sLayerMap, vMapUV + noise * vParams.w).r;
-        vec3 apart = abs(vec3(code) - vLayers);
+        vec3 apart = LayersApart();
         vec4 detail;
         if (apart.x < kMatch)
             detail = texture(sLayer0, vDetailUV01.xy);
@@ -107,11 +124,35 @@ glsl PS_LayerBlend {
             detail = texture(sLayer2, vDetailUV2);
         else
             discard;
-        vec4 tint = texture(sColorMap, vMapUV);
-        vec3 albedo = detail.rgb * tint.rgb * 2.0 * (tint.a * 4.0);
-        float sun = clamp(dot(normalize(vNormal), -vLightDir), 0.0, 1.0) * SunLightAt(vShadowST, vShadowDepth, vParams.z);
-        vec3 light = cLightAmbient + cLightDiffuse * sun;
-        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), 1.0);
+        d3d_FragColor = Shade(detail);
+    }
+}
+
+glsl PS_LayerBlend1 {
+    LAYER_BLEND_PIXEL
+    void main() {
+        vec3 apart = LayersApart();
+        vec4 detail;
+        if (apart.x < kMatch)
+            detail = texture(sLayer0, vDetailUV01.xy);
+        else
+            discard;
+        d3d_FragColor = Shade(detail);
+    }
+}
+
+glsl PS_LayerBlend2 {
+    LAYER_BLEND_PIXEL
+    void main() {
+        vec3 apart = LayersApart();
+        vec4 detail;
+        if (apart.x < kMatch)
+            detail = texture(sLayer0, vDetailUV01.xy);
+        else if (apart.y < kMatch)
+            detail = texture(sLayer1, vDetailUV01.zw);
+        else
+            discard;
+        d3d_FragColor = Shade(detail);
     }
 }
 
@@ -138,6 +179,34 @@ technique TechLayerBlend {
         FogEnable = false;
         VertexShader = VS_LayerBlend;
         PixelShader = PS_LayerBlend;
+    }
+}
+
+technique TechLayerBlend1 {
+    pass P0 {
+        CullMode = None;
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        AlphaTestEnable = false;
+        FogEnable = false;
+        VertexShader = VS_LayerBlend;
+        PixelShader = PS_LayerBlend1;
+    }
+}
+
+technique TechLayerBlend2 {
+    pass P0 {
+        CullMode = None;
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = false;
+        AlphaTestEnable = false;
+        FogEnable = false;
+        VertexShader = VS_LayerBlend;
+        PixelShader = PS_LayerBlend2;
     }
 }
 

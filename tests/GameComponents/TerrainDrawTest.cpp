@@ -1,11 +1,13 @@
 // The ground on the headless Direct3D renderer: the shipped effect files compile at every
 // detail with the names their effects look up, a flat patch shows each of its layers where the
-// layer map holds the layer's code, models shade it and are shaded where the sun's shadow map
+// layer map holds the layer's code (a pass of one, two or three layers as the three-layer
+// technique draws it), models shade it and are shaded where the sun's shadow map
 // says (an opaque subset drawn, and its shadow, without the alpha test), a decal cut into it draws
 // over it through the render cache, and the blend noise builds its mip chain on the device.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -197,6 +199,61 @@ TEST_F(TerrainDrawTest, AFlatPatchShowsEachLayerWhereTheLayerMapHoldsItsCode) {
     const std::vector<std::uint32_t> dim = DrawFrame();
     EXPECT_TRUE(d3d9test::Near(dim[24 * 64 + 4], 0xFF400000u)) << std::hex << dim[24 * 64 + 4];
     EXPECT_TRUE(d3d9test::Near(dim[24 * 64 + 60], 0xFF004000u)) << std::hex << dim[24 * 64 + 60];
+}
+
+// Paints layers 1 to n in strips of equal width across x.
+class Strips : public map::LayerBrush {
+public:
+    explicit Strips(int n) : m_n(n) {
+        for (int id = 1; id <= n; ++id) Layers.Set(id, static_cast<std::uint8_t>(id));
+    }
+    bool HasRegion() const override { return false; }
+    void SetRegion(float, float, float, float) override {}
+    void PaintTexel(std::uint8_t& code, const std::uint8_t*, float x, float) override {
+        const int strip = std::clamp(static_cast<int>(x * static_cast<float>(m_n) / 16.0f), 0, m_n - 1);
+        code = *Layers.FindValue(strip + 1);
+    }
+
+private:
+    int m_n;
+};
+
+TEST_F(TerrainDrawTest, PassesOfOneTwoOrThreeLayersDrawAsTheThreeLayerTechniqueDraws) {
+    const std::uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF00FFu};
+    map::TerrainLayerContainer layers;
+    for (int id = 1; id <= 5; ++id) {
+        map::TerrainLayer layer;
+        layer.LayerId = id;
+        layer.DetailTexture = Solid(colours[id - 1]);
+        layers.Layers.push_back(layer);
+    }
+    layers.RebuildIndex();
+    const render::Mesh mesh = Quad(16, 16, 0);
+    // Five layers make passes of three and two layers, four of three and one: the technique
+    // changes within the frame.
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        map::TerrainMap terrain(layers);
+        terrain.Reset(1);
+        Strips brush(n);
+        // One strip of layer 1 changes nothing.
+        EXPECT_EQ(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), brush), n > 1);
+        ASSERT_EQ(terrain.GetPasses().size(), n > 3 ? 2u : 1u);
+        EXPECT_EQ(terrain.GetPasses().back()->GetLayerCount(), n > 3 ? n - 3 : n);
+        for (const auto& pass : terrain.GetPasses()) renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, pass.get());
+        const std::vector<std::uint32_t> pixels = DrawFrame();
+        // 64 x 48 pixels: each strip's middle shows its layer.
+        for (int strip = 0; strip < n; ++strip) {
+            const std::size_t x = static_cast<std::size_t>((strip * 2 + 1) * 32 / n);
+            EXPECT_EQ(pixels[24 * 64 + x], colours[strip]) << strip;
+        }
+        // The same passes through the technique that reads all three layers' textures.
+        for (const auto& pass : terrain.GetPasses()) {
+            pass->SetLayerCount(3);
+            renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, pass.get());
+        }
+        EXPECT_EQ(DrawFrame(), pixels);
+    }
 }
 
 TEST_F(TerrainDrawTest, GroundUnderAShadowCasterKeepsOnlyTheAmbientLight) {

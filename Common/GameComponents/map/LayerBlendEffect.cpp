@@ -33,6 +33,10 @@ LayerBlendEffect::LayerBlendEffect(render::EffectImplPtr impl) : GroundEffect(st
     m_pass.LayerTextures[1] = m_impl->GetParameterIndex(L"tLayerTex1");
     m_pass.LayerTextures[2] = m_impl->GetParameterIndex(L"tLayerTex2");
     m_pass.ColorMap = m_impl->GetParameterIndex(L"tColorMap");
+    m_techniqueOfCount[0] = m_technique;
+    m_techniqueOfCount[1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1");
+    m_techniqueOfCount[2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2");
+    m_techniqueOfCount[3] = m_technique;
 }
 
 void LayerBlendEffect::SetBlendParams(const TerrainMap::BlendParams& params) {
@@ -53,6 +57,35 @@ int LayerBlendEffect::Begin() {
     m_impl->SetVector3(m_lightAmbient, math::vec3(light.Ambient.r, light.Ambient.g, light.Ambient.b));
     m_impl->SetVector3(m_lightDiffuse, math::vec3(light.Diffuse.r, light.Diffuse.g, light.Diffuse.b));
     return passes;
+}
+
+void LayerBlendEffect::BeginPass(int pass) {
+    GroundEffect::BeginPass(pass);
+    m_passTechnique = m_technique;
+}
+
+void LayerBlendEffect::EndPass() {
+    m_passTechnique = -1;
+    GroundEffect::EndPass();
+}
+
+void LayerBlendEffect::End() {
+    m_passTechnique = -1;
+    GroundEffect::End();
+}
+
+void LayerBlendEffect::UseLayerCount(int count) {
+    const std::int32_t technique = m_techniqueOfCount[count < 0 || count > 3 ? 0 : count];
+    if (m_passTechnique < 0 || technique == m_passTechnique) {
+        return;
+    }
+    // Every technique of the terrain has the one pass.
+    m_impl->EndPass();
+    m_impl->End();
+    m_impl->SetTechnique(technique);
+    m_impl->Begin();
+    m_impl->BeginPass(0);
+    m_passTechnique = technique;
 }
 
 }  // namespace map

@@ -22,7 +22,11 @@ public:
 
     explicit LayerBlendEffect(render::EffectImplPtr impl);
 
+    // Begin draws with "TechLayerBlend", which reads all three layers' textures.
     int Begin() override;
+    void BeginPass(int pass) override;
+    void EndPass() override;
+    void End() override;
     std::int32_t GetOrderKey() const override { return 10; }
     std::wstring GetName() const override { return kName; }
 
@@ -39,8 +43,18 @@ public:
     };
     const PassParameters& GetPassParameters() const { return m_pass; }
 
+    // Within a pass: the next draws are of a pass of `count` layers, so that a count of one or
+    // two draws with the technique that reads only those layers ("TechLayerBlend1",
+    // "TechLayerBlend2"; the same picture). Changing the technique ends the effect's pass and
+    // begins it again, the values set so far kept. Outside a pass it does nothing.
+    void UseLayerCount(int count);
+
 private:
     std::int32_t m_technique;
+    // The technique of each layer count (0 and 3: m_technique) and the one the pass draws with
+    // (-1 outside a pass).
+    std::int32_t m_techniqueOfCount[4] = {-1, -1, -1, -1};
+    std::int32_t m_passTechnique = -1;
     std::int32_t m_params = -1;
     std::int32_t m_blendMap = -1;
     render::TexturePtr m_blendTexture;

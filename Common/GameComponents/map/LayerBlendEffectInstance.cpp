@@ -23,6 +23,12 @@ void LayerBlendEffectInstance::Apply() {
     impl->SetVector3(p.Layers, math::vec3(m_values[0], m_values[1], m_values[2]));
 }
 
+int LayerBlendEffectInstance::CommitPass(int /*level*/) {
+    Effect().UseLayerCount(m_count);
+    Apply();
+    return 0;
+}
+
 void LayerBlendEffectInstance::SetLayer(int slot, const TerrainLayer* layer, float value) {
     m_layers[slot] = layer;
     m_values[slot] = value;

@@ -23,10 +23,8 @@ public:
     void Apply() override;
     bool Equals(int /*level*/, const render::EffectInstance& /*other*/) const override { return false; }
     int GetQueueKind(int /*level*/) const override { return QueueEachMesh; }
-    int CommitPass(int /*level*/) override {
-        Apply();
-        return 0;
-    }
+    // Draws with the effect's technique for the layer count, then applies.
+    int CommitPass(int level) override;
 
     // The layer is not owned.
     void SetLayer(int slot, const TerrainLayer* layer, float value);
