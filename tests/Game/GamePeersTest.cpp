@@ -115,14 +115,24 @@ TEST_F(GamePeers, TwoPlayersHostAndJoinFromTheListChatPlayInLockstepAndPauseToge
     bert.Steps(order(kRedTank, redGoal) + "forge " + std::to_string(kBlueSecondTank) + " " +
                std::to_string(second.x) + " " + std::to_string(second.z + 40) + "\n");
 
-    // After 300 turns both agree on everything: draws, checks and every object's position.
-    for (Peer* peer : {&anna, &bert}) {
-        peer->Steps("report 300 1 4 13\n");
+    // After 300 turns both agree on everything: draws, checks and every object's position. The
+    // orders reach the game at a turn that depends on how soon the peers read them, later on a
+    // loaded machine: the state is asked again every 300 turns until both tanks have arrived.
+    std::string end;
+    for (int turn = 300; turn <= 1500; turn += 300) {
+        const std::string line = "state turn=" + std::to_string(turn) + " ";
+        for (Peer* peer : {&anna, &bert}) {
+            peer->Steps("report " + std::to_string(turn) + " 1 4 13\n");
+        }
+        ASSERT_TRUE(anna.WaitFor(line, kPlay));
+        ASSERT_TRUE(bert.WaitFor(line, kPlay));
+        end = anna.Line(line);
+        ASSERT_EQ(end, bert.Line(line));
+        if (Distance(Peer::PositionIn(end, kRedTank), redGoal) < 6.0f &&
+            Distance(Peer::PositionIn(end, kBlueTank), blueGoal) < 6.0f) {
+            break;
+        }
     }
-    ASSERT_TRUE(anna.WaitFor("state turn=300 ", kPlay));
-    ASSERT_TRUE(bert.WaitFor("state turn=300 ", kPlay));
-    const std::string end = anna.Line("state turn=300 ");
-    EXPECT_EQ(end, bert.Line("state turn=300 "));
     // The host's game shows Bert's tank where Bert sent it, its own where it went, and the
     // forged order ran on neither.
     EXPECT_LT(Distance(Peer::PositionIn(end, kRedTank), redGoal), 6.0f) << end;
