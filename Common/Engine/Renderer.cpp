@@ -6,6 +6,7 @@
 #include "Engine/Camera.h"
 #include "Engine/ColoringEffect.h"
 #include "Engine/EffectInstance.h"
+#include "Engine/KeptTextures.h"
 #include "Engine/Light.h"
 #include "Engine/RegisteredEffect.h"
 
@@ -33,6 +34,7 @@ Renderer::Renderer() : m_registry(new ResourceRegistry()) {
 }
 
 Renderer::~Renderer() {
+    ReleaseKeptTextures(this);
     // Effects that outlive the renderer must find the registry detached, not freed.
     m_registry->Detach();
 }

@@ -1,5 +1,9 @@
 #include "Engine/Texture.h"
 
+#include <utility>
+#include <vector>
+
+#include "Engine/KeptTextures.h"
 #include "Engine/Renderer.h"
 #include "Engine/TextureError.h"
 
@@ -104,6 +108,59 @@ void Texture::RealizeIfNeeded() {
 
 bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b) {
     return a == b || (a && b && a->Data && a->Data == b->Data);
+}
+
+namespace {
+
+struct KeptTextures {
+    const Renderer* owner = nullptr;
+    // By the file's full path, so that two names of one file share a handle and a folder
+    // mounted elsewhere does not hand out another's picture.
+    std::vector<std::pair<std::wstring, TexturePtr>> textures;
+};
+
+// Never destroyed: a renderer still alive when the process ends keeps its textures with it.
+KeptTextures& Kept() {
+    static KeptTextures* const kept = new KeptTextures;
+    return *kept;
+}
+
+}  // namespace
+
+TexturePtr LoadKeptTexture(const std::wstring& name) {
+    KeptTextures& kept = Kept();
+    if (kept.owner != g_renderer) {
+        kept.textures.clear();
+        kept.owner = g_renderer;
+    }
+    if (!g_renderer || name.empty()) {
+        return TexturePtr(new Texture(name));
+    }
+    std::wstring file;
+    try {
+        file = poly::GetVFS().GetFilePath(poly::PolyPath(name));
+    } catch (...) {
+        // A name the file system cannot place: the texture reports it as it loads.
+        return TexturePtr(new Texture(name));
+    }
+    for (const auto& [path, texture] : kept.textures) {
+        if (path == file) {
+            return texture;
+        }
+    }
+    TexturePtr texture(new Texture(name));
+    if (texture->GetImpl()) {
+        kept.textures.emplace_back(std::move(file), texture);
+    }
+    return texture;
+}
+
+void ReleaseKeptTextures(const Renderer* renderer) {
+    KeptTextures& kept = Kept();
+    if (kept.owner == renderer) {
+        kept.textures.clear();
+        kept.owner = nullptr;
+    }
 }
 
 }  // namespace render

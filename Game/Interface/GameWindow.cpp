@@ -5,6 +5,7 @@
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/StringTable.h"
+#include "Engine/KeptTextures.h"
 #include "Engine/Renderer.h"
 #include "Game/Interface/InGamePanel.h"
 #include "Game/Interface/MapEffects.h"
@@ -64,7 +65,7 @@ GameWindow::GameWindow()
         }
         // A mask that is missing leaves the diagram clear: the texture logs its own failure.
         m_damageEffect = std::make_unique<RegionMaskColoringEffectInstance>();
-        m_damageEffect->SetMask(render::TexturePtr(new render::Texture(DamageMaskName)));
+        m_damageEffect->SetMask(render::LoadKeptTexture(DamageMaskName));
     }
     g_current = this;
 }

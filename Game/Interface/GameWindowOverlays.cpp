@@ -6,6 +6,7 @@
 
 #include "BaseComponents/math/Angles.h"
 #include "BaseComponents/math/Constants.h"
+#include "Engine/KeptTextures.h"
 #include "Engine/Renderer.h"
 #include "GUI/ControlHelpers.h"
 #include "GUI/DamageMaskSkin.h"
@@ -49,7 +50,7 @@ GameWindow::Compass::Compass() {
         return;
     }
     Effect = std::make_unique<gui::TextureEffectSpecialAlphaInstance>();
-    Effect->Texture = render::TexturePtr(new render::Texture(TextureName));
+    Effect->Texture = render::LoadKeptTexture(TextureName);
     const float width = gui::TextureSizeOf(Effect->Texture).CX;
     HalfSize = width * 0.5f;
     Margin = width * 0.5f * 1.4f;

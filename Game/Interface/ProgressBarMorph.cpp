@@ -10,6 +10,7 @@
 #include "BaseComponents/StringTable.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "BaseComponents/poly/PolyContext.h"
+#include "Engine/KeptTextures.h"
 #include "Engine/Renderer.h"
 #include "GUI/InterfaceScale.h"
 #include "GUI/WindowManager.h"
@@ -24,9 +25,9 @@ bool ProgressBarMorph::OnCreate() {
     m_firstText = strings.GetString(kLoadingText);
     m_secondText = strings.GetString(kWaitingText);
     m_shownText = m_firstText;
-    m_loading = render::TexturePtr(new render::Texture(L"GUI/Loaders/loading.tga"));
-    m_fill = render::TexturePtr(new render::Texture(L"GUI/Loaders/progresbar.tga"));
-    m_back = render::TexturePtr(new render::Texture(L"GUI/Loaders/progresbar_back.tga"));
+    m_loading = render::LoadKeptTexture(L"GUI/Loaders/loading.tga");
+    m_fill = render::LoadKeptTexture(L"GUI/Loaders/progresbar.tga");
+    m_back = render::LoadKeptTexture(L"GUI/Loaders/progresbar_back.tga");
     PickPicture();
     return gui::TextureProgressBar::OnCreate();
 }
@@ -46,7 +47,7 @@ void ProgressBarMorph::PickPicture() {
     // Without a picture the screen is black behind the bar.
     if (!names.empty()) {
         const int index = math::RandomNG::Local().Next(static_cast<std::int32_t>(names.size()));
-        m_picture = render::TexturePtr(new render::Texture(std::wstring(kPictureFolder) + names[index]));
+        m_picture = render::LoadKeptTexture(std::wstring(kPictureFolder) + names[index]);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Truncate.h"
 #include "BaseComponents/VIBuffers/MeshSubset.h"
+#include "Engine/KeptTextures.h"
 #include "Game/Interface/GameWindow.h"
 #include "Game/Interface/MapViewDrawing.h"
 #include "GUI/WindowManager.h"
@@ -81,13 +82,13 @@ int TacticalMapWindow::GridSide(float mapSize) {
 void TacticalMapWindow::Initialize(GameWindow* gameWindow) {
     m_gameWindow = gameWindow;
     m_markerTexture.reset();
-    m_greenCircle = render::TexturePtr(new render::Texture(GreenCircle));
-    m_redCircle = render::TexturePtr(new render::Texture(RedCircle));
+    m_greenCircle = render::LoadKeptTexture(GreenCircle);
+    m_redCircle = render::LoadKeptTexture(RedCircle);
     if (m_markerTimer != -1) {
         KillTimer(m_markerTimer);
     }
     m_markerTimer = SetTimer(MarkerStep);
-    m_pingTexture = render::TexturePtr(new render::Texture(PingTexture));
+    m_pingTexture = render::LoadKeptTexture(PingTexture);
     m_markerEffect->Texture = m_pingTexture;
     if (m_pingTimer != -1) {
         KillTimer(m_pingTimer);
@@ -97,7 +98,7 @@ void TacticalMapWindow::Initialize(GameWindow* gameWindow) {
     m_projection = std::make_unique<MapViewProjection>(MapViewProjection::ModeLocal);
     m_mapEffect->SetTexture(m_projection->GetMapImage());
     m_cellEffect->SetTexture(m_projection->GetMapImage());
-    m_arrowTexture = render::TexturePtr(new render::Texture(ArrowTexture));
+    m_arrowTexture = render::LoadKeptTexture(ArrowTexture);
     m_grid.Resize(GridSide(m_projection->GetMapSize()));
     SetWholeMap(0);
     ReadGridSettings();

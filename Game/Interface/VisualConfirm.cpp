@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Engine/Camera.h"
+#include "Engine/KeptTextures.h"
 #include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
 #include "GameCommon/Mission.h"
@@ -99,8 +100,7 @@ int VisualConfirmEffectInstance::CommitPass(int level) {
 VisualConfirmContainer::VisualConfirmContainer() {
     for (int l = 0; l < ListCount; ++l) {
         List& list = m_lists[l];
-        list.Instance = std::make_unique<VisualConfirmEffectInstance>(
-            render::TexturePtr(new render::Texture(kTextures[l])));
+        list.Instance = std::make_unique<VisualConfirmEffectInstance>(render::LoadKeptTexture(kTextures[l]));
         list.Mesh = render::g_renderer->CreateRenderMesh(this);
         list.Mesh->Create();
         list.Subset.Type = geometry::PrimitiveTriangleList;

@@ -1,6 +1,6 @@
 // The Direct3D renderer's texture table and its default objects: files loaded once by their
-// host path, loading failures as texture errors, reloads, and a start without the colouring
-// effect.
+// host path, the textures it keeps for screens made again, loading failures as texture errors,
+// reloads, and a start without the colouring effect.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "D3DRendererFixture.h"
+#include "Engine/KeptTextures.h"
 #include "Engine/TextureError.h"
 #include "Engine/d3dRenderer/ImageSaving.h"
 #include "Engine/d3dTexture/d3dTexture.h"
@@ -54,6 +55,34 @@ TEST_F(ResourceTablesTest, AFileIsLoadedOnceAndFoundByItsHostPath) {
     EXPECT_EQ(renderer->GetTextureRegistry()->Find(folder->GetFilePath(poly::PolyPath(L"grass.bmp"))), first.get());
     std::filesystem::remove(dir / "grass.bmp");  // a second load does not read it
     EXPECT_EQ(renderer->LoadTexture(L"grass.bmp", data, folder), first);
+}
+
+TEST_F(ResourceTablesTest, AKeptTextureOutlivesItsUsersUntilTheDeviceGoesAndAFailedOneIsNotKept) {
+    Start();
+    poly::GetVFS().Mount(L"Textures/", folder);
+    WriteImage(L"mask.bmp", 0xFF102030u);
+    const Texture* first = LoadKeptTexture(L"Textures/mask.bmp").get();
+    ASSERT_TRUE(first->GetImpl());
+    const auto made = renderer->GetCreations().textures;
+    std::filesystem::remove(dir / "mask.bmp");  // kept: not read again
+    TexturePtr again = LoadKeptTexture(L"Textures/mask.bmp");
+    EXPECT_EQ(again.get(), first);
+    EXPECT_EQ(FirstTexel(again), 0xFF102030u);
+    EXPECT_EQ(renderer->GetCreations().textures, made);
+    again.reset();
+
+    // A file that is not there yet gives a texture without an implementation, and is read once it is.
+    EXPECT_FALSE(LoadKeptTexture(L"Textures/late.bmp")->GetImpl());
+    WriteImage(L"late.bmp", 0xFF405060u);
+    EXPECT_EQ(FirstTexel(LoadKeptTexture(L"Textures/late.bmp")), 0xFF405060u);
+
+    // The renderer lets the kept ones go with its device: the next one reads the file again.
+    delete renderer;
+    renderer = nullptr;
+    render::g_renderer = nullptr;
+    Start();
+    WriteImage(L"mask.bmp", 0xFF708090u);
+    EXPECT_EQ(FirstTexel(LoadKeptTexture(L"Textures/mask.bmp")), 0xFF708090u);
 }
 
 TEST_F(ResourceTablesTest, LoadingFailuresAreTextureErrorsAndNothingIsFiled) {

@@ -4,6 +4,7 @@
 
 #include "BaseComponents/Log.h"
 #include "BaseComponents/MsgBox.h"
+#include "Engine/KeptTextures.h"
 #include "Engine/d3dRenderer/ApiTables.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
 #include "Engine/d3dTexture/d3dTexture.h"
@@ -54,8 +55,9 @@ d3dRenderer::d3dRenderer()
 }
 
 d3dRenderer::~d3dRenderer() {
-    // Kept effects hold the device.
+    // Kept effects and textures hold the device.
     m_keptEffects.clear();
+    ReleaseKeptTextures(this);
     m_macroArray.clear();
     m_macroStrings.clear();
     m_cursorSet.reset();
@@ -100,8 +102,9 @@ void d3dRenderer::InitWithDeviceWindow(WindowModeSwitcher& window, const VideoMo
 
 void d3dRenderer::Initialize(WindowModeSwitcher& window, const VideoMode& mode, WindowModeSwitcher* deviceWindow,
                              int line) {
-    // Effects kept for another device are not handed out for this one.
+    // Effects and textures kept for another device are not handed out for this one.
     m_keptEffects.clear();
+    ReleaseKeptTextures(this);
     m_d3d = ComPtr<IDirect3D9>(Direct3DCreate9(D3D_SDK_VERSION));
     if (!m_d3d)
         throw InitRendererError(RendererSource(line), L"Create D3D Failed");
