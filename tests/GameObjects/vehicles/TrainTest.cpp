@@ -22,7 +22,23 @@ using traintest::kWagonDesc;
 using traintest::TestCar;
 using traintest::vec3;
 
-class TrainRail : public traintest::TrainWorld {};
+class TrainRail : public traintest::TrainWorld {
+protected:
+    // A locomotive at -150 sent toward 100 and run for 80 epochs: on its rail's second segment.
+    objects::TrainPtr RunOntoTheSecondSegment() {
+        objects::TrainPtr car = objects::Train::Create(kLocomotiveDesc, 1, managers::GetNullPlayer(),
+                                                       objects::Transformation(vec3(-150, kGround, 0), math::AxisY, 0.0f));
+        gameMap.AddObject(map::MapObjectPtr(car.get()));
+        gameMap.FlushAddedObjects();
+        car->Activate();
+        car->SetMoveGoal(vec3(100, kGround, 0), 0.0f, nullptr);
+        for (int i = 0; i < 80; ++i) {
+            car->ApplyChanges();
+            car->Live(i + 1);
+        }
+        return car;
+    }
+};
 
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -107,16 +123,7 @@ TEST_F(TrainRail, ARailEqualToAnotherInValueButNotInBitsIsACopyOfItsOwn) {
 // rail (the map's spline changed, or the record was damaged) starts afresh where it stands.
 TEST_F(TrainRail, ASavedCarOffItsRailStartsAfreshWhereItStands) {
     testsupport::LogCapture log(dir.Path() / "log.txt");
-    objects::TrainPtr car = objects::Train::Create(kLocomotiveDesc, 1, managers::GetNullPlayer(),
-                                                   objects::Transformation(vec3(-150, kGround, 0), math::AxisY, 0.0f));
-    gameMap.AddObject(map::MapObjectPtr(car.get()));
-    gameMap.FlushAddedObjects();
-    car->Activate();
-    car->SetMoveGoal(vec3(100, kGround, 0), 0.0f, nullptr);
-    for (int i = 0; i < 80; ++i) {
-        car->ApplyChanges();
-        car->Live(i + 1);
-    }
+    objects::TrainPtr car = RunOntoTheSecondSegment();
     ASSERT_EQ(car->CurrentState().SegmentStart, 1);
     ASSERT_EQ(car->NextState().SegmentStart, 1);
     car->StoreSaveState();
@@ -171,16 +178,7 @@ TEST_F(TrainRail, ASavedCarOffItsRailStartsAfreshWhereItStands) {
 }
 
 TEST_F(TrainRail, AReloadedCarResumesOnItsSegmentWithItsMovementAfresh) {
-    objects::TrainPtr car = objects::Train::Create(kLocomotiveDesc, 1, managers::GetNullPlayer(),
-                                                   objects::Transformation(vec3(-150, kGround, 0), math::AxisY, 0.0f));
-    gameMap.AddObject(map::MapObjectPtr(car.get()));
-    gameMap.FlushAddedObjects();
-    car->Activate();
-    car->SetMoveGoal(vec3(100, kGround, 0), 0.0f, nullptr);
-    for (int i = 0; i < 80; ++i) {
-        car->ApplyChanges();
-        car->Live(i + 1);
-    }
+    objects::TrainPtr car = RunOntoTheSecondSegment();
     car->ApplyChanges();
     ASSERT_EQ(car->CurrentState().SegmentStart, 1);
     ASSERT_GT(car->CurrentState().Speed, 0.5f);
