@@ -15,13 +15,7 @@ namespace sound {
 
 SoundManager& SoundManager::Instance() { return common::Singleton<SoundManager>::Instance(); }
 
-namespace {
-
-std::uint32_t PlatformClock() { return static_cast<std::uint32_t>(win32::timeGetTime()); }
-
-}  // namespace
-
-SoundManager::SoundManager() : m_clock(PlatformClock) {}
+std::uint32_t SoundManager::PlatformClock() { return static_cast<std::uint32_t>(win32::timeGetTime()); }
 
 SoundManager::~SoundManager() {
     StopWorker();

@@ -46,7 +46,7 @@ public:
     // Process-wide instance, created on first use; "Dead Reference Detected" after exit.
     static SoundManager& Instance();
 
-    SoundManager();
+    SoundManager() = default;
     ~SoundManager();
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
@@ -177,7 +177,10 @@ private:
     void RemovePlaying(std::size_t index);
     void DropObject(common::counted_ptr<SoundObject>&& object);
 
-    std::function<std::uint32_t()> m_clock;
+    // The platform's millisecond clock (timeGetTime).
+    static std::uint32_t PlatformClock();
+
+    std::function<std::uint32_t()> m_clock = PlatformClock;
     std::function<bool()> m_gamePaused;
     SoundEnvironment m_env;
     std::unique_ptr<common::CriticalSection> m_lock;
