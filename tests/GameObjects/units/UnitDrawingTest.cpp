@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/math/Constants.h"
@@ -353,6 +357,151 @@ TEST_F(UnitDrawing, FixingThePlacementDrawsTheUnitThereAndPlacesItsCargo) {
     math::mat4x4 seat;
     truck->Model.GetLocatorTransform(truck->GetUnitDesc().CrewDescriptors[1].Locator, seat);
     EXPECT_TRUE(truck->Crew.GetAt(1)->NextState().Transformation.Matrix.Equals(seat * moved.Matrix));
+}
+
+// A soldier of the test family that says whether his carrier may draw him at his seat from its
+// record of him, as the game's soldiers do, and counts the steps a frame makes through him.
+class SeatedSoldier : public Soldier {
+public:
+    SeatedSoldier(std::int32_t id, bool plain) : Soldier(kRifleman, id, objects::Transformation()), Plain(plain) {}
+
+    bool DrawsAtSeatAsAUnit() const override { return Plain; }
+    void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override {
+        ++Steps;
+        Soldier::UpdateAnimation(t, carrier, force);
+    }
+    void Finish() {
+        InitializeNew();
+        NextStateRecord = CurrentStateRecord;
+    }
+
+    bool Plain;
+    std::int32_t Steps = 0;
+};
+
+// What the renderer was handed: each queued subset of each mesh, in order.
+class QueueRecorder : public render::ConsoleRenderer {
+public:
+    void QueueMesh(render::MeshPtr mesh, const geometry::MeshSubset* subset, render::EffectInstance*) override {
+        Queued.emplace_back(mesh.get(), subset);
+    }
+    std::vector<std::pair<const void*, const void*>> Queued;
+};
+
+bool SameBits(const math::mat4x4& a, const math::mat4x4& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+
+// Two trucks alike, one crewed by soldiers its frame draws from its seat records, the other by
+// soldiers it reaches into: after each change of the crew, with and without an epoch after it,
+// both frames place, pose and queue the same; a crew at rest is drawn from the records alone.
+TEST_F(UnitDrawing, TheSeatRecordsFollowBoardingLeavingDeathAndPosesAsTheMembersOwnStepsDo) {
+    struct Side {
+        common::counted_ptr<Vehicle> truck;
+        std::vector<common::counted_ptr<SeatedSoldier>> crew;
+        std::vector<std::pair<const void*, const void*>> queued;
+    };
+    std::int32_t nextId = 100;
+    const auto seated = [&](bool plain) {
+        common::counted_ptr<SeatedSoldier> soldier(new SeatedSoldier(nextId++, plain));
+        soldier->Finish();
+        Keep(soldier);
+        return soldier;
+    };
+    Side sides[2];
+    for (const bool plain : {true, false}) {
+        Side& side = sides[plain ? 0 : 1];
+        side.truck = Truck(vec3(10.0f, 1.0f, 10.0f), 0.5f);
+        side.truck->Flags |= GameObject::Visible;
+        side.truck->Crew.Clear();
+        for (int i = 0; i < 2; ++i) {
+            side.crew.push_back(seated(plain));
+            side.truck->InsertCrewMember(side.crew.back(), -1);
+        }
+    }
+    QueueRecorder recorder;
+    render::g_renderer = &recorder;
+    std::int32_t epoch = 1;
+    const auto frame = [&](Side& side, float t) {
+        side.truck->Flags |= GameObject::RenderPlacementStale;
+        side.truck->DoUpdateAnimation(t);
+        recorder.Queued.clear();
+        side.truck->Render();
+        side.truck->RenderShadow();
+        side.queued = recorder.Queued;
+    };
+    const auto epochStep = [&](Side& side) {
+        side.truck->ApplyChanges();
+        side.truck->Live(epoch);
+    };
+    // Both frames alike, member by member; the plain side's steps through its members.
+    const auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::int32_t before = sides[0].crew[0]->Steps + sides[0].crew[1]->Steps;
+        for (Side& side : sides) {
+            frame(side, 0.25f);
+        }
+        EXPECT_EQ(sides[0].queued.size(), sides[1].queued.size());
+        EXPECT_EQ(sides[0].truck->Crew.GetCount(), sides[1].truck->Crew.GetCount());
+        for (std::int32_t i = 0; i < std::min(sides[0].truck->Crew.GetCount(), sides[1].truck->Crew.GetCount()); ++i) {
+            SCOPED_TRACE(i);
+            const GameObject& a = *sides[0].truck->Crew.GetAt(static_cast<std::size_t>(i));
+            const GameObject& b = *sides[1].truck->Crew.GetAt(static_cast<std::size_t>(i));
+            EXPECT_TRUE(SameBits(a.RenderMatrix, b.RenderMatrix));
+            EXPECT_TRUE(SameBits(a.Model.State.World, b.Model.State.World));
+            EXPECT_EQ(a.Model.State.Bones.size(), b.Model.State.Bones.size());
+            for (std::size_t bone = 0; bone < std::min(a.Model.State.Bones.size(), b.Model.State.Bones.size()); ++bone) {
+                EXPECT_TRUE(SameBits(a.Model.State.Bones[bone].Transform, b.Model.State.Bones[bone].Transform));
+            }
+        }
+        return sides[0].crew[0]->Steps + sides[0].crew[1]->Steps - before;
+    };
+    // Seated and at rest after two epochs: drawn from the records, the member queued as himself.
+    for (Side& side : sides) {
+        epochStep(side);
+        ++epoch;
+        epochStep(side);
+    }
+    ++epoch;
+    compare("at rest");
+    EXPECT_EQ(compare("at rest, again"), 0);
+    EXPECT_EQ(sides[0].queued, sides[1].queued);
+    ASSERT_FALSE(sides[0].queued.empty());
+
+    const struct {
+        const char* what;
+        std::function<void(Side&)> change;
+    } changes[] = {
+        {"a pose", [](Side& side) { side.crew[0]->SetCrewPose(2); }},
+        {"the carrier moved", [](Side& side) {
+             side.truck->NextState().Transformation = objects::Transformation(vec3(14.0f, 1.0f, 12.0f), math::AxisY, 0.8f);
+             side.truck->FixPlacement();
+         }},
+        {"the seats swapped in the list", [](Side& side) { std::swap(side.truck->Crew.Members[0], side.truck->Crew.Members[1]); }},
+        {"one leaves", [](Side& side) { side.truck->UnloadCrewMember(side.crew[1], false); }},
+        {"one boards", [&](Side& side) {
+             side.crew[1] = seated(side.crew[0]->Plain);
+             side.truck->InsertCrewMember(side.crew[1], 0);
+         }},
+        {"one dies", [](Side& side) { side.crew[1]->Die(false); }},
+        {"the dead one is taken off", [](Side& side) { side.truck->KillCrewMembers(1); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        for (Side& side : sides) {
+            c.change(side);
+        }
+        compare("before the next epoch");
+        // A member that changed seats is drawn between them for an epoch, then rests.
+        for (const char* when : {"after it", "at rest"}) {
+            for (Side& side : sides) {
+                epochStep(side);
+            }
+            ++epoch;
+            compare(when);
+        }
+        EXPECT_EQ(compare("a frame later"), 0);
+        EXPECT_EQ(sides[0].queued, sides[1].queued);
+    }
+    render::g_renderer = &renderer;
 }
 
 }  // namespace

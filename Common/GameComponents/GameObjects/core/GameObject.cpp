@@ -15,6 +15,7 @@
 #include "Engine/sound/SoundManager.h"
 #include "GameComponents/GameObjects/core/DrawSwitches.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/GameObjects/core/SyncDraws.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
@@ -128,6 +129,7 @@ void GameObject::ReinitializeFromDesc() {
     }
     RenderMatrix = CurrentState().Transformation.Matrix;
     Model.State.World = RenderMatrix;
+    SeatRecords::Changed();
     LoadScript();
 }
 
@@ -149,6 +151,7 @@ void GameObject::RefilePlacement() {
     }
     Flags &= ~PlacementChanged;
     Flags |= RenderPlacementStale;
+    SeatRecords::Changed();
 }
 
 void GameObject::CreditHit(const PlayerPtr& player) {
@@ -172,6 +175,7 @@ void GameObject::CountLoss() {
 
 void GameObject::RaiseDieEvent() {
     Flags2 &= ~Alive;
+    SeatRecords::Changed();
     if (!DieEventName.empty()) {
         managers::EventManager::Instance().SetEvent(
             DieEventName, managers::EventManager::EventPtr(new scripts::Event(scripts::LuaValue(static_cast<double>(Id)))));
@@ -189,6 +193,7 @@ void GameObject::Die(bool createRuin) {
         debug::LogFormatLine(common::format(L"ObjectDie: %i,\"%s\"") % Id % Name);
     }
     Flags = (Flags | Dead) & ~Dying;
+    SeatRecords::Changed();
     CountLoss();
     Detach();
     map::GameMap::Instance().RemoveObject(map::MapObjectPtr(this));
@@ -396,6 +401,9 @@ std::unique_ptr<common::StructFieldDescriptor> GameObject::CreateFieldDescriptor
 
 void GameObject::SetFlags(std::uint32_t mask, bool on) {
     Flags = on ? Flags | mask : Flags & ~mask;
+    if ((mask & Removed) != 0) {
+        SeatRecords::Changed();
+    }
 }
 
 math::box GameObject::GetWorldBounds() const {

@@ -20,6 +20,7 @@
 #include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/GameObjects/core/GameObjectSerialization.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/models/ModelStateSerialization.h"
 
@@ -610,6 +611,7 @@ void GameObject::TakeSavedLinks() {
         const GameObjectPtr attached = SavedLinkObject(SaveState->AttachedUnit);
         if (attached.get() != this) {
             AttachedUnit = attached;
+            SeatRecords::Changed();
             AttachedUnitDelay = attached ? SaveState->AttachedUnitDelay : 0;
         }
         // The player whose hit would be credited with the object's destruction; none for an id

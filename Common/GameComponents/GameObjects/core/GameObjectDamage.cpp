@@ -6,6 +6,7 @@
 
 #include "BaseComponents/math/Constants.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/descs/DescEnumerations.h"
 #include "GameComponents/descs/HouseDesc.h"
 #include "GameComponents/descs/UnitDesc.h"
@@ -109,6 +110,7 @@ void GameObject::LoadInto(const math::mat4x4& placement, const GameObjectPtr& ca
         Flags &= ~Visible;
     }
     ClearSeenBy();
+    SeatRecords::Changed();
     Flags |= Cargo | NextStateChanged | NoInterpolation;
     SetTransformation(placement);
     SetCarrier(carrier);
@@ -121,6 +123,7 @@ void GameObject::LoadInto(const math::mat4x4& placement, const GameObjectPtr& ca
 
 void GameObject::UnloadFrom(const math::mat4x4& placement, const GameObjectPtr& carrier) {
     Flags = (Flags & ~Cargo) | NoInterpolation;
+    SeatRecords::Changed();
     if ((carrier->Flags & Visible) != 0) {
         Flags |= Visible;
     }
@@ -137,6 +140,7 @@ GameObjectPtr GameObject::GetCargoMember(std::int32_t /*index*/) const { return 
 
 void GameObject::SetAttachedUnit(const GameObjectPtr& unit) {
     AttachedUnit = unit;
+    SeatRecords::Changed();
     unit->Flags |= NoInterpolation;
     AttachedUnitDelay = Desc->UnloadDelay;
     // A unit driving up or down an unload ramp runs its engine.
@@ -150,6 +154,7 @@ void GameObject::ResetAttachedUnit() {
         AttachedUnit->OnUnloadRamp(false);
     }
     AttachedUnit.reset();
+    SeatRecords::Changed();
 }
 
 void GameObject::EjectUnit(const GameObjectPtr& unit, bool injured, bool reverse, const math::vec3& point) {

@@ -14,6 +14,7 @@
 #include "GameComponents/GameObjects/core/ClassConstants.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/GameObjects/core/Transformation.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/managers/TimeManager.h"
@@ -52,6 +53,7 @@ public:
     }
     // A whole current state set outside the epoch step, published as standing.
     void SetCurrentState(const XState& state) {
+        SeatRecords::Changed();
         CurrentStateRecord = state;
         GameObject::PublishMotion(state.Transformation.GetPosition(), math::vec3());
     }
@@ -63,6 +65,7 @@ public:
     // otherwise the next state starts as the restored current one. The restored current state
     // is published first (the restore runs the script's "PostLoad").
     void RestoreFromSaveState() override {
+        SeatRecords::Changed();
         GameObject::PublishMotion(CurrentStateRecord.Transformation.GetPosition(), math::vec3());
         if (!GameObject::NextStateRead || !GameObject::Resuming) {
             Base::RestoreFromSaveState();
@@ -79,6 +82,7 @@ public:
         GameObject::Model.State.World = drawn;
     }
     void RestoreDeparted() override {
+        SeatRecords::Changed();
         const XState current = CurrentStateRecord;
         const XState next = NextStateRecord;
         Base::RestoreDeparted();
@@ -131,6 +135,7 @@ public:
     // next state; Store makes the current state start from it. The other families keep their
     // base's.
     void SyncRenderPlacement() override {
+        SeatRecords::Changed();
         if constexpr (KeepsRenderPlacement) {
             NextStateRecord.RenderTransform = NextStateRecord.Transformation;
         } else {
@@ -138,6 +143,7 @@ public:
         }
     }
     void SetRenderPlacement(const math::mat4x4& matrix) override {
+        SeatRecords::Changed();
         if constexpr (KeepsRenderPlacement) {
             NextStateRecord.RenderTransform.Matrix = matrix;
             NextStateRecord.RenderTransform.UpdateFromMatrix();
@@ -146,6 +152,7 @@ public:
         }
     }
     void StoreRenderPlacement() override {
+        SeatRecords::Changed();
         if constexpr (KeepsRenderPlacement) {
             CurrentStateRecord.RenderTransform = NextStateRecord.RenderTransform;
         } else {

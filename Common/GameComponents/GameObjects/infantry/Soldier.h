@@ -181,6 +181,8 @@ public:
     void UnloadFrom(const math::mat4x4& placement, const GameObjectPtr& carrier) override;
     // Poses outside 0..8 keep the animation that runs.
     void SetCrewPose(std::int32_t pose) override;
+    // Seated, a soldier draws and animates as every unit does.
+    bool DrawsAtSeatAsAUnit() const override { return true; }
     // The view after leaving a house, or a fresh registration after leaving a vehicle.
     virtual void OnLeaveContainer(const math::mat4x4& placement, const GameObjectPtr& container);
     // The unit's, then the garrison's view inside a house.

@@ -42,6 +42,7 @@ void Soldier::LoadInto(const math::mat4x4& placement, const GameObjectPtr& carri
 }
 
 void Soldier::SetCrewPose(std::int32_t pose) {
+    SeatRecords::Changed();
     CrewPose = pose;
     SetState(SA_Crew);
 }
@@ -175,6 +176,7 @@ void Soldier::FixPlacement() {
     if (gameMap.GetGroundHeight(p, g)) {
         Flags &= ~PlacementPending;
         next.RenderTransform.Set(math::vec3(p.x, g, p.z), kUp, next.Transformation.Angle);
+        SeatRecords::Changed();
     } else {
         SyncRenderPlacement();
     }
@@ -196,6 +198,7 @@ void Soldier::PlaceRelative(const math::ray& plane, const math::mat4x4& matrix) 
     if (gameMap.GetGroundHeight(position, g)) {
         Flags &= ~PlacementPending;
         next.RenderTransform.Set(math::vec3(position.x, std::max(g, q.y), position.z), kUp, next.Transformation.Angle);
+        SeatRecords::Changed();
         SetRenderPlacement(next.RenderTransform.Matrix * matrix);
     } else {
         SetRenderPlacement(next.Transformation.Matrix * matrix);

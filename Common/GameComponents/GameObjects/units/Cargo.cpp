@@ -49,6 +49,7 @@ GameObjectPtr Cargo::FindById(std::int32_t id) const {
 }
 
 void Cargo::Remove(const GameObject* object) {
+    SeatRecords::Changed();
     std::erase_if(Members, [object](const GameObjectPtr& member) { return member.get() == object; });
 }
 
@@ -61,10 +62,12 @@ GameObjectPtr Cargo::TakeFirstSoldier() {
     }
     GameObjectPtr soldier = *found;
     Members.erase(found);
+    SeatRecords::Changed();
     return soldier;
 }
 
 void Cargo::Insert(const GameObjectPtr& object, std::int32_t index) {
+    SeatRecords::Changed();
     if (index < 0 || index >= static_cast<std::int32_t>(Members.size())) {
         Members.push_back(object);
     } else {
@@ -73,11 +76,13 @@ void Cargo::Insert(const GameObjectPtr& object, std::int32_t index) {
 }
 
 void Cargo::RemoveLast(std::int32_t n) {
+    SeatRecords::Changed();
     const std::int32_t keep = std::max(static_cast<std::int32_t>(Members.size()) - std::max(n, 0), 0);
     Members.resize(static_cast<std::size_t>(keep));
 }
 
 void Cargo::SetCapacity(std::int32_t n) {
+    SeatRecords::Changed();
     Capacity = std::max(n, 0);
     if (static_cast<std::int32_t>(Members.size()) > Capacity) {
         Members.resize(static_cast<std::size_t>(Capacity));
@@ -85,6 +90,7 @@ void Cargo::SetCapacity(std::int32_t n) {
 }
 
 void Cargo::AttachTo(const GameObjectPtr& carrier) {
+    SeatRecords::Changed();
     for (const GameObjectPtr& member : Members) {
         member->Flags |= GameObject::Cargo;
         member->SetCarrier(carrier);
@@ -122,29 +128,86 @@ void Cargo::LiveAtLocators(const LocatorPlaces& places, std::int32_t epoch) {
     ForEachAtLocator(places, [epoch](GameObject& member) { member.Live(epoch); });
 }
 
+template <class List>
+const std::vector<Cargo::Seat>& Cargo::SeatsAt(const List& places) {
+    bool fresh = m_seatsRevision == SeatRecords::Revision() && m_seatsPlaces == places.data() &&
+                 m_seatsPlaceCount == places.size() && m_seatsMemberCount == Members.size();
+    // The list is the unit's to change in place too.
+    for (std::size_t i = 0; fresh && i < m_seats.size(); ++i) {
+        fresh = m_seats[i].Member == Members[m_seats[i].Index].get();
+    }
+    if (fresh) {
+        return m_seats;
+    }
+    m_seats.clear();
+    const std::size_t n = std::min(Members.size(), places.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (LocatorOf(places[i]) < 0) {
+            continue;
+        }
+        Seat& seat = m_seats.emplace_back();
+        seat.Member = Members[i].get();
+        seat.Index = static_cast<std::uint32_t>(i);
+        const auto* unit = seat.Member->Kind == GameObject::KindUnit ? dynamic_cast<const Unit*>(seat.Member) : nullptr;
+        seat.Plain = unit != nullptr && unit->RidesPlainly(seat.Placement);
+        if (seat.Member->Model.Model) {
+            seat.Model = &seat.Member->Model;
+        }
+        seat.Drawn = seat.Model != nullptr && seat.Member->IsDrawable();
+    }
+    m_seatsRevision = SeatRecords::Revision();
+    m_seatsPlaces = places.data();
+    m_seatsPlaceCount = places.size();
+    m_seatsMemberCount = Members.size();
+    return m_seats;
+}
+
+template <class List>
+void Cargo::Animate(const math::mat4x4& carrier, const List& places, bool force) {
+    for (const Seat& seat : SeatsAt(places)) {
+        if (!seat.Plain) {
+            seat.Member->UpdateAnimationAt(carrier, force);
+            continue;
+        }
+        // What the member's own step makes of a placement that stays put, which it rebuilds
+        // every frame: the seat on the carrier's drawn placement, then his bones.
+        math::mat4x4 world;
+        math::MultiplyMatrix(world, seat.Placement, carrier);
+        seat.Member->RenderMatrix = world;
+        seat.Member->Model.State.World = world;
+        if (seat.Model != nullptr) {
+            seat.Model->UpdateBonesIfChanged();
+        }
+    }
+}
+
+template <class List>
+void Cargo::Draw(const List& places, void (GameObject::*draw)()) {
+    for (const Seat& seat : SeatsAt(places)) {
+        if (!seat.Plain) {
+            ((*seat.Member).*draw)();
+        } else if (seat.Drawn) {
+            // A plain member's shadow is his model drawn, as his picture is.
+            seat.Model->RenderNotCached();
+        }
+    }
+}
+
 void Cargo::UpdateAnimationAtLocators(const math::mat4x4& carrier, const Places& places, bool force) {
-    ForEachAtLocator(places, [&](GameObject& member) { member.UpdateAnimationAt(carrier, force); });
+    Animate(carrier, places, force);
 }
 
 void Cargo::UpdateAnimationAtLocators(const math::mat4x4& carrier, const LocatorPlaces& places, bool force) {
-    ForEachAtLocator(places, [&](GameObject& member) { member.UpdateAnimationAt(carrier, force); });
+    Animate(carrier, places, force);
 }
 
-void Cargo::RenderAtLocators(const Places& places) {
-    ForEachAtLocator(places, [](GameObject& member) { member.Render(); });
-}
+void Cargo::RenderAtLocators(const Places& places) { Draw(places, &GameObject::Render); }
 
-void Cargo::RenderAtLocators(const LocatorPlaces& places) {
-    ForEachAtLocator(places, [](GameObject& member) { member.Render(); });
-}
+void Cargo::RenderAtLocators(const LocatorPlaces& places) { Draw(places, &GameObject::Render); }
 
-void Cargo::RenderShadowAtLocators(const Places& places) {
-    ForEachAtLocator(places, [](GameObject& member) { member.RenderShadow(); });
-}
+void Cargo::RenderShadowAtLocators(const Places& places) { Draw(places, &GameObject::RenderShadow); }
 
-void Cargo::RenderShadowAtLocators(const LocatorPlaces& places) {
-    ForEachAtLocator(places, [](GameObject& member) { member.RenderShadow(); });
-}
+void Cargo::RenderShadowAtLocators(const LocatorPlaces& places) { Draw(places, &GameObject::RenderShadow); }
 
 void Cargo::RenderEditorAtLocators(const Places& places) {
     ForEachAtLocator(places, [](GameObject& member) { member.RenderEditor(); });

@@ -5,12 +5,18 @@
 // reach only the members whose place has a model locator, the others riding unseen.
 //
 // Insert does not refuse a member twice: the unit's operations keep each object once.
+//
+// For the frame the cargo keeps a record of each member at a locator (his model, whether he
+// rides plainly, his placement at the seat), taken again at the first frame after anything it
+// holds may have changed (SeatRecords): a member that rides plainly is animated and drawn from
+// the record, the others as themselves.
 
 #include <cstdint>
 #include <vector>
 
 #include "BaseComponents/math/Matrix.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/descs/UnitDesc.h"
 
 namespace models {
@@ -58,7 +64,10 @@ public:
     void RemoveLast(std::int32_t n);
     // Never below 0; the members beyond it are dropped.
     void SetCapacity(std::int32_t n);
-    void Clear() { Members.clear(); }
+    void Clear() {
+        Members.clear();
+        SeatRecords::Changed();
+    }
     // Unit::SetGroup of every member that is a unit, in member order; a member that left the
     // cargo meanwhile (through a group's hook) is skipped.
     void SetGroup(const common::counted_ptr<scripts::Group>& group);
@@ -95,10 +104,38 @@ public:
     std::int32_t Capacity = 0;
 
 private:
+    // A member at a locator as the frame draws him.
+    struct Seat {
+        GameObject* Member = nullptr;
+        // The member's model instance; null when he draws none.
+        models::ModelInstance* Model = nullptr;
+        std::uint32_t Index = 0;
+        // Rides plainly (Unit::RidesPlainly): drawn and animated from this record.
+        bool Plain = false;
+        // Shown, with a model.
+        bool Drawn = false;
+        // His drawn placement relative to the carrier's.
+        math::mat4x4 Placement;
+    };
+
     template <class List, class Action>
     void ForEachAtLocator(const List& places, Action action);
+    // The records of the members at locators, taken again when stale.
+    template <class List>
+    const std::vector<Seat>& SeatsAt(const List& places);
+    template <class List>
+    void Animate(const math::mat4x4& carrier, const List& places, bool force);
+    template <class List>
+    void Draw(const List& places, void (GameObject::*draw)());
     template <class List>
     void Place(const models::ModelInstance& model, const List& places, const math::mat4x4& carrier);
+
+    std::vector<Seat> m_seats;
+    // What the records were taken for: the count, the places and the number of members.
+    std::uint64_t m_seatsRevision = 0;
+    const void* m_seatsPlaces = nullptr;
+    std::size_t m_seatsPlaceCount = 0;
+    std::size_t m_seatsMemberCount = 0;
 };
 
 }  // namespace objects

@@ -20,6 +20,7 @@
 
 #include "BaseComponents/math/Vector.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/GameObjects/units/Armament.h"
 #include "GameComponents/GameObjects/units/Cargo.h"
 #include "GameComponents/GameObjects/units/Group.h"
@@ -180,6 +181,17 @@ public:
     void UpdateVisibleState() override;
     // Placed: the pending placement done, the drawn placement and the cargo follow.
     void FixPlacement() override;
+    // Whether the unit, seated at a model locator of a carrier, draws and animates there as its
+    // model alone at a placement that stays put between the epochs: a family whose seated
+    // drawing is the unit's own (DrawsAtSeatAsAUnit), no gun motion, rotating frame, effect,
+    // exhaust or trace, carrying nothing, its drawn placement the same in both states and
+    // rebuilt every frame (PlacementChanged, which only its next re-filing takes off). Then
+    // its carrier's frame sets its matrices to `seat` times the carrier's drawn placement and
+    // draws its model without reaching into the rest of it; `seat` is its next state's drawn
+    // placement.
+    bool RidesPlainly(math::mat4x4& seat) const;
+    // Whether the family draws and animates at a seat as the unit does (RidesPlainly).
+    virtual bool DrawsAtSeatAsAUnit() const { return false; }
 
     // ---- Small operations.
     virtual std::int32_t GetAmmo1() const { return Armament.Ammunition1; }
@@ -257,7 +269,10 @@ public:
     // Each member's seated pose from its place in the desc.
     void AssignCrewLocators();
     // The pose the carrier seats this unit in (a cargo descriptor's Animation, -1 none).
-    virtual void SetCrewPose(std::int32_t pose) { CargoPose = pose; }
+    virtual void SetCrewPose(std::int32_t pose) {
+        CargoPose = pose;
+        SeatRecords::Changed();
+    }
     // The last crew member gone: guns, sounds and actions stopped, the member sent out
     // released, the passengers put outside and the unit left to the null player.
     void Abandon();

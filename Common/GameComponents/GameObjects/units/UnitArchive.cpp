@@ -83,6 +83,7 @@ void serialize(Archive& archive, UnitState& state, const unsigned int version) {
         state.RenderTransform.Matrix = placement.Matrix;
         state.RenderTransform.Normal = placement.Normal;
         state.RenderTransform.Angle = placement.Angle;
+        SeatRecords::Changed();
     }
     if (version >= 3) {
         archive& make_nvp("MovingState", state.MovingState);

@@ -159,6 +159,7 @@ void Unit::UnloadPassenger(const GameObjectPtr& object, bool injured) {
 void Unit::KillCrewMembers(std::int32_t n) {
     const std::int32_t taken = std::clamp(n, 0, Crew.GetCount());
     Crew.Members.erase(Crew.Members.begin(), Crew.Members.begin() + taken);
+    SeatRecords::Changed();
     AssignCrewLocators();
 }
 

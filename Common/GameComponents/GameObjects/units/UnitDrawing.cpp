@@ -3,9 +3,11 @@
 // its path and bounds for debugging, its drawn placement between two epochs, and its debug dump.
 
 #include <algorithm>
+#include <cmath>
 
 #include "BaseComponents/Format.h"
 #include "BaseComponents/math/Angles.h"
+#include "BaseComponents/math/Constants.h"
 #include "Engine/LineBatch.h"
 #include "Engine/Renderer.h"
 #include "GameComponents/GameObjects/core/DrawSwitches.h"
@@ -71,6 +73,27 @@ void AnimateCarried(Unit& unit, bool force) {
         unit.AttachedUnit->UpdateAnimationAt(unit.RenderMatrix, placed);
         unit.AttachedUnit->Flags |= GameObject::RenderPlacementStale;
     }
+}
+
+// Whether a turret or a gun's stock turns between the states, as InterpolateGunMotion turns
+// them (it needs the armament's desc).
+bool GunsMoving(const Unit& unit) {
+    const ArmamentDesc& desc = *unit.Armament.Desc;
+    const std::size_t turrets = std::min({desc.TurretDescs.size(), unit.TurretFrames.size(), unit.Armament.Turrets.size()});
+    for (std::size_t i = 0; i < turrets; ++i) {
+        const Armament::Turret& turret = unit.Armament.Turrets[i];
+        if (desc.TurretDescs[i].BaseLocator != -1 && std::fabs(turret.CurrentAngle - turret.NextAngle) > math::Epsilon) {
+            return true;
+        }
+    }
+    const std::size_t guns = std::min({desc.GunDescs.size(), unit.StockFrames.size(), unit.Armament.Guns.size()});
+    for (std::size_t i = 0; i < guns; ++i) {
+        const Armament::Gun& gun = unit.Armament.Guns[i];
+        if (desc.GunDescs[i].StockLocator != -1 && std::fabs(gun.Current.Elevation - gun.Next.Elevation) > math::Epsilon) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -218,6 +241,33 @@ void Unit::UpdateVisibleState() {
         PlaceTraces(false);
         PlaceExhausts(false);
     }
+}
+
+bool Unit::RidesPlainly(math::mat4x4& seat) const {
+    constexpr std::uint32_t kSeated = Cargo | PlacementChanged;
+    if (!DrawsAtSeatAsAUnit() || (Flags & kSeated) != kSeated || (Flags & Water) != 0) {
+        return false;
+    }
+    // What each frame's step would do besides placing it: InterpolateGunMotion's turns (the
+    // guns' motion is the epoch's, and every epoch re-files a seated member), AnimateModel's
+    // rotations, UpdateVisibleState's effects and AnimateCarried's.
+    const bool gunMotion = !(TurretFrames.empty() && StockFrames.empty()) && Armament.Desc && Model.Model &&
+                           GunsMoving(*this);
+    const bool traces = std::any_of(Traces.begin(), Traces.end(), [](const partsys::ParticleSystemPtr& t) { return t != nullptr; });
+    if (gunMotion || (Model.Model && !Desc->Rotations.empty()) || !Effects.empty() || !Exhausts.empty() || traces ||
+        CarriesAnything(*this)) {
+        return false;
+    }
+    // InterpolateRenderTransformation's test of a placement that stays put.
+    const RenderTransformation& c = CurrentUnitState().RenderTransform;
+    const RenderTransformation& n = NextUnitState().RenderTransform;
+    const math::vec3 from(c.Matrix.m[3][0], c.Matrix.m[3][1], c.Matrix.m[3][2]);
+    const math::vec3 to(n.Matrix.m[3][0], n.Matrix.m[3][1], n.Matrix.m[3][2]);
+    if (!(from == to && c.Normal == n.Normal && c.Angle == n.Angle)) {
+        return false;
+    }
+    seat = n.Matrix;
+    return true;
 }
 
 void Unit::FixPlacement() {

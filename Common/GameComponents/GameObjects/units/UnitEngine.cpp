@@ -67,6 +67,7 @@ void Unit::RetireParticleSystem(const partsys::ParticleSystemPtr& system) {
     system->PlayOnce();
     system->Start();
     Effects.push_back(system);
+    SeatRecords::Changed();
 }
 
 void Unit::UpdateTraces(std::int32_t terrainType) {
@@ -74,6 +75,7 @@ void Unit::UpdateTraces(std::int32_t terrainType) {
         return;
     }
     TraceTerrain = terrainType;
+    SeatRecords::Changed();
     const bool visible = EffectsVisible();
     const UnitDesc& desc = GetUnitDesc();
     // At the lowest detail no unit makes emitters: particles are local, peers stay alike.

@@ -38,6 +38,7 @@ void SerializeCargo(Archive& archive, GameObject& owner, const char* name, Cargo
     }
     archive& boost::serialization::make_nvp(name, cargo);
     if constexpr (Archive::is_loading::value) {
+        SeatRecords::Changed();
         // Only a damaged or crafted file closes a ring; its member is dropped, the rest stay.
         for (const GameObjectPtr& ring : ReadObjects::TakeRings(owner, cargo.Members)) {
             debug::LogFormatLine(common::format(L"%s %d (%s): member %d dropped") %

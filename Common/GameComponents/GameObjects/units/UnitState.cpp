@@ -87,6 +87,7 @@ bool Carries(const GameObject& carrier, const Unit& unit, std::set<const GameObj
 // twice or live for ever in a loop; it is dropped with a log line.
 void DropUnsoundMembers(Unit& unit) {
     std::set<const GameObject*> aboard;
+    SeatRecords::Changed();
     for (Cargo* cargo : {&unit.Crew, &unit.Passengers}) {
         std::erase_if(cargo->Members, [&](const GameObjectPtr& member) {
             std::set<const GameObject*> visited;

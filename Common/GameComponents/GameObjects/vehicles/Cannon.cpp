@@ -153,7 +153,7 @@ void Cannon::HitchTo(const UnitPtr& tower) {
     for (const GameObjectPtr& member : crew) {
         tower->InsertPassenger(member, -1);
     }
-    Crew.Members.clear();
+    Crew.Clear();
     tower->AssignCrewLocators();
 
     Flags |= CargoChanged | StatusChanged | NextStateChanged;
