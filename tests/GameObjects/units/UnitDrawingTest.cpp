@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -419,6 +420,8 @@ TEST_F(UnitDrawing, TheSeatRecordsFollowBoardingLeavingDeathAndPosesAsTheMembers
     }
     QueueRecorder recorder;
     render::g_renderer = &recorder;
+    const std::unique_ptr<QueueRecorder, std::function<void(QueueRecorder*)>> restore(
+        &recorder, [this](QueueRecorder*) { render::g_renderer = &renderer; });
     std::int32_t epoch = 1;
     const auto frame = [&](Side& side, float t) {
         side.truck->Flags |= GameObject::RenderPlacementStale;
@@ -501,7 +504,6 @@ TEST_F(UnitDrawing, TheSeatRecordsFollowBoardingLeavingDeathAndPosesAsTheMembers
         EXPECT_EQ(compare("a frame later"), 0);
         EXPECT_EQ(sides[0].queued, sides[1].queued);
     }
-    render::g_renderer = &renderer;
 }
 
 }  // namespace
