@@ -2,12 +2,12 @@
 // state command (the order queue's step, then the state queue's, as Live takes them), against a
 // tight loop over a std::list of as many entries (one per command) making one virtual call each.
 //
-// The steps are bound by memory, not by their calls: each object's step reaches the object's
-// head (objects of about 1.1 KB, two lines of each) and its two front commands, where the
-// baseline's 10,000 entries lie in order in about 640 KB. That is why a queue keeps its
-// entries in the object (no list node to pass) and small commands lie in slots in the order
-// they were made (the two of an object share a line, and the next object's follow); what is
-// left is the objects' own lines, the flags and the queues, which the steps wait on.
+// The steps are bound by memory and by their calls: each object's step reaches the object's
+// first line (objects of about 1.1 KB, lying one after another in slots of their size, each
+// queue one word there beside the flags) and its two front commands, which lie in slots in the
+// order they were made (the two of an object share a line, and the next object's follow), and
+// makes a step through the object's virtual table, the command's and the handler's; the
+// baseline's 10,000 entries lie in order in about 640 KB.
 //
 // Two figures beside it. The same steps taken as the epoch's Live pass takes them, its walk
 // asking for the objects and their front commands some places ahead. And a baseline that

@@ -8,7 +8,7 @@
 //
 // A second baseline does the same on records of the ruin's size, laid out in one array: each
 // starts with the few words of the object's front the passes read (the flags, the lived epoch,
-// the script flags, the visible hold, the sizes of the two command queues and the published
+// the script flags, the visible hold, the words of the two command queues and the published
 // motion), then the two states and the time to live, as a ruin lies. The flat records' loop
 // reaches none of the front, which every object's step must read.
 #include <benchmark/benchmark.h>
@@ -118,8 +118,8 @@ struct RuinHead {
     std::int32_t LivedEpoch = 0;
     std::uint32_t ScriptFlags = 0;
     std::int32_t VisibleHold = 0;
-    std::uint32_t Orders = 0;
-    std::uint32_t States = 0;
+    std::uintptr_t Orders = 0;
+    std::uintptr_t States = 0;
     common::SeqPublished<Motion> Published;
     objects::RuinState Current;
     objects::RuinState Next;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "BaseComponents/Exception.h"
@@ -103,6 +105,81 @@ TEST_F(Queues, CommandsMadeAndDroppedOverAndOverTakeNoNewMemory) {
         }
         for (const GameObjectCommandPtr& command : made) {
             EXPECT_EQ(first.count(command.get()), 1u);
+        }
+    }
+}
+
+// A queue holds its entries in order, one reference each, through every change of its length:
+// from none to one, to the many a block holds and back, a command queued twice taken out whole.
+TEST_F(Queues, AQueueKeepsItsEntriesInOrderAndOneReferenceEachWhateverItsLength) {
+    enum Change { Back, Front, Remove, Clear };
+    struct Row {
+        const char* Name;
+        std::vector<std::pair<Change, int>> Changes;  // the command of that index
+    };
+    const std::vector<Row> rows = {
+        {"one, then taken out", {{Back, 0}, {Remove, 0}}},
+        {"one, another in front", {{Back, 0}, {Front, 1}}},
+        {"many at the back and the front", {{Back, 0}, {Back, 1}, {Front, 2}, {Back, 3}, {Front, 4}, {Back, 5}}},
+        {"the front taken out of two", {{Back, 0}, {Back, 1}, {Remove, 0}}},
+        {"the back taken out of two", {{Back, 0}, {Back, 1}, {Remove, 1}}},
+        {"a command queued thrice taken out whole", {{Back, 0}, {Back, 1}, {Back, 0}, {Front, 0}, {Remove, 0}}},
+        {"one not queued taken out", {{Back, 0}, {Back, 1}, {Remove, 2}, {Remove, 3}}},
+        {"many, cleared, then one", {{Back, 0}, {Back, 1}, {Back, 2}, {Clear, 0}, {Back, 3}}},
+        {"many taken out down to none and made again",
+         {{Back, 0}, {Back, 1}, {Back, 2}, {Back, 3}, {Back, 4}, {Remove, 2}, {Remove, 0}, {Remove, 4}, {Remove, 1},
+          {Remove, 3}, {Front, 5}, {Front, 1}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::vector<GameObjectCommandPtr> commands;
+        for (int i = 0; i < 6; ++i) {
+            commands.push_back(Stop());
+        }
+        std::vector<const GameObjectCommand*> expected;
+        {
+            objects::CommandQueue queue;
+            for (const auto& [change, index] : row.Changes) {
+                const GameObjectCommandPtr& command = commands[static_cast<std::size_t>(index)];
+                switch (change) {
+                    case Back:
+                        queue.push_back(command);
+                        expected.push_back(command.get());
+                        break;
+                    case Front:
+                        queue.push_front(command);
+                        expected.insert(expected.begin(), command.get());
+                        break;
+                    case Remove:
+                        queue.remove(command.get());
+                        expected.erase(std::remove(expected.begin(), expected.end(), command.get()), expected.end());
+                        break;
+                    case Clear:
+                        queue.clear();
+                        expected.clear();
+                        break;
+                }
+                std::vector<const GameObjectCommand*> held;
+                for (const GameObjectCommandPtr& entry : queue) {
+                    held.push_back(entry.get());
+                }
+                ASSERT_EQ(held, expected);
+                ASSERT_EQ(queue.size(), expected.size());
+                ASSERT_EQ(queue.empty(), expected.empty());
+                if (!expected.empty()) {
+                    EXPECT_EQ(queue.front().get(), expected.front());
+                    EXPECT_EQ(queue.back().get(), expected.back());
+                    EXPECT_EQ(queue[expected.size() - 1].get(), expected.back());
+                }
+                for (const GameObjectCommandPtr& made : commands) {
+                    EXPECT_EQ(made->RefCount(),
+                              1 + std::count(expected.begin(), expected.end(), made.get()));
+                }
+            }
+        }
+        // The queue gone, so are its references.
+        for (const GameObjectCommandPtr& made : commands) {
+            EXPECT_EQ(made->RefCount(), 1);
         }
     }
 }

@@ -5,7 +5,11 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Exception.h"
@@ -245,18 +249,22 @@ TEST_F(GameObjects, TheFactoryLeavesTheNextStateWhereTheObjectWasPlaced) {
     EXPECT_NE(effect->GetFlags() & GameObject::RenderPlacementStale, 0u);
 }
 
-// What the epoch reads of every object lies in its first four lines, apart from what drawing,
-// the scripts and saving read.
+// What the epoch reads of every object lies in its first lines, a step of its queues reading
+// only the first, apart from what drawing, the scripts and saving read.
 TEST_F(GameObjects, TheEpochsMembersLieAtTheFrontAndTheColdOnesBehind) {
-    Ruin ruin;
-    const GameObject& object = ruin;
+    const auto ruin = std::make_unique<Ruin>();
+    const GameObject& object = *ruin;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&object) % 64, 0u);
     const auto at = [&object](const void* member) {
         return static_cast<std::size_t>(static_cast<const char*>(member) - reinterpret_cast<const char*>(&object));
     };
-    for (const void* member : {static_cast<const void*>(&object.Flags), static_cast<const void*>(&object.VisibleHold),
-                               static_cast<const void*>(&object.OrderQueue), static_cast<const void*>(&object.StateQueue),
-                               static_cast<const void*>(&object.LivedEpoch), static_cast<const void*>(&object.ScriptFlags)}) {
-        EXPECT_LT(at(member), 192u);
+    for (const void* member : {static_cast<const void*>(&object.Flags), static_cast<const void*>(&object.OrderQueue),
+                               static_cast<const void*>(&object.StateQueue)}) {
+        EXPECT_LE(at(member) + sizeof(objects::CommandQueue), 64u);
+    }
+    for (const void* member : {static_cast<const void*>(&object.VisibleHold), static_cast<const void*>(&object.LivedEpoch),
+                               static_cast<const void*>(&object.ScriptFlags)}) {
+        EXPECT_LT(at(member), 128u);
     }
     for (const void* member : {static_cast<const void*>(&object.Id), static_cast<const void*>(&object.PlayerId),
                                static_cast<const void*>(&object.Health), static_cast<const void*>(&object.Fuel),
@@ -273,6 +281,29 @@ TEST_F(GameObjects, TheEpochsMembersLieAtTheFrontAndTheColdOnesBehind) {
                                static_cast<const void*>(&object.DescName), static_cast<const void*>(&object.AdditionalScript),
                                static_cast<const void*>(&object.DieEventName), static_cast<const void*>(&object.DebugCircle)}) {
         EXPECT_GT(at(member), cold);
+    }
+}
+
+// Objects dropped leave their places to the next objects of their size, each starting a line.
+TEST_F(GameObjects, ObjectsMadeAndDroppedOverAndOverTakeNoNewMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every object comes from the heap";
+#endif
+    std::set<const void*> first;
+    {
+        std::vector<std::unique_ptr<Ruin>> made;
+        for (int i = 0; i < 100; ++i) {
+            made.push_back(std::make_unique<Ruin>());
+            first.insert(made.back().get());
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(made.back().get()) % 64, 0u);
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<Ruin>> made;
+        for (int i = 0; i < 100; ++i) {
+            made.push_back(std::make_unique<Ruin>());
+            EXPECT_EQ(first.count(made.back().get()), 1u);
+        }
     }
 }
 

@@ -23,8 +23,8 @@ namespace epochpasses {
 constexpr std::ptrdiff_t kFrontAhead = 8;
 constexpr std::ptrdiff_t kStatesAhead = kFrontAhead / 2;
 // The front the passes read: the flags, the queues, the lived epoch and the published motion
-// (GameObject.h keeps them together in three lines).
-constexpr std::size_t kFrontBytes = 192;
+// (GameObject.h keeps them together in the object's first two lines).
+constexpr std::size_t kFrontBytes = 128;
 // The state records a pass asks for at most, from the current state on.
 constexpr std::size_t kMaxStateBytes = 1024;
 
@@ -69,7 +69,7 @@ inline std::pair<const void*, std::size_t> AppliedStates(const GameObject& objec
 }
 
 // The front commands of the object's two queues, which the queues' steps reach: they lie apart
-// from the object and from each other. The object's front (the queues) is read to find them.
+// from the object. The object's first line (the queues' words) is read to find them.
 inline void PrefetchFrontCommands(const GameObject& object) {
     if (!object.OrderQueue.empty()) {
         __builtin_prefetch(object.OrderQueue.front().get());

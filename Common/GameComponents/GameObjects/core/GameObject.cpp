@@ -1,6 +1,10 @@
 #include "GameComponents/GameObjects/core/GameObject.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <new>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
@@ -16,6 +20,7 @@
 #include "GameComponents/GameObjects/core/DrawSwitches.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/SeatRecords.h"
+#include "GameComponents/GameObjects/core/Slots.h"
 #include "GameComponents/GameObjects/core/SyncDraws.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
@@ -35,10 +40,54 @@ common::SourceLocation Source(int line) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kMaxSlottedObject = 8 * 1024;
+constexpr std::size_t kObjectBlockBytes = 64 * 1024;
+constexpr std::align_val_t kObjectAlignment{alignof(GameObject)};
+
+// The slots of each size in lines, made on first use and never destroyed: objects held by
+// static holders go at the process's exit, after them.
+SlotBlocks& ObjectSlotsFor(std::size_t bytes) {
+    static std::mutex* const making = new std::mutex;
+    static std::array<std::atomic<SlotBlocks*>, kMaxSlottedObject / 64 + 1> slots{};
+    std::atomic<SlotBlocks*>& of = slots[(bytes + 63) / 64];
+    SlotBlocks* made = of.load(std::memory_order_acquire);
+    if (made == nullptr) {
+        const std::lock_guard<std::mutex> hold(*making);
+        made = of.load(std::memory_order_relaxed);
+        if (made == nullptr) {
+            made = new SlotBlocks((bytes + 63) / 64 * 64, kObjectBlockBytes);
+            of.store(made, std::memory_order_release);
+        }
+    }
+    return *made;
+}
+
+}  // namespace
+
+void* GameObject::operator new(std::size_t bytes) {
+    if (!kSlotted || bytes > kMaxSlottedObject) {
+        return ::operator new(bytes, kObjectAlignment);
+    }
+    return ObjectSlotsFor(bytes).Take();
+}
+
+void GameObject::operator delete(void* object, std::size_t bytes) {
+    if (object == nullptr) {
+        return;
+    }
+    if (!kSlotted || bytes > kMaxSlottedObject) {
+        ::operator delete(object, kObjectAlignment);
+        return;
+    }
+    ObjectSlotsFor(bytes).Give(object);
+}
+
 GameObject::GameObject(PlayerPtr player) : Player(std::move(player)) {}
 
 GameObject::GameObject(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
-    : Kind(kind), Flags(flags | Visible), Flags2(flags2), Player(managers::GetNullPlayer()) {}
+    : Flags(flags | Visible), Kind(kind), Flags2(flags2), Player(managers::GetNullPlayer()) {}
 
 GameObject::GameObject(const std::wstring& descName, std::int32_t id, std::int32_t kind,
                        std::uint32_t flags, std::uint32_t flags2)

@@ -48,7 +48,8 @@ class GameObjectOrderCommandDesc;
 using GameObjectContextCommandDescPtr = common::counted_ptr<GameObjectContextCommandDesc>;
 using OrderCommandDescList = std::vector<common::counted_ptr<GameObjectOrderCommandDesc>>;
 
-class GameObject : public map::MapObject, public sound::SoundObject, public GameObjectTypes {
+// Each object starts a cache line, so that its front lines are whole lines.
+class alignas(64) GameObject : public map::MapObject, public sound::SoundObject, public GameObjectTypes {
 public:
     using DescPtr = common::counted_ptr<GameObjectDesc>;
     // The sound role names three of the flag bits too, with the same values.
@@ -67,6 +68,12 @@ public:
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
+    // Objects lie in slots of their size (Slots.h), each starting a line, one after another in
+    // the order they are made, so that a pass over many objects made together reads their fronts
+    // in order; those of more than 8 KB come from the heap, as every object does under the
+    // address sanitizer.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* object, std::size_t bytes);
 
     // ---- The family template's (GameObjectLeaf).
     virtual const std::wstring& GetObjectTypeName() const = 0;
@@ -626,19 +633,20 @@ public:
     void Lock() { m_lock.Enter(); }
     void Unlock() { m_lock.Leave(); }
 
-    std::int32_t Kind = KindNull;
+    // The epoch step's members lie together at the front, in the object's first two lines (the
+    // object starts a line): both passes touch those and the states, and no other member of
+    // the base. The first line holds, after the bases' words, the flags and both queues, which
+    // is all a step of the queues reads of an object with nothing queued or one command in
+    // each queue; Live reads the second line too and stamps LivedEpoch every epoch;
+    // ApplyChanges publishes the motion. The queues keep their order of destruction.
     std::uint32_t Flags = 0;
-    std::uint32_t Flags2 = 0;
     // Epochs a hideable object stays visible after it was last seen; beside the flags, which
     // Live reads with it.
     std::int32_t VisibleHold = 0;
-    // The epoch step's members lie together at the front, after the flags, in the object's
-    // first three lines: both passes touch those and the states, and no other member of the
-    // base. Live steps the queues' front commands (both queues in the first two lines, which
-    // the passes ask for ahead) and stamps LivedEpoch every epoch; ApplyChanges publishes the
-    // motion. The queues keep their order of destruction.
     CommandQueue OrderQueue;
     CommandQueue StateQueue;
+    std::int32_t Kind = KindNull;
+    std::uint32_t Flags2 = 0;
     // The epoch of the last Live; never saved (a loaded game lives its next epoch first).
     std::int32_t LivedEpoch = -1;
     std::uint32_t ScriptFlags = 0;

@@ -1,75 +1,27 @@
 #include "GameComponents/GameObjects/core/GameObjectCommand.h"
 
 #include <algorithm>
-#include <mutex>
 #include <new>
 
 #include "BaseComponents/Exception.h"
 #include "BaseComponents/Format.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/Slots.h"
 
 namespace objects {
 
 namespace {
 
-// The slots of one size: blocks of 64 KB, each filled in order, and the freed slots.
-class CommandSlots {
-public:
-    explicit CommandSlots(std::size_t slotBytes) : m_slotBytes(slotBytes) {}
-
-    void* Take() {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        if (m_free != nullptr) {
-            FreeSlot* const slot = m_free;
-            m_free = slot->Next;
-            return slot;
-        }
-        if (m_next == m_end) {
-            m_next = static_cast<char*>(::operator new(kBlockBytes, std::align_val_t{64}));
-            m_end = m_next + kBlockBytes;
-        }
-        void* const slot = m_next;
-        m_next += m_slotBytes;
-        return slot;
-    }
-
-    void Give(void* at) {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        FreeSlot* const slot = static_cast<FreeSlot*>(at);
-        slot->Next = m_free;
-        m_free = slot;
-    }
-
-private:
-    struct FreeSlot {
-        FreeSlot* Next;
-    };
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
-
-    const std::size_t m_slotBytes;
-    std::mutex m_lock;
-    FreeSlot* m_free = nullptr;
-    char* m_next = nullptr;
-    char* m_end = nullptr;
-};
-
+constexpr std::size_t kCommandBlockBytes = 64 * 1024;
 constexpr std::size_t kSmallSlot = 32;
 constexpr std::size_t kLargeSlot = 64;
 
 // Never destroyed: commands held by static holders go at the process's exit, after it.
-CommandSlots& SlotsFor(std::size_t bytes) {
-    static CommandSlots* const small = new CommandSlots(kSmallSlot);
-    static CommandSlots* const large = new CommandSlots(kLargeSlot);
+SlotBlocks& SlotsFor(std::size_t bytes) {
+    static SlotBlocks* const small = new SlotBlocks(kSmallSlot, kCommandBlockBytes);
+    static SlotBlocks* const large = new SlotBlocks(kLargeSlot, kCommandBlockBytes);
     return bytes <= kSmallSlot ? *small : *large;
 }
-
-// Under the address sanitizer every command comes from the heap, so that it sees each one's
-// life.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSlotted = false;
-#else
-constexpr bool kSlotted = true;
-#endif
 
 }  // namespace
 
@@ -89,6 +41,125 @@ void GameObjectCommand::operator delete(void* command, std::size_t bytes) {
         return;
     }
     SlotsFor(bytes).Give(command);
+}
+
+void CommandQueue::MoveToBlock(std::uint32_t capacity) {
+    const std::size_t entries = size();
+    Block* const block =
+        static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(GameObjectCommandPtr)));
+    block->Size = static_cast<std::uint32_t>(entries);
+    block->Capacity = capacity;
+    GameObjectCommandPtr* const to = block->Entries();
+    if (IsBlock()) {
+        Block* const old = Held();
+        GameObjectCommandPtr* const from = old->Entries();
+        for (std::size_t entry = 0; entry < entries; ++entry) {
+            new (to + entry) GameObjectCommandPtr(std::move(from[entry]));
+            from[entry].~GameObjectCommandPtr();
+        }
+        ::operator delete(old);
+    } else {
+        if (entries == 1) {
+            new (to) GameObjectCommandPtr(std::move(m_single));
+        }
+        m_single.~GameObjectCommandPtr();
+    }
+    m_bits = reinterpret_cast<std::uintptr_t>(block) | kBlockBit;
+}
+
+void CommandQueue::ShrinkToSingle() noexcept {
+    Block* const block = Held();
+    GameObjectCommandPtr* const entries = block->Entries();
+    GameObjectCommandPtr lone;
+    if (block->Size == 1) {
+        lone = std::move(entries[0]);
+        entries[0].~GameObjectCommandPtr();
+    }
+    ::operator delete(block);
+    new (&m_single) GameObjectCommandPtr(std::move(lone));
+}
+
+void CommandQueue::push_back(GameObjectCommandPtr command) {
+    if (!command) {
+        return;
+    }
+    if (m_bits == 0) {
+        m_single = std::move(command);
+        return;
+    }
+    if (!IsBlock() || Held()->Size == Held()->Capacity) {
+        MoveToBlock(std::max<std::uint32_t>(kFirstCapacity, 2 * static_cast<std::uint32_t>(size())));
+    }
+    Block* const block = Held();
+    new (block->Entries() + block->Size) GameObjectCommandPtr(std::move(command));
+    ++block->Size;
+}
+
+void CommandQueue::push_front(GameObjectCommandPtr command) {
+    if (!command) {
+        return;
+    }
+    if (m_bits == 0) {
+        m_single = std::move(command);
+        return;
+    }
+    if (!IsBlock() || Held()->Size == Held()->Capacity) {
+        MoveToBlock(std::max<std::uint32_t>(kFirstCapacity, 2 * static_cast<std::uint32_t>(size())));
+    }
+    Block* const block = Held();
+    GameObjectCommandPtr* const entries = block->Entries();
+    new (entries + block->Size) GameObjectCommandPtr(std::move(entries[block->Size - 1]));
+    for (std::uint32_t entry = block->Size - 1; entry > 0; --entry) {
+        entries[entry] = std::move(entries[entry - 1]);
+    }
+    entries[0] = std::move(command);
+    ++block->Size;
+}
+
+void CommandQueue::remove(const GameObjectCommand* command) {
+    if (!IsBlock()) {
+        if (m_bits != 0 && m_single.get() == command) {
+            const GameObjectCommandPtr gone = std::move(m_single);
+        }
+        return;
+    }
+    Block* const block = Held();
+    GameObjectCommandPtr* const entries = block->Entries();
+    const GameObjectCommandPtr* const found =
+        std::find_if(entries, entries + block->Size,
+                     [command](const GameObjectCommandPtr& entry) { return entry.get() == command; });
+    if (found == entries + block->Size) {
+        return;
+    }
+    // Held here until the queue is whole again: its entries may have been its last references.
+    const GameObjectCommandPtr hold = *found;
+    std::uint32_t kept = 0;
+    for (std::uint32_t entry = 0; entry < block->Size; ++entry) {
+        if (entries[entry].get() != command) {
+            entries[kept++] = std::move(entries[entry]);
+        }
+    }
+    for (std::uint32_t entry = kept; entry < block->Size; ++entry) {
+        entries[entry].~GameObjectCommandPtr();
+    }
+    block->Size = kept;
+    if (kept <= 1) {
+        ShrinkToSingle();
+    }
+}
+
+void CommandQueue::clear() noexcept {
+    if (!IsBlock()) {
+        const GameObjectCommandPtr gone = std::move(m_single);
+        return;
+    }
+    Block* const block = Held();
+    new (&m_single) GameObjectCommandPtr();
+    GameObjectCommandPtr* const entries = block->Entries();
+    for (std::uint32_t entry = 0; entry < block->Size; ++entry) {
+        entries[entry].~GameObjectCommandPtr();
+    }
+    ::operator delete(block);
 }
 
 void GameObjectCommand::Log(common::format& line, wchar_t letter) { line % letter; }
@@ -122,7 +193,7 @@ void GameObjectCommand::AddTo(CommandQueue& queue, GameObject& object, std::int3
             queue.emplace_back(this);
             break;
         case ModeFront:
-            queue.emplace(queue.begin(), this);
+            queue.push_front(GameObjectCommandPtr(this));
             break;
         case ModeAppend:
             queue.emplace_back(this);
@@ -138,7 +209,7 @@ void GameObjectCommand::FinishIn(CommandQueue& queue, GameObject& object) {
     }
     // The queue's references may be the last: this one keeps the command through the removal.
     const GameObjectCommandPtr keep(this);
-    queue.erase(std::remove(queue.begin(), queue.end(), keep), queue.end());
+    queue.remove(this);
 }
 
 void MicroAIBaseCommand::Add(GameObject& object, std::int32_t mode) { AddTo(object.OrderQueue, object, mode); }

@@ -9,8 +9,6 @@
 // that carries one to its object, and by the code that runs one. They belong to the main
 // thread. The command classes are in GameObjectCommands.h.
 
-#include <boost/container/small_vector.hpp>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -25,10 +23,7 @@ namespace objects {
 class GameObject;
 class GameObjectCommand;
 using GameObjectCommandPtr = common::counted_ptr<GameObjectCommand>;
-// Each entry holds one reference; the front entry is the command that runs. Queues are short (the
-// running command and the few given behind it), so their entries live in the object itself and a
-// step reaches its front command without going through a list node.
-using CommandQueue = boost::container::small_vector<GameObjectCommandPtr, 2>;
+class CommandQueue;
 
 class GameObjectCommand : public common::basic_counted {
 public:
@@ -106,6 +101,71 @@ protected:
     void AddTo(CommandQueue& queue, GameObject& object, std::int32_t mode);
     void FinishIn(CommandQueue& queue, GameObject& object);
 };
+
+// An object's queue of commands. Each entry holds one reference; the front entry is the command
+// that runs. Every object steps both of its queues each epoch, and almost every queue holds no
+// command or one, so a queue is a single word that the object keeps in its first line beside its
+// flags: null when empty, the front command itself while the queue holds one entry, and
+// otherwise (its low bit set) the block holding the entries in order. A step with nothing to do
+// reads only the object's line, a step of a lone command only that line and the command.
+class CommandQueue {
+public:
+    using value_type = GameObjectCommandPtr;
+    using const_iterator = const GameObjectCommandPtr*;
+    using iterator = const_iterator;
+
+    CommandQueue() noexcept : m_single() {}
+    ~CommandQueue() { clear(); }
+    CommandQueue(const CommandQueue&) = delete;
+    CommandQueue& operator=(const CommandQueue&) = delete;
+
+    bool empty() const noexcept { return m_bits == 0; }
+    std::size_t size() const noexcept { return IsBlock() ? Held()->Size : (m_bits != 0 ? 1 : 0); }
+    const GameObjectCommandPtr& front() const noexcept { return IsBlock() ? Held()->Entries()[0] : m_single; }
+    const GameObjectCommandPtr& back() const noexcept { return *(end() - 1); }
+    const GameObjectCommandPtr& operator[](std::size_t entry) const noexcept { return begin()[entry]; }
+    const_iterator begin() const noexcept { return IsBlock() ? Held()->Entries() : &m_single; }
+    const_iterator end() const noexcept { return begin() + size(); }
+    // The front command without reaching into a block (null for a queue of several entries):
+    // what a pass may ask for ahead from the word alone.
+    const GameObjectCommand* LoneFront() const noexcept { return IsBlock() ? nullptr : m_single.get(); }
+
+    void push_back(GameObjectCommandPtr command);
+    void emplace_back(GameObjectCommand* command) { push_back(GameObjectCommandPtr(command)); }
+    void push_front(GameObjectCommandPtr command);
+    // Takes out every entry of the command, the others keeping their order.
+    void remove(const GameObjectCommand* command);
+    // The entries are taken out first and then let go in order, front first.
+    void clear() noexcept;
+
+private:
+    struct Block {
+        std::uint32_t Size;
+        std::uint32_t Capacity;
+        GameObjectCommandPtr* Entries() noexcept { return reinterpret_cast<GameObjectCommandPtr*>(this + 1); }
+        const GameObjectCommandPtr* Entries() const noexcept {
+            return reinterpret_cast<const GameObjectCommandPtr*>(this + 1);
+        }
+    };
+    static_assert(sizeof(Block) == sizeof(GameObjectCommandPtr), "the entries follow the block's header");
+    static constexpr std::uintptr_t kBlockBit = 1;
+
+    bool IsBlock() const noexcept { return (m_bits & kBlockBit) != 0; }
+    Block* Held() const noexcept { return reinterpret_cast<Block*>(m_bits & ~kBlockBit); }
+    // The entries in a block of room for at least `capacity`, the queue's word naming it.
+    void MoveToBlock(std::uint32_t capacity);
+    // Back to one word once a block holds one entry or none.
+    void ShrinkToSingle() noexcept;
+    static constexpr std::uint32_t kFirstCapacity = 4;
+
+    // m_single while the queue holds at most one entry, m_bits (tagged) while a block holds them;
+    // m_bits is read in either case, the word being one pointer.
+    union {
+        GameObjectCommandPtr m_single;
+        std::uintptr_t m_bits;
+    };
+};
+static_assert(sizeof(CommandQueue) == sizeof(void*), "a queue is one word of its object's front");
 
 // The base of every command of the order queue.
 class MicroAIBaseCommand : public GameObjectCommand {

@@ -7,11 +7,6 @@
 namespace objects {
 
 void GameObject::ProcessOrderQueue() {
-    // The two front commands lie apart from the object and from each other: the state queue's,
-    // whose step follows this one, is asked for while this one runs.
-    if (!StateQueue.empty()) {
-        __builtin_prefetch(StateQueue.front().get());
-    }
     if (!OrderQueue.empty()) {
         // The step may finish the command, and its queue entry held the last reference.
         const GameObjectCommandPtr front = OrderQueue.front();

@@ -1,0 +1,44 @@
+#pragma once
+// Memory for many small records of one size that are made and dropped one by one while
+// thousands stay alive (commands, game objects): slots cut from a few large blocks in the order
+// they are asked for, so that records made one after another lie one after another, rather than
+// wherever the heap finds room. A freed slot serves the next record of its size; the blocks stay
+// until the process ends. Blocks start a cache line, and so does every slot of a multiple of
+// 64 bytes. Any thread may take and give.
+
+#include <cstddef>
+#include <mutex>
+
+namespace objects {
+
+class SlotBlocks {
+public:
+    // Slots of slotBytes (a power of two up to 64 or a multiple of 64) in blocks of blockBytes.
+    SlotBlocks(std::size_t slotBytes, std::size_t blockBytes) : m_slotBytes(slotBytes), m_blockBytes(blockBytes) {}
+    SlotBlocks(const SlotBlocks&) = delete;
+    SlotBlocks& operator=(const SlotBlocks&) = delete;
+
+    void* Take();
+    void Give(void* slot);
+
+private:
+    struct FreeSlot {
+        FreeSlot* Next;
+    };
+
+    const std::size_t m_slotBytes;
+    const std::size_t m_blockBytes;
+    std::mutex m_lock;
+    FreeSlot* m_free = nullptr;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+};
+
+// Under the address sanitizer every record comes from the heap, so that it sees each one's life.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSlotted = false;
+#else
+inline constexpr bool kSlotted = true;
+#endif
+
+}  // namespace objects
