@@ -208,6 +208,21 @@ void BM_DemoBattleFrame200Units(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoBattleFrame200Units)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The shadow map's pass of the same frame alone (its clear and its casters), to the end of its
+// drawing: printed beside the frame without a target.
+void BM_DemoBattleShadowPass(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.loaded) {
+        state.SkipWithError("the demo mission did not load");
+        return;
+    }
+    for (auto _ : state) {
+        scene.game->RenderShadows();
+        test::Finish(scene.renderer->GetDevice());
+    }
+}
+BENCHMARK(BM_DemoBattleShadowPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Baseline: the rasteriser's floor, one full-screen textured quad, presented.
 void BM_Baseline_FullScreenTexturedQuad(benchmark::State& state) {
     Scene& scene = TheScene();

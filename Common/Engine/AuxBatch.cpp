@@ -141,10 +141,14 @@ void AuxBatch::AddSubset(const geometry::Mesh& source, const geometry::MeshSubse
         return;
     }
     const std::int32_t type = subset.Type == geometry::PrimitiveLineStrip ? geometry::PrimitiveLineList : subset.Type;
-    geometry::Mesh& target = GetMesh(type, FindOrAddEntry(key), 0);
+    const std::int32_t end = subset.IndexEnd();
+    // At most the vertices appended below: a strip's inner points twice.
+    const std::int32_t adds = subset.Type == geometry::PrimitivePointList ? subset.VertexCount
+                              : subset.Type == geometry::PrimitiveLineStrip ? 2 * (end - subset.StartIndex)
+                                                                             : end - subset.StartIndex;
+    geometry::Mesh& target = GetMesh(type, FindOrAddEntry(key), std::max(adds, 0));
     const geometry::IndexBuffer& indices = source.Indices;
     const bool indexed = indices.GetCount() > 0;
-    const std::int32_t end = subset.IndexEnd();
     // Appends the primitive of `corners` vertices whose first index position is k, when it lies
     // wholly inside the source.
     auto add = [&](std::int32_t k, std::int32_t corners) {

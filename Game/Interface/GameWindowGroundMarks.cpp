@@ -3,8 +3,11 @@
 // green.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "BaseComponents/VIBuffers/FVF.h"
+#include "BaseComponents/VIBuffers/Mesh.h"
 #include "BaseComponents/math/Color.h"
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Matrix.h"
@@ -26,25 +29,40 @@ constexpr float kOutside = 1.15f;
 constexpr float kRingWidth = 0.35f;
 constexpr float kSelectionGap = 0.25f;
 const math::color4 kSelectionGreen(0.0f, 1.0f, 0.0f, 1.0f);
+// The debug drawing's cull mode that keeps both faces.
+constexpr int kNoCulling = 1;
 
+// The segments' directions from the centre, made once.
+const std::array<math::vec3, kSegments + 1>& SegmentDirections() {
+    static const std::array<math::vec3, kSegments + 1> directions = [] {
+        std::array<math::vec3, kSegments + 1> made;
+        for (int i = 0; i <= kSegments; ++i) {
+            const float a = math::TwoPi * static_cast<float>(i) / kSegments;
+            made[static_cast<std::size_t>(i)] = math::vec3(std::cos(a), 0.0f, std::sin(a));
+        }
+        return made;
+    }();
+    return directions;
+}
+
+// Two triangles a segment, drawn without culling: seen from above whichever way they wind. The
+// mesh is kept for the next ring (the main thread's drawing only).
 void DrawRing(render::Renderer& renderer, const math::vec3& centre, float inner, float outer,
               const math::color4& colour) {
-    const math::mat4x4 identity;
-    for (int i = 0; i < kSegments; ++i) {
-        const float a0 = math::TwoPi * static_cast<float>(i) / kSegments;
-        const float a1 = math::TwoPi * static_cast<float>(i + 1) / kSegments;
-        const math::vec3 d0(std::cos(a0), 0.0f, std::sin(a0));
-        const math::vec3 d1(std::cos(a1), 0.0f, std::sin(a1));
-        const math::vec3 p0 = centre + d0 * inner;
-        const math::vec3 p1 = centre + d0 * outer;
-        const math::vec3 p2 = centre + d1 * outer;
-        const math::vec3 p3 = centre + d1 * inner;
-        // Seen from above, whichever way the renderer culls.
-        renderer.AuxDrawTriangle(p0, p1, p2, colour, identity);
-        renderer.AuxDrawTriangle(p0, p2, p1, colour, identity);
-        renderer.AuxDrawTriangle(p0, p2, p3, colour, identity);
-        renderer.AuxDrawTriangle(p0, p3, p2, colour, identity);
+    static geometry::Mesh ring(geometry::FVF_XYZ, geometry::PrimitiveTriangleList, kSegments * 6);
+    const std::array<math::vec3, kSegments + 1>& directions = SegmentDirections();
+    ring.Vertices.SetCount(0);
+    for (std::size_t i = 0; i < kSegments; ++i) {
+        const math::vec3 p0 = centre + directions[i] * inner;
+        const math::vec3 p1 = centre + directions[i] * outer;
+        const math::vec3 p2 = centre + directions[i + 1] * outer;
+        const math::vec3 p3 = centre + directions[i + 1] * inner;
+        for (const math::vec3* corner : {&p0, &p1, &p2, &p0, &p2, &p3}) {
+            ring.Vertices.Append(corner);
+        }
     }
+    ring.ResetSubset();
+    renderer.AuxDrawGeometryMesh(ring, colour, kNoCulling, math::mat4x4());
 }
 
 }  // namespace

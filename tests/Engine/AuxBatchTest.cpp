@@ -62,16 +62,31 @@ TEST_F(AuxBatchTest, EntriesGroupByNearlyEqualMatricesAndExactColoursAndStates) 
     EXPECT_FALSE(AuxDrawState::Current().A);  // popped
 }
 
+geometry::Mesh SourceMesh(std::int32_t type, int vertices, std::vector<std::uint16_t> indices);
+
 TEST_F(AuxBatchTest, AMeshTakesVerticesWhileItStaysBelowTheLimit) {
-    for (const auto& [held, sameMesh] : {std::pair{64997, true}, std::pair{64998, false}}) {
-        SCOPED_TRACE(held);
+    // A line of two vertices, or a subset of two triangles, into a mesh holding `held`.
+    const geometry::Mesh triangles = SourceMesh(4, 4, {0, 1, 2, 2, 1, 3});
+    struct Case {
+        int held;
+        bool subset;
+        bool sameMesh;
+    };
+    for (const Case& c : {Case{64997, false, true}, Case{64998, false, false}, Case{64993, true, true},
+                          Case{64994, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.held << (c.subset ? " and a subset" : " and a line"));
         AuxBatch b;
+        const std::int32_t type = c.subset ? geometry::PrimitiveTriangleList : geometry::PrimitiveLineList;
         AuxBatch::Entry& entry = b.FindOrAddEntry(AuxDrawKey(math::mat4x4(), kRed));
-        geometry::Mesh& mesh = b.GetMesh(geometry::PrimitiveLineList, entry, 0);
+        geometry::Mesh& mesh = b.GetMesh(type, entry, 0);
         const math::vec3 p;
-        for (int i = 0; i < held; ++i) mesh.Vertices.Append(&p);
-        b.AddLine({0, 0, 0}, {1, 0, 0}, AuxDrawKey(math::mat4x4(), kRed));
-        EXPECT_EQ(b.GetEntries()[0].Meshes.size(), sameMesh ? 1u : 2u);
+        for (int i = 0; i < c.held; ++i) mesh.Vertices.Append(&p);
+        if (c.subset) {
+            b.AddSubset(triangles, triangles.Subset, AuxDrawKey(math::mat4x4(), kRed));
+        } else {
+            b.AddLine({0, 0, 0}, {1, 0, 0}, AuxDrawKey(math::mat4x4(), kRed));
+        }
+        EXPECT_EQ(b.GetEntries()[0].Meshes.size(), c.sameMesh ? 1u : 2u);
     }
     // Points stop at the limit.
     std::vector<math::vec3> many(65010);

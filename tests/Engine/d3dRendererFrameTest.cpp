@@ -225,20 +225,35 @@ TEST_F(FrameTest, RenderTargetsStackAndComeBackToTheView) {
 TEST_F(FrameTest, ShadowPassDrawsIntoTheShadowMapThroughTheLightsCamera) {
     render::DirLight sun;
     renderer->SetLight(&sun);
-    renderer->BeginShadowMap(render::TexturePtr());
-    EXPECT_TRUE(renderer->IsInShadowPass());
-    EXPECT_EQ(renderer->GetCamera(), static_cast<render::Camera*>(&sun));
-    EXPECT_EQ(renderer->GetViewport().Width, 2048u);
-    EXPECT_EQ(renderer->GetRenderTargetDepth(), 1u);
-    std::vector<DeviceCall> clears = CallsOf("Clear");
-    ASSERT_EQ(clears.size(), 1u);
-    EXPECT_EQ(clears[0].args[2], DWORD(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER));
-    EXPECT_EQ(clears[0].args[3], 0xFFFFFFFFu);
+    // A map read from its float depth is cleared and written in its depth alone; one that keeps
+    // its depths in its colour (no float depth textures) in both.
+    for (const bool floatDepth : {true, false}) {
+        SCOPED_TRACE(floatDepth ? "float depth" : "depths in the colour");
+        if (!floatDepth) {
+            test::RefuseFormat(D3DFMT_D32F_LOCKABLE);
+            renderer->GetShadowState().CreateShadowMap();
+        }
+        Calls();
+        renderer->BeginShadowMap(render::TexturePtr());
+        EXPECT_TRUE(renderer->IsInShadowPass());
+        EXPECT_EQ(renderer->GetCamera(), static_cast<render::Camera*>(&sun));
+        EXPECT_EQ(renderer->GetViewport().Width, 2048u);
+        EXPECT_EQ(renderer->GetRenderTargetDepth(), 1u);
+        std::vector<DeviceCall> clears = CallsOf("Clear");
+        ASSERT_EQ(clears.size(), 1u);
+        EXPECT_EQ(clears[0].args[2], floatDepth ? DWORD(D3DCLEAR_ZBUFFER) : DWORD(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER));
+        EXPECT_EQ(clears[0].args[3], 0xFFFFFFFFu);
+        DWORD colorWrite = 0;
+        device->GetRenderState(D3DRS_COLORWRITEENABLE, &colorWrite);
+        EXPECT_EQ(colorWrite, floatDepth ? 0u : 0xFu);
 
-    renderer->EndShadowMap();
-    EXPECT_FALSE(renderer->IsInShadowPass());
-    EXPECT_EQ(renderer->GetRenderTargetDepth(), 0u);
-    EXPECT_EQ(renderer->GetViewport().Width, 64u);
+        renderer->EndShadowMap();
+        EXPECT_FALSE(renderer->IsInShadowPass());
+        EXPECT_EQ(renderer->GetRenderTargetDepth(), 0u);
+        EXPECT_EQ(renderer->GetViewport().Width, 64u);
+        device->GetRenderState(D3DRS_COLORWRITEENABLE, &colorWrite);
+        EXPECT_EQ(colorWrite, 0xFu);
+    }
 
     renderer->SetLight(nullptr);
     renderer->BeginShadowMap(render::TexturePtr());

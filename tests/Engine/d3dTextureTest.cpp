@@ -398,34 +398,55 @@ TEST_F(TextureTest, RenderTargetDepthIsATextureOrASurface) {
 }
 
 TEST_F(TextureTest, ShadowMapsPickTheFormatsTheDeviceHas) {
-    const TextureDesc asked{TexturePlain, UsageShadowMap, 64, 64, FormatUndefined, 1, FormatUndefined};
-    TexturePtr floatMap(new Texture(asked));
-    auto* impl = dynamic_cast<d3dShadowMapImpl<_PlainAllocator>*>(floatMap->GetImpl().get());
-    ASSERT_NE(impl, nullptr);
-    EXPECT_TRUE(impl->IsDepthSurface());
-    D3DSURFACE_DESC desc{};
-    static_cast<IDirect3DTexture9*>(impl->GetApiTexture())->GetLevelDesc(0, &desc);
-    EXPECT_EQ(desc.Format, D3DFMT_R32F);
-    EXPECT_EQ(impl->GetDescription(), (TextureDesc{TexturePlain, UsageShadowMap, 64, 64, 1, 1, FormatUndefined}));
-    EXPECT_EQ(impl->GetSurface(Layer(0)), nullptr);
-
-    // Without R32F render targets the depth texture is the one sampled.
-    test::RefuseFormat(D3DFMT_R32F);
-    const TextureDesc withDepth{TexturePlain, UsageShadowMap, 64, 64, 38, 1, FormatUndefined};
-    TexturePtr depthMap(new Texture(withDepth));
-    auto* depthImpl = dynamic_cast<d3dShadowMapImpl<_PlainAllocator>*>(depthMap->GetImpl().get());
-    ASSERT_NE(depthImpl, nullptr);
-    ASSERT_FALSE(depthImpl->IsDepthSurface());
-    EXPECT_EQ(depthImpl->GetApiTexture(), depthImpl->GetDepthTexture());
-    static_cast<IDirect3DTexture9*>(depthImpl->GetApiTexture())->GetLevelDesc(0, &desc);
-    EXPECT_EQ(desc.Format, D3DFMT_D24X8);
-    EXPECT_EQ(depthImpl->GetDescription().Format, 38);
+    // Each case refuses one more format than the one before.
+    struct Case {
+        const char* what;
+        D3DFORMAT refused;
+        D3DFORMAT sampled;
+        D3DFORMAT color;
+        bool readFromDepth;
+        FormatId reported;  // asked as the depth format; GetDescription's format
+    };
+    const Case cases[] = {
+        {"a float depth texture, sampled", D3DFMT_UNKNOWN, D3DFMT_D32F_LOCKABLE, D3DFMT_R32F, true, FormatUndefined},
+        {"a float colour with a depth surface", D3DFMT_D32F_LOCKABLE, D3DFMT_R32F, D3DFMT_R32F, false,
+         FormatUndefined},
+        {"without R32F targets the D24X8 depth texture", D3DFMT_R32F, D3DFMT_D24X8, D3DFMT_A8R8G8B8, true, 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.refused != D3DFMT_UNKNOWN)
+            test::RefuseFormat(c.refused);
+        // The depth format asked for is the one reported for a map sampled from its depth.
+        const TextureDesc asked{TexturePlain, UsageShadowMap, 64, 64, c.reported, 1, FormatUndefined};
+        TexturePtr map(new Texture(asked));
+        auto* impl = dynamic_cast<d3dShadowMapImpl<_PlainAllocator>*>(map->GetImpl().get());
+        ASSERT_NE(impl, nullptr);
+        EXPECT_EQ(impl->IsReadFromDepth(), c.readFromDepth);
+        EXPECT_EQ(impl->IsDepthSurface(), !c.readFromDepth);
+        if (c.readFromDepth)
+            EXPECT_EQ(impl->GetApiTexture(), impl->GetDepthTexture());
+        D3DSURFACE_DESC desc{};
+        static_cast<IDirect3DTexture9*>(impl->GetApiTexture())->GetLevelDesc(0, &desc);
+        EXPECT_EQ(desc.Format, c.sampled);
+        IDirect3DSurface9* color = impl->GetRenderSurface(Layer(0));
+        ASSERT_NE(color, nullptr);
+        color->GetDesc(&desc);
+        color->Release();
+        EXPECT_EQ(desc.Format, c.color);
+        EXPECT_EQ(impl->GetDescription(), (TextureDesc{TexturePlain, UsageShadowMap, 64, 64, 1, 1, c.reported}));
+        EXPECT_EQ(impl->GetSurface(Layer(0)), nullptr);
+    }
 
     // Neither: {0, 7}.
+    const TextureDesc asked{TexturePlain, UsageShadowMap, 64, 64, FormatUndefined, 1, FormatUndefined};
+    TexturePtr map(new Texture(asked));
+    auto* impl = dynamic_cast<d3dShadowMapImpl<_PlainAllocator>*>(map->GetImpl().get());
+    ASSERT_NE(impl, nullptr);
     test::RefuseFormat(D3DFMT_D24X8);
     try {
-        depthImpl->ReleaseDeviceObjects();
-        depthImpl->RestoreDeviceObjects();
+        impl->ReleaseDeviceObjects();
+        impl->RestoreDeviceObjects();
         ADD_FAILURE() << "a shadow map without formats";
     } catch (const TextureError& error) {
         EXPECT_EQ(error.Result, 0);

@@ -2,7 +2,8 @@
 // detail with the names their effects look up, a flat patch shows each of its layers where the
 // layer map holds the layer's code (a pass of one, two or three layers as the three-layer
 // technique draws it), models shade it and are shaded where the sun's shadow map
-// says (an opaque subset drawn, and its shadow, without the alpha test), a decal cut into it draws
+// says (an opaque subset drawn, and its shadow, without the alpha test; the same shadow whether
+// the map keeps its depths as a float depth texture or in a float colour), a decal cut into it draws
 // over it through the render cache, and the blend noise builds its mip chain on the device.
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "Engine/DirLight.h"
 #include "Engine/TextureLock.h"
 #include "Engine/WaterDesc.h"
+#include "Engine/d3dTexture/d3dBaseTextureImpl.h"
 #include "GameComponents/map/BumpDecalEffectInstance.h"
 #include "GameComponents/map/Decal.h"
 #include "GameComponents/map/DecalCutter.h"
@@ -405,6 +407,50 @@ TEST_F(TerrainDrawTest, AModelsShadowFallsWhereItsTextureIsOpaqueWhetherTheShado
         EXPECT_TRUE(d3d9test::Near(pixels[40 * 64 + 48], 0xFF400000u)) << std::hex << pixels[40 * 64 + 48];
         EXPECT_EQ(pixels[8 * 64 + 48], 0xFFFF0000u);
     }
+}
+
+TEST_F(TerrainDrawTest, TheGroundReadsTheSameShadowFromAFloatDepthMapAsFromAMapOfDepthsInItsColour) {
+    map::TerrainLayerContainer layers;
+    RedAndGreen(layers);
+    map::TerrainMap terrain(layers);
+    terrain.Reset(1);
+    sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
+    sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
+    const render::Mesh ground = Quad(16, 16, 0);
+    // A square tilted across x through the ground: under it for x < 8, above it beyond, so that
+    // where the shadow starts hangs on the depths the map keeps, against the bias.
+    render::Mesh caster = Quad(16, 16, 0);
+    for (std::int32_t i = 0; i < caster.Vertices.GetCount(); ++i) {
+        float* position = reinterpret_cast<ReliefVertex*>(caster.Vertices.GetVertex(i))->position;
+        position[1] = (position[0] - 8) * 0.25f;
+    }
+    caster.CreateRenderMesh(0);
+    map::TerrainShadowGenInstance shadow;
+    const auto frame = [&] {
+        sun.FitShadowCamera(math::vec3(8, 0, 8), 16, 16, 20);
+        renderer->BeginShadowMap(render::TexturePtr());
+        renderer->QueueMesh(caster.GetRenderMesh(), &caster.Subset, &shadow);
+        renderer->EndShadowMap();
+        renderer->SetCamera(&camera);
+        renderer->QueueMesh(ground.GetRenderMesh(), &ground.Subset, terrain.GetPasses()[0].get());
+        return DrawFrame();
+    };
+    const auto readFromDepth = [&] {
+        const render::TextureImplPtr impl = renderer->GetShadowState().GetShadowMap()->GetImpl();
+        return dynamic_cast<render::d3dRender::d3dBaseTextureImpl&>(*impl).IsReadFromDepth();
+    };
+    const std::vector<std::uint32_t> fromDepth = frame();
+    ASSERT_TRUE(readFromDepth());
+    // Both lit and shadowed ground in the picture.
+    EXPECT_EQ(fromDepth[32 * 64 + 8], 0xFFFF0000u) << std::hex << fromDepth[32 * 64 + 8];
+    EXPECT_TRUE(d3d9test::Near(fromDepth[32 * 64 + 56], 0xFF400000u)) << std::hex << fromDepth[32 * 64 + 56];
+
+    // Without float depth textures the pass writes each pixel's depth into a float colour.
+    d3d9::test::RefuseFormat(d3d9::D3DFMT_D32F_LOCKABLE);
+    renderer->GetShadowState().CreateShadowMap();
+    const std::vector<std::uint32_t> fromColour = frame();
+    ASSERT_FALSE(readFromDepth());
+    EXPECT_EQ(fromColour, fromDepth);
 }
 
 TEST_F(TerrainDrawTest, AModelDrawsWhereItsTextureIsNotCutWhetherItsEffectTestsTheAlphaOrNot) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -280,6 +281,8 @@ private:
 protected:
     PartPtr<InstanceStreamPool> m_instanceStreams = NoPart<InstanceStreamPool>();
     std::vector<SavedTarget> m_targetStack;
+    // The colour writes a shadow pass that writes only depth turned off, restored at its end.
+    std::optional<d3d9::DWORD> m_shadowColorWrite;
     ComPtr<d3d9::IDirect3D9> m_d3d;
     ComPtr<d3d9::IDirect3DDevice9> m_device;
     ViewsContainer<d3dView> m_views;

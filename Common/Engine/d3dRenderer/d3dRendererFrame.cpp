@@ -217,9 +217,20 @@ void d3dRenderer::RestoreRenderTarget() {
 void d3dRenderer::BeginShadowMap(TexturePtr shadowMap) {
     ResetSamplers();
     m_shadow.InShadowPass = true;
-    SetRenderTarget(shadowMap ? shadowMap : m_shadow.GetShadowMap(), TextureLayer{});
-    // The target has a depth buffer of its own whatever the view's format: clear both.
-    Clear(ClearColor | ClearDepth, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0);
+    const TexturePtr& target = shadowMap ? shadowMap : m_shadow.GetShadowMap();
+    SetRenderTarget(target, TextureLayer{});
+    const TextureImplPtr impl = target ? target->GetImpl() : TextureImplPtr();
+    const auto* texture = dynamic_cast<const d3dBaseTextureImpl*>(impl.get());
+    m_shadowColorWrite.reset();
+    if (texture && texture->IsReadFromDepth()) {
+        // Its receivers read the depth: the colour beside it is neither cleared nor written.
+        m_shadowColorWrite = m_stateManager.GetRenderState(D3DRS_COLORWRITEENABLE);
+        m_stateManager.SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+        Clear(ClearDepth, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0);
+    } else {
+        // The target has a depth buffer of its own whatever the view's format: clear both.
+        Clear(ClearColor | ClearDepth, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0);
+    }
     BeginFrame();
     auto* light = dynamic_cast<DirLight*>(m_light);
     SetCamera(light ? static_cast<Camera*>(light) : nullptr);
@@ -231,6 +242,10 @@ void d3dRenderer::EndShadowMap() {
         DrawQueuedMeshes();
         m_device->EndScene();
         ClearQueuedMeshes();
+    }
+    if (m_shadowColorWrite) {
+        m_stateManager.SetRenderState(D3DRS_COLORWRITEENABLE, *m_shadowColorWrite);
+        m_shadowColorWrite.reset();
     }
     RestoreRenderTarget();
     m_shadow.InShadowPass = false;

@@ -41,6 +41,8 @@ public:
     virtual const Viewport* GetRenderViewport();
     // Render targets and shadow maps live in the default pool.
     virtual bool IsRenderTarget() const { return false; }
+    // Whether what is drawn into it is read from its depth alone (its colour written by nobody).
+    virtual bool IsReadFromDepth() const { return false; }
 
 protected:
     // Leaves the texture table; the most derived class calls it while its name is still its own.

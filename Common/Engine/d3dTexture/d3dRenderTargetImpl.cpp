@@ -144,14 +144,20 @@ template <class Allocator>
 void d3dShadowMapImpl<Allocator>::Create(const TextureDesc& description) {
     constexpr FormatId kR32F = 34;
     constexpr FormatId kD24X8 = 38;
+    constexpr FormatId kD32F = 40;
     const TextureDesc d = this->DataDescription(description);
     const bool floatTarget = this->m_renderer.IsRenderTargetTextureFormatSupported(kR32F);
-    const bool depthTexture = this->m_renderer.IsDepthTextureFormatSupported(kD24X8);
+    const bool floatDepth = this->m_renderer.IsDepthTextureFormatSupported(kD32F);
+    const bool depthTexture = floatDepth || this->m_renderer.IsDepthTextureFormatSupported(kD24X8);
     if (!floatTarget && !depthTexture)
         throw TextureError{0, TextureError::NotSupported};
-    this->m_depthIsSurface = floatTarget;
+    this->m_depthIsSurface = !floatDepth && floatTarget;
     try {
-        if (floatTarget) {
+        if (floatDepth) {
+            this->m_color.Create(
+                TargetPart(d.Type, UsageRenderTarget, d.Width, d.Height, floatTarget ? kR32F : FormatA8R8G8B8));
+            this->m_depth.Create(TargetPart(d.Type, UsageDepthStencil, d.Width, d.Height, kD32F));
+        } else if (floatTarget) {
             this->m_color.Create(TargetPart(d.Type, UsageRenderTarget, d.Width, d.Height, kR32F));
             this->m_depthSurface.Create(TargetPart(d.Type, UsageDepthStencil, d.Width, d.Height, kD24X8));
         } else {

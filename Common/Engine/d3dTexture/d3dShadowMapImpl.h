@@ -1,7 +1,10 @@
 #pragma once
-// The shadow map: whatever its description's formats, a 32-bit float colour target with a
-// D24X8 depth surface where the device renders to R32F, else an A8R8G8B8 target with a D24X8
-// depth texture, which is then the texture sampled.
+// The shadow map: whatever its description's formats, a D32F depth texture where the device has
+// one, which is then the texture sampled and keeps the very depth the pass tests (a colour
+// target beside it that nobody writes, R32F or else A8R8G8B8); else a 32-bit float colour
+// target with a D24X8 depth surface where the device renders to R32F, the pass writing each
+// pixel's depth into its colour; else an A8R8G8B8 target with a D24X8 depth texture, which is
+// then the texture sampled.
 
 #include "Engine/d3dTexture/d3dRenderTargetImpl.h"
 
@@ -21,6 +24,8 @@ public:
     d3d9::IDirect3DBaseTexture9* GetApiTexture() override;
     d3d9::IDirect3DSurface9* GetSurface(const TextureLayer&) override { return nullptr; }
     void Describe() const override;
+    // With a depth texture the pass needs neither to clear nor to write the colour.
+    bool IsReadFromDepth() const override { return !this->m_depthIsSurface; }
 };
 
 }  // namespace render::d3dRender
