@@ -18,6 +18,37 @@ TextureLock::~TextureLock() {
     m_impl->Unlock(m_level);
 }
 
+namespace {
+
+// Whether every texel of the first `levels` levels of a 4-byte texture holds at least `least` in
+// each byte (B, G, R, A in memory).
+bool BytesAtLeast(const TexturePtr& texture, std::int32_t levels, const std::uint8_t (&least)[4]) {
+    if (levels < 1) {
+        return false;
+    }
+    try {
+        for (std::int32_t level = 0; level < levels; ++level) {
+            const TextureLock lock(texture, LockRead, TextureLayer{level, 0, 0});
+            if (lock.BPP() != 4 || !lock.Level().Data) {
+                return false;
+            }
+            for (std::int32_t y = 0; y < lock.Height(); ++y) {
+                for (std::int32_t x = 0; x < lock.Width(); ++x) {
+                    const std::uint8_t* texel = lock.Texel(x, y);
+                    if (texel[0] < least[0] || texel[1] < least[1] || texel[2] < least[2] || texel[3] < least[3]) {
+                        return false;
+                    }
+                }
+            }
+        }
+    } catch (const TextureError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool AlphaAtLeast(const TexturePtr& texture, std::uint8_t least, bool everyLevel) {
     const TextureImplPtr impl = texture ? texture->GetImpl() : TextureImplPtr();
     if (!impl) {
@@ -31,32 +62,22 @@ bool AlphaAtLeast(const TexturePtr& texture, std::uint8_t least, bool everyLevel
         case FormatX1R5G5B5:
             return true;
         case FormatA8R8G8B8:
-            break;
+            return BytesAtLeast(texture, everyLevel ? description.MipLevels : 1, {0, 0, 0, least});
         default:
             return false;
     }
-    const std::int32_t levels = everyLevel ? description.MipLevels : 1;
-    if (levels < 1) {
+}
+
+bool IsWhite(const TexturePtr& texture) {
+    const TextureImplPtr impl = texture ? texture->GetImpl() : TextureImplPtr();
+    if (!impl) {
         return false;
     }
-    try {
-        for (std::int32_t level = 0; level < levels; ++level) {
-            const TextureLock lock(texture, LockRead, TextureLayer{level, 0, 0});
-            if (lock.BPP() != 4 || !lock.Level().Data) {
-                return false;
-            }
-            for (std::int32_t y = 0; y < lock.Height(); ++y) {
-                for (std::int32_t x = 0; x < lock.Width(); ++x) {
-                    if (lock.Texel(x, y)[3] < least) {
-                        return false;
-                    }
-                }
-            }
-        }
-    } catch (const TextureError&) {
+    const TextureDesc description = impl->GetDescription();
+    if (description.Format != FormatA8R8G8B8 && description.Format != FormatX8R8G8B8) {
         return false;
     }
-    return true;
+    return BytesAtLeast(texture, description.MipLevels, {255, 255, 255, 0});
 }
 
 }  // namespace render

@@ -39,5 +39,9 @@ private:
 // format without alpha has none; an A8R8G8B8 texture is read; any other format, a texture without
 // an implementation or pixels, and one whose levels cannot be read count as having some.
 bool AlphaAtLeast(const TexturePtr& texture, std::uint8_t least, bool everyLevel);
+// Whether every texel of every level of the texture is white (its red, green and blue at their
+// full value): A8R8G8B8 and X8R8G8B8 textures are read; any other format, a texture without an
+// implementation or pixels, and one whose levels cannot be read are not white.
+bool IsWhite(const TexturePtr& texture);
 
 }  // namespace render

@@ -106,40 +106,53 @@ glsl VS_ShadowInst {
 
 // The main of the drawing's pixel shaders (their inputs and SUN_LIGHT_FUNCTION come before it):
 // ALPHA_TEST drops the base texture's texels under one half; an opaque subset leaves it out, so
-// that the depth test and write come before the shader.
-#define SKIN_DRAW_PIXEL(ALPHA_TEST) \
+// that the depth test and write come before the shader. DAMAGE is the damage texture's colour
+// at the pixel: a subset whose damage texture is white everywhere has it as a constant, which
+// the rasteriser then does not read.
+#define SKIN_DRAW_PIXEL(ALPHA_TEST, DAMAGE) \
     void main() { \
         vec4 base = texture(sBase, vUV); \
         ALPHA_TEST \
         float lit = SunLightAt(vShadowST, vShadowDepth, vEyePos.w); \
         float facing = clamp(dot(normalize(vNormal), -vLightDir.xyz), 0.0, 1.0); \
         float sun = mix(1.0, facing, vLightDir.w) * lit; \
-        vec3 damaged = base.rgb * texture(sDamage, vUV).rgb * 0.35; \
+        vec3 damaged = base.rgb * DAMAGE * 0.35; \
         vec3 albedo = mix(base.rgb, damaged, clamp(vDamage, 0.0, 1.0)); \
         vec3 light = cMatAmbient.rgb * cLightAmbient.rgb + cMatDiffuse.rgb * cLightDiffuse.rgb * sun; \
         d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), base.a * cMatDiffuse.a); \
     }
 
-glsl PS_Draw {
-    in vec3 vNormal;
-    in vec2 vUV;
-    in float vDamage;
-    in vec2 vFogUV;
-    in vec4 vShadowST;
-    in vec4 vShadowDepth;
+#define SKIN_DRAW_INPUTS \
+    in vec3 vNormal; \
+    in vec2 vUV; \
+    in float vDamage; \
+    in vec2 vFogUV; \
+    in vec4 vShadowST; \
+    in vec4 vShadowDepth; \
     SUN_LIGHT_FUNCTION
-    SKIN_DRAW_PIXEL(if (base.a < 0.5) discard;)
+
+#define SKIN_ALPHA_TEST if (base.a < 0.5) discard;
+#define SKIN_DAMAGE_TEXEL texture(sDamage, vUV).rgb
+#define SKIN_WHITE_DAMAGE vec3(1.0)
+
+glsl PS_Draw {
+    SKIN_DRAW_INPUTS
+    SKIN_DRAW_PIXEL(SKIN_ALPHA_TEST, SKIN_DAMAGE_TEXEL)
 }
 
 glsl PS_DrawOpaque {
-    in vec3 vNormal;
-    in vec2 vUV;
-    in float vDamage;
-    in vec2 vFogUV;
-    in vec4 vShadowST;
-    in vec4 vShadowDepth;
-    SUN_LIGHT_FUNCTION
-    SKIN_DRAW_PIXEL()
+    SKIN_DRAW_INPUTS
+    SKIN_DRAW_PIXEL(, SKIN_DAMAGE_TEXEL)
+}
+
+glsl PS_DrawWhiteDamage {
+    SKIN_DRAW_INPUTS
+    SKIN_DRAW_PIXEL(SKIN_ALPHA_TEST, SKIN_WHITE_DAMAGE)
+}
+
+glsl PS_DrawOpaqueWhiteDamage {
+    SKIN_DRAW_INPUTS
+    SKIN_DRAW_PIXEL(, SKIN_WHITE_DAMAGE)
 }
 
 // The shadow map keeps the depth seen from the sun.
@@ -192,4 +205,16 @@ technique TechDrawOpaque {
 }
 technique TechDrawOpaqueInst {
     pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_DrawOpaque; }
+}
+technique TechDrawWhiteDamage {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Draw; PixelShader = PS_DrawWhiteDamage; }
+}
+technique TechDrawWhiteDamageInst {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_DrawWhiteDamage; }
+}
+technique TechDrawOpaqueWhiteDamage {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Draw; PixelShader = PS_DrawOpaqueWhiteDamage; }
+}
+technique TechDrawOpaqueWhiteDamageInst {
+    pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_DrawOpaqueWhiteDamage; }
 }

@@ -1,6 +1,7 @@
 // The terrain of a relief patch, drawn in passes of up to three layers (TechLayerBlend; a pass of
 // one or two layers may draw with TechLayerBlend1 or TechLayerBlend2, which read only those
-// layers' textures and draw the same), and its depth in the sun's shadow map (TechShadowGen).
+// layers' textures and draw the same; each of the three has a PlainTint twin), and its depth in
+// the sun's shadow map (TechShadowGen).
 //
 // Relief vertices: inPosition the world point, inNormal, inTexCoord0 the point's coordinates on
 // the patch's layer map (whose outermost texels lie outside the patch). tDiffuseMap is that
@@ -11,7 +12,9 @@
 // layer-map units), so that the borders between layers fray instead of following the texels.
 // A layer's texture lies on the ground through matLayerN (scale and turn of world x and z).
 // tColorMap tints the ground: RGB at half scale (0x80 leaves the colour as it is), alpha at a
-// quarter scale (0x40 leaves the brightness). vParams.z is the shadow depth bias.
+// quarter scale (0x40 leaves the brightness); a patch whose colour map holds one colour in every
+// texel may draw with the PlainTint techniques, which take that colour from vTint instead of
+// reading the map. vParams.z is the shadow depth bias.
 #include "warfog.fxh"
 #include "ground.fxh"
 
@@ -21,6 +24,7 @@ float3 vLightDir;       // towards the ground
 float3 cLightDiffuse;
 float3 cLightAmbient;
 float4 vParams;
+float4 vTint = {0.5, 0.5, 0.5, 0.25};
 float4x4 matLayer0;
 float4x4 matLayer1;
 float4x4 matLayer2;
@@ -85,8 +89,9 @@ glsl VS_LayerBlend {
 
 // The pixel shaders of passes of one, two and three layers: the rasteriser pays for every branch
 // a shader holds, whichever its pixels take, so a pass reads only the detail textures of the
-// layers it has. They share the rest: the texel's layer code and what is done with the detail.
-#define LAYER_BLEND_PIXEL \
+// layers it has. They share the rest: the texel's layer code and what is done with the detail,
+// TINT being the colour map's value at the pixel.
+#define LAYER_BLEND_PIXEL(TINT) \
     in vec3 vNormal; \
     in vec2 vMapUV; \
     in vec2 vNoiseUV; \
@@ -103,57 +108,83 @@ glsl VS_LayerBlend {
         return abs(vec3(code) - vLayers); \
     } \
     vec4 Shade(vec4 detail) { \
-        vec4 tint = texture(sColorMap, vMapUV); \
+        vec4 tint = TINT; \
         vec3 albedo = detail.rgb * tint.rgb * 2.0 * (tint.a * 4.0); \
         float sun = clamp(dot(normalize(vNormal), -vLightDir), 0.0, 1.0) * SunLightAt(vShadowST, vShadowDepth, vParams.z); \
         vec3 light = cLightAmbient + cLightDiffuse * sun; \
         return vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), 1.0); \
     }
+#define TINT_READ texture(sColorMap, vMapUV)
+#define TINT_PLAIN vTint
 
 // Codes lie 8 / 255 apart: a texel belongs to a slot within half of that (kMatch).
-glsl PS_LayerBlend {
-    LAYER_BLEND_PIXEL
-    void main() {
-        vec3 apart = LayersApart();
-        vec4 detail;
-        if (apart.x < kMatch)
-            detail = texture(sLayer0, vDetailUV01.xy);
-        else if (apart.y < kMatch)
-            detail = texture(sLayer1, vDetailUV01.zw);
-        else if (apart.z < kMatch)
-            detail = texture(sLayer2, vDetailUV2);
-        else
-            discard;
-        d3d_FragColor = Shade(detail);
+#define LAYER_BLEND_MAIN3 \
+    void main() { \
+        vec3 apart = LayersApart(); \
+        vec4 detail; \
+        if (apart.x < kMatch) \
+            detail = texture(sLayer0, vDetailUV01.xy); \
+        else if (apart.y < kMatch) \
+            detail = texture(sLayer1, vDetailUV01.zw); \
+        else if (apart.z < kMatch) \
+            detail = texture(sLayer2, vDetailUV2); \
+        else \
+            discard; \
+        d3d_FragColor = Shade(detail); \
     }
+
+#define LAYER_BLEND_MAIN1 \
+    void main() { \
+        vec3 apart = LayersApart(); \
+        vec4 detail; \
+        if (apart.x < kMatch) \
+            detail = texture(sLayer0, vDetailUV01.xy); \
+        else \
+            discard; \
+        d3d_FragColor = Shade(detail); \
+    }
+
+#define LAYER_BLEND_MAIN2 \
+    void main() { \
+        vec3 apart = LayersApart(); \
+        vec4 detail; \
+        if (apart.x < kMatch) \
+            detail = texture(sLayer0, vDetailUV01.xy); \
+        else if (apart.y < kMatch) \
+            detail = texture(sLayer1, vDetailUV01.zw); \
+        else \
+            discard; \
+        d3d_FragColor = Shade(detail); \
+    }
+
+glsl PS_LayerBlend {
+    LAYER_BLEND_PIXEL(TINT_READ)
+    LAYER_BLEND_MAIN3
 }
 
 glsl PS_LayerBlend1 {
-    LAYER_BLEND_PIXEL
-    void main() {
-        vec3 apart = LayersApart();
-        vec4 detail;
-        if (apart.x < kMatch)
-            detail = texture(sLayer0, vDetailUV01.xy);
-        else
-            discard;
-        d3d_FragColor = Shade(detail);
-    }
+    LAYER_BLEND_PIXEL(TINT_READ)
+    LAYER_BLEND_MAIN1
 }
 
 glsl PS_LayerBlend2 {
-    LAYER_BLEND_PIXEL
-    void main() {
-        vec3 apart = LayersApart();
-        vec4 detail;
-        if (apart.x < kMatch)
-            detail = texture(sLayer0, vDetailUV01.xy);
-        else if (apart.y < kMatch)
-            detail = texture(sLayer1, vDetailUV01.zw);
-        else
-            discard;
-        d3d_FragColor = Shade(detail);
-    }
+    LAYER_BLEND_PIXEL(TINT_READ)
+    LAYER_BLEND_MAIN2
+}
+
+glsl PS_LayerBlendPlainTint {
+    LAYER_BLEND_PIXEL(TINT_PLAIN)
+    LAYER_BLEND_MAIN3
+}
+
+glsl PS_LayerBlend1PlainTint {
+    LAYER_BLEND_PIXEL(TINT_PLAIN)
+    LAYER_BLEND_MAIN1
+}
+
+glsl PS_LayerBlend2PlainTint {
+    LAYER_BLEND_PIXEL(TINT_PLAIN)
+    LAYER_BLEND_MAIN2
 }
 
 glsl VS_ShadowGen {
@@ -168,46 +199,33 @@ glsl PS_ShadowGen {
     }
 }
 
+#define LAYER_BLEND_PASS_STATES \
+    CullMode = None; \
+    ZEnable = true; \
+    ZWriteEnable = true; \
+    ZFunc = LessEqual; \
+    AlphaBlendEnable = false; \
+    AlphaTestEnable = false; \
+    FogEnable = false; \
+    VertexShader = VS_LayerBlend
+
 technique TechLayerBlend {
-    pass P0 {
-        CullMode = None;
-        ZEnable = true;
-        ZWriteEnable = true;
-        ZFunc = LessEqual;
-        AlphaBlendEnable = false;
-        AlphaTestEnable = false;
-        FogEnable = false;
-        VertexShader = VS_LayerBlend;
-        PixelShader = PS_LayerBlend;
-    }
+    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend; }
 }
-
 technique TechLayerBlend1 {
-    pass P0 {
-        CullMode = None;
-        ZEnable = true;
-        ZWriteEnable = true;
-        ZFunc = LessEqual;
-        AlphaBlendEnable = false;
-        AlphaTestEnable = false;
-        FogEnable = false;
-        VertexShader = VS_LayerBlend;
-        PixelShader = PS_LayerBlend1;
-    }
+    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend1; }
 }
-
 technique TechLayerBlend2 {
-    pass P0 {
-        CullMode = None;
-        ZEnable = true;
-        ZWriteEnable = true;
-        ZFunc = LessEqual;
-        AlphaBlendEnable = false;
-        AlphaTestEnable = false;
-        FogEnable = false;
-        VertexShader = VS_LayerBlend;
-        PixelShader = PS_LayerBlend2;
-    }
+    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend2; }
+}
+technique TechLayerBlendPlainTint {
+    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlendPlainTint; }
+}
+technique TechLayerBlend1PlainTint {
+    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend1PlainTint; }
+}
+technique TechLayerBlend2PlainTint {
+    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend2PlainTint; }
 }
 
 technique TechShadowGen {

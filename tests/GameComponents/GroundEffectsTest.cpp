@@ -96,6 +96,13 @@ TEST_F(GroundEffectsTest, TheTerrainEffectSetsTheFrameAndEachPassItsLayers) {
     EXPECT_EQ(Take(), (Calls{"matLayer0 = matrix 0 0 0", "tLayerTex0 = texture grass", "tLayerTex1 = texture none",
                              "tLayerTex2 = texture none", "tDiffuseMap = texture layer map", "tColorMap = texture colours",
                              "vLayers = 0.0627451 1 1"}));
+    // A colour map of one colour: that colour as the tint.
+    pass.SetPlainTint(0x40FF8000u);
+    pass.Apply();
+    EXPECT_EQ(Take().back(), "vTint = 1 0.501961 0 0.25098");
+    pass.SetPlainTint(std::nullopt);
+    pass.Apply();
+    EXPECT_EQ(Take().back(), "vLayers = 0.0627451 1 1");
 
     // With shadows off, or during a shadow pass, no shadow map is bound.
     renderer.GetShadowState().ShadowsEnabled = false;

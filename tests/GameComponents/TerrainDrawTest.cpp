@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -258,6 +261,88 @@ TEST_F(TerrainDrawTest, PassesOfOneTwoOrThreeLayersDrawAsTheThreeLayerTechniqueD
     }
 }
 
+// Paints one colour wherever it is applied.
+class OneColour : public map::ColorBrush {
+public:
+    explicit OneColour(std::uint32_t colour) : m_colour(colour) {}
+    void PaintColor(std::uint32_t& color, const std::uint32_t*, float, float, std::uint32_t*, std::uint32_t*) override {
+        color = m_colour;
+    }
+
+private:
+    std::uint32_t m_colour;
+};
+
+TEST_F(TerrainDrawTest, APatchWhoseColourMapHoldsOneColourDrawsAsTheMapReadWould) {
+    map::TerrainLayerContainer layers;
+    for (const auto& [id, colour] : {std::pair{1, 0xFF9F6B3Du}, std::pair{2, 0xFF2A81E7u}}) {
+        map::TerrainLayer layer;
+        layer.LayerId = id;
+        layer.DetailTexture = Solid(colour);
+        layers.Layers.push_back(layer);
+    }
+    layers.RebuildIndex();
+    map::TerrainMap terrain(layers);
+    terrain.Reset(1);
+    RightHalf brush(2);
+    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), brush));
+    map::LayerBlendEffectInstance& pass = *terrain.GetPasses()[0];
+    sun.Ambient = math::color4(0.2f, 0.3f, 0.1f, 0);
+    sun.Diffuse = math::color4(0.7f, 0.6f, 0.9f, 0);
+    const render::Mesh mesh = Quad(16, 16, 0);
+    const auto draw = [&] {
+        renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, &pass);
+        return DrawFrame();
+    };
+    // One and two layers; each colour drawn as a plain tint and read from the map.
+    for (const std::uint32_t colour : {map::TerrainMap::kNewColor, 0x2BC8375Au, 0x7F01FEA0u, 0x00000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(colour);
+        terrain.FillColorMap(colour);
+        EXPECT_TRUE(pass.HasPlainTint());
+        for (const int count : {2, 1}) {
+            pass.SetLayerCount(count);
+            pass.SetPlainTint(colour);
+            const std::vector<std::uint32_t> plain = draw();
+            pass.SetPlainTint(std::nullopt);
+            EXPECT_EQ(draw(), plain) << count;
+        }
+        pass.SetLayerCount(2);
+    }
+
+    // Whether the map holds one colour follows every change of it.
+    OneColour other(0xFF112233u);
+    const math::box texel(math::vec3(8, 0, 8), math::vec3(0.1f, 1, 0.1f));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool plain;
+    };
+    std::string painted;
+    const Step steps[] = {
+        {"a new patch", [&] { terrain.Reset(1); }, true},
+        {"one texel painted", [&] { EXPECT_TRUE(terrain.PaintColorBlend(math::vec3(), texel, other, nullptr)); }, false},
+        {"filled", [&] { terrain.FillColorMap(0xFF112233u); }, true},
+        {"painted its own colour", [&] { terrain.PaintColorBlend(math::vec3(), texel, other, nullptr); }, true},
+        {"ranges upgraded", [&] { terrain.UpgradeColorRange(); }, true},
+        {"a painted map's snapshot loaded",
+         [&] {
+             OneColour third(0xFF445566u);
+             terrain.PaintColorBlend(math::vec3(), texel, third, nullptr);
+             terrain.SaveColorData(painted);
+             terrain.FillColorMap(0xFF445566u);
+             ASSERT_TRUE(terrain.GetPasses()[0]->HasPlainTint());
+             terrain.LoadColorData(painted);
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_FALSE(terrain.GetPasses().empty());
+        EXPECT_EQ(terrain.GetPasses()[0]->HasPlainTint(), step.plain);
+    }
+}
+
 TEST_F(TerrainDrawTest, GroundUnderAShadowCasterKeepsOnlyTheAmbientLight) {
     map::TerrainLayerContainer layers;
     RedAndGreen(layers);
@@ -476,6 +561,76 @@ TEST_F(TerrainDrawTest, AModelDrawsWhereItsTextureIsNotCutWhetherItsEffectTestsT
         // x 4 reads the texture's left half, x 12 its right half.
         EXPECT_EQ(pixels[32 * 64 + 16], c.left) << std::hex << pixels[32 * 64 + 16];
         EXPECT_EQ(pixels[32 * 64 + 48], 0xFFFFFFFFu) << std::hex << pixels[32 * 64 + 48];
+    }
+}
+
+TEST_F(TerrainDrawTest, ASubsetWhoseDamageTextureIsWhiteDrawsItsDamageAsTheTextureReadWould) {
+    // White in level 0 but grey in the last level: read, and white where the square's pixels read it.
+    render::TexturePtr greyLast(new render::Texture(
+        render::TextureDesc{render::TexturePlain, render::UsageDynamic, 4, 4, 1, 3, render::FormatA8R8G8B8}));
+    for (int level = 0; level < 3; ++level) {
+        const render::TextureLock lock(greyLast, render::LockWrite, render::TextureLayer{level, 0, 0});
+        for (int y = 0; y < lock.Height(); ++y)
+            for (int x = 0; x < lock.Width(); ++x) {
+                const std::uint32_t argb = level == 2 ? 0xFF808080u : 0xFFFFFFFFu;
+                std::memcpy(lock.Texel(x, y), &argb, 4);
+            }
+    }
+    struct Case {
+        const char* what;
+        render::TexturePtr damage;
+        bool white;
+    };
+    const Case cases[] = {
+        {"white", Solid(0xFFFFFFFFu), true},
+        {"white with alpha 0", Solid(0x00FFFFFFu), true},
+        {"white without alpha", Halves(0, 0, render::FormatX8R8G8B8), true},
+        {"blue a little under white", Solid(0xFFFFFFFEu), false},
+        {"a last level grey", greyLast, false},
+        {"no texture", render::TexturePtr(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        models::Subset subset;
+        subset.SetTexture(Halves(255, 255));
+        subset.SetDamageTexture(c.damage);
+        EXPECT_EQ(subset.HasWhiteDamageTexture(), c.white);
+        EXPECT_EQ(models::CreateModelEffectInstance(subset)->GetEffect()->GetName(),
+                  c.white ? L"MSkinOpaqueWhiteDamage" : L"MSkinOpaque");
+        subset.SetTexture(Halves(0, 255));
+        EXPECT_EQ(models::CreateModelEffectInstance(subset)->GetEffect()->GetName(),
+                  c.white ? L"MSkinWhiteDamage" : L"MSkin");
+    }
+
+    // A fully damaged square over the whole screen, opaque or cut on the left, drawn with the white
+    // damage texture (not read) and with the one whose read level is white: the same pixels.
+    sun.Ambient = math::color4(0.2f, 0.3f, 0.1f, 0);
+    sun.Diffuse = math::color4(0.7f, 0.6f, 0.9f, 0);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut);
+        std::vector<std::uint32_t> pictures[2];
+        for (int read = 0; read < 2; ++read) {
+            const render::TexturePtr base = Solid(cut ? 0x009F6B3Du : 0xFF9F6B3Du);
+            if (cut) {
+                const render::TextureLock lock(base, render::LockWrite);
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 2; x < 4; ++x) lock.Texel(x, y)[3] = 0xFF;
+            }
+            const models::ModelPtr model = SquareModel(L"damaged.mdl", 16, 0, true, base);
+            model->Subsets[0].SetDamageTexture(read ? greyLast : Solid(0xFFFFFFFFu));
+            models::ModelInstance object;
+            object.SetModel(model, -1);
+            ASSERT_EQ(object.State.Effects[0]->GetEffect()->GetName(),
+                      std::wstring(cut ? L"MSkin" : L"MSkinOpaque") + (read ? L"" : L"WhiteDamage"));
+            object.State.Frames[0].Damage = 1.0f;
+            object.State.Effects[0]->UpdateFrameParams(object.State);
+            object.Render();
+            pictures[read] = DrawFrame();
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+        // The damage darkens the base to 0.35 of it: 0x9F6B3D x 0.35 x (0.2 + 0.7, 0.3 + 0.6, 0.1 + 0.9).
+        EXPECT_TRUE(d3d9test::Near(pictures[0][32 * 64 + 48], 0xFF322115u)) << std::hex << pictures[0][32 * 64 + 48];
+        EXPECT_EQ(pictures[0][32 * 64 + 16], cut ? 0xFF000000u : pictures[0][32 * 64 + 48]);
     }
 }
 

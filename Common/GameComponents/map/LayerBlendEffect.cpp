@@ -33,10 +33,15 @@ LayerBlendEffect::LayerBlendEffect(render::EffectImplPtr impl) : GroundEffect(st
     m_pass.LayerTextures[1] = m_impl->GetParameterIndex(L"tLayerTex1");
     m_pass.LayerTextures[2] = m_impl->GetParameterIndex(L"tLayerTex2");
     m_pass.ColorMap = m_impl->GetParameterIndex(L"tColorMap");
-    m_techniqueOfCount[0] = m_technique;
-    m_techniqueOfCount[1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1");
-    m_techniqueOfCount[2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2");
-    m_techniqueOfCount[3] = m_technique;
+    m_pass.Tint = m_impl->GetParameterIndex(L"vTint");
+    m_techniqueOf[0][0] = m_technique;
+    m_techniqueOf[0][1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1");
+    m_techniqueOf[0][2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2");
+    m_techniqueOf[0][3] = m_technique;
+    m_techniqueOf[1][0] = m_impl->GetTechniqueIndex(L"TechLayerBlendPlainTint");
+    m_techniqueOf[1][1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1PlainTint");
+    m_techniqueOf[1][2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2PlainTint");
+    m_techniqueOf[1][3] = m_techniqueOf[1][0];
 }
 
 void LayerBlendEffect::SetBlendParams(const TerrainMap::BlendParams& params) {
@@ -74,8 +79,8 @@ void LayerBlendEffect::End() {
     GroundEffect::End();
 }
 
-void LayerBlendEffect::UseLayerCount(int count) {
-    const std::int32_t technique = m_techniqueOfCount[count < 0 || count > 3 ? 0 : count];
+void LayerBlendEffect::UseTechnique(int count, bool plainTint) {
+    const std::int32_t technique = m_techniqueOf[plainTint ? 1 : 0][count < 0 || count > 3 ? 0 : count];
     if (m_passTechnique < 0 || technique == m_passTechnique) {
         return;
     }

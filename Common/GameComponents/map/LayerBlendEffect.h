@@ -40,20 +40,23 @@ public:
         std::int32_t DiffuseMap = -1;
         std::int32_t ColorMap = -1;
         std::int32_t Layers = -1;
+        std::int32_t Tint = -1;
     };
     const PassParameters& GetPassParameters() const { return m_pass; }
 
     // Within a pass: the next draws are of a pass of `count` layers, so that a count of one or
     // two draws with the technique that reads only those layers ("TechLayerBlend1",
-    // "TechLayerBlend2"; the same picture). Changing the technique ends the effect's pass and
-    // begins it again, the values set so far kept. Outside a pass it does nothing.
-    void UseLayerCount(int count);
+    // "TechLayerBlend2"; the same picture), and with a plain tint (a colour map of one colour,
+    // set as "vTint") with the technique's "PlainTint" twin, which does not read the map.
+    // Changing the technique ends the effect's pass and begins it again, the values set so far
+    // kept. Outside a pass it does nothing.
+    void UseTechnique(int count, bool plainTint);
 
 private:
     std::int32_t m_technique;
-    // The technique of each layer count (0 and 3: m_technique) and the one the pass draws with
-    // (-1 outside a pass).
-    std::int32_t m_techniqueOfCount[4] = {-1, -1, -1, -1};
+    // The technique of each layer count (0 and 3: m_technique's), reading the colour map or with a
+    // plain tint, and the one the pass draws with (-1 outside a pass).
+    std::int32_t m_techniqueOf[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
     std::int32_t m_passTechnique = -1;
     std::int32_t m_params = -1;
     std::int32_t m_blendMap = -1;

@@ -21,10 +21,13 @@ void LayerBlendEffectInstance::Apply() {
     impl->SetTexture(p.DiffuseMap, m_diffuseMap);
     impl->SetTexture(p.ColorMap, m_colorMap);
     impl->SetVector3(p.Layers, math::vec3(m_values[0], m_values[1], m_values[2]));
+    if (m_plainTint) {
+        impl->SetVector(p.Tint, m_tint);
+    }
 }
 
 int LayerBlendEffectInstance::CommitPass(int /*level*/) {
-    Effect().UseLayerCount(m_count);
+    Effect().UseTechnique(m_count, m_plainTint);
     Apply();
     return 0;
 }
@@ -32,6 +35,18 @@ int LayerBlendEffectInstance::CommitPass(int /*level*/) {
 void LayerBlendEffectInstance::SetLayer(int slot, const TerrainLayer* layer, float value) {
     m_layers[slot] = layer;
     m_values[slot] = value;
+}
+
+void LayerBlendEffectInstance::SetPlainTint(std::optional<std::uint32_t> color) {
+    m_plainTint = color.has_value();
+    if (!color) {
+        return;
+    }
+    // As the rasteriser turns a texel's byte into its value: the byte times 1/255.
+    const auto channel = [c = *color](int shift) {
+        return static_cast<float>((c >> shift) & 0xFFu) * (1.0f / 255.0f);
+    };
+    m_tint = math::vec4(channel(16), channel(8), channel(0), channel(24));
 }
 
 void LayerBlendEffectInstance::SetLayerCount(int count) {

@@ -1,8 +1,10 @@
 #pragma once
 // One draw pass of a patch: up to three of its layers with their codes / 255, the patch's layer
-// map (bound as the diffuse map) and its colour map. Passes are never merged into one draw.
+// map (bound as the diffuse map) and its colour map, or the one colour all its texels hold.
+// Passes are never merged into one draw.
 
 #include <cstdint>
+#include <optional>
 
 #include "Engine/EffectInstance.h"
 #include "Engine/Texture.h"
@@ -19,11 +21,11 @@ public:
     LayerBlendEffectInstance();
 
     // Slots below the count get their layer's matrix and detail texture, the others no texture;
-    // then the two maps and "vLayers".
+    // then the two maps, "vLayers" and with a plain tint "vTint".
     void Apply() override;
     bool Equals(int /*level*/, const render::EffectInstance& /*other*/) const override { return false; }
     int GetQueueKind(int /*level*/) const override { return QueueEachMesh; }
-    // Draws with the effect's technique for the layer count, then applies.
+    // Draws with the effect's technique for the layer count and the tint, then applies.
     int CommitPass(int level) override;
 
     // The layer is not owned.
@@ -32,6 +34,10 @@ public:
     void SetLayerCount(int count);
     void SetDiffuseMap(render::TexturePtr texture) { m_diffuseMap = std::move(texture); }
     void SetColorMap(render::TexturePtr texture) { m_colorMap = std::move(texture); }
+    // The colour (A8R8G8B8) that every texel of the colour map holds, if one does: the pass then
+    // takes it as the map's value at every pixel instead of reading the map.
+    void SetPlainTint(std::optional<std::uint32_t> color);
+    bool HasPlainTint() const { return m_plainTint; }
     void SetBlendParams(const TerrainMap::BlendParams& params);
 
     const TerrainLayer* GetLayer(int slot) const { return m_layers[slot]; }
@@ -48,6 +54,8 @@ private:
     float m_values[3] = {1.0f, 1.0f, 1.0f};
     render::TexturePtr m_diffuseMap;
     render::TexturePtr m_colorMap;
+    bool m_plainTint = false;
+    math::vec4 m_tint;
 };
 
 }  // namespace map

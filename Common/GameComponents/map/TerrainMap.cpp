@@ -8,6 +8,7 @@
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
 #include "BaseComponents/math/Truncate.h"
+#include "Engine/TextureError.h"
 #include "Engine/TextureLock.h"
 #include "GameComponents/map/LayerBlendEffectInstance.h"
 #include "GameComponents/map/MapInfo.h"
@@ -73,6 +74,7 @@ void TerrainMap::CreateTextures() {
         render::TextureDesc{render::TexturePlain, render::UsageDynamic, n, n, 1, 1, render::FormatX8}));
     m_colorMap.reset(new render::Texture(
         render::TextureDesc{render::TexturePlain, render::UsageDynamic, n, n, 1, 1, render::FormatA8R8G8B8}));
+    m_plainColor.reset();
     m_width = n;
     m_height = n;
     m_codes.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0);
@@ -129,6 +131,7 @@ void TerrainMap::SetTextures(render::TexturePtr layerMap, render::TexturePtr col
     m_layerMap = std::move(layerMap);
     m_colorMap = std::move(colorMap);
     AdoptCodes(std::move(codes));
+    OnColorsChanged();
 }
 
 void TerrainMap::SetLayerTable(const LayerTable& layers) {
@@ -241,6 +244,7 @@ void TerrainMap::RebuildLayerInstances() {
             pass.SetLayerCount(3);
             pass.SetDiffuseMap(m_layerMap);
             pass.SetColorMap(m_colorMap);
+            pass.SetPlainTint(m_plainColor);
             ++cursor;
             slot = 0;
         }
@@ -250,6 +254,7 @@ void TerrainMap::RebuildLayerInstances() {
         pass.SetLayerCount(slot);
         pass.SetDiffuseMap(m_layerMap);
         pass.SetColorMap(m_colorMap);
+        pass.SetPlainTint(m_plainColor);
         ++cursor;
     }
     m_passes.resize(cursor);
@@ -357,6 +362,14 @@ bool TerrainMap::PaintLayerMap(const math::vec3& origin, const math::box& area, 
 
 bool TerrainMap::PaintColorBlend(const math::vec3& origin, const math::box& area, ColorBrush& brush,
                                  ColorArray* stroke) {
+    const bool changed = PaintColors(origin, area, brush, stroke);
+    if (changed) {
+        OnColorsChanged();
+    }
+    return changed;
+}
+
+bool TerrainMap::PaintColors(const math::vec3& origin, const math::box& area, ColorBrush& brush, ColorArray* stroke) {
     const render::TextureLock lock(m_colorMap, render::LockWrite);
     const TexelRect rect = GetTexelRect(origin, area, lock.Width(), lock.Height());
     if (rect.Empty()) {
@@ -415,12 +428,41 @@ void TerrainMap::FillLayerMap(std::uint8_t code) {
 
 template <class F>
 void TerrainMap::ForEachColor(F f) {
-    const render::TextureLock lock(m_colorMap, render::LockWrite);
-    for (std::int32_t z = 0; z < lock.Height(); ++z) {
-        for (std::int32_t x = 0; x < lock.Width(); ++x) {
-            std::uint32_t* texel = ColorTexel(lock, x, z);
-            *texel = f(*texel);
+    {
+        const render::TextureLock lock(m_colorMap, render::LockWrite);
+        for (std::int32_t z = 0; z < lock.Height(); ++z) {
+            for (std::int32_t x = 0; x < lock.Width(); ++x) {
+                std::uint32_t* texel = ColorTexel(lock, x, z);
+                *texel = f(*texel);
+            }
         }
+    }
+    OnColorsChanged();
+}
+
+void TerrainMap::OnColorsChanged() {
+    m_plainColor.reset();
+    if (m_colorMap && m_colorMap->GetImpl()) {
+        try {
+            const render::TextureLock lock(m_colorMap, render::LockRead);
+            bool plain = lock.BPP() == 4 && lock.Level().Data && lock.Width() > 0 && lock.Height() > 0;
+            const std::uint32_t first = plain ? *ColorTexel(lock, 0, 0) : 0;
+            for (std::int32_t z = 0; plain && z < lock.Height(); ++z) {
+                for (std::int32_t x = 0; x < lock.Width(); ++x) {
+                    if (*ColorTexel(lock, x, z) != first) {
+                        plain = false;
+                        break;
+                    }
+                }
+            }
+            if (plain) {
+                m_plainColor = first;
+            }
+        } catch (const render::TextureError&) {
+        }
+    }
+    for (const auto& pass : m_passes) {
+        pass->SetPlainTint(m_plainColor);
     }
 }
 

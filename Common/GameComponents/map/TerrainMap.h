@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,12 +176,17 @@ private:
     void UploadCodes();
     // The code -> id lookup after every change of the table.
     void OnLayersChanged();
+    // After every change of the colour map: whether all its texels hold one colour, told to the
+    // passes, which then draw with that colour instead of reading the map.
+    void OnColorsChanged();
+    bool PaintColors(const math::vec3& origin, const math::box& area, ColorBrush& brush, ColorArray* stroke);
     template <class F>
     void ForEachColor(F f);
 
     const TerrainLayerContainer* m_container;
     render::TexturePtr m_layerMap;
     render::TexturePtr m_colorMap;
+    std::optional<std::uint32_t> m_plainColor;  // the colour of every texel of m_colorMap, if one
     LayerTable m_layers;
     std::vector<std::unique_ptr<LayerBlendEffectInstance>> m_passes;
     std::vector<std::uint8_t> m_codes;

@@ -62,6 +62,7 @@ void TerrainMap::LoadColorData(const std::string& data) {
         throw common::failure(COMMON_HERE, L"Terrain colour snapshot without a texture");
     }
     m_colorMap = std::move(colorMap);
+    OnColorsChanged();
     RebuildLayerInstances();
 }
 

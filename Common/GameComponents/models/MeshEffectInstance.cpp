@@ -4,9 +4,20 @@
 
 namespace models {
 
-MeshEffectInstance::MeshEffectInstance(bool opaque)
-    : ModelEffectInstance(opaque ? render::EffectPtr(SkinMeshOpaqueEffect::GetEffect())
-                                 : render::EffectPtr(SkinMeshEffect::GetEffect())) {}
+namespace {
+
+render::EffectPtr SkinEffectFor(bool opaque, bool whiteDamage) {
+    if (whiteDamage) {
+        return opaque ? render::EffectPtr(SkinMeshOpaqueWhiteDamageEffect::GetEffect())
+                      : render::EffectPtr(SkinMeshWhiteDamageEffect::GetEffect());
+    }
+    return opaque ? render::EffectPtr(SkinMeshOpaqueEffect::GetEffect()) : render::EffectPtr(SkinMeshEffect::GetEffect());
+}
+
+}  // namespace
+
+MeshEffectInstance::MeshEffectInstance(bool opaque, bool whiteDamage)
+    : ModelEffectInstance(SkinEffectFor(opaque, whiteDamage)) {}
 
 void MeshEffectInstance::SetSubsetParameters() {
     SetMaterialParameters(static_cast<SkinMeshEffect&>(Effect()).GetDamageTextureParameter());

@@ -147,7 +147,7 @@ std::unique_ptr<ModelEffectInstance> CreateModelEffectInstance(const Subset& sub
     if (subset.EffectClass != 0) {
         return std::make_unique<BillboardEffectInstance>();
     }
-    return std::make_unique<MeshEffectInstance>(subset.HasOpaqueTexture());
+    return std::make_unique<MeshEffectInstance>(subset.HasOpaqueTexture(), subset.HasWhiteDamageTexture());
 }
 
 }  // namespace models

@@ -48,4 +48,20 @@ SkinMeshOpaqueEffect::SkinMeshOpaqueEffect(render::EffectImplPtr impl)
     : SkinMeshEffect(std::move(impl),
                      Techniques{L"TechShadowOpaque", L"TechShadowOpaqueInst", L"TechDrawOpaque", L"TechDrawOpaqueInst"}) {}
 
+common::counted_ptr<SkinMeshWhiteDamageEffect> SkinMeshWhiteDamageEffect::GetEffect() {
+    return render::GetRegisteredEffect<SkinMeshWhiteDamageEffect>(*render::g_renderer);
+}
+
+SkinMeshWhiteDamageEffect::SkinMeshWhiteDamageEffect(render::EffectImplPtr impl)
+    : SkinMeshEffect(std::move(impl),
+                     Techniques{L"TechShadow", L"TechShadowInst", L"TechDrawWhiteDamage", L"TechDrawWhiteDamageInst"}) {}
+
+common::counted_ptr<SkinMeshOpaqueWhiteDamageEffect> SkinMeshOpaqueWhiteDamageEffect::GetEffect() {
+    return render::GetRegisteredEffect<SkinMeshOpaqueWhiteDamageEffect>(*render::g_renderer);
+}
+
+SkinMeshOpaqueWhiteDamageEffect::SkinMeshOpaqueWhiteDamageEffect(render::EffectImplPtr impl)
+    : SkinMeshEffect(std::move(impl), Techniques{L"TechShadowOpaque", L"TechShadowOpaqueInst",
+                                                 L"TechDrawOpaqueWhiteDamage", L"TechDrawOpaqueWhiteDamageInst"}) {}
+
 }  // namespace models

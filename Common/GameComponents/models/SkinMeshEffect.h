@@ -3,7 +3,9 @@
 // that carries it, hidden frames drop out and damaged ones show the damage texture. One per
 // renderer, filed in its registry as "MSkin"; another, "MSkinOpaque", draws the subsets whose
 // base texture the alpha test never cuts without the test: their shadow map without reading the
-// texture, their pixels with the depth test and write before the shader.
+// texture, their pixels with the depth test and write before the shader. "MSkinWhiteDamage" and
+// "MSkinOpaqueWhiteDamage" draw as those two the subsets whose damage texture is white
+// everywhere, without reading it.
 
 #include <cstdint>
 #include <string>
@@ -49,6 +51,31 @@ public:
     static common::counted_ptr<SkinMeshOpaqueEffect> GetEffect();
 
     explicit SkinMeshOpaqueEffect(render::EffectImplPtr impl);
+
+    std::wstring GetName() const override { return kName; }
+};
+
+// The two effects above for subsets whose damage texture is white everywhere.
+class SkinMeshWhiteDamageEffect : public SkinMeshEffect {
+public:
+    static constexpr const wchar_t* kName = L"MSkinWhiteDamage";
+    static constexpr const wchar_t* kFile = L"Effects/mskin";
+
+    static common::counted_ptr<SkinMeshWhiteDamageEffect> GetEffect();
+
+    explicit SkinMeshWhiteDamageEffect(render::EffectImplPtr impl);
+
+    std::wstring GetName() const override { return kName; }
+};
+
+class SkinMeshOpaqueWhiteDamageEffect : public SkinMeshEffect {
+public:
+    static constexpr const wchar_t* kName = L"MSkinOpaqueWhiteDamage";
+    static constexpr const wchar_t* kFile = L"Effects/mskin";
+
+    static common::counted_ptr<SkinMeshOpaqueWhiteDamageEffect> GetEffect();
+
+    explicit SkinMeshOpaqueWhiteDamageEffect(render::EffectImplPtr impl);
 
     std::wstring GetName() const override { return kName; }
 };

@@ -26,4 +26,15 @@ bool Subset::HasOpaqueTexture() const {
     return m_opaque == 1;
 }
 
+bool Subset::HasWhiteDamageTexture() const {
+    if (!DamageTexture || !DamageTexture->GetImpl()) {
+        return false;
+    }
+    if (m_whiteDamage < 0 || m_whiteDamageOf != DamageTexture.get()) {
+        m_whiteDamage = render::IsWhite(DamageTexture) ? 1 : 0;
+        m_whiteDamageOf = DamageTexture.get();
+    }
+    return m_whiteDamage == 1;
+}
+
 }  // namespace models

@@ -32,6 +32,9 @@ public:
     render::TexturePtr GetDamageTexture() const { return DamageTexture; }
     // A damage texture that is missing or has no file name becomes the null damage texture.
     void EnsureDamageTexture();
+    // Whether the damage texture is white in every texel of every level (as the null damage
+    // texture is), so that damage only darkens the base texture; read once for the texture held.
+    bool HasWhiteDamageTexture() const;
 
     geometry::MeshSubset GeometryMeshSubset;
     std::int32_t MeshId = 0;
@@ -45,6 +48,8 @@ public:
 private:
     mutable const render::Texture* m_opaqueOf = nullptr;  // the texture m_opaque was read from
     mutable std::int8_t m_opaque = -1;                    // -1 not read, else 0 or 1
+    mutable const render::Texture* m_whiteDamageOf = nullptr;
+    mutable std::int8_t m_whiteDamage = -1;
 };
 
 }  // namespace models
