@@ -826,7 +826,10 @@ public:
     std::int32_t GetAimingWholeUnitState() const { return AimingWholeUnitState; }
     // The waypoint of both states at the position.
     void ResetWaypoint(const math::vec3& position);
-    void CachePosition();
+    // The sphere other units' queries see: the position becomes the cached one (CachePosition:
+    // the next state's), a change told to the sectors holding the unit (MarkSphereChanged).
+    void SetCachedPosition(const math::vec3& position);
+    void CachePosition() { SetCachedPosition(NextUnitState().Transformation.GetPosition()); }
     void ForceNeighbourRefresh();
 
     // The motion step of an epoch, from Live.
@@ -876,6 +879,13 @@ public:
     void CollectNearbyUnits(float radius);
     // The same from those finds at hand, in the set's order (GameMap::CollectGatheredUnits).
     void TakeNearbyUnits(const std::vector<std::pair<std::int32_t, map::MapObject*>>& found);
+    // CollectNearbyUnits from the units its last walk found, when that walk was of the same
+    // sphere and no sector it walked has changed its units since: false, changing nothing,
+    // otherwise.
+    bool RefilterNearbyUnits(float radius);
+    // The sectors the unit is filed in (those of its current placement, as the map files it)
+    // take a new stamp: the unit's sphere changed.
+    void MarkSphereChanged();
     bool RefreshNearbyObjects();
     // True when units block the next points of the path; a blocked unit that is not forced
     // and may drive around them plans anew instead.
@@ -1090,6 +1100,18 @@ private:
 
     std::vector<SearchNeighbour> m_searchNeighbours;
     bool m_searching = false;
+
+    // What the last walk of CollectNearbyUnits found: every unit whose sphere met its sphere,
+    // obstacle or not, in id order, with the sectors' clock as it stood then (0: no walk to
+    // reuse, as after a walk that found two units of one id).
+    struct NeighbourFinds {
+        std::uint64_t Clock = 0;
+        math::vec3 Centre;
+        float Radius = 0.0f;
+        float OwnRadius = 0.0f;
+        std::vector<map::MapObject*> Units;
+    };
+    NeighbourFinds m_neighbourFinds;
 
     // The search neighbours filed by where on the map they matter, so that a step tests only
     // those it may meet: square buckets of map units over the reach of each neighbour and the

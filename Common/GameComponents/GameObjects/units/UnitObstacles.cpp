@@ -4,6 +4,8 @@
 // what it drives into; and the touch that makes a braking unit stop short.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -50,6 +52,11 @@ const Unit* UnitOrNull(const map::MapObject* object) {
     return found->second ? static_cast<const Unit*>(static_cast<const GameObject*>(object)) : nullptr;
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(const math::vec3& a, const math::vec3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
 math::vec3 ForwardAxis(const Transformation& placement) {
     const math::mat4x4& m = placement.Matrix;
     return math::vec3(m.m[0][0], m.m[0][1], m.m[0][2]);
@@ -66,6 +73,23 @@ bool CollisionFilter::Accepts(const map::MapObject& object) const {
     }
     return kind == GameObject::KindSpecial || kind == GameObject::KindHouse || kind == GameObject::KindStand ||
            kind == GameObject::KindTree;
+}
+
+void Unit::SetCachedPosition(const math::vec3& position) {
+    if (!SameBits(position, CachedPosition)) {
+        CachedPosition = position;
+        MarkSphereChanged();
+    }
+}
+
+void Unit::MarkSphereChanged() {
+    math::box column = math::box::Transform(GetLocalBounds(), CurrentState().Transformation.Matrix);
+    column.Size.y = math::MaxFloat;
+    static thread_local common::GrowArray<map::ObjectLeaf> leaves;
+    map::GameMap::Instance().ObjectTree.CollectLeavesInBox(column, leaves);
+    for (map::ObjectLeaf* leaf : leaves) {
+        leaf->MarkUnitsChanged();
+    }
 }
 
 float Unit::GetNeighbourRadius() const {
@@ -111,13 +135,69 @@ void Unit::TakeNearbyUnits(const std::vector<std::pair<std::int32_t, map::MapObj
     NearbyUnits.AssignOrdered(kept);
 }
 
+bool Unit::RefilterNearbyUnits(float radius) {
+    NeighbourFinds& finds = m_neighbourFinds;
+    if (finds.Clock == 0 || !SameBits(finds.Centre, CachedPosition) || !SameBits(finds.Radius, radius) ||
+        !SameBits(finds.OwnRadius, Radius)) {
+        return false;
+    }
+    map::ObjectQuadTree& tree = map::GameMap::Instance().ObjectTree;
+    const map::ObjectQuadTree::LeafRectangle walked = tree.LeavesNear(
+        CachedPosition.x, CachedPosition.z, CachedPosition.x, CachedPosition.z, radius + map::kUnitSphereReach);
+    // No sector walked, no unit found: a tree cleared since finds none.
+    if ((walked.X0 > walked.X1 || walked.Z0 > walked.Z1) && !finds.Units.empty()) {
+        return false;
+    }
+    bool changed = false;
+    tree.ForLeavesIn(walked, [&changed, &finds](const map::ObjectLeaf& leaf, std::int32_t, std::int32_t) {
+        changed = changed || leaf.UnitsStamp > finds.Clock;
+    });
+    if (changed) {
+        return false;
+    }
+    // The same finds: only whether each is an obstacle may have changed.
+    static thread_local std::vector<map::MapObject*> kept;
+    kept.clear();
+    for (map::MapObject* object : finds.Units) {
+        if (!IsNoObstacle(object)) {
+            kept.push_back(object);
+        }
+    }
+    if (kept.size() == NearbyUnits.Size() &&
+        std::equal(kept.begin(), kept.end(), NearbyUnits.begin(),
+                   [](const map::MapObject* a, const map::MapObjectPtr& b) { return a == b.get(); })) {
+        return true;
+    }
+    static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> keyed;
+    keyed.clear();
+    for (map::MapObject* object : kept) {
+        keyed.emplace_back(object->GetId(), object);
+    }
+    NearbyUnits.AssignOrdered(keyed);
+    return true;
+}
+
 void Unit::CollectNearbyUnits(float radius) {
-    // The units that are no obstacle never enter the set, unless units of one id were found.
-    if (!map::GameMap::Instance().CollectUnitsInSphere(
-            CachedPosition, radius, NearbyUnits,
-            [this](const map::MapObject& object) { return !IsNoObstacle(&object); })) {
+    if (RefilterNearbyUnits(radius)) {
         return;
     }
+    // The units that are no obstacle never enter the set, unless units of one id were found;
+    // every unit found is kept for the next refresh of the same sphere.
+    NeighbourFinds& finds = m_neighbourFinds;
+    finds.Units.clear();
+    const bool tied = map::GameMap::Instance().CollectUnitsInSphere(
+        CachedPosition, radius, NearbyUnits, [this, &finds](const map::MapObject& object) {
+            finds.Units.push_back(const_cast<map::MapObject*>(&object));
+            return !IsNoObstacle(&object);
+        });
+    finds.Clock = tied ? 0 : map::ObjectLeaf::UnitsClock();
+    finds.Centre = CachedPosition;
+    finds.Radius = radius;
+    finds.OwnRadius = Radius;
+    if (!tied) {
+        return;
+    }
+    finds.Units.clear();
     static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
     static thread_local std::vector<map::MapObject*> dropped;
     kept.clear();
