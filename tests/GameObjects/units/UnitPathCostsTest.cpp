@@ -206,6 +206,8 @@ TEST_F(UnitPathCosts, ARefreshFindsTheUnitsAroundAsTheyAreNow) {
          {6}},
         {"a neighbour took the tank as its target", [&] { entered->InteractionTarget = tank; }, {}},
         {"and let it go", [&] { entered->InteractionTarget.reset(); }, {6}},
+        {"the tank took a neighbour as its target", [&] { tank->InteractionTarget = entered; }, {}},
+        {"and let it go", [&] { tank->InteractionTarget.reset(); }, {6}},
     };
     for (const Case& c : cases) {
         c.change();

@@ -12,6 +12,7 @@
 //
 // The callbacks name virtual operations of the unit (null: none); they are never saved.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,42 @@ namespace objects {
 
 class Unit;
 using UnitPtr = common::counted_ptr<Unit>;
+
+// A unit's interaction target. Every change of any unit's is counted, so that a unit can tell
+// that none changed since it last looked: its neighbour refresh leaves out the units whose
+// target it is.
+class InteractionLink {
+public:
+    InteractionLink() = default;
+    InteractionLink(const InteractionLink& other) : m_target(other.m_target) { Changed(); }
+    InteractionLink& operator=(const InteractionLink& other) { return *this = other.m_target; }
+    InteractionLink& operator=(const GameObjectPtr& target) {
+        m_target = target;
+        Changed();
+        return *this;
+    }
+    void reset() {
+        m_target.reset();
+        Changed();
+    }
+    GameObject* get() const { return m_target.get(); }
+    GameObject* operator->() const { return m_target.get(); }
+    GameObject& operator*() const { return *m_target; }
+    explicit operator bool() const { return static_cast<bool>(m_target); }
+    operator const GameObjectPtr&() const { return m_target; }
+
+    // How many changes every unit's target has seen.
+    static std::uint64_t Changes() { return Counter().load(std::memory_order_relaxed); }
+
+private:
+    static void Changed() { Counter().fetch_add(1, std::memory_order_relaxed); }
+    static std::atomic<std::uint64_t>& Counter() {
+        static std::atomic<std::uint64_t> count{0};
+        return count;
+    }
+
+    GameObjectPtr m_target;
+};
 
 class Unit : public GameObject, public UnitTypes, public map::PathUnit {
 public:
@@ -642,7 +679,7 @@ public:
 
     // ---- The record (the movement's members are the movement code's, the order members the
     // order processing's, the fire members the fire loop's).
-    GameObjectPtr InteractionTarget;
+    InteractionLink InteractionTarget;
     float InteractionDistance = 0.0f;
     std::int32_t InteractionCheckEpoch = -1;
     ResultCallback FollowCallback = nullptr;
@@ -1092,24 +1129,37 @@ private:
         float OverlapSq = 0.0f;  // (its radius + Radius)^2
         bool Stays = false;      // in the way beyond the first step too
         const map::Path* FriendlyPath = nullptr;  // its path, when it counts for the step cost
-        // The grid coordinates its path's points span.
+        // The grid coordinates its path's points span, and where in m_searchPathCells the
+        // coordinates of its path's cells lie, point by point.
         std::int32_t MinX = 0, MaxX = -1, MinY = 0, MaxY = -1;
+        std::uint32_t PathCells = 0, PathCellCount = 0;
+    };
+    struct CellCoordinates {
+        std::int32_t X = 0, Y = 0;
     };
     void TakeSearchNeighbours();
     const std::vector<SearchNeighbour>& GetSearchNeighbours();
+    // Path::PassesNear of the neighbour's path, from the coordinates taken with it.
+    bool PathPassesNear(const SearchNeighbour& other, const map::Cell& cell, std::int32_t n) const;
 
     std::vector<SearchNeighbour> m_searchNeighbours;
+    std::vector<CellCoordinates> m_searchPathCells;
     bool m_searching = false;
 
     // What the last walk of CollectNearbyUnits found: every unit whose sphere met its sphere,
     // obstacle or not, in id order, with the sectors' clock as it stood then (0: no walk to
-    // reuse, as after a walk that found two units of one id).
+    // reuse, as after a walk that found two units of one id); and those of them the last
+    // refresh kept as obstacles, with the links that decided it (the units' targets' count of
+    // changes, the unit's own links).
     struct NeighbourFinds {
         std::uint64_t Clock = 0;
         math::vec3 Centre;
         float Radius = 0.0f;
         float OwnRadius = 0.0f;
         std::vector<map::MapObject*> Units;
+        std::vector<map::MapObject*> Kept;
+        std::uint64_t TargetChanges = 0;
+        const void* Links[3] = {};
     };
     NeighbourFinds m_neighbourFinds;
 

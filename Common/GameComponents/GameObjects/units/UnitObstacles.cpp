@@ -155,13 +155,20 @@ bool Unit::RefilterNearbyUnits(float radius) {
     if (changed) {
         return false;
     }
-    // The same finds: only whether each is an obstacle may have changed.
-    static thread_local std::vector<map::MapObject*> kept;
-    kept.clear();
-    for (map::MapObject* object : finds.Units) {
-        if (!IsNoObstacle(object)) {
-            kept.push_back(object);
+    // The same finds: only whether each is an obstacle may have changed, through the links
+    // alone, as the rest of the test reads their spheres.
+    const std::uint64_t targetChanges = InteractionLink::Changes();
+    const void* const links[3] = {Child.get(), Parent.get(), InteractionTarget.get()};
+    std::vector<map::MapObject*>& kept = finds.Kept;
+    if (targetChanges != finds.TargetChanges || !std::equal(links, links + 3, finds.Links)) {
+        kept.clear();
+        for (map::MapObject* object : finds.Units) {
+            if (!IsNoObstacle(object)) {
+                kept.push_back(object);
+            }
         }
+        finds.TargetChanges = targetChanges;
+        std::copy(links, links + 3, finds.Links);
     }
     if (kept.size() == NearbyUnits.Size() &&
         std::equal(kept.begin(), kept.end(), NearbyUnits.begin(),
@@ -185,12 +192,22 @@ void Unit::CollectNearbyUnits(float radius) {
     // every unit found is kept for the next refresh of the same sphere.
     NeighbourFinds& finds = m_neighbourFinds;
     finds.Units.clear();
+    finds.Kept.clear();
     const bool tied = map::GameMap::Instance().CollectUnitsInSphere(
         CachedPosition, radius, NearbyUnits, [this, &finds](const map::MapObject& object) {
-            finds.Units.push_back(const_cast<map::MapObject*>(&object));
-            return !IsNoObstacle(&object);
+            map::MapObject* found = const_cast<map::MapObject*>(&object);
+            finds.Units.push_back(found);
+            const bool kept = !IsNoObstacle(found);
+            if (kept) {
+                finds.Kept.push_back(found);
+            }
+            return kept;
         });
     finds.Clock = tied ? 0 : map::ObjectLeaf::UnitsClock();
+    finds.TargetChanges = InteractionLink::Changes();
+    finds.Links[0] = Child.get();
+    finds.Links[1] = Parent.get();
+    finds.Links[2] = InteractionTarget.get();
     finds.Centre = CachedPosition;
     finds.Radius = radius;
     finds.OwnRadius = Radius;
