@@ -928,6 +928,10 @@ public:
     // and may drive around them plans anew instead.
     virtual bool CheckPathBlocked(bool forced);
     virtual void CheckCollisions();
+    // Tells each object of the set that `meets(GameObject&)` (which must change nothing) of its
+    // collision with this unit, in the set's order, over what the set held when the walk began.
+    template <class Meets>
+    void WalkCopiedOnCollision(const map::ObjectSet& set, const Meets& meets);
     bool IsTouchingUnit();
     // A unit in the way asks this of a soldier: step aside to the point. Soldiers do.
     virtual void GiveWay(const math::vec3& /*point*/) {}

@@ -389,24 +389,35 @@ void Unit::CheckCollisions() {
     }
     const math::box bounds = GetLocalBounds();
     const math::mat4x4& placement = CurrentState().Transformation.Matrix;
-    // Reported on a copy: an object's collision may change what this unit has around it.
-    const map::ObjectSet objects = NearbyObjects;
-    for (const map::MapObjectPtr& object : objects) {
-        GameObject& other = static_cast<GameObject&>(*object);
-        if (other.Kind != KindBridge && other.GetWorldBounds().IntersectsOrientedBox(bounds, placement)) {
-            other.OnCollision(*this);
-        }
-    }
-    const map::ObjectSet units = NearbyUnits;
-    for (const map::MapObjectPtr& object : units) {
-        Unit& other = const_cast<Unit&>(AsUnit(object));
+    // Reported over what each set held when its walk began: a collision may change what this
+    // unit has around it, so before the first the walk goes over to a copy.
+    WalkCopiedOnCollision(NearbyObjects, [&](GameObject& other) {
+        return other.Kind != KindBridge && other.GetWorldBounds().IntersectsOrientedBox(bounds, placement);
+    });
+    WalkCopiedOnCollision(NearbyUnits, [&](GameObject& object) {
+        const Unit& other = static_cast<const Unit&>(object);
         if ((other.Flags & (Drawable | Cargo)) != 0 || ((Flags & Train) == 0 && (other.Flags & Soldier) == 0)) {
-            continue;
+            return false;
         }
         const math::mat4x4 intoOther = placement * other.CurrentState().Transformation.Inverse;
-        if (other.GetLocalBounds().IntersectsOrientedBox(bounds, intoOther)) {
-            other.OnCollision(*this);
+        return other.GetLocalBounds().IntersectsOrientedBox(bounds, intoOther);
+    });
+}
+
+template <class Meets>
+void Unit::WalkCopiedOnCollision(const map::ObjectSet& set, const Meets& meets) {
+    const map::ObjectSet* walked = &set;
+    map::ObjectSet copy;
+    for (std::size_t i = 0; i < walked->Size(); ++i) {
+        GameObject& other = static_cast<GameObject&>(*(*walked)[i]);
+        if (!meets(other)) {
+            continue;
         }
+        if (walked != &copy) {
+            copy = set;
+            walked = &copy;
+        }
+        other.OnCollision(*this);
     }
 }
 
