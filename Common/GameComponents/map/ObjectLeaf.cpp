@@ -37,6 +37,9 @@ void ObjectLeaf::AddObject(const MapObjectPtr& object, const PlacedObject& place
                            ObjectQuadTree& tree) {
     const bool added = Objects.Insert(object);
     const std::size_t at = PositionIn(Objects, object.get());
+    if (at < static_cast<std::size_t>(Objects.KindStart[1])) {
+        MarkUnitsChanged();
+    }
     if (added) {
         const auto offset = static_cast<std::ptrdiff_t>(at);
         PlacedBoxes.insert(PlacedBoxes.begin() + offset, placement.Box);
@@ -49,6 +52,9 @@ void ObjectLeaf::AddObject(const MapObjectPtr& object, const PlacedObject& place
 }
 
 void ObjectLeaf::Refile(std::size_t at, const PlacedObject& placement, ObjectQuadTree& tree) {
+    if (at < static_cast<std::size_t>(Objects.KindStart[1])) {
+        MarkUnitsChanged();
+    }
     PlacedBoxes[at] = placement.Box;
     PlacedFrames[at] = placement.Frame;
     WidenTo(placement, tree);
@@ -69,6 +75,9 @@ void ObjectLeaf::WidenTo(const PlacedObject& placement, ObjectQuadTree& tree) {
 
 void ObjectLeaf::RemoveObject(const MapObjectPtr& object) {
     const std::size_t at = PositionIn(Objects, object.get());
+    if (at < static_cast<std::size_t>(Objects.KindStart[1])) {
+        MarkUnitsChanged();
+    }
     if (Objects.Remove(object)) {
         PlacedBoxes.erase(PlacedBoxes.begin() + static_cast<std::ptrdiff_t>(at));
         PlacedFrames.erase(PlacedFrames.begin() + static_cast<std::ptrdiff_t>(at));

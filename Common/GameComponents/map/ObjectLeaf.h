@@ -3,6 +3,7 @@
 // bounds overlap it. The map keeps the box's vertical extent around the objects: it grows at
 // once when an object reaches outside it and is fitted again lazily (RefitHeight).
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -70,6 +71,22 @@ struct ObjectLeaf {
     // from what only the objects it may meet need.
     std::vector<PlacedBox> PlacedBoxes;
     std::vector<PlacedFrame> PlacedFrames;
+
+    // When the sector's units last changed: a unit filed here, re-filed or taken out, or one
+    // filed here that tells of a new sphere (MarkUnitsChanged), takes a new value of a clock
+    // shared by every sector, so that a unit query that read the clock at UnitsClock() and
+    // finds no sector it walks stamped later would find what it found then. A new sector's is
+    // taken when it is made.
+    std::uint64_t UnitsStamp = NextUnitsStamp();
+    void MarkUnitsChanged() { UnitsStamp = NextUnitsStamp(); }
+    static std::uint64_t UnitsClock() { return StampClock().load(std::memory_order_relaxed); }
+
+private:
+    static std::uint64_t NextUnitsStamp() { return StampClock().fetch_add(1, std::memory_order_relaxed) + 1; }
+    static std::atomic<std::uint64_t>& StampClock() {
+        static std::atomic<std::uint64_t> clock{0};
+        return clock;
+    }
 };
 
 // The lowest and highest y of the objects' world boxes (their current states); false, leaving

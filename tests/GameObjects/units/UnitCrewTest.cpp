@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "BaseComponents/scripts/LuaState.h"
@@ -232,6 +234,42 @@ TEST_F(UnitCrew, CargoIsPlacedAtItsSeatsWhateverMarksTheCarrierBears) {
     EXPECT_TRUE(rider->RenderPlacement.Equals(seat));
     truck->Model.GetLocatorTransform(1, seat);
     EXPECT_TRUE(truck->Crew.GetLast()->NextState().Transformation.Matrix.Equals(seat * moved.Matrix));
+}
+
+// A carrier standing still places its cargo at the same matrices epoch after epoch: whatever
+// changed a member's placements since is placed over as the first placing placed it, and the
+// placing's marks are taken each time.
+TEST_F(UnitCrew, CargoPlacedAgainWhereItSatHoldsWhatTheFirstPlacingGaveIt) {
+    const auto truck = Make<Vehicle>(kTruck, 1);
+    const auto rider = Rifleman(9);
+    truck->InsertPassenger(rider, -1);
+    truck->NextState().Transformation = objects::Transformation(vec3(5.0f, 1.0f, -3.0f), math::AxisY, 1.0f);
+    truck->PlaceCargo();
+    objects::UnitState& next = rider->NextUnitState();
+    const objects::Transformation placed = next.Transformation;
+    const objects::RenderTransformation drawn = next.RenderTransform;
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"its normal alone", [&] { next.Transformation.Normal = vec3(0.0f, 0.0f, 1.0f); }},
+        {"its position alone", [&] { next.Transformation.SetPosition(vec3(7.0f, 1.0f, 7.0f)); }},
+        {"its drawn placement", [&] { rider->SyncRenderPlacement(); }},
+        {"its drawn angle alone", [&] { next.RenderTransform.Angle += 1.0f; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        rider->Flags &= ~(GameObject::PlacementChanged | GameObject::NextStateChanged);
+        truck->PlaceCargo();
+        EXPECT_TRUE(same(next.Transformation, placed)) << c.what;
+        EXPECT_TRUE(same(next.RenderTransform, drawn)) << c.what;
+        EXPECT_EQ(rider->Flags & (GameObject::PlacementChanged | GameObject::NextStateChanged),
+                  GameObject::PlacementChanged | GameObject::NextStateChanged)
+            << c.what;
+    }
 }
 
 // Entering the mission: seen by the visibility tracker unless carried, its crew with it.

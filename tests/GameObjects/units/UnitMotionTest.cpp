@@ -136,7 +136,7 @@ TEST_F(UnitMotion, ABrakingUnitStopsItsEngineWhenItStandsAndBrakesHardAgainstAno
     state.Speed = 0.5f;
     tank->CheckStopped(0.0f, 0.0f);
     EXPECT_EQ(state.Speed, 0.25f);
-    other->CachedPosition = vec3(100, 1, 100);
+    other->SetCachedPosition(vec3(100, 1, 100));
     tank->ForceNeighbourRefresh();
     tank->CheckStopped(0.0f, 0.0f);
     EXPECT_EQ(state.Speed, 0.25f);

@@ -1,13 +1,16 @@
 // What a unit answers the path search: the estimate and the step cost on hand-built cells, the
 // penalties of the first step and of other units, the start cell's own rules, corner cutting,
-// and which units block a path.
+// which units block a path, and which units a refresh of the unit's neighbours finds as the
+// units around it move, come, go and change what they interact with.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "GameObjects/PathCostProbe.h"
 #include "GameObjects/UnitMovementFixture.h"
@@ -159,10 +162,63 @@ TEST_F(UnitPathCosts, StandingUnitsOfTheSameMediumBlockAndSoldiersAndOverlapping
     EXPECT_FALSE(tank->NearbyUnits.Contains(overlapping.get()));
 
     // Out of the way, nothing blocks.
-    standing->CachedPosition = vec3(14, 1, 40);
+    standing->SetCachedPosition(vec3(14, 1, 40));
     tank->ForceNeighbourRefresh();
     EXPECT_FALSE(tank->CheckPathBlocked(true));
     EXPECT_TRUE(tank->Blockers.Empty());
+}
+
+// A refresh finds what a fresh walk of the map would, however the units around changed since
+// the last: through their spheres alone, their placements, the map's adds and removals, or
+// what they interact with. The tank itself stands still throughout.
+TEST_F(UnitPathCosts, ARefreshFindsTheUnitsAroundAsTheyAreNow) {
+    const auto tank = AddTank(1, vec3(2, 1, 2));
+    // Within the 24 units it looks around it, in its sector and the next one; in a sector
+    // it walks but out of reach; overlapping it, so never an obstacle.
+    const auto near = AddTank(2, vec3(10, 1, 2));
+    const auto across = AddTank(3, vec3(20, 1, -6));
+    const auto far = AddTank(4, vec3(60, 1, 2));
+    AddTank(5, vec3(3, 1, 2));
+    common::counted_ptr<movetest::RecordingTank> entered;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {"the first walk", [] {}, {2, 3}},
+        {"nothing changed", [] {}, {2, 3}},
+        {"a neighbour's sphere moved away", [&] { across->SetCachedPosition(vec3(20, 1, -60)); }, {2}},
+        {"a sphere moved in from a walked sector", [&] { far->SetCachedPosition(vec3(14, 1, 2)); }, {2, 4}},
+        {"a neighbour drove to another sector",
+         [&] {
+             near->SetTransformation(objects::Transformation(vec3(200, 1, 200), math::AxisY, 0.0f).Matrix);
+             near->ApplyChanges();
+             near->CachePosition();
+         },
+         {4}},
+        {"a unit entered the map near", [&] { entered = AddTank(6, vec3(-10, 1, 2)); }, {4, 6}},
+        {"a neighbour left the map",
+         [&] {
+             gameMap.RemoveObject(map::MapObjectPtr(far.get()));
+             gameMap.FlushRemovedObjects();
+         },
+         {6}},
+        {"a neighbour took the tank as its target", [&] { entered->InteractionTarget = tank; }, {}},
+        {"and let it go", [&] { entered->InteractionTarget.reset(); }, {6}},
+        {"the tank took a neighbour as its target", [&] { tank->InteractionTarget = entered; }, {}},
+        {"and let it go", [&] { tank->InteractionTarget.reset(); }, {6}},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        tank->ForceNeighbourRefresh();
+        ASSERT_TRUE(tank->RefreshNearbyUnits()) << c.what;
+        std::vector<std::int32_t> ids;
+        for (const map::MapObjectPtr& object : tank->NearbyUnits) {
+            ids.push_back(object->GetId());
+        }
+        EXPECT_EQ(ids, c.ids) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "GameComponents/GameObjects/units/Cargo.h"
 
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
 
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/units/Unit.h"
@@ -11,6 +13,12 @@ namespace {
 
 std::int32_t LocatorOf(const CargoDescription& place) { return place.Locator; }
 std::int32_t LocatorOf(std::int32_t place) { return place; }
+
+// Bit for bit, so that a placement is taken as the same only when it is.
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 template <class List>
 std::int32_t FindLocator(const std::vector<GameObjectPtr>& members, const List& places,
@@ -220,15 +228,46 @@ void Cargo::RenderEditorAtLocators(const LocatorPlaces& places) {
 template <class List>
 void Cargo::Place(const models::ModelInstance& model, const List& places, const math::mat4x4& carrier) {
     const std::size_t n = std::min(Members.size(), places.size());
+    if (m_placed.size() < n) {
+        m_placed.resize(n);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         math::mat4x4 local;
         const std::int32_t locator = LocatorOf(places[i]);
         if (locator >= 0 && model.Model && model.IsValidLocator(locator)) {
             model.GetLocatorTransform(locator, local);
         }
-        Members[i]->SetTransformation(local * carrier);
-        // Drawn relative to the carrier, whose drawn placement carries it (as LoadInto puts it).
-        Members[i]->SetRenderPlacement(local);
+        PlaceMember(i, local, carrier);
+    }
+}
+
+void Cargo::PlaceMember(std::size_t i, const math::mat4x4& local, const math::mat4x4& carrier) {
+    GameObject& member = *Members[i];
+    const math::mat4x4 matrix = local * carrier;
+    PlacedMember& placed = m_placed[i];
+    const std::type_info& type = typeid(member);
+    if (placed.Member != &member || placed.Type != &type) {
+        placed = PlacedMember{&member, &type, dynamic_cast<Unit*>(&member) != nullptr};
+    }
+    // A unit that holds what its last placing at this very matrix wrote would get the same
+    // again: both placements are functions of their matrices alone, and the marks of
+    // GameObject::SetTransformation are all that is left to add.
+    if (placed.Held) {
+        const UnitState& next = static_cast<const Unit&>(member).NextUnitState();
+        if (SameBytes(placed.Placement.Matrix, matrix) && SameBytes(placed.Drawn.Matrix, local) &&
+            SameBytes(next.Transformation, placed.Placement) && SameBytes(next.RenderTransform, placed.Drawn)) {
+            member.Flags |= GameObject::PlacementChanged | GameObject::NextStateChanged;
+            return;
+        }
+    }
+    member.SetTransformation(matrix);
+    // Drawn relative to the carrier, whose drawn placement carries it (as LoadInto puts it).
+    member.SetRenderPlacement(local);
+    placed.Held = placed.IsUnit;
+    if (placed.IsUnit) {
+        const UnitState& next = static_cast<const Unit&>(member).NextUnitState();
+        placed.Placement = next.Transformation;
+        placed.Drawn = next.RenderTransform;
     }
 }
 

@@ -12,11 +12,13 @@
 // the record, the others as themselves.
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "BaseComponents/math/Matrix.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/SeatRecords.h"
+#include "GameComponents/GameObjects/core/Transformation.h"
 #include "GameComponents/descs/UnitDesc.h"
 
 namespace models {
@@ -117,6 +119,19 @@ private:
         // His drawn placement relative to the carrier's.
         math::mat4x4 Placement;
     };
+    // What the last placing wrote into member i, a unit, at that matrix: its next placement and
+    // drawn placement, each the whole of what the matrix gives. A member placed again at the same
+    // matrix that still holds both needs only the marks the placing adds (PlaceMember).
+    struct PlacedMember {
+        const GameObject* Member = nullptr;
+        const std::type_info* Type = nullptr;
+        bool IsUnit = false;
+        bool Held = false;
+        Transformation Placement;
+        RenderTransformation Drawn;
+    };
+    std::vector<PlacedMember> m_placed;
+    void PlaceMember(std::size_t i, const math::mat4x4& local, const math::mat4x4& carrier);
 
     template <class List, class Action>
     void ForEachAtLocator(const List& places, Action action);

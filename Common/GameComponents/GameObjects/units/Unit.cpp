@@ -75,6 +75,7 @@ void Unit::ReinitializeFromDesc() {
     ObstacleRefreshEpoch = current.Epoch;
     CachedPosition = GetLocalBounds().Origin;
     Radius = desc.BoundingRadius;
+    MarkSphereChanged();
     if (desc.ConnectorLocator != -1) {
         Capabilities |= GetLeafId() == TypeCannon ? CanBeTowedBit : CanTowBit;
     }

@@ -12,6 +12,7 @@
 //
 // The callbacks name virtual operations of the unit (null: none); they are never saved.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +39,42 @@ namespace objects {
 
 class Unit;
 using UnitPtr = common::counted_ptr<Unit>;
+
+// A unit's interaction target. Every change of any unit's is counted, so that a unit can tell
+// that none changed since it last looked: its neighbour refresh leaves out the units whose
+// target it is.
+class InteractionLink {
+public:
+    InteractionLink() = default;
+    InteractionLink(const InteractionLink& other) : m_target(other.m_target) { Changed(); }
+    InteractionLink& operator=(const InteractionLink& other) { return *this = other.m_target; }
+    InteractionLink& operator=(const GameObjectPtr& target) {
+        m_target = target;
+        Changed();
+        return *this;
+    }
+    void reset() {
+        m_target.reset();
+        Changed();
+    }
+    GameObject* get() const { return m_target.get(); }
+    GameObject* operator->() const { return m_target.get(); }
+    GameObject& operator*() const { return *m_target; }
+    explicit operator bool() const { return static_cast<bool>(m_target); }
+    operator const GameObjectPtr&() const { return m_target; }
+
+    // How many changes every unit's target has seen.
+    static std::uint64_t Changes() { return Counter().load(std::memory_order_relaxed); }
+
+private:
+    static void Changed() { Counter().fetch_add(1, std::memory_order_relaxed); }
+    static std::atomic<std::uint64_t>& Counter() {
+        static std::atomic<std::uint64_t> count{0};
+        return count;
+    }
+
+    GameObjectPtr m_target;
+};
 
 class Unit : public GameObject, public UnitTypes, public map::PathUnit {
 public:
@@ -657,7 +694,7 @@ public:
 
     // ---- The record (the movement's members are the movement code's, the order members the
     // order processing's, the fire members the fire loop's).
-    GameObjectPtr InteractionTarget;
+    InteractionLink InteractionTarget;
     float InteractionDistance = 0.0f;
     std::int32_t InteractionCheckEpoch = -1;
     ResultCallback FollowCallback = nullptr;
@@ -841,7 +878,10 @@ public:
     std::int32_t GetAimingWholeUnitState() const { return AimingWholeUnitState; }
     // The waypoint of both states at the position.
     void ResetWaypoint(const math::vec3& position);
-    void CachePosition();
+    // The sphere other units' queries see: the position becomes the cached one (CachePosition:
+    // the next state's), a change told to the sectors holding the unit (MarkSphereChanged).
+    void SetCachedPosition(const math::vec3& position);
+    void CachePosition() { SetCachedPosition(NextUnitState().Transformation.GetPosition()); }
     void ForceNeighbourRefresh();
 
     // The motion step of an epoch, from Live.
@@ -891,11 +931,22 @@ public:
     void CollectNearbyUnits(float radius);
     // The same from those finds at hand, in the set's order (GameMap::CollectGatheredUnits).
     void TakeNearbyUnits(const std::vector<std::pair<std::int32_t, map::MapObject*>>& found);
+    // CollectNearbyUnits from the units its last walk found, when that walk was of the same
+    // sphere and no sector it walked has changed its units since: false, changing nothing,
+    // otherwise.
+    bool RefilterNearbyUnits(float radius);
+    // The sectors the unit is filed in (those of its current placement, as the map files it)
+    // take a new stamp: the unit's sphere changed.
+    void MarkSphereChanged();
     bool RefreshNearbyObjects();
     // True when units block the next points of the path; a blocked unit that is not forced
     // and may drive around them plans anew instead.
     virtual bool CheckPathBlocked(bool forced);
     virtual void CheckCollisions();
+    // Tells each object of the set that `meets(GameObject&)` (which must change nothing) of its
+    // collision with this unit, in the set's order, over what the set held when the walk began.
+    template <class Meets>
+    void WalkCopiedOnCollision(const map::ObjectSet& set, const Meets& meets);
     bool IsTouchingUnit();
     // A unit in the way asks this of a soldier: step aside to the point. Soldiers do.
     virtual void GiveWay(const math::vec3& /*point*/) {}
@@ -1097,14 +1148,39 @@ private:
         float OverlapSq = 0.0f;  // (its radius + Radius)^2
         bool Stays = false;      // in the way beyond the first step too
         const map::Path* FriendlyPath = nullptr;  // its path, when it counts for the step cost
-        // The grid coordinates its path's points span.
+        // The grid coordinates its path's points span, and where in m_searchPathCells the
+        // coordinates of its path's cells lie, point by point.
         std::int32_t MinX = 0, MaxX = -1, MinY = 0, MaxY = -1;
+        std::uint32_t PathCells = 0, PathCellCount = 0;
+    };
+    struct CellCoordinates {
+        std::int32_t X = 0, Y = 0;
     };
     void TakeSearchNeighbours();
     const std::vector<SearchNeighbour>& GetSearchNeighbours();
+    // Path::PassesNear of the neighbour's path, from the coordinates taken with it.
+    bool PathPassesNear(const SearchNeighbour& other, const map::Cell& cell, std::int32_t n) const;
 
     std::vector<SearchNeighbour> m_searchNeighbours;
+    std::vector<CellCoordinates> m_searchPathCells;
     bool m_searching = false;
+
+    // What the last walk of CollectNearbyUnits found: every unit whose sphere met its sphere,
+    // obstacle or not, in id order, with the sectors' clock as it stood then (0: no walk to
+    // reuse, as after a walk that found two units of one id); and those of them the last
+    // refresh kept as obstacles, with the links that decided it (the units' targets' count of
+    // changes, the unit's own links).
+    struct NeighbourFinds {
+        std::uint64_t Clock = 0;
+        math::vec3 Centre;
+        float Radius = 0.0f;
+        float OwnRadius = 0.0f;
+        std::vector<map::MapObject*> Units;
+        std::vector<map::MapObject*> Kept;
+        std::uint64_t TargetChanges = 0;
+        const void* Links[3] = {};
+    };
+    NeighbourFinds m_neighbourFinds;
 
     // The search neighbours filed by where on the map they matter, so that a step tests only
     // those it may meet: square buckets of map units over the reach of each neighbour and the

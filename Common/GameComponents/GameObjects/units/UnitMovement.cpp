@@ -254,8 +254,6 @@ void Unit::ResetWaypoint(const math::vec3& position) {
     Flags |= NextStateChanged;
 }
 
-void Unit::CachePosition() { CachedPosition = NextUnitState().Transformation.GetPosition(); }
-
 void Unit::ForceNeighbourRefresh() { NeighbourRefreshEpoch = NextUnitState().Epoch; }
 
 void UnitState::SetWaypoint(const map::PathPoint& point) {

@@ -4,6 +4,8 @@
 // what it drives into; and the touch that makes a braking unit stop short.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -50,6 +52,11 @@ const Unit* UnitOrNull(const map::MapObject* object) {
     return found->second ? static_cast<const Unit*>(static_cast<const GameObject*>(object)) : nullptr;
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(const math::vec3& a, const math::vec3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
 math::vec3 ForwardAxis(const Transformation& placement) {
     const math::mat4x4& m = placement.Matrix;
     return math::vec3(m.m[0][0], m.m[0][1], m.m[0][2]);
@@ -66,6 +73,23 @@ bool CollisionFilter::Accepts(const map::MapObject& object) const {
     }
     return kind == GameObject::KindSpecial || kind == GameObject::KindHouse || kind == GameObject::KindStand ||
            kind == GameObject::KindTree;
+}
+
+void Unit::SetCachedPosition(const math::vec3& position) {
+    if (!SameBits(position, CachedPosition)) {
+        CachedPosition = position;
+        MarkSphereChanged();
+    }
+}
+
+void Unit::MarkSphereChanged() {
+    math::box column = math::box::Transform(GetLocalBounds(), CurrentState().Transformation.Matrix);
+    column.Size.y = math::MaxFloat;
+    static thread_local common::GrowArray<map::ObjectLeaf> leaves;
+    map::GameMap::Instance().ObjectTree.CollectLeavesInBox(column, leaves);
+    for (map::ObjectLeaf* leaf : leaves) {
+        leaf->MarkUnitsChanged();
+    }
 }
 
 float Unit::GetNeighbourRadius() const {
@@ -111,13 +135,86 @@ void Unit::TakeNearbyUnits(const std::vector<std::pair<std::int32_t, map::MapObj
     NearbyUnits.AssignOrdered(kept);
 }
 
+bool Unit::RefilterNearbyUnits(float radius) {
+    NeighbourFinds& finds = m_neighbourFinds;
+    if (finds.Clock == 0 || !SameBits(finds.Centre, CachedPosition) || !SameBits(finds.Radius, radius) ||
+        !SameBits(finds.OwnRadius, Radius)) {
+        return false;
+    }
+    map::ObjectQuadTree& tree = map::GameMap::Instance().ObjectTree;
+    const map::ObjectQuadTree::LeafRectangle walked = tree.LeavesNear(
+        CachedPosition.x, CachedPosition.z, CachedPosition.x, CachedPosition.z, radius + map::kUnitSphereReach);
+    // No sector walked, no unit found: a tree cleared since finds none.
+    if ((walked.X0 > walked.X1 || walked.Z0 > walked.Z1) && !finds.Units.empty()) {
+        return false;
+    }
+    bool changed = false;
+    tree.ForLeavesIn(walked, [&changed, &finds](const map::ObjectLeaf& leaf, std::int32_t, std::int32_t) {
+        changed = changed || leaf.UnitsStamp > finds.Clock;
+    });
+    if (changed) {
+        return false;
+    }
+    // The same finds: only whether each is an obstacle may have changed, through the links
+    // alone, as the rest of the test reads their spheres.
+    const std::uint64_t targetChanges = InteractionLink::Changes();
+    const void* const links[3] = {Child.get(), Parent.get(), InteractionTarget.get()};
+    std::vector<map::MapObject*>& kept = finds.Kept;
+    if (targetChanges != finds.TargetChanges || !std::equal(links, links + 3, finds.Links)) {
+        kept.clear();
+        for (map::MapObject* object : finds.Units) {
+            if (!IsNoObstacle(object)) {
+                kept.push_back(object);
+            }
+        }
+        finds.TargetChanges = targetChanges;
+        std::copy(links, links + 3, finds.Links);
+    }
+    if (kept.size() == NearbyUnits.Size() &&
+        std::equal(kept.begin(), kept.end(), NearbyUnits.begin(),
+                   [](const map::MapObject* a, const map::MapObjectPtr& b) { return a == b.get(); })) {
+        return true;
+    }
+    static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> keyed;
+    keyed.clear();
+    for (map::MapObject* object : kept) {
+        keyed.emplace_back(object->GetId(), object);
+    }
+    NearbyUnits.AssignOrdered(keyed);
+    return true;
+}
+
 void Unit::CollectNearbyUnits(float radius) {
-    // The units that are no obstacle never enter the set, unless units of one id were found.
-    if (!map::GameMap::Instance().CollectUnitsInSphere(
-            CachedPosition, radius, NearbyUnits,
-            [this](const map::MapObject& object) { return !IsNoObstacle(&object); })) {
+    if (RefilterNearbyUnits(radius)) {
         return;
     }
+    // The units that are no obstacle never enter the set, unless units of one id were found;
+    // every unit found is kept for the next refresh of the same sphere.
+    NeighbourFinds& finds = m_neighbourFinds;
+    finds.Units.clear();
+    finds.Kept.clear();
+    const bool tied = map::GameMap::Instance().CollectUnitsInSphere(
+        CachedPosition, radius, NearbyUnits, [this, &finds](const map::MapObject& object) {
+            map::MapObject* found = const_cast<map::MapObject*>(&object);
+            finds.Units.push_back(found);
+            const bool kept = !IsNoObstacle(found);
+            if (kept) {
+                finds.Kept.push_back(found);
+            }
+            return kept;
+        });
+    finds.Clock = tied ? 0 : map::ObjectLeaf::UnitsClock();
+    finds.TargetChanges = InteractionLink::Changes();
+    finds.Links[0] = Child.get();
+    finds.Links[1] = Parent.get();
+    finds.Links[2] = InteractionTarget.get();
+    finds.Centre = CachedPosition;
+    finds.Radius = radius;
+    finds.OwnRadius = Radius;
+    if (!tied) {
+        return;
+    }
+    finds.Units.clear();
     static thread_local std::vector<std::pair<std::int32_t, map::MapObject*>> kept;
     static thread_local std::vector<map::MapObject*> dropped;
     kept.clear();
@@ -292,24 +389,35 @@ void Unit::CheckCollisions() {
     }
     const math::box bounds = GetLocalBounds();
     const math::mat4x4& placement = CurrentState().Transformation.Matrix;
-    // Reported on a copy: an object's collision may change what this unit has around it.
-    const map::ObjectSet objects = NearbyObjects;
-    for (const map::MapObjectPtr& object : objects) {
-        GameObject& other = static_cast<GameObject&>(*object);
-        if (other.Kind != KindBridge && other.GetWorldBounds().IntersectsOrientedBox(bounds, placement)) {
-            other.OnCollision(*this);
-        }
-    }
-    const map::ObjectSet units = NearbyUnits;
-    for (const map::MapObjectPtr& object : units) {
-        Unit& other = const_cast<Unit&>(AsUnit(object));
+    // Reported over what each set held when its walk began: a collision may change what this
+    // unit has around it, so before the first the walk goes over to a copy.
+    WalkCopiedOnCollision(NearbyObjects, [&](GameObject& other) {
+        return other.Kind != KindBridge && other.GetWorldBounds().IntersectsOrientedBox(bounds, placement);
+    });
+    WalkCopiedOnCollision(NearbyUnits, [&](GameObject& object) {
+        const Unit& other = static_cast<const Unit&>(object);
         if ((other.Flags & (Drawable | Cargo)) != 0 || ((Flags & Train) == 0 && (other.Flags & Soldier) == 0)) {
-            continue;
+            return false;
         }
         const math::mat4x4 intoOther = placement * other.CurrentState().Transformation.Inverse;
-        if (other.GetLocalBounds().IntersectsOrientedBox(bounds, intoOther)) {
-            other.OnCollision(*this);
+        return other.GetLocalBounds().IntersectsOrientedBox(bounds, intoOther);
+    });
+}
+
+template <class Meets>
+void Unit::WalkCopiedOnCollision(const map::ObjectSet& set, const Meets& meets) {
+    const map::ObjectSet* walked = &set;
+    map::ObjectSet copy;
+    for (std::size_t i = 0; i < walked->Size(); ++i) {
+        GameObject& other = static_cast<GameObject&>(*(*walked)[i]);
+        if (!meets(other)) {
+            continue;
         }
+        if (walked != &copy) {
+            copy = set;
+            walked = &copy;
+        }
+        other.OnCollision(*this);
     }
 }
 

@@ -182,6 +182,7 @@ void Unit::TakeSearchNeighbours() {
 void Unit::ReadSearchNeighbours() {
     m_searchNeighboursDue = false;
     m_searchNeighbours.clear();
+    m_searchPathCells.clear();
     for (const map::MapObjectPtr& object : NearbyUnits) {
         const Unit& other = static_cast<const Unit&>(static_cast<const GameObject&>(*object));
         // Soldiers step aside instead of being stepped around, and cost nothing.
@@ -198,8 +199,10 @@ void Unit::ReadSearchNeighbours() {
                       other.GetLeafId() == TypeCannon || state == UMS_Stopped || state == UMS_Braking;
         if (other.Path && other.PlayerId == PlayerId) {
             entry.FriendlyPath = other.Path.get();
+            entry.PathCells = static_cast<std::uint32_t>(m_searchPathCells.size());
             for (std::size_t i = 0; i < other.Path->GetPointCount(); ++i) {
                 if (const map::Cell* cell = other.Path->GetPoint(i).Cell.get()) {
+                    m_searchPathCells.push_back(CellCoordinates{cell->X, cell->Y});
                     const bool first = entry.MinX > entry.MaxX;
                     entry.MinX = first ? cell->X : std::min<std::int32_t>(entry.MinX, cell->X);
                     entry.MaxX = first ? cell->X : std::max<std::int32_t>(entry.MaxX, cell->X);
@@ -207,6 +210,7 @@ void Unit::ReadSearchNeighbours() {
                     entry.MaxY = first ? cell->Y : std::max<std::int32_t>(entry.MaxY, cell->Y);
                 }
             }
+            entry.PathCellCount = static_cast<std::uint32_t>(m_searchPathCells.size()) - entry.PathCells;
         }
     }
     FileSearchNeighbours();
@@ -300,6 +304,21 @@ Unit::SearchCandidates Unit::GetSearchCandidates(const map::Cell& to, const map:
     return {entries + buckets.Starts[b], entries + buckets.Starts[b + 1]};
 }
 
+bool Unit::PathPassesNear(const SearchNeighbour& other, const map::Cell& cell, std::int32_t n) const {
+    // Within a positive distance the cell itself is near: the coordinates answer alone.
+    if (n <= 0) {
+        return other.FriendlyPath->PassesNear(cell, n);
+    }
+    const CellCoordinates* on = m_searchPathCells.data() + other.PathCells;
+    const CellCoordinates* end = on + other.PathCellCount;
+    for (; on != end; ++on) {
+        if (std::abs(on->X - cell.X) <= n && std::abs(on->Y - cell.Y) <= n) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const std::vector<Unit::SearchNeighbour>& Unit::GetSearchNeighbours() {
     // Asked outside a search, the units are read as they stand now.
     if (!m_searching || m_searchNeighboursDue) {
@@ -375,7 +394,7 @@ std::int32_t Unit::GetDetourStepCost(const map::CellPtr& from, const map::CellPt
             // The path's span first: most paths lie nowhere near the step.
             if (MovingStyle == 0 && other.FriendlyPath != nullptr && to->X >= other.MinX - near &&
                 to->X <= other.MaxX + near && to->Y >= other.MinY - near && to->Y <= other.MaxY + near &&
-                other.FriendlyPath->PassesNear(*to, near)) {
+                PathPassesNear(other, *to, near)) {
                 c += kFriendlyPathPenalty;
             }
         }
