@@ -198,8 +198,10 @@ TEST_F(MapObjects, AMovedUnitsSectorsHoldWhatFilingItAfreshGives) {
             const map::ObjectLeaf& leaf = *m.ObjectTree.FindLeafCached(x, 10.0f);
             contents.push_back(leaf.Box.Origin.y);
             contents.push_back(leaf.Box.Size.y);
+            EXPECT_EQ(leaf.Members.size(), leaf.Objects.ByKind.size());
             for (std::size_t i = 0; i < leaf.Objects.ByKind.size(); ++i) {
-                const map::PlacedBox& placed = leaf.PlacedBoxes[i];
+                EXPECT_EQ(leaf.Members[i].Object, leaf.Objects.ByKind[i]);
+                const map::PlacedBox& placed = leaf.Members[i].Box;
                 const map::PlacedFrame& frame = leaf.PlacedFrames[i];
                 contents.insert(contents.end(), {static_cast<float>(leaf.Objects.ByKind[i]->GetId()),
                                                  static_cast<float>(placed.Id), placed.World.Origin.x,

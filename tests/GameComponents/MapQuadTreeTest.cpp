@@ -207,7 +207,7 @@ TEST_F(MapQuadTree, CollectorsListWhatTheirTestMeetsInLeafOrder) {
 // and more than a few sectors, and NaNs.
 TEST_F(MapQuadTree, TheDiscWalkLeavesOutOnlySectorsBeyondTheRadius) {
     for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
-        tree.GetLeaf(i).PlacedBoxes.emplace_back();
+        tree.GetLeaf(i).Members.emplace_back();
         tree.GetLeaf(i).PlacedFrames.emplace_back();
     }
     const float nan = std::numeric_limits<float>::quiet_NaN();

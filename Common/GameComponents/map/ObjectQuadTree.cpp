@@ -13,7 +13,7 @@ void ObjectQuadTree::CollectOccupiedLeavesOnSegment(const math::segment& segment
     CollectLeavesNear(Lower(segment.Start.x, segment.End.x), Lower(segment.Start.z, segment.End.z),
                       Upper(segment.Start.x, segment.End.x), Upper(segment.Start.z, segment.End.z), 0.0f, out,
                       [&segment](const ObjectLeaf& leaf) {
-                          return !leaf.PlacedBoxes.empty() && leaf.Box.IntersectsSegment(segment);
+                          return !leaf.Members.empty() && leaf.Box.IntersectsSegment(segment);
                       });
 }
 

@@ -52,6 +52,12 @@ public:
     void ForOccupiedLeavesAroundInAnyOrder(const math::vec4& sphere, const Visit& visit) {
         VisitBatched(visit, [&](const auto& take) { ForLeavesAroundInAnyOrder(sphere.x, sphere.z, sphere.w, take); });
     }
+    // The same sectors handed over a batch at a time, `visit(leaves, count)`, once their members
+    // are being fetched: for a query that goes over a batch's members in one loop.
+    template <class VisitBatch>
+    void ForOccupiedBatchesAroundInAnyOrder(const math::vec4& sphere, const VisitBatch& visit) {
+        WalkBatched(visit, [&](const auto& take) { ForLeavesAroundInAnyOrder(sphere.x, sphere.z, sphere.w, take); });
+    }
     // The sectors holding objects that the segment crosses, in leaf order.
     void CollectOccupiedLeavesOnSegment(const math::segment& segment, common::GrowArray<ObjectLeaf>& out);
 
@@ -67,14 +73,18 @@ private:
     }
 
     // The sectors `walk(take)` gives `take` are listed a batch at a time and their records, then
-    // their boxes, fetched together, rather than each after the one before; those holding
+    // their members, fetched together, rather than each after the one before; those holding
     // objects are visited in the walk's order.
     template <class Visit, class Walk>
     void VisitBatched(const Visit& visit, const Walk& walk) {
+        WalkBatched([&visit](ObjectLeaf* const* batch, std::size_t count) { VisitEach(batch, count, visit); }, walk);
+    }
+    template <class VisitBatch, class Walk>
+    void WalkBatched(const VisitBatch& visit, const Walk& walk) {
         ObjectLeaf* batch[kLeafBatch];
         std::size_t count = 0;
         walk([&](ObjectLeaf& leaf) {
-            __builtin_prefetch(&leaf.PlacedBoxes);
+            __builtin_prefetch(&leaf.Members);
             batch[count++] = &leaf;
             if (count == kLeafBatch) {
                 VisitOccupied(batch, count, visit);
@@ -84,19 +94,22 @@ private:
         VisitOccupied(batch, count, visit);
     }
     // Out of line, so that the visit has one call, where it is inlined.
-    template <class Visit>
-    [[gnu::noinline]] static void VisitOccupied(ObjectLeaf** batch, std::size_t count, const Visit& visit) {
+    template <class VisitBatch>
+    [[gnu::noinline]] static void VisitOccupied(ObjectLeaf** batch, std::size_t count, const VisitBatch& visit) {
         // Kept without a branch: whether a sector is empty is not foreseeable. Fetching an empty
         // sector's (null) arrays is no access.
         std::size_t occupied = 0;
         for (std::size_t i = 0; i < count; ++i) {
             ObjectLeaf* leaf = batch[i];
-            __builtin_prefetch(leaf->PlacedBoxes.data());
-            __builtin_prefetch(leaf->PlacedFrames.data());
+            __builtin_prefetch(leaf->Members.data());
             batch[occupied] = leaf;
-            occupied += leaf->PlacedBoxes.empty() ? 0 : 1;
+            occupied += leaf->Members.empty() ? 0 : 1;
         }
-        for (std::size_t i = 0; i < occupied; ++i) {
+        visit(batch, occupied);
+    }
+    template <class Visit>
+    [[gnu::always_inline]] static void VisitEach(ObjectLeaf* const* batch, std::size_t count, const Visit& visit) {
+        for (std::size_t i = 0; i < count; ++i) {
             visit(*batch[i]);
         }
     }
