@@ -316,8 +316,8 @@ private:
         }
     }
     // Each find goes to its rank, the number of finds before it: those of a lower key and those
-    // of its key that came before it. The keys are compared a whole row at a time, the row
-    // filled up past the finds with keys no find is below.
+    // of its key that came before it. Each find is compared with the whole row at once, every
+    // rank counted up together, the row filled up past the finds with keys no find is below.
     static void RankSort(std::vector<Found>& keyed, std::vector<Found>& spare) {
         const std::size_t n = keyed.size();
         if (n < 2) {
@@ -325,19 +325,22 @@ private:
         }
         alignas(16) std::int32_t keys[kRankSortMax];
         alignas(16) std::int32_t orders[kRankSortMax];
+        alignas(16) std::int32_t ranks[kRankSortMax];
         for (std::size_t i = 0; i < kRankSortMax; ++i) {
             keys[i] = i < n ? keyed[i].key : std::numeric_limits<std::int32_t>::max();
             orders[i] = i < n ? static_cast<std::int32_t>(keyed[i].order) : std::numeric_limits<std::int32_t>::max();
+            ranks[i] = 0;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::int32_t key = keys[j];
+            const std::int32_t order = orders[j];
+            for (std::size_t i = 0; i < kRankSortMax; ++i) {
+                ranks[i] += static_cast<std::int32_t>(key < keys[i]) | static_cast<std::int32_t>((key == keys[i]) & (order < orders[i]));
+            }
         }
         spare.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const std::int32_t key = keys[i];
-            const std::int32_t order = orders[i];
-            std::int32_t rank = 0;
-            for (std::size_t j = 0; j < kRankSortMax; ++j) {
-                rank += static_cast<std::int32_t>(keys[j] < key) | static_cast<std::int32_t>((keys[j] == key) & (orders[j] < order));
-            }
-            spare[static_cast<std::size_t>(rank)] = keyed[i];
+            spare[static_cast<std::size_t>(ranks[i])] = keyed[i];
         }
         keyed.swap(spare);
     }

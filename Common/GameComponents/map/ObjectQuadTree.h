@@ -88,8 +88,7 @@ private:
     // those ForLeavesAround's sectors give.
     template <class Take>
     void ForLeavesAroundInRows(const math::vec4& sphere, const Take& take) {
-        const LeafRectangle within = LeavesNear(sphere.x, sphere.z, sphere.x, sphere.z, sphere.w);
-        if (within.X0 > within.X1 || within.Z0 > within.Z1) {
+        if (m_side == 0) {
             return;
         }
         const math::box& root = RootBox();
@@ -99,9 +98,24 @@ private:
         const float limit = sphere.w + 1.0f +
                             1e-4f * (std::fabs(px) + std::fabs(pz) + std::fabs(sphere.w) + std::fabs(root.Origin.x) +
                                      std::fabs(root.Origin.z) + root.Size.x + root.Size.z);
+        const float left = root.Origin.x - root.Size.x;
+        const float bottom = root.Origin.z - root.Size.z;
         // A NaN fails these and leaves nothing out.
-        const bool round = px - limit >= root.Origin.x - root.Size.x && px + limit <= root.Origin.x + root.Size.x &&
-                           pz - limit >= root.Origin.z - root.Size.z && pz + limit <= root.Origin.z + root.Size.z;
+        const bool round = px - limit >= left && px + limit <= root.Origin.x + root.Size.x &&
+                           pz - limit >= bottom && pz + limit <= root.Origin.z + root.Size.z;
+        // On the map, every sector within the limit lies in the columns and rows the limit
+        // spans, counted from the map's edges: a sector's edges lie within far less than the
+        // limit's slack of where equal sectors would put them.
+        LeafRectangle within{0, -1, 0, -1};
+        if (round) {
+            const float columns = static_cast<float>(m_side) / (2.0f * root.Size.x);
+            const float rows = static_cast<float>(m_side) / (2.0f * root.Size.z);
+            const auto last = [this](float v) { return std::min(static_cast<std::int32_t>(v), m_side - 1); };
+            within = LeafRectangle{last((px - limit - left) * columns), last((px + limit - left) * columns),
+                                   last((pz - limit - bottom) * rows), last((pz + limit - bottom) * rows)};
+        } else {
+            within = LeavesNear(px, pz, px, pz, sphere.w);
+        }
         for (std::int32_t z = within.Z0; z <= within.Z1; ++z) {
             std::int32_t x0 = within.X0;
             std::int32_t x1 = within.X1;
