@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <limits>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -626,50 +627,7 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
     const float scale = LargestMagnitude(centre) + std::fabs(sphere.w);
     // Only the sectors' copies and the aerial objects' own placements are read: nothing the
     // walk asks queries the map.
-    const auto fill = [&](const auto& add, auto inSectorOrder) {
-        if constexpr (decltype(inSectorOrder)::value) {
-            ObjectTree.ForOccupiedLeavesAround(sphere, [&](const ObjectLeaf& leaf) {
-                const auto [from, to] = leaf.Objects.KindRun(first, last);
-                for (std::size_t i = from; i < to; ++i) {
-                    const SectorMember& member = leaf.Members[i];
-                    if (MemberMeetsSphere(member, leaf.PlacedFrames[i], sphere, scale)) {
-                        add(member.Box.Id, member.Object);
-                    }
-                }
-            });
-        } else {
-            // Every member tested is written at the end of the list, which its answer alone moves
-            // on: whether a box meets the sphere is not foreseeable.
-            Scratch<std::vector<std::pair<std::int32_t, MapObject*>>> scratch;
-            std::vector<std::pair<std::int32_t, MapObject*>>& found = *scratch;
-            std::size_t count = 0;
-            ObjectTree.ForOccupiedBatchesAroundInAnyOrder(sphere, [&](ObjectLeaf* const* batch, std::size_t leaves) {
-                // Held here, so that they stay in registers while the finds are stored.
-                const math::vec4 ball = sphere;
-                const float size = scale;
-                for (std::size_t l = 0; l < leaves; ++l) {
-                    const ObjectLeaf& leaf = *batch[l];
-                    const auto [from, to] = leaf.Objects.KindRun(first, last);
-                    if (found.size() < count + (to - from)) {
-                        found.resize(2 * (count + to - from));
-                    }
-                    const SectorMember* const members = leaf.Members.data();
-                    const PlacedFrame* const frames = leaf.PlacedFrames.data();
-                    for (std::size_t i = from; i < to; ++i) {
-                        const SectorMember& member = members[i];
-                        found[count] = {member.Box.Id, member.Object};
-                        count += MemberMeetsSphere(member, frames[i], ball, size) ? 1 : 0;
-                    }
-                }
-            });
-            // The set will take references: the objects are fetched while it puts them in order.
-            for (std::size_t i = 0; i < count; ++i) {
-                __builtin_prefetch(found[i].second);
-            }
-            for (std::size_t i = 0; i < count; ++i) {
-                add(found[i].first, found[i].second);
-            }
-        }
+    const auto aerial = [&](const auto& add) {
         const auto [from, to] = GlobalObjects.KindRun(first, last);
         for (std::size_t i = from; i < to; ++i) {
             MapObject* object = GlobalObjects.ByKind[i];
@@ -680,10 +638,55 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
             }
         }
     };
+    // Every member tested is written at the end of the list, which its answer alone moves on:
+    // whether a box meets the sphere is not foreseeable.
+    Scratch<std::vector<std::pair<std::int32_t, MapObject*>>> scratch;
+    std::vector<std::pair<std::int32_t, MapObject*>>& found = *scratch;
+    std::size_t count = 0;
+    const auto room = [&found, &count](std::size_t more) {
+        if (found.size() < count + more) {
+            found.resize(2 * (count + more));
+        }
+    };
+    ObjectTree.ForOccupiedBatchesAroundInAnyOrder(sphere, [&](ObjectLeaf* const* batch, std::size_t leaves) {
+        // Held here, so that they stay in registers while the finds are stored.
+        const math::vec4 ball = sphere;
+        const float size = scale;
+        for (std::size_t l = 0; l < leaves; ++l) {
+            const ObjectLeaf& leaf = *batch[l];
+            const auto [from, to] = leaf.Objects.KindRun(first, last);
+            room(to - from);
+            std::pair<std::int32_t, MapObject*>* const list = found.data();
+            const SectorMember* const members = leaf.Members.data();
+            const PlacedFrame* const frames = leaf.PlacedFrames.data();
+            std::size_t end = count;
+            for (std::size_t i = from; i < to; ++i) {
+                const SectorMember& member = members[i];
+                list[end] = {member.Box.Id, member.Object};
+                end += MemberMeetsSphere(member, frames[i], ball, size) ? 1 : 0;
+            }
+            count = end;
+        }
+    });
+    aerial([&](std::int32_t id, MapObject* object) {
+        room(1);
+        found[count++] = {id, object};
+    });
     // The set orders by id alone, but for distinct objects of one id, which it keeps in the
     // order the walk met them: only then are the sectors walked again in their own order.
-    if (out.AssignFoundTied([&](const auto& add) { fill(add, std::false_type()); })) {
-        out.AssignFound([&](const auto& add) { fill(add, std::true_type()); });
+    if (out.AssignListedTied(std::span(found.data(), count))) {
+        out.AssignFound([&](const auto& add) {
+            ObjectTree.ForOccupiedLeavesAround(sphere, [&](const ObjectLeaf& leaf) {
+                const auto [from, to] = leaf.Objects.KindRun(first, last);
+                for (std::size_t i = from; i < to; ++i) {
+                    const SectorMember& member = leaf.Members[i];
+                    if (MemberMeetsSphere(member, leaf.PlacedFrames[i], sphere, scale)) {
+                        add(member.Box.Id, member.Object);
+                    }
+                }
+            });
+            aerial(add);
+        });
     }
 }
 
