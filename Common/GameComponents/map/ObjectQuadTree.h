@@ -57,10 +57,11 @@ public:
     void ForOccupiedLeavesAroundInAnyOrder(const math::vec4& sphere, const Visit& visit) {
         VisitBatched(visit, [&](const auto& take) { ForLeavesAroundInAnyOrder(sphere.x, sphere.z, sphere.w, take); });
     }
-    // The same sectors, and maybe a few more beyond the radius, handed over a batch at a time,
-    // `visit(leaves, count)`, once their members are being fetched: for a query that goes over a
-    // batch's members in one loop. They are listed row after row from the rows' own list, each
-    // row's run of sectors cut to the disc.
+    // The sectors holding every find of a query whose finds come within the radius of the
+    // centre, as ForOccupiedLeavesAroundInAnyOrder's do, though beyond the radius not always the
+    // very same ones; handed over a batch at a time, `visit(leaves, count)`, once their members
+    // are being fetched: for a query that goes over a batch's members in one loop. They are
+    // listed row after row from the rows' own list, each row's run of sectors cut to the disc.
     template <class VisitBatch>
     void ForOccupiedBatchesAroundInAnyOrder(const math::vec4& sphere, const VisitBatch& visit) {
         WalkBatched(visit, [&](const auto& take) { ForLeavesAroundInRows(sphere, take); });
