@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <emmintrin.h>
+#include <iterator>
 #include <limits>
 #include <type_traits>
 #include <utility>
@@ -134,6 +136,24 @@ public:
             kept = wanted;
         }
         Take(keyed, kept);
+        return tied;
+    }
+
+    // As AssignFoundTied, for a query that has listed its finds, pairs of key and object, none
+    // of them null, in the order it met them: they are copied in one go.
+    template <class Range>
+    bool AssignListedTied(const Range& found) {
+        ScratchLease lease;
+        std::vector<Found>& keyed = (*lease).keyed;
+        keyed.resize(static_cast<std::size_t>(std::end(found) - std::begin(found)));
+        std::uint32_t order = 0;
+        for (const auto& [key, p] : found) {
+            keyed[order] = Found{key, order, p};
+            ++order;
+        }
+        PrefetchCounts(keyed);
+        bool tied = false;
+        Take(keyed, SortAndMerge(keyed, (*lease).spare, tied));
         return tied;
     }
 
@@ -316,28 +336,47 @@ private:
         }
     }
     // Each find goes to its rank, the number of finds before it: those of a lower key and those
-    // of its key that came before it. The keys are compared a whole row at a time, the row
-    // filled up past the finds with keys no find is below.
+    // of its key that came before it. Each find is compared with the whole row at once, four
+    // finds a step, every rank counted up together in registers; the row is filled up past the
+    // finds with keys no find is below.
     static void RankSort(std::vector<Found>& keyed, std::vector<Found>& spare) {
         const std::size_t n = keyed.size();
         if (n < 2) {
             return;
         }
+        static_assert(kRankSortMax == 16, "four steps of four finds");
         alignas(16) std::int32_t keys[kRankSortMax];
         alignas(16) std::int32_t orders[kRankSortMax];
         for (std::size_t i = 0; i < kRankSortMax; ++i) {
             keys[i] = i < n ? keyed[i].key : std::numeric_limits<std::int32_t>::max();
             orders[i] = i < n ? static_cast<std::int32_t>(keyed[i].order) : std::numeric_limits<std::int32_t>::max();
         }
+        const auto load = [](const std::int32_t* from) { return _mm_load_si128(reinterpret_cast<const __m128i*>(from)); };
+        const __m128i keys0 = load(keys), keys1 = load(keys + 4), keys2 = load(keys + 8), keys3 = load(keys + 12);
+        const __m128i orders0 = load(orders), orders1 = load(orders + 4), orders2 = load(orders + 8),
+                      orders3 = load(orders + 12);
+        __m128i ranks0 = _mm_setzero_si128(), ranks1 = ranks0, ranks2 = ranks0, ranks3 = ranks0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const __m128i key = _mm_set1_epi32(keys[j]);
+            const __m128i order = _mm_set1_epi32(orders[j]);
+            // All ones where find j comes before: a lower key, or its key and found earlier.
+            const auto before = [&key, &order](__m128i rowKeys, __m128i rowOrders) {
+                return _mm_or_si128(_mm_cmplt_epi32(key, rowKeys),
+                                    _mm_and_si128(_mm_cmpeq_epi32(key, rowKeys), _mm_cmplt_epi32(order, rowOrders)));
+            };
+            ranks0 = _mm_sub_epi32(ranks0, before(keys0, orders0));
+            ranks1 = _mm_sub_epi32(ranks1, before(keys1, orders1));
+            ranks2 = _mm_sub_epi32(ranks2, before(keys2, orders2));
+            ranks3 = _mm_sub_epi32(ranks3, before(keys3, orders3));
+        }
+        alignas(16) std::int32_t rank[kRankSortMax];
+        _mm_store_si128(reinterpret_cast<__m128i*>(rank), ranks0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(rank + 4), ranks1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(rank + 8), ranks2);
+        _mm_store_si128(reinterpret_cast<__m128i*>(rank + 12), ranks3);
         spare.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const std::int32_t key = keys[i];
-            const std::int32_t order = orders[i];
-            std::int32_t rank = 0;
-            for (std::size_t j = 0; j < kRankSortMax; ++j) {
-                rank += static_cast<std::int32_t>(keys[j] < key) | static_cast<std::int32_t>((keys[j] == key) & (orders[j] < order));
-            }
-            spare[static_cast<std::size_t>(rank)] = keyed[i];
+            spare[static_cast<std::size_t>(rank[i])] = keyed[i];
         }
         keyed.swap(spare);
     }

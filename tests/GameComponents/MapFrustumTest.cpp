@@ -139,7 +139,7 @@ TEST_F(MapFrustum, BoundsAreTestedInTheObjectsOwnSpace) {
     rod(9, -quarter);  // along (1, 0, -1)
     const map::ObjectLeaf& leaf = gameMap.GetObjectLeaf(gameMap.GetSectorIndex(0.1f, 0.1f));
     ASSERT_EQ(leaf.Objects.ByKind.at(1)->GetId(), 9);
-    ASSERT_TRUE(diamond.IntersectsBox(leaf.PlacedBoxes[1].World));
+    ASSERT_TRUE(diamond.IntersectsBox(leaf.Members[1].Box.World));
     EXPECT_EQ(Query(diamond, 0, 4), (std::vector<std::int32_t>{8}));
 }
 

@@ -198,8 +198,10 @@ TEST_F(MapObjects, AMovedUnitsSectorsHoldWhatFilingItAfreshGives) {
             const map::ObjectLeaf& leaf = *m.ObjectTree.FindLeafCached(x, 10.0f);
             contents.push_back(leaf.Box.Origin.y);
             contents.push_back(leaf.Box.Size.y);
+            EXPECT_EQ(leaf.Members.size(), leaf.Objects.ByKind.size());
             for (std::size_t i = 0; i < leaf.Objects.ByKind.size(); ++i) {
-                const map::PlacedBox& placed = leaf.PlacedBoxes[i];
+                EXPECT_EQ(leaf.Members[i].Object, leaf.Objects.ByKind[i]);
+                const map::PlacedBox& placed = leaf.Members[i].Box;
                 const map::PlacedFrame& frame = leaf.PlacedFrames[i];
                 contents.insert(contents.end(), {static_cast<float>(leaf.Objects.ByKind[i]->GetId()),
                                                  static_cast<float>(placed.Id), placed.World.Origin.x,
@@ -424,6 +426,69 @@ TEST(ObjectSectors, RefitReportsOnlyMovesBeyondTheTolerance) {
     EXPECT_FLOAT_EQ(low, -2.5f);
     EXPECT_FLOAT_EQ(high, 3.5f);
     EXPECT_FALSE(leaf.RefitHeight(1.0f));
+}
+
+// A placement is certain to meet a sphere without its frame only where its frame undoes it as a
+// rotation and a translation would, and then only where the object's own test meets it: turned
+// and plain frames near the origin and far out, a frame scaled up or down (with its true or its
+// rigid inverse), one whose inverse belongs to another place, and bounds of negative size.
+TEST(ObjectSectors, APlacementIsSureOfASphereOnlyWhereItsOwnTestMeetsIt) {
+    struct Case {
+        vec3 position;
+        float scale;  // of the world matrix; its inverse is the rigid one unless trueInverse
+        bool trueInverse;
+        vec3 inverseOffset;  // moves the inverse's place
+        vec3 half;
+        bool sure;  // whether some sphere is certain
+    };
+    const Case cases[] = {
+        {vec3(10, 2, -7), 1.0f, false, vec3(), vec3(1, 2, 0.5f), true},
+        {vec3(900, 40, -1200), 1.0f, false, vec3(), vec3(3, 1, 2), true},
+        {vec3(10, 2, -7), 2.0f, false, vec3(), vec3(1, 2, 0.5f), false},
+        {vec3(10, 2, -7), 2.0f, true, vec3(), vec3(1, 2, 0.5f), false},
+        {vec3(10, 2, -7), 0.5f, true, vec3(), vec3(1, 2, 0.5f), false},
+        {vec3(10, 2, -7), 1.0f, false, vec3(0.5f, 0, 0), vec3(1, 2, 0.5f), false},
+        {vec3(10, 2, -7), 1.0f, false, vec3(), vec3(1, -2, 0.5f), false},
+    };
+    std::mt19937 random(71);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> radius(0.0f, 8.0f);
+    int which = 0;
+    for (const Case& c : cases) {
+        const TestMapObjectPtr object(new TestMapObject(1, 4));
+        object->LocalBounds = math::box(vec3(0.3f, -0.2f, 0.1f), c.half);
+        map::ObjectState state;
+        math::mat4x4& world = state.Transformation.Matrix;
+        world.SetRotationAxis(vec3(0.3f, 1.0f, -0.2f), 0.7f);
+        world.m[3][0] = c.position.x;
+        world.m[3][1] = c.position.y;
+        world.m[3][2] = c.position.z;
+        math::mat4x4& inverse = state.Transformation.Inverse;
+        math::mat4x4 other = world;
+        other.m[3][0] += c.inverseOffset.x;
+        inverse.SetInverseRigid(other);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                world.m[i][j] *= i < 3 ? c.scale : 1.0f;
+                inverse.m[i][j] /= c.trueInverse ? c.scale : 1.0f;
+            }
+        }
+        const map::PlacedObject placed = map::PlacementOf(*object, state);
+        int sure = 0;
+        for (int i = 0; i < 4000; ++i) {
+            const vec3 centre = placed.Box.World.Origin + vec3(unit(random), unit(random), unit(random)) * 6.0f;
+            const math::vec4 sphere(centre, radius(random));
+            const float scale = std::max({std::fabs(centre.x), std::fabs(centre.y), std::fabs(centre.z)}) + sphere.w;
+            if (!placed.SurelyMeetsSphere(sphere, scale)) {
+                continue;
+            }
+            ++sure;
+            const math::vec4 local(math::TransformCoord(centre, placed.Frame.Inverse), sphere.w);
+            EXPECT_TRUE(placed.Frame.Local.IntersectsSphere(local)) << "case " << which << " sphere " << i;
+        }
+        EXPECT_EQ(sure > 0, c.sure) << "case " << which;
+        ++which;
+    }
 }
 
 // ---- Queries ----------------------------------------------------------------------------------

@@ -202,12 +202,13 @@ TEST_F(MapQuadTree, CollectorsListWhatTheirTestMeetsInLeafOrder) {
 
 // The disc walk of the radius query visits, in leaf order, the occupied sectors the square walk
 // visits less only some whose squares lie farther from the centre than the radius; a disc that
-// is not wholly on the map, or holds a NaN, leaves none out. Cases: inside a sector, on a
+// is not wholly on the map, or holds a NaN, leaves none out. Its walk in rows does the same, each
+// sector once, though not always the very same sectors beyond the radius. Cases: inside a sector, on a
 // sector's corner, on the centre of the map, near and past the border, radii of none, a sector
 // and more than a few sectors, and NaNs.
 TEST_F(MapQuadTree, TheDiscWalkLeavesOutOnlySectorsBeyondTheRadius) {
     for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
-        tree.GetLeaf(i).PlacedBoxes.emplace_back();
+        tree.GetLeaf(i).Members.emplace_back();
         tree.GetLeaf(i).PlacedFrames.emplace_back();
     }
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -242,12 +243,25 @@ TEST_F(MapQuadTree, TheDiscWalkLeavesOutOnlySectorsBeyondTheRadius) {
             EXPECT_EQ(around, square) << c.disc.x;
         }
         EXPECT_EQ(around.size() < square.size(), c.leavesOut) << c.disc.x;
+        std::vector<std::int32_t> rows;
+        tree.ForOccupiedBatchesAroundInAnyOrder(c.disc, [&](ObjectLeaf* const* batch, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                rows.push_back(Index(batch[i]));
+            }
+        });
+        std::sort(rows.begin(), rows.end());
+        EXPECT_TRUE(std::adjacent_find(rows.begin(), rows.end()) == rows.end()) << c.disc.x;
+        EXPECT_TRUE(std::includes(square.begin(), square.end(), rows.begin(), rows.end())) << c.disc.x;
+        if (!onMap) {
+            EXPECT_EQ(rows, square) << c.disc.x;
+        }
         for (const std::int32_t index : square) {
             const box& b = tree.GetLeaf(index).Box;
             const float dx = std::max(std::fabs(c.disc.x - b.Origin.x) - b.Size.x, 0.0f);
             const float dz = std::max(std::fabs(c.disc.z - b.Origin.z) - b.Size.z, 0.0f);
             if (dx * dx + dz * dz <= c.disc.w * c.disc.w) {
                 EXPECT_TRUE(std::binary_search(around.begin(), around.end(), index)) << c.disc.x << ": " << index;
+                EXPECT_TRUE(std::binary_search(rows.begin(), rows.end(), index)) << c.disc.x << ": " << index;
             }
         }
     }

@@ -472,15 +472,15 @@ template <class Add>
         sectors.push_back(&leaf);
         const std::int32_t end = leaf.Objects.KindStart[1];
         for (std::int32_t i = leaf.Objects.KindStart[0]; i < end; ++i) {
-            __builtin_prefetch(leaf.Objects.ByKind[static_cast<std::size_t>(i)]);
+            __builtin_prefetch(leaf.Members[static_cast<std::size_t>(i)].Object);
         }
     });
     for (const ObjectLeaf* leaf : sectors) {
         const std::int32_t end = leaf->Objects.KindStart[1];
         for (std::int32_t i = leaf->Objects.KindStart[0]; i < end; ++i) {
-            MapObject* unit = leaf->Objects.ByKind[static_cast<std::size_t>(i)];
-            if (UnitSphereMeets(centre, radius, *unit)) {
-                add(leaf->PlacedBoxes[static_cast<std::size_t>(i)].Id, unit);
+            const SectorMember& member = leaf->Members[static_cast<std::size_t>(i)];
+            if (UnitSphereMeets(centre, radius, *member.Object)) {
+                add(member.Box.Id, member.Object);
             }
         }
     }

@@ -82,12 +82,13 @@ void GameMap::QueryObjectsInFrustum(const math::frustrum& frustum, ObjectSet& ou
     for (const ObjectLeaf* leaf : leaves) {
         const auto [from, to] = leaf->Objects.KindRun(first, last);
         for (std::size_t i = from; i < to; ++i) {
-            if (!frustum.IntersectsBox(leaf->PlacedBoxes[i].World)) {
+            const SectorMember& member = leaf->Members[i];
+            if (!frustum.IntersectsBox(member.Box.World)) {
                 continue;
             }
             const PlacedFrame& frame = leaf->PlacedFrames[i];
             if (MeetsInLocalSpace(planes, frame.Local, frame.Inverse)) {
-                found.emplace_back(leaf->PlacedBoxes[i].Id, leaf->Objects.ByKind[i]);
+                found.emplace_back(member.Box.Id, member.Object);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <limits>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -126,12 +127,49 @@ float LargestMagnitude(const math::vec3& v) {
 // Both pass over an object only when a comparison says so, as the objects' tests do: a shape
 // holding a NaN leaves the decision to them. `scale` is the largest coordinate magnitude of the
 // query's shape.
+//
+// The sphere's is made without a branch, as is the object's own test of a sphere
+// (FrameMeetsSphere): whether a box meets a sphere is not foreseeable.
 [[gnu::always_inline]] inline bool MayMeetSphere(const PlacedBox& placed, const math::vec4& sphere, float scale) {
     const math::box& world = placed.World;
     const float reach = sphere.w + placed.MarginFor(scale);
-    return !(std::fabs(sphere.x - world.Origin.x) > world.Size.x + reach ||
-             std::fabs(sphere.y - world.Origin.y) > world.Size.y + reach ||
-             std::fabs(sphere.z - world.Origin.z) > world.Size.z + reach);
+    return !((std::fabs(sphere.x - world.Origin.x) > world.Size.x + reach) |
+             (std::fabs(sphere.y - world.Origin.y) > world.Size.y + reach) |
+             (std::fabs(sphere.z - world.Origin.z) > world.Size.z + reach));
+}
+
+// The object's own test (box::IntersectsSphere of its local bounds and the centre in its local
+// space) on the sector's copy of its frame: the same comparisons and arithmetic, every one made.
+[[gnu::always_inline]] inline bool FrameMeetsSphere(const PlacedFrame& frame, const math::vec4& sphere) {
+    const math::vec3 c = TransformCoordInline(sphere.xyz(), frame.Inverse);
+    const math::box& b = frame.Local;
+    const float r = sphere.w;
+    bool apart = false;
+    float d2 = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        apart = apart | (std::fabs(c[i] - b.Origin[i]) > b.Size[i] + math::Epsilon + r);
+        const float lo = b.Origin[i] - b.Size[i];
+        const float hi = b.Origin[i] + b.Size[i];
+        // An axis the centre lies within adds nothing: d2 + 0 is d2.
+        const float below = lo > c[i] + math::Epsilon ? c[i] - lo : 0.0f;
+        const float above = c[i] > hi + math::Epsilon ? c[i] - hi : 0.0f;
+        const float out = lo > c[i] + math::Epsilon ? below : above;
+        d2 += out * out;
+    }
+    return !apart & (d2 <= r * r + math::Epsilon);
+}
+
+// Whether the sector's member meets the sphere as its object's own test answers: a member whose
+// box lies near enough the centre is certain without its frame.
+[[gnu::always_inline]] inline bool MemberMeetsSphere(const SectorMember& member, const PlacedFrame& frame,
+                                                     const math::vec4& sphere, float scale) {
+    const bool near = MayMeetSphere(member.Box, sphere, scale);
+    const bool sure = SurelyMeetsSphere(member.Box, member.SureSlack, sphere, scale);
+    bool meets = near & sure;
+    if (near & !sure) {
+        meets = FrameMeetsSphere(frame, sphere);
+    }
+    return meets;
 }
 
 // Two of the separating axes of the box test first, the segment's own box and the line across it
@@ -176,9 +214,9 @@ template <class Visit>
 void ForObjectsNearSegment(const ObjectLeaf& leaf, const math::vec3& start, const math::vec3& end,
                            const Visit& visit) {
     const float scale = std::max(LargestMagnitude(start), LargestMagnitude(end));
-    for (std::size_t i = 0; i < leaf.PlacedBoxes.size(); ++i) {
-        if (MayMeetSegment(leaf.PlacedBoxes[i], math::segment(start, end), scale)) {
-            visit(leaf.Objects.ByKind[i]);
+    for (const SectorMember& member : leaf.Members) {
+        if (MayMeetSegment(member.Box, math::segment(start, end), scale)) {
+            visit(member.Object);
         }
     }
 }
@@ -589,34 +627,7 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
     const float scale = LargestMagnitude(centre) + std::fabs(sphere.w);
     // Only the sectors' copies and the aerial objects' own placements are read: nothing the
     // walk asks queries the map.
-    const auto fill = [&](const auto& add, auto inSectorOrder) {
-        const auto visitLeaf = [&](const ObjectLeaf& leaf) {
-            // Held here, so that they stay in registers while the finds are stored.
-            const math::vec4 ball = sphere;
-            const math::vec3 point = centre;
-            const float size = scale;
-            const auto [from, to] = leaf.Objects.KindRun(first, last);
-            const PlacedBox* const boxes = leaf.PlacedBoxes.data();
-            for (std::size_t i = from; i < to; ++i) {
-                const PlacedBox& placed = boxes[i];
-                if (!MayMeetSphere(placed, ball, size)) {
-                    continue;
-                }
-                // The object's own test, on the sector's copies of its bounds and placement.
-                const PlacedFrame& frame = leaf.PlacedFrames[i];
-                if (frame.Local.IntersectsSphere(math::vec4(TransformCoordInline(point, frame.Inverse), ball.w))) {
-                    MapObject* object = leaf.Objects.ByKind[i];
-                    // The set will take a reference: the object is fetched while the walk goes on.
-                    __builtin_prefetch(object);
-                    add(placed.Id, object);
-                }
-            }
-        };
-        if constexpr (decltype(inSectorOrder)::value) {
-            ObjectTree.ForOccupiedLeavesAround(sphere, visitLeaf);
-        } else {
-            ObjectTree.ForOccupiedLeavesAroundInAnyOrder(sphere, visitLeaf);
-        }
+    const auto aerial = [&](const auto& add) {
         const auto [from, to] = GlobalObjects.KindRun(first, last);
         for (std::size_t i = from; i < to; ++i) {
             MapObject* object = GlobalObjects.ByKind[i];
@@ -627,10 +638,55 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
             }
         }
     };
+    // Every member tested is written at the end of the list, which its answer alone moves on:
+    // whether a box meets the sphere is not foreseeable.
+    Scratch<std::vector<std::pair<std::int32_t, MapObject*>>> scratch;
+    std::vector<std::pair<std::int32_t, MapObject*>>& found = *scratch;
+    std::size_t count = 0;
+    const auto room = [&found, &count](std::size_t more) {
+        if (found.size() < count + more) {
+            found.resize(2 * (count + more));
+        }
+    };
+    ObjectTree.ForOccupiedBatchesAroundInAnyOrder(sphere, [&](ObjectLeaf* const* batch, std::size_t leaves) {
+        // Held here, so that they stay in registers while the finds are stored.
+        const math::vec4 ball = sphere;
+        const float size = scale;
+        for (std::size_t l = 0; l < leaves; ++l) {
+            const ObjectLeaf& leaf = *batch[l];
+            const auto [from, to] = leaf.Objects.KindRun(first, last);
+            room(to - from);
+            std::pair<std::int32_t, MapObject*>* const list = found.data();
+            const SectorMember* const members = leaf.Members.data();
+            const PlacedFrame* const frames = leaf.PlacedFrames.data();
+            std::size_t end = count;
+            for (std::size_t i = from; i < to; ++i) {
+                const SectorMember& member = members[i];
+                list[end] = {member.Box.Id, member.Object};
+                end += MemberMeetsSphere(member, frames[i], ball, size) ? 1 : 0;
+            }
+            count = end;
+        }
+    });
+    aerial([&](std::int32_t id, MapObject* object) {
+        room(1);
+        found[count++] = {id, object};
+    });
     // The set orders by id alone, but for distinct objects of one id, which it keeps in the
     // order the walk met them: only then are the sectors walked again in their own order.
-    if (out.AssignFoundTied([&](const auto& add) { fill(add, std::false_type()); })) {
-        out.AssignFound([&](const auto& add) { fill(add, std::true_type()); });
+    if (out.AssignListedTied(std::span(found.data(), count))) {
+        out.AssignFound([&](const auto& add) {
+            ObjectTree.ForOccupiedLeavesAround(sphere, [&](const ObjectLeaf& leaf) {
+                const auto [from, to] = leaf.Objects.KindRun(first, last);
+                for (std::size_t i = from; i < to; ++i) {
+                    const SectorMember& member = leaf.Members[i];
+                    if (MemberMeetsSphere(member, leaf.PlacedFrames[i], sphere, scale)) {
+                        add(member.Box.Id, member.Object);
+                    }
+                }
+            });
+            aerial(add);
+        });
     }
 }
 

@@ -39,8 +39,8 @@ void GameMap::GatherUnits(float x0, float z0, float x1, float z1, float radius, 
     ObjectTree.ForLeavesIn(out.Sectors, [&out](const ObjectLeaf& leaf, std::int32_t column, std::int32_t row) {
         const std::int32_t end = leaf.Objects.KindStart[1];
         for (std::int32_t i = leaf.Objects.KindStart[0]; i < end; ++i) {
-            out.Entries.push_back(UnitGathering::Entry{leaf.PlacedBoxes[static_cast<std::size_t>(i)].Id, column, row,
-                                                       leaf.Objects.ByKind[static_cast<std::size_t>(i)]});
+            const SectorMember& member = leaf.Members[static_cast<std::size_t>(i)];
+            out.Entries.push_back(UnitGathering::Entry{member.Box.Id, column, row, member.Object});
         }
     });
     // Units are only grouped by their addresses: where two share an id the gathering answers

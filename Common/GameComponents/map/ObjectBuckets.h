@@ -56,11 +56,11 @@ public:
         return {static_cast<std::size_t>(from), static_cast<std::size_t>(std::max(from, to))};
     }
 
+    // KindStart[k] is the index in ByKind of kind k's first object; KindStart[7] is the number
+    // of objects. First, beside what a sector keeps in front of its index (ObjectLeaf).
+    std::int32_t KindStart[KindCount + 1] = {};
     std::vector<MapObject*> ByKind;  // runs by kind, each ascending by id
     std::vector<MapObjectPtr> ById;  // ascending by id
-    // KindStart[k] is the index in ByKind of kind k's first object; KindStart[7] is the number
-    // of objects.
-    std::int32_t KindStart[KindCount + 1] = {};
 
 private:
     // Whether the object is indexed; `p` is where it is or would go in its kind's run. False

@@ -9,6 +9,45 @@
 
 namespace map {
 
+namespace {
+
+// Whether `inverse` undoes `matrix` (row vectors, the translation in row 3) and both turn as a
+// rotation does, each to within about 1e-4.
+bool UndoesAsARotation(const math::mat4x4& matrix, const math::mat4x4& inverse) {
+    const auto& m = matrix.m;
+    const auto& v = inverse.m;
+    const float tolerance = 1e-4f;
+    float reach = 1.0f;
+    for (int j = 0; j < 3; ++j) {
+        reach = std::max(reach, std::fabs(m[3][j]));
+    }
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            // Row i of matrix * inverse, and of the inverse times its own transpose.
+            float product = i == 3 ? v[3][j] : 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                product += m[i][k] * v[k][j];
+            }
+            const float expected = i == j ? 1.0f : 0.0f;
+            if (!(std::fabs(product - expected) <= (i == 3 ? tolerance * reach : tolerance))) {
+                return false;
+            }
+            if (i < 3) {
+                float turn = 0.0f;
+                for (int k = 0; k < 3; ++k) {
+                    turn += v[i][k] * v[j][k];
+                }
+                if (!(std::fabs(turn - expected) <= tolerance)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 PlacedObject PlacementOf(const MapObject& object, const ObjectState& state) {
     PlacedObject placed;
     PlacedBox& box = placed.Box;
@@ -20,6 +59,16 @@ PlacedObject PlacementOf(const MapObject& object, const ObjectState& state) {
         return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
     };
     box.Margin = 0.25f + 1e-4f * (largest(box.World.Origin) + largest(box.World.Size));
+    // Where the inverse is a rotation's and undoes the matrix, the centre's distance from the
+    // local box's centre in its space is its world distance from the world box's centre, to
+    // within the tolerances above and the rounding, which the slack holds many times over; a
+    // point within the radius of the box's centre is within it of the box.
+    const math::box& local = placed.Frame.Local;
+    const bool sized = local.Size.x >= 0.0f && local.Size.y >= 0.0f && local.Size.z >= 0.0f;
+    placed.SureSlack = sized && UndoesAsARotation(state.Transformation.Matrix, placed.Frame.Inverse)
+                           ? box.Margin + 1e-3f * (largest(local.Origin) + largest(local.Size) +
+                                                   largest(box.World.Origin) + largest(box.World.Size))
+                           : std::numeric_limits<float>::infinity();
     return placed;
 }
 
@@ -42,10 +91,11 @@ void ObjectLeaf::AddObject(const MapObjectPtr& object, const PlacedObject& place
     }
     if (added) {
         const auto offset = static_cast<std::ptrdiff_t>(at);
-        PlacedBoxes.insert(PlacedBoxes.begin() + offset, placement.Box);
+        Members.insert(Members.begin() + offset, SectorMember{placement.Box, object.get(), placement.SureSlack});
         PlacedFrames.insert(PlacedFrames.begin() + offset, placement.Frame);
-    } else if (at < PlacedBoxes.size()) {
-        PlacedBoxes[at] = placement.Box;
+    } else if (at < Members.size()) {
+        Members[at].Box = placement.Box;
+        Members[at].SureSlack = placement.SureSlack;
         PlacedFrames[at] = placement.Frame;
     }
     WidenTo(placement, tree);
@@ -55,7 +105,8 @@ void ObjectLeaf::Refile(std::size_t at, const PlacedObject& placement, ObjectQua
     if (at < static_cast<std::size_t>(Objects.KindStart[1])) {
         MarkUnitsChanged();
     }
-    PlacedBoxes[at] = placement.Box;
+    Members[at].Box = placement.Box;
+    Members[at].SureSlack = placement.SureSlack;
     PlacedFrames[at] = placement.Frame;
     WidenTo(placement, tree);
 }
@@ -79,7 +130,7 @@ void ObjectLeaf::RemoveObject(const MapObjectPtr& object) {
         MarkUnitsChanged();
     }
     if (Objects.Remove(object)) {
-        PlacedBoxes.erase(PlacedBoxes.begin() + static_cast<std::ptrdiff_t>(at));
+        Members.erase(Members.begin() + static_cast<std::ptrdiff_t>(at));
         PlacedFrames.erase(PlacedFrames.begin() + static_cast<std::ptrdiff_t>(at));
     }
 }

@@ -44,12 +44,45 @@ struct PlacedFrame {
 struct PlacedObject {
     PlacedBox Box;
     PlacedFrame Frame;
+    // How far within a sphere's radius the world box's centre must lie for the object's own
+    // test to accept the sphere for certain (SurelyMeetsSphere), or infinity: a frame that does
+    // not undo the world matrix as a rotation and a translation would, or a box of negative
+    // size, is never certain.
+    float SureSlack = 0.0f;
+
+    // For a sphere whose centre lies within `scale` of the origin on every axis: true only where
+    // Frame.Local.IntersectsSphere of the centre in the local space is true.
+    bool SurelyMeetsSphere(const math::vec4& sphere, float scale) const;
 };
+
+// A sector's record of one of its objects: all that a query reads of every object it passes
+// over, in one place.
+struct SectorMember {
+    PlacedBox Box;
+    MapObject* Object = nullptr;
+    float SureSlack = 0.0f;  // the placement's (PlacedObject::SureSlack)
+};
+
+// PlacedObject::SurelyMeetsSphere on what a sector keeps.
+[[gnu::always_inline]] inline bool SurelyMeetsSphere(const PlacedBox& box, float sureSlack, const math::vec4& sphere,
+                                                     float scale) {
+    const float dx = sphere.x - box.World.Origin.x;
+    const float dy = sphere.y - box.World.Origin.y;
+    const float dz = sphere.z - box.World.Origin.z;
+    const float sure = 0.999f * sphere.w - sureSlack - 1e-4f * scale;
+    return sure > 0.0f && dx * dx + dy * dy + dz * dz <= sure * sure;
+}
+
+inline bool PlacedObject::SurelyMeetsSphere(const math::vec4& sphere, float scale) const {
+    return map::SurelyMeetsSphere(Box, SureSlack, sphere, scale);
+}
 
 // The object's bounds and id under the placement of `state`.
 PlacedObject PlacementOf(const MapObject& object, const ObjectState& state);
 
-struct ObjectLeaf {
+// A line's worth of alignment, so that what every query reads of a sector (its members' array
+// and where each kind's run starts) lies in the record's first line.
+struct alignas(64) ObjectLeaf {
     // Files the object (once; filing it again takes its new placement) and, when the world box's
     // vertical range reaches outside the box's, widens it to their union and the tree's nodes
     // above the leaf with it.
@@ -65,12 +98,12 @@ struct ObjectLeaf {
     // Widens the vertical range, and the tree's nodes above the leaf, to hold the placement.
     void WidenTo(const PlacedObject& placement, ObjectQuadTree& tree);
 
-    math::box Box;
+    // Entry i of both is Objects.ByKind[i] with its placement: the members every query reads
+    // apart from the frames that only the objects it may meet need.
+    std::vector<SectorMember> Members;
     ObjectBuckets Objects;
-    // Entry i of both is the placement of Objects.ByKind[i]: the boxes every query reads apart
-    // from what only the objects it may meet need.
-    std::vector<PlacedBox> PlacedBoxes;
     std::vector<PlacedFrame> PlacedFrames;
+    math::box Box;
 
     // When the sector's units last changed: a unit filed here, re-filed or taken out, or one
     // filed here that tells of a new sphere (MarkUnitsChanged), takes a new value of a clock

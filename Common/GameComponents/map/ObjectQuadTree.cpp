@@ -2,6 +2,37 @@
 
 namespace map {
 
+void ObjectQuadTree::ListRows() {
+    const std::int32_t count = LeafCount();
+    m_side = 0;
+    while (std::int64_t(m_side) * m_side < count) {
+        ++m_side;
+    }
+    const auto side = static_cast<std::size_t>(m_side);
+    m_rowLeaves.assign(side * side, 0);
+    m_columnLow.assign(side, 0.0f);
+    m_columnHigh.assign(side, 0.0f);
+    m_rowLow.assign(side, 0.0f);
+    m_rowHigh.assign(side, 0.0f);
+    if (m_side == 0) {
+        return;
+    }
+    ForLeavesIn(LeafRectangle{0, m_side - 1, 0, m_side - 1}, [&](ObjectLeaf& leaf, std::int32_t x, std::int32_t z) {
+        const auto column = static_cast<std::size_t>(x);
+        const auto row = static_cast<std::size_t>(z);
+        m_rowLeaves[row * side + column] = static_cast<std::uint32_t>(LeafIndex(&leaf));
+        const math::box& b = leaf.Box;
+        if (z == 0) {
+            m_columnLow[column] = b.Origin.x - b.Size.x;
+            m_columnHigh[column] = b.Origin.x + b.Size.x;
+        }
+        if (x == 0) {
+            m_rowLow[row] = b.Origin.z - b.Size.z;
+            m_rowHigh[row] = b.Origin.z + b.Size.z;
+        }
+    });
+}
+
 void ObjectQuadTree::CollectLeaves(const math::vec4& sphere, common::GrowArray<ObjectLeaf>& out) {
     // The box test refuses a box farther than the radius and its tolerance on any axis.
     CollectNear(sphere.x, sphere.z, sphere.x, sphere.z, sphere.w, out,
@@ -13,7 +44,7 @@ void ObjectQuadTree::CollectOccupiedLeavesOnSegment(const math::segment& segment
     CollectLeavesNear(Lower(segment.Start.x, segment.End.x), Lower(segment.Start.z, segment.End.z),
                       Upper(segment.Start.x, segment.End.x), Upper(segment.Start.z, segment.End.z), 0.0f, out,
                       [&segment](const ObjectLeaf& leaf) {
-                          return !leaf.PlacedBoxes.empty() && leaf.Box.IntersectsSegment(segment);
+                          return !leaf.Members.empty() && leaf.Box.IntersectsSegment(segment);
                       });
 }
 

@@ -2,8 +2,11 @@
 // The object tree: the map's sectors, 32 x 32 map units each, with the objects standing in
 // them.
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "BaseComponents/GrowArray.h"
 #include "BaseComponents/math/Vector.h"
@@ -21,10 +24,12 @@ public:
     void Build(const math::box& root, float leafSize, const ObjectLeaf& prototype) {
         NoteChange();
         QuadTree::Build(root, leafSize, prototype);
+        ListRows();
     }
     void Clear() {
         NoteChange();
         QuadTree::Clear();
+        ListRows();
     }
     // Which sectors hold which objects changes only with a new revision: a number no tree of
     // this run has had before.
@@ -52,6 +57,15 @@ public:
     void ForOccupiedLeavesAroundInAnyOrder(const math::vec4& sphere, const Visit& visit) {
         VisitBatched(visit, [&](const auto& take) { ForLeavesAroundInAnyOrder(sphere.x, sphere.z, sphere.w, take); });
     }
+    // The sectors holding every find of a query whose finds come within the radius of the
+    // centre, as ForOccupiedLeavesAroundInAnyOrder's do, though beyond the radius not always the
+    // very same ones; handed over a batch at a time, `visit(leaves, count)`, once their members
+    // are being fetched: for a query that goes over a batch's members in one loop. They are
+    // listed row after row from the rows' own list, each row's run of sectors cut to the disc.
+    template <class VisitBatch>
+    void ForOccupiedBatchesAroundInAnyOrder(const math::vec4& sphere, const VisitBatch& visit) {
+        WalkBatched(visit, [&](const auto& take) { ForLeavesAroundInRows(sphere, take); });
+    }
     // The sectors holding objects that the segment crosses, in leaf order.
     void CollectOccupiedLeavesOnSegment(const math::segment& segment, common::GrowArray<ObjectLeaf>& out);
 
@@ -59,6 +73,73 @@ private:
     static constexpr std::size_t kLeafBatch = 32;
 
     std::uint64_t m_revision = 0;
+    // The leaf index of every sector, row after row from low z, each row from low x; and the
+    // low and high edges of the columns' and the rows' squares, as the sectors' boxes have them.
+    std::int32_t m_side = 0;
+    std::vector<std::uint32_t> m_rowLeaves;
+    std::vector<float> m_columnLow, m_columnHigh, m_rowLow, m_rowHigh;
+
+    // Lists the rows of the tree as it now is.
+    void ListRows();
+
+    // Takes every sector of the rectangle ForLeavesAround(sphere) walks, leaving out only some
+    // whose squares lie farther from the centre than ForLeavesAround's own reach, and only where
+    // the disc and that reach lie on the map as it asks. The disc's finds, which have a point on
+    // the map within the radius and a little of the centre, in a sector holding them, are then
+    // those ForLeavesAround's sectors give.
+    template <class Take>
+    void ForLeavesAroundInRows(const math::vec4& sphere, const Take& take) {
+        if (m_side == 0) {
+            return;
+        }
+        const math::box& root = RootBox();
+        const float px = sphere.x;
+        const float pz = sphere.z;
+        // Past ForLeavesAround's reach by far more than its slack for the rounding.
+        const float limit = sphere.w + 1.0f +
+                            1e-4f * (std::fabs(px) + std::fabs(pz) + std::fabs(sphere.w) + std::fabs(root.Origin.x) +
+                                     std::fabs(root.Origin.z) + root.Size.x + root.Size.z);
+        const float left = root.Origin.x - root.Size.x;
+        const float bottom = root.Origin.z - root.Size.z;
+        // A NaN fails these and leaves nothing out.
+        const bool round = px - limit >= left && px + limit <= root.Origin.x + root.Size.x &&
+                           pz - limit >= bottom && pz + limit <= root.Origin.z + root.Size.z;
+        // On the map, every sector within the limit lies in the columns and rows the limit
+        // spans, counted from the map's edges: a sector's edges lie within far less than the
+        // limit's slack of where equal sectors would put them.
+        LeafRectangle within{0, -1, 0, -1};
+        if (round) {
+            const float columns = static_cast<float>(m_side) / (2.0f * root.Size.x);
+            const float rows = static_cast<float>(m_side) / (2.0f * root.Size.z);
+            const auto last = [this](float v) { return std::min(static_cast<std::int32_t>(v), m_side - 1); };
+            within = LeafRectangle{last((px - limit - left) * columns), last((px + limit - left) * columns),
+                                   last((pz - limit - bottom) * rows), last((pz + limit - bottom) * rows)};
+        } else {
+            within = LeavesNear(px, pz, px, pz, sphere.w);
+        }
+        for (std::int32_t z = within.Z0; z <= within.Z1; ++z) {
+            std::int32_t x0 = within.X0;
+            std::int32_t x1 = within.X1;
+            if (round) {
+                const auto row = static_cast<std::size_t>(z);
+                const float dz = std::max({m_rowLow[row] - pz, pz - m_rowHigh[row], 0.0f});
+                if (dz > limit) {
+                    continue;
+                }
+                const float half = std::sqrt(limit * limit - dz * dz);
+                while (x0 <= x1 && m_columnHigh[static_cast<std::size_t>(x0)] < px - half) {
+                    ++x0;
+                }
+                while (x1 >= x0 && m_columnLow[static_cast<std::size_t>(x1)] > px + half) {
+                    --x1;
+                }
+            }
+            const std::uint32_t* const leaves = m_rowLeaves.data() + static_cast<std::size_t>(z) * static_cast<std::size_t>(m_side);
+            for (std::int32_t x = x0; x <= x1; ++x) {
+                take(GetLeaf(static_cast<std::int32_t>(leaves[x])));
+            }
+        }
+    }
 
     // Shared by the trees of every thread.
     static std::atomic<std::uint64_t>& RevisionCount() {
@@ -67,14 +148,18 @@ private:
     }
 
     // The sectors `walk(take)` gives `take` are listed a batch at a time and their records, then
-    // their boxes, fetched together, rather than each after the one before; those holding
+    // their members, fetched together, rather than each after the one before; those holding
     // objects are visited in the walk's order.
     template <class Visit, class Walk>
     void VisitBatched(const Visit& visit, const Walk& walk) {
+        WalkBatched([&visit](ObjectLeaf* const* batch, std::size_t count) { VisitEach(batch, count, visit); }, walk);
+    }
+    template <class VisitBatch, class Walk>
+    void WalkBatched(const VisitBatch& visit, const Walk& walk) {
         ObjectLeaf* batch[kLeafBatch];
         std::size_t count = 0;
         walk([&](ObjectLeaf& leaf) {
-            __builtin_prefetch(&leaf.PlacedBoxes);
+            __builtin_prefetch(&leaf.Members);
             batch[count++] = &leaf;
             if (count == kLeafBatch) {
                 VisitOccupied(batch, count, visit);
@@ -84,19 +169,22 @@ private:
         VisitOccupied(batch, count, visit);
     }
     // Out of line, so that the visit has one call, where it is inlined.
-    template <class Visit>
-    [[gnu::noinline]] static void VisitOccupied(ObjectLeaf** batch, std::size_t count, const Visit& visit) {
+    template <class VisitBatch>
+    [[gnu::noinline]] static void VisitOccupied(ObjectLeaf** batch, std::size_t count, const VisitBatch& visit) {
         // Kept without a branch: whether a sector is empty is not foreseeable. Fetching an empty
         // sector's (null) arrays is no access.
         std::size_t occupied = 0;
         for (std::size_t i = 0; i < count; ++i) {
             ObjectLeaf* leaf = batch[i];
-            __builtin_prefetch(leaf->PlacedBoxes.data());
-            __builtin_prefetch(leaf->PlacedFrames.data());
+            __builtin_prefetch(leaf->Members.data());
             batch[occupied] = leaf;
-            occupied += leaf->PlacedBoxes.empty() ? 0 : 1;
+            occupied += leaf->Members.empty() ? 0 : 1;
         }
-        for (std::size_t i = 0; i < occupied; ++i) {
+        visit(batch, occupied);
+    }
+    template <class Visit>
+    [[gnu::always_inline]] static void VisitEach(ObjectLeaf* const* batch, std::size_t count, const Visit& visit) {
+        for (std::size_t i = 0; i < count; ++i) {
             visit(*batch[i]);
         }
     }
