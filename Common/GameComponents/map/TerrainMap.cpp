@@ -459,6 +459,8 @@ void TerrainMap::OnColorsChanged() {
                 m_plainColor = first;
             }
         } catch (const render::TextureError&) {
+            // A map that cannot be read back is drawn by reading it, as every painted one is.
+            m_plainColor.reset();
         }
     }
     for (const auto& pass : m_passes) {

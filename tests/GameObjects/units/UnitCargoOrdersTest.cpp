@@ -361,7 +361,8 @@ TEST_F(UnitCargoOrders, ALaunchedPlaneAttacksAroundThePointAndReturns) {
     EXPECT_EQ(first->Origin, GameObjectCommand::OriginMicroAI);
     const vec3 off = first->Position - vec3(300.0f, 0.0f, 300.0f);
     EXPECT_LE(std::fabs(off.x), 25.0f);
-    EXPECT_FLOAT_EQ(off.x, off.y);
+    // One offset on every axis; the point's x and z of 300 round it to their own precision.
+    EXPECT_NEAR(off.x, off.y, 1e-4f);
     EXPECT_FLOAT_EQ(off.x, off.z);
     EXPECT_NE(dynamic_cast<const objects::AttackPlaceCommand*>(plane->OrderQueue[2].get()), nullptr);
     EXPECT_NE(dynamic_cast<const objects::BoardCommand*>(plane->OrderQueue[3].get()), nullptr);
