@@ -79,16 +79,23 @@ void CommandQueue::ShrinkToSingle() noexcept {
     new (&m_single) GameObjectCommandPtr(std::move(lone));
 }
 
-void CommandQueue::push_back(GameObjectCommandPtr command) {
+bool CommandQueue::TakeAloneOrMakeRoom(GameObjectCommandPtr& command) {
     if (!command) {
-        return;
+        return true;
     }
     if (m_bits == 0) {
         m_single = std::move(command);
-        return;
+        return true;
     }
     if (!IsBlock() || Held()->Size == Held()->Capacity) {
         MoveToBlock(std::max<std::uint32_t>(kFirstCapacity, 2 * static_cast<std::uint32_t>(size())));
+    }
+    return false;
+}
+
+void CommandQueue::push_back(GameObjectCommandPtr command) {
+    if (TakeAloneOrMakeRoom(command)) {
+        return;
     }
     Block* const block = Held();
     new (block->Entries() + block->Size) GameObjectCommandPtr(std::move(command));
@@ -96,15 +103,8 @@ void CommandQueue::push_back(GameObjectCommandPtr command) {
 }
 
 void CommandQueue::push_front(GameObjectCommandPtr command) {
-    if (!command) {
+    if (TakeAloneOrMakeRoom(command)) {
         return;
-    }
-    if (m_bits == 0) {
-        m_single = std::move(command);
-        return;
-    }
-    if (!IsBlock() || Held()->Size == Held()->Capacity) {
-        MoveToBlock(std::max<std::uint32_t>(kFirstCapacity, 2 * static_cast<std::uint32_t>(size())));
     }
     Block* const block = Held();
     GameObjectCommandPtr* const entries = block->Entries();

@@ -156,6 +156,9 @@ private:
     void MoveToBlock(std::uint32_t capacity);
     // Back to one word once a block holds one entry or none.
     void ShrinkToSingle() noexcept;
+    // A null command is never queued, and one into an empty queue becomes its word: true when
+    // either settled the command; otherwise the queue is a block with room for one more.
+    bool TakeAloneOrMakeRoom(GameObjectCommandPtr& command);
     static constexpr std::uint32_t kFirstCapacity = 4;
 
     // m_single while the queue holds at most one entry, m_bits (tagged) while a block holds them;
