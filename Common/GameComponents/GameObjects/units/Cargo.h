@@ -130,7 +130,6 @@ private:
         Transformation Placement;
         RenderTransformation Drawn;
     };
-    std::vector<PlacedMember> m_placed;
     void PlaceMember(std::size_t i, const math::mat4x4& local, const math::mat4x4& carrier);
 
     template <class List, class Action>
@@ -151,6 +150,8 @@ private:
     const void* m_seatsPlaces = nullptr;
     std::size_t m_seatsPlaceCount = 0;
     std::size_t m_seatsMemberCount = 0;
+    // Behind what each frame reads: the placing runs once an epoch.
+    std::vector<PlacedMember> m_placed;
 };
 
 }  // namespace objects
