@@ -4,13 +4,13 @@
 // what it drives into; and the touch that makes a braking unit stop short.
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/SameBits.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/descs/ObjectTypeNames.h"
 #include "GameComponents/map/GameMap.h"
@@ -52,11 +52,6 @@ const Unit* UnitOrNull(const map::MapObject* object) {
     return found->second ? static_cast<const Unit*>(static_cast<const GameObject*>(object)) : nullptr;
 }
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-bool SameBits(const math::vec3& a, const math::vec3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-
 math::vec3 ForwardAxis(const Transformation& placement) {
     const math::mat4x4& m = placement.Matrix;
     return math::vec3(m.m[0][0], m.m[0][1], m.m[0][2]);
@@ -76,7 +71,7 @@ bool CollisionFilter::Accepts(const map::MapObject& object) const {
 }
 
 void Unit::SetCachedPosition(const math::vec3& position) {
-    if (!SameBits(position, CachedPosition)) {
+    if (!math::SameBits(position, CachedPosition)) {
         CachedPosition = position;
         MarkSphereChanged();
     }
@@ -137,8 +132,8 @@ void Unit::TakeNearbyUnits(const std::vector<std::pair<std::int32_t, map::MapObj
 
 bool Unit::RefilterNearbyUnits(float radius) {
     NeighbourFinds& finds = m_neighbourFinds;
-    if (finds.Clock == 0 || !SameBits(finds.Centre, CachedPosition) || !SameBits(finds.Radius, radius) ||
-        !SameBits(finds.OwnRadius, Radius)) {
+    if (finds.Clock == 0 || !math::SameBits(finds.Centre, CachedPosition) || !math::SameBits(finds.Radius, radius) ||
+        !math::SameBits(finds.OwnRadius, Radius)) {
         return false;
     }
     map::ObjectQuadTree& tree = map::GameMap::Instance().ObjectTree;

@@ -1,6 +1,5 @@
 #include "GameComponents/GameObjects/vehicles/Tank.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -9,6 +8,7 @@
 #include "BaseComponents/math/Constants.h"
 #include "BaseComponents/math/Plane.h"
 #include "BaseComponents/math/RandomNG.h"
+#include "BaseComponents/math/SameBits.h"
 #include "Engine/Renderer.h"
 #include "GameComponents/GameObjects/units/UnitSerialization.h"
 #include "GameComponents/map/GameMap.h"
@@ -176,21 +176,10 @@ bool ApplyRock(const Unit& unit, std::int32_t epochs, math::vec3& normal, float&
     return true;
 }
 
-namespace {
-
-// Bit for bit, so that a signed zero or a NaN is composed anew.
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
-bool SameBits(const math::vec3& a, const math::vec3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-
-}  // namespace
-
 void SetDrawnMatrix(Unit& unit, const math::vec3& position, const math::vec3& normal, float angle) {
     Unit::ComposedPlacement& composed = unit.DrawnComposed;
-    if (!composed.Valid || !SameBits(composed.Angle, angle) || !SameBits(composed.Position, position) ||
-        !SameBits(composed.Normal, normal)) {
+    if (!composed.Valid || !math::SameBits(composed.Angle, angle) || !math::SameBits(composed.Position, position) ||
+        !math::SameBits(composed.Normal, normal)) {
         Transformation::Compose(composed.Matrix, position, normal, angle);
         composed.Position = position;
         composed.Normal = normal;
