@@ -150,6 +150,12 @@ protected:
         renderer->SetLight(&sun);
     }
 
+    // A quarter of the sun's light that no shadow takes away, so that shadowed ground shows.
+    void LightForShadows() {
+        sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
+        sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
+    }
+
     render::Camera camera;
     render::DirLight sun;
 };
@@ -348,8 +354,7 @@ TEST_F(TerrainDrawTest, GroundUnderAShadowCasterKeepsOnlyTheAmbientLight) {
     RedAndGreen(layers);
     map::TerrainMap terrain(layers);
     terrain.Reset(1);
-    sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
-    sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
+    LightForShadows();
     sun.FitShadowCamera(math::vec3(8, 0, 8), 16, 16, 20);
 
     // A square 5 units above the quarter x < 8, z < 8 of the patch casts its shadow there.
@@ -371,8 +376,7 @@ TEST_F(TerrainDrawTest, GroundUnderAShadowCasterKeepsOnlyTheAmbientLight) {
 }
 
 TEST_F(TerrainDrawTest, AModelIsShadowedOnlyWhereACasterLiesBetweenItAndTheSun) {
-    sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
-    sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
+    LightForShadows();
     sun.FitShadowCamera(math::vec3(8, 0, 8), 16, 16, 20);
 
     // Two casters in the shadow map: one below the model (x < 8, z < 8), which must not darken
@@ -459,8 +463,7 @@ TEST_F(TerrainDrawTest, AModelsShadowFallsWhereItsTextureIsOpaqueWhetherTheShado
     RedAndGreen(layers);
     map::TerrainMap terrain(layers);
     terrain.Reset(1);
-    sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
-    sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
+    LightForShadows();
     const render::Mesh ground = Quad(16, 16, 0);
     // A square 5 units above the strip z < 8 of the patch, its texture across x: opaque, cut on
     // the left, or without alpha whatever its texels' fourth byte holds.
@@ -499,8 +502,7 @@ TEST_F(TerrainDrawTest, TheGroundReadsTheSameShadowFromAFloatDepthMapAsFromAMapO
     RedAndGreen(layers);
     map::TerrainMap terrain(layers);
     terrain.Reset(1);
-    sun.Ambient = math::color4(0.25f, 0.25f, 0.25f, 0);
-    sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
+    LightForShadows();
     const render::Mesh ground = Quad(16, 16, 0);
     // A square tilted across x through the ground: under it for x < 8, above it beyond, so that
     // where the shadow starts hangs on the depths the map keeps, against the bias.
