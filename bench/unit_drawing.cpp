@@ -5,7 +5,9 @@
 // placement composed, the seats' matrices multiplied in, the bones brought up to date and the
 // model queued, the exhaust and the trail put at their locators and switched as the pass switches
 // them. The plain loop without the trail and the switches, which leaves out work the pass must
-// do, is printed beside it.
+// do, is printed beside it; so is the plain loop that copies each placement's matrix instead of
+// composing it, as the pass does for a vehicle that stands where its last frame drew it (every
+// truck here).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -109,13 +111,17 @@ void BM_ObjectPassOf200Trucks(benchmark::State& state) {
     state.counters["units"] = static_cast<double>(world.view->Units.Size());
 }
 
-// The placement, the seats, the bones and the queue; with `effects`, the exhaust and the trail
-// placed and switched too.
-void SubmitPlainly(World& world, bool effects) {
+// The placement (composed, or with `!compose` its matrix copied), the seats, the bones and the
+// queue; with `effects`, the exhaust and the trail placed and switched too.
+void SubmitPlainly(World& world, bool effects, bool compose = true) {
     for (World::Plain& plain : world.plains) {
         const objects::Transformation& p = plain.Placement;
         math::mat4x4& matrix = plain.Model->State.World;
-        objects::Transformation::Compose(matrix, p.GetPosition(), p.Normal, p.Angle);
+        if (compose) {
+            objects::Transformation::Compose(matrix, p.GetPosition(), p.Normal, p.Angle);
+        } else {
+            matrix = p.Matrix;
+        }
         plain.Model->UpdateBonesIfChanged();
         plain.Model->RenderNotCached();
         for (World::Seat& seat : plain.Seats) {
@@ -152,9 +158,18 @@ void BM_BaselineSubmitWithoutTheEffects(benchmark::State& state) {
     }
 }
 
+void BM_BaselineSubmitStandingStill(benchmark::State& state) {
+    World& world = TheWorld();
+    for (auto _ : state) {
+        SubmitPlainly(world, true, false);
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(BM_ObjectPassOf200Trucks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineSubmitTheSameInstances)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineSubmitWithoutTheEffects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineSubmitStandingStill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -162,5 +177,6 @@ int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitTheSameInstances", 1.5},  // target: at most 1.5
         {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitWithoutTheEffects", 0},
+        {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitStandingStill", 0},
     });
 }

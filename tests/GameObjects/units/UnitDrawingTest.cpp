@@ -506,4 +506,100 @@ TEST_F(UnitDrawing, TheSeatRecordsFollowBoardingLeavingDeathAndPosesAsTheMembers
     }
 }
 
+// What a truck of four located seats queued, instance by instance.
+class InstanceRecorder : public render::ConsoleRenderer {
+public:
+    void QueueMesh(render::MeshPtr, const geometry::MeshSubset*, render::EffectInstance* instance) override {
+        Queued.push_back(instance);
+    }
+    std::vector<const void*> Queued;
+};
+
+// The instances an object's model queues, in subset order.
+void AddInstances(const GameObject& object, std::vector<const void*>& out) {
+    for (const auto& instance : object.Model.State.Effects) {
+        out.push_back(instance.get());
+    }
+}
+
+// However many members sit at locators (the cargo keeps two records in itself, more elsewhere)
+// and however the list changed, even in place with no animation since the last drawing, the
+// truck's drawing queues itself and then the members at their seats in list order.
+TEST_F(UnitDrawing, EveryDrawingQueuesWhoSitsAtTheSeatsNowInListOrder) {
+    const std::wstring fourSeats = L"Units/Vehicles/test_truck_four_seats.dsc";
+    WriteVariant<VehicleDesc>(kTruck, fourSeats, [](VehicleDesc& desc) {
+        const std::int32_t locator = desc.CrewDescriptors[1].Locator;
+        desc.CrewDescriptors.resize(4, desc.CrewDescriptors[1]);
+        for (auto& seat : desc.CrewDescriptors) {
+            seat.Locator = locator;
+        }
+        desc.Crew = 4;
+    });
+    InstanceRecorder recorder;
+    render::g_renderer = &recorder;
+    const std::unique_ptr<InstanceRecorder, std::function<void(InstanceRecorder*)>> restore(
+        &recorder, [this](InstanceRecorder*) { render::g_renderer = &renderer; });
+    std::int32_t nextId = 200;
+    const auto seated = [&] {
+        common::counted_ptr<SeatedSoldier> soldier(new SeatedSoldier(nextId++, true));
+        soldier->Finish();
+        Keep(soldier);
+        return soldier;
+    };
+    const struct {
+        const char* what;
+        std::size_t crew;
+        std::function<void(Vehicle&)> change;
+    } cases[] = {
+        {"one in place of another", 2, [&](Vehicle& truck) { truck.Crew.Members[1] = seated(); }},
+        {"the list turned round", 3, [](Vehicle& truck) {
+             std::rotate(truck.Crew.Members.begin(), truck.Crew.Members.begin() + 1, truck.Crew.Members.end());
+         }},
+        {"one leaves, two remain", 3, [](Vehicle& truck) { truck.UnloadCrewMember(truck.Crew.GetAt(2), false); }},
+        {"a third boards", 2, [&](Vehicle& truck) { truck.InsertCrewMember(seated(), 0); }},
+        {"four, the last two swapped", 4, [](Vehicle& truck) { std::swap(truck.Crew.Members[2], truck.Crew.Members[3]); }},
+        {"the only one gone", 1, [](Vehicle& truck) { truck.Crew.Members.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const common::counted_ptr<Vehicle> truck =
+            Make<Vehicle>(fourSeats, 1, managers::GetNullPlayer(), objects::Transformation(vec3(10.0f, 1.0f, 10.0f), math::AxisY, 0.5f));
+        truck->Flags |= GameObject::Visible;
+        truck->Crew.Clear();
+        for (std::size_t i = 0; i < c.crew; ++i) {
+            truck->InsertCrewMember(seated(), -1);
+        }
+        for (std::int32_t epoch = 1; epoch <= 2; ++epoch) {
+            truck->ApplyChanges();
+            truck->Live(epoch);
+        }
+        const auto expect = [&](const char* when) {
+            SCOPED_TRACE(when);
+            std::vector<const void*> expected;
+            AddInstances(*truck, expected);
+            for (const objects::GameObjectPtr& member : truck->Crew.Members) {
+                if (member->IsDrawable()) {
+                    AddInstances(*member, expected);
+                }
+            }
+            for (const auto draw : {&Unit::Render, &Unit::RenderShadow}) {
+                recorder.Queued.clear();
+                ((*truck).*draw)();
+                EXPECT_EQ(recorder.Queued, expected);
+            }
+        };
+        truck->Flags |= GameObject::RenderPlacementStale;
+        truck->DoUpdateAnimation(1.0f);
+        expect("before");
+        // Animated, drawn, then changed: the next drawing sees the change.
+        truck->DoUpdateAnimation(1.0f);
+        recorder.Queued.clear();
+        truck->Render();
+        c.change(*truck);
+        expect("drawn again without animating");
+        truck->DoUpdateAnimation(1.0f);
+        expect("animated and drawn");
+    }
+}
+
 }  // namespace

@@ -137,23 +137,40 @@ void Cargo::LiveAtLocators(const LocatorPlaces& places, std::int32_t epoch) {
 }
 
 template <class List>
-const std::vector<Cargo::Seat>& Cargo::SeatsAt(const List& places) {
+std::span<const Cargo::Seat> Cargo::SeatsAt(const List& places, bool animating) {
+    // Most cargoes are empty (a vehicle's passengers): no member, no record.
+    if (Members.empty() && m_seatCount == 0) {
+        return {};
+    }
+    const Seat* seats = m_seatCount <= kSeatsInPlace ? m_seatsInPlace.data() : m_seatsMore.data();
     bool fresh = m_seatsRevision == SeatRecords::Revision() && m_seatsPlaces == places.data() &&
                  m_seatsPlaceCount == places.size() && m_seatsMemberCount == Members.size();
     // The list is the unit's to change in place too.
-    for (std::size_t i = 0; fresh && i < m_seats.size(); ++i) {
-        fresh = m_seats[i].Member == Members[m_seats[i].Index].get();
+    if (animating || !m_seatsChecked) {
+        for (std::size_t i = 0; fresh && i < m_seatCount; ++i) {
+            fresh = seats[i].Member == Members[seats[i].Index].get();
+        }
     }
+    m_seatsChecked = animating;
     if (fresh) {
-        return m_seats;
+        return {seats, m_seatCount};
     }
-    m_seats.clear();
     const std::size_t n = std::min(Members.size(), places.size());
+    std::size_t located = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        located += LocatorOf(places[i]) >= 0 ? 1 : 0;
+    }
+    m_seatsMore.clear();
+    if (located > kSeatsInPlace) {
+        m_seatsMore.resize(located);
+    }
+    Seat* out = located <= kSeatsInPlace ? m_seatsInPlace.data() : m_seatsMore.data();
     for (std::size_t i = 0; i < n; ++i) {
         if (LocatorOf(places[i]) < 0) {
             continue;
         }
-        Seat& seat = m_seats.emplace_back();
+        Seat& seat = *out++;
+        seat = Seat{};
         seat.Member = Members[i].get();
         seat.Index = static_cast<std::uint32_t>(i);
         const auto* unit = seat.Member->Kind == GameObject::KindUnit ? dynamic_cast<const Unit*>(seat.Member) : nullptr;
@@ -163,16 +180,17 @@ const std::vector<Cargo::Seat>& Cargo::SeatsAt(const List& places) {
         }
         seat.Drawn = seat.Model != nullptr && seat.Member->IsDrawable();
     }
+    m_seatCount = static_cast<std::uint32_t>(located);
     m_seatsRevision = SeatRecords::Revision();
     m_seatsPlaces = places.data();
-    m_seatsPlaceCount = places.size();
-    m_seatsMemberCount = Members.size();
-    return m_seats;
+    m_seatsPlaceCount = static_cast<std::uint32_t>(places.size());
+    m_seatsMemberCount = static_cast<std::uint32_t>(Members.size());
+    return {located <= kSeatsInPlace ? m_seatsInPlace.data() : m_seatsMore.data(), located};
 }
 
 template <class List>
 void Cargo::Animate(const math::mat4x4& carrier, const List& places, bool force) {
-    for (const Seat& seat : SeatsAt(places)) {
+    for (const Seat& seat : SeatsAt(places, true)) {
         if (!seat.Plain) {
             seat.Member->UpdateAnimationAt(carrier, force);
             continue;
@@ -191,7 +209,7 @@ void Cargo::Animate(const math::mat4x4& carrier, const List& places, bool force)
 
 template <class List>
 void Cargo::Draw(const List& places, void (GameObject::*draw)()) {
-    for (const Seat& seat : SeatsAt(places)) {
+    for (const Seat& seat : SeatsAt(places, false)) {
         if (!seat.Plain) {
             ((*seat.Member).*draw)();
         } else if (seat.Drawn) {

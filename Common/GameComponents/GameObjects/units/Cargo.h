@@ -11,7 +11,9 @@
 // holds may have changed (SeatRecords): a member that rides plainly is animated and drawn from
 // the record, the others as themselves.
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -106,6 +108,16 @@ public:
     std::int32_t Capacity = 0;
 
 private:
+    // Beside the member list, so that a frame's test of the seat records reads one line.
+    std::uint32_t m_seatCount = 0;
+    // What the records were taken for: the count, the places and the numbers of places and members.
+    std::uint64_t m_seatsRevision = 0;
+    const void* m_seatsPlaces = nullptr;
+    std::uint32_t m_seatsPlaceCount = 0;
+    std::uint32_t m_seatsMemberCount = 0;
+    // The animation compared the member list with the records since the last drawing.
+    bool m_seatsChecked = false;
+
     // A member at a locator as the frame draws him.
     struct Seat {
         GameObject* Member = nullptr;
@@ -134,9 +146,11 @@ private:
 
     template <class List, class Action>
     void ForEachAtLocator(const List& places, Action action);
-    // The records of the members at locators, taken again when stale.
+    // The records of the members at locators, taken again when stale. The member list is
+    // compared entry by entry once a frame: by the animation, which a frame runs before its
+    // drawing, or by a drawing that no animation went before since the last drawing.
     template <class List>
-    const std::vector<Seat>& SeatsAt(const List& places);
+    std::span<const Seat> SeatsAt(const List& places, bool animating);
     template <class List>
     void Animate(const math::mat4x4& carrier, const List& places, bool force);
     template <class List>
@@ -144,12 +158,11 @@ private:
     template <class List>
     void Place(const models::ModelInstance& model, const List& places, const math::mat4x4& carrier);
 
-    std::vector<Seat> m_seats;
-    // What the records were taken for: the count, the places and the number of members.
-    std::uint64_t m_seatsRevision = 0;
-    const void* m_seatsPlaces = nullptr;
-    std::size_t m_seatsPlaceCount = 0;
-    std::size_t m_seatsMemberCount = 0;
+    // Up to this many records (a vehicle's crew) lie in the cargo itself, beside what the frame
+    // reads of it anyway; more lie on the heap, all of them.
+    static constexpr std::size_t kSeatsInPlace = 2;
+    std::array<Seat, kSeatsInPlace> m_seatsInPlace;
+    std::vector<Seat> m_seatsMore;
     // Behind what each frame reads: the placing runs once an epoch.
     std::vector<PlacedMember> m_placed;
 };
