@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,50 @@ TEST(EpochTracesTest, FramesDrawnBetweenEpochsChangeNoEpoch) {
         unmarked += (tank->Flags & objects::GameObject::RenderPlacementStale) == 0;
     }
     EXPECT_GT(unmarked, field.Tanks.size() / 2);
+}
+
+// The commit skips an armament with no write of a next value pending: every writer marks it,
+// so an unmarked one holds in each next value exactly what its last commit gave the current
+// one. The tanks and their crews turn, aim, fire and recoil in this fight.
+TEST(EpochTracesTest, AnArmamentWithNoWritePendingHoldsWhatItsLastCommitGave) {
+    testsupport::TankField field(200, true);
+    std::size_t pending = 0;
+    std::size_t recoiled = 0;
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; };
+    for (std::int32_t e = 0; e < 400; ++e) {
+        field.RunEpoch();
+        for (const objects::UnitPtr& tank : field.Tanks) {
+            std::vector<const objects::Unit*> units{tank.get()};
+            for (const objects::GameObjectPtr& member : tank->Crew.Members) {
+                if (const auto* soldier = dynamic_cast<const objects::Unit*>(member.get())) {
+                    units.push_back(soldier);
+                }
+            }
+            for (const objects::Unit* unit : units) {
+                const objects::Armament& armament = unit->Armament;
+                for (const objects::Armament::Gun& gun : armament.Guns) {
+                    recoiled += gun.Next.RecoilOffset != 0.0f;
+                }
+                if (armament.MotionPending) {
+                    ++pending;
+                    continue;
+                }
+                for (const objects::Armament::Turret& turret : armament.Turrets) {
+                    ASSERT_TRUE(same(turret.CurrentAngle, turret.NextAngle)) << "epoch " << e;
+                }
+                for (const objects::Armament::Gun& gun : armament.Guns) {
+                    const objects::Armament::GunMotion& a = gun.Current;
+                    const objects::Armament::GunMotion& b = gun.Next;
+                    ASSERT_TRUE(a.State == b.State && same(a.RecoilVelocity, b.RecoilVelocity) &&
+                                same(a.RecoilOffset, b.RecoilOffset) && same(a.Elevation, b.Elevation) &&
+                                a.Firing == b.Firing && a.FireType == b.FireType)
+                        << "epoch " << e << ", gun " << gun.Index;
+                }
+            }
+        }
+    }
+    EXPECT_GT(pending, 0u);
+    EXPECT_GT(recoiled, 0u);
 }
 
 TEST(EpochTracesTest, TrainRunsAsRecorded) {

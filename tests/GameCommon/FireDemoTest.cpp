@@ -61,7 +61,7 @@ Battle Fight() {
     EXPECT_TRUE(tank.StartGunAttack(kMainGun, objects::GameObjectPtr(), vec3(), aim));
     cannon.TargetPoint = aim;
     cannon.Flags |= Armament::GF_ShellMode;
-    cannon.Next.State = Armament::GS_MoveToDirect;
+    tank.Armament.NextMotion(cannon).State = Armament::GS_MoveToDirect;
     // The machine gun at the tank, firing rays, as the attack-object order sets it.
     Armament::Gun& gun = tank.Armament.Guns[kMachineGun];
     gun.SetTargetObject(enemy, vec3(0.0f, 1.0f, 0.0f));

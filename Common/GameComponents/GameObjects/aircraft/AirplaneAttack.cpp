@@ -146,7 +146,7 @@ math::mat4x4 Airplane::GetGunLocatorMatrix(std::int32_t gun) const {
 }
 
 void Airplane::StartRunGun(Armament::Gun& gun, std::int32_t shots) {
-    gun.Next.State = Armament::GS_Aimed;
+    Armament.NextMotion(gun).State = Armament::GS_Aimed;
     gun.Flags &= ~kStartClears;
     gun.ShotsLeft = gun.BurstSize = shots;
     gun.Flags |= Armament::GF_Engaged | Armament::GF_BurstSound;
@@ -291,6 +291,7 @@ void Airplane::AimGunAt(const GameObjectPtr& target, const math::vec3& point, st
         return;
     }
     Armament::Gun& g = Armament.Guns[static_cast<std::size_t>(gun)];
+    Armament.NextMotion(g);
     g.SetTargetObject(target, point);
     g.Set(Armament::GF_ObjectTarget, true);
     ResetGunTimer(g);

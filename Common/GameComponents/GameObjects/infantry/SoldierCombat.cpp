@@ -70,7 +70,7 @@ void Soldier::ThrowGrenade(std::int32_t gun, const math::vec3& point, SecondaryF
     record.TargetPoint = target;
     AttackDistance = distance;
     Armament.Changes |= Armament::AttackRunning;
-    record.Next.State = Armament::GS_Grenade;
+    Armament.NextMotion(record).State = Armament::GS_Grenade;
     SecondaryFireFlags |= GrenadeReleased | GrenadeThrowEnded;
     MarkOrderGunB(record);
     SecondaryFireCallback = callback;

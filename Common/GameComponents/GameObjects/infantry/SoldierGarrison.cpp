@@ -139,7 +139,7 @@ void Soldier::AttackFromHouse(GameObjectCommand& command, const math::mat4x4& fi
                 gun.TargetPoint = position;
                 gun.ShotsLeft = shots;
                 gun.BurstSize = shots;
-                gun.Next.State = Armament::GS_Aimed;
+                Armament.NextMotion(gun).State = Armament::GS_Aimed;
                 gun.Flags = (gun.Flags | kHouseFireSet) & ~kHouseFireCleared;
             }
             AttackTimer = kAttackTimer;

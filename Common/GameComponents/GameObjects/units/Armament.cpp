@@ -58,6 +58,7 @@ void Armament::Init(const Unit& unit) {
     Guns.resize(desc.GunDescs.size());
     Ammunition1 = desc.Ammo1;
     Ammunition2 = desc.Ammo2;
+    MotionPending = true;
 
     for (std::size_t t = 0; t < Turrets.size(); ++t) {
         Turret& turret = Turrets[t];
@@ -99,9 +100,9 @@ void Armament::Update(bool holdTurret) {
         switch (gun.Next.State) {
             case GS_Aimed:
                 if (gun.Has(GF_Engaged) && (gun.ReloadTimer >= 0 || gun.Has(GF_Recoiling))) {
-                    gun.Next.State = GS_Aiming;
+                    NextMotion(gun).State = GS_Aiming;
                 } else {
-                    gun.Next.State = gun.BurstSize > 1 ? GS_BurstFire : GS_Ready;
+                    NextMotion(gun).State = gun.BurstSize > 1 ? GS_BurstFire : GS_Ready;
                 }
                 break;
             case GS_MoveToDirect:
@@ -117,10 +118,10 @@ void Armament::Update(bool holdTurret) {
                 // A barrel that turns at all stays; one that cannot sinks by its (non-positive)
                 // speed and never reaches the bombardment type.
                 if (d.StockRotationSpeed > math::Epsilon) {
-                    gun.Next.Elevation = gun.Current.Elevation;
-                    gun.Next.FireType = FireBombardment;
+                    NextMotion(gun).Elevation = gun.Current.Elevation;
+                    NextMotion(gun).FireType = FireBombardment;
                 } else {
-                    gun.Next.Elevation = gun.Current.Elevation - d.StockRotationSpeed;
+                    NextMotion(gun).Elevation = gun.Current.Elevation - d.StockRotationSpeed;
                     Changes |= ElevationChanged;
                 }
                 break;
@@ -128,7 +129,7 @@ void Armament::Update(bool holdTurret) {
                 SelectAimingMode(gun, t, GS_Aimed, holdTurret);
                 break;
             case GS_AimFailed:
-                gun.Next.State = GS_Idle;
+                NextMotion(gun).State = GS_Idle;
                 break;
             case GS_Reverse:
                 if (gun.Index == 0 && t >= 0 && Desc->TurretDescs[t].WaitingCommandTime >= 0 &&
@@ -141,9 +142,9 @@ void Armament::Update(bool holdTurret) {
             case GS_BurstFire:
                 if (!gun.Next.Firing) {
                     TurretReached = false;
-                    gun.Next.RecoilVelocity = -d.RecoilSpeed;
-                    gun.Next.RecoilOffset = 0.0f;
-                    gun.Next.Firing = false;
+                    NextMotion(gun).RecoilVelocity = -d.RecoilSpeed;
+                    NextMotion(gun).RecoilOffset = 0.0f;
+                    NextMotion(gun).Firing = false;
                     gun.Current = gun.Next;
                     FinishBurst(gun, t);
                 }
@@ -155,6 +156,10 @@ void Armament::Update(bool holdTurret) {
 }
 
 void Armament::CommitMotion() {
+    if (!MotionPending) {
+        return;
+    }
+    MotionPending = false;
     for (Turret& turret : Turrets) {
         turret.CurrentAngle = turret.NextAngle;
     }
@@ -174,14 +179,14 @@ void Armament::BeginAiming(Gun& gun) {
         return;
     }
     gun.Set(GF_BurstDone, false);
-    gun.Next.State = GS_Aiming;
+    NextMotion(gun).State = GS_Aiming;
 }
 
 void Armament::SelectAimingMode(Gun& gun, std::int32_t turret, std::int32_t nextState, bool holdTurret) {
     switch (gun.AimingMode) {
         case AimWholeUnit:
             if (holdTurret) {
-                gun.Next.State = nextState;
+                NextMotion(gun).State = nextState;
             }
             break;
         case AimTurret:
@@ -209,18 +214,18 @@ void Armament::TurnTurret(Gun& gun, std::int32_t t, std::int32_t nextState) {
     }
     const float way = std::fabs(target - cur) + math::Epsilon < math::Pi ? 1.0f : -1.0f;
     if (std::fabs(target) > td.TurnLeftAngle || std::fabs(target) > td.TurnRightAngle) {
-        gun.Next.State = GS_AimFailed;
+        NextMotion(gun).State = GS_AimFailed;
         return;
     }
     const float tolerance = gun.Next.FireType == FireZenith ? kZenithSnap : math::Epsilon;
     if (td.RotationSpeed > std::fabs(target - cur) + tolerance) {
-        turret.NextAngle = target;
+        NextAngleOf(turret) = target;
         if (gun.ReloadTimer < 0) {
-            gun.Next.State = nextState;
+            NextMotion(gun).State = nextState;
             TurretReached = true;
         }
     } else {
-        turret.NextAngle = math::NormalizeAngle(cur + Sign(target > cur) * way * td.RotationSpeed);
+        NextAngleOf(turret) = math::NormalizeAngle(cur + Sign(target > cur) * way * td.RotationSpeed);
     }
     Changes |= TurretChanged;
 }
@@ -230,10 +235,10 @@ void Armament::TurnBarrel(Gun& gun, float target, std::int32_t moveState) {
     const float cur = gun.Current.Elevation;
     const float diff = target - cur;
     if (d.StockRotationSpeed > std::fabs(diff) + math::Epsilon) {
-        gun.Next.Elevation = target;
-        gun.Next.FireType = moveState - GS_MoveToDirect;
+        NextMotion(gun).Elevation = target;
+        NextMotion(gun).FireType = moveState - GS_MoveToDirect;
     } else {
-        gun.Next.Elevation = cur + Sign(diff > 0.0f) * d.StockRotationSpeed;
+        NextMotion(gun).Elevation = cur + Sign(diff > 0.0f) * d.StockRotationSpeed;
     }
     Changes |= ElevationChanged;
 }
@@ -246,11 +251,11 @@ void Armament::ReturnTurret(Gun& gun, std::int32_t t) {
     const float speed = Desc->TurretDescs[t].RotationSpeed;
     const float cur = turret.CurrentAngle;
     if (speed > std::fabs(cur) + math::Epsilon) {
-        turret.NextAngle = 0.0f;
-        gun.Next.State = GS_Idle;
+        NextAngleOf(turret) = 0.0f;
+        NextMotion(gun).State = GS_Idle;
         turret.Busy = false;
     } else {
-        turret.NextAngle = cur - Sign(cur > 0.0f) * speed;
+        NextAngleOf(turret) = cur - Sign(cur > 0.0f) * speed;
     }
     Changes |= TurretChanged;
 }
@@ -267,9 +272,9 @@ void Armament::FinishBurst(Gun& gun, std::int32_t turret) {
     }
     gun.Flags |= GF_NeedsReturn;
     if (turret == -1) {
-        gun.Next.State = GS_Idle;
+        NextMotion(gun).State = GS_Idle;
     } else {
-        gun.Next.State = GS_Reverse;
+        NextMotion(gun).State = GS_Reverse;
         gun.ReverseTimer = Desc->TurretDescs[turret].WaitingCommandTime;
     }
 }

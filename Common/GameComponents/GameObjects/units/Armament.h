@@ -5,7 +5,10 @@
 //
 // The moving parts are double-buffered like every simulated value: an epoch reads a gun's
 // Current motion and a turret's CurrentAngle and writes Next and NextAngle; the unit's
-// ApplyChanges commits them (CommitMotion) and drawing interpolates between the two.
+// ApplyChanges commits them (CommitMotion) and drawing interpolates between the two. Every
+// write of a next value goes through NextMotion or NextAngleOf (or raises MotionPending itself),
+// so that a commit with nothing pending can leave the records unread: after a commit each next
+// value equals its current one, and only such a write makes them differ.
 //
 // Angles are radians, distances map units, times epochs.
 
@@ -136,9 +139,22 @@ public:
     void Init(const Unit& unit);
     // One epoch of every gun; holdTurret releases the guns that wait for the unit's own turn.
     void Update(bool holdTurret);
+    // Copies the next values over the current ones; nothing to do while no write is pending.
     void CommitMotion();
+    // The next motion of a gun and the next angle of a turret, for writing.
+    GunMotion& NextMotion(Gun& gun) {
+        MotionPending = true;
+        return gun.Next;
+    }
+    float& NextAngleOf(Turret& turret) {
+        MotionPending = true;
+        return turret.NextAngle;
+    }
     // Fetches what CommitMotion reads and writes, for a caller with other work to do first.
     void PrefetchMotion() const {
+        if (!MotionPending) {
+            return;
+        }
         for (const Turret& turret : Turrets) {
             __builtin_prefetch(&turret, 1);
         }
@@ -178,6 +194,9 @@ public:
     std::vector<Turret> Turrets;
     const ArmamentDesc* Desc = nullptr;
     bool TurretReached = false;
+    // A next value may differ from its current one: raised by every write of one (and by
+    // whatever replaces the records), taken down by the commit.
+    bool MotionPending = true;
     std::uint32_t Changes = 0;
     // The rounds left of the desc's Ammo1 and Ammo2 supplies, which are also the maxima.
     std::int32_t Ammunition1 = 0;

@@ -1152,6 +1152,8 @@ private:
         // coordinates of its path's cells lie, point by point.
         std::int32_t MinX = 0, MaxX = -1, MinY = 0, MaxY = -1;
         std::uint32_t PathCells = 0, PathCellCount = 0;
+        // The longest step between two of those cells, along either axis (at least 1).
+        std::int32_t PathStep = 1;
     };
     struct CellCoordinates {
         std::int32_t X = 0, Y = 0;

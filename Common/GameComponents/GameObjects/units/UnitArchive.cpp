@@ -329,6 +329,8 @@ void Unit::SerializeRunningState(Archive& archive, unsigned int version) {
 
     archive& make_nvp("TurretReached", Armament.TurretReached);
     archive& make_nvp("ArmamentChanges", Armament.Changes);
+    // The records read in may hold next values of their own.
+    Armament.MotionPending = true;
     SerializeRunningItems(archive, Armament.Turrets, L"a unit's turrets", [&archive](Armament::Turret& turret) {
         archive& make_nvp("Position", turret.Position);
         archive& make_nvp("Busy", turret.Busy);

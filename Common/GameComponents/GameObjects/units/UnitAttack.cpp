@@ -158,6 +158,7 @@ void Unit::AimGunAt(const GameObjectPtr& target, const math::vec3& point, std::i
         return;
     }
     Armament::Gun& g = Armament.Guns[static_cast<std::size_t>(gun)];
+    Armament.NextMotion(g);
     g.SetTargetObject(target, point);
     g.Set(Armament::GF_ObjectTarget, true);
     AimCallback = callback;
@@ -175,13 +176,13 @@ void Unit::AimGunAtPoint(const math::vec3& point, std::int32_t gun, AimResultCal
     const ArmamentDesc::GunDescriptor& d = Armament.GunDesc(gun);
     const float distance = (point - GetGunMuzzle(gun)).Length();
     if (distance > d.DirectMaxRadius) {
-        g.Next.State = Armament::GS_MoveToBallistic;
+        Armament.NextMotion(g).State = Armament::GS_MoveToBallistic;
         g.Set(Armament::GF_ShellMode, true);
     } else if (d.CanFireDirect) {
-        g.Next.State = Armament::GS_MoveToDirect;
+        Armament.NextMotion(g).State = Armament::GS_MoveToDirect;
         g.Set(Armament::GF_ShellMode, false);
     } else if (Armament.IsBombardmentGun(gun)) {
-        g.Next.State = Armament::GS_MoveToBombardment;
+        Armament.NextMotion(g).State = Armament::GS_MoveToBombardment;
         g.Set(Armament::GF_ShellMode, true);
     }
     g.TargetPoint = point;

@@ -308,10 +308,10 @@ void Unit::FireUpdate() {
                     turret->SoundPlaying = true;
                 } else if (!afloat && state == Armament::GS_TryToFire) {
                     if (--TryToFireTimer <= 0) {
-                        gun.Next.State = HasFlags(*this, Drawable | Cargo) ? Armament::GS_Aimed : Armament::GS_Aiming;
+                        Armament.NextMotion(gun).State = HasFlags(*this, Drawable | Cargo) ? Armament::GS_Aimed : Armament::GS_Aiming;
                     }
                 } else if (!aerial && gun.Has(Armament::GF_Engaged) && AttackTimer <= 0 && t < 0) {
-                    gun.Next.State = Armament::GS_Idle;
+                    Armament.NextMotion(gun).State = Armament::GS_Idle;
                     CallAimCallback(i, AimFinished);
                 }
             }
@@ -399,7 +399,7 @@ void Unit::InfantryScan() {
         math::vec3 position;
         if (FindInfantryTarget(gun.Index, position)) {
             gun.TargetPoint = position;
-            gun.Next.State = Armament::GS_Aimed;
+            Armament.NextMotion(gun).State = Armament::GS_Aimed;
             gun.Flags = (gun.Flags & ~(Armament::GF_FireMarked | Armament::GF_Returned | Armament::GF_ShellMode |
                                        Armament::GF_BurstDone)) |
                         Armament::GF_Engaged | Armament::GF_AutoTarget;
@@ -473,7 +473,7 @@ void Unit::ResetGun(Armament::Gun& gun, std::int32_t t) {
 // The first gun stays engaged: the attack-object order keeps it.
 void Unit::ReleaseEngagedGun(Armament::Gun& gun) {
     if (gun.Has(Armament::GF_Engaged)) {
-        gun.Next.Firing = false;
+        Armament.NextMotion(gun).Firing = false;
         if (gun.Index != 0) {
             gun.Set(Armament::GF_Engaged, false);
         }
@@ -538,7 +538,7 @@ void Unit::StopAllGunsUnlessKept(std::int32_t keep) {
 
 void Unit::ResetGuns() {
     for (Armament::Gun& gun : Armament.Guns) {
-        gun.Next.State = Armament::GS_Idle;
+        Armament.NextMotion(gun).State = Armament::GS_Idle;
         gun.Flags |= Armament::GF_NeedsReturn;
         ReleaseEngagedGun(gun);
     }

@@ -103,6 +103,11 @@ void Unit::ApplyGunMotion() {
     if (!Armament.Desc || !Model.Model) {
         return;
     }
+    // The frames and records are read only when a part moved: most units' guns stand still.
+    if ((Armament.Changes & (Armament::TurretChanged | Armament::ElevationChanged | Armament::RecoilChanged)) == 0) {
+        Model.UpdateBonesIfChanged();
+        return;
+    }
     const ArmamentDesc& desc = *Armament.Desc;
     const std::size_t turrets = std::min({desc.TurretDescs.size(), TurretFrames.size(), Armament.Turrets.size()});
     const std::size_t guns = std::min({desc.GunDescs.size(), StockFrames.size(), Armament.Guns.size()});

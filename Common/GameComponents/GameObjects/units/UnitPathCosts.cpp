@@ -202,6 +202,10 @@ void Unit::ReadSearchNeighbours() {
             entry.PathCells = static_cast<std::uint32_t>(m_searchPathCells.size());
             for (std::size_t i = 0; i < other.Path->GetPointCount(); ++i) {
                 if (const map::Cell* cell = other.Path->GetPoint(i).Cell.get()) {
+                    if (m_searchPathCells.size() > entry.PathCells) {
+                        const CellCoordinates& last = m_searchPathCells.back();
+                        entry.PathStep = std::max({entry.PathStep, std::abs(cell->X - last.X), std::abs(cell->Y - last.Y)});
+                    }
                     m_searchPathCells.push_back(CellCoordinates{cell->X, cell->Y});
                     const bool first = entry.MinX > entry.MaxX;
                     entry.MinX = first ? cell->X : std::min<std::int32_t>(entry.MinX, cell->X);
@@ -309,12 +313,16 @@ bool Unit::PathPassesNear(const SearchNeighbour& other, const map::Cell& cell, s
     if (n <= 0) {
         return other.FriendlyPath->PassesNear(cell, n);
     }
-    const CellCoordinates* on = m_searchPathCells.data() + other.PathCells;
-    const CellCoordinates* end = on + other.PathCellCount;
-    for (; on != end; ++on) {
-        if (std::abs(on->X - cell.X) <= n && std::abs(on->Y - cell.Y) <= n) {
+    // A cell d > n apart along its farther axis is followed by (d - n - 1) / PathStep cells that
+    // are still more than n apart, each step coming at most PathStep nearer: they go unread.
+    const std::int32_t step = other.PathStep;
+    const CellCoordinates* const cells = m_searchPathCells.data() + other.PathCells;
+    for (std::uint32_t i = 0; i < other.PathCellCount;) {
+        const std::int32_t d = std::max(std::abs(cells[i].X - cell.X), std::abs(cells[i].Y - cell.Y));
+        if (d <= n) {
             return true;
         }
+        i += 1 + static_cast<std::uint32_t>((d - n - 1) / step);
     }
     return false;
 }

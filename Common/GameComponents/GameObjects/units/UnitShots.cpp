@@ -53,7 +53,7 @@ bool Unit::IsReadyToShoot(Armament::Gun& gun) {
     const std::int32_t state = gun.State();
     if (!gun.Current.Firing && (state == Armament::GS_Ready || state == Armament::GS_BurstFire) &&
         !gun.Has(Armament::GF_BurstDone)) {
-        gun.Next.Firing = true;
+        Armament.NextMotion(gun).Firing = true;
         gun.DelayTimer = Armament.GunDesc(gun.Index).DelayTime +
                          static_cast<std::int32_t>(Random(0.5f) * common::EpochsPerSecond);
     }
@@ -77,7 +77,7 @@ void Unit::FireStep(Armament::Gun& gun) {
     }
     const bool done = Shot(gun);
     gun.Set(Armament::GF_BurstDone, done);
-    gun.Next.Firing = !done;
+    Armament.NextMotion(gun).Firing = !done;
 }
 
 bool Unit::Shot(Armament::Gun& gun) {
@@ -333,11 +333,11 @@ void Unit::UpdateRecoil(Armament::Gun& gun) {
     const float velocity = gun.Current.RecoilVelocity;
     const float position = offset + dt * velocity;
     if (position > 0.0f) {
-        gun.Next.RecoilVelocity = gun.Next.RecoilOffset = 0.0f;
+        Armament.NextMotion(gun).RecoilVelocity = gun.Next.RecoilOffset = 0.0f;
         gun.Flags |= Armament::GF_NeedsReturn;
         gun.Set(Armament::GF_Recoiling, false);
     } else {
-        gun.Next.RecoilOffset = position;
+        Armament.NextMotion(gun).RecoilOffset = position;
         gun.Next.RecoilVelocity =
             velocity < 0.0f ? velocity - offset * d.RecoilSpring : (d.RecoilSpeed - offset * d.RecoilSpring) * 0.3f;
     }
