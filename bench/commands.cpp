@@ -124,9 +124,15 @@ struct RunningStep final : Step {
 // The list's calls made. With one class of step the compiler knows every call's target and
 // makes none (the list's loop only counts and stores the statuses, as the records' below does).
 // The queues' steps run two command classes, an order's and a state's, each from its own call:
-// so here two classes of step, in turns, each called from a call of its own (the list walked two
-// entries at a time), so that every call is made and each call's target is the one before.
-struct OrderStep final : Step {
+// so here two classes of step (of a base of their own, so that the one class above stays alone),
+// in turns, each called from a call of its own (the list walked two entries at a time), so that
+// every call is made and each call's target is the one before.
+struct CalledStep {
+    virtual ~CalledStep() = default;
+    virtual void Run(std::int32_t& steps) = 0;
+};
+
+struct OrderStep final : CalledStep {
     void Run(std::int32_t& steps) override {
         ++steps;
         Status = 1;
@@ -134,7 +140,7 @@ struct OrderStep final : Step {
     std::int32_t Status = 0;
 };
 
-struct StateStep final : Step {
+struct StateStep final : CalledStep {
     void Run(std::int32_t& steps) override {
         ++steps;
         Status = 1;
@@ -143,7 +149,7 @@ struct StateStep final : Step {
 };
 
 void BM_BaselineListOfVirtualCallsMade(benchmark::State& state) {
-    std::list<std::unique_ptr<Step>> steps;
+    std::list<std::unique_ptr<CalledStep>> steps;
     for (std::int32_t i = 0; i < kObjects; ++i) {
         steps.push_back(std::make_unique<OrderStep>());
         steps.push_back(std::make_unique<StateStep>());
@@ -212,11 +218,19 @@ void BM_BaselineVirtualCallsOnTheObjectsLines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects * 2);
 }
 
+// The record's two entries, of the two classes whose calls are made.
+struct CalledObjectLines {
+    std::uint32_t Flags = 0;
+    CalledStep* Order = nullptr;
+    CalledStep* State = nullptr;
+    char Rest[sizeof(Runner) - sizeof(std::uint32_t) - 2 * sizeof(CalledStep*)];
+};
+
 void BM_BaselineVirtualCallsMadeOnTheObjectsLines(benchmark::State& state) {
-    std::vector<std::unique_ptr<ObjectLines>> records;
-    std::vector<std::unique_ptr<Step>> steps;
+    std::vector<std::unique_ptr<CalledObjectLines>> records;
+    std::vector<std::unique_ptr<CalledStep>> steps;
     for (std::int32_t i = 0; i < kObjects; ++i) {
-        records.push_back(std::make_unique<ObjectLines>());
+        records.push_back(std::make_unique<CalledObjectLines>());
         steps.push_back(std::make_unique<OrderStep>());
         records.back()->Order = steps.back().get();
         steps.push_back(std::make_unique<StateStep>());
@@ -224,7 +238,7 @@ void BM_BaselineVirtualCallsMadeOnTheObjectsLines(benchmark::State& state) {
     }
     std::int32_t count = 0;
     for (auto _ : state) {
-        for (const std::unique_ptr<ObjectLines>& record : records) {
+        for (const std::unique_ptr<CalledObjectLines>& record : records) {
             if ((record->Flags & 1) == 0) {
                 record->Order->Run(count);
             }
