@@ -2,19 +2,23 @@
 // state command (the order queue's step, then the state queue's, as Live takes them), against a
 // tight loop over a std::list of as many entries (one per command) making one virtual call each.
 //
-// The steps are bound by memory and by their calls: each object's step reaches the object's
-// first line (objects of about 1.1 KB, lying one after another in slots of their size, each
-// queue one word there beside the flags) and its two front commands, which lie in slots in the
-// order they were made (the two of an object share a line, and the next object's follow), and
-// makes a step through the object's virtual table, the command's and the handler's; the
-// baseline's 10,000 entries lie in order in about 640 KB.
+// The steps are bound by memory: each object's step reaches the object's first line (objects
+// of about 1.2 KB, lying one after another in slots of their size, each queue one word there
+// beside the flags and the number of the class's table of handlers) and its two front
+// commands, which lie in slots in the order they were made (the two of an object share a line,
+// and the next object's follow), and makes one call per command, from the class's table, which
+// reaches the final class's handler directly; the baseline's 10,000 entries lie in order in
+// about 640 KB.
 //
-// Two figures beside it. The same steps taken as the epoch's Live pass takes them, its walk
-// asking for the objects and their front commands some places ahead. And a baseline that
-// reaches the lines the steps must reach: per object a record of the object's size holding its
-// flags and the two front entries, and the two entries' virtual calls, laid out as the objects
-// and their commands are made (each object, then its two commands); the list of virtual calls
-// reaches neither.
+// Figures beside it. The list with its calls made: with one class of step the compiler sees
+// every call's target and makes no call (the list's loop only counts and stores), so a second
+// list holds two classes in turns, as the queues' two commands are, each called from a call of
+// its own. The same steps taken as the epoch's Live pass takes them, its walk asking for the
+// objects and their front commands some places ahead. And baselines that reach the lines the
+// steps must reach: per object a record of the object's size holding its flags and the two
+// front entries, and the two entries' virtual calls (of one class, made by none, and of two,
+// made), laid out as the objects and their commands are made (each object, then its two
+// commands); the lists reach neither.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -38,7 +42,7 @@ namespace {
 constexpr std::int32_t kObjects = 5000;
 
 // A unit whose orders never end: each step counts and keeps the command running.
-class Runner : public testsupport::TestFamily<Runner, objects::GameObject, objects::EffectDesc, objects::TypeEffect,
+class Runner final : public testsupport::TestFamily<Runner, objects::GameObject, objects::EffectDesc, objects::TypeEffect,
                                               objects::GameObject::KindUnit, 0, objects::GameObject::Relation1> {
 public:
     using TestFamily::TestFamily;
@@ -117,6 +121,52 @@ struct RunningStep final : Step {
     std::int32_t Status = 0;
 };
 
+// The list's calls made. With one class of step the compiler knows every call's target and
+// makes none (the list's loop only counts and stores the statuses, as the records' below does).
+// The queues' steps run two command classes, an order's and a state's, each from its own call:
+// so here two classes of step (of a base of their own, so that the one class above stays alone),
+// in turns, each called from a call of its own (the list walked two entries at a time), so that
+// every call is made and each call's target is the one before.
+struct CalledStep {
+    virtual ~CalledStep() = default;
+    virtual void Run(std::int32_t& steps) = 0;
+};
+
+struct OrderStep final : CalledStep {
+    void Run(std::int32_t& steps) override {
+        ++steps;
+        Status = 1;
+    }
+    std::int32_t Status = 0;
+};
+
+struct StateStep final : CalledStep {
+    void Run(std::int32_t& steps) override {
+        ++steps;
+        Status = 1;
+    }
+    std::int32_t Status = 0;
+};
+
+void BM_BaselineListOfVirtualCallsMade(benchmark::State& state) {
+    std::list<std::unique_ptr<CalledStep>> steps;
+    for (std::int32_t i = 0; i < kObjects; ++i) {
+        steps.push_back(std::make_unique<OrderStep>());
+        steps.push_back(std::make_unique<StateStep>());
+    }
+    std::int32_t count = 0;
+    for (auto _ : state) {
+        for (auto step = steps.begin(); step != steps.end(); ++step) {
+            (*step)->Run(count);
+            ++step;
+            (*step)->Run(count);
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(count);
+    state.SetItemsProcessed(state.iterations() * kObjects * 2);
+}
+
 void BM_BaselineListOfVirtualCalls(benchmark::State& state) {
     std::list<std::unique_ptr<Step>> steps;
     for (std::int32_t i = 0; i < kObjects * 2; ++i) {
@@ -168,18 +218,57 @@ void BM_BaselineVirtualCallsOnTheObjectsLines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects * 2);
 }
 
+// The record's two entries, of the two classes whose calls are made.
+struct CalledObjectLines {
+    std::uint32_t Flags = 0;
+    CalledStep* Order = nullptr;
+    CalledStep* State = nullptr;
+    char Rest[sizeof(Runner) - sizeof(std::uint32_t) - 2 * sizeof(CalledStep*)];
+};
+
+void BM_BaselineVirtualCallsMadeOnTheObjectsLines(benchmark::State& state) {
+    std::vector<std::unique_ptr<CalledObjectLines>> records;
+    std::vector<std::unique_ptr<CalledStep>> steps;
+    for (std::int32_t i = 0; i < kObjects; ++i) {
+        records.push_back(std::make_unique<CalledObjectLines>());
+        steps.push_back(std::make_unique<OrderStep>());
+        records.back()->Order = steps.back().get();
+        steps.push_back(std::make_unique<StateStep>());
+        records.back()->State = steps.back().get();
+    }
+    std::int32_t count = 0;
+    for (auto _ : state) {
+        for (const std::unique_ptr<CalledObjectLines>& record : records) {
+            if ((record->Flags & 1) == 0) {
+                record->Order->Run(count);
+            }
+            if (record->State != nullptr) {
+                record->State->Run(count);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(count);
+    state.SetItemsProcessed(state.iterations() * kObjects * 2);
+}
+
 BENCHMARK(BM_QueueSteps);
 BENCHMARK(BM_QueueStepsInTheLivePass);
 BENCHMARK(BM_BaselineListOfVirtualCalls);
+BENCHMARK(BM_BaselineListOfVirtualCallsMade);
 BENCHMARK(BM_BaselineVirtualCallsOnTheObjectsLines);
+BENCHMARK(BM_BaselineVirtualCallsMadeOnTheObjectsLines);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         {"BM_QueueSteps", "BM_BaselineListOfVirtualCalls", 1.5},  // target: at most 1.5
+        {"BM_QueueSteps", "BM_BaselineListOfVirtualCallsMade", 1.5},  // the same target, calls made
         {"BM_QueueStepsInTheLivePass", "BM_BaselineListOfVirtualCalls", 0.0},
+        {"BM_QueueStepsInTheLivePass", "BM_BaselineListOfVirtualCallsMade", 0.0},
         {"BM_QueueSteps", "BM_BaselineVirtualCallsOnTheObjectsLines", 0.0},
-        {"BM_QueueStepsInTheLivePass", "BM_BaselineVirtualCallsOnTheObjectsLines", 0.0},
+        {"BM_QueueSteps", "BM_BaselineVirtualCallsMadeOnTheObjectsLines", 0.0},
+        {"BM_QueueStepsInTheLivePass", "BM_BaselineVirtualCallsMadeOnTheObjectsLines", 0.0},
     });
 }

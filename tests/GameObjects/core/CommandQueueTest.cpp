@@ -45,6 +45,108 @@ protected:
 
 using Epochs = std::vector<std::int32_t>;
 
+// What became of a command that ends in its step.
+struct Ending {
+    bool Destroyed = false;
+    // Whether it was still alive, the step's reference its only one, once its queue let go.
+    bool AliveOnceTakenOut = false;
+};
+
+// Ends in its step, either doing its work and finishing itself in Execute (as the commands that
+// do their work themselves do) or completing so that its next step finishes it.
+template <class QueueBase>
+class EndingCommand final : public objects::CommandOf<EndingCommand<QueueBase>, QueueBase> {
+public:
+    static constexpr const wchar_t* LogName = L"EndingCommand";
+    EndingCommand(Ending& ending, bool inExecute)
+        : objects::CommandOf<EndingCommand<QueueBase>, QueueBase>(4), m_ending(ending), m_inExecute(inExecute) {}
+    ~EndingCommand() override { m_ending.Destroyed = true; }
+    void Execute(GameObject& object) override {
+        this->Status = Status::StatusDone;
+        if (m_inExecute) {
+            this->Finish(object);
+            Note();
+        }
+    }
+    void Finish(GameObject& object) override {
+        QueueBase::Finish(object);
+        if (!m_inExecute) {
+            Note();
+        }
+    }
+
+private:
+    void Note() { m_ending.AliveOnceTakenOut = !m_ending.Destroyed && this->RefCount() == 1; }
+
+    Ending& m_ending;
+    bool m_inExecute;
+};
+
+// A command is never freed while its step runs, even where its queue held its only reference
+// and the step takes it out: it goes when the step is over.
+TEST_F(Queues, ACommandTakenOutOfItsQueueByItsStepLivesUntilTheStepIsOver) {
+    struct Row {
+        const char* Name;
+        bool StateQueue;
+        bool InExecute;
+        std::int32_t Steps;  // until it ends
+    };
+    const Row rows[] = {
+        {"an order finishing itself in its work", false, true, 1},
+        {"a state command finishing itself in its work", true, true, 1},
+        {"an order completed, finished by its next step", false, false, 2},
+        {"a state command completed, finished by its next step", true, false, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Ending ending;
+        GameObjectCommand* const command =
+            row.StateQueue ? static_cast<GameObjectCommand*>(new EndingCommand<objects::StateBaseCommand>(ending, row.InExecute))
+                           : new EndingCommand<objects::MicroAIBaseCommand>(ending, row.InExecute);
+        GameObjectCommandPtr(command)->Add(*unit, GameObjectCommand::ModeAppend);
+        const objects::CommandQueue& queue = row.StateQueue ? unit->StateQueue : unit->OrderQueue;
+        ASSERT_EQ(queue.size(), 1u);
+        ASSERT_EQ(queue.front()->RefCount(), 1);
+        Steps(*unit, row.Steps);
+        EXPECT_TRUE(ending.AliveOnceTakenOut);
+        EXPECT_TRUE(ending.Destroyed);
+        EXPECT_TRUE(queue.empty());
+    }
+}
+
+// The step reaches each object's own handler, through the table of its family's class: a class
+// made from a family (not final) overrides the family's handler, and the others stay the
+// family's.
+class Stubborn final : public objtest::Recorder {
+public:
+    using Recorder::Recorder;
+    void StopAll(GameObjectCommand& command) override {
+        ++OwnStops;
+        command.Status = Status::StatusFailed;
+    }
+    std::int32_t OwnStops = 0;
+};
+
+TEST_F(Queues, AClassMadeFromAFamilyStepsItsOwnHandlersAndTheFamilysOthers) {
+    const common::counted_ptr<Stubborn> stubborn(new Stubborn(objtest::kEffectDesc, 8, objects::Transformation()));
+    EXPECT_EQ(stubborn->CommandHandlerClass(), unit->CommandHandlerClass());
+    EXPECT_NE(stubborn->CommandHandlerClass(), 0);
+    const GameObjectCommandPtr stop = Stop();
+    const GameObjectCommandPtr behaviour = Behaviour(3);
+    stop->Add(*stubborn, GameObjectCommand::ModeAppend);
+    behaviour->Add(*stubborn, GameObjectCommand::ModeAppend);
+    stubborn->StepCommandQueues();
+    EXPECT_EQ(stubborn->OwnStops, 1);
+    EXPECT_EQ(stop->Status, Status::StatusFailed);
+    ASSERT_EQ(stubborn->Steps.size(), 1u);
+    EXPECT_EQ(stubborn->Steps[0].Handler, L"ChangeFiringBehaviour");
+    EXPECT_EQ(stubborn->Steps[0].Values, std::vector<float>{3.0f});
+    stubborn->StepCommandQueues();
+    EXPECT_TRUE(stubborn->OrderQueue.empty());
+    EXPECT_TRUE(stubborn->StateQueue.empty());
+    stubborn->Steps.clear();
+}
+
 TEST_F(Queues, AppendedCommandsRunOneAfterTheOtherTheSecondAfterTheFirstLeft) {
     const GameObjectCommandPtr first = Stop();
     const GameObjectCommandPtr second = Stop();

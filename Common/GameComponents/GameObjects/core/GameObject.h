@@ -530,19 +530,22 @@ public:
     // ---- Commands (GameObjectQueues.cpp): each epoch one step of each queue's front command.
     // Live's part: the order queue's step unless Dead or Dying, then the state queue's. Inline,
     // as Live is: every object takes it every epoch.
+    // A class without an order step of its own steps its order queue here, without the call.
     void StepCommandQueues() {
+        const CommandHandlers& handlers = CommandHandlers::OfClass(m_handlerClass);
         if ((Flags & (Dead | Dying)) == 0) {
-            ProcessOrderQueue();
+            if (handlers.OwnOrderStep) {
+                ProcessOrderQueue();
+            } else {
+                StepQueue(OrderQueue, handlers);
+            }
         }
-        if (!StateQueue.empty()) {
-            // The step may finish the command, and its queue entry held the last reference:
-            // the command must outlive the whole step, not only its removal.
-            const GameObjectCommandPtr front = StateQueue.front();
-            front->Dispatch(*this);
-        }
+        StepQueue(StateQueue, handlers);
     }
-    // One step of the order queue's front command.
+    // One step of the order queue's front command; a class's own runs it first.
     virtual void ProcessOrderQueue();
+    // The number of the table of command handlers the object's steps use.
+    std::uint16_t CommandHandlerClass() const { return m_handlerClass; }
     // The state queue's front command; "CommandQueue is empty!" for an empty queue.
     GameObjectCommandPtr GetStateCommand() const;
     // Every command of the queue is told to cancel.
@@ -635,14 +638,23 @@ public:
 
     // The epoch step's members lie together at the front, in the object's first two lines (the
     // object starts a line): both passes touch those and the states, and no other member of
-    // the base. The first line holds, after the bases' words, the flags and both queues, which
-    // is all a step of the queues reads of an object with nothing queued or one command in
-    // each queue; Live reads the second line too and stamps LivedEpoch every epoch;
-    // ApplyChanges publishes the motion. The queues keep their order of destruction.
+    // the base. The first line holds, after the bases' words, the flags, the number of the
+    // class's table of command handlers and both queues, which is all a step of the queues
+    // reads of an object with nothing queued or one command in each queue; Live reads the
+    // second line too (the visible hold) and stamps LivedEpoch every epoch; ApplyChanges
+    // publishes the motion. The queues keep their order of destruction.
     std::uint32_t Flags = 0;
-    // Epochs a hideable object stays visible after it was last seen; beside the flags, which
-    // Live reads with it.
-    std::int32_t VisibleHold = 0;
+
+private:
+    // The number of the class's table of command handlers (CommandHandlers), which the family
+    // template registers; 0, the table that runs each command's Execute, until then.
+    std::uint16_t m_handlerClass = 0;
+    // Where the family's current and next states lie, from the game object's address, as the
+    // family template placed them (SetStatesAt); 0 until then. In the front's spare bytes, for
+    // the epoch passes to ask for the states of the objects ahead without a virtual call.
+    std::uint16_t m_currentStateAt = 0;
+
+public:
     CommandQueue OrderQueue;
     CommandQueue StateQueue;
     std::int32_t Kind = KindNull;
@@ -652,15 +664,15 @@ public:
     std::uint32_t ScriptFlags = 0;
 
 private:
-    // The current state's position as last published and whether there is one, for
-    // CurrentPosition: 16 bytes in the object's front lines, so that a scan over many objects
-    // reads one line of each.
+    // The current state's position as last published, for CurrentPosition: in the object's
+    // front lines, so that a scan over many objects reads one line of each.
     alignas(16) math::vec3 m_position;
-    bool m_positionPublished = false;
-    // Where the family's current and next states lie, from the game object's address, as the
-    // family template placed them (SetStatesAt); 0 until then. In the front's spare bytes, for
-    // the epoch passes to ask for the states of the objects ahead without a virtual call.
-    std::uint16_t m_currentStateAt = 0;
+
+public:
+    // Epochs a hideable object stays visible after it was last seen; in the line Live stamps.
+    std::int32_t VisibleHold = 0;
+
+private:
     // What the sound worker reads of the current state: its position and the movement that
     // brought it there.
     struct PublishedMotion {
@@ -669,6 +681,8 @@ private:
     };
     common::SeqPublished<PublishedMotion> m_motion;
     bool m_moving = false;
+    // Whether m_position holds a published position.
+    bool m_positionPublished = false;
     std::uint16_t m_nextStateAt = 0;
     // Raised by the simulation thread's publications and by every destruction.
     static inline std::atomic<std::uint64_t> s_positionRevision{0};
@@ -751,6 +765,14 @@ protected:
     void SetStatesAt(const GameObjectState& current, const GameObjectState& next) {
         m_currentStateAt = OffsetOf(current);
         m_nextStateAt = OffsetOf(next);
+    }
+    // The family template's: the number of its class's table of command handlers.
+    void SetCommandHandlerClass(std::uint16_t handlerClass) { m_handlerClass = handlerClass; }
+    // One step of the queue's front command, through the class's table.
+    void StepQueue(const CommandQueue& queue, const CommandHandlers& handlers) {
+        if (!queue.empty()) {
+            queue.front()->Dispatch(*this, handlers);
+        }
     }
 
     // Whether the script defines the hook of the ScriptFlags bit.

@@ -1,6 +1,7 @@
 #include "GameComponents/GameObjects/core/GameObjectCommand.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 #include "BaseComponents/Exception.h"
@@ -23,7 +24,41 @@ SlotBlocks& SlotsFor(std::size_t bytes) {
     return bytes <= kSmallSlot ? *small : *large;
 }
 
+// Class 0's table: every slot runs Execute.
+constexpr CommandHandlers ExecuteTable() {
+    CommandHandlers handlers;
+    for (CommandHandlers::Run& run : handlers.Runs) {
+        run = &GameObjectCommand::RunExecute;
+    }
+    return handlers;
+}
+
+constexpr CommandHandlers kExecuteHandlers = ExecuteTable();
+
+std::mutex& ClassesLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::size_t g_classCount = 1;
+
 }  // namespace
+
+constinit const CommandHandlers* CommandHandlers::s_classes[CommandHandlers::kClasses] = {&kExecuteHandlers};
+
+std::uint16_t CommandHandlers::Register(const CommandHandlers& handlers) {
+    const std::lock_guard<std::mutex> lock(ClassesLock());
+    if (g_classCount == kClasses) {
+        return 0;
+    }
+    s_classes[g_classCount] = &handlers;
+    return static_cast<std::uint16_t>(g_classCount++);
+}
+
+void GameObjectCommand::RunExecute(GameObject& object, GameObjectCommand& command) {
+    const GameObjectCommandPtr hold(&command);
+    command.Execute(object);
+}
 
 void* GameObjectCommand::operator new(std::size_t bytes) {
     if (!kSlotted || bytes > kLargeSlot) {

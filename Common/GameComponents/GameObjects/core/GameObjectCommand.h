@@ -25,6 +25,29 @@ class GameObjectCommand;
 using GameObjectCommandPtr = common::counted_ptr<GameObjectCommand>;
 class CommandQueue;
 
+// How the objects of one class carry out commands: for each command class (by its HandlerSlot)
+// the one call that hands its payload to the class's handler, and whether the class's order
+// step is its own (a ProcessOrderQueue of its own, which runs the queue's step first). Slot 0
+// of every table, and the table of class 0 whole, run the command's Execute, which reaches the
+// handler through the object's virtual table: the way for command classes without a slot and
+// objects of classes without a table (GameObjectCommands.h builds the tables).
+struct CommandHandlers {
+    static constexpr std::size_t kSlots = 48;
+    using Run = void (*)(GameObject& object, GameObjectCommand& command);
+
+    bool OwnOrderStep = true;
+    Run Runs[kSlots] = {};
+
+    // The table of a class number that Register gave, or class 0's.
+    static const CommandHandlers& OfClass(std::uint16_t handlerClass) noexcept { return *s_classes[handlerClass]; }
+    // A number for the table, which must outlive every object: 0 (the table of Execute) once
+    // kClasses are taken.
+    static std::uint16_t Register(const CommandHandlers& handlers);
+
+    static constexpr std::size_t kClasses = 256;
+    static const CommandHandlers* s_classes[kClasses];
+};
+
 class GameObjectCommand : public common::basic_counted {
 public:
     enum CommandStatus : std::int32_t {
@@ -62,14 +85,22 @@ public:
     // One step: the object's handler for this command.
     virtual void Execute(GameObject& object) = 0;
 
-    // One queue step: statuses 0 to 2 execute, 3 and 4 finish, any other blocks the queue.
-    void Dispatch(GameObject& object) {
+    // One queue step, of a command at its queue's front: statuses 0 to 2 run through the
+    // object class's table (handlers), 3 and 4 finish, any other blocks the queue. A command
+    // is never freed while its step runs: a handler reports through Status only, so the step
+    // of a handler's command takes no reference, and the steps that end the command (the
+    // finish, and the commands that do their work and finish themselves in Execute) hold one
+    // through the step.
+    void Dispatch(GameObject& object, const CommandHandlers& handlers) {
         if (Status >= StatusNew && Status <= StatusCancelRequested) {
-            Execute(object);
+            handlers.Runs[HandlerSlot](object, *this);
         } else if (Status == StatusDone || Status == StatusFailed) {
+            const GameObjectCommandPtr hold(this);
             Finish(object);
         }
     }
+    // What slot 0 runs: Execute, the command held through it.
+    static void RunExecute(GameObject& object, GameObjectCommand& command);
     // A command that has ended stays ended: its queue step only removes it.
     void Cancel() {
         if (Status != StatusDone && Status != StatusFailed) {
@@ -82,6 +113,9 @@ public:
 
     std::int32_t Status = StatusNew;
     std::int32_t Origin = OriginPlayer;
+    // The command class's entry in the objects' tables of handlers (CommandHandlers); 0 runs
+    // Execute. Set by the class's constructor, copied with the command.
+    std::uint16_t HandlerSlot = 0;
 
     // Commands are made and dropped one by one while thousands of objects' queues hold theirs:
     // those of up to 64 bytes (all but a few classes) lie in slots of 32 or 64 bytes of a few

@@ -2,10 +2,11 @@
 // The family template every concrete object class is built on:
 //   class House : public GameObjectLeaf<House, StandingObject, HouseState, HouseSaveState,
 //                                       HouseDesc, TypeHouse>
-// It stores the family's two states and gives each family its type identity, the state copy of
-// ApplyChanges under the object's lock, and the construction order of a new object. A family
-// passes its kind and flags to the constructors; its factory constructor takes (desc name, id,
-// placement) and Create finishes it once the whole object exists.
+// It stores the family's two states and gives each family its type identity, its table of
+// command handlers, the state copy of ApplyChanges under the object's lock, and the
+// construction order of a new object. A family passes its kind and flags to the constructors;
+// its factory constructor takes (desc name, id, placement) and Create finishes it once the
+// whole object exists.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "GameComponents/GameObjects/core/ClassConstants.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
+#include "GameComponents/GameObjects/core/GameObjectCommands.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/GameObjects/core/Transformation.h"
@@ -181,12 +183,14 @@ protected:
     // Read from an archive: both states at the identity, upright, heading 0, epoch 0.
     GameObjectLeaf(std::int32_t kind, std::uint32_t flags, std::uint32_t flags2) : Base(kind, flags, flags2) {
         GameObject::SetStatesAt(CurrentStateRecord, NextStateRecord);
+        GameObject::SetCommandHandlerClass(CommandHandlerClassOf<X>());
     }
     // The factory's: the current state takes the placement and the processed epoch.
     GameObjectLeaf(const std::wstring& descName, std::int32_t id, const Transformation& placement,
                    std::int32_t kind, std::uint32_t flags, std::uint32_t flags2)
         : Base(descName, id, kind, flags, flags2) {
         GameObject::SetStatesAt(CurrentStateRecord, NextStateRecord);
+        GameObject::SetCommandHandlerClass(CommandHandlerClassOf<X>());
         CurrentStateRecord.Transformation = placement;
         CurrentStateRecord.Epoch = managers::TimeManager::Instance().ProcessedEpoch;
         GameObject::PublishMotion(placement.GetPosition(), math::vec3());

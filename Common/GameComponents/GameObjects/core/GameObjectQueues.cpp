@@ -6,13 +6,7 @@
 
 namespace objects {
 
-void GameObject::ProcessOrderQueue() {
-    if (!OrderQueue.empty()) {
-        // The step may finish the command, and its queue entry held the last reference.
-        const GameObjectCommandPtr front = OrderQueue.front();
-        front->Dispatch(*this);
-    }
-}
+void GameObject::ProcessOrderQueue() { StepQueue(OrderQueue, CommandHandlers::OfClass(m_handlerClass)); }
 
 GameObjectCommandPtr GameObject::GetStateCommand() const {
     if (StateQueue.empty()) {
