@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <filesystem>
 #include <vector>
 
@@ -154,6 +156,94 @@ TEST_F(ModelDrawTest, AModelDrawnOnItsOwnAndInstancedGivesOnePicture) {
     EXPECT_EQ(hidden[24 * 64 + 48], 0xFFBFBFBFu);
     EXPECT_TRUE(hidden == drawInstanced());
     batcher.Clear();
+}
+
+// Triangles 0 to 4: in frame 0; with corners in frames 0 and 2; in frame 1; in frame 1 with a
+// corner in frame 7, which a subset of three frames does not set; in frame 0 with a corner past
+// the mesh's vertices.
+TEST(ModelSubsetTest, EachFrameReachesTheTrianglesWithACornerInIt) {
+    render::Mesh mesh;
+    mesh.Reset(kSkinFVF, geometry::PrimitiveTriangleList, 0, 0);
+    for (const float w : {0.0f, 0.0f, 0.0f, 2.0f, 1.0f, 1.0f, 1.0f, 7.0f}) {
+        const SkinVertex v{{0, 0, 0, w + 2}, {0, 0, -1}, {0, 0}};
+        mesh.Vertices.Append(&v);
+    }
+    for (std::uint16_t i : {0, 1, 2, 0, 1, 3, 4, 5, 6, 4, 5, 7, 0, 1, 8}) mesh.Indices.PushBack(i);
+    mesh.ResetSubset();
+    models::Subset subset;
+    subset.GeometryMeshSubset = mesh.Subset;
+    subset.StartFrame = 2;
+    subset.FrameCount = 3;
+    const std::vector<models::Subset::TriangleRun>& runs = subset.GetFrameTriangles(mesh, 80);
+    const std::pair<int, int> expected[] = {{0, 4}, {2, 3}, {1, 1}, {3, 4}};
+    ASSERT_EQ(runs.size(), std::size(expected));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].First, expected[i].first) << i;
+        EXPECT_EQ(runs[i].Last, expected[i].second) << i;
+    }
+    // Read again for another range; nothing for a range that is not an indexed triangle list.
+    subset.GeometryMeshSubset.PrimitiveCount = 3;
+    EXPECT_EQ(subset.GetFrameTriangles(mesh, 80).back().First, 0x7FFFFFFF);
+    subset.GeometryMeshSubset.Type = geometry::PrimitiveLineList;
+    EXPECT_TRUE(subset.GetFrameTriangles(mesh, 80).empty());
+}
+
+TEST_F(ModelDrawTest, AMeshDrawsTheTrianglesOfItsShownFramesOnlyAndTheSamePicture) {
+    // Three strips side by side, frames 0 to 2, two triangles each.
+    models::ModelPtr model(new models::Model(L"strips.mdl"));
+    model->RootBone = new models::Bone();
+    model->BoneCount = 1;
+    model->Frames.resize(3);
+    render::Mesh strips;
+    strips.Reset(kSkinFVF, geometry::PrimitiveTriangleList, 12, 18);
+    for (int f = 0; f < 3; ++f) {
+        const float x0 = -0.75f + 0.5f * static_cast<float>(f), x1 = x0 + 0.5f, w = static_cast<float>(f);
+        for (const auto& [x, y] : {std::pair{x0, -0.5f}, std::pair{x0, 0.5f}, std::pair{x1, 0.5f}, std::pair{x1, -0.5f}}) {
+            const SkinVertex v{{x, y, 0.5f, w}, {0, 0, -1}, {0, 0}};
+            strips.Vertices.Append(&v);
+        }
+        const std::uint16_t at = static_cast<std::uint16_t>(4 * f);
+        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) strips.Indices.PushBack(static_cast<std::uint16_t>(at + i));
+    }
+    strips.ResetSubset();
+    strips.CreateRenderMesh(0);
+    model->Meshes.push_back(strips);
+    models::Subset subset;
+    subset.GeometryMeshSubset = model->Meshes[0].Subset;
+    subset.FrameCount = 3;
+    subset.BonePalette = {0};
+    model->Subsets.push_back(subset);
+    for (int f = 0; f < 3; ++f) model->Groups.push_back({std::wstring(1, wchar_t(L'a' + f)), {f}});
+    models::CheckModel(*model);
+    models::ModelInstance object;
+    object.SetModel(model, -1);
+    models::ModelEffectInstance& effect = *object.State.Effects[0];
+
+    struct Case {
+        bool shown[3];
+        std::int32_t start, count;
+    };
+    const Case cases[] = {{{true, true, true}, 0, 6},    {{false, true, true}, 6, 4}, {{true, false, true}, 0, 6},
+                          {{true, true, false}, 0, 4},   {{false, true, false}, 6, 2}, {{false, false, true}, 12, 2},
+                          {{false, false, false}, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shown[0] << c.shown[1] << c.shown[2]);
+        for (int f = 0; f < 3; ++f)
+            object.SetFrameGroupVisible(object.FindFrameGroup(std::wstring(1, wchar_t(L'a' + f))), c.shown[f]);
+        effect.UpdateFrameParams(object.State);
+        EXPECT_EQ(effect.GetDrawnSubset().PrimitiveCount, c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(effect.GetDrawnSubset().StartIndex, c.start);
+        }
+        object.Render();
+        const std::vector<std::uint32_t> cut = Frame();
+        renderer->QueueMesh(model->Meshes[0].GetRenderMesh(), &model->Subsets[0].GeometryMeshSubset, &effect);
+        const std::vector<std::uint32_t> whole = Frame();
+        EXPECT_TRUE(cut == whole);
+        // 64 x 48: the strips span x 8 to 24, 24 to 40 and 40 to 56.
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(cut[24 * 64 + 16 + 16 * f] != 0xFF000000u, c.shown[f]) << f;
+    }
 }
 
 }  // namespace

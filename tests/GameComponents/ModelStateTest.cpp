@@ -41,7 +41,7 @@ protected:
         for (const modeltest::QueuedDraw& draw : std::exchange(renderer->queued, {}))
             for (std::size_t i = 0; i < instance.State.Effects.size(); ++i)
                 if (draw.instance == instance.State.Effects[i].get()) {
-                    EXPECT_EQ(draw.subset, &model->Subsets[i].GeometryMeshSubset);
+                    EXPECT_EQ(draw.subset, &instance.State.Effects[i]->GetDrawnSubset());
                     EXPECT_EQ(draw.mesh, model->Meshes[0].GetRenderMesh().get());
                     subsets.push_back(i);
                 }

@@ -17,6 +17,7 @@ public:
 
 protected:
     bool RecordCarriesDamage() const override { return true; }
+    bool DropsHiddenFrames() const override { return true; }
 };
 
 }  // namespace models

@@ -335,9 +335,12 @@ void Model::Queue(ModelState& state, bool skipCached) const {
         if (skipCached && instance->Instanced && instance->Cached) {
             continue;
         }
-        const Subset& subset = Subsets[i];
-        render::g_renderer->QueueMesh(Meshes[static_cast<std::size_t>(subset.MeshId)].GetRenderMesh(),
-                                      &subset.GeometryMeshSubset, instance);
+        const geometry::MeshSubset& drawn = instance->GetDrawnSubset();
+        if (drawn.PrimitiveCount == 0) {
+            continue;
+        }
+        render::g_renderer->QueueMesh(Meshes[static_cast<std::size_t>(Subsets[i].MeshId)].GetRenderMesh(), &drawn,
+                                      instance);
     }
 }
 

@@ -91,6 +91,13 @@ std::int32_t ModelEffectInstance::WriteInstanceData(render::InstanceStreamImpl* 
 
 void ModelEffectInstance::Bind(const Model& model, const ModelState& state, const Subset& subset) {
     m_subset = &subset;
+    m_drawn = subset.GeometryMeshSubset;
+    m_frameTriangles = nullptr;
+    if (DropsHiddenFrames() && subset.MeshId >= 0 && static_cast<std::size_t>(subset.MeshId) < model.Meshes.size()) {
+        const std::vector<Subset::TriangleRun>& runs =
+            subset.GetFrameTriangles(model.Meshes[static_cast<std::size_t>(subset.MeshId)], kMaxFrames);
+        m_frameTriangles = runs.empty() ? nullptr : &runs;
+    }
     m_params.x = static_cast<float>(subset.StartFrame);
     m_boneCount = std::min(static_cast<std::int32_t>(subset.BonePalette.size()), kMaxBones);
     std::fill(std::begin(m_bones), std::end(m_bones), nullptr);
@@ -112,6 +119,28 @@ void ModelEffectInstance::UpdateFrameParams(const ModelState& state) {
         const ModelFrameState& frame = state.Frames[static_cast<std::size_t>(first + i)];
         m_frames[i].y = frame.Damage;
         m_frames[i].z = frame.Visible ? 1.0f : 0.0f;
+    }
+    if (!m_frameTriangles || !m_subset) {
+        return;
+    }
+    // The runs of the shown frames (the shader's test: z over one half) and of the triangles
+    // drawn whatever they show.
+    const std::vector<Subset::TriangleRun>& runs = *m_frameTriangles;
+    Subset::TriangleRun drawn = runs.back();
+    const std::size_t frames = std::min(runs.size() - 1, static_cast<std::size_t>(m_frameCount));
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (m_frames[i].z > 0.5f && runs[i].First <= runs[i].Last) {
+            drawn.Add(runs[i].First);
+            drawn.Add(runs[i].Last);
+        }
+    }
+    const geometry::MeshSubset& whole = m_subset->GeometryMeshSubset;
+    m_drawn = whole;
+    if (drawn.First > drawn.Last) {
+        m_drawn.PrimitiveCount = 0;
+    } else {
+        m_drawn.StartIndex = whole.StartIndex + 3 * drawn.First;
+        m_drawn.PrimitiveCount = drawn.Last - drawn.First + 1;
     }
 }
 

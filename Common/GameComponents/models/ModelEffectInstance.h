@@ -8,17 +8,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "BaseComponents/math/Matrix.h"
 #include "BaseComponents/math/Vector.h"
+#include "BaseComponents/VIBuffers/MeshSubset.h"
 #include "Engine/EffectInstance.h"
+#include "GameComponents/models/Subset.h"
 
 namespace models {
 
 class Model;
 class ModelState;
 class SkinEffect;
-class Subset;
 
 class ModelEffectInstance : public render::EffectInstance {
 public:
@@ -58,6 +60,13 @@ public:
     void WriteRecord(std::uint8_t (&record)[kRecordBytes]) const;
 
     const Subset* GetSubset() const { return m_subset; }
+    // What of the subset is drawn: for a mesh, the triangles from the first to the last that
+    // reach a shown frame. The vertex shader puts a hidden frame's corners outside the clip
+    // volume, so the triangles left out before and after would draw nothing; none at all when no
+    // frame is shown. Anything else draws the whole subset. Follows UpdateFrameParams.
+    const geometry::MeshSubset& GetDrawnSubset() const {
+        return m_frameTriangles || !m_subset ? m_drawn : m_subset->GeometryMeshSubset;
+    }
     const math::mat4x4* const* GetBones() const { return m_bones; }
     std::int32_t GetBoneCount() const { return m_boneCount; }
     const math::vec4* GetFrameParams() const { return m_frames; }
@@ -75,6 +84,8 @@ protected:
     void SetMaterialParameters(std::int32_t damageTexture);
     // Whether the record's matrix gives its last column to the frames' damage.
     virtual bool RecordCarriesDamage() const = 0;
+    // Whether the effect's vertex shader drops a hidden frame's triangles (GetDrawnSubset).
+    virtual bool DropsHiddenFrames() const { return false; }
 
 private:
     const math::mat4x4* m_bones[kMaxBones] = {};
@@ -82,6 +93,8 @@ private:
     math::vec4 m_frames[kMaxFrames];
     math::vec4 m_params;
     const Subset* m_subset = nullptr;
+    const std::vector<Subset::TriangleRun>* m_frameTriangles = nullptr;
+    geometry::MeshSubset m_drawn;
     std::int32_t m_boneCount = 0;
     std::int32_t m_frameCount = 0;
 };

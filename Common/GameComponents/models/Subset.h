@@ -9,6 +9,10 @@
 #include "Engine/Texture.h"
 #include "Engine/Material.h"
 
+namespace geometry {
+class Mesh;
+}
+
 namespace models {
 
 class Subset {
@@ -36,6 +40,23 @@ public:
     // texture is), so that damage only darkens the base texture; read once for the texture held.
     bool HasWhiteDamageTexture() const;
 
+    // The triangles that reach a frame, counted from the subset's first: the first and the last
+    // with a corner in it (First > Last when none does).
+    struct TriangleRun {
+        std::int32_t First = 0x7FFFFFFF;
+        std::int32_t Last = -1;
+        void Add(std::int32_t triangle) {
+            First = triangle < First ? triangle : First;
+            Last = triangle > Last ? triangle : Last;
+        }
+    };
+    // One run for each of the first FrameCount (at most `frames`) frames of an indexed triangle
+    // list, then one of the triangles that are drawn whatever the frames show: a corner outside
+    // the mesh, or in a frame the effect does not set (the skin shader's frame from the
+    // position's w). Empty for any other subset. Read from the mesh again whenever its index data,
+    // the range or the frames differ from the last reading.
+    const std::vector<TriangleRun>& GetFrameTriangles(const geometry::Mesh& mesh, std::int32_t frames) const;
+
     geometry::MeshSubset GeometryMeshSubset;
     std::int32_t MeshId = 0;
     render::Material Material;
@@ -50,6 +71,12 @@ private:
     mutable std::int8_t m_opaque = -1;                    // -1 not read, else 0 or 1
     mutable const render::Texture* m_whiteDamageOf = nullptr;
     mutable std::int8_t m_whiteDamage = -1;
+    // What m_frameTriangles was read from: the index data, its length, the range and the frames.
+    mutable const std::uint16_t* m_trianglesOf = nullptr;
+    mutable std::int32_t m_trianglesIndexCount = -1;
+    mutable geometry::MeshSubset m_trianglesRange;
+    mutable std::int32_t m_trianglesFrames[3] = {-1, -1, -1};
+    mutable std::vector<TriangleRun> m_frameTriangles;
 };
 
 }  // namespace models

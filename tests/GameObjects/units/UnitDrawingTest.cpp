@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -380,13 +381,15 @@ public:
     std::int32_t Steps = 0;
 };
 
-// What the renderer was handed: each queued subset of each mesh, in order.
+// What the renderer was handed: each queued range of each mesh, in order.
+using QueuedRange = std::pair<const void*, std::array<std::int32_t, 5>>;
 class QueueRecorder : public render::ConsoleRenderer {
 public:
     void QueueMesh(render::MeshPtr mesh, const geometry::MeshSubset* subset, render::EffectInstance*) override {
-        Queued.emplace_back(mesh.get(), subset);
+        Queued.push_back({mesh.get(), {subset->Type, subset->StartIndex, subset->PrimitiveCount, subset->StartVertex,
+                                       subset->VertexCount}});
     }
-    std::vector<std::pair<const void*, const void*>> Queued;
+    std::vector<QueuedRange> Queued;
 };
 
 bool SameBits(const math::mat4x4& a, const math::mat4x4& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
@@ -398,7 +401,7 @@ TEST_F(UnitDrawing, TheSeatRecordsFollowBoardingLeavingDeathAndPosesAsTheMembers
     struct Side {
         common::counted_ptr<Vehicle> truck;
         std::vector<common::counted_ptr<SeatedSoldier>> crew;
-        std::vector<std::pair<const void*, const void*>> queued;
+        std::vector<QueuedRange> queued;
     };
     std::int32_t nextId = 100;
     const auto seated = [&](bool plain) {
