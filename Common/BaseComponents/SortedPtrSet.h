@@ -145,10 +145,10 @@ public:
     bool AssignListedTied(const Range& found) {
         ScratchLease lease;
         std::vector<Found>& keyed = (*lease).keyed;
-        keyed.resize(static_cast<std::size_t>(std::end(found) - std::begin(found)));
+        keyed.reserve(static_cast<std::size_t>(std::end(found) - std::begin(found)));
         std::uint32_t order = 0;
         for (const auto& [key, p] : found) {
-            keyed[order] = Found{key, order, p};
+            keyed.push_back(Found{key, order, p});
             ++order;
         }
         PrefetchCounts(keyed);
@@ -374,11 +374,14 @@ private:
         _mm_store_si128(reinterpret_cast<__m128i*>(rank + 4), ranks1);
         _mm_store_si128(reinterpret_cast<__m128i*>(rank + 8), ranks2);
         _mm_store_si128(reinterpret_cast<__m128i*>(rank + 12), ranks3);
-        spare.resize(n);
+        // The spare row keeps its full size, so that it is never filled anew.
+        if (spare.size() < kRankSortMax) {
+            spare.resize(kRankSortMax);
+        }
         for (std::size_t i = 0; i < n; ++i) {
             spare[static_cast<std::size_t>(rank[i])] = keyed[i];
         }
-        keyed.swap(spare);
+        std::copy(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(n), keyed.begin());
     }
     // Where the finds' keys lie within a span of few values, a bit for every value found marks
     // the distinct keys, and each find goes straight to its key's rank among them: the finds in
