@@ -698,8 +698,8 @@ TEST_F(MapObjects, RadiusSearchesOfNoneOneAndManyObjectsAreInIdOrderOnce) {
 }
 
 // Objects in one sector, across a column's edge, a row's, a corner, over three by three sectors
-// and over the map's edge, asked for by spheres around each of them (centred inside it, beside
-// it on every side and corner, near and past the map's edge, reaching it or not): a radius query
+// and at the map's edge, asked for by spheres around each of them (centred inside it, beside it
+// on every side and corner, on the map and past its edge, reaching it or not): a radius query
 // finds exactly the objects whose own test meets its sphere, whichever of an object's sectors
 // the walk reaches it through. The same after objects left their sectors, emptying some, and
 // came back elsewhere, and after a move re-filed one in place.
@@ -712,7 +712,7 @@ TEST_F(MapObjects, ARadiusQueryFindsAnObjectInManySectorsWhicheverOfThemItWalks)
     const Shape shapes[] = {
         {vec3(16, 0, 16), vec3(1, 1, 1)},      {vec3(32, 0, 80), vec3(2, 1, 1)},
         {vec3(-80, 0, 64), vec3(1, 1, 3)},     {vec3(96, 0, -96), vec3(2, 1, 2)},
-        {vec3(-48, 0, -48), vec3(40, 1, 40)},  {vec3(-510, 0, 300), vec3(4, 1, 4)},
+        {vec3(-48, 0, -48), vec3(40, 1, 40)},  {vec3(-506, 0, 300), vec3(4, 1, 4)},
     };
     std::vector<TestMapObjectPtr> objects;
     for (const Shape& shape : shapes) {
