@@ -145,14 +145,31 @@ public:
     bool AssignListedTied(const Range& found) {
         ScratchLease lease;
         std::vector<Found>& keyed = (*lease).keyed;
-        keyed.resize(static_cast<std::size_t>(std::end(found) - std::begin(found)));
+        const auto count = static_cast<std::size_t>(std::end(found) - std::begin(found));
+        bool tied = false;
+        // A few finds go to their ranks straight from the list.
+        if constexpr (std::is_same_v<KeyType, std::int32_t>) {
+            if (count <= kRankSortMax) {
+                Found listed[kRankSortMax];
+                std::uint32_t order = 0;
+                for (const auto& [key, p] : found) {
+                    listed[order] = Found{key, order, p};
+                    ++order;
+                }
+                keyed.assign(listed, listed + count);
+                RankInto(listed, count, keyed.data());
+                PrefetchCounts(keyed);
+                Take(keyed, MergeRuns(keyed, tied));
+                return tied;
+            }
+        }
+        keyed.reserve(count);
         std::uint32_t order = 0;
         for (const auto& [key, p] : found) {
-            keyed[order] = Found{key, order, p};
+            keyed.push_back(Found{key, order, p});
             ++order;
         }
         PrefetchCounts(keyed);
-        bool tied = false;
         Take(keyed, SortAndMerge(keyed, (*lease).spare, tied));
         return tied;
     }
@@ -248,7 +265,11 @@ private:
             }
         }
         SortByKeyThenOrder(keyed, spare);
-        // Each run of equal keys without repeats, last appearance first, compacted in place.
+        return MergeRuns(keyed, tied);
+    }
+    // For finds in order of key, then of appearance: each run of equal keys without repeats,
+    // last appearance first, compacted in place; how many are kept.
+    static std::size_t MergeRuns(std::vector<Found>& keyed, bool& tied) {
         std::size_t kept = 0;
         for (std::size_t run = 0; run < keyed.size();) {
             std::size_t end = run + 1;
@@ -344,12 +365,21 @@ private:
         if (n < 2) {
             return;
         }
+        // The spare row keeps its full size, so that it is never filled anew.
+        if (spare.size() < kRankSortMax) {
+            spare.resize(kRankSortMax);
+        }
+        std::copy(keyed.begin(), keyed.end(), spare.begin());
+        RankInto(spare.data(), n, keyed.data());
+    }
+    // RankSort of the n finds (at most kRankSortMax) of `from` into `to`, which lies apart.
+    static void RankInto(const Found* from, std::size_t n, Found* to) {
         static_assert(kRankSortMax == 16, "four steps of four finds");
         alignas(16) std::int32_t keys[kRankSortMax];
         alignas(16) std::int32_t orders[kRankSortMax];
         for (std::size_t i = 0; i < kRankSortMax; ++i) {
-            keys[i] = i < n ? keyed[i].key : std::numeric_limits<std::int32_t>::max();
-            orders[i] = i < n ? static_cast<std::int32_t>(keyed[i].order) : std::numeric_limits<std::int32_t>::max();
+            keys[i] = i < n ? from[i].key : std::numeric_limits<std::int32_t>::max();
+            orders[i] = i < n ? static_cast<std::int32_t>(from[i].order) : std::numeric_limits<std::int32_t>::max();
         }
         const auto load = [](const std::int32_t* from) { return _mm_load_si128(reinterpret_cast<const __m128i*>(from)); };
         const __m128i keys0 = load(keys), keys1 = load(keys + 4), keys2 = load(keys + 8), keys3 = load(keys + 12);
@@ -374,11 +404,9 @@ private:
         _mm_store_si128(reinterpret_cast<__m128i*>(rank + 4), ranks1);
         _mm_store_si128(reinterpret_cast<__m128i*>(rank + 8), ranks2);
         _mm_store_si128(reinterpret_cast<__m128i*>(rank + 12), ranks3);
-        spare.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            spare[static_cast<std::size_t>(rank[i])] = keyed[i];
+            to[rank[i]] = from[i];
         }
-        keyed.swap(spare);
     }
     // Where the finds' keys lie within a span of few values, a bit for every value found marks
     // the distinct keys, and each find goes straight to its key's rank among them: the finds in

@@ -697,6 +697,80 @@ TEST_F(MapObjects, RadiusSearchesOfNoneOneAndManyObjectsAreInIdOrderOnce) {
     EXPECT_EQ(ids(cell), shaping);
 }
 
+// Objects in one sector, across a column's edge, a row's, a corner, over three by three sectors
+// and at the map's edge, asked for by spheres around each of them (centred inside it, beside it
+// on every side and corner, on the map and past its edge, reaching it or not): a radius query
+// finds exactly the objects whose own test meets its sphere, whichever of an object's sectors
+// the walk reaches it through. The same after objects left their sectors, emptying some, and
+// came back elsewhere, and after a move re-filed one in place.
+TEST_F(MapObjects, ARadiusQueryFindsAnObjectInManySectorsWhicheverOfThemItWalks) {
+    struct Shape {
+        vec3 at;
+        vec3 half;
+    };
+    // The sectors' edges lie at multiples of 32.
+    const Shape shapes[] = {
+        {vec3(16, 0, 16), vec3(1, 1, 1)},      {vec3(32, 0, 80), vec3(2, 1, 1)},
+        {vec3(-80, 0, 64), vec3(1, 1, 3)},     {vec3(96, 0, -96), vec3(2, 1, 2)},
+        {vec3(-48, 0, -48), vec3(40, 1, 40)},  {vec3(-506, 0, 300), vec3(4, 1, 4)},
+    };
+    std::vector<TestMapObjectPtr> objects;
+    for (const Shape& shape : shapes) {
+        objects.push_back(Make(static_cast<std::int32_t>(objects.size()) + 1, 4, shape.at, shape.half));
+    }
+    const auto check = [&](const char* when) {
+        map::ObjectSet found;
+        for (const TestMapObjectPtr& around : objects) {
+            const math::box local = around->GetLocalBounds();
+            const vec3 at = around->CurrentState().Transformation.GetPosition();
+            for (const float dx : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+                for (const float dz : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+                    for (const float radius : {3.0f, 20.0f, 45.0f}) {
+                        const vec3 centre = at + vec3(dx * (local.Size.x + 20.0f), 0, dz * (local.Size.z + 20.0f));
+                        const math::vec4 sphere(centre, radius);
+                        std::vector<std::int32_t> expected;
+                        for (const TestMapObjectPtr& object : objects) {
+                            const math::vec3 inside =
+                                math::TransformCoord(centre, object->CurrentState().Transformation.Inverse);
+                            if (object->GetLocalBounds().IntersectsSphere(math::vec4(inside, radius))) {
+                                expected.push_back(object->GetId());
+                            }
+                        }
+                        gameMap.CollectObjectsInRadius(sphere, found, 9, 9);
+                        std::vector<std::int32_t> ids;
+                        for (const MapObjectPtr& object : found) {
+                            ids.push_back(object->GetId());
+                        }
+                        EXPECT_EQ(ids, expected) << when << ": around " << around->GetId() << " at " << dx << ", " << dz
+                                                 << ", radius " << radius;
+                    }
+                }
+            }
+        }
+    };
+    for (const TestMapObjectPtr& object : objects) {
+        Enter(object);
+    }
+    check("filed");
+    // The corner's object and the wide one leave (their sectors left empty), the first two
+    // come back each where the other stood, and the wide one where the corner's stood.
+    for (const std::size_t i : {0u, 1u, 3u, 4u}) {
+        Leave(objects[i]);
+    }
+    objects[0]->MoveTo(shapes[1].at);
+    objects[1]->MoveTo(shapes[0].at);
+    objects[4]->MoveTo(shapes[3].at);
+    for (const std::size_t i : {0u, 1u, 4u}) {
+        Enter(objects[i]);
+    }
+    objects.erase(objects.begin() + 3);
+    check("moved");
+    objects[0]->MoveNextTo(shapes[1].at + vec3(0.5f, 0, 0));
+    gameMap.UpdateObject(objects[0]);
+    objects[0]->ApplyChanges();
+    check("re-filed in place");
+}
+
 // Distinct objects of one id keep, in a radius query's set, the reverse of the order the walk in
 // sector order meets them, whatever order the query visits its sectors in first.
 TEST_F(MapObjects, ObjectsSharingAnIdAreOrderedAsTheSectorWalkMeetsThem) {

@@ -210,6 +210,7 @@ TEST_F(MapQuadTree, TheDiscWalkLeavesOutOnlySectorsBeyondTheRadius) {
     for (std::int32_t i = 0; i < tree.LeafCount(); ++i) {
         tree.GetLeaf(i).Members.emplace_back();
         tree.GetLeaf(i).PlacedFrames.emplace_back();
+        tree.NoteOccupancy(tree.GetLeaf(i));
     }
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {

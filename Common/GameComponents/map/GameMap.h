@@ -194,6 +194,10 @@ public:
     // whose bounds the sphere (centre x, y, z, radius w) meets, tested in each object's own space,
     // without the short-lived and special ones (kinds 1 and 2); in id order.
     void CollectSolidObjectsInSphere(const math::vec4& sphere, ObjectSet& out);
+    // A unit's sphere (its cached position or radius) changed: every sector holding it is
+    // stamped (ObjectLeaf::UnitsStamp), so that no query's reuse of what it found before
+    // misses the change.
+    void MarkUnitSphereChanged(const MapObject& unit);
 
     // ---- Loading and saving: the map folder and its patches (MapSerial/GameMapPatches.cpp) ------
     // Clears the map and loads the one in `folder` ("map.dat"), which becomes the read folder.

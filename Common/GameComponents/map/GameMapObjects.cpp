@@ -297,12 +297,37 @@ void GameMap::InsertPendingObject(const MapObjectPtr& object) {
 
 void GameMap::PlaceInTree(const MapObjectPtr& object, const PlacedObject& placement) {
     ObjectTree.NoteChange();
-    Scratch<LeafArray> leaves;
-    ObjectTree.CollectLeavesInBox(ColumnBox(placement.Box.World), *leaves);
-    for (ObjectLeaf* leaf : *leaves) {
-        leaf->AddObject(object, placement, ObjectTree);
+    Scratch<LeafArray> scratch;
+    LeafArray& leaves = *scratch;
+    ObjectTree.CollectLeavesInBox(ColumnBox(placement.Box.World), leaves);
+    // The columns and rows the sectors span; where they fill that rectangle, each sector learns
+    // which of its edges it lies on.
+    ObjectQuadTree::LeafRectangle spanned{std::numeric_limits<std::int32_t>::max(), -1,
+                                          std::numeric_limits<std::int32_t>::max(), -1};
+    for (const ObjectLeaf* leaf : leaves) {
+        spanned.X0 = std::min<std::int32_t>(spanned.X0, leaf->Column);
+        spanned.X1 = std::max<std::int32_t>(spanned.X1, leaf->Column);
+        spanned.Z0 = std::min<std::int32_t>(spanned.Z0, leaf->Row);
+        spanned.Z1 = std::max<std::int32_t>(spanned.Z1, leaf->Row);
+    }
+    const bool whole = leaves.Size() != 0 && static_cast<std::int64_t>(leaves.Size()) ==
+                                                 std::int64_t(spanned.X1 - spanned.X0 + 1) * (spanned.Z1 - spanned.Z0 + 1);
+    for (ObjectLeaf* leaf : leaves) {
+        const std::uint32_t edges =
+            (leaf->Column == spanned.X0 ? kFirstColumn : 0u) | (leaf->Column == spanned.X1 ? kLastColumn : 0u) |
+            (leaf->Row == spanned.Z0 ? kFirstRow : 0u) | (leaf->Row == spanned.Z1 ? kLastRow : 0u);
+        leaf->AddObject(object, placement, ObjectTree, whole ? static_cast<std::uint8_t>(edges) : kEveryEdge);
+    }
+    if (object->GetKind() == 0) {
+        if (leaves.Size() != 0) {
+            ObjectTree.NoteUnitSectors(object.get(), spanned);
+        } else {
+            ObjectTree.ForgetUnitSectors(object.get());
+        }
     }
 }
+
+void GameMap::MarkUnitSphereChanged(const MapObject& unit) { ObjectTree.MarkUnitSectors(&unit); }
 
 void GameMap::InsertIntoTree(const MapObjectPtr& object, const ObjectState& state) {
     const PlacedObject placement = PlacementOf(*object, state);
@@ -333,7 +358,10 @@ void GameMap::RemoveFromTree(const MapObjectPtr& object) {
                              CornerText(leaf->Box.Max()));
     }
     for (ObjectLeaf* leaf : *leaves) {
-        leaf->RemoveObject(object);
+        leaf->RemoveObject(object, ObjectTree);
+    }
+    if (object->GetKind() == 0) {
+        ObjectTree.ForgetUnitSectors(object.get());
     }
     if (ShapesGrid(*object)) {
         RecomputeCells(column);
@@ -648,6 +676,12 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
             found.resize(2 * (count + more));
         }
     };
+    // An object found in several sectors is listed by one of them (ObjectLeaf::EdgesNeeded):
+    // the one nearest the centre's sector, which the walk reaches whenever the object meets
+    // the sphere.
+    std::int32_t centreColumn = 0;
+    std::int32_t centreRow = 0;
+    ObjectTree.ColumnRowOf(sphere.x, sphere.z, centreColumn, centreRow);
     ObjectTree.ForOccupiedBatchesAroundInAnyOrder(sphere, [&](ObjectLeaf* const* batch, std::size_t leaves) {
         // Held here, so that they stay in registers while the finds are stored.
         const math::vec4 ball = sphere;
@@ -659,11 +693,12 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
             std::pair<std::int32_t, MapObject*>* const list = found.data();
             const SectorMember* const members = leaf.Members.data();
             const PlacedFrame* const frames = leaf.PlacedFrames.data();
+            const std::uint32_t need = leaf.EdgesNeeded(centreColumn, centreRow);
             std::size_t end = count;
             for (std::size_t i = from; i < to; ++i) {
                 const SectorMember& member = members[i];
                 list[end] = {member.Box.Id, member.Object};
-                end += MemberMeetsSphere(member, frames[i], ball, size) ? 1 : 0;
+                end += member.ReportedFor(need) && MemberMeetsSphere(member, frames[i], ball, size) ? 1 : 0;
             }
             count = end;
         }

@@ -83,7 +83,7 @@ std::size_t PositionIn(const ObjectBuckets& objects, const MapObject* object) {
 }  // namespace
 
 void ObjectLeaf::AddObject(const MapObjectPtr& object, const PlacedObject& placement,
-                           ObjectQuadTree& tree) {
+                           ObjectQuadTree& tree, std::uint8_t edges) {
     const bool added = Objects.Insert(object);
     const std::size_t at = PositionIn(Objects, object.get());
     if (at < static_cast<std::size_t>(Objects.KindStart[1])) {
@@ -91,11 +91,14 @@ void ObjectLeaf::AddObject(const MapObjectPtr& object, const PlacedObject& place
     }
     if (added) {
         const auto offset = static_cast<std::ptrdiff_t>(at);
-        Members.insert(Members.begin() + offset, SectorMember{placement.Box, object.get(), placement.SureSlack});
+        Members.insert(Members.begin() + offset,
+                       SectorMember{placement.Box, object.get(), placement.SureSlack, edges});
         PlacedFrames.insert(PlacedFrames.begin() + offset, placement.Frame);
+        tree.NoteOccupancy(*this);
     } else if (at < Members.size()) {
         Members[at].Box = placement.Box;
         Members[at].SureSlack = placement.SureSlack;
+        Members[at].Edges = edges;
         PlacedFrames[at] = placement.Frame;
     }
     WidenTo(placement, tree);
@@ -124,7 +127,7 @@ void ObjectLeaf::WidenTo(const PlacedObject& placement, ObjectQuadTree& tree) {
     }
 }
 
-void ObjectLeaf::RemoveObject(const MapObjectPtr& object) {
+void ObjectLeaf::RemoveObject(const MapObjectPtr& object, ObjectQuadTree& tree) {
     const std::size_t at = PositionIn(Objects, object.get());
     if (at < static_cast<std::size_t>(Objects.KindStart[1])) {
         MarkUnitsChanged();
@@ -132,6 +135,7 @@ void ObjectLeaf::RemoveObject(const MapObjectPtr& object) {
     if (Objects.Remove(object)) {
         Members.erase(Members.begin() + static_cast<std::ptrdiff_t>(at));
         PlacedFrames.erase(PlacedFrames.begin() + static_cast<std::ptrdiff_t>(at));
+        tree.NoteOccupancy(*this);
     }
 }
 

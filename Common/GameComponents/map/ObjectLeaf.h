@@ -55,12 +55,29 @@ struct PlacedObject {
     bool SurelyMeetsSphere(const math::vec4& sphere, float scale) const;
 };
 
+// Where a sector lies among the sectors an object is filed in, which make a rectangle of
+// columns and rows: on its first or last column, its first or last row. A sector of an object
+// filed in one sector lies on all four; a query that meets an object in several sectors reports
+// it from one of them alone (ObjectLeaf::EdgesNeeded).
+inline constexpr std::uint32_t kFirstColumn = 0x1;
+inline constexpr std::uint32_t kLastColumn = 0x2;
+inline constexpr std::uint32_t kFirstRow = 0x4;
+inline constexpr std::uint32_t kLastRow = 0x8;
+inline constexpr std::uint8_t kEveryEdge = 0xF;
+
 // A sector's record of one of its objects: all that a query reads of every object it passes
 // over, in one place.
 struct SectorMember {
     PlacedBox Box;
     MapObject* Object = nullptr;
     float SureSlack = 0.0f;  // the placement's (PlacedObject::SureSlack)
+    // The edge bits of this sector among the object's; kEveryEdge where the object's
+    // sectors do not make a whole rectangle, so that every one of them reports it.
+    std::uint8_t Edges = kEveryEdge;
+
+    // Whether this sector reports the object to a query that needs the edges `need`
+    // (ObjectLeaf::EdgesNeeded).
+    bool ReportedFor(std::uint32_t need) const { return (Edges & need) == need; }
 };
 
 // PlacedObject::SurelyMeetsSphere on what a sector keeps.
@@ -86,8 +103,10 @@ struct alignas(64) ObjectLeaf {
     // Files the object (once; filing it again takes its new placement) and, when the world box's
     // vertical range reaches outside the box's, widens it to their union and the tree's nodes
     // above the leaf with it.
-    void AddObject(const MapObjectPtr& object, const PlacedObject& placement, ObjectQuadTree& tree);
-    void RemoveObject(const MapObjectPtr& object);
+    // `edges` are the sector's edge bits among the object's sectors.
+    void AddObject(const MapObjectPtr& object, const PlacedObject& placement, ObjectQuadTree& tree,
+                   std::uint8_t edges = kEveryEdge);
+    void RemoveObject(const MapObjectPtr& object, ObjectQuadTree& tree);
     // The new placement of the object at its place `at` in Objects.ByKind, the vertical range
     // widened as AddObject widens it.
     void Refile(std::size_t at, const PlacedObject& placement, ObjectQuadTree& tree);
@@ -95,12 +114,24 @@ struct alignas(64) ObjectLeaf {
     // objects; true when an end moved by more than math::Epsilon.
     bool RefitHeight(float seaLevel);
 
+    // The edge bits a member must have for this sector to report its object to a query
+    // centred in the column and row given (which may lie off the map): of the object's sectors,
+    // the one nearest that column and row, counted in columns and rows, reports it.
+    std::uint32_t EdgesNeeded(std::int32_t column, std::int32_t row) const {
+        return (column < Column ? kFirstColumn : column > Column ? kLastColumn : 0u) |
+               (row < Row ? kFirstRow : row > Row ? kLastRow : 0u);
+    }
+
     // Widens the vertical range, and the tree's nodes above the leaf, to hold the placement.
     void WidenTo(const PlacedObject& placement, ObjectQuadTree& tree);
 
     // Entry i of both is Objects.ByKind[i] with its placement: the members every query reads
     // apart from the frames that only the objects it may meet need.
     std::vector<SectorMember> Members;
+    // The sector's column and row in its tree (ObjectQuadTree::LeafRectangle's), as the tree
+    // was last built.
+    std::int16_t Column = 0;
+    std::int16_t Row = 0;
     ObjectBuckets Objects;
     std::vector<PlacedFrame> PlacedFrames;
     math::box Box;
@@ -113,9 +144,10 @@ struct alignas(64) ObjectLeaf {
     std::uint64_t UnitsStamp = NextUnitsStamp();
     void MarkUnitsChanged() { UnitsStamp = NextUnitsStamp(); }
     static std::uint64_t UnitsClock() { return StampClock().load(std::memory_order_relaxed); }
+    // A new value of the clock, for stamping several sectors at once.
+    static std::uint64_t NextUnitsStamp() { return StampClock().fetch_add(1, std::memory_order_relaxed) + 1; }
 
 private:
-    static std::uint64_t NextUnitsStamp() { return StampClock().fetch_add(1, std::memory_order_relaxed) + 1; }
     static std::atomic<std::uint64_t>& StampClock() {
         static std::atomic<std::uint64_t> clock{0};
         return clock;

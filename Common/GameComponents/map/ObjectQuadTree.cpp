@@ -14,6 +14,9 @@ void ObjectQuadTree::ListRows() {
     m_columnHigh.assign(side, 0.0f);
     m_rowLow.assign(side, 0.0f);
     m_rowHigh.assign(side, 0.0f);
+    m_rowWords = (side + 63) / 64;
+    m_occupied.assign(side * m_rowWords, 0);
+    m_unitSectors.clear();
     if (m_side == 0) {
         return;
     }
@@ -21,6 +24,9 @@ void ObjectQuadTree::ListRows() {
         const auto column = static_cast<std::size_t>(x);
         const auto row = static_cast<std::size_t>(z);
         m_rowLeaves[row * side + column] = static_cast<std::uint32_t>(LeafIndex(&leaf));
+        leaf.Column = static_cast<std::int16_t>(x);
+        leaf.Row = static_cast<std::int16_t>(z);
+        NoteOccupancy(leaf);
         const math::box& b = leaf.Box;
         if (z == 0) {
             m_columnLow[column] = b.Origin.x - b.Size.x;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "BaseComponents/GrowArray.h"
@@ -69,6 +70,46 @@ public:
     // The sectors holding objects that the segment crosses, in leaf order.
     void CollectOccupiedLeavesOnSegment(const math::segment& segment, common::GrowArray<ObjectLeaf>& out);
 
+    // The sectors keep the tree's record of which of them hold members up to date through this,
+    // after each change of their members; a leaf of another tree changes nothing.
+    void NoteOccupancy(const ObjectLeaf& leaf) {
+        const std::int32_t index = LeafIndex(&leaf);
+        if (index < 0 || index >= LeafCount() || &GetLeaf(index) != &leaf) {
+            return;
+        }
+        std::uint64_t& word = m_occupied[OccupiedWord(leaf.Column, leaf.Row)];
+        const std::uint64_t bit = std::uint64_t{1} << (leaf.Column & 63);
+        word = leaf.Members.empty() ? word & ~bit : word | bit;
+    }
+
+    // The column and row of the sector under the point (x, z) as the sectors' edges lie when
+    // they are evenly spaced, one past the map's on either side for a point off it (and a NaN).
+    void ColumnRowOf(float x, float z, std::int32_t& column, std::int32_t& row) const {
+        const math::box& root = RootBox();
+        const auto place = [this](float v, float low, float size) {
+            const float t = (v - low) / (2.0f * size) * static_cast<float>(m_side);
+            return t >= 0.0f ? (t < static_cast<float>(m_side) ? static_cast<std::int32_t>(t) : m_side) : -1;
+        };
+        column = m_side == 0 ? 0 : place(x, root.Origin.x - root.Size.x, root.Size.x);
+        row = m_side == 0 ? 0 : place(z, root.Origin.z - root.Size.z, root.Size.z);
+    }
+
+    // The sectors each unit (an object of kind 0) was last filed in, kept by the map as it files
+    // and takes out units: a unit's change of sphere stamps them (MarkUnitSectors) without
+    // looking for them. `sectors` spans the columns and rows of every sector the unit was filed in.
+    void NoteUnitSectors(const MapObject* unit, const LeafRectangle& sectors) { m_unitSectors[unit] = sectors; }
+    void ForgetUnitSectors(const MapObject* unit) { m_unitSectors.erase(unit); }
+    // Stamps every sector holding the unit with one new value of the units' clock; nothing for
+    // a unit the tree does not hold.
+    void MarkUnitSectors(const MapObject* unit) {
+        const auto found = m_unitSectors.find(unit);
+        if (found == m_unitSectors.end()) {
+            return;
+        }
+        const std::uint64_t stamp = ObjectLeaf::NextUnitsStamp();
+        ForLeavesIn(found->second, [stamp](ObjectLeaf& leaf, std::int32_t, std::int32_t) { leaf.UnitsStamp = stamp; });
+    }
+
 private:
     static constexpr std::size_t kLeafBatch = 32;
 
@@ -78,6 +119,15 @@ private:
     std::int32_t m_side = 0;
     std::vector<std::uint32_t> m_rowLeaves;
     std::vector<float> m_columnLow, m_columnHigh, m_rowLow, m_rowHigh;
+    // A bit for each sector that holds members, row after row, each row in whole words from
+    // its low x: bit x % 64 of word x / 64 of the row.
+    std::size_t m_rowWords = 0;
+    std::vector<std::uint64_t> m_occupied;
+    std::unordered_map<const MapObject*, LeafRectangle> m_unitSectors;
+
+    std::size_t OccupiedWord(std::int32_t column, std::int32_t row) const {
+        return static_cast<std::size_t>(row) * m_rowWords + static_cast<std::size_t>(column) / 64;
+    }
 
     // Lists the rows of the tree as it now is.
     void ListRows();
@@ -134,9 +184,16 @@ private:
                     --x1;
                 }
             }
+            // Only the sectors holding members, read off the row's bits.
             const std::uint32_t* const leaves = m_rowLeaves.data() + static_cast<std::size_t>(z) * static_cast<std::size_t>(m_side);
-            for (std::int32_t x = x0; x <= x1; ++x) {
-                take(GetLeaf(static_cast<std::int32_t>(leaves[x])));
+            const std::uint64_t* const occupied = m_occupied.data() + OccupiedWord(0, z);
+            for (std::int32_t w = x0 >> 6; x0 <= x1 && w <= x1 >> 6; ++w) {
+                const std::int32_t from = std::max(x0 - 64 * w, 0);
+                const std::int32_t to = std::min(x1 - 64 * w, 63);
+                const std::uint64_t span = (~std::uint64_t{0} >> (63 - to)) & (~std::uint64_t{0} << from);
+                for (std::uint64_t bits = occupied[w] & span; bits != 0; bits &= bits - 1) {
+                    take(GetLeaf(static_cast<std::int32_t>(leaves[64 * w + __builtin_ctzll(bits)])));
+                }
             }
         }
     }

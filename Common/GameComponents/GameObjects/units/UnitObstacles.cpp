@@ -77,15 +77,7 @@ void Unit::SetCachedPosition(const math::vec3& position) {
     }
 }
 
-void Unit::MarkSphereChanged() {
-    math::box column = math::box::Transform(GetLocalBounds(), CurrentState().Transformation.Matrix);
-    column.Size.y = math::MaxFloat;
-    static thread_local common::GrowArray<map::ObjectLeaf> leaves;
-    map::GameMap::Instance().ObjectTree.CollectLeavesInBox(column, leaves);
-    for (map::ObjectLeaf* leaf : leaves) {
-        leaf->MarkUnitsChanged();
-    }
-}
+void Unit::MarkSphereChanged() { map::GameMap::Instance().MarkUnitSphereChanged(*this); }
 
 float Unit::GetNeighbourRadius() const {
     const map::GameMap& gameMap = map::GameMap::Instance();
