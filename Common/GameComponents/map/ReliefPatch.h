@@ -144,9 +144,14 @@ public:
     void SetOverlayEffect(render::EffectInstance* instance) override;
     // The water mesh when the patch has sea, the relief (whose chunk and range replace
     // CacheChunk and CacheSubset; a relief the cache refuses leaves no chunk) and the spline
-    // meshes.
+    // meshes. The relief's triangles go in sorted: first, in runs by code, those where every
+    // texel the layer lookup can reach (the cache's BlendReach) holds one layer's code, then the
+    // others, each part in mesh order.
     void FillRenderCache(MapRenderCache& cache) override;
-    // The cached relief once per layer-blend pass of the terrain map.
+    // The cached relief: each run of one layer with that layer's solid pass (which draws it as
+    // the passes would, without the lookup), the rest once per layer-blend pass of the terrain
+    // map; the whole relief once per pass while the terrain map changed since the sort, or the
+    // lookup reaches further than the sort allowed for.
     void Render() override;
     // 0x11 the layer passes, 0x21 the overlay effect, 0x41 debug normals of the relief and
     // spline meshes.
@@ -166,6 +171,16 @@ public:
     render::EffectInstance* OverlayEffect = nullptr;  // not owned
     render::RenderMeshPtr CacheChunk;  // the render cache's buffer holding the relief
     geometry::MeshSubset CacheSubset;
+    // The sorted relief's runs (parts of CacheSubset): one per layer code drawn alone, and the
+    // triangles every pass draws; the terrain map's revision and the reach they were sorted for.
+    struct LayerRun {
+        geometry::MeshSubset Subset;
+        std::uint8_t Code = 0;
+    };
+    std::vector<LayerRun> SolidRuns;
+    geometry::MeshSubset BlendedRun;
+    std::uint32_t RunsRevision = 0;
+    float RunsReach = -1.0f;
     std::array<TriangleNode*, 2> ReliefRoots{};
     std::array<TriangleNode*, 2> WaterRoots{};
     map::TerrainMap TerrainMap;

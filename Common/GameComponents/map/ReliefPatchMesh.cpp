@@ -418,7 +418,86 @@ void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
     if (HasOcean) {
         cache.AddOcean(Water);
     }
-    CacheChunk = cache.AddPatch(Relief, CacheSubset);
+    SolidRuns.clear();
+    BlendedRun = geometry::MeshSubset();
+    RunsReach = -1.0f;
+    const std::int32_t triangles = Relief.Indices.GetCount() / 3;
+    const std::int32_t vertexCount = Relief.Vertices.GetCount();
+    std::vector<std::uint16_t> sorted;
+    std::vector<std::int32_t> runOf;
+    if (triangles > 0 && Relief.Vertices.GetStride() == static_cast<std::int32_t>(sizeof(ModifierVertex))) {
+        const auto* vertices = reinterpret_cast<const ModifierVertex*>(Relief.Vertices.GetData());
+        const std::uint16_t* indices = Relief.Indices.GetData();
+        // The code of each triangle drawn alone, or 256.
+        runOf.resize(static_cast<std::size_t>(triangles));
+        std::array<std::int32_t, 257> counts{};
+        for (std::int32_t t = 0; t < triangles; ++t) {
+            std::int32_t key = 256;
+            const std::uint16_t* corner = indices + static_cast<std::ptrdiff_t>(t) * 3;
+            if (corner[0] < vertexCount && corner[1] < vertexCount && corner[2] < vertexCount) {
+                const math::vec2& a = vertices[corner[0]].TexCoord;
+                const math::vec2& b = vertices[corner[1]].TexCoord;
+                const math::vec2& c = vertices[corner[2]].TexCoord;
+                std::uint8_t code = 0;
+                if (TerrainMap.ReadsOneCode(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
+                                            std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), cache.BlendReach,
+                                            code) &&
+                    TerrainMap.GetSolidPass(code) != nullptr) {
+                    key = code;
+                }
+            }
+            runOf[static_cast<std::size_t>(t)] = key;
+            ++counts[static_cast<std::size_t>(key)];
+        }
+        if (counts[256] < triangles) {
+            std::array<std::int32_t, 257> start{};
+            for (std::size_t k = 1; k < start.size(); ++k) {
+                start[k] = start[k - 1] + counts[k - 1];
+            }
+            sorted.resize(static_cast<std::size_t>(triangles) * 3);
+            std::array<std::int32_t, 257> next = start;
+            for (std::int32_t t = 0; t < triangles; ++t) {
+                const std::int32_t at = next[static_cast<std::size_t>(runOf[static_cast<std::size_t>(t)])]++;
+                std::copy_n(indices + static_cast<std::ptrdiff_t>(t) * 3, 3,
+                            sorted.begin() + static_cast<std::ptrdiff_t>(at) * 3);
+            }
+            for (std::size_t k = 0; k < 257; ++k) {
+                if (counts[k] == 0) {
+                    continue;
+                }
+                geometry::MeshSubset part;
+                part.StartIndex = start[k] * 3;
+                part.PrimitiveCount = counts[k];
+                if (k < 256) {
+                    SolidRuns.push_back(LayerRun{part, static_cast<std::uint8_t>(k)});
+                } else {
+                    BlendedRun = part;
+                }
+            }
+        }
+    }
+    if (sorted.size() != static_cast<std::size_t>(Relief.Indices.GetCount())) {
+        sorted.clear();
+        SolidRuns.clear();
+    }
+    CacheChunk = cache.AddPatch(Relief, CacheSubset, sorted.empty() ? nullptr : sorted.data());
+    if (CacheChunk && !SolidRuns.empty()) {
+        // The runs' ranges within the chunk.
+        const auto place = [this](geometry::MeshSubset& part) {
+            part.Type = CacheSubset.Type;
+            part.StartIndex += CacheSubset.StartIndex;
+            part.StartVertex = CacheSubset.StartVertex;
+            part.VertexCount = CacheSubset.VertexCount;
+        };
+        for (LayerRun& run : SolidRuns) {
+            place(run.Subset);
+        }
+        place(BlendedRun);
+        RunsRevision = TerrainMap.GetRevision();
+        RunsReach = cache.BlendReach;
+    } else {
+        SolidRuns.clear();
+    }
     cache.AddModifiers(Modifiers);
 }
 
@@ -427,8 +506,22 @@ void ReliefPatch::Render() {
     if (renderer == nullptr || !CacheChunk) {
         return;
     }
-    for (const auto& pass : TerrainMap.GetPasses()) {
-        renderer->QueueMesh(CacheChunk, &CacheSubset, pass.get());
+    const auto& passes = TerrainMap.GetPasses();
+    const bool sorted = !SolidRuns.empty() && RunsRevision == TerrainMap.GetRevision() && !passes.empty() &&
+                        passes.front()->GetBlendScale() <= RunsReach;
+    if (!sorted) {
+        for (const auto& pass : passes) {
+            renderer->QueueMesh(CacheChunk, &CacheSubset, pass.get());
+        }
+        return;
+    }
+    for (const LayerRun& run : SolidRuns) {
+        renderer->QueueMesh(CacheChunk, &run.Subset, TerrainMap.GetSolidPass(run.Code));
+    }
+    if (BlendedRun.PrimitiveCount > 0) {
+        for (const auto& pass : passes) {
+            renderer->QueueMesh(CacheChunk, &BlendedRun, pass.get());
+        }
     }
 }
 
