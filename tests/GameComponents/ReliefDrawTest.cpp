@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -95,7 +92,7 @@ TEST_F(ReliefDraw, FillingTheCacheCopiesReliefWaterAndSplinesAndRenderDrawsTheCo
     EXPECT_EQ(cached[0].subset.PrimitiveCount, patch->Water.Indices.GetCount() / 3);
     EXPECT_EQ(cached[1].subset.PrimitiveCount, 2);
 
-    // One layer everywhere: the whole copy is one run, drawn by that layer's solid pass.
+    // One layer everywhere: the whole copy at once, by the pass or that layer's solid pass.
     recorder.draws.clear();
     patch->Render();
     std::uint8_t code = 99;
@@ -104,7 +101,8 @@ TEST_F(ReliefDraw, FillingTheCacheCopiesReliefWaterAndSplinesAndRenderDrawsTheCo
     EXPECT_EQ(recorder.draws[0].mesh, patch->CacheChunk);
     EXPECT_EQ(recorder.draws[0].subset.StartIndex, patch->CacheSubset.StartIndex);
     EXPECT_EQ(recorder.draws[0].subset.PrimitiveCount, triangles);
-    EXPECT_EQ(recorder.draws[0].instance, patch->TerrainMap.GetSolidPass(code));
+    EXPECT_TRUE(recorder.draws[0].instance == patch->TerrainMap.GetSolidPass(code) ||
+                recorder.draws[0].instance == patch->TerrainMap.GetPasses()[0].get());
     recorder.draws.clear();
     patch->SetOverlayEffect(cache->GetWhiteColouring());
     patch->RenderPasses(0x21);
@@ -152,56 +150,51 @@ TEST_F(ReliefDraw, TrianglesWhoseLookupReachesOneLayerDrawAloneUntilTheTerrainMa
         patch->Render();
         return recorder.draws;
     };
-    const auto tri = [&](const std::uint16_t* at) {
-        std::array<std::uint16_t, 3> t{at[0], at[1], at[2]};
-        std::sort(t.begin(), t.end());
-        return t;
-    };
     map::TerrainMap::BlendParams params;
-    // No reach, a quarter of the patch's texels and past the whole patch: each triangle is drawn by the
-    // solid pass of the one code every texel its lookup reaches holds, else by the pass.
+    const auto* vertices = reinterpret_cast<const map::ModifierVertex*>(patch->Relief.Vertices.GetData());
+    // The one code every texel the lookup of triangle t can reach holds, or 256.
+    const auto codeOf = [&](std::int32_t t, float reach) {
+        const std::uint16_t* at = patch->Relief.Indices.GetData() + t * 3;
+        const math::vec2 a = vertices[at[0]].TexCoord, b = vertices[at[1]].TexCoord, c = vertices[at[2]].TexCoord;
+        std::uint8_t code = 0;
+        return terrain.ReadsOneCode(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                                    std::max({a.y, b.y, c.y}), reach, code)
+                   ? std::int32_t{code}
+                   : 256;
+    };
+    // No reach, a quarter of a texel of the patch and past the whole patch: the relief is drawn
+    // in mesh order, each triangle once, by the pass or by the solid pass of the one code its
+    // lookup can reach.
     for (const float reach : {0.0f, 0.25f / 16.0f, 2.0f}) {
         SCOPED_TRACE(reach);
         params.BlendScale = reach;
         pass.SetBlendParams(params);
-        std::map<std::int32_t, std::int32_t> expected;  // code (256: the pass) -> triangles
-        std::vector<std::array<std::uint16_t, 3>> relief;
-        const auto* vertices = reinterpret_cast<const map::ModifierVertex*>(patch->Relief.Vertices.GetData());
-        for (std::int32_t t = 0; t < triangles; ++t) {
-            const std::uint16_t* at = patch->Relief.Indices.GetData() + t * 3;
-            const math::vec2 a = vertices[at[0]].TexCoord, b = vertices[at[1]].TexCoord, c = vertices[at[2]].TexCoord;
-            std::uint8_t code = 0;
-            const bool one = terrain.ReadsOneCode(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
-                                                  std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), reach, code);
-            ++expected[one ? code : 256];
-            relief.push_back(tri(at));
-        }
         const std::vector<maptest::QueuedDraw> draws = fill(reach);
-        ASSERT_EQ(draws.size(), expected.size());
-        std::vector<std::array<std::uint16_t, 3>> drawn;
         std::int32_t next = patch->CacheSubset.StartIndex;
-        for (std::size_t k = 0; k < draws.size(); ++k) {
-            const auto& [code, count] = *std::next(expected.begin(), static_cast<std::ptrdiff_t>(k));
-            EXPECT_EQ(draws[k].instance, code < 256 ? terrain.GetSolidPass(static_cast<std::uint8_t>(code)) : &pass);
-            EXPECT_EQ(draws[k].subset.PrimitiveCount, count);
-            EXPECT_EQ(draws[k].subset.StartIndex, next);
-            EXPECT_EQ(draws[k].subset.StartVertex, patch->CacheSubset.StartVertex);
-            next += count * 3;
+        int alone = 0;
+        for (const maptest::QueuedDraw& draw : draws) {
+            EXPECT_EQ(draw.mesh, patch->CacheChunk);
+            EXPECT_EQ(draw.subset.StartIndex, next);
+            EXPECT_EQ(draw.subset.StartVertex, patch->CacheSubset.StartVertex);
+            ASSERT_GT(draw.subset.PrimitiveCount, 0);
+            const std::int32_t first = (draw.subset.StartIndex - patch->CacheSubset.StartIndex) / 3;
+            for (std::int32_t t = first; t < first + draw.subset.PrimitiveCount && draw.instance != &pass; ++t) {
+                const std::int32_t code = codeOf(t, reach);
+                ASSERT_LT(code, 256) << t;
+                ASSERT_EQ(draw.instance, terrain.GetSolidPass(static_cast<std::uint8_t>(code))) << t;
+            }
+            alone += draw.instance != &pass;
+            next += draw.subset.PrimitiveCount * 3;
         }
-        // The chunk holds the relief's triangles, each once.
-        const std::vector<std::uint16_t> indices =
-            maptest::IndicesOf(maptest::AsRenderMesh(patch->CacheChunk), triangles * 3, patch->CacheSubset.StartIndex);
-        for (std::int32_t t = 0; t < triangles; ++t) drawn.push_back(tri(indices.data() + t * 3));
-        std::sort(relief.begin(), relief.end());
-        std::sort(drawn.begin(), drawn.end());
-        EXPECT_EQ(drawn, relief);
+        EXPECT_EQ(next, patch->CacheSubset.StartIndex + triangles * 3);
+        EXPECT_EQ(alone > 0, reach < 1.0f);
     }
     params.BlendScale = 0.0f;
     pass.SetBlendParams(params);
-    EXPECT_EQ(fill(0.0f).size(), 3u);  // each layer alone, and the border by the pass
+    EXPECT_GT(fill(0.0f).size(), 2u);  // runs of each layer alone and of the border
 
-    // The whole relief once per pass when the lookup reaches further than the sort allowed for,
-    // and when the terrain map changed since the sort; sorted again by the next fill.
+    // The whole relief once per pass when the lookup reaches further than the split allowed for,
+    // and when the terrain map changed since the split; split again by the next fill.
     const auto whole_per_pass = [&] {
         recorder.draws.clear();
         patch->Render();
@@ -217,7 +210,7 @@ TEST_F(ReliefDraw, TrianglesWhoseLookupReachesOneLayerDrawAloneUntilTheTerrainMa
     PaintFrom more(4, 32.0f);
     ASSERT_TRUE(patch->TerrainMap.PaintLayerMap(patch->Origin, whole, more));
     EXPECT_TRUE(whole_per_pass());
-    EXPECT_EQ(fill(0.0f).size(), 3u);
+    EXPECT_GT(fill(0.0f).size(), 2u);
 }
 
 TEST_F(ReliefDraw, DryPatchAddsNoWaterAndARefusedReliefLeavesNoChunk) {

@@ -398,7 +398,9 @@ TEST_F(TerrainDrawTest, ALayersSolidPassDrawsItAsThePassesDoWhereTheLookupReache
     // The colour map of one colour (a plain tint), then read with one texel painted.
     for (const bool painted : {false, true}) {
         SCOPED_TRACE(painted);
-        if (painted) ASSERT_TRUE(terrain.PaintColorBlend(math::vec3(), corner, other, nullptr));
+        if (painted) {
+            ASSERT_TRUE(terrain.PaintColorBlend(math::vec3(), corner, other, nullptr));
+        }
         ASSERT_EQ(pass.HasPlainTint(), !painted);
         const std::vector<std::uint32_t> passes = draw(&pass);
         for (const std::int32_t id : {1, 2}) {

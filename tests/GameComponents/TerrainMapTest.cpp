@@ -157,7 +157,9 @@ TEST_F(TerrainMapTest, ALookupReachesOneCodeOnlyWhereEveryTexelItCanReadHoldsIt)
         SCOPED_TRACE(c.what);
         std::uint8_t code = 0;
         EXPECT_EQ(terrain.ReadsOneCode(c.u0, c.v0, c.u1, c.v1, c.reach, code), c.one);
-        if (c.one) EXPECT_EQ(code, 8);
+        if (c.one) {
+            EXPECT_EQ(code, 8);
+        }
     }
 }
 

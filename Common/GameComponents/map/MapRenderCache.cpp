@@ -387,8 +387,7 @@ void MapRenderCache::CopyDecal(DecalBuffer& buffer, const Decal& decal) {
     buffer.Subset.PrimitiveCount = geometry::MeshSubset::PrimitiveCountFor(TriangleList, buffer.Subset.VertexCount);
 }
 
-render::RenderMeshPtr MapRenderCache::AddPatch(const geometry::Mesh& geometry, geometry::MeshSubset& subset,
-                                               const std::uint16_t* order) {
+render::RenderMeshPtr MapRenderCache::AddPatch(const geometry::Mesh& geometry, geometry::MeshSubset& subset) {
     const std::int32_t vertices = geometry.Vertices.GetCount();
     const std::int32_t indices = geometry.Indices.GetCount();
     if (vertices > PatchVertices || indices > PatchIndices || !HasStride(geometry, PatchStride)) {
@@ -400,8 +399,7 @@ render::RenderMeshPtr MapRenderCache::AddPatch(const geometry::Mesh& geometry, g
         std::memcpy(buffer.VertexLock, geometry.Vertices.GetData(), static_cast<std::size_t>(vertices) * PatchStride);
     }
     if (indices > 0) {
-        std::memcpy(buffer.IndexLock, order != nullptr ? order : geometry.Indices.GetData(),
-                    static_cast<std::size_t>(indices) * 2);
+        std::memcpy(buffer.IndexLock, geometry.Indices.GetData(), static_cast<std::size_t>(indices) * 2);
     }
     subset.Type = TriangleList;
     subset.StartIndex = buffer.IndexCount;

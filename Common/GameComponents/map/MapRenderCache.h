@@ -86,11 +86,9 @@ public:
     // Copies a relief mesh's vertices and indices into a patch buffer and returns that buffer's
     // mesh with the range that draws the copy (its indices stay relative to the patch:
     // StartVertex rebases them); null, with `subset` untouched, for a mesh too large.
-    // `indices`, when given, replace the mesh's own (as many, in another order).
-    render::RenderMeshPtr AddPatch(const geometry::Mesh& geometry, geometry::MeshSubset& subset,
-                                   const std::uint16_t* indices = nullptr);
+    render::RenderMeshPtr AddPatch(const geometry::Mesh& geometry, geometry::MeshSubset& subset);
     // How far the ground's passes move their layer-map lookup (the map's blend scale), for the
-    // patches that sort their triangles by the layers a lookup can reach.
+    // patches that split their triangles by the layers a lookup can reach.
     float BlendReach = 0.0f;
     // Every spline mesh in the container's order, into a buffer of its texture; one too large
     // ends the container's meshes.

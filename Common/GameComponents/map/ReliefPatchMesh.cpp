@@ -414,89 +414,73 @@ void ReliefPatch::SetOverlayEffect(render::EffectInstance* instance) {
     OverlayEffect = instance;
 }
 
+namespace {
+
+// Runs of one layer shorter than this are drawn by the passes.
+constexpr std::int32_t kShortestRun = 16;
+
+}  // namespace
+
 void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
     if (HasOcean) {
         cache.AddOcean(Water);
     }
-    SolidRuns.clear();
-    BlendedRun = geometry::MeshSubset();
+    CacheChunk = cache.AddPatch(Relief, CacheSubset);
+    LayerRuns.clear();
     RunsReach = -1.0f;
     const std::int32_t triangles = Relief.Indices.GetCount() / 3;
     const std::int32_t vertexCount = Relief.Vertices.GetCount();
-    std::vector<std::uint16_t> sorted;
-    std::vector<std::int32_t> runOf;
-    if (triangles > 0 && Relief.Vertices.GetStride() == static_cast<std::int32_t>(sizeof(ModifierVertex))) {
+    if (CacheChunk && triangles > 0 && CacheSubset.PrimitiveCount == triangles &&
+        Relief.Vertices.GetStride() == static_cast<std::int32_t>(sizeof(ModifierVertex))) {
         const auto* vertices = reinterpret_cast<const ModifierVertex*>(Relief.Vertices.GetData());
         const std::uint16_t* indices = Relief.Indices.GetData();
-        // The code of each triangle drawn alone, or 256.
-        runOf.resize(static_cast<std::size_t>(triangles));
-        std::array<std::int32_t, 257> counts{};
+        bool alone = false;
         for (std::int32_t t = 0; t < triangles; ++t) {
-            std::int32_t key = 256;
+            std::int32_t code = kEveryLayer;
             const std::uint16_t* corner = indices + static_cast<std::ptrdiff_t>(t) * 3;
             if (corner[0] < vertexCount && corner[1] < vertexCount && corner[2] < vertexCount) {
                 const math::vec2& a = vertices[corner[0]].TexCoord;
                 const math::vec2& b = vertices[corner[1]].TexCoord;
                 const math::vec2& c = vertices[corner[2]].TexCoord;
-                std::uint8_t code = 0;
+                std::uint8_t one = 0;
                 if (TerrainMap.ReadsOneCode(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
                                             std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), cache.BlendReach,
-                                            code) &&
-                    TerrainMap.GetSolidPass(code) != nullptr) {
-                    key = code;
+                                            one) &&
+                    TerrainMap.GetSolidPass(one) != nullptr) {
+                    code = one;
+                    alone = true;
                 }
             }
-            runOf[static_cast<std::size_t>(t)] = key;
-            ++counts[static_cast<std::size_t>(key)];
-        }
-        if (counts[256] < triangles) {
-            std::array<std::int32_t, 257> start{};
-            for (std::size_t k = 1; k < start.size(); ++k) {
-                start[k] = start[k - 1] + counts[k - 1];
+            if (LayerRuns.empty() || LayerRuns.back().Code != code) {
+                geometry::MeshSubset part = CacheSubset;
+                part.StartIndex = CacheSubset.StartIndex + t * 3;
+                part.PrimitiveCount = 0;
+                LayerRuns.push_back(LayerRun{part, code});
             }
-            sorted.resize(static_cast<std::size_t>(triangles) * 3);
-            std::array<std::int32_t, 257> next = start;
-            for (std::int32_t t = 0; t < triangles; ++t) {
-                const std::int32_t at = next[static_cast<std::size_t>(runOf[static_cast<std::size_t>(t)])]++;
-                std::copy_n(indices + static_cast<std::ptrdiff_t>(t) * 3, 3,
-                            sorted.begin() + static_cast<std::ptrdiff_t>(at) * 3);
-            }
-            for (std::size_t k = 0; k < 257; ++k) {
-                if (counts[k] == 0) {
-                    continue;
-                }
-                geometry::MeshSubset part;
-                part.StartIndex = start[k] * 3;
-                part.PrimitiveCount = counts[k];
-                if (k < 256) {
-                    SolidRuns.push_back(LayerRun{part, static_cast<std::uint8_t>(k)});
-                } else {
-                    BlendedRun = part;
-                }
-            }
+            ++LayerRuns.back().Subset.PrimitiveCount;
         }
-    }
-    if (sorted.size() != static_cast<std::size_t>(Relief.Indices.GetCount())) {
-        sorted.clear();
-        SolidRuns.clear();
-    }
-    CacheChunk = cache.AddPatch(Relief, CacheSubset, sorted.empty() ? nullptr : sorted.data());
-    if (CacheChunk && !SolidRuns.empty()) {
-        // The runs' ranges within the chunk.
-        const auto place = [this](geometry::MeshSubset& part) {
-            part.Type = CacheSubset.Type;
-            part.StartIndex += CacheSubset.StartIndex;
-            part.StartVertex = CacheSubset.StartVertex;
-            part.VertexCount = CacheSubset.VertexCount;
-        };
-        for (LayerRun& run : SolidRuns) {
-            place(run.Subset);
+        // A short run of one layer costs a draw more than its reads save: the passes draw it
+        // the same, with the runs of every layer around it.
+        std::size_t kept = 0;
+        alone = false;
+        for (const LayerRun& run : LayerRuns) {
+            const std::int32_t code = run.Subset.PrimitiveCount < kShortestRun ? kEveryLayer : run.Code;
+            if (kept > 0 && LayerRuns[kept - 1].Code == code) {
+                LayerRuns[kept - 1].Subset.PrimitiveCount += run.Subset.PrimitiveCount;
+                continue;
+            }
+            LayerRuns[kept] = run;
+            LayerRuns[kept].Code = code;
+            alone = alone || code != kEveryLayer;
+            ++kept;
         }
-        place(BlendedRun);
-        RunsRevision = TerrainMap.GetRevision();
-        RunsReach = cache.BlendReach;
-    } else {
-        SolidRuns.clear();
+        LayerRuns.resize(kept);
+        if (alone) {
+            RunsRevision = TerrainMap.GetRevision();
+            RunsReach = cache.BlendReach;
+        } else {
+            LayerRuns.clear();
+        }
     }
     cache.AddModifiers(Modifiers);
 }
@@ -507,20 +491,20 @@ void ReliefPatch::Render() {
         return;
     }
     const auto& passes = TerrainMap.GetPasses();
-    const bool sorted = !SolidRuns.empty() && RunsRevision == TerrainMap.GetRevision() && !passes.empty() &&
-                        passes.front()->GetBlendScale() <= RunsReach;
-    if (!sorted) {
-        for (const auto& pass : passes) {
-            renderer->QueueMesh(CacheChunk, &CacheSubset, pass.get());
+    const bool split = !LayerRuns.empty() && RunsRevision == TerrainMap.GetRevision() && !passes.empty() &&
+                       passes.front()->GetBlendScale() <= RunsReach;
+    for (std::size_t p = 0; p < passes.size(); ++p) {
+        if (!split) {
+            renderer->QueueMesh(CacheChunk, &CacheSubset, passes[p].get());
+            continue;
         }
-        return;
-    }
-    for (const LayerRun& run : SolidRuns) {
-        renderer->QueueMesh(CacheChunk, &run.Subset, TerrainMap.GetSolidPass(run.Code));
-    }
-    if (BlendedRun.PrimitiveCount > 0) {
-        for (const auto& pass : passes) {
-            renderer->QueueMesh(CacheChunk, &BlendedRun, pass.get());
+        for (const LayerRun& run : LayerRuns) {
+            if (run.Code == kEveryLayer) {
+                renderer->QueueMesh(CacheChunk, &run.Subset, passes[p].get());
+            } else if (TerrainMap.GetPassOf(static_cast<std::uint8_t>(run.Code)) == static_cast<std::int32_t>(p)) {
+                renderer->QueueMesh(CacheChunk, &run.Subset,
+                                    TerrainMap.GetSolidPass(static_cast<std::uint8_t>(run.Code)));
+            }
         }
     }
 }

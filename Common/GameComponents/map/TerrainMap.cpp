@@ -36,6 +36,7 @@ std::uint32_t* ColorTexel(const render::TextureLock& lock, std::int32_t x, std::
 TerrainMap::TerrainMap(const TerrainLayerContainer& layers) : m_container(&layers) {
     m_idByCode.fill(-1);
     m_solidByCode.fill(-1);
+    m_passByCode.fill(-1);
 }
 
 TerrainMap::~TerrainMap() = default;
@@ -191,6 +192,7 @@ void TerrainMap::Clear() {
     m_passes.clear();
     m_solidPasses.clear();
     m_solidByCode.fill(-1);
+    m_passByCode.fill(-1);
 }
 
 const TerrainMap::LayerEntry* TerrainMap::AddLayer(std::int32_t id) {
@@ -271,6 +273,7 @@ void TerrainMap::RebuildLayerInstances() {
     std::size_t cursor = 0;
     int slot = 0;
     m_solidByCode.fill(-1);
+    m_passByCode.fill(-1);
     m_solidPasses.clear();
     for (const auto& [id, code] : m_layers.ByKey()) {
         const TerrainLayer* layer = m_container->FindLayer(id);
@@ -285,6 +288,7 @@ void TerrainMap::RebuildLayerInstances() {
         solid->SetColorMap(m_colorMap);
         solid->SetPlainTint(m_plainColor);
         m_solidByCode[code] = static_cast<std::int16_t>(m_solidPasses.size() - 1);
+        m_passByCode[code] = static_cast<std::int16_t>(cursor);
         if (slot == 0 && cursor == m_passes.size()) {
             m_passes.push_back(std::make_unique<LayerBlendEffectInstance>());
         }

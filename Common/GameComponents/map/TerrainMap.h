@@ -145,6 +145,8 @@ public:
     // The solid pass of the layer with this code (its layer alone, drawn without looking the
     // layer map up); null when no layer of the passes has it.
     LayerBlendEffectInstance* GetSolidPass(std::uint8_t code) const;
+    // The place in GetPasses of the pass that draws the layer with this code; -1 for none.
+    std::int32_t GetPassOf(std::uint8_t code) const { return m_passByCode[code]; }
     // Whether every texel that a point read of the layer map (clamped at its edges) can reach
     // from a texture point in [u0, u1] x [v0, v1] moved by up to `reach` along each axis holds
     // one code, which is then set; a texel of margin on every side holds the rounding.
@@ -200,6 +202,7 @@ private:
     std::vector<std::unique_ptr<LayerBlendEffectInstance>> m_passes;
     std::vector<std::unique_ptr<LayerBlendEffectInstance>> m_solidPasses;
     std::array<std::int16_t, 256> m_solidByCode;
+    std::array<std::int16_t, 256> m_passByCode;
     std::uint32_t m_revision = 0;
     std::vector<std::uint8_t> m_codes;
     std::int32_t m_width = 0;
