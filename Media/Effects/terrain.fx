@@ -1,7 +1,9 @@
 // The terrain of a relief patch, drawn in passes of up to three layers (TechLayerBlend; a pass of
 // one or two layers may draw with TechLayerBlend1 or TechLayerBlend2, which read only those
 // layers' textures and draw the same; each of the three has a PlainTint twin), and its depth in
-// the sun's shadow map (TechShadowGen).
+// the sun's shadow map (TechShadowGen). TechLayerSolid (and its PlainTint twin) draws the layer
+// of slot 0 without looking the layer map up: for triangles where every texel the lookup can
+// reach holds that layer's code, it draws what the passes draw.
 //
 // Relief vertices: inPosition the world point, inNormal, inTexCoord0 the point's coordinates on
 // the patch's layer map (whose outermost texels lie outside the patch). tDiffuseMap is that
@@ -172,6 +174,21 @@ glsl PS_LayerBlend2 {
     LAYER_BLEND_MAIN2
 }
 
+#define LAYER_SOLID_MAIN \
+    void main() { \
+        d3d_FragColor = Shade(texture(sLayer0, vDetailUV01.xy)); \
+    }
+
+glsl PS_LayerSolid {
+    LAYER_BLEND_PIXEL(TINT_READ)
+    LAYER_SOLID_MAIN
+}
+
+glsl PS_LayerSolidPlainTint {
+    LAYER_BLEND_PIXEL(TINT_PLAIN)
+    LAYER_SOLID_MAIN
+}
+
 glsl PS_LayerBlendPlainTint {
     LAYER_BLEND_PIXEL(TINT_PLAIN)
     LAYER_BLEND_MAIN3
@@ -226,6 +243,13 @@ technique TechLayerBlend1PlainTint {
 }
 technique TechLayerBlend2PlainTint {
     pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend2PlainTint; }
+}
+
+technique TechLayerSolid {
+    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerSolid; }
+}
+technique TechLayerSolidPlainTint {
+    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerSolidPlainTint; }
 }
 
 technique TechShadowGen {

@@ -2,6 +2,8 @@
 // from its meshes, on the device-less renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "GameComponents/map/Decal.h"
 #include "GameComponents/map/DecalCutter.h"
 #include "GameComponents/map/DecalDesc.h"
+#include "GameComponents/map/LayerBlendEffectInstance.h"
+#include "GameComponents/map/TerrainBrushes.h"
 #include "GameComponents/map/MapRenderCache.h"
 #include "GameComponents/MapDrawRecording.h"
 #include "ModifierTestSupport.h"
@@ -88,22 +92,125 @@ TEST_F(ReliefDraw, FillingTheCacheCopiesReliefWaterAndSplinesAndRenderDrawsTheCo
     EXPECT_EQ(cached[0].subset.PrimitiveCount, patch->Water.Indices.GetCount() / 3);
     EXPECT_EQ(cached[1].subset.PrimitiveCount, 2);
 
+    // One layer everywhere: the whole copy at once, by the pass or that layer's solid pass.
     recorder.draws.clear();
     patch->Render();
-    const std::size_t passes = patch->TerrainMap.GetPasses().size();
-    ASSERT_GE(passes, 1u);
-    ASSERT_EQ(recorder.draws.size(), passes);
-    for (std::size_t k = 0; k < passes; ++k) {
-        EXPECT_EQ(recorder.draws[k].mesh, patch->CacheChunk);
-        EXPECT_EQ(recorder.draws[k].subset.StartIndex, patch->CacheSubset.StartIndex);
-        EXPECT_EQ(recorder.draws[k].instance, patch->TerrainMap.GetPasses()[k].get());
-    }
+    std::uint8_t code = 99;
+    ASSERT_FALSE(patch->TerrainMap.GetLayerCode(3, code));
+    ASSERT_EQ(recorder.draws.size(), 1u);
+    EXPECT_EQ(recorder.draws[0].mesh, patch->CacheChunk);
+    EXPECT_EQ(recorder.draws[0].subset.StartIndex, patch->CacheSubset.StartIndex);
+    EXPECT_EQ(recorder.draws[0].subset.PrimitiveCount, triangles);
+    EXPECT_TRUE(recorder.draws[0].instance == patch->TerrainMap.GetSolidPass(code) ||
+                recorder.draws[0].instance == patch->TerrainMap.GetPasses()[0].get());
     recorder.draws.clear();
     patch->SetOverlayEffect(cache->GetWhiteColouring());
     patch->RenderPasses(0x21);
     ASSERT_EQ(recorder.draws.size(), 1u);
     EXPECT_EQ(recorder.draws[0].instance, cache->GetWhiteColouring());
     EXPECT_EQ(recorder.draws[0].subset.PrimitiveCount, triangles);
+}
+
+// Paints layer `id` where the texel centre lies at x >= from.
+class PaintFrom : public map::LayerBrush {
+public:
+    PaintFrom(std::int32_t id, float from) : m_id(id), m_from(from) { Layers.Set(id, 200); }
+    bool HasRegion() const override { return false; }
+    void SetRegion(float, float, float, float) override {}
+    void PaintTexel(std::uint8_t& code, const std::uint8_t*, float x, float) override {
+        if (x >= m_from) code = *Layers.FindValue(m_id);
+    }
+
+private:
+    std::int32_t m_id;
+    float m_from;
+};
+
+TEST_F(ReliefDraw, TrianglesWhoseLookupReachesOneLayerDrawAloneUntilTheTerrainMapChanges) {
+    // Bumpy ground, so that the relief keeps many small triangles.
+    auto patch = relieftest::MakePatch(
+        0, 0, [](float x, float z) { return 10.0f + 4.0f * std::sin(x * 0.4f) * std::cos(z * 0.3f); });
+    patch->TerrainMap.Reset(3);
+    patch->Tessellate(0.0f, 64.0f);
+    patch->RebuildMesh();
+    ASSERT_GT(patch->Relief.Indices.GetCount() / 3, 100);
+    PaintFrom brush(4, 64.0f);
+    const math::box whole = relieftest::PatchBox(0, 0);
+    ASSERT_TRUE(patch->TerrainMap.PaintLayerMap(patch->Origin, whole, brush));
+    const map::TerrainMap& terrain = patch->TerrainMap;
+    ASSERT_EQ(terrain.GetPasses().size(), 1u);
+    map::LayerBlendEffectInstance& pass = *terrain.GetPasses()[0];
+    const std::int32_t triangles = patch->Relief.Indices.GetCount() / 3;
+    const auto fill = [&](float reach) {
+        cache->BlendReach = reach;
+        cache->Reset();
+        patch->FillRenderCache(*cache);
+        cache->Finish();
+        recorder.draws.clear();
+        patch->Render();
+        return recorder.draws;
+    };
+    map::TerrainMap::BlendParams params;
+    const auto* vertices = reinterpret_cast<const map::ModifierVertex*>(patch->Relief.Vertices.GetData());
+    // The one code every texel the lookup of triangle t can reach holds, or 256.
+    const auto codeOf = [&](std::int32_t t, float reach) {
+        const std::uint16_t* at = patch->Relief.Indices.GetData() + t * 3;
+        const math::vec2 a = vertices[at[0]].TexCoord, b = vertices[at[1]].TexCoord, c = vertices[at[2]].TexCoord;
+        std::uint8_t code = 0;
+        return terrain.ReadsOneCode(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                                    std::max({a.y, b.y, c.y}), reach, code)
+                   ? std::int32_t{code}
+                   : 256;
+    };
+    // No reach, a quarter of a texel of the patch and past the whole patch: the relief is drawn
+    // in mesh order, each triangle once, by the pass or by the solid pass of the one code its
+    // lookup can reach.
+    for (const float reach : {0.0f, 0.25f / 16.0f, 2.0f}) {
+        SCOPED_TRACE(reach);
+        params.BlendScale = reach;
+        pass.SetBlendParams(params);
+        const std::vector<maptest::QueuedDraw> draws = fill(reach);
+        std::int32_t next = patch->CacheSubset.StartIndex;
+        int alone = 0;
+        for (const maptest::QueuedDraw& draw : draws) {
+            EXPECT_EQ(draw.mesh, patch->CacheChunk);
+            EXPECT_EQ(draw.subset.StartIndex, next);
+            EXPECT_EQ(draw.subset.StartVertex, patch->CacheSubset.StartVertex);
+            ASSERT_GT(draw.subset.PrimitiveCount, 0);
+            const std::int32_t first = (draw.subset.StartIndex - patch->CacheSubset.StartIndex) / 3;
+            for (std::int32_t t = first; t < first + draw.subset.PrimitiveCount && draw.instance != &pass; ++t) {
+                const std::int32_t code = codeOf(t, reach);
+                ASSERT_LT(code, 256) << t;
+                ASSERT_EQ(draw.instance, terrain.GetSolidPass(static_cast<std::uint8_t>(code))) << t;
+            }
+            alone += draw.instance != &pass;
+            next += draw.subset.PrimitiveCount * 3;
+        }
+        EXPECT_EQ(next, patch->CacheSubset.StartIndex + triangles * 3);
+        EXPECT_EQ(alone > 0, reach < 1.0f);
+    }
+    params.BlendScale = 0.0f;
+    pass.SetBlendParams(params);
+    EXPECT_GT(fill(0.0f).size(), 2u);  // runs of each layer alone and of the border
+
+    // The whole relief once per pass when the lookup reaches further than the split allowed for,
+    // and when the terrain map changed since the split; split again by the next fill.
+    const auto whole_per_pass = [&] {
+        recorder.draws.clear();
+        patch->Render();
+        return recorder.draws.size() == 1 && recorder.draws[0].instance == &pass &&
+               recorder.draws[0].subset.PrimitiveCount == triangles;
+    };
+    params.BlendScale = 0.1f;
+    pass.SetBlendParams(params);
+    EXPECT_TRUE(whole_per_pass());
+    params.BlendScale = 0.0f;
+    pass.SetBlendParams(params);
+    EXPECT_FALSE(whole_per_pass());
+    PaintFrom more(4, 32.0f);
+    ASSERT_TRUE(patch->TerrainMap.PaintLayerMap(patch->Origin, whole, more));
+    EXPECT_TRUE(whole_per_pass());
+    EXPECT_GT(fill(0.0f).size(), 2u);
 }
 
 TEST_F(ReliefDraw, DryPatchAddsNoWaterAndARefusedReliefLeavesNoChunk) {

@@ -1,7 +1,8 @@
 // The ground on the headless Direct3D renderer: the shipped effect files compile at every
 // detail with the names their effects look up, a flat patch shows each of its layers where the
 // layer map holds the layer's code (a pass of one, two or three layers as the three-layer
-// technique draws it), models shade it and are shaded where the sun's shadow map
+// technique draws it, and a layer's solid pass as the passes draw it wherever the layer lookup
+// reaches that layer alone), models shade it and are shaded where the sun's shadow map
 // says (an opaque subset drawn, and its shadow, without the alpha test; the same shadow whether
 // the map keeps its depths as a float depth texture or in a float colour), a decal cut into it draws
 // over it through the render cache, and the blend noise builds its mip chain on the device.
@@ -346,6 +347,89 @@ TEST_F(TerrainDrawTest, APatchWhoseColourMapHoldsOneColourDrawsAsTheMapReadWould
         step.change();
         ASSERT_FALSE(terrain.GetPasses().empty());
         EXPECT_EQ(terrain.GetPasses()[0]->HasPlainTint(), step.plain);
+    }
+}
+
+// A 4 x 4 texture whose texels all differ, so that where it is read from shows.
+render::TexturePtr Pattern(std::uint32_t seed) {
+    render::TexturePtr texture(new render::Texture(
+        render::TextureDesc{render::TexturePlain, render::UsageDynamic, 4, 4, 1, 1, render::FormatA8R8G8B8}));
+    const render::TextureLock lock(texture, render::LockWrite);
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x) {
+            const std::uint32_t argb = 0xFF000000u | ((seed * 70u) % 256u) << 16 | (x * 60u + 20u) << 8 | (y * 70u + 10u);
+            std::memcpy(lock.Texel(int(x), int(y)), &argb, 4);
+        }
+    return texture;
+}
+
+TEST_F(TerrainDrawTest, ALayersSolidPassDrawsItAsThePassesDoWhereTheLookupReachesNoOtherLayer) {
+    map::TerrainLayerContainer layers;
+    for (const std::int32_t id : {1, 2}) {
+        map::TerrainLayer layer;
+        layer.LayerId = id;
+        layer.Scale = 0.2f * static_cast<float>(id) + 0.1f;
+        layer.Rotation = 0.4f * static_cast<float>(id);
+        layer.UpdateMatrix();
+        layer.DetailTexture = Pattern(static_cast<std::uint32_t>(id));
+        layers.Layers.push_back(layer);
+    }
+    layers.RebuildIndex();
+    map::TerrainMap terrain(layers);
+    terrain.Reset(1);
+    RightHalf brush(2);
+    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), brush));
+    map::TerrainMap::BlendParams params;
+    params.Width = 64;
+    params.BuildTexture(16.0f, terrain.GetWidth());
+    ASSERT_GT(params.BlendScale, 0.0f);
+    map::LayerBlendEffectInstance& pass = *terrain.GetPasses()[0];
+    pass.SetBlendParams(params);
+    sun.Ambient = math::color4(0.2f, 0.3f, 0.1f, 0);
+    sun.Diffuse = math::color4(0.7f, 0.6f, 0.9f, 0);
+    const map::MapInfo& info = map::MapInfo::Instance();
+    const render::Mesh mesh = Quad(16, 16, 0);
+    const auto draw = [&](map::LayerBlendEffectInstance* with) {
+        renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, with);
+        return DrawFrame();
+    };
+    OneColour other(0xFF5A3C21u);
+    const math::box corner(math::vec3(0.5f, 0, 15.5f), math::vec3(0.1f, 1, 0.1f));
+    // The colour map of one colour (a plain tint), then read with one texel painted.
+    for (const bool painted : {false, true}) {
+        SCOPED_TRACE(painted);
+        if (painted) {
+            ASSERT_TRUE(terrain.PaintColorBlend(math::vec3(), corner, other, nullptr));
+        }
+        ASSERT_EQ(pass.HasPlainTint(), !painted);
+        const std::vector<std::uint32_t> passes = draw(&pass);
+        for (const std::int32_t id : {1, 2}) {
+            SCOPED_TRACE(id);
+            std::uint8_t code = 0;
+            ASSERT_FALSE(terrain.GetLayerCode(id, code));
+            map::LayerBlendEffectInstance* solid = terrain.GetSolidPass(code);
+            ASSERT_NE(solid, nullptr);
+            EXPECT_EQ(solid->HasPlainTint(), !painted);
+            const std::vector<std::uint32_t> alone = draw(solid);
+            // 64 x 48 pixels over x 0 to 16 and z 16 down to 0.
+            int compared = 0;
+            int otherwise = 0;
+            for (int py = 0; py < 48; ++py)
+                for (int px = 0; px < 64; ++px) {
+                    const float u = (static_cast<float>(px) + 0.5f) / 4.0f * info.TexCoordPerUnit + info.TexelSize;
+                    const float v = (16.0f - (static_cast<float>(py) + 0.5f) / 3.0f) * info.TexCoordPerUnit + info.TexelSize;
+                    const std::size_t i = static_cast<std::size_t>(py) * 64 + static_cast<std::size_t>(px);
+                    std::uint8_t at = 0;
+                    if (terrain.ReadsOneCode(u, v, u, v, params.BlendScale, at) && at == code) {
+                        ++compared;
+                        EXPECT_EQ(alone[i], passes[i]) << px << "," << py;
+                    } else if (alone[i] != passes[i]) {
+                        ++otherwise;
+                    }
+                }
+            EXPECT_GT(compared, 600);
+            EXPECT_GT(otherwise, 600);  // the solid pass draws its layer where the other lies too
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -128,6 +129,38 @@ TEST_F(TerrainMapTest, ANewPatchHasOneLayerOneColourAndOnePass) {
               (std::vector<float>{0.0f, 1.0f, 1.0f}));
     EXPECT_EQ(pass.GetDiffuseMap(), terrain.GetLayerMap());
     EXPECT_EQ(pass.GetColorMap(), terrain.GetColorMap());
+}
+
+TEST_F(TerrainMapTest, ALookupReachesOneCodeOnlyWhereEveryTexelItCanReadHoldsIt) {
+    // Code 8 everywhere but texel (10, 4), which holds 16; texel i spans [i, i + 1) / 16.
+    terrain.SetTextures(LayerTexture(8, {{{10, 4}, 16}}), ColorTexture(TerrainMap::kNewColor));
+    constexpr float t = 1.0f / kN;
+    struct Case {
+        const char* what;
+        float u0, v0, u1, v1, reach;
+        bool one;
+    };
+    const Case cases[] = {
+        {"far from the texel", 2 * t, 2 * t, 4 * t, 12 * t, 0.0f, true},
+        {"a texel of margin short of it", 10.5f * t, 6.5f * t, 11 * t, 7 * t, 0.0f, true},
+        {"within the margin", 10.5f * t, 5 * t, 11 * t, 5.5f * t, 0.0f, false},
+        {"over it", 10.2f * t, 4.2f * t, 10.8f * t, 4.8f * t, 0.0f, false},
+        {"moved onto it by the reach", 2 * t, 4.5f * t, 7.5f * t, 4.5f * t, 1.6f * t, false},
+        {"the reach short of it", 2 * t, 4.5f * t, 7.5f * t, 4.5f * t, 1.4f * t, true},
+        {"past the edges, clamped", -3.0f, -3.0f, 5 * t, 5 * t, 0.0f, true},
+        {"past the edges onto it", 9.5f * t, -3.0f, 4.0f, 3 * t, 0.0f, false},
+        {"a reversed box", 4 * t, 4 * t, 2 * t, 2 * t, 0.0f, false},
+        {"not a number", std::nanf(""), 2 * t, 4 * t, 4 * t, 0.0f, false},
+        {"a negative reach", 2 * t, 2 * t, 4 * t, 4 * t, -1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint8_t code = 0;
+        EXPECT_EQ(terrain.ReadsOneCode(c.u0, c.v0, c.u1, c.v1, c.reach, code), c.one);
+        if (c.one) {
+            EXPECT_EQ(code, 8);
+        }
+    }
 }
 
 TEST_F(TerrainMapTest, CodesAreSpacedByEightReuseGapsAndAFullTableRefuses) {

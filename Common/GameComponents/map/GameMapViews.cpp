@@ -155,6 +155,7 @@ void GameMap::CollectVisibleSectors(ViewCache& view) {
 void GameMap::RebuildRenderCache() {
     if (RenderCache) {
         RenderCache->Reset();
+        RenderCache->BlendReach = BlendParameters.BlendScale;
         for (MapLeaf* leaf : VisiblePatches) {
             if (leaf->Patch) {
                 leaf->Patch->FillRenderCache(*RenderCache);

@@ -42,6 +42,8 @@ LayerBlendEffect::LayerBlendEffect(render::EffectImplPtr impl) : GroundEffect(st
     m_techniqueOf[1][1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1PlainTint");
     m_techniqueOf[1][2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2PlainTint");
     m_techniqueOf[1][3] = m_techniqueOf[1][0];
+    m_solidTechnique[0] = m_impl->GetTechniqueIndex(L"TechLayerSolid");
+    m_solidTechnique[1] = m_impl->GetTechniqueIndex(L"TechLayerSolidPlainTint");
 }
 
 void LayerBlendEffect::SetBlendParams(const TerrainMap::BlendParams& params) {
@@ -79,8 +81,9 @@ void LayerBlendEffect::End() {
     GroundEffect::End();
 }
 
-void LayerBlendEffect::UseTechnique(int count, bool plainTint) {
-    const std::int32_t technique = m_techniqueOf[plainTint ? 1 : 0][count < 0 || count > 3 ? 0 : count];
+void LayerBlendEffect::UseTechnique(int count, bool plainTint, bool solid) {
+    const std::int32_t technique = solid ? m_solidTechnique[plainTint ? 1 : 0]
+                                         : m_techniqueOf[plainTint ? 1 : 0][count < 0 || count > 3 ? 0 : count];
     if (m_passTechnique < 0 || technique == m_passTechnique) {
         return;
     }

@@ -49,14 +49,18 @@ public:
     // "TechLayerBlend2"; the same picture), and with a plain tint (a colour map of one colour,
     // set as "vTint") with the technique's "PlainTint" twin, which does not read the map.
     // Changing the technique ends the effect's pass and begins it again, the values set so far
-    // kept. Outside a pass it does nothing.
-    void UseTechnique(int count, bool plainTint);
+    // kept. Outside a pass it does nothing. `solid` draws slot 0's layer without the layer map
+    // ("TechLayerSolid", "TechLayerSolidPlainTint"), whatever the count.
+    void UseTechnique(int count, bool plainTint, bool solid = false);
+    // The blend scale the passes move the layer-map lookup by (vParams.w).
+    float GetBlendScale() const { return m_blendScale; }
 
 private:
     std::int32_t m_technique;
     // The technique of each layer count (0 and 3: m_technique's), reading the colour map or with a
     // plain tint, and the one the pass draws with (-1 outside a pass).
     std::int32_t m_techniqueOf[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    std::int32_t m_solidTechnique[2] = {-1, -1};
     std::int32_t m_passTechnique = -1;
     std::int32_t m_params = -1;
     std::int32_t m_blendMap = -1;

@@ -27,7 +27,7 @@ void LayerBlendEffectInstance::Apply() {
 }
 
 int LayerBlendEffectInstance::CommitPass(int /*level*/) {
-    Effect().UseTechnique(m_count, m_plainTint);
+    Effect().UseTechnique(m_count, m_plainTint, m_solid);
     Apply();
     return 0;
 }

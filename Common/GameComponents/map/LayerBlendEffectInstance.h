@@ -38,6 +38,10 @@ public:
     // takes it as the map's value at every pixel instead of reading the map.
     void SetPlainTint(std::optional<std::uint32_t> color);
     bool HasPlainTint() const { return m_plainTint; }
+    // A solid pass draws its slot 0's layer everywhere, without looking the layer map up.
+    void SetSolid(bool solid) { m_solid = solid; }
+    bool IsSolid() const { return m_solid; }
+    float GetBlendScale() const { return Effect().GetBlendScale(); }
     void SetBlendParams(const TerrainMap::BlendParams& params);
 
     const TerrainLayer* GetLayer(int slot) const { return m_layers[slot]; }
@@ -55,6 +59,7 @@ private:
     render::TexturePtr m_diffuseMap;
     render::TexturePtr m_colorMap;
     bool m_plainTint = false;
+    bool m_solid = false;
     math::vec4 m_tint;
 };
 

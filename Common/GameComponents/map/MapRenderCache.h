@@ -87,6 +87,9 @@ public:
     // mesh with the range that draws the copy (its indices stay relative to the patch:
     // StartVertex rebases them); null, with `subset` untouched, for a mesh too large.
     render::RenderMeshPtr AddPatch(const geometry::Mesh& geometry, geometry::MeshSubset& subset);
+    // How far the ground's passes move their layer-map lookup (the map's blend scale), for the
+    // patches that split their triangles by the layers a lookup can reach.
+    float BlendReach = 0.0f;
     // Every spline mesh in the container's order, into a buffer of its texture; one too large
     // ends the container's meshes.
     void AddModifiers(const TModifierContainer<Modifier>& modifiers);

@@ -144,9 +144,15 @@ public:
     void SetOverlayEffect(render::EffectInstance* instance) override;
     // The water mesh when the patch has sea, the relief (whose chunk and range replace
     // CacheChunk and CacheSubset; a relief the cache refuses leaves no chunk) and the spline
-    // meshes.
+    // meshes. The relief's triangles are split into runs in mesh order: of one layer where every
+    // texel the layer lookup can reach (the cache's BlendReach) holds that layer's code, else of
+    // every layer.
     void FillRenderCache(MapRenderCache& cache) override;
-    // The cached relief once per layer-blend pass of the terrain map.
+    // The cached relief once per layer-blend pass of the terrain map, in the same order of
+    // triangles: within a pass, a run of every layer drawn by the pass and a run of one of its
+    // layers by that layer's solid pass (which draws it as the pass would, without the lookup).
+    // The whole relief at once per pass while the terrain map changed since the split, when the
+    // lookup reaches further than the split allowed for, and when no run is of one layer.
     void Render() override;
     // 0x11 the layer passes, 0x21 the overlay effect, 0x41 debug normals of the relief and
     // spline meshes.
@@ -166,6 +172,16 @@ public:
     render::EffectInstance* OverlayEffect = nullptr;  // not owned
     render::RenderMeshPtr CacheChunk;  // the render cache's buffer holding the relief
     geometry::MeshSubset CacheSubset;
+    // The relief's runs (parts of CacheSubset in mesh order), each of one layer's code or of
+    // every layer (kEveryLayer); the terrain map's revision and the reach they were split for.
+    static constexpr std::int32_t kEveryLayer = 256;
+    struct LayerRun {
+        geometry::MeshSubset Subset;
+        std::int32_t Code = kEveryLayer;
+    };
+    std::vector<LayerRun> LayerRuns;
+    std::uint32_t RunsRevision = 0;
+    float RunsReach = -1.0f;
     std::array<TriangleNode*, 2> ReliefRoots{};
     std::array<TriangleNode*, 2> WaterRoots{};
     map::TerrainMap TerrainMap;

@@ -414,11 +414,74 @@ void ReliefPatch::SetOverlayEffect(render::EffectInstance* instance) {
     OverlayEffect = instance;
 }
 
+namespace {
+
+// Runs of one layer shorter than this are drawn by the passes.
+constexpr std::int32_t kShortestRun = 16;
+
+}  // namespace
+
 void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
     if (HasOcean) {
         cache.AddOcean(Water);
     }
     CacheChunk = cache.AddPatch(Relief, CacheSubset);
+    LayerRuns.clear();
+    RunsReach = -1.0f;
+    const std::int32_t triangles = Relief.Indices.GetCount() / 3;
+    const std::int32_t vertexCount = Relief.Vertices.GetCount();
+    if (CacheChunk && triangles > 0 && CacheSubset.PrimitiveCount == triangles &&
+        Relief.Vertices.GetStride() == static_cast<std::int32_t>(sizeof(ModifierVertex))) {
+        const auto* vertices = reinterpret_cast<const ModifierVertex*>(Relief.Vertices.GetData());
+        const std::uint16_t* indices = Relief.Indices.GetData();
+        bool alone = false;
+        for (std::int32_t t = 0; t < triangles; ++t) {
+            std::int32_t code = kEveryLayer;
+            const std::uint16_t* corner = indices + static_cast<std::ptrdiff_t>(t) * 3;
+            if (corner[0] < vertexCount && corner[1] < vertexCount && corner[2] < vertexCount) {
+                const math::vec2& a = vertices[corner[0]].TexCoord;
+                const math::vec2& b = vertices[corner[1]].TexCoord;
+                const math::vec2& c = vertices[corner[2]].TexCoord;
+                std::uint8_t one = 0;
+                if (TerrainMap.ReadsOneCode(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
+                                            std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), cache.BlendReach,
+                                            one) &&
+                    TerrainMap.GetSolidPass(one) != nullptr) {
+                    code = one;
+                    alone = true;
+                }
+            }
+            if (LayerRuns.empty() || LayerRuns.back().Code != code) {
+                geometry::MeshSubset part = CacheSubset;
+                part.StartIndex = CacheSubset.StartIndex + t * 3;
+                part.PrimitiveCount = 0;
+                LayerRuns.push_back(LayerRun{part, code});
+            }
+            ++LayerRuns.back().Subset.PrimitiveCount;
+        }
+        // A short run of one layer costs a draw more than its reads save: the passes draw it
+        // the same, with the runs of every layer around it.
+        std::size_t kept = 0;
+        alone = false;
+        for (const LayerRun& run : LayerRuns) {
+            const std::int32_t code = run.Subset.PrimitiveCount < kShortestRun ? kEveryLayer : run.Code;
+            if (kept > 0 && LayerRuns[kept - 1].Code == code) {
+                LayerRuns[kept - 1].Subset.PrimitiveCount += run.Subset.PrimitiveCount;
+                continue;
+            }
+            LayerRuns[kept] = run;
+            LayerRuns[kept].Code = code;
+            alone = alone || code != kEveryLayer;
+            ++kept;
+        }
+        LayerRuns.resize(kept);
+        if (alone) {
+            RunsRevision = TerrainMap.GetRevision();
+            RunsReach = cache.BlendReach;
+        } else {
+            LayerRuns.clear();
+        }
+    }
     cache.AddModifiers(Modifiers);
 }
 
@@ -427,8 +490,22 @@ void ReliefPatch::Render() {
     if (renderer == nullptr || !CacheChunk) {
         return;
     }
-    for (const auto& pass : TerrainMap.GetPasses()) {
-        renderer->QueueMesh(CacheChunk, &CacheSubset, pass.get());
+    const auto& passes = TerrainMap.GetPasses();
+    const bool split = !LayerRuns.empty() && RunsRevision == TerrainMap.GetRevision() && !passes.empty() &&
+                       passes.front()->GetBlendScale() <= RunsReach;
+    for (std::size_t p = 0; p < passes.size(); ++p) {
+        if (!split) {
+            renderer->QueueMesh(CacheChunk, &CacheSubset, passes[p].get());
+            continue;
+        }
+        for (const LayerRun& run : LayerRuns) {
+            if (run.Code == kEveryLayer) {
+                renderer->QueueMesh(CacheChunk, &run.Subset, passes[p].get());
+            } else if (TerrainMap.GetPassOf(static_cast<std::uint8_t>(run.Code)) == static_cast<std::int32_t>(p)) {
+                renderer->QueueMesh(CacheChunk, &run.Subset,
+                                    TerrainMap.GetSolidPass(static_cast<std::uint8_t>(run.Code)));
+            }
+        }
     }
 }
 

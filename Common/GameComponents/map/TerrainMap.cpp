@@ -1,6 +1,7 @@
 #include "GameComponents/map/TerrainMap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -34,6 +35,8 @@ std::uint32_t* ColorTexel(const render::TextureLock& lock, std::int32_t x, std::
 
 TerrainMap::TerrainMap(const TerrainLayerContainer& layers) : m_container(&layers) {
     m_idByCode.fill(-1);
+    m_solidByCode.fill(-1);
+    m_passByCode.fill(-1);
 }
 
 TerrainMap::~TerrainMap() = default;
@@ -106,9 +109,43 @@ void TerrainMap::AdoptCodes(Codes codes) {
     m_width = codes.Width;
     m_height = codes.Height;
     m_codes = std::move(codes.Bytes);
+    ++m_revision;
+}
+
+LayerBlendEffectInstance* TerrainMap::GetSolidPass(std::uint8_t code) const {
+    const std::int16_t at = m_solidByCode[code];
+    return at < 0 ? nullptr : m_solidPasses[static_cast<std::size_t>(at)].get();
+}
+
+bool TerrainMap::ReadsOneCode(float u0, float v0, float u1, float v1, float reach, std::uint8_t& code) const {
+    if (m_codes.empty() || !(u0 <= u1) || !(v0 <= v1) || !(reach >= 0.0f) ||
+        !std::isfinite(u1 - u0 + v1 - v0 + reach)) {
+        return false;
+    }
+    // A point read takes texel floor(u x size), clamped.
+    const auto texel = [](float u, std::int32_t size, std::int32_t margin) {
+        const float at = std::clamp(std::floor(u * static_cast<float>(size)), -2.0f, static_cast<float>(size) + 1.0f);
+        return std::clamp(static_cast<std::int32_t>(at) + margin, 0, size - 1);
+    };
+    const std::int32_t x0 = texel(u0 - reach, m_width, -1);
+    const std::int32_t x1 = texel(u1 + reach, m_width, 1);
+    const std::int32_t z0 = texel(v0 - reach, m_height, -1);
+    const std::int32_t z1 = texel(v1 + reach, m_height, 1);
+    const std::uint8_t first = GetCode(x0, z0);
+    for (std::int32_t z = z0; z <= z1; ++z) {
+        const std::uint8_t* row = &m_codes[static_cast<std::size_t>(z) * static_cast<std::size_t>(m_width)];
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            if (row[x] != first) {
+                return false;
+            }
+        }
+    }
+    code = first;
+    return true;
 }
 
 void TerrainMap::UploadCodes() {
+    ++m_revision;
     const render::TextureLock lock(m_layerMap, render::LockWrite);
     const std::int32_t width = std::min(lock.Width(), m_width);
     const std::int32_t height = std::min(lock.Height(), m_height);
@@ -119,6 +156,7 @@ void TerrainMap::UploadCodes() {
 }
 
 void TerrainMap::OnLayersChanged() {
+    ++m_revision;
     m_idByCode.fill(-1);
     for (const auto& [code, id] : m_layers.ByValue()) {
         m_idByCode[code] = id;
@@ -152,6 +190,9 @@ void TerrainMap::Clear() {
     m_layers.Clear();
     OnLayersChanged();
     m_passes.clear();
+    m_solidPasses.clear();
+    m_solidByCode.fill(-1);
+    m_passByCode.fill(-1);
 }
 
 const TerrainMap::LayerEntry* TerrainMap::AddLayer(std::int32_t id) {
@@ -228,13 +269,26 @@ void TerrainMap::ValidateLayers() {
 }
 
 void TerrainMap::RebuildLayerInstances() {
+    ++m_revision;
     std::size_t cursor = 0;
     int slot = 0;
+    m_solidByCode.fill(-1);
+    m_passByCode.fill(-1);
+    m_solidPasses.clear();
     for (const auto& [id, code] : m_layers.ByKey()) {
         const TerrainLayer* layer = m_container->FindLayer(id);
         if (!layer) {
             continue;
         }
+        auto& solid = m_solidPasses.emplace_back(std::make_unique<LayerBlendEffectInstance>());
+        solid->SetLayer(0, layer, static_cast<float>(code) * kInverse255);
+        solid->SetLayerCount(1);
+        solid->SetSolid(true);
+        solid->SetDiffuseMap(m_layerMap);
+        solid->SetColorMap(m_colorMap);
+        solid->SetPlainTint(m_plainColor);
+        m_solidByCode[code] = static_cast<std::int16_t>(m_solidPasses.size() - 1);
+        m_passByCode[code] = static_cast<std::int16_t>(cursor);
         if (slot == 0 && cursor == m_passes.size()) {
             m_passes.push_back(std::make_unique<LayerBlendEffectInstance>());
         }
@@ -464,6 +518,9 @@ void TerrainMap::OnColorsChanged() {
         }
     }
     for (const auto& pass : m_passes) {
+        pass->SetPlainTint(m_plainColor);
+    }
+    for (const auto& pass : m_solidPasses) {
         pass->SetPlainTint(m_plainColor);
     }
 }

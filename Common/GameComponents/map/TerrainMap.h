@@ -142,6 +142,17 @@ public:
     const render::TexturePtr& GetColorMap() const { return m_colorMap; }
     const LayerTable& GetLayers() const { return m_layers; }
     const std::vector<std::unique_ptr<LayerBlendEffectInstance>>& GetPasses() const { return m_passes; }
+    // The solid pass of the layer with this code (its layer alone, drawn without looking the
+    // layer map up); null when no layer of the passes has it.
+    LayerBlendEffectInstance* GetSolidPass(std::uint8_t code) const;
+    // The place in GetPasses of the pass that draws the layer with this code; -1 for none.
+    std::int32_t GetPassOf(std::uint8_t code) const { return m_passByCode[code]; }
+    // Whether every texel that a point read of the layer map (clamped at its edges) can reach
+    // from a texture point in [u0, u1] x [v0, v1] moved by up to `reach` along each axis holds
+    // one code, which is then set; a texel of margin on every side holds the rounding.
+    bool ReadsOneCode(float u0, float v0, float u1, float v1, float reach, std::uint8_t& code) const;
+    // Moves on with every change of the codes, the layer table or the passes.
+    std::uint32_t GetRevision() const { return m_revision; }
     std::int32_t GetWidth() const { return m_width; }
     std::int32_t GetHeight() const { return m_height; }
     // The code of texel (x, z) as kept in memory.
@@ -189,6 +200,10 @@ private:
     std::optional<std::uint32_t> m_plainColor;  // the colour of every texel of m_colorMap, if one
     LayerTable m_layers;
     std::vector<std::unique_ptr<LayerBlendEffectInstance>> m_passes;
+    std::vector<std::unique_ptr<LayerBlendEffectInstance>> m_solidPasses;
+    std::array<std::int16_t, 256> m_solidByCode;
+    std::array<std::int16_t, 256> m_passByCode;
+    std::uint32_t m_revision = 0;
     std::vector<std::uint8_t> m_codes;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
