@@ -184,27 +184,29 @@ void BM_BaselineListOfVirtualCalls(benchmark::State& state) {
 }
 
 // The lines the steps reach, and nothing else: the record's flags, its two entries, one virtual
-// call through each.
+// call through each (entries of the step base given).
+template <class StepBase>
 struct ObjectLines {
     std::uint32_t Flags = 0;
-    Step* Order = nullptr;
-    Step* State = nullptr;
-    char Rest[sizeof(Runner) - sizeof(std::uint32_t) - 2 * sizeof(Step*)];
+    StepBase* Order = nullptr;
+    StepBase* State = nullptr;
+    char Rest[sizeof(Runner) - sizeof(std::uint32_t) - 2 * sizeof(StepBase*)];
 };
 
-void BM_BaselineVirtualCallsOnTheObjectsLines(benchmark::State& state) {
-    std::vector<std::unique_ptr<ObjectLines>> records;
-    std::vector<std::unique_ptr<Step>> steps;
+template <class StepBase, class OrderKind, class StateKind>
+void RunOnTheObjectsLines(benchmark::State& state) {
+    std::vector<std::unique_ptr<ObjectLines<StepBase>>> records;
+    std::vector<std::unique_ptr<StepBase>> steps;
     for (std::int32_t i = 0; i < kObjects; ++i) {
-        records.push_back(std::make_unique<ObjectLines>());
-        steps.push_back(std::make_unique<RunningStep>());
+        records.push_back(std::make_unique<ObjectLines<StepBase>>());
+        steps.push_back(std::make_unique<OrderKind>());
         records.back()->Order = steps.back().get();
-        steps.push_back(std::make_unique<RunningStep>());
+        steps.push_back(std::make_unique<StateKind>());
         records.back()->State = steps.back().get();
     }
     std::int32_t count = 0;
     for (auto _ : state) {
-        for (const std::unique_ptr<ObjectLines>& record : records) {
+        for (const std::unique_ptr<ObjectLines<StepBase>>& record : records) {
             if ((record->Flags & 1) == 0) {
                 record->Order->Run(count);
             }
@@ -218,38 +220,13 @@ void BM_BaselineVirtualCallsOnTheObjectsLines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kObjects * 2);
 }
 
-// The record's two entries, of the two classes whose calls are made.
-struct CalledObjectLines {
-    std::uint32_t Flags = 0;
-    CalledStep* Order = nullptr;
-    CalledStep* State = nullptr;
-    char Rest[sizeof(Runner) - sizeof(std::uint32_t) - 2 * sizeof(CalledStep*)];
-};
+void BM_BaselineVirtualCallsOnTheObjectsLines(benchmark::State& state) {
+    RunOnTheObjectsLines<Step, RunningStep, RunningStep>(state);
+}
 
+// The records' two entries of the two classes whose calls are made.
 void BM_BaselineVirtualCallsMadeOnTheObjectsLines(benchmark::State& state) {
-    std::vector<std::unique_ptr<CalledObjectLines>> records;
-    std::vector<std::unique_ptr<CalledStep>> steps;
-    for (std::int32_t i = 0; i < kObjects; ++i) {
-        records.push_back(std::make_unique<CalledObjectLines>());
-        steps.push_back(std::make_unique<OrderStep>());
-        records.back()->Order = steps.back().get();
-        steps.push_back(std::make_unique<StateStep>());
-        records.back()->State = steps.back().get();
-    }
-    std::int32_t count = 0;
-    for (auto _ : state) {
-        for (const std::unique_ptr<CalledObjectLines>& record : records) {
-            if ((record->Flags & 1) == 0) {
-                record->Order->Run(count);
-            }
-            if (record->State != nullptr) {
-                record->State->Run(count);
-            }
-        }
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(count);
-    state.SetItemsProcessed(state.iterations() * kObjects * 2);
+    RunOnTheObjectsLines<CalledStep, OrderStep, StateStep>(state);
 }
 
 BENCHMARK(BM_QueueSteps);
