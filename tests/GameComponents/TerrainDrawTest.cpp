@@ -502,22 +502,26 @@ render::TexturePtr Halves(std::uint8_t left, std::uint8_t right, render::FormatI
     return texture;
 }
 
+// A 4 x 4 texture of three levels, white but for its last level of `last`.
+render::TexturePtr WhiteUntilTheLastLevel(std::uint32_t last) {
+    render::TexturePtr texture(new render::Texture(
+        render::TextureDesc{render::TexturePlain, render::UsageDynamic, 4, 4, 1, 3, render::FormatA8R8G8B8}));
+    for (int level = 0; level < 3; ++level) {
+        const render::TextureLock lock(texture, render::LockWrite, render::TextureLayer{level, 0, 0});
+        const std::uint32_t argb = level == 2 ? last : 0xFFFFFFFFu;
+        for (int y = 0; y < lock.Height(); ++y)
+            for (int x = 0; x < lock.Width(); ++x) std::memcpy(lock.Texel(x, y), &argb, 4);
+    }
+    return texture;
+}
+
 TEST_F(TerrainDrawTest, AModelSubsetIsOpaqueWhenNoTexelOfItsTextureFallsUnderTheAlphaTest) {
     struct Case {
         const char* what;
         render::TexturePtr texture;
         bool opaque;
     };
-    render::TexturePtr mipped(new render::Texture(
-        render::TextureDesc{render::TexturePlain, render::UsageDynamic, 4, 4, 1, 3, render::FormatA8R8G8B8}));
-    for (int level = 0; level < 3; ++level) {
-        const render::TextureLock lock(mipped, render::LockWrite, render::TextureLayer{level, 0, 0});
-        for (int y = 0; y < lock.Height(); ++y)
-            for (int x = 0; x < lock.Width(); ++x) {
-                const std::uint32_t argb = level == 2 ? 0x7FFFFFFFu : 0xFFFFFFFFu;
-                std::memcpy(lock.Texel(x, y), &argb, 4);
-            }
-    }
+    const render::TexturePtr mipped = WhiteUntilTheLastLevel(0x7FFFFFFFu);
     const Case cases[] = {
         {"every alpha 255", Halves(255, 255), true},
         {"alpha 128, one half", Halves(128, 255), true},
@@ -652,16 +656,7 @@ TEST_F(TerrainDrawTest, AModelDrawsWhereItsTextureIsNotCutWhetherItsEffectTestsT
 
 TEST_F(TerrainDrawTest, ASubsetWhoseDamageTextureIsWhiteDrawsItsDamageAsTheTextureReadWould) {
     // White in level 0 but grey in the last level: read, and white where the square's pixels read it.
-    render::TexturePtr greyLast(new render::Texture(
-        render::TextureDesc{render::TexturePlain, render::UsageDynamic, 4, 4, 1, 3, render::FormatA8R8G8B8}));
-    for (int level = 0; level < 3; ++level) {
-        const render::TextureLock lock(greyLast, render::LockWrite, render::TextureLayer{level, 0, 0});
-        for (int y = 0; y < lock.Height(); ++y)
-            for (int x = 0; x < lock.Width(); ++x) {
-                const std::uint32_t argb = level == 2 ? 0xFF808080u : 0xFFFFFFFFu;
-                std::memcpy(lock.Texel(x, y), &argb, 4);
-            }
-    }
+    const render::TexturePtr greyLast = WhiteUntilTheLastLevel(0xFF808080u);
     struct Case {
         const char* what;
         render::TexturePtr damage;
