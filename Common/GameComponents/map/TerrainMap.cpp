@@ -190,9 +190,20 @@ void TerrainMap::Clear() {
     m_layers.Clear();
     OnLayersChanged();
     m_passes.clear();
+    DropSolidPasses();
+}
+
+void TerrainMap::DropSolidPasses() {
     m_solidPasses.clear();
     m_solidByCode.fill(-1);
     m_passByCode.fill(-1);
+}
+
+void TerrainMap::FinishPass(LayerBlendEffectInstance& pass, int layers) const {
+    pass.SetLayerCount(layers);
+    pass.SetDiffuseMap(m_layerMap);
+    pass.SetColorMap(m_colorMap);
+    pass.SetPlainTint(m_plainColor);
 }
 
 const TerrainMap::LayerEntry* TerrainMap::AddLayer(std::int32_t id) {
@@ -272,9 +283,7 @@ void TerrainMap::RebuildLayerInstances() {
     ++m_revision;
     std::size_t cursor = 0;
     int slot = 0;
-    m_solidByCode.fill(-1);
-    m_passByCode.fill(-1);
-    m_solidPasses.clear();
+    DropSolidPasses();
     for (const auto& [id, code] : m_layers.ByKey()) {
         const TerrainLayer* layer = m_container->FindLayer(id);
         if (!layer) {
@@ -282,11 +291,8 @@ void TerrainMap::RebuildLayerInstances() {
         }
         auto& solid = m_solidPasses.emplace_back(std::make_unique<LayerBlendEffectInstance>());
         solid->SetLayer(0, layer, static_cast<float>(code) * kInverse255);
-        solid->SetLayerCount(1);
         solid->SetSolid(true);
-        solid->SetDiffuseMap(m_layerMap);
-        solid->SetColorMap(m_colorMap);
-        solid->SetPlainTint(m_plainColor);
+        FinishPass(*solid, 1);
         m_solidByCode[code] = static_cast<std::int16_t>(m_solidPasses.size() - 1);
         m_passByCode[code] = static_cast<std::int16_t>(cursor);
         if (slot == 0 && cursor == m_passes.size()) {
@@ -295,20 +301,13 @@ void TerrainMap::RebuildLayerInstances() {
         LayerBlendEffectInstance& pass = *m_passes[cursor];
         pass.SetLayer(slot, layer, static_cast<float>(code) * kInverse255);
         if (++slot == 3) {
-            pass.SetLayerCount(3);
-            pass.SetDiffuseMap(m_layerMap);
-            pass.SetColorMap(m_colorMap);
-            pass.SetPlainTint(m_plainColor);
+            FinishPass(pass, 3);
             ++cursor;
             slot = 0;
         }
     }
     if (slot > 0) {
-        LayerBlendEffectInstance& pass = *m_passes[cursor];
-        pass.SetLayerCount(slot);
-        pass.SetDiffuseMap(m_layerMap);
-        pass.SetColorMap(m_colorMap);
-        pass.SetPlainTint(m_plainColor);
+        FinishPass(*m_passes[cursor], slot);
         ++cursor;
     }
     m_passes.resize(cursor);

@@ -191,6 +191,10 @@ private:
     // passes, which then draw with that colour instead of reading the map.
     void OnColorsChanged();
     bool PaintColors(const math::vec3& origin, const math::box& area, ColorBrush& brush, ColorArray* stroke);
+    // No solid pass, and no layer code's pass known.
+    void DropSolidPasses();
+    // The last settings of a pass of `layers` layers: its count and the maps and the tint it reads.
+    void FinishPass(LayerBlendEffectInstance& pass, int layers) const;
     template <class F>
     void ForEachColor(F f);
 
