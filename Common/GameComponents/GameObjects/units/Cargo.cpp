@@ -1,9 +1,9 @@
 #include "GameComponents/GameObjects/units/Cargo.h"
 
 #include <algorithm>
-#include <cstring>
 #include <typeinfo>
 
+#include "BaseComponents/math/SameBits.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/models/ModelInstance.h"
@@ -13,12 +13,6 @@ namespace {
 
 std::int32_t LocatorOf(const CargoDescription& place) { return place.Locator; }
 std::int32_t LocatorOf(std::int32_t place) { return place; }
-
-// Bit for bit, so that a placement is taken as the same only when it is.
-template <class T>
-bool SameBytes(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 template <class List>
 std::int32_t FindLocator(const std::vector<GameObjectPtr>& members, const List& places,
@@ -272,8 +266,9 @@ void Cargo::PlaceMember(std::size_t i, const math::mat4x4& local, const math::ma
     // GameObject::SetTransformation are all that is left to add.
     if (placed.Held) {
         const UnitState& next = static_cast<const Unit&>(member).NextUnitState();
-        if (SameBytes(placed.Placement.Matrix, matrix) && SameBytes(placed.Drawn.Matrix, local) &&
-            SameBytes(next.Transformation, placed.Placement) && SameBytes(next.RenderTransform, placed.Drawn)) {
+        if (math::SameBytes(placed.Placement.Matrix, matrix) && math::SameBytes(placed.Drawn.Matrix, local) &&
+            math::SameBytes(next.Transformation, placed.Placement) &&
+            math::SameBytes(next.RenderTransform, placed.Drawn)) {
             member.Flags |= GameObject::PlacementChanged | GameObject::NextStateChanged;
             return;
         }
