@@ -58,19 +58,20 @@ BOOST_CLASS_EXPORT_KEY2(testsupport::TestSaveState<testsupport::Mine>, "TestMine
 
 namespace testsupport {
 
-// The test families' creators and archive pointer forms, once.
+// The test families' creators, and their archive pointer forms once.
 inline void RegisterTestFamilies() {
-    static const bool done = [] {
+    static const bool exported = [] {
         objects::ExportObjectClasses(
             poly::ClassList<Effect, Shell, Mine, TestSaveState<Effect>, TestSaveState<Shell>,
                             TestSaveState<Mine>>());
-        managers::ObjectManager& manager = managers::ObjectManager::Instance();
-        manager.RegisterClass(L"Effect", managers::CreateObjectOf<Effect>);
-        manager.RegisterClass(L"Shell", managers::CreateObjectOf<Shell>);
-        manager.RegisterClass(L"Mine", managers::CreateObjectOf<Mine>);
         return true;
     }();
-    static_cast<void>(done);
+    static_cast<void>(exported);
+    // The factory may have been cleared since: its creators are registered at every call.
+    managers::ObjectManager& manager = managers::ObjectManager::Instance();
+    manager.RegisterClass(L"Effect", managers::CreateObjectOf<Effect>);
+    manager.RegisterClass(L"Shell", managers::CreateObjectOf<Shell>);
+    manager.RegisterClass(L"Mine", managers::CreateObjectOf<Mine>);
 }
 
 }  // namespace testsupport

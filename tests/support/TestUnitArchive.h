@@ -35,16 +35,16 @@ BOOST_CLASS_EXPORT_KEY2(testunits::TestUnitSaveState<testunits::Cannon>, "TestCa
 
 namespace testunits {
 
-// The four families' creators and archive pointer forms, once.
+// The four families' creators, and their archive pointer forms once.
 inline void RegisterTestUnitArchives() {
-    static const bool done = [] {
+    static const bool exported = [] {
         objects::ExportObjectClasses(
             poly::ClassList<Vehicle, Tank, Soldier, Cannon, TestUnitSaveState<Vehicle>, TestUnitSaveState<Tank>,
                             TestUnitSaveState<Soldier>, TestUnitSaveState<Cannon>>());
-        RegisterTestUnits();
         return true;
     }();
-    static_cast<void>(done);
+    static_cast<void>(exported);
+    RegisterTestUnits();
 }
 
 }  // namespace testunits

@@ -98,17 +98,13 @@ public:
     using TestUnit::TestUnit;
 };
 
-// The four families' creators, once.
+// The four families' creators (a name registered already keeps its creator).
 inline void RegisterTestUnits() {
-    static const bool done = [] {
-        managers::ObjectManager& manager = managers::ObjectManager::Instance();
-        manager.RegisterClass(L"Vehicle", managers::CreateObjectOf<Vehicle>);
-        manager.RegisterClass(L"Tank", managers::CreateObjectOf<Tank>);
-        manager.RegisterClass(L"Soldier", managers::CreateObjectOf<Soldier>);
-        manager.RegisterClass(L"Cannon", managers::CreateObjectOf<Cannon>);
-        return true;
-    }();
-    static_cast<void>(done);
+    managers::ObjectManager& manager = managers::ObjectManager::Instance();
+    manager.RegisterClass(L"Vehicle", managers::CreateObjectOf<Vehicle>);
+    manager.RegisterClass(L"Tank", managers::CreateObjectOf<Tank>);
+    manager.RegisterClass(L"Soldier", managers::CreateObjectOf<Soldier>);
+    manager.RegisterClass(L"Cannon", managers::CreateObjectOf<Cannon>);
 }
 
 }  // namespace testunits

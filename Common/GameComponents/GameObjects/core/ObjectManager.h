@@ -95,6 +95,8 @@ public:
     // A name registered already keeps its first creator.
     void RegisterClass(const std::wstring& className, ObjectCreator creator);
     bool IsRegistered(const std::wstring& className) const { return m_creators.count(className) != 0; }
+    // Drops every creator, for a host that registers its classes anew.
+    void ForgetClasses() { m_creators.clear(); }
     // The desc's failures pass out; a class without a creator is "Unknown ClassName %s", and
     // nothing is made.
     objects::GameObjectPtr CreateObjectByDesc(const std::wstring& descName, std::int32_t id,
