@@ -83,7 +83,8 @@ glsl PS_Bump {
     SrcBlend = SrcAlpha; \
     DestBlend = InvSrcAlpha; \
     AlphaTestEnable = false; \
-    FogEnable = false
+    FogEnable = false; \
+    GROUND_COLOUR_STENCIL
 
 technique TechDrawSimple {
     pass P0 { DECAL_PASS_STATES; VertexShader = VS_Decal; PixelShader = PS_Simple; }

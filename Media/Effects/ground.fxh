@@ -31,3 +31,25 @@ sampler2D sShadow = sampler_state {
     float SunLight(vec3 world, float bias) { \
         return SunLightAt(vec4(world, 1.0) * matShadowTexProj, vec4(world, 1.0) * matLightViewProj, bias); \
     }
+
+// The stencil states of the ground drawn after the opaque models (terrain layers, spline meshes,
+// decals). A depth pass takes a pixel only where it comes strictly nearer than the buffer's depth
+// and marks it with 1; a colour pass (LessEqual) and a decal draw on marked pixels only. The
+// frame's ground clears the stencil to 0 first; each effect's End turns the stencil off again.
+#define GROUND_STENCIL_COMMON \
+    StencilEnable = true; \
+    TwoSidedStencilMode = false; \
+    StencilRef = 1; \
+    StencilMask = 255; \
+    StencilFail = Keep; \
+    StencilZFail = Keep
+#define GROUND_DEPTH_STENCIL \
+    GROUND_STENCIL_COMMON; \
+    StencilWriteMask = 255; \
+    StencilFunc = Always; \
+    StencilPass = Replace
+#define GROUND_COLOUR_STENCIL \
+    GROUND_STENCIL_COMMON; \
+    StencilWriteMask = 0; \
+    StencilFunc = Equal; \
+    StencilPass = Keep

@@ -42,8 +42,33 @@ glsl PS_Spline {
     }
 }
 
+// The depth pass discards what the colour pass discards (the base texture's alpha under 0.5).
+glsl PS_SplineDepth {
+    in vec2 vUV;
+    void main() {
+        if (texture(sBase, vUV).a < 0.5)
+            discard;
+        d3d_FragColor = vec4(0.0);
+    }
+}
+
+// Drawn after the opaque models as the terrain's layers are (see ground.fxh): the depth alone
+// strictly nearer, then the colour with LessEqual on the pixels the depth pass took.
 technique TechDefault {
     pass P0 {
+        CullMode = None;
+        ZEnable = true;
+        ZWriteEnable = true;
+        ZFunc = Less;
+        AlphaBlendEnable = false;
+        AlphaTestEnable = false;
+        FogEnable = false;
+        ColorWriteEnable = 0;
+        GROUND_DEPTH_STENCIL;
+        VertexShader = VS_Spline;
+        PixelShader = PS_SplineDepth;
+    }
+    pass P1 {
         CullMode = None;
         ZEnable = true;
         ZWriteEnable = true;
@@ -51,6 +76,8 @@ technique TechDefault {
         AlphaBlendEnable = false;
         AlphaTestEnable = false;
         FogEnable = false;
+        ColorWriteEnable = Red | Green | Blue | Alpha;
+        GROUND_COLOUR_STENCIL;
         VertexShader = VS_Spline;
         PixelShader = PS_Spline;
     }

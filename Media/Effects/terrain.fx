@@ -17,6 +17,14 @@
 // quarter scale (0x40 leaves the brightness); a patch whose colour map holds one colour in every
 // texel may draw with the PlainTint techniques, which take that colour from vTint instead of
 // reading the map. vParams.z is the shadow depth bias.
+//
+// The ground is drawn after the opaque models, each technique in two passes. The first lays the
+// depth alone, strictly nearer than what the buffer holds (a model's depth, or the ground's from
+// an earlier draw), discarding what the colour pass discards, and marks each pixel it takes with 1
+// in the stencil (cleared to 0 before the frame's ground). The second draws the colour with
+// LessEqual on marked pixels only: a pixel the ground never came strictly nearer on keeps the
+// model, ties included, and among the ground's own draws the last of the nearest wins, as when
+// the ground was drawn before the models in one pass. The decals draw on marked pixels only.
 #include "warfog.fxh"
 #include "ground.fxh"
 
@@ -93,6 +101,16 @@ glsl VS_LayerBlend {
 // a shader holds, whichever its pixels take, so a pass reads only the detail textures of the
 // layers it has. They share the rest: the texel's layer code and what is done with the detail,
 // TINT being the colour map's value at the pixel.
+// The layer code a pixel looks up, moved by the noise, and how far it lies from each slot's: the
+// depth passes and the colour passes decide their discards from the same expressions.
+#define LAYER_LOOKUP \
+    const float kMatch = 4.0 / 255.0; \
+    vec3 LayersApart() { \
+        vec2 noise = texture(sBlend, vNoiseUV).xy; \
+        float code = texture(sLayerMap, vMapUV + noise * vParams.w).r; \
+        return abs(vec3(code) - vLayers); \
+    }
+
 #define LAYER_BLEND_PIXEL(TINT) \
     in vec3 vNormal; \
     in vec2 vMapUV; \
@@ -103,12 +121,7 @@ glsl VS_LayerBlend {
     in vec4 vShadowST; \
     in vec4 vShadowDepth; \
     SUN_LIGHT_FUNCTION \
-    const float kMatch = 4.0 / 255.0; \
-    vec3 LayersApart() { \
-        vec2 noise = texture(sBlend, vNoiseUV).xy; \
-        float code = texture(sLayerMap, vMapUV + noise * vParams.w).r; \
-        return abs(vec3(code) - vLayers); \
-    } \
+    LAYER_LOOKUP \
     vec4 Shade(vec4 detail) { \
         vec4 tint = TINT; \
         vec3 albedo = detail.rgb * tint.rgb * 2.0 * (tint.a * 4.0); \
@@ -204,6 +217,49 @@ glsl PS_LayerBlend2PlainTint {
     LAYER_BLEND_MAIN2
 }
 
+// The depth passes: a pixel is discarded exactly where the colour pass of the same slots
+// discards it (no slot's code within kMatch).
+#define LAYER_DEPTH_PIXEL \
+    in vec2 vMapUV; \
+    in vec2 vNoiseUV; \
+    LAYER_LOOKUP
+
+glsl PS_DepthBlend {
+    LAYER_DEPTH_PIXEL
+    void main() {
+        vec3 apart = LayersApart();
+        if (!(apart.x < kMatch) && !(apart.y < kMatch) && !(apart.z < kMatch))
+            discard;
+        d3d_FragColor = vec4(0.0);
+    }
+}
+
+glsl PS_DepthBlend1 {
+    LAYER_DEPTH_PIXEL
+    void main() {
+        vec3 apart = LayersApart();
+        if (!(apart.x < kMatch))
+            discard;
+        d3d_FragColor = vec4(0.0);
+    }
+}
+
+glsl PS_DepthBlend2 {
+    LAYER_DEPTH_PIXEL
+    void main() {
+        vec3 apart = LayersApart();
+        if (!(apart.x < kMatch) && !(apart.y < kMatch))
+            discard;
+        d3d_FragColor = vec4(0.0);
+    }
+}
+
+glsl PS_DepthSolid {
+    void main() {
+        d3d_FragColor = vec4(0.0);
+    }
+}
+
 glsl VS_ShadowGen {
     void main() {
         gl_Position = vec4(inPosition.xyz, 1.0) * matLightViewProj;
@@ -216,6 +272,20 @@ glsl PS_ShadowGen {
     }
 }
 
+// The stencil states of the ground's two passes (GROUND_DEPTH_STENCIL, GROUND_COLOUR_STENCIL)
+// come from ground.fxh.
+#define LAYER_DEPTH_PASS_STATES \
+    CullMode = None; \
+    ZEnable = true; \
+    ZWriteEnable = true; \
+    ZFunc = Less; \
+    AlphaBlendEnable = false; \
+    AlphaTestEnable = false; \
+    FogEnable = false; \
+    ColorWriteEnable = 0; \
+    GROUND_DEPTH_STENCIL; \
+    VertexShader = VS_LayerBlend
+
 #define LAYER_BLEND_PASS_STATES \
     CullMode = None; \
     ZEnable = true; \
@@ -224,33 +294,35 @@ glsl PS_ShadowGen {
     AlphaBlendEnable = false; \
     AlphaTestEnable = false; \
     FogEnable = false; \
+    ColorWriteEnable = Red | Green | Blue | Alpha; \
+    GROUND_COLOUR_STENCIL; \
     VertexShader = VS_LayerBlend
 
-technique TechLayerBlend {
-    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend; }
-}
-technique TechLayerBlend1 {
-    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend1; }
-}
-technique TechLayerBlend2 {
-    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend2; }
-}
-technique TechLayerBlendPlainTint {
-    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlendPlainTint; }
-}
-technique TechLayerBlend1PlainTint {
-    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend1PlainTint; }
-}
-technique TechLayerBlend2PlainTint {
-    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerBlend2PlainTint; }
-}
+#define LAYER_TECHNIQUE(NAME, DEPTH, COLOUR) \
+    technique NAME { \
+        pass P0 { LAYER_DEPTH_PASS_STATES; PixelShader = DEPTH; } \
+        pass P1 { LAYER_BLEND_PASS_STATES; PixelShader = COLOUR; } \
+    }
 
-technique TechLayerSolid {
-    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerSolid; }
-}
-technique TechLayerSolidPlainTint {
-    pass P0 { LAYER_BLEND_PASS_STATES; PixelShader = PS_LayerSolidPlainTint; }
-}
+// Where every texel of the layer map holds a code that one pass draws, the passes of a triangle
+// together draw each of its pixels once, so its depth passes lay the whole triangle without
+// looking the layer map up (PS_DepthSolid). A map holding a code no pass draws leaves those
+// texels' ground undrawn: its passes draw with the "Cut" techniques, whose depth passes discard
+// what their colour passes do.
+LAYER_TECHNIQUE(TechLayerBlend, PS_DepthSolid, PS_LayerBlend)
+LAYER_TECHNIQUE(TechLayerBlend1, PS_DepthSolid, PS_LayerBlend1)
+LAYER_TECHNIQUE(TechLayerBlend2, PS_DepthSolid, PS_LayerBlend2)
+LAYER_TECHNIQUE(TechLayerBlendPlainTint, PS_DepthSolid, PS_LayerBlendPlainTint)
+LAYER_TECHNIQUE(TechLayerBlend1PlainTint, PS_DepthSolid, PS_LayerBlend1PlainTint)
+LAYER_TECHNIQUE(TechLayerBlend2PlainTint, PS_DepthSolid, PS_LayerBlend2PlainTint)
+LAYER_TECHNIQUE(TechLayerBlendCut, PS_DepthBlend, PS_LayerBlend)
+LAYER_TECHNIQUE(TechLayerBlend1Cut, PS_DepthBlend1, PS_LayerBlend1)
+LAYER_TECHNIQUE(TechLayerBlend2Cut, PS_DepthBlend2, PS_LayerBlend2)
+LAYER_TECHNIQUE(TechLayerBlendPlainTintCut, PS_DepthBlend, PS_LayerBlendPlainTint)
+LAYER_TECHNIQUE(TechLayerBlend1PlainTintCut, PS_DepthBlend1, PS_LayerBlend1PlainTint)
+LAYER_TECHNIQUE(TechLayerBlend2PlainTintCut, PS_DepthBlend2, PS_LayerBlend2PlainTint)
+LAYER_TECHNIQUE(TechLayerSolid, PS_DepthSolid, PS_LayerSolid)
+LAYER_TECHNIQUE(TechLayerSolidPlainTint, PS_DepthSolid, PS_LayerSolidPlainTint)
 
 technique TechShadowGen {
     pass P0 {

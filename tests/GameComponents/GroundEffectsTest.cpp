@@ -223,7 +223,8 @@ TEST_F(GroundEffectsTest, SplinesSetTheFrameOnceAndTheFogAndTextureEachDraw) {
     EXPECT_EQ(Take(), (Calls{"tShadowMap = texture none", "End"}));
 }
 
-TEST_F(GroundEffectsTest, TheRanksOrderSplinesTerrainDecalsThenShadowGeneration) {
+// The ground draws after the opaque models and before the water: splines, terrain, decals.
+TEST_F(GroundEffectsTest, TheRanksOrderSplinesTerrainDecalsAfterTheModelsAndShadowGenerationFirst) {
     const map::SplineEffectInstance spline;
     const map::LayerBlendEffectInstance pass;
     const map::DecalEffectInstance decal;
@@ -232,7 +233,7 @@ TEST_F(GroundEffectsTest, TheRanksOrderSplinesTerrainDecalsThenShadowGeneration)
     EXPECT_EQ((std::vector<int>{spline.GetEffect()->GetOrderKey(), pass.GetEffect()->GetOrderKey(),
                                 decal.GetEffect()->GetOrderKey(), bump.GetEffect()->GetOrderKey(),
                                 shadow.GetEffect()->GetOrderKey()}),
-              (std::vector<int>{5, 10, 15, 15, 30}));
+              (std::vector<int>{220, 225, 230, 230, 30}));
     // A second instance takes the registered effect and loads nothing.
     const map::LayerBlendEffectInstance again;
     EXPECT_EQ(again.GetEffect(), pass.GetEffect());

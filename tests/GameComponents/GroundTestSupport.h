@@ -19,7 +19,9 @@ using Calls = std::vector<std::string>;
 
 inline const enginetest::EffectNames kTerrainNames = {
     {L"TechLayerBlend", L"TechShadowGen", L"TechLayerBlend1", L"TechLayerBlend2", L"TechLayerBlendPlainTint",
-     L"TechLayerBlend1PlainTint", L"TechLayerBlend2PlainTint", L"TechLayerSolid", L"TechLayerSolidPlainTint"},
+     L"TechLayerBlend1PlainTint", L"TechLayerBlend2PlainTint", L"TechLayerSolid", L"TechLayerSolidPlainTint",
+     L"TechLayerBlendCut", L"TechLayerBlend1Cut", L"TechLayerBlend2Cut", L"TechLayerBlendPlainTintCut",
+     L"TechLayerBlend1PlainTintCut", L"TechLayerBlend2PlainTintCut"},
     {L"InvMapSize", L"WarFogTexture", L"matViewProj", L"matLightViewProj", L"matShadowTexProj", L"vLayers",
      L"vLightDir", L"cLightDiffuse", L"cLightAmbient", L"vParams", L"tDiffuseMap", L"tBlendMap", L"tShadowMap",
      L"matLayer0", L"matLayer1", L"matLayer2", L"tLayerTex0", L"tLayerTex1", L"tLayerTex2", L"tColorMap", L"vTint"}};

@@ -5,7 +5,8 @@
 // reaches that layer alone), models shade it and are shaded where the sun's shadow map
 // says (an opaque subset drawn, and its shadow, without the alpha test; the same shadow whether
 // the map keeps its depths as a float depth texture or in a float colour), a decal cut into it draws
-// over it through the render cache, and the blend noise builds its mip chain on the device.
+// over it through the render cache, the ground drawn after the models gives the picture of the
+// ground drawn before them, and the blend noise builds its mip chain on the device.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@
 #include "GameComponents/map/TerrainBrushes.h"
 #include "GameComponents/map/TerrainMap.h"
 #include "GameComponents/map/TerrainShadowGenInstance.h"
+#include "GameComponents/map/ViewCache.h"
 #include "GameComponents/models/Mesh.h"
 #include "GameComponents/models/Model.h"
 #include "GameComponents/models/ModelCheck.h"
@@ -746,6 +748,113 @@ TEST_F(TerrainDrawTest, ADecalCutIntoTheGroundDrawsItsImageThroughTheRenderCache
     EXPECT_EQ(pixels[14 * 64 + 18], 0xFFFF0000u) << std::hex << pixels[14 * 64 + 18];
     EXPECT_EQ(pixels[24 * 64 + 8], 0xFF00FF00u) << std::hex << pixels[24 * 64 + 8];
     EXPECT_EQ(pixels[40 * 64 + 32], 0xFF00FF00u) << std::hex << pixels[40 * 64 + 32];
+}
+
+// The ground draws after the opaque models, its depth laid first and its colour drawn only where
+// it came strictly nearer (see GroundEffect): every pixel as when the ground was drawn first and
+// the models over it. Depth falls with height here, so that the ground and a model can meet at a
+// tie, lie behind or in front of each other; the decal lies on the ground and never on a model.
+TEST_F(TerrainDrawTest, TheGroundDrawnAfterTheModelsGivesThePictureOfTheGroundDrawnBeforeThem) {
+    camera.ViewProjection = math::mat4x4(1 / 8.0f, 0, 0, 0, 0, 0, -1 / 64.0f, 0, 0, 1 / 8.0f, 0, 0, -1, -1, 0.5f, 1);
+    renderer->SetCamera(&camera);
+    map::TerrainLayerContainer layers;
+    RedAndGreen(layers);
+    map::TerrainMap terrain(layers);
+    terrain.Reset(2);
+    map::GameMap gameMap;
+    map::ViewCache view(nullptr);
+    map::DecalDesc desc;
+    desc.BaseTexture = Solid(0xFFFF0000u);
+
+    constexpr std::uint32_t kGround = 0xFF00FF00u, kModel = 0xFFFFFFFFu, kDecal = 0xFFFF0000u;
+    struct Case {
+        const char* what;
+        float groundY;
+        float modelY;
+        bool decal;
+        // Expected: the model and the decal over each other, the decal alone, the model alone.
+        std::uint32_t both, decalAlone, modelAlone;
+    };
+    const Case cases[] = {
+        {"a tie: the model", 0, 0, false, kModel, kGround, kModel},
+        {"the model nearer", 0, 1, false, kModel, kGround, kModel},
+        {"the ground nearer", 1, 0, false, kGround, kGround, kGround},
+        {"a decal under a model at a tie", 0, 0, true, kModel, kDecal, kModel},
+        {"a decal under a nearer model", 0, 1, true, kModel, kDecal, kModel},
+        {"a decal on ground in front of the model", 1, 0, true, kDecal, kDecal, kGround},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const render::Mesh ground = Quad(16, 16, c.groundY);
+        map::Decal decal(&desc);
+        decal.Position = math::vec3(8, c.groundY, 8);
+        decal.Size = math::vec2(8, 8);
+        map::MapRenderCache cache(gameMap, render::WaterDesc());
+        if (c.decal) {
+            map::DecalCutter cutter(decal);
+            cutter.CutMesh(ground);
+            cutter.Finish();
+            common::GrowArray<map::Decal> decals;
+            decals.PushBack(&decal);
+            cache.Reset();
+            cache.SortDecals(decals);
+            cache.Finish();
+        }
+        // A white square over z 0 to 8 (the lower half of the screen).
+        const models::ModelPtr model = SquareModel(L"square.mdl", 8, c.modelY, false, Solid(0xFFFFFFFFu));
+        models::ModelInstance object;
+        object.SetModel(model, -1);
+
+        // The frame's ground clears the stencil; the frame before left it marked everywhere.
+        gameMap.Render(view);
+        object.Render();
+        renderer->QueueMesh(ground.GetRenderMesh(), &ground.Subset, terrain.GetPasses()[0].get());
+        if (c.decal) {
+            cache.Draw();
+        }
+        const std::vector<std::uint32_t> pixels = DrawFrame();
+        // The decal covers x 16 to 48 and rows 12 to 36, the model rows 24 to 48.
+        EXPECT_EQ(pixels[30 * 64 + 32], c.both) << std::hex << pixels[30 * 64 + 32];
+        EXPECT_EQ(pixels[16 * 64 + 32], c.decal ? c.decalAlone : kGround) << std::hex << pixels[16 * 64 + 32];
+        EXPECT_EQ(pixels[40 * 64 + 8], c.modelAlone) << std::hex << pixels[40 * 64 + 8];
+        EXPECT_EQ(pixels[8 * 64 + 8], kGround) << std::hex << pixels[8 * 64 + 8];
+    }
+}
+
+// A layer map holding a code that no pass draws leaves that ground undrawn, so a model behind
+// it shows there: its passes lay their depth only where they draw colour.
+TEST_F(TerrainDrawTest, GroundThatNoPassDrawsLaysNoDepthBeforeAModelBehindIt) {
+    camera.ViewProjection = math::mat4x4(1 / 8.0f, 0, 0, 0, 0, 0, -1 / 64.0f, 0, 0, 1 / 8.0f, 0, 0, -1, -1, 0.5f, 1);
+    renderer->SetCamera(&camera);
+    map::TerrainLayerContainer layers;
+    RedAndGreen(layers);
+    map::TerrainMap terrain(layers);
+    terrain.Reset(1);
+    EXPECT_FALSE(terrain.HoldsCodeWithoutPass());
+    RightHalf known(2);
+    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), known));
+    EXPECT_FALSE(terrain.HoldsCodeWithoutPass());
+    // Layer 7 is in no container: the right half's code gets no pass.
+    RightHalf unknown(7);
+    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), unknown));
+    ASSERT_TRUE(terrain.HoldsCodeWithoutPass());
+
+    const render::Mesh ground = Quad(16, 16, 1);
+    const models::ModelPtr model = SquareModel(L"square.mdl", 8, 0, false, Solid(0xFFFFFFFFu));
+    models::ModelInstance object;
+    object.SetModel(model, -1);
+    map::GameMap gameMap;
+    map::ViewCache view(nullptr);
+    gameMap.Render(view);
+    object.Render();
+    for (const auto& pass : terrain.GetPasses()) {
+        pass->SetCut(terrain.HoldsCodeWithoutPass());
+        renderer->QueueMesh(ground.GetRenderMesh(), &ground.Subset, pass.get());
+    }
+    const std::vector<std::uint32_t> pixels = DrawFrame();
+    EXPECT_EQ(pixels[40 * 64 + 8], 0xFFFF0000u) << std::hex << pixels[40 * 64 + 8];
+    EXPECT_EQ(pixels[40 * 64 + 56], 0xFFFFFFFFu) << std::hex << pixels[40 * 64 + 56];
+    EXPECT_EQ(pixels[8 * 64 + 56], 0xFF000000u) << std::hex << pixels[8 * 64 + 56];
 }
 
 TEST_F(TerrainDrawTest, TheBlendNoiseHasAFullChainOfTruncatedAverages) {

@@ -537,7 +537,7 @@ TEST_F(BlendNoiseTest, TheMapHoldsItsTerrainResourcesUntilItIsCleared) {
 
     gameMap.CreateRenderResources();
     ASSERT_TRUE(gameMap.LayerBlend && gameMap.ShadowGen);
-    EXPECT_EQ(gameMap.LayerBlend->GetEffect()->GetOrderKey(), 10);
+    EXPECT_EQ(gameMap.LayerBlend->GetEffect()->GetOrderKey(), map::GroundEffect::kTerrainRank);
     EXPECT_EQ(gameMap.ShadowGen->GetEffect()->GetOrderKey(), 30);
     gameMap.InitBlendParams();
     ASSERT_TRUE(gameMap.BlendParameters.BlendTexture);

@@ -1,8 +1,8 @@
 #pragma once
 // The effect of ground decals ("Effects/decals"): "TechDrawSimple" for decals with a plain
 // texture, "TechDrawBump" for decals that also have a normal map, which only normal and high
-// graphics detail draw. One per renderer, filed as "DecalEffect"; decals draw between the
-// terrain and its shadow generation (rank 15).
+// graphics detail draw. One per renderer, filed as "DecalEffect"; decals draw after the
+// terrain, on the pixels it took from the models (see GroundEffect).
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ public:
 
     // The class technique, or the simple one at low detail; "vEyePos" only for the bump one.
     int Begin() override;
-    std::int32_t GetOrderKey() const override { return 15; }
+    std::int32_t GetOrderKey() const override { return kDecalRank; }
     std::wstring GetName() const override { return kName; }
 
     void SetBaseTexture(render::TexturePtr texture);

@@ -168,6 +168,11 @@ void GameMap::RebuildRenderCache() {
 }
 
 void GameMap::Render(ViewCache& view) {
+    // The ground marks the pixels it takes from the models in the stencil (see GroundEffect):
+    // none is marked before it draws. Cleared now, before the frame's queue draws anything.
+    if (render::Renderer* renderer = render::g_renderer) {
+        renderer->ClearView(render::Renderer::ClearStencil, render::ColorValue{}, 1.0f, 0);
+    }
     if (LayerBlend) {
         LayerBlend->SetBlendParams(BlendParameters);
     }

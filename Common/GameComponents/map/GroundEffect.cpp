@@ -21,6 +21,7 @@ void GroundEffect::LookUpViewAndSun() {
 void GroundEffect::End() {
     m_impl->SetTexture(m_shadowMap, render::TexturePtr());
     m_impl->End();
+    render::g_renderer->ResetStencilAndColorWrite();
 }
 
 void GroundEffect::SetViewAndShadow() const {

@@ -13,7 +13,18 @@ namespace map {
 
 class GroundEffect : public render::RegistryEffect, public render::WarFogHelper {
 public:
-    // "tShadowMap" to no texture, then the implementation's End.
+    // The ground draws after the opaque models (ranks 200 to 215) and before the water (500):
+    // the spline meshes, the terrain's layers, then the decals. Each technique of the splines and
+    // the layers lays its depth in a first pass that marks the pixels it takes in the stencil, and
+    // draws its colour in a second on those pixels only (see "Effects/ground.fxh"); the decals
+    // draw on the marked pixels only. So a model keeps every pixel the ground does not come
+    // strictly nearer on, as when the ground was drawn first, and no decal lies on a model.
+    static constexpr std::int32_t kSplineRank = 220;
+    static constexpr std::int32_t kTerrainRank = 225;
+    static constexpr std::int32_t kDecalRank = 230;
+
+    // "tShadowMap" to no texture, then the implementation's End; the stencil test off and every
+    // colour written again, for whatever draws next.
     void End() override;
 
 protected:

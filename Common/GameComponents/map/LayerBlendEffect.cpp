@@ -34,14 +34,18 @@ LayerBlendEffect::LayerBlendEffect(render::EffectImplPtr impl) : GroundEffect(st
     m_pass.LayerTextures[2] = m_impl->GetParameterIndex(L"tLayerTex2");
     m_pass.ColorMap = m_impl->GetParameterIndex(L"tColorMap");
     m_pass.Tint = m_impl->GetParameterIndex(L"vTint");
-    m_techniqueOf[0][0] = m_technique;
-    m_techniqueOf[0][1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1");
-    m_techniqueOf[0][2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2");
-    m_techniqueOf[0][3] = m_technique;
-    m_techniqueOf[1][0] = m_impl->GetTechniqueIndex(L"TechLayerBlendPlainTint");
-    m_techniqueOf[1][1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1PlainTint");
-    m_techniqueOf[1][2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2PlainTint");
-    m_techniqueOf[1][3] = m_techniqueOf[1][0];
+    for (int cut = 0; cut < 2; ++cut) {
+        const std::wstring suffix = cut ? L"Cut" : L"";
+        m_techniqueOf[0][cut][0] = m_impl->GetTechniqueIndex(L"TechLayerBlend" + suffix);
+        m_techniqueOf[0][cut][1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1" + suffix);
+        m_techniqueOf[0][cut][2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2" + suffix);
+        m_techniqueOf[1][cut][0] = m_impl->GetTechniqueIndex(L"TechLayerBlendPlainTint" + suffix);
+        m_techniqueOf[1][cut][1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1PlainTint" + suffix);
+        m_techniqueOf[1][cut][2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2PlainTint" + suffix);
+        for (int tint = 0; tint < 2; ++tint) {
+            m_techniqueOf[tint][cut][3] = m_techniqueOf[tint][cut][0];
+        }
+    }
     m_solidTechnique[0] = m_impl->GetTechniqueIndex(L"TechLayerSolid");
     m_solidTechnique[1] = m_impl->GetTechniqueIndex(L"TechLayerSolidPlainTint");
 }
@@ -69,6 +73,7 @@ int LayerBlendEffect::Begin() {
 void LayerBlendEffect::BeginPass(int pass) {
     GroundEffect::BeginPass(pass);
     m_passTechnique = m_technique;
+    m_passIndex = pass;
 }
 
 void LayerBlendEffect::EndPass() {
@@ -81,18 +86,18 @@ void LayerBlendEffect::End() {
     GroundEffect::End();
 }
 
-void LayerBlendEffect::UseTechnique(int count, bool plainTint, bool solid) {
-    const std::int32_t technique = solid ? m_solidTechnique[plainTint ? 1 : 0]
-                                         : m_techniqueOf[plainTint ? 1 : 0][count < 0 || count > 3 ? 0 : count];
+void LayerBlendEffect::UseTechnique(int count, bool plainTint, bool solid, bool cut) {
+    const std::int32_t technique =
+        solid ? m_solidTechnique[plainTint ? 1 : 0]
+              : m_techniqueOf[plainTint ? 1 : 0][cut ? 1 : 0][count < 0 || count > 3 ? 0 : count];
     if (m_passTechnique < 0 || technique == m_passTechnique) {
         return;
     }
-    // Every technique of the terrain has the one pass.
     m_impl->EndPass();
     m_impl->End();
     m_impl->SetTechnique(technique);
     m_impl->Begin();
-    m_impl->BeginPass(0);
+    m_impl->BeginPass(m_passIndex);
     m_passTechnique = technique;
 }
 

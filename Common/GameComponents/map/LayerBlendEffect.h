@@ -2,7 +2,7 @@
 // The effect that draws the terrain ("Effects/terrain", technique "TechLayerBlend"): each pass
 // blends up to three layers of a patch, choosing them by the patch's layer map, tinting them
 // with its colour map and roughening their borders with the map's noise texture. One per
-// renderer, filed as "LayerBlendEffect"; it draws after the spline meshes (rank 10).
+// renderer, filed as "LayerBlendEffect"; it draws after the spline meshes (see GroundEffect).
 
 #include <cstdint>
 #include <string>
@@ -27,7 +27,7 @@ public:
     void BeginPass(int pass) override;
     void EndPass() override;
     void End() override;
-    std::int32_t GetOrderKey() const override { return 10; }
+    std::int32_t GetOrderKey() const override { return kTerrainRank; }
     std::wstring GetName() const override { return kName; }
 
     // The map's noise texture and blend scale, sent by every Begin.
@@ -48,20 +48,25 @@ public:
     // two draws with the technique that reads only those layers ("TechLayerBlend1",
     // "TechLayerBlend2"; the same picture), and with a plain tint (a colour map of one colour,
     // set as "vTint") with the technique's "PlainTint" twin, which does not read the map.
-    // Changing the technique ends the effect's pass and begins it again, the values set so far
-    // kept. Outside a pass it does nothing. `solid` draws slot 0's layer without the layer map
-    // ("TechLayerSolid", "TechLayerSolidPlainTint"), whatever the count.
-    void UseTechnique(int count, bool plainTint, bool solid = false);
+    // Changing the technique ends the effect's pass and begins the same pass (the depth or the
+    // colour one) of the other, the values set so far kept. Outside a pass it does nothing. `solid` draws slot 0's layer without the layer map
+    // ("TechLayerSolid", "TechLayerSolidPlainTint"), whatever the count. `cut` takes the
+    // blended techniques' "Cut" twins, whose depth pass discards what the colour pass does (for
+    // a layer map holding a code that no pass draws); a solid pass has none.
+    void UseTechnique(int count, bool plainTint, bool solid = false, bool cut = false);
     // The blend scale the passes move the layer-map lookup by (vParams.w).
     float GetBlendScale() const { return m_blendScale; }
 
 private:
     std::int32_t m_technique;
     // The technique of each layer count (0 and 3: m_technique's), reading the colour map or with a
-    // plain tint, and the one the pass draws with (-1 outside a pass).
-    std::int32_t m_techniqueOf[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    // plain tint, laying the whole triangle's depth or cut, and the one the pass draws with (-1
+    // outside a pass).
+    std::int32_t m_techniqueOf[2][2][4] = {};
     std::int32_t m_solidTechnique[2] = {-1, -1};
     std::int32_t m_passTechnique = -1;
+    // The pass begun: every technique of the terrain has the depth pass 0 and the colour pass 1.
+    std::int32_t m_passIndex = 0;
     std::int32_t m_params = -1;
     std::int32_t m_blendMap = -1;
     render::TexturePtr m_blendTexture;

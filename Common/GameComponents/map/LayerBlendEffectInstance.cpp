@@ -27,7 +27,7 @@ void LayerBlendEffectInstance::Apply() {
 }
 
 int LayerBlendEffectInstance::CommitPass(int /*level*/) {
-    Effect().UseTechnique(m_count, m_plainTint, m_solid);
+    Effect().UseTechnique(m_count, m_plainTint, m_solid, m_cut);
     Apply();
     return 0;
 }

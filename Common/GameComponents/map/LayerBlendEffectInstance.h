@@ -41,6 +41,10 @@ public:
     // A solid pass draws its slot 0's layer everywhere, without looking the layer map up.
     void SetSolid(bool solid) { m_solid = solid; }
     bool IsSolid() const { return m_solid; }
+    // Cut: the layer map holds a code that no pass draws, so the pass's depth is laid only where
+    // its colour is drawn (the "Cut" techniques).
+    void SetCut(bool cut) { m_cut = cut; }
+    bool IsCut() const { return m_cut; }
     float GetBlendScale() const { return Effect().GetBlendScale(); }
     void SetBlendParams(const TerrainMap::BlendParams& params);
 
@@ -60,6 +64,7 @@ private:
     render::TexturePtr m_colorMap;
     bool m_plainTint = false;
     bool m_solid = false;
+    bool m_cut = false;
     math::vec4 m_tint;
 };
 

@@ -493,7 +493,9 @@ void ReliefPatch::Render() {
     const auto& passes = TerrainMap.GetPasses();
     const bool split = !LayerRuns.empty() && RunsRevision == TerrainMap.GetRevision() && !passes.empty() &&
                        passes.front()->GetBlendScale() <= RunsReach;
+    const bool cut = TerrainMap.HoldsCodeWithoutPass();
     for (std::size_t p = 0; p < passes.size(); ++p) {
+        passes[p]->SetCut(cut);
         if (!split) {
             renderer->QueueMesh(CacheChunk, &CacheSubset, passes[p].get());
             continue;

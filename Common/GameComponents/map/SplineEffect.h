@@ -1,7 +1,7 @@
 #pragma once
 // The effect of the spline meshes that lie on the relief (roads, rails, riverbeds;
 // "Effects/splines"): textured ground under the sun, its shadow and the war fog. One per
-// renderer, filed as "SplineEffect"; spline meshes draw first of the ground (rank 5).
+// renderer, filed as "SplineEffect"; spline meshes draw first of the ground (see GroundEffect).
 
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ public:
 
     // The file's first technique.
     int Begin() override;
-    std::int32_t GetOrderKey() const override { return 5; }
+    std::int32_t GetOrderKey() const override { return kSplineRank; }
     std::wstring GetName() const override { return kName; }
 
     // The war fog and the meshes' texture, for each draw.

@@ -112,6 +112,23 @@ void TerrainMap::AdoptCodes(Codes codes) {
     ++m_revision;
 }
 
+bool TerrainMap::HoldsCodeWithoutPass() const {
+    if (m_codeWithoutPassKnown && m_codeWithoutPassRevision == m_revision) {
+        return m_codeWithoutPass;
+    }
+    std::array<bool, 256> seen{};
+    for (std::uint8_t code : m_codes) {
+        seen[code] = true;
+    }
+    m_codeWithoutPass = false;
+    for (std::size_t code = 0; code < seen.size(); ++code) {
+        m_codeWithoutPass = m_codeWithoutPass || (seen[code] && m_passByCode[code] < 0);
+    }
+    m_codeWithoutPassKnown = true;
+    m_codeWithoutPassRevision = m_revision;
+    return m_codeWithoutPass;
+}
+
 LayerBlendEffectInstance* TerrainMap::GetSolidPass(std::uint8_t code) const {
     const std::int16_t at = m_solidByCode[code];
     return at < 0 ? nullptr : m_solidPasses[static_cast<std::size_t>(at)].get();

@@ -147,6 +147,9 @@ public:
     LayerBlendEffectInstance* GetSolidPass(std::uint8_t code) const;
     // The place in GetPasses of the pass that draws the layer with this code; -1 for none.
     std::int32_t GetPassOf(std::uint8_t code) const { return m_passByCode[code]; }
+    // True when a texel of the layer map holds a code that no pass draws (its ground is left
+    // undrawn); looked at again after every change the revision counts.
+    bool HoldsCodeWithoutPass() const;
     // Whether every texel that a point read of the layer map (clamped at its edges) can reach
     // from a texture point in [u0, u1] x [v0, v1] moved by up to `reach` along each axis holds
     // one code, which is then set; a texel of margin on every side holds the rounding.
@@ -208,6 +211,10 @@ private:
     std::array<std::int16_t, 256> m_solidByCode;
     std::array<std::int16_t, 256> m_passByCode;
     std::uint32_t m_revision = 0;
+    // HoldsCodeWithoutPass's answer and the revision it was found at.
+    mutable bool m_codeWithoutPass = false;
+    mutable bool m_codeWithoutPassKnown = false;
+    mutable std::uint32_t m_codeWithoutPassRevision = 0;
     std::vector<std::uint8_t> m_codes;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
