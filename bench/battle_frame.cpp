@@ -4,8 +4,10 @@
 // shadow pass, the ground, the objects, the particles and the interface, presented), against the
 // rasteriser's floor: one full-screen textured quad through the same device, presented. Wall
 // times: the rasteriser works on threads of its own and both wait for it. Target: 4 times the
-// floor.
+// floor. The CPU column is the main thread's own work (the driver's vertex work and binning
+// included), which the rasteriser's threads do not add to.
 //
+// Printed after the run: the device's draw calls of one frame by kind with their primitives.
 // The table of the frame's passes: the device's timestamps before each effect of the sorted
 // draw queue and after the last (the shadow map's pass and the frame's), read back once the
 // frame is done, summed over the effects of each pass and printed after the run.
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,9 +178,38 @@ void SaveShot(Scene& scene, const char* path) {
 // The table printed after the run.
 std::string g_table;
 
+// The device's draw calls of one frame by kind, with the primitives they draw.
+std::string CountDraws(Scene& scene) {
+    IDirect3DDevice9* device = scene.renderer->GetDevice();
+    test::EnableCallLog(device, true);
+    scene.Frame();
+    test::EnableCallLog(device, false);
+    std::map<std::string, std::pair<int, std::uint64_t>> kinds;
+    for (const test::DeviceCall& call : test::TakeCallLog(device)) {
+        if (call.method.rfind("Draw", 0) != 0) {
+            continue;
+        }
+        // The primitive count: the indexed draws' fourth argument, DrawPrimitive's third, the
+        // draws from memory's second.
+        const std::size_t at = call.method.rfind("DrawIndexed", 0) == 0 ? 3 : call.method == "DrawPrimitive" ? 2 : 1;
+        auto& [draws, primitives] = kinds[call.method];
+        ++draws;
+        primitives += call.args.size() > at ? call.args[at] : 0;
+    }
+    std::string out = "draw calls of one frame\n";
+    for (const auto& [method, count] : kinds) {
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-24s %6d calls %8llu primitives\n", method.c_str(), count.first,
+                      static_cast<unsigned long long>(count.second));
+        out += line;
+    }
+    return out;
+}
+
 void TablePasses(Scene& scene) {
     if (scene.loaded) {
-        g_table = benchsupport::TimeFramePasses(*scene.renderer, 10, [&] {
+        g_table = CountDraws(scene);
+        g_table += benchsupport::TimeFramePasses(*scene.renderer, 10, [&] {
             scene.Draw();
             scene.renderer->Present();
         });

@@ -74,12 +74,16 @@ AuxBatch::Entry& AuxBatch::FindOrAddEntry(const AuxDrawKey& key) {
 }
 
 geometry::Mesh& AuxBatch::GetMesh(std::int32_t type, Entry& entry, std::int32_t n) {
+    return GetMesh(type, entry, n, false);
+}
+
+geometry::Mesh& AuxBatch::GetMesh(std::int32_t type, Entry& entry, std::int32_t n, bool indexed) {
     for (geometry::Mesh& m : entry.Meshes) {
-        if (m.Type == type && m.Vertices.GetCount() + n < kMeshVertices) {
+        if (m.Type == type && (m.Indices.GetCount() > 0) == indexed && m.Vertices.GetCount() + n < kMeshVertices) {
             return m;
         }
     }
-    entry.Meshes.emplace_back(geometry::FVF_XYZ, type, 256);
+    entry.Meshes.emplace_back(geometry::FVF_XYZ, type, std::max(n, 256));
     geometry::Mesh& mesh = entry.Meshes.back();
     mesh.Indices.Reserve(256);
     return mesh;
@@ -192,6 +196,40 @@ void AuxBatch::AddSubset(const geometry::Mesh& source, const geometry::MeshSubse
             break;
         default:
             break;
+    }
+    target.ResetSubset();
+}
+
+void AuxBatch::AddIndexedTriangles(const geometry::Mesh& source, const geometry::MeshSubset& subset,
+                                   const AuxDrawKey& key) {
+    const geometry::IndexBuffer& indices = source.Indices;
+    const std::int32_t vertices = source.Vertices.GetCount();
+    const std::int64_t end = std::int64_t{subset.StartIndex} + 3 * std::int64_t{subset.PrimitiveCount};
+    bool whole = subset.Type == geometry::PrimitiveTriangleList && subset.StartIndex >= 0 &&
+                 subset.PrimitiveCount > 0 && end <= indices.GetCount() &&
+                 source.Vertices.GetStride() >= static_cast<std::int32_t>(sizeof(math::vec3));
+    // The range of vertices the triangles use.
+    std::int32_t low = vertices;
+    std::int32_t high = -1;
+    for (std::int32_t k = subset.StartIndex; whole && k < end; ++k) {
+        const std::int32_t i = indices[k];
+        whole = i < vertices;
+        low = std::min(low, i);
+        high = std::max(high, i);
+    }
+    if (!whole || high - low + 1 >= kMeshVertices) {
+        AddSubset(source, subset, key);
+        return;
+    }
+    const std::int32_t n = high - low + 1;
+    // A new mesh has no indices yet and takes them at once.
+    geometry::Mesh& target = GetMesh(geometry::PrimitiveTriangleList, FindOrAddEntry(key), n, true);
+    const std::int32_t base = target.Vertices.GetCount() - low;
+    for (std::int32_t i = low; i <= high; ++i) {
+        target.Vertices.Append(SourceVertex(source, i));
+    }
+    for (std::int32_t k = subset.StartIndex; k < end; ++k) {
+        target.Indices.PushBack(static_cast<std::uint16_t>(base + indices[k]));
     }
     target.ResetSubset();
 }

@@ -67,6 +67,11 @@ public:
     // The positions of the subset's primitives (line strips as pairs); primitives that reach past
     // the mesh's vertices or indices are left out.
     void AddSubset(const geometry::Mesh& mesh, const geometry::MeshSubset& subset, const AuxDrawKey& key);
+    // An indexed triangle list's subset kept indexed: the vertices from its least to its greatest
+    // index once each and its indices after them, in a mesh of indexed triangles. A subset with
+    // a triangle reaching past the mesh's vertices or indices, or spanning more vertices than a
+    // mesh takes, is added as AddSubset adds it.
+    void AddIndexedTriangles(const geometry::Mesh& mesh, const geometry::MeshSubset& subset, const AuxDrawKey& key);
 
     // One pass of the effect over every mesh, with one parameter change per entry.
     void Draw(ColoringEffect& effect);
@@ -75,12 +80,16 @@ public:
 
     // The first entry whose matrix is nearly and whose colour and state are exactly the key's.
     Entry& FindOrAddEntry(const AuxDrawKey& key);
-    // The entry's first mesh of that type with room for n more vertices, else a new one.
+    // The entry's first mesh of that type without indices with room for n more vertices, else a
+    // new one.
     geometry::Mesh& GetMesh(std::int32_t type, Entry& entry, std::int32_t n);
 
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 
 private:
+    // The first mesh with or without indices as asked (a new one has none until it takes some).
+    geometry::Mesh& GetMesh(std::int32_t type, Entry& entry, std::int32_t n, bool indexed);
+
     std::vector<Entry> m_entries;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "BaseComponents/VIBuffers/Mesh.h"
@@ -45,21 +47,40 @@ const std::array<math::vec3, kSegments + 1>& SegmentDirections() {
     return directions;
 }
 
+// The corners of the ring's two triangles a segment: its inner and outer point at each direction.
+const std::array<std::uint16_t, kSegments * 6>& RingIndices() {
+    static const std::array<std::uint16_t, kSegments * 6> indices = [] {
+        std::array<std::uint16_t, kSegments * 6> made;
+        for (std::size_t i = 0; i < kSegments; ++i) {
+            const auto inner = static_cast<std::uint16_t>(2 * i);
+            const std::uint16_t corners[6] = {inner, static_cast<std::uint16_t>(inner + 1),
+                                              static_cast<std::uint16_t>(inner + 3), inner,
+                                              static_cast<std::uint16_t>(inner + 3),
+                                              static_cast<std::uint16_t>(inner + 2)};
+            std::copy(std::begin(corners), std::end(corners), made.begin() + static_cast<std::ptrdiff_t>(6 * i));
+        }
+        return made;
+    }();
+    return indices;
+}
+
 // Two triangles a segment, drawn without culling: seen from above whichever way they wind. The
-// mesh is kept for the next ring (the main thread's drawing only).
+// mesh is indexed, each point made once for the two segments it joins, and kept for the next
+// ring (the main thread's drawing only).
 void DrawRing(render::Renderer& renderer, const math::vec3& centre, float inner, float outer,
               const math::color4& colour) {
-    static geometry::Mesh ring(geometry::FVF_XYZ, geometry::PrimitiveTriangleList, kSegments * 6);
+    static geometry::Mesh ring = [] {
+        geometry::Mesh made(geometry::FVF_XYZ, geometry::PrimitiveTriangleList, 2 * (kSegments + 1));
+        made.Indices.Assign(RingIndices().data(), static_cast<std::int32_t>(RingIndices().size()));
+        return made;
+    }();
     const std::array<math::vec3, kSegments + 1>& directions = SegmentDirections();
     ring.Vertices.SetCount(0);
-    for (std::size_t i = 0; i < kSegments; ++i) {
-        const math::vec3 p0 = centre + directions[i] * inner;
-        const math::vec3 p1 = centre + directions[i] * outer;
-        const math::vec3 p2 = centre + directions[i + 1] * outer;
-        const math::vec3 p3 = centre + directions[i + 1] * inner;
-        for (const math::vec3* corner : {&p0, &p1, &p2, &p0, &p2, &p3}) {
-            ring.Vertices.Append(corner);
-        }
+    for (const math::vec3& direction : directions) {
+        const math::vec3 inside = centre + direction * inner;
+        const math::vec3 outside = centre + direction * outer;
+        ring.Vertices.Append(&inside);
+        ring.Vertices.Append(&outside);
     }
     ring.ResetSubset();
     renderer.AuxDrawGeometryMesh(ring, colour, kNoCulling, math::mat4x4());

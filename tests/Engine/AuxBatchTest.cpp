@@ -164,6 +164,57 @@ TEST_F(AuxBatchTest, SubsetsAddTheirPrimitivesPositionsOnly) {
     EXPECT_EQ(batch.GetEntries().size(), 1u);
 }
 
+std::vector<std::uint16_t> Indices(const geometry::Mesh& mesh) {
+    return std::vector<std::uint16_t>(mesh.Indices.GetData(), mesh.Indices.GetData() + mesh.Indices.GetCount());
+}
+
+TEST_F(AuxBatchTest, IndexedTrianglesKeepEachVertexOnceAndTheirIndicesRebased) {
+    struct Case {
+        const char* what;
+        geometry::Mesh mesh;
+        std::int32_t start, triangles;  // the subset's first index and triangle count
+        std::vector<float> xs;
+        std::vector<std::uint16_t> indices;  // none: added as AddSubset adds it
+    };
+    Case cases[] = {
+        {"a whole mesh", SourceMesh(4, 4, {0, 1, 2, 2, 1, 3}), 0, 2, {0, 1, 2, 3}, {0, 1, 2, 2, 1, 3}},
+        {"a subset reaching vertices 2 to 5 only", SourceMesh(4, 7, {0, 1, 2, 5, 2, 4, 3, 4, 5}), 3, 2,
+         {2, 3, 4, 5}, {3, 0, 2, 1, 2, 3}},
+        {"an index past the vertices", SourceMesh(4, 3, {0, 1, 2, 0, 1, 9}), 0, 2, {0, 1, 2}, {}},
+        {"a subset past the indices", SourceMesh(4, 3, {0, 1, 2}), 0, 2, {0, 1, 2}, {}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AuxBatch b;
+        geometry::MeshSubset subset = c.mesh.Subset;
+        subset.StartIndex = c.start;
+        subset.PrimitiveCount = c.triangles;
+        b.AddIndexedTriangles(c.mesh, subset, AuxDrawKey(math::mat4x4(), kRed));
+        ASSERT_EQ(b.GetEntries().size(), 1u);
+        const geometry::Mesh& added = b.GetEntries()[0].Meshes.at(0);
+        EXPECT_EQ(added.Type, geometry::PrimitiveTriangleList);
+        EXPECT_EQ(Xs(added), c.xs);
+        EXPECT_EQ(Indices(added), c.indices);
+        EXPECT_EQ(added.Subset.PrimitiveCount, c.indices.empty() ? static_cast<std::int32_t>(c.xs.size()) / 3
+                                                                 : static_cast<std::int32_t>(c.indices.size()) / 3);
+    }
+    // A second indexed add joins the first mesh after its vertices; unindexed triangles of the
+    // same key keep a mesh of their own, before and after.
+    const geometry::Mesh quad = SourceMesh(4, 4, {0, 1, 2, 2, 1, 3});
+    const AuxDrawKey key(math::mat4x4(), kRed);
+    batch.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, key);
+    batch.AddIndexedTriangles(quad, quad.Subset, key);
+    batch.AddIndexedTriangles(quad, quad.Subset, key);
+    batch.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, key);
+    const auto& meshes = batch.GetEntries()[0].Meshes;
+    ASSERT_EQ(meshes.size(), 2u);
+    EXPECT_EQ(meshes[0].Vertices.GetCount(), 6);
+    EXPECT_EQ(meshes[0].Indices.GetCount(), 0);
+    EXPECT_EQ(Xs(meshes[1]), (std::vector<float>{0, 1, 2, 3, 0, 1, 2, 3}));
+    EXPECT_EQ(Indices(meshes[1]), (std::vector<std::uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+    EXPECT_EQ(meshes[1].Subset.PrimitiveCount, 4);
+}
+
 TEST_F(AuxBatchTest, ClearEmptiesTheBatchAndResetsTheDrawingState) {
     AuxDrawState::Current().A = true;  // as a blended triangle leaves it mid-frame
     AuxDrawState::Current().Mode = 1;

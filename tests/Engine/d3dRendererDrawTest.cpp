@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -189,6 +190,79 @@ TEST_F(d3dRendererDrawTest, DebugTrianglesAndMeshesSetTheirStateOnlyForThemselve
     EXPECT_TRUE(d3d9test::Near(At(pixels, 4, 4), 0xFF800000u)) << std::hex << At(pixels, 4, 4);
     EXPECT_EQ(At(pixels, 60, 44), 0xFF00FF00u);
     EXPECT_FALSE(render::AuxDrawState::Current().A);  // the frame's end resets the state
+}
+
+TEST_F(d3dRendererDrawTest, AnIndexedDebugMeshDrawsTheSamePixelsAsItsTrianglesUnindexed) {
+    // A ring of 12 segments around the view's centre, its inner and outer points at each
+    // direction, two triangles a segment; and the same ring with its corners listed in full.
+    constexpr int kSegments = 12;
+    geometry::Mesh ring(0x002, geometry::PrimitiveTriangleList, 2 * (kSegments + 1));
+    for (int i = 0; i <= kSegments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+        for (float r : {0.35f, 0.8f}) {
+            const math::vec3 p(r * std::cos(a), r * std::sin(a), 0.5f);
+            ring.Vertices.Append(&p);
+        }
+    }
+    for (int i = 0; i < kSegments; ++i) {
+        const auto k = static_cast<std::uint16_t>(2 * i);
+        for (std::uint16_t c : {k, std::uint16_t(k + 1), std::uint16_t(k + 3), k, std::uint16_t(k + 3),
+                                std::uint16_t(k + 2)})
+            ring.Indices.PushBack(c);
+    }
+    ring.ResetSubset();
+    geometry::Mesh listed(0x002, geometry::PrimitiveTriangleList, 6 * kSegments);
+    for (std::int32_t k = 0; k < ring.Indices.GetCount(); ++k)
+        listed.Vertices.Append(ring.Vertices.GetVertex(ring.Indices[k]));
+    listed.ResetSubset();
+    // The second half of the ring alone, from its own indices.
+    geometry::MeshSubset half = ring.Subset;
+    half.StartIndex = 3 * kSegments;
+    half.PrimitiveCount = kSegments;
+    geometry::Mesh halfListed(0x002, geometry::PrimitiveTriangleList, 3 * kSegments);
+    for (std::int32_t k = half.StartIndex; k < half.IndexEnd(); ++k)
+        halfListed.Vertices.Append(ring.Vertices.GetVertex(ring.Indices[k]));
+    halfListed.ResetSubset();
+
+    const math::mat4x4 identity;
+    auto picture = [&](geometry::Mesh& mesh, const geometry::MeshSubset& subset, std::vector<DeviceCall>* draws) {
+        const geometry::MeshSubset whole = mesh.Subset;
+        mesh.Subset = subset;
+        renderer->AuxDrawGeometryMesh(mesh, math::color4(0, 1, 0, 1), 1, identity);
+        mesh.Subset = whole;
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        Calls();
+        renderer->RenderFrame();
+        if (draws)
+            *draws = Draws();
+        return BackBufferPixels();
+    };
+    struct Case {
+        const char* what;
+        geometry::Mesh& indexed;
+        geometry::MeshSubset subset;
+        geometry::Mesh& unindexed;
+        std::uint64_t vertices;  // drawn from the indexed mesh
+    };
+    const Case cases[] = {
+        {"the whole ring", ring, ring.Subset, listed, 2 * (kSegments + 1)},
+        {"its second half", ring, half, halfListed, kSegments + 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DeviceCall> draws;
+        const std::vector<std::uint32_t> indexed = picture(c.indexed, c.subset, &draws);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].method, "DrawIndexedPrimitiveUP");
+        ASSERT_GE(draws[0].args.size(), 4u);
+        EXPECT_EQ(draws[0].args[2], c.vertices);
+        EXPECT_EQ(draws[0].args[3], static_cast<std::uint64_t>(c.subset.PrimitiveCount));
+        const std::vector<std::uint32_t> unindexed = picture(c.unindexed, c.unindexed.Subset, nullptr);
+        EXPECT_EQ(indexed, unindexed);
+        EXPECT_EQ(At(indexed, 32 + 18, 32), 0xFF00FF00u);  // on the ring
+        EXPECT_EQ(At(indexed, 32, 32), 0xFF000000u);       // inside it
+    }
 }
 
 TEST_F(d3dRendererDrawTest, AColouredMeshAndDebugLinesMakeTheExpectedPicture) {

@@ -501,7 +501,12 @@ void d3dRenderer::AuxDrawTriangle(const math::vec3& p0, const math::vec3& p1, co
 
 void d3dRenderer::AuxDrawGeometryMesh(geometry::Mesh& mesh, const math::color4& color, int cullMode,
                                       const math::mat4x4& transform) {
-    m_auxBatch->AddSubset(mesh, mesh.Subset, FilledDrawKey(transform, color, cullMode));
+    // Indexed triangles stay indexed: each shared corner is shaded once.
+    if (mesh.Subset.Type == geometry::PrimitiveTriangleList && mesh.Indices.GetCount() > 0) {
+        m_auxBatch->AddIndexedTriangles(mesh, mesh.Subset, FilledDrawKey(transform, color, cullMode));
+    } else {
+        m_auxBatch->AddSubset(mesh, mesh.Subset, FilledDrawKey(transform, color, cullMode));
+    }
 }
 
 void d3dRenderer::AuxDrawTexturedQuad(const math::vec3& centre, const math::vec3& size, const math::vec3& normal,
