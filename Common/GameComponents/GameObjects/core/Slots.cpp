@@ -31,6 +31,31 @@ char* MapLargeBlock() {
     return reinterpret_cast<char*>(aligned);
 }
 
+// A block of up to an eighth of a large one, cut with every size's others from shared large
+// blocks in the order they are asked for (each starting a line), so that a size's first blocks
+// lie on large pages too while the last large block cut is what all sizes leave unused; from
+// the heap where the system gives no large block.
+char* TakeSmallBlock(std::size_t bytes) {
+    static std::mutex* const lock = new std::mutex;
+    static char* next = nullptr;
+    static char* end = nullptr;
+    if (bytes > SlotBlocks::kLargeBlockBytes / 8 || bytes % 64 != 0) {
+        return static_cast<char*>(::operator new(bytes, std::align_val_t{64}));
+    }
+    const std::lock_guard<std::mutex> hold(*lock);
+    if (end - next < static_cast<std::ptrdiff_t>(bytes)) {
+        char* const large = MapLargeBlock();
+        if (large == nullptr) {
+            return static_cast<char*>(::operator new(bytes, std::align_val_t{64}));
+        }
+        next = large;
+        end = large + SlotBlocks::kLargeBlockBytes;
+    }
+    char* const block = next;
+    next += bytes;
+    return block;
+}
+
 }  // namespace
 
 void* SlotBlocks::Take() {
@@ -43,7 +68,7 @@ void* SlotBlocks::Take() {
     if (m_end - m_next < static_cast<std::ptrdiff_t>(m_slotBytes)) {
         char* const large = m_blocksBytes >= kLargeAfterBytes ? MapLargeBlock() : nullptr;
         const std::size_t bytes = large != nullptr ? kLargeBlockBytes : m_blockBytes;
-        m_next = large != nullptr ? large : static_cast<char*>(::operator new(bytes, std::align_val_t{64}));
+        m_next = large != nullptr ? large : TakeSmallBlock(bytes);
         m_end = m_next + bytes;
         m_blocksBytes += bytes;
     }

@@ -7,10 +7,11 @@
 // 64 bytes. Any thread may take and give.
 //
 // A pass over thousands of records of one size reads a line or two of each, a page apart or
-// nearly: with small pages each record would cost its own translation. So once a size holds
-// kLargeAfterBytes of blocks its further blocks are of kLargeBlockBytes, aligned to that and
-// advised for the system's large pages (where the system has none, they are plain blocks);
-// a size that holds that much already at most doubles what it takes.
+// nearly: with small pages each record would cost its own translation. So blocks lie on the
+// system's large pages where it has them (where it has none, they are plain blocks): a size's
+// first blocks, up to kLargeAfterBytes, are cut with every other size's from shared blocks of
+// kLargeBlockBytes, aligned to that and advised for large pages, and its further blocks are such
+// large blocks of its own; a size holding that much already at most doubles what it takes.
 
 #include <cstddef>
 #include <mutex>
