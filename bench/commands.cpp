@@ -4,8 +4,8 @@
 //
 // The steps are bound by memory: each object's step reaches the object's first line (objects
 // of about 1.2 KB, lying one after another in slots of their size, in blocks on large pages,
-// so that reaching each object costs no translation of its own; each
-// queue one word there beside the flags and the number of the class's table of handlers) and its two front
+// so that reaching each object costs no translation of its own; each queue one word there
+// beside the flags and the number of the class's table of handlers) and its two front
 // commands, which lie in slots in the order they were made (the two of an object share a line,
 // and the next object's follow), and makes one call per command, from the class's table, which
 // reaches the final class's handler directly; the baseline's 10,000 entries lie in order in
