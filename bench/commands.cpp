@@ -3,12 +3,13 @@
 // tight loop over a std::list of as many entries (one per command) making one virtual call each.
 //
 // The steps are bound by memory: each object's step reaches the object's first line (objects
-// of about 1.2 KB, lying one after another in slots of their size, each queue one word there
+// of about 1.2 KB, lying one after another in slots of their size, in blocks on large pages,
+// so that reaching each object costs no translation of its own; each queue one word there
 // beside the flags and the number of the class's table of handlers) and its two front
 // commands, which lie in slots in the order they were made (the two of an object share a line,
 // and the next object's follow), and makes one call per command, from the class's table, which
 // reaches the final class's handler directly; the baseline's 10,000 entries lie in order in
-// about 640 KB.
+// about 640 KB (160 small pages, which the translation caches hold whole).
 //
 // Figures beside it. The list with its calls made: with one class of step the compiler sees
 // every call's target and makes no call (the list's loop only counts and stores), so a second

@@ -1,8 +1,62 @@
 #include "GameComponents/GameObjects/core/Slots.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <new>
 
 namespace objects {
+
+namespace {
+
+// A block of SlotBlocks::kLargeBlockBytes aligned to its size, advised for the system's large
+// pages; null where the system gives no such mapping.
+char* MapLargeBlock() {
+    constexpr std::size_t bytes = SlotBlocks::kLargeBlockBytes;
+    void* const mapped = mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + bytes - 1) & ~(std::uintptr_t{bytes} - 1);
+    if (aligned != start) {
+        munmap(mapped, aligned - start);
+    }
+    const std::uintptr_t tail = aligned + bytes;
+    if (start + 2 * bytes != tail) {
+        munmap(reinterpret_cast<void*>(tail), start + 2 * bytes - tail);
+    }
+    // Only a hint: without large pages the block is as good as small ones.
+    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
+    return reinterpret_cast<char*>(aligned);
+}
+
+// A block of up to an eighth of a large one, cut with every size's others from shared large
+// blocks in the order they are asked for (each starting a line), so that a size's first blocks
+// lie on large pages too while the last large block cut is what all sizes leave unused; from
+// the heap where the system gives no large block.
+char* TakeSmallBlock(std::size_t bytes) {
+    static std::mutex* const lock = new std::mutex;
+    static char* next = nullptr;
+    static char* end = nullptr;
+    if (bytes > SlotBlocks::kLargeBlockBytes / 8 || bytes % 64 != 0) {
+        return static_cast<char*>(::operator new(bytes, std::align_val_t{64}));
+    }
+    const std::lock_guard<std::mutex> hold(*lock);
+    if (end - next < static_cast<std::ptrdiff_t>(bytes)) {
+        char* const large = MapLargeBlock();
+        if (large == nullptr) {
+            return static_cast<char*>(::operator new(bytes, std::align_val_t{64}));
+        }
+        next = large;
+        end = large + SlotBlocks::kLargeBlockBytes;
+    }
+    char* const block = next;
+    next += bytes;
+    return block;
+}
+
+}  // namespace
 
 void* SlotBlocks::Take() {
     const std::lock_guard<std::mutex> hold(m_lock);
@@ -12,8 +66,11 @@ void* SlotBlocks::Take() {
         return slot;
     }
     if (m_end - m_next < static_cast<std::ptrdiff_t>(m_slotBytes)) {
-        m_next = static_cast<char*>(::operator new(m_blockBytes, std::align_val_t{64}));
-        m_end = m_next + m_blockBytes;
+        char* const large = m_blocksBytes >= kLargeAfterBytes ? MapLargeBlock() : nullptr;
+        const std::size_t bytes = large != nullptr ? kLargeBlockBytes : m_blockBytes;
+        m_next = large != nullptr ? large : TakeSmallBlock(bytes);
+        m_end = m_next + bytes;
+        m_blocksBytes += bytes;
     }
     void* const slot = m_next;
     m_next += m_slotBytes;

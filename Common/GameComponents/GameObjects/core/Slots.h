@@ -5,6 +5,13 @@
 // wherever the heap finds room. A freed slot serves the next record of its size; the blocks stay
 // until the process ends. Blocks start a cache line, and so does every slot of a multiple of
 // 64 bytes. Any thread may take and give.
+//
+// A pass over thousands of records of one size reads a line or two of each, a page apart or
+// nearly: with small pages each record would cost its own translation. So blocks lie on the
+// system's large pages where it has them (where it has none, they are plain blocks): a size's
+// first blocks, up to kLargeAfterBytes, are cut with every other size's from shared blocks of
+// kLargeBlockBytes, aligned to that and advised for large pages, and its further blocks are such
+// large blocks of its own; a size holding that much already at most doubles what it takes.
 
 #include <cstddef>
 #include <mutex>
@@ -17,6 +24,9 @@ public:
     SlotBlocks(std::size_t slotBytes, std::size_t blockBytes) : m_slotBytes(slotBytes), m_blockBytes(blockBytes) {}
     SlotBlocks(const SlotBlocks&) = delete;
     SlotBlocks& operator=(const SlotBlocks&) = delete;
+
+    static constexpr std::size_t kLargeAfterBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
 
     void* Take();
     void Give(void* slot);
@@ -32,6 +42,8 @@ private:
     FreeSlot* m_free = nullptr;
     char* m_next = nullptr;
     char* m_end = nullptr;
+    // What the blocks taken hold, in bytes.
+    std::size_t m_blocksBytes = 0;
 };
 
 // Under the address sanitizer every record comes from the heap, so that it sees each one's life.
