@@ -90,6 +90,7 @@ public:
     void RenderInto(managers::InstancingManager&) override {}
     void AddViewer() override {}
     void RemoveViewer() override {}
+    map::FiledSectors& SectorsFiledIn() const override { return m_filedSectors; }
 
 private:
     std::int32_t m_id;
@@ -98,6 +99,7 @@ private:
     std::uint32_t m_flags = map::ObjectVisible;
     map::ObjectState m_state;
     math::box m_bounds;
+    mutable map::FiledSectors m_filedSectors;
 };
 
 // The objects' world boxes, computed once, with their ids.

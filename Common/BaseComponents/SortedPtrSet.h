@@ -270,8 +270,17 @@ private:
     // For finds in order of key, then of appearance: each run of equal keys without repeats,
     // last appearance first, compacted in place; how many are kept.
     static std::size_t MergeRuns(std::vector<Found>& keyed, bool& tied) {
-        std::size_t kept = 0;
-        for (std::size_t run = 0; run < keyed.size();) {
+        // Most queries find no key twice: then every find stays where it is.
+        std::size_t distinct = 1;
+        while (distinct < keyed.size() && keyed[distinct - 1].key < keyed[distinct].key) {
+            ++distinct;
+        }
+        if (distinct >= keyed.size()) {
+            return keyed.size();
+        }
+        // The finds before the first repeated key lie where they are.
+        std::size_t kept = distinct - 1;
+        for (std::size_t run = kept; run < keyed.size();) {
             std::size_t end = run + 1;
             while (end < keyed.size() && !(keyed[run].key < keyed[end].key)) {
                 ++end;

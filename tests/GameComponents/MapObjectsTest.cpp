@@ -697,6 +697,76 @@ TEST_F(MapObjects, RadiusSearchesOfNoneOneAndManyObjectsAreInIdOrderOnce) {
     EXPECT_EQ(ids(cell), shaping);
 }
 
+// A unit's change of sphere stamps exactly the sectors holding it, each with one new value of the
+// clock, and no other: filed in one sector, across an edge and over a corner, after a move that
+// re-files it elsewhere and one that keeps it in place; nothing once it left the map, once the
+// tree was built again, and for a copy of a filed unit, and an object of another kind no sector.
+TEST_F(MapObjects, AUnitsChangeOfSphereStampsTheSectorsHoldingItAndNoOther) {
+    const auto stamps = [this] {
+        std::vector<std::uint64_t> all;
+        for (std::int32_t i = 0; i < gameMap.ObjectTree.LeafCount(); ++i) {
+            all.push_back(gameMap.ObjectTree.GetLeaf(i).UnitsStamp);
+        }
+        return all;
+    };
+    // The leaves stamped by the mark, and the leaves holding the object.
+    const auto marked = [&](const TestMapObject& object) {
+        const std::vector<std::uint64_t> before = stamps();
+        gameMap.MarkUnitSphereChanged(object);
+        const std::vector<std::uint64_t> after = stamps();
+        std::vector<std::int32_t> changed;
+        std::uint64_t stamp = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] != before[i]) {
+                changed.push_back(static_cast<std::int32_t>(i));
+                EXPECT_TRUE(stamp == 0 || stamp == after[i]) << "one value for every sector";
+                stamp = after[i];
+            }
+        }
+        return changed;
+    };
+    const auto holding = [&](const TestMapObject& object) {
+        std::vector<std::int32_t> leaves;
+        for (std::int32_t i = 0; i < gameMap.ObjectTree.LeafCount(); ++i) {
+            if (gameMap.ObjectTree.GetLeaf(i).Objects.Find(object.GetId()).get() == &object) {
+                leaves.push_back(i);
+            }
+        }
+        return leaves;
+    };
+    const TestMapObjectPtr unit = Make(3, 0, vec3(16, 0, 16));
+    unit->Map = &gameMap;
+    struct Step {
+        const char* what;
+        vec3 to;
+        std::size_t sectors;
+    };
+    const Step steps[] = {
+        {"in one sector", vec3(16, 0, 16), 1},  {"across an edge", vec3(32, 0, 80), 2},
+        {"over a corner", vec3(96, 0, -96), 4}, {"moved within its sectors", vec3(96.2f, 0, -95.8f), 4},
+        {"at the map's edge", vec3(-511, 0, 300), 1},
+    };
+    Enter(unit);
+    for (const Step& step : steps) {
+        unit->MoveNextTo(step.to);
+        unit->ApplyChanges();
+        const std::vector<std::int32_t> held = holding(*unit);
+        EXPECT_EQ(held.size(), step.sectors) << step.what;
+        EXPECT_EQ(marked(*unit), held) << step.what;
+    }
+    const TestMapObject copy(*unit);
+    EXPECT_TRUE(marked(copy).empty());
+    const TestMapObjectPtr house = Make(4, 4, vec3(16, 0, 16));
+    Enter(house);
+    EXPECT_TRUE(marked(*house).empty());
+    Leave(unit);
+    EXPECT_TRUE(marked(*unit).empty());
+    Enter(unit);
+    EXPECT_EQ(marked(*unit), holding(*unit));
+    gameMap.ObjectTree.Build(map::MapInfo::Instance().MapBox, map::ObjectQuadTree::SectorSize, map::ObjectLeaf());
+    EXPECT_TRUE(marked(*unit).empty());
+}
+
 // Objects in one sector, across a column's edge, a row's, a corner, over three by three sectors
 // and at the map's edge, asked for by spheres around each of them (centred inside it, beside it
 // on every side and corner, on the map and past its edge, reaching it or not): a radius query

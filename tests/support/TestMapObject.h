@@ -59,6 +59,7 @@ public:
     void RenderInto(managers::InstancingManager&) override { Calls.push_back("RenderInto"); }
     void AddViewer() override { ++Viewers; }
     void RemoveViewer() override { --Viewers; }
+    map::FiledSectors& SectorsFiledIn() const override { return m_filedSectors; }
 
     // Places both states at `position`, unrotated.
     void MoveTo(const math::vec3& position);
@@ -89,6 +90,7 @@ private:
     std::int32_t m_id;
     std::int32_t m_kind;
     std::wstring m_name;
+    mutable map::FiledSectors m_filedSectors;
 };
 
 using TestMapObjectPtr = common::counted_ptr<TestMapObject>;

@@ -686,22 +686,27 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
         // Held here, so that they stay in registers while the finds are stored.
         const math::vec4 ball = sphere;
         const float size = scale;
+        const std::int32_t firstKind = first;
+        const std::int32_t lastKind = last;
+        const std::int32_t column = centreColumn;
+        const std::int32_t row = centreRow;
+        std::size_t end = count;
         for (std::size_t l = 0; l < leaves; ++l) {
             const ObjectLeaf& leaf = *batch[l];
-            const auto [from, to] = leaf.Objects.KindRun(first, last);
+            const auto [from, to] = leaf.Objects.KindRun(firstKind, lastKind);
+            count = end;
             room(to - from);
             std::pair<std::int32_t, MapObject*>* const list = found.data();
             const SectorMember* const members = leaf.Members.data();
             const PlacedFrame* const frames = leaf.PlacedFrames.data();
-            const std::uint32_t need = leaf.EdgesNeeded(centreColumn, centreRow);
-            std::size_t end = count;
+            const std::uint32_t need = leaf.EdgesNeeded(column, row);
             for (std::size_t i = from; i < to; ++i) {
                 const SectorMember& member = members[i];
                 list[end] = {member.Box.Id, member.Object};
                 end += member.ReportedFor(need) && MemberMeetsSphere(member, frames[i], ball, size) ? 1 : 0;
             }
-            count = end;
         }
+        count = end;
     });
     aerial([&](std::int32_t id, MapObject* object) {
         room(1);

@@ -51,6 +51,22 @@ inline constexpr std::uint32_t ObjectPickable = 0x4;
 // The class id that makes a unit shape the path grid as a static object does.
 inline constexpr std::int32_t ShapingUnitLeafId = 11;
 
+// The sectors of a map's object tree an object was last filed in, which the tree keeps for
+// units so that a unit's change of sphere stamps exactly those sectors without looking for them:
+// the build of the tree they belong to (0 for none) and the columns and rows they span. A copy
+// of an object is filed nowhere.
+struct FiledSectors {
+    std::uint64_t Tree = 0;
+    std::int32_t X0 = 0;
+    std::int32_t X1 = -1;
+    std::int32_t Z0 = 0;
+    std::int32_t Z1 = -1;
+
+    FiledSectors() = default;
+    FiledSectors(const FiledSectors&) {}
+    FiledSectors& operator=(const FiledSectors&) { return *this; }
+};
+
 class MapObject : public virtual common::basic_counted {
 public:
     // ---- Sphere queries: CollectUnitsInSphere reads these of the units it finds, first of all
@@ -136,6 +152,10 @@ public:
     // One more, or one fewer, view holds the object in its sets.
     virtual void AddViewer() = 0;
     virtual void RemoveViewer() = 0;
+
+    // The map's record of where it filed the object, which only the map's object tree writes
+    // (ObjectQuadTree::NoteUnitSectors): bookkeeping of the map, not of the object's state.
+    virtual FiledSectors& SectorsFiledIn() const = 0;
 };
 
 using MapObjectPtr = common::counted_ptr<MapObject>;

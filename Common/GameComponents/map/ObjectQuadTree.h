@@ -94,26 +94,44 @@ public:
         row = m_side == 0 ? 0 : place(z, root.Origin.z - root.Size.z, root.Size.z);
     }
 
-    // The sectors each unit (an object of kind 0) was last filed in, kept by the map as it files
-    // and takes out units: a unit's change of sphere stamps them (MarkUnitSectors) without
-    // looking for them. `sectors` spans the columns and rows of every sector the unit was filed in.
-    void NoteUnitSectors(const MapObject* unit, const LeafRectangle& sectors) { m_unitSectors[unit] = sectors; }
-    void ForgetUnitSectors(const MapObject* unit) { m_unitSectors.erase(unit); }
+    // The sectors each unit (an object of kind 0) was last filed in, kept on the unit
+    // (MapObject::SectorsFiledIn) as the map files and takes out units: a unit's change of sphere
+    // stamps them (MarkUnitSectors) without looking for them. `sectors` spans the columns and rows
+    // of every sector the unit was filed in. A record of an earlier build of the tree, or of
+    // another tree, counts as none.
+    void NoteUnitSectors(const MapObject* unit, const LeafRectangle& sectors) {
+        FiledSectors& filed = unit->SectorsFiledIn();
+        filed.Tree = m_build;
+        filed.X0 = sectors.X0;
+        filed.X1 = sectors.X1;
+        filed.Z0 = sectors.Z0;
+        filed.Z1 = sectors.Z1;
+    }
+    void ForgetUnitSectors(const MapObject* unit) {
+        FiledSectors& filed = unit->SectorsFiledIn();
+        if (filed.Tree == m_build) {
+            filed.Tree = 0;
+        }
+    }
     // Stamps every sector holding the unit with one new value of the units' clock; nothing for
     // a unit the tree does not hold.
     void MarkUnitSectors(const MapObject* unit) {
-        const auto found = m_unitSectors.find(unit);
-        if (found == m_unitSectors.end()) {
+        const FiledSectors& filed = unit->SectorsFiledIn();
+        if (filed.Tree == 0 || filed.Tree != m_build) {
             return;
         }
         const std::uint64_t stamp = ObjectLeaf::NextUnitsStamp();
-        ForLeavesIn(found->second, [stamp](ObjectLeaf& leaf, std::int32_t, std::int32_t) { leaf.UnitsStamp = stamp; });
+        ForLeavesIn(LeafRectangle{filed.X0, filed.X1, filed.Z0, filed.Z1},
+                    [stamp](ObjectLeaf& leaf, std::int32_t, std::int32_t) { leaf.UnitsStamp = stamp; });
     }
 
 private:
     static constexpr std::size_t kLeafBatch = 32;
 
     std::uint64_t m_revision = 0;
+    // The revision the tree was last built or cleared at: what the units' records of their
+    // sectors name it by.
+    std::uint64_t m_build = 0;
     // The leaf index of every sector, row after row from low z, each row from low x; and the
     // low and high edges of the columns' and the rows' squares, as the sectors' boxes have them.
     std::int32_t m_side = 0;
@@ -123,7 +141,6 @@ private:
     // its low x: bit x % 64 of word x / 64 of the row.
     std::size_t m_rowWords = 0;
     std::vector<std::uint64_t> m_occupied;
-    std::unordered_map<const MapObject*, LeafRectangle> m_unitSectors;
 
     std::size_t OccupiedWord(std::int32_t column, std::int32_t row) const {
         return static_cast<std::size_t>(row) * m_rowWords + static_cast<std::size_t>(column) / 64;

@@ -235,6 +235,7 @@ public:
     void UpdateEffects(bool visible);
     void AddViewer() override;
     void RemoveViewer() override;
+    map::FiledSectors& SectorsFiledIn() const final { return m_filedSectors; }
     // A player's detection of the object; only a revealing one (an enemy the current player
     // detects) shows a hidden object and starts its visible hold.
     void AddSeenBy(const PlayerPtr& player, bool reveal = true);
@@ -728,6 +729,13 @@ public:
     GameObjectPtr Carrier;
     // A unit riding on this object.
     GameObjectPtr AttachedUnit;
+
+private:
+    // The map's record of the sectors it filed the object in (SectorsFiledIn): out of the front
+    // lines, read once an epoch for a unit whose sphere changed.
+    mutable map::FiledSectors m_filedSectors;
+
+public:
 
     // ---- The cold part.
     math::mat4x4 RenderMatrix;
