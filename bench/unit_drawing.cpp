@@ -5,9 +5,10 @@
 // placement composed, the seats' matrices multiplied in, the bones brought up to date and the
 // model queued, the exhaust and the trail put at their locators and switched as the pass switches
 // them. The plain loop without the trail and the switches, which leaves out work the pass must
-// do, is printed beside it; so is the plain loop that copies each placement's matrix instead of
-// composing it, as the pass does for a vehicle that stands where its last frame drew it (every
-// truck here).
+// do, is printed beside it. The plain loop that copies each placement's matrix instead of
+// composing it does what the pass does for a vehicle that stands where its last frame drew it
+// (every truck here), where the composing loop does trigonometry the pass does not: the target
+// holds against both.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -177,6 +178,6 @@ int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitTheSameInstances", 1.5},  // target: at most 1.5
         {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitWithoutTheEffects", 0},
-        {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitStandingStill", 0},
+        {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitStandingStill", 1.5},  // target: at most 1.5
     });
 }

@@ -88,15 +88,16 @@ protected:
     virtual bool DropsHiddenFrames() const { return false; }
 
 private:
+    // What queueing reads (GetDrawnSubset) first, in the line of the queue flags and the effect.
+    const std::vector<Subset::TriangleRun>* m_frameTriangles = nullptr;
+    const Subset* m_subset = nullptr;
+    geometry::MeshSubset m_drawn;
+    std::int32_t m_boneCount = 0;
+    std::int32_t m_frameCount = 0;
     const math::mat4x4* m_bones[kMaxBones] = {};
     const math::mat4x4* m_world = nullptr;
     math::vec4 m_frames[kMaxFrames];
     math::vec4 m_params;
-    const Subset* m_subset = nullptr;
-    const std::vector<Subset::TriangleRun>* m_frameTriangles = nullptr;
-    geometry::MeshSubset m_drawn;
-    std::int32_t m_boneCount = 0;
-    std::int32_t m_frameCount = 0;
 };
 
 // A billboard instance for a subset of an EffectClass other than 0, else a mesh instance, on the
