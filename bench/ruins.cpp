@@ -10,9 +10,16 @@
 // starts with the few words of the object's front the passes read (the flags, the lived epoch,
 // the script flags, the visible hold, the words of the two command queues and the published
 // motion), then the two states and the time to live, as a ruin lies. The flat records' loop
-// reaches none of the front, which every object's step must read.
+// reaches none of the front, which every object's step must read: its records of 328 bytes lie
+// packed, so it reads about 6.3 lines a ruin where the ruin's two passes must read 10 (the
+// front's two lines in each, the states' five and the line of the next state's epoch).
+//
+// A third does the records' work with the records ahead asked for as the epoch passes ask for
+// the objects ahead (the front eight records ahead, the states four ahead): the strongest of the
+// loops that read what every ruin's step must.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -173,9 +180,68 @@ void BM_BaselineStateCopiesInRuinRecords(benchmark::State& state) {
     benchmark::DoNotOptimize(steps);
 }
 
+void BM_BaselineStateCopiesInRuinRecordsAhead(benchmark::State& state) {
+    constexpr std::uint32_t kChanged = objects::GameObject::NextStateChanged;
+    constexpr std::ptrdiff_t kFrontAhead = objects::epochpasses::kFrontAhead;
+    constexpr std::ptrdiff_t kStatesAhead = objects::epochpasses::kStatesAhead;
+    const auto ruins = std::make_unique<RuinRecord[]>(kRuins);
+    for (std::int32_t i = 0; i < kRuins; ++i) {
+        ruins[static_cast<std::size_t>(i)].Current.Transformation = PlaceOf(i + 1);
+        ruins[static_cast<std::size_t>(i)].Next = ruins[static_cast<std::size_t>(i)].Current;
+    }
+    const auto ask = [&ruins](std::int32_t i, std::ptrdiff_t ahead, const auto& part) {
+        if (i + ahead < kRuins) {
+            const RuinRecord& record = ruins[static_cast<std::size_t>(i + ahead)];
+            part(record);
+        }
+    };
+    const auto front = [](const RuinRecord& record) { objects::epochpasses::PrefetchBytes(&record, 64); };
+    std::int32_t epoch = 0;
+    std::int32_t steps = 0;
+    for (auto _ : state) {
+        ++epoch;
+        for (std::int32_t i = 0; i < kRuins; ++i) {
+            ask(i, kFrontAhead, front);
+            ask(i, kStatesAhead, [](const RuinRecord& record) {
+                objects::epochpasses::PrefetchBytes(&record.Current, 2 * sizeof(objects::RuinState));
+            });
+            RuinRecord& ruin = ruins[static_cast<std::size_t>(i)];
+            ruin.Flags |= kChanged;
+            if ((ruin.Flags & kChanged) != 0) {
+                const math::vec3 move =
+                    ruin.Next.Transformation.GetPosition() - ruin.Current.Transformation.GetPosition();
+                ruin.Current = ruin.Next;
+                ruin.Published.Publish(Motion{ruin.Current.Transformation.GetPosition(), move});
+            }
+            ruin.Flags &= ~kChanged;
+        }
+        for (std::int32_t i = 0; i < kRuins; ++i) {
+            ask(i, kFrontAhead, front);
+            ask(i, kStatesAhead, [](const RuinRecord& record) { __builtin_prefetch(&record.Next.Epoch); });
+            RuinRecord& ruin = ruins[static_cast<std::size_t>(i)];
+            if (ruin.LivedEpoch == epoch) {
+                continue;
+            }
+            ruin.LivedEpoch = epoch;
+            ruin.Next.Epoch = epoch;
+            steps += ruin.ScriptFlags != 0 ? 1 : 0;
+            if (ruin.VisibleHold > 0) {
+                --ruin.VisibleHold;
+            }
+            steps += ruin.Orders != 0 ? 1 : 0;
+            steps += ruin.States != 0 ? 1 : 0;
+            --ruin.TimeToLive;
+            ruin.Flags |= objects::GameObject::Lived;
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(steps);
+}
+
 BENCHMARK(BM_RuinEpoch);
 BENCHMARK(BM_BaselineStateCopies);
 BENCHMARK(BM_BaselineStateCopiesInRuinRecords);
+BENCHMARK(BM_BaselineStateCopiesInRuinRecordsAhead);
 
 }  // namespace
 
@@ -183,5 +249,6 @@ int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         {"BM_RuinEpoch", "BM_BaselineStateCopies", 1.5},  // target: under 1.5
         {"BM_RuinEpoch", "BM_BaselineStateCopiesInRuinRecords", 0.0},
+        {"BM_RuinEpoch", "BM_BaselineStateCopiesInRuinRecordsAhead", 0.0},
     });
 }

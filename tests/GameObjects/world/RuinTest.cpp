@@ -6,6 +6,7 @@
 #include <boost/archive/archive_exception.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "BaseComponents/math/RandomNG.h"
 #include "Engine/ConsoleRenderer.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
+#include "GameComponents/GameObjects/core/EpochPasses.h"
 #include "GameComponents/GameObjects/world/Ruin.h"
 #include "GameComponents/descs/DescEnumerations.h"
 #include "GameComponents/map/GameMap.h"
@@ -446,6 +448,23 @@ TEST_F(RuinLife, TheFactoryAndTheArchivesMakeTheGamesRuin) {
     EXPECT_EQ(made->Clone(), nullptr);
     EXPECT_NE(dynamic_cast<objects::RuinSaveState*>(made->CreateSaveState().get()), nullptr);
     EXPECT_EQ(managers::ClassConstantsById[objects::TypeRuin].Flags, GameObject::Hideable);
+}
+
+// What the epoch passes read of a ruin beyond its front: both states, asked for whole, fill five
+// lines from the start of one, and the next state's epoch that Live stamps lies in the last of
+// them with the time to live.
+TEST_F(RuinLife, TheStatesFillFiveLinesAndTheTimeToLiveSharesTheLastWithTheNextEpoch) {
+    const auto ruin = std::make_unique<Ruin>();
+    const auto line = [&ruin](const void* at) {
+        return (static_cast<const char*>(at) - reinterpret_cast<const char*>(ruin.get())) / 64;
+    };
+    const auto [states, bytes] = objects::epochpasses::AppliedStates(*ruin);
+    EXPECT_EQ(states, &ruin->CurrentState());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(states) % 64, 0u);
+    EXPECT_EQ(bytes, 2 * sizeof(objects::RuinState));
+    EXPECT_LE(bytes, 5u * 64u);
+    EXPECT_EQ(line(&ruin->NextState().Epoch), line(static_cast<const char*>(states) + bytes - 1));
+    EXPECT_EQ(line(&ruin->TimeToLive), line(&ruin->NextState().Epoch));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // its factory constructor takes (desc name, id, placement) and Create finishes it once the
 // whole object exists.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -196,7 +197,12 @@ protected:
         GameObject::PublishMotion(placement.GetPosition(), math::vec3());
     }
 
-    XState CurrentStateRecord;
+    // A family whose state asks for it (a static StartsCacheLine) keeps its current state at the
+    // start of a cache line, so that both states, which every ApplyChanges reads whole, span as
+    // few lines as their bytes fill; the others lie as their members align them.
+    static constexpr std::size_t StatesAlignment = requires { XState::StartsCacheLine; } ? 64 : alignof(XState);
+
+    alignas(StatesAlignment) XState CurrentStateRecord;
     XState NextStateRecord;
 };
 

@@ -20,7 +20,11 @@
 
 namespace objects {
 
-struct RuinState : StandingObjectState {};
+// Starts a cache line in the ruin: the two states then fill five lines, and the next state's
+// epoch, which Live stamps, shares its last line with the time to live and the fall.
+struct RuinState : StandingObjectState {
+    static constexpr bool StartsCacheLine = true;
+};
 struct RuinSaveState : StandingObjectSaveState {};
 
 class Ruin final : public GameObjectLeaf<Ruin, StandingObject, RuinState, RuinSaveState, RuinDesc, TypeRuin> {
