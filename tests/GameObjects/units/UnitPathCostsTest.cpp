@@ -1,14 +1,17 @@
 // What a unit answers the path search: the estimate and the step cost on hand-built cells, the
 // penalties of the first step and of other units, the start cell's own rules, corner cutting,
-// which units block a path, and which units a refresh of the unit's neighbours finds as the
+// which units block a path, a search reaching cells from many sides paying what each step
+// costs asked alone, and which units a refresh of the unit's neighbours finds as the
 // units around it move, come, go and change what they interact with.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -166,6 +169,75 @@ TEST_F(UnitPathCosts, StandingUnitsOfTheSameMediumBlockAndSoldiersAndOverlapping
     tank->ForceNeighbourRefresh();
     EXPECT_FALSE(tank->CheckPathBlocked(true));
     EXPECT_TRUE(tank->Blockers.Empty());
+}
+
+// A search asks the neighbours' part of a step onto a cell once (steps from the start cell
+// apart): the path it finds is the one a search asking every step anew finds, whatever the
+// moving style, the direction, and the neighbours standing, driving, on paths of their own or
+// the other side's.
+TEST_F(UnitPathCosts, ASearchFindsThePathThatAskingEveryStepAnewFinds) {
+    const auto tank = AddTank(1, vec3(2, 1, 2));
+    const auto path = [this](std::initializer_list<vec3> points) {
+        map::PathPtr made;
+        for (const vec3& point : points) {
+            if (!made) {
+                made = map::PathPtr(new map::Path(point, gameMap.Paths.GetCell(point)));
+            } else {
+                made->PushBack(point, gameMap.Paths.GetCell(point));
+            }
+        }
+        return made;
+    };
+    AddTank(2, vec3(18, 1, 2));
+    AddTank(3, vec3(10, 1, 14));
+    const auto driving = AddTank(4, vec3(14, 1, -10));
+    driving->NextUnitState().MovingState = Unit::UMS_Moving;
+    driving->Path = path({vec3(14, 1, -10), vec3(14, 1, 10), vec3(22, 1, 18), vec3(30, 1, 18)});
+    const auto crossing = AddTank(5, vec3(-6, 1, 18));
+    crossing->NextUnitState().MovingState = Unit::UMS_Moving;
+    crossing->Path = path({vec3(-6, 1, 18), vec3(6, 1, 18), vec3(6, 1, 30), vec3(-18, 1, 42)});
+    const auto enemy = AddTank(6, vec3(-10, 1, -2));
+    enemy->PlayerId = 7;
+    enemy->Path = path({vec3(-10, 1, -2), vec3(-10, 1, -30)});
+    for (const auto& unit : tanks) {
+        unit->CachePosition();
+    }
+    struct Case {
+        std::int32_t style;
+        vec3 goal;
+    };
+    const Case cases[] = {
+        {0, vec3(40, 1, 2)},   {0, vec3(30, 1, 30)},  {0, vec3(-20, 1, 40)}, {0, vec3(-30, 1, -30)},
+        {1, vec3(40, 1, 2)},   {1, vec3(30, 1, 30)},  {2, vec3(-20, 1, 40)}, {2, vec3(10, 1, -40)},
+    };
+    const vec3 from = tank->NextUnitState().Transformation.GetPosition();
+    std::set<std::int32_t> dearerStyles;
+    for (const Case& c : cases) {
+        tank->MovingStyle = c.style;
+        tank->NextUnitState().Goal = c.goal;
+        tank->ForceNeighbourRefresh();
+        tank->RefreshNearbyUnits();
+        ASSERT_EQ(tank->NearbyUnits.Size(), 5u);
+        gameMap.Paths.ResetSearchBudget();
+        const map::PathPtr searched = tank->FindPathTo(from, c.goal);
+        gameMap.Paths.ResetSearchBudget();
+        movetest::CostProbe probe(*tank);
+        const map::PathPtr anew = gameMap.Paths.FindPath(from, c.goal, probe);
+        ASSERT_TRUE(searched && anew) << c.style << " " << c.goal.x << " " << c.goal.z;
+        ASSERT_EQ(searched->GetPointCount(), anew->GetPointCount()) << c.style << " " << c.goal.x << " " << c.goal.z;
+        for (std::size_t i = 0; i < searched->GetPointCount(); ++i) {
+            EXPECT_EQ(searched->GetPoint(i).Cell, anew->GetPoint(i).Cell) << c.style << " " << c.goal.x << " " << c.goal.z << " " << i;
+        }
+        // The neighbours weigh on the steps of the strict and the free styles: some step away
+        // from the start costs more than the bare ground's diagonal.
+        for (const auto& [step, cost] : probe.Costs) {
+            const bool away = std::abs(step.first.first - 2) + std::abs(step.first.second - 2) > 8;
+            if (away && cost > 708 && cost != kImpossible) {
+                dearerStyles.insert(c.style);
+            }
+        }
+    }
+    EXPECT_EQ(dearerStyles, (std::set<std::int32_t>{0, 2}));
 }
 
 // A refresh finds what a fresh walk of the map would, however the units around changed since

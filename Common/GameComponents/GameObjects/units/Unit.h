@@ -38,6 +38,7 @@
 namespace objects {
 
 class Unit;
+struct StepMemoEntry;
 using UnitPtr = common::counted_ptr<Unit>;
 
 // A unit's interaction target. Every change of any unit's is counted, so that a unit can tell
@@ -1206,6 +1207,9 @@ private:
     };
     void ReadSearchNeighbours();
     void FileSearchNeighbours();
+    // The memo of what the neighbours add to the cost of steps onto the cell, within a search (null
+    // outside one); see UnitPathCosts.cpp.
+    StepMemoEntry* FindStepMemo(const map::GridMap& grid, const map::Cell& to);
     // The indices of the neighbours a step onto the cell may meet, in order: all of them for a
     // step from the start cell, or on a grid other than the buckets'.
     SearchCandidates GetSearchCandidates(const map::Cell& to, const map::GridMap& grid, bool start) const;

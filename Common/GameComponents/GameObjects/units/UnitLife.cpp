@@ -1,10 +1,42 @@
 // The unit's part of the epoch step: what it adds to applying the changes and to living.
 
+#include "GameComponents/GameObjects/core/EpochPasses.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 
 namespace objects {
 
+namespace {
+
+// What a unit's ApplyChanges reads of it beyond its front and its states: the armament's mark,
+// the moving flags, the model's change flags and both cargo lists. They lie apart, in lines
+// of their own, and are read one after another.
+void PrefetchAppliedParts(const Unit& unit) {
+    __builtin_prefetch(&unit.Armament);
+    __builtin_prefetch(&unit.MovingFlags);
+    __builtin_prefetch(&unit.Model.State.ChangedFlags);
+    __builtin_prefetch(&unit.Crew.Members);
+    __builtin_prefetch(&unit.Passengers.Members);
+}
+
+// A crew member's whole part of its ApplyChanges: the epoch pass asks ahead only for the
+// objects on the map, and the crew ride off it.
+void PrefetchApplied(const GameObject& member) {
+    epochpasses::PrefetchBytes(&member, epochpasses::kFrontBytes);
+    const auto [states, bytes] = epochpasses::AppliedStates(member);
+    epochpasses::PrefetchBytes(states, bytes);
+    if (member.Kind == GameObject::KindUnit) {
+        PrefetchAppliedParts(static_cast<const Unit&>(member));
+    }
+}
+
+}  // namespace
+
 void Unit::ApplyChanges() {
+    // Everything below waits on memory: all of it is asked for at once, the crew's too.
+    PrefetchAppliedParts(*this);
+    for (const GameObjectPtr& member : Crew.Members) {
+        PrefetchApplied(*member);
+    }
     // The guns' records are fetched while the placement is re-filed.
     Armament.PrefetchMotion();
     GameObject::ApplyChanges();

@@ -60,10 +60,6 @@ struct MapRect {
     std::int32_t X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;
 
     bool Empty() const { return X0 > X1 || Y0 > Y1; }
-    bool Meets(const MapRect& other) const {
-        return !Empty() && !other.Empty() && X0 <= other.X1 && other.X0 <= X1 && Y0 <= other.Y1 &&
-               other.Y0 <= Y1;
-    }
     MapRect Union(const MapRect& other) const {
         if (Empty()) {
             return other;
@@ -95,6 +91,117 @@ std::int32_t RoundCost(float cost) {
     const float rounded = cost * 10.0f + 0.5f;
     return rounded >= static_cast<float>(kImpossible) ? kImpossible : static_cast<std::int32_t>(rounded);
 }
+
+}  // namespace
+
+// A cell's answer: how many neighbour penalties its steps' costs add (-1: not yet asked).
+struct StepMemoEntry {
+    std::uint64_t Key = 0;
+    std::uint32_t Generation = 0;
+    std::int32_t Penalties = -1;
+};
+
+namespace {
+
+// What the neighbours add to the cost of a step onto a cell, for the steps of the search under
+// way that do not leave its start cell: a search tries most cells from several sides, and
+// beyond the start that part of a step's cost hangs on the cell alone (its coordinates and
+// heights place its centre), with the neighbours and the unit's moving style as they were read
+// for the search. One search runs at a time; the unit that read its neighbours last owns the
+// memo, which every read empties.
+class StepMemo {
+public:
+    using Entry = StepMemoEntry;
+
+    void Reset(const void* owner) {
+        m_owner = owner;
+        m_grid = nullptr;
+        m_count = 0;
+        if (++m_generation == 0) {
+            // Wrapped round: entries of an old generation could pass for new ones.
+            std::fill(m_entries.begin(), m_entries.end(), Entry{});
+            m_generation = 1;
+        }
+    }
+
+    // The cell's entry, made when absent; null when the memo is another's or bound to another
+    // grid or style.
+    Entry* Find(const void* owner, const map::GridMap& grid, std::int32_t style, const map::Cell& cell) {
+        if (owner != m_owner || owner == nullptr) {
+            return nullptr;
+        }
+        if (m_grid == nullptr) {
+            m_grid = &grid;
+            m_halfSize = grid.HalfSize;
+            m_cellSize = grid.MapSize > 0 ? grid.Grid.CellSize : 0;
+            m_style = style;
+        }
+        const std::int32_t cellSize = grid.MapSize > 0 ? grid.Grid.CellSize : 0;
+        if (m_grid != &grid || m_halfSize != grid.HalfSize || m_cellSize != cellSize || m_style != style) {
+            return nullptr;
+        }
+        if (2 * (m_count + 1) > m_entries.size()) {
+            Grow();
+        }
+        const std::uint64_t key = KeyOf(cell);
+        const std::size_t mask = m_entries.size() - 1;
+        for (std::size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+            Entry& entry = m_entries[i];
+            if (entry.Generation != m_generation) {
+                entry = Entry{key, m_generation, -1};
+                ++m_count;
+                return &entry;
+            }
+            if (entry.Key == key) {
+                return &entry;
+            }
+        }
+    }
+
+private:
+    static std::uint64_t KeyOf(const map::Cell& cell) {
+        return static_cast<std::uint64_t>(static_cast<std::uint16_t>(cell.X)) |
+               static_cast<std::uint64_t>(static_cast<std::uint16_t>(cell.Y)) << 16 |
+               static_cast<std::uint64_t>(static_cast<std::uint16_t>(cell.MinHeight)) << 32 |
+               static_cast<std::uint64_t>(static_cast<std::uint16_t>(cell.MaxHeight)) << 48;
+    }
+    static std::size_t Slot(std::uint64_t key, std::size_t mask) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    }
+    void Grow() {
+        std::vector<Entry> old;
+        old.swap(m_entries);
+        m_entries.assign(std::max<std::size_t>(1024, 2 * old.size()), Entry{});
+        const std::size_t mask = m_entries.size() - 1;
+        for (const Entry& entry : old) {
+            if (entry.Generation == m_generation) {
+                std::size_t i = Slot(entry.Key, mask);
+                while (m_entries[i].Generation == m_generation) {
+                    i = (i + 1) & mask;
+                }
+                m_entries[i] = entry;
+            }
+        }
+    }
+
+    std::vector<Entry> m_entries;
+    std::size_t m_count = 0;
+    std::uint32_t m_generation = 1;
+    const void* m_owner = nullptr;
+    const map::GridMap* m_grid = nullptr;
+    std::int32_t m_halfSize = 0;
+    std::int32_t m_cellSize = 0;
+    std::int32_t m_style = 0;
+};
+
+StepMemo& TheStepMemo() {
+    static thread_local StepMemo memo;
+    return memo;
+}
+
+// The step cost's neighbour penalties are all of one value for a given moving style, so a
+// count of them replays their sums exactly, in order.
+static_assert(kFriendlyPathPenalty == kNearUnitPenalty, "a step's neighbour penalties are counted, not listed");
 
 }  // namespace
 
@@ -181,6 +288,7 @@ void Unit::TakeSearchNeighbours() {
 
 void Unit::ReadSearchNeighbours() {
     m_searchNeighboursDue = false;
+    TheStepMemo().Reset(m_searching ? this : nullptr);
     m_searchNeighbours.clear();
     m_searchPathCells.clear();
     for (const map::MapObjectPtr& object : NearbyUnits) {
@@ -262,17 +370,32 @@ void Unit::FileSearchNeighbours() {
     buckets.Y = all.Y0;
     buckets.Columns = (width + buckets.Side - 1) / buckets.Side;
     buckets.Rows = (height + buckets.Side - 1) / buckets.Side;
-    // Each neighbour into every bucket its reach or span meets, counted first, then filed.
+    // Each neighbour into every bucket its reach or span meets, counted first, then filed. A
+    // rectangle within the buckets' corner meets the buckets from the one holding its low
+    // corner to the one holding its high corner; those the span meets besides are its own
+    // buckets outside the reach's.
     const auto forEachBucket = [&buckets](const std::pair<MapRect, MapRect>& where, auto&& take) {
-        const MapRect both = where.first.Union(where.second);
         const std::int32_t side = buckets.Side;
-        for (std::int32_t by = (both.Y0 - buckets.Y) / side; by <= (both.Y1 - buckets.Y) / side; ++by) {
-            for (std::int32_t bx = (both.X0 - buckets.X) / side; bx <= (both.X1 - buckets.X) / side; ++bx) {
-                const MapRect bucket{buckets.X + bx * side, buckets.Y + by * side, buckets.X + bx * side + side - 1,
-                                     buckets.Y + by * side + side - 1};
-                if (bucket.Meets(where.first) || bucket.Meets(where.second)) {
-                    take(static_cast<std::size_t>(by * buckets.Columns + bx));
+        const auto bucketsOf = [&buckets, side](const MapRect& rect) {
+            return rect.Empty() ? MapRect{}
+                                : MapRect{(rect.X0 - buckets.X) / side, (rect.Y0 - buckets.Y) / side,
+                                          (rect.X1 - buckets.X) / side, (rect.Y1 - buckets.Y) / side};
+        };
+        const MapRect reach = bucketsOf(where.first);
+        const MapRect span = bucketsOf(where.second);
+        for (std::int32_t by = reach.Y0; by <= reach.Y1; ++by) {
+            for (std::int32_t bx = reach.X0; bx <= reach.X1; ++bx) {
+                take(static_cast<std::size_t>(by * buckets.Columns + bx));
+            }
+        }
+        for (std::int32_t by = span.Y0; by <= span.Y1; ++by) {
+            const bool rowInReach = by >= reach.Y0 && by <= reach.Y1;
+            for (std::int32_t bx = span.X0; bx <= span.X1; ++bx) {
+                if (rowInReach && bx >= reach.X0 && bx <= reach.X1) {
+                    bx = reach.X1;
+                    continue;
                 }
+                take(static_cast<std::size_t>(by * buckets.Columns + bx));
             }
         }
     };
@@ -325,6 +448,14 @@ bool Unit::PathPassesNear(const SearchNeighbour& other, const map::Cell& cell, s
         i += 1 + static_cast<std::uint32_t>((d - n - 1) / step);
     }
     return false;
+}
+
+StepMemoEntry* Unit::FindStepMemo(const map::GridMap& grid, const map::Cell& to) {
+    // Only within a search, whose neighbours are read once for all its steps.
+    if (!m_searching || m_searchNeighboursDue) {
+        return nullptr;
+    }
+    return TheStepMemo().Find(this, grid, MovingStyle, to);
 }
 
 const std::vector<Unit::SearchNeighbour>& Unit::GetSearchNeighbours() {
@@ -390,21 +521,35 @@ std::int32_t Unit::GetDetourStepCost(const map::CellPtr& from, const map::CellPt
     }
     if (!soldier) {
         const std::int32_t near = 2 * cellSize;
+        const float penalty = MovingStyle == 1 ? kNearUnitPenaltyLoose : kNearUnitPenalty;
         const std::vector<SearchNeighbour>& neighbours = GetSearchNeighbours();
+        StepMemoEntry* const memo = start ? nullptr : FindStepMemo(grid, *to);
+        if (memo != nullptr && memo->Penalties >= 0) {
+            for (std::int32_t k = 0; k < memo->Penalties; ++k) {
+                c += penalty;
+            }
+            return RoundCost(c);
+        }
+        std::int32_t penalties = 0;
         for (const std::uint32_t i : GetSearchCandidates(*to, grid, start)) {
             const SearchNeighbour& other = neighbours[i];
             if (start && SquaredDistance(other.Position, CachedPosition) < other.OverlapSq) {
                 c += kOverlapPenalty;
             }
             if (SquaredDistance(other.Position, target) < other.ReachSq) {
-                c += MovingStyle == 1 ? kNearUnitPenaltyLoose : kNearUnitPenalty;
+                c += penalty;
+                ++penalties;
             }
             // The path's span first: most paths lie nowhere near the step.
             if (MovingStyle == 0 && other.FriendlyPath != nullptr && to->X >= other.MinX - near &&
                 to->X <= other.MaxX + near && to->Y >= other.MinY - near && to->Y <= other.MaxY + near &&
                 PathPassesNear(other, *to, near)) {
                 c += kFriendlyPathPenalty;
+                ++penalties;
             }
+        }
+        if (memo != nullptr) {
+            memo->Penalties = penalties;
         }
     }
     return RoundCost(c);
