@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "BaseComponents/SeqPublished.h"
@@ -30,6 +31,7 @@
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/core/EpochPasses.h"
+#include "GameComponents/GameObjects/core/Slots.h"
 #include "GameComponents/GameObjects/world/Ruin.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "Ratios.h"
@@ -95,8 +97,43 @@ struct FlatRuin {
     common::SeqPublished<Motion> Published;
 };
 
+// A baseline's records in one array on large pages, as the ruins' slots lie (from the heap where
+// the system maps none): the baselines pay no more page translations than the ruins do.
+template <class Record>
+class RecordsOnLargePages {
+public:
+    explicit RecordsOnLargePages(std::size_t count)
+        : m_count(count), m_mapped(objects::MapLargeBlocks(count * sizeof(Record))) {
+        void* const at = m_mapped != nullptr ? static_cast<void*>(m_mapped)
+                                             : ::operator new(count * sizeof(Record), std::align_val_t{64});
+        m_records = static_cast<Record*>(at);
+        for (std::size_t i = 0; i < count; ++i) {
+            new (m_records + i) Record();
+        }
+    }
+    RecordsOnLargePages(const RecordsOnLargePages&) = delete;
+    RecordsOnLargePages& operator=(const RecordsOnLargePages&) = delete;
+    ~RecordsOnLargePages() {
+        for (std::size_t i = 0; i < m_count; ++i) {
+            m_records[i].~Record();
+        }
+        if (m_mapped != nullptr) {
+            objects::UnmapLargeBlocks(m_mapped, m_count * sizeof(Record));
+        } else {
+            ::operator delete(m_records, std::align_val_t{64});
+        }
+    }
+
+    Record& operator[](std::size_t i) const { return m_records[i]; }
+
+private:
+    std::size_t m_count;
+    char* m_mapped;
+    Record* m_records = nullptr;
+};
+
 void BM_BaselineStateCopies(benchmark::State& state) {
-    const auto ruins = std::make_unique<FlatRuin[]>(kRuins);
+    const RecordsOnLargePages<FlatRuin> ruins(kRuins);
     for (std::int32_t i = 0; i < kRuins; ++i) {
         ruins[static_cast<std::size_t>(i)].Current.Transformation = PlaceOf(i + 1);
         ruins[static_cast<std::size_t>(i)].Next = ruins[static_cast<std::size_t>(i)].Current;
@@ -139,7 +176,7 @@ struct RuinRecord : RuinHead {
 
 void BM_BaselineStateCopiesInRuinRecords(benchmark::State& state) {
     constexpr std::uint32_t kChanged = objects::GameObject::NextStateChanged;
-    const auto ruins = std::make_unique<RuinRecord[]>(kRuins);
+    const RecordsOnLargePages<RuinRecord> ruins(kRuins);
     for (std::int32_t i = 0; i < kRuins; ++i) {
         ruins[static_cast<std::size_t>(i)].Current.Transformation = PlaceOf(i + 1);
         ruins[static_cast<std::size_t>(i)].Next = ruins[static_cast<std::size_t>(i)].Current;
@@ -184,7 +221,7 @@ void BM_BaselineStateCopiesInRuinRecordsAhead(benchmark::State& state) {
     constexpr std::uint32_t kChanged = objects::GameObject::NextStateChanged;
     constexpr std::ptrdiff_t kFrontAhead = objects::epochpasses::kFrontAhead;
     constexpr std::ptrdiff_t kStatesAhead = objects::epochpasses::kStatesAhead;
-    const auto ruins = std::make_unique<RuinRecord[]>(kRuins);
+    const RecordsOnLargePages<RuinRecord> ruins(kRuins);
     for (std::int32_t i = 0; i < kRuins; ++i) {
         ruins[static_cast<std::size_t>(i)].Current.Transformation = PlaceOf(i + 1);
         ruins[static_cast<std::size_t>(i)].Next = ruins[static_cast<std::size_t>(i)].Current;

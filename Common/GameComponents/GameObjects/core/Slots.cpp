@@ -9,27 +9,12 @@ namespace objects {
 
 namespace {
 
-// A block of SlotBlocks::kLargeBlockBytes aligned to its size, advised for the system's large
-// pages; null where the system gives no such mapping.
-char* MapLargeBlock() {
-    constexpr std::size_t bytes = SlotBlocks::kLargeBlockBytes;
-    void* const mapped = mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        return nullptr;
-    }
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + bytes - 1) & ~(std::uintptr_t{bytes} - 1);
-    if (aligned != start) {
-        munmap(mapped, aligned - start);
-    }
-    const std::uintptr_t tail = aligned + bytes;
-    if (start + 2 * bytes != tail) {
-        munmap(reinterpret_cast<void*>(tail), start + 2 * bytes - tail);
-    }
-    // Only a hint: without large pages the block is as good as small ones.
-    madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-    return reinterpret_cast<char*>(aligned);
+std::size_t WholeLargeBlocks(std::size_t bytes) {
+    constexpr std::size_t block = SlotBlocks::kLargeBlockBytes;
+    return (bytes + block - 1) / block * block;
 }
+
+char* MapLargeBlock() { return MapLargeBlocks(SlotBlocks::kLargeBlockBytes); }
 
 // A block of up to an eighth of a large one, cut with every size's others from shared large
 // blocks in the order they are asked for (each starting a line), so that a size's first blocks
@@ -57,6 +42,37 @@ char* TakeSmallBlock(std::size_t bytes) {
 }
 
 }  // namespace
+
+char* MapLargeBlocks(std::size_t bytes) {
+    constexpr std::size_t block = SlotBlocks::kLargeBlockBytes;
+    const std::size_t whole = WholeLargeBlocks(bytes);
+    if (whole == 0) {
+        return nullptr;
+    }
+    // One block more than asked, so that an aligned span lies within; the rest is given back.
+    void* const mapped = mmap(nullptr, whole + block, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + block - 1) & ~(std::uintptr_t{block} - 1);
+    if (aligned != start) {
+        munmap(mapped, aligned - start);
+    }
+    const std::uintptr_t tail = aligned + whole;
+    if (start + whole + block != tail) {
+        munmap(reinterpret_cast<void*>(tail), start + whole + block - tail);
+    }
+    // Only a hint: without large pages the blocks are as good as small ones.
+    madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+    return reinterpret_cast<char*>(aligned);
+}
+
+void UnmapLargeBlocks(char* blocks, std::size_t bytes) {
+    if (blocks != nullptr) {
+        munmap(blocks, WholeLargeBlocks(bytes));
+    }
+}
 
 void* SlotBlocks::Take() {
     const std::lock_guard<std::mutex> hold(m_lock);

@@ -46,6 +46,13 @@ private:
     std::size_t m_blocksBytes = 0;
 };
 
+// Memory for records that a pass walks by the thousand, as the slot blocks lie: `bytes` rounded
+// up to whole blocks of SlotBlocks::kLargeBlockBytes, aligned to that and advised for the
+// system's large pages; null where the system gives no such mapping. UnmapLargeBlocks gives back
+// what it mapped, with the same count.
+char* MapLargeBlocks(std::size_t bytes);
+void UnmapLargeBlocks(char* blocks, std::size_t bytes);
+
 // Under the address sanitizer every record comes from the heap, so that it sees each one's life.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kSlotted = false;
