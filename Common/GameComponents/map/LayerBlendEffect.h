@@ -49,8 +49,9 @@ public:
     // "TechLayerBlend2"; the same picture), and with a plain tint (a colour map of one colour,
     // set as "vTint") with the technique's "PlainTint" twin, which does not read the map.
     // Changing the technique ends the effect's pass and begins the same pass (the depth or the
-    // colour one) of the other, the values set so far kept. Outside a pass it does nothing. `solid` draws slot 0's layer without the layer map
-    // ("TechLayerSolid", "TechLayerSolidPlainTint"), whatever the count. `cut` takes the
+    // colour one) of the other, the values set so far kept. Outside a pass it does nothing.
+    // `solid` draws slot 0's layer without the layer map ("TechLayerSolid",
+    // "TechLayerSolidPlainTint"), whatever the count. `cut` takes the
     // blended techniques' "Cut" twins, whose depth pass discards what the colour pass does (for
     // a layer map holding a code that no pass draws); a solid pass has none.
     void UseTechnique(int count, bool plainTint, bool solid = false, bool cut = false);
