@@ -6,10 +6,11 @@
 // it (through common::SeqPublished, no lock), the next state's epoch and the time to live
 // counted.
 //
-// A second baseline does the same on records of the ruin's size, laid out in one array: each
-// starts with the few words of the object's front the passes read (the flags, the lived epoch,
-// the script flags, the visible hold, the words of the two command queues and the published
-// motion), then the two states and the time to live, as a ruin lies. The flat records' loop
+// A second baseline does the same on records of the ruin's size, laid out in one array on large
+// pages as the ruins' slots lie: each starts with the few words of the object's front the passes
+// read (the flags, the lived epoch, the script flags, the visible hold, the words of the two
+// command queues and the published motion), then the two states and the time to live, as a ruin
+// lies. The flat records' loop
 // reaches none of the front, which every object's step must read: its records of 328 bytes lie
 // packed, so it reads about 6.3 lines a ruin where the ruin's two passes must read 10 (the
 // front's two lines in each, the states' five and the line of the next state's epoch).
@@ -174,50 +175,10 @@ struct RuinRecord : RuinHead {
     char Rest[sizeof(objects::Ruin) > sizeof(RuinHead) ? sizeof(objects::Ruin) - sizeof(RuinHead) : 1];
 };
 
-void BM_BaselineStateCopiesInRuinRecords(benchmark::State& state) {
-    constexpr std::uint32_t kChanged = objects::GameObject::NextStateChanged;
-    const RecordsOnLargePages<RuinRecord> ruins(kRuins);
-    for (std::int32_t i = 0; i < kRuins; ++i) {
-        ruins[static_cast<std::size_t>(i)].Current.Transformation = PlaceOf(i + 1);
-        ruins[static_cast<std::size_t>(i)].Next = ruins[static_cast<std::size_t>(i)].Current;
-    }
-    std::int32_t epoch = 0;
-    std::int32_t steps = 0;
-    for (auto _ : state) {
-        ++epoch;
-        for (std::int32_t i = 0; i < kRuins; ++i) {
-            RuinRecord& ruin = ruins[static_cast<std::size_t>(i)];
-            ruin.Flags |= kChanged;
-            if ((ruin.Flags & kChanged) != 0) {
-                const math::vec3 move =
-                    ruin.Next.Transformation.GetPosition() - ruin.Current.Transformation.GetPosition();
-                ruin.Current = ruin.Next;
-                ruin.Published.Publish(Motion{ruin.Current.Transformation.GetPosition(), move});
-            }
-            ruin.Flags &= ~kChanged;
-        }
-        for (std::int32_t i = 0; i < kRuins; ++i) {
-            RuinRecord& ruin = ruins[static_cast<std::size_t>(i)];
-            if (ruin.LivedEpoch == epoch) {
-                continue;
-            }
-            ruin.LivedEpoch = epoch;
-            ruin.Next.Epoch = epoch;
-            steps += ruin.ScriptFlags != 0 ? 1 : 0;
-            if (ruin.VisibleHold > 0) {
-                --ruin.VisibleHold;
-            }
-            steps += ruin.Orders != 0 ? 1 : 0;
-            steps += ruin.States != 0 ? 1 : 0;
-            --ruin.TimeToLive;
-            ruin.Flags |= objects::GameObject::Lived;
-        }
-        benchmark::ClobberMemory();
-    }
-    benchmark::DoNotOptimize(steps);
-}
-
-void BM_BaselineStateCopiesInRuinRecordsAhead(benchmark::State& state) {
+// The records' work, with the records ahead asked for as the epoch passes ask for the objects
+// ahead where `ahead` (the front kFrontAhead records ahead, the states kStatesAhead ahead).
+template <bool ahead>
+void StateCopiesInRuinRecords(benchmark::State& state) {
     constexpr std::uint32_t kChanged = objects::GameObject::NextStateChanged;
     constexpr std::ptrdiff_t kFrontAhead = objects::epochpasses::kFrontAhead;
     constexpr std::ptrdiff_t kStatesAhead = objects::epochpasses::kStatesAhead;
@@ -226,9 +187,9 @@ void BM_BaselineStateCopiesInRuinRecordsAhead(benchmark::State& state) {
         ruins[static_cast<std::size_t>(i)].Current.Transformation = PlaceOf(i + 1);
         ruins[static_cast<std::size_t>(i)].Next = ruins[static_cast<std::size_t>(i)].Current;
     }
-    const auto ask = [&ruins](std::int32_t i, std::ptrdiff_t ahead, const auto& part) {
-        if (i + ahead < kRuins) {
-            const RuinRecord& record = ruins[static_cast<std::size_t>(i + ahead)];
+    const auto ask = [&ruins](std::int32_t i, std::ptrdiff_t distance, const auto& part) {
+        if (ahead && i + distance < kRuins) {
+            const RuinRecord& record = ruins[static_cast<std::size_t>(i + distance)];
             part(record);
         }
     };
@@ -274,6 +235,10 @@ void BM_BaselineStateCopiesInRuinRecordsAhead(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(steps);
 }
+
+void BM_BaselineStateCopiesInRuinRecords(benchmark::State& state) { StateCopiesInRuinRecords<false>(state); }
+
+void BM_BaselineStateCopiesInRuinRecordsAhead(benchmark::State& state) { StateCopiesInRuinRecords<true>(state); }
 
 BENCHMARK(BM_RuinEpoch);
 BENCHMARK(BM_BaselineStateCopies);

@@ -84,6 +84,18 @@ private:
     std::int32_t m_id;
 };
 
+// The decal cut into the ground and the render cache holding it alone.
+void CutIntoCache(map::MapRenderCache& cache, map::Decal& decal, const render::Mesh& ground) {
+    map::DecalCutter cutter(decal);
+    cutter.CutMesh(ground);
+    cutter.Finish();
+    common::GrowArray<map::Decal> decals;
+    decals.PushBack(&decal);
+    cache.Reset();
+    cache.SortDecals(decals);
+    cache.Finish();
+}
+
 // A horizontal square from (0, y, 0) to (x1, y, z1) as the relief mesh has it: its texture
 // coordinates are those of the layer map, inside its border ring.
 render::Mesh Quad(float x1, float z1, float y) {
@@ -727,14 +739,7 @@ TEST_F(TerrainDrawTest, ADecalCutIntoTheGroundDrawsItsImageThroughTheRenderCache
     decal.Position = math::vec3(8, 0, 8);
     decal.Size = math::vec2(8, 8);
     const render::Mesh ground = Quad(16, 16, 0);
-    map::DecalCutter cutter(decal);
-    cutter.CutMesh(ground);
-    cutter.Finish();
-    common::GrowArray<map::Decal> decals;
-    decals.PushBack(&decal);
-    cache.Reset();
-    cache.SortDecals(decals);
-    cache.Finish();
+    CutIntoCache(cache, decal, ground);
 
     map::TerrainLayerContainer layers;
     RedAndGreen(layers);
@@ -791,14 +796,7 @@ TEST_F(TerrainDrawTest, TheGroundDrawnAfterTheModelsGivesThePictureOfTheGroundDr
         decal.Size = math::vec2(8, 8);
         map::MapRenderCache cache(gameMap, render::WaterDesc());
         if (c.decal) {
-            map::DecalCutter cutter(decal);
-            cutter.CutMesh(ground);
-            cutter.Finish();
-            common::GrowArray<map::Decal> decals;
-            decals.PushBack(&decal);
-            cache.Reset();
-            cache.SortDecals(decals);
-            cache.Finish();
+            CutIntoCache(cache, decal, ground);
         }
         // A white square over z 0 to 8 (the lower half of the screen).
         const models::ModelPtr model = SquareModel(L"square.mdl", 8, c.modelY, false, Solid(0xFFFFFFFFu));
