@@ -40,18 +40,18 @@ public:
 
     // Objects a test left alive (held in a cycle through their commands or links, which only a
     // mission's close would cut) leave the index, so that the next test's objects of the same ids
-    // are found; they stay listed here, reachable as the index kept them.
+    // are found; they stay listed for the rest of the process, reachable as the index kept them.
     void OnTestEnd(const testing::TestInfo&) override {
+        static auto* const leftAlive = new std::vector<objects::GameObject*>;
         for (objects::GameObject* object : managers::ObjectManager::IndexedObjects()) {
             managers::ObjectManager::ForgetObject(*object);
-            m_leftAlive.push_back(object);
+            leftAlive->push_back(object);
         }
     }
 
 private:
     std::int32_t m_synchronousSeed;
     std::int32_t m_localSeed;
-    std::vector<objects::GameObject*> m_leftAlive;
 };
 
 const bool g_installed = [] {
