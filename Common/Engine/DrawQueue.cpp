@@ -20,11 +20,6 @@ bool HasInstanceChildren(std::int32_t kind) {
     return kind == EffectInstance::QueueMergeInstances || kind == EffectInstance::QueueEachInstance;
 }
 
-bool SameSubset(const geometry::MeshSubset& a, const geometry::MeshSubset& b) {
-    return a.Type == b.Type && a.StartIndex == b.StartIndex && a.PrimitiveCount == b.PrimitiveCount &&
-           a.StartVertex == b.StartVertex && a.VertexCount == b.VertexCount;
-}
-
 // Capacity doubles from the current one (at least 8) until one more record fits.
 template <class T>
 void MakeRoom(std::vector<T>& records) {
@@ -143,7 +138,7 @@ void DrawQueue::InsertMesh(List& list, std::int32_t level, bool merge, const Dra
     std::int32_t node = kNone;
     if (merge) {
         ForEach(list, [&](std::int32_t child) {
-            if (m_meshes[child].Mesh == draw.Mesh && SameSubset(m_meshes[child].Subset, *draw.Subset)) {
+            if (m_meshes[child].Mesh == draw.Mesh && m_meshes[child].Subset == *draw.Subset) {
                 node = child;
                 return false;
             }

@@ -84,6 +84,11 @@ private:
     std::int32_t m_id;
 };
 
+// The brush over the whole 16 x 16 patch; whether it changed a texel.
+bool PaintPatch(map::TerrainMap& terrain, map::LayerBrush& brush) {
+    return terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), brush);
+}
+
 // The decal cut into the ground and the render cache holding it alone.
 void CutIntoCache(map::MapRenderCache& cache, map::Decal& decal, const render::Mesh& ground) {
     map::DecalCutter cutter(decal);
@@ -201,7 +206,7 @@ TEST_F(TerrainDrawTest, AFlatPatchShowsEachLayerWhereTheLayerMapHoldsItsCode) {
     map::TerrainMap terrain(layers);
     terrain.Reset(1);
     RightHalf brush(2);
-    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), brush));
+    ASSERT_TRUE(PaintPatch(terrain, brush));
     ASSERT_EQ(terrain.GetPasses().size(), 1u);
     ASSERT_EQ(terrain.GetPasses()[0]->GetLayerCount(), 2);
 
@@ -263,7 +268,7 @@ TEST_F(TerrainDrawTest, PassesOfOneTwoOrThreeLayersDrawAsTheThreeLayerTechniqueD
         terrain.Reset(1);
         Strips brush(n);
         // One strip of layer 1 changes nothing.
-        EXPECT_EQ(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), brush), n > 1);
+        EXPECT_EQ(PaintPatch(terrain, brush), n > 1);
         ASSERT_EQ(terrain.GetPasses().size(), n > 3 ? 2u : 1u);
         EXPECT_EQ(terrain.GetPasses().back()->GetLayerCount(), n > 3 ? n - 3 : n);
         for (const auto& pass : terrain.GetPasses()) renderer->QueueMesh(mesh.GetRenderMesh(), &mesh.Subset, pass.get());
@@ -306,7 +311,7 @@ TEST_F(TerrainDrawTest, APatchWhoseColourMapHoldsOneColourDrawsAsTheMapReadWould
     map::TerrainMap terrain(layers);
     terrain.Reset(1);
     RightHalf brush(2);
-    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), brush));
+    ASSERT_TRUE(PaintPatch(terrain, brush));
     map::LayerBlendEffectInstance& pass = *terrain.GetPasses()[0];
     sun.Ambient = math::color4(0.2f, 0.3f, 0.1f, 0);
     sun.Diffuse = math::color4(0.7f, 0.6f, 0.9f, 0);
@@ -392,7 +397,7 @@ TEST_F(TerrainDrawTest, ALayersSolidPassDrawsItAsThePassesDoWhereTheLookupReache
     map::TerrainMap terrain(layers);
     terrain.Reset(1);
     RightHalf brush(2);
-    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), brush));
+    ASSERT_TRUE(PaintPatch(terrain, brush));
     map::TerrainMap::BlendParams params;
     params.Width = 64;
     params.BuildTexture(16.0f, terrain.GetWidth());
@@ -830,11 +835,11 @@ TEST_F(TerrainDrawTest, GroundThatNoPassDrawsLaysNoDepthBeforeAModelBehindIt) {
     terrain.Reset(1);
     EXPECT_FALSE(terrain.HoldsCodeWithoutPass());
     RightHalf known(2);
-    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), known));
+    ASSERT_TRUE(PaintPatch(terrain, known));
     EXPECT_FALSE(terrain.HoldsCodeWithoutPass());
     // Layer 7 is in no container: the right half's code gets no pass.
     RightHalf unknown(7);
-    ASSERT_TRUE(terrain.PaintLayerMap(math::vec3(), math::box(math::vec3(8, 0, 8), math::vec3(8, 1, 8)), unknown));
+    ASSERT_TRUE(PaintPatch(terrain, unknown));
     ASSERT_TRUE(terrain.HoldsCodeWithoutPass());
 
     const render::Mesh ground = Quad(16, 16, 1);

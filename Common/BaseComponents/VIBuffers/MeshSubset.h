@@ -27,6 +27,8 @@ struct MeshSubset {
     std::int32_t IndexEnd() const { return StartIndex + IndexCountFor(Type, PrimitiveCount); }
 
     void Swap(MeshSubset& other) noexcept;
+    // The same type and range.
+    bool operator==(const MeshSubset&) const = default;
 
     std::int32_t Type = 0;
     std::int32_t StartIndex = 0;

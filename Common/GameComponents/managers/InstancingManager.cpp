@@ -15,9 +15,7 @@ std::int32_t InstanceMesh::GetIndexCount() const {
 }
 
 bool InstanceMesh::Matches(const render::RenderMesh* mesh, const geometry::MeshSubset& subset) const {
-    return m_mesh.get() == mesh && m_subset.Type == subset.Type && m_subset.StartIndex == subset.StartIndex &&
-           m_subset.PrimitiveCount == subset.PrimitiveCount && m_subset.StartVertex == subset.StartVertex &&
-           m_subset.VertexCount == subset.VertexCount;
+    return m_mesh.get() == mesh && m_subset == subset;
 }
 
 void InstanceMesh::Bind(const geometry::MeshSubset&) {

@@ -434,7 +434,6 @@ void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
         Relief.Vertices.GetStride() == static_cast<std::int32_t>(sizeof(ModifierVertex))) {
         const auto* vertices = reinterpret_cast<const ModifierVertex*>(Relief.Vertices.GetData());
         const std::uint16_t* indices = Relief.Indices.GetData();
-        bool alone = false;
         for (std::int32_t t = 0; t < triangles; ++t) {
             std::int32_t code = kEveryLayer;
             const std::uint16_t* corner = indices + static_cast<std::ptrdiff_t>(t) * 3;
@@ -448,7 +447,6 @@ void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
                                             one) &&
                     TerrainMap.GetSolidPass(one) != nullptr) {
                     code = one;
-                    alone = true;
                 }
             }
             if (LayerRuns.empty() || LayerRuns.back().Code != code) {
@@ -462,7 +460,7 @@ void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
         // A short run of one layer costs a draw more than its reads save: the passes draw it
         // the same, with the runs of every layer around it.
         std::size_t kept = 0;
-        alone = false;
+        bool alone = false;
         for (const LayerRun& run : LayerRuns) {
             const std::int32_t code = run.Subset.PrimitiveCount < kShortestRun ? kEveryLayer : run.Code;
             if (kept > 0 && LayerRuns[kept - 1].Code == code) {

@@ -113,7 +113,7 @@ void TerrainMap::AdoptCodes(Codes codes) {
 }
 
 bool TerrainMap::HoldsCodeWithoutPass() const {
-    if (m_codeWithoutPassKnown && m_codeWithoutPassRevision == m_revision) {
+    if (m_codeWithoutPassRevision == m_revision) {
         return m_codeWithoutPass;
     }
     std::array<bool, 256> seen{};
@@ -124,7 +124,6 @@ bool TerrainMap::HoldsCodeWithoutPass() const {
     for (std::size_t code = 0; code < seen.size(); ++code) {
         m_codeWithoutPass = m_codeWithoutPass || (seen[code] && m_passByCode[code] < 0);
     }
-    m_codeWithoutPassKnown = true;
     m_codeWithoutPassRevision = m_revision;
     return m_codeWithoutPass;
 }

@@ -213,8 +213,7 @@ private:
     std::uint32_t m_revision = 0;
     // HoldsCodeWithoutPass's answer and the revision it was found at.
     mutable bool m_codeWithoutPass = false;
-    mutable bool m_codeWithoutPassKnown = false;
-    mutable std::uint32_t m_codeWithoutPassRevision = 0;
+    mutable std::optional<std::uint32_t> m_codeWithoutPassRevision;
     std::vector<std::uint8_t> m_codes;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;

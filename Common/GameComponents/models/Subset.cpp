@@ -49,9 +49,7 @@ const std::vector<Subset::TriangleRun>& Subset::GetFrameTriangles(const geometry
     const geometry::MeshSubset& range = GeometryMeshSubset;
     const std::int32_t key[3] = {StartFrame, FrameCount, frames};
     if (m_trianglesOf != nullptr && m_trianglesOf == mesh.Indices.GetData() &&
-        m_trianglesIndexCount == mesh.Indices.GetCount() && m_trianglesRange.Type == range.Type &&
-        m_trianglesRange.StartIndex == range.StartIndex && m_trianglesRange.PrimitiveCount == range.PrimitiveCount &&
-        m_trianglesRange.StartVertex == range.StartVertex && m_trianglesRange.VertexCount == range.VertexCount &&
+        m_trianglesIndexCount == mesh.Indices.GetCount() && m_trianglesRange == range &&
         std::equal(std::begin(key), std::end(key), std::begin(m_trianglesFrames))) {
         return m_frameTriangles;
     }

@@ -136,7 +136,7 @@ std::span<const Cargo::Seat> Cargo::SeatsAt(const List& places, bool animating) 
     if (Members.empty() && m_seatCount == 0) {
         return {};
     }
-    const Seat* seats = m_seatCount <= kSeatsInPlace ? m_seatsInPlace.data() : m_seatsMore.data();
+    const Seat* seats = SeatsFor(m_seatCount);
     bool fresh = m_seatsRevision == SeatRecords::Revision() && m_seatsPlaces == places.data() &&
                  m_seatsPlaceCount == places.size() && m_seatsMemberCount == Members.size();
     // The list is the unit's to change in place too.
@@ -158,7 +158,7 @@ std::span<const Cargo::Seat> Cargo::SeatsAt(const List& places, bool animating) 
     if (located > kSeatsInPlace) {
         m_seatsMore.resize(located);
     }
-    Seat* out = located <= kSeatsInPlace ? m_seatsInPlace.data() : m_seatsMore.data();
+    Seat* out = SeatsFor(located);
     for (std::size_t i = 0; i < n; ++i) {
         if (LocatorOf(places[i]) < 0) {
             continue;
@@ -179,7 +179,7 @@ std::span<const Cargo::Seat> Cargo::SeatsAt(const List& places, bool animating) 
     m_seatsPlaces = places.data();
     m_seatsPlaceCount = static_cast<std::uint32_t>(places.size());
     m_seatsMemberCount = static_cast<std::uint32_t>(Members.size());
-    return {located <= kSeatsInPlace ? m_seatsInPlace.data() : m_seatsMore.data(), located};
+    return {SeatsFor(located), located};
 }
 
 template <class List>

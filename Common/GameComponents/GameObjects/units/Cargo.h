@@ -163,6 +163,8 @@ private:
     static constexpr std::size_t kSeatsInPlace = 2;
     std::array<Seat, kSeatsInPlace> m_seatsInPlace;
     std::vector<Seat> m_seatsMore;
+    // Where `count` records lie.
+    Seat* SeatsFor(std::size_t count) { return count <= kSeatsInPlace ? m_seatsInPlace.data() : m_seatsMore.data(); }
     // Behind what each frame reads: the placing runs once an epoch.
     std::vector<PlacedMember> m_placed;
 };
