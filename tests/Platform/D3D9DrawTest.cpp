@@ -531,3 +531,50 @@ TEST_F(D3D9Test, ChangesBetweenDrawsReachTheNextDraw) {
     device->SetStreamSource(0, nullptr, 0, 0);
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
 }
+
+// A frame's draws are handed to the rasteriser in runs: draws on either side of a hand-over keep
+// their order and their states. Two hundred draws add up under blending, then, unblended, the last
+// of two hundred colours is what stays.
+TEST_F(D3D9Test, ManyDrawsKeepTheirOrderAndStatesAcrossHandOvers) {
+    float square[12];
+    Quadrant(-1, 1, square);
+    const WORD whole[6] = {0, 1, 2, 1, 3, 2};
+    Ref<IDirect3DVertexBuffer9> vertices;
+    Ref<IDirect3DIndexBuffer9> indices;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof square, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof whole, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    Fill(vertices.get(), square, sizeof square);
+    Fill(indices.get(), whole, sizeof whole);
+    Ref<IDirect3DVertexShader9> vs;
+    Ref<IDirect3DPixelShader9> colored;
+    ASSERT_EQ(device->CreateVertexShaderGlsl(kPositionVertexShader, &vs, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreatePixelShaderGlsl(kUniformPixelShader, &colored, nullptr), D3D_OK);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetFVF(D3DFVF_XYZ);
+    device->SetVertexShader(vs);
+    device->SetPixelShader(colored);
+    device->SetStreamSource(0, vertices, 0, 12);
+    device->SetIndices(indices);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    const UniformId color = GetUniformId("vColor");
+    constexpr int kDraws = 200;
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    const float step[4] = {1.0f / 255.0f, 0, 0, 0};
+    for (int i = 0; i < kDraws; ++i) {
+        device->SetUniformF(color, step, 4);
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    }
+    EXPECT_EQ(ReadBack()[8 * kWidth + 8], 0xFFC80000u);  // 200 steps of red
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    for (int i = 0; i < kDraws; ++i) {
+        const float green[4] = {0, static_cast<float>(i) / 255.0f, 0, 1};
+        device->SetUniformF(color, green, 4);
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    }
+    const std::vector<std::uint32_t> pixels = ReadBack();
+    EXPECT_EQ(pixels[8 * kWidth + 8], 0xFF00C700u);
+    EXPECT_EQ(pixels[40 * kWidth + 40], 0xFF000000u);
+}

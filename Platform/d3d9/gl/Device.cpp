@@ -190,6 +190,8 @@ void Device::DestroyGlObjects() {
         glDeleteFramebuffers(1, &m_presentFbo);
     glDeleteFramebuffers(1, &m_fbo);
     glDeleteVertexArrays(1, &m_vao);
+    if (m_handedOver)
+        glDeleteSync(m_handedOver);
 }
 
 // ---- IUnknown -------------------------------------------------------------------------------------

@@ -315,7 +315,19 @@ private:
     void UseIndexBuffer(GLuint buffer);
     void BindUpBuffers(const void* vertices, UINT vertexBytes, UINT stride, const void* indices, UINT indexBytes);
     HRESULT DrawAfterUp(HRESULT result);
-
+    // A software rasteriser starts on the draws GL has queued only when they are flushed, which
+    // GL does by itself at a change of target and at the present: a frame's draws would then all
+    // be set up on this thread before any is rasterised. Every few dozen draws, when the
+    // rasteriser has finished what it was last handed, the draws since are handed to it, so that
+    // its threads work through them while the later ones are set up; while it is still busy
+    // (a loaded machine), the draws gather into a larger run instead. A flush changes nothing
+    // drawn.
+    static constexpr unsigned kDrawsPerHandOver = 24;
+    void CountDraw() {
+        if (++m_drawsSinceHandOver >= kDrawsPerHandOver)
+            HandOverDraws();
+    }
+    void HandOverDraws();
     // DeviceStates.cpp
     void MarkRenderState(D3DRENDERSTATETYPE state);
     void UseDeclaration(VertexDeclaration* declaration);
@@ -393,6 +405,8 @@ private:
     GLuint m_samplers[kSamplerStages] = {};
     GLuint m_upVertexBuffer = 0, m_upIndexBuffer = 0;
     bool m_upActive = false;  // stream 0 is the copy of a draw's user memory
+    unsigned m_drawsSinceHandOver = 0;
+    GLsync m_handedOver = nullptr;  // passed once the rasteriser has done the last run handed to it
     std::unique_ptr<Program> m_fixedProgram;
     std::unique_ptr<Program> m_gammaProgram;
     GLuint m_gammaTexture = 0;

@@ -514,6 +514,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     if (hr != S_OK)
         return SUCCEEDED(hr) ? D3D_OK : hr;
     glDrawArrays(mode, GLint(startVertex), GLsizei(vertices));
+    CountDraw();
     return D3D_OK;
 }
 
@@ -543,6 +544,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     glDrawElementsInstancedBaseVertex(mode, GLsizei(indices), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                       reinterpret_cast<const void*>(std::uintptr_t(startIndex) * size),
                                       GLsizei(instances), baseVertexIndex);
+    CountDraw();
     return D3D_OK;
 }
 
@@ -556,6 +558,17 @@ void Device::BindUpBuffers(const void* vertices, UINT vertexBytes, UINT stride, 
     m_streams[0].stride = stride;
     m_upActive = true;
     m_dirty |= kDirtyStreams | kDirtyDrawCheck;
+}
+
+void Device::HandOverDraws() {
+    m_drawsSinceHandOver = 0;
+    if (m_handedOver) {
+        if (glClientWaitSync(m_handedOver, 0, 0) == GL_TIMEOUT_EXPIRED)
+            return;
+        glDeleteSync(m_handedOver);
+    }
+    m_handedOver = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 HRESULT Device::DrawAfterUp(HRESULT result) {
@@ -583,6 +596,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     if (hr != S_OK)
         return DrawAfterUp(SUCCEEDED(hr) ? D3D_OK : hr);
     glDrawArrays(mode, 0, GLsizei(vertices));
+    CountDraw();
     return DrawAfterUp(D3D_OK);
 }
 
@@ -605,6 +619,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
         return DrawAfterUp(SUCCEEDED(hr) ? D3D_OK : hr);
     UseIndexBuffer(m_upIndexBuffer);
     glDrawElements(mode, GLsizei(indices), size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+    CountDraw();
     return DrawAfterUp(D3D_OK);
 }
 
