@@ -8,7 +8,9 @@
 // do, is printed beside it. The plain loop that copies each placement's matrix instead of
 // composing it does what the pass does for a vehicle that stands where its last frame drew it
 // (every truck here), where the composing loop does trigonometry the pass does not: the target
-// holds against both.
+// holds against both. Between two epochs the frames change nothing a standing truck's step
+// reads, so after the first frame the pass skips the trucks' steps (Unit::UpdateAnimationNow)
+// and queues their models and crews as every frame does; the loops place everything anew.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
