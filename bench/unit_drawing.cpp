@@ -8,13 +8,17 @@
 // do, is printed beside it. The plain loop that copies each placement's matrix instead of
 // composing it does what the pass does for a vehicle that stands where its last frame drew it
 // (every truck here), where the composing loop does trigonometry the pass does not: the target
-// holds against both.
+// holds against both. Between two epochs the frames change nothing a standing truck's step
+// reads, so after the first frame the pass skips the trucks' steps (Unit::UpdateAnimationNow)
+// and queues their models and crews as every frame does; the loops place everything anew. The
+// pass of the first frame after an epoch, whose writes every step must see, is printed beside.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/MapCamera.h"
@@ -112,6 +116,19 @@ void BM_ObjectPassOf200Trucks(benchmark::State& state) {
     state.counters["units"] = static_cast<double>(world.view->Units.Size());
 }
 
+// As the frame after an epoch: the count of writes moved, every truck runs its whole step.
+void BM_ObjectPassAfterAnEpoch(benchmark::State& state) {
+    World& world = TheWorld();
+    for (auto _ : state) {
+        objects::SeatRecords::Changed();
+        for (const objects::UnitPtr& truck : world.trucks) {
+            truck->Flags |= objects::GameObject::RenderPlacementStale;
+        }
+        world.view->UpdateAnimations();
+        world.view->Render();
+    }
+}
+
 // The placement (composed, or with `!compose` its matrix copied), the seats, the bones and the
 // queue; with `effects`, the exhaust and the trail placed and switched too.
 void SubmitPlainly(World& world, bool effects, bool compose = true) {
@@ -168,6 +185,7 @@ void BM_BaselineSubmitStandingStill(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ObjectPassOf200Trucks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectPassAfterAnEpoch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineSubmitTheSameInstances)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineSubmitWithoutTheEffects)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BaselineSubmitStandingStill)->Unit(benchmark::kMicrosecond);
@@ -179,5 +197,6 @@ int main(int argc, char** argv) {
         {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitTheSameInstances", 1.5},  // target: at most 1.5
         {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitWithoutTheEffects", 0},
         {"BM_ObjectPassOf200Trucks", "BM_BaselineSubmitStandingStill", 1.5},  // target: at most 1.5
+        {"BM_ObjectPassAfterAnEpoch", "BM_BaselineSubmitTheSameInstances", 0},
     });
 }

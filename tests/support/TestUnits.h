@@ -57,6 +57,8 @@ public:
             OnLive(static_cast<X&>(*this));
         }
     }
+    // The unit's own frame step.
+    bool FrameStepRepeats() const override { return this->UnitStepRepeats(); }
     void SetRenderPlacement(const math::mat4x4& matrix) override {
         Leaf::SetRenderPlacement(matrix);
         RenderPlacement = matrix;

@@ -15,6 +15,8 @@
 #include "BaseComponents/math/Constants.h"
 #include "Engine/LineBatch.h"
 #include "GameComponents/GameObjects/core/DrawSwitches.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
+#include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/partsys/Emitter.h"
 #include "GameComponents/partsys/PartSysManager.h"
 #include "GameObjects/UnitFixture.h"
@@ -602,6 +604,175 @@ TEST_F(UnitDrawing, EveryDrawingQueuesWhoSitsAtTheSeatsNowInListOrder) {
         expect("drawn again without animating");
         truck->DoUpdateAnimation(1.0f);
         expect("animated and drawn");
+    }
+}
+
+// Two trucks alike, crewed alike, one animated by the frame's own call, which skips the step of a
+// unit it left at rest, the other by its step every frame: after each change, before and after
+// an epoch, both give the same matrices, bones and effect placements, bit for bit, and queue
+// every instance of the truck and its seated crew each frame. At rest the skipping truck runs no
+// step: a write of an output that no writer announces stays until the next counted write.
+TEST_F(UnitDrawing, ASkippedFrameStepGivesWhatRunningItGivesAfterEveryChange) {
+    struct Side {
+        common::counted_ptr<Vehicle> truck;
+        std::vector<common::counted_ptr<SeatedSoldier>> crew;
+        bool skips = false;
+    };
+    std::int32_t nextId = 300;
+    const auto seated = [&] {
+        common::counted_ptr<SeatedSoldier> soldier(new SeatedSoldier(nextId++, true));
+        soldier->Finish();
+        Keep(soldier);
+        return soldier;
+    };
+    Side sides[2];
+    sides[0].skips = true;
+    for (Side& side : sides) {
+        side.truck = Truck(vec3(10.0f, 1.0f, 10.0f), 0.5f);
+        side.truck->Flags |= GameObject::Visible;
+        side.truck->AddViewer();
+        side.truck->Crew.Clear();
+        for (int i = 0; i < 2; ++i) {
+            side.crew.push_back(seated());
+            side.truck->InsertCrewMember(side.crew.back(), -1);
+        }
+    }
+    InstanceRecorder recorder;
+    render::g_renderer = &recorder;
+    const std::unique_ptr<InstanceRecorder, std::function<void(InstanceRecorder*)>> restore(
+        &recorder, [this](InstanceRecorder*) { render::g_renderer = &renderer; });
+    std::int32_t epoch = 1;
+    const auto epochStep = [&] {
+        for (Side& side : sides) {
+            side.truck->ApplyChanges();
+            side.truck->Live(epoch);
+        }
+        ++epoch;
+    };
+    const auto sameModel = [](const GameObject& a, const GameObject& b) {
+        EXPECT_TRUE(SameBits(a.RenderMatrix, b.RenderMatrix));
+        EXPECT_TRUE(SameBits(a.Model.State.World, b.Model.State.World));
+        ASSERT_EQ(a.Model.State.Bones.size(), b.Model.State.Bones.size());
+        for (std::size_t bone = 0; bone < a.Model.State.Bones.size(); ++bone) {
+            EXPECT_TRUE(SameBits(a.Model.State.Bones[bone].Transform, b.Model.State.Bones[bone].Transform));
+        }
+    };
+    const auto sameEffects = [](const std::vector<partsys::ParticleSystemPtr>& a,
+                                const std::vector<partsys::ParticleSystemPtr>& b) {
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i] == nullptr, b[i] == nullptr);
+            if (a[i] != nullptr) {
+                EXPECT_TRUE(SameBits(a[i]->Transform, b[i]->Transform));
+                ASSERT_EQ(a[i]->Emitters.empty(), b[i]->Emitters.empty());
+                EXPECT_TRUE(a[i]->Emitters.empty() || a[i]->Emitters[0]->IsEnabled() == b[i]->Emitters[0]->IsEnabled());
+            }
+        }
+    };
+    // One frame of both, each drawn placement marked stale as the bench's frames mark it.
+    const auto frame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (Side& side : sides) {
+            Vehicle& truck = *side.truck;
+            truck.Flags |= GameObject::RenderPlacementStale;
+            if (side.skips) {
+                truck.UpdateAnimationNow();
+            } else {
+                truck.DoUpdateAnimation(truck.GetInterpolationFactor());
+            }
+            std::vector<const void*> expected;
+            AddInstances(truck, expected);
+            const auto& seats = truck.GetUnitDesc().CrewDescriptors;
+            for (std::size_t i = 0; i < truck.Crew.Members.size() && i < seats.size(); ++i) {
+                if (seats[i].Locator >= 0 && truck.Crew.Members[i]->IsDrawable()) {
+                    AddInstances(*truck.Crew.Members[i], expected);
+                }
+            }
+            for (const auto draw : {&Unit::Render, &Unit::RenderShadow}) {
+                recorder.Queued.clear();
+                (truck.*draw)();
+                EXPECT_EQ(recorder.Queued, expected);
+            }
+        }
+        const Vehicle& a = *sides[0].truck;
+        const Vehicle& b = *sides[1].truck;
+        EXPECT_EQ(a.Flags, b.Flags);
+        sameModel(a, b);
+        sameEffects(a.Exhausts, b.Exhausts);
+        sameEffects(a.Traces, b.Traces);
+        ASSERT_EQ(a.Crew.GetCount(), b.Crew.GetCount());
+        for (std::size_t i = 0; i < a.Crew.Members.size(); ++i) {
+            SCOPED_TRACE(i);
+            sameModel(*a.Crew.Members[i], *b.Crew.Members[i]);
+        }
+    };
+    epochStep();
+    epochStep();
+    frame("at rest");
+    frame("at rest, again");
+    {
+        // Nothing counted was written: the skipping side keeps what its exhaust was given.
+        SCOPED_TRACE("an unannounced write");
+        ASSERT_EQ(sides[0].truck->Exhausts.size(), 1u);
+        math::mat4x4 elsewhere;
+        elsewhere.m[3][0] = 1000.0f;
+        sides[0].truck->Exhausts[0]->Transform = elsewhere;
+        sides[0].truck->UpdateAnimationNow();
+        EXPECT_TRUE(SameBits(sides[0].truck->Exhausts[0]->Transform, elsewhere));
+        objects::SeatRecords::Changed();
+        frame("counted again");
+    }
+
+    const auto oneUlpAlong = [](Side& side) {
+        math::mat4x4 drawn = side.truck->NextUnitState().RenderTransform.Matrix;
+        drawn.m[3][0] = std::nextafter(drawn.m[3][0], 1e9f);
+        side.truck->SetRenderPlacement(drawn);
+    };
+    const struct {
+        const char* what;
+        std::function<void(Side&)> change;
+        // Between the two frames before the epoch.
+        std::function<void()> between;
+    } changes[] = {
+        {"the drawn placement one ulp along", oneUlpAlong, {}},
+        {"the game clock on while driving",
+         [](Side& side) {
+             side.truck->NextState().Transformation = objects::Transformation(vec3(14.0f, 1.0f, 12.0f), math::AxisY, 0.8f);
+             side.truck->FixPlacement();
+         },
+         [] {
+             common::Timer& clock = managers::TimeManager::Instance().GetTimer();
+             clock.SetTime(clock.ScaledSeconds + 0.03f);
+         }},
+        {"a bone of the truck turned",
+         [](Side& side) { side.truck->Model.SetBoneRotation(0, math::AxisY, 0.3f); }, {}},
+        {"a member's pose", [](Side& side) { side.crew[1]->SetCrewPose(2); }, {}},
+        {"the truck's desc taken again", [](Side& side) { side.truck->ReinitializeFromDesc(); }, {}},
+        {"its traces started", [](Side& side) { side.truck->UpdateTraces(0); }, {}},
+        {"an effect retired",
+         [](Side& side) { side.truck->RetireParticleSystem(partsys::PartSysManager::Instance().Create(L"dust.psy")); }, {}},
+        {"one leaves", [](Side& side) { side.truck->UnloadCrewMember(side.crew[1], false); }, {}},
+        {"one boards", [&](Side& side) {
+             side.crew[1] = seated();
+             side.truck->InsertCrewMember(side.crew[1], 0);
+         }, {}},
+        {"one dies", [](Side& side) { side.crew[0]->Die(false); }, {}},
+        {"the truck hidden", [](Side& side) { side.truck->RemoveViewer(); }, {}},
+        {"the truck shown", [](Side& side) { side.truck->AddViewer(); }, {}},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        for (Side& side : sides) {
+            c.change(side);
+        }
+        frame("before the next epoch");
+        if (c.between) {
+            c.between();
+        }
+        frame("a frame later");
+        epochStep();
+        frame("after it");
+        frame("at rest");
     }
 }
 

@@ -279,6 +279,7 @@ void GameObject::UpdatePendingPlacement() {
 }
 
 void GameObject::SetTransformation(const math::mat4x4& matrix) {
+    SeatRecords::Changed();
     NextState().Transformation.SetMatrix(matrix);
     Flags |= PlacementChanged | NextStateChanged;
 }

@@ -51,6 +51,7 @@ public:
     XState& CurrentState() final { return CurrentStateRecord; }
     XState& NextState() final { return NextStateRecord; }
     void SetCurrentTransformation(const Transformation& placement) final {
+        SeatRecords::Changed();
         CurrentStateRecord.Transformation = placement;
         GameObject::PublishMotion(placement.GetPosition(), math::vec3());
     }
@@ -113,6 +114,7 @@ public:
     // with the movement it makes, when it changed; otherwise only its epoch, and the object
     // stands still.
     void ApplyChanges() override {
+        SeatRecords::Changed();
         Base::ApplyChanges();
         if ((GameObject::Flags & GameObject::NextStateChanged) != 0) {
             const math::vec3 move = NextStateRecord.Transformation.GetPosition() -
@@ -129,6 +131,7 @@ public:
     }
 
     void Live(std::int32_t epoch) override {
+        SeatRecords::Changed();
         GameObject::Flags &= ~GameObject::Lived;
         Base::Live(epoch);
     }

@@ -131,23 +131,31 @@ void Cargo::LiveAtLocators(const LocatorPlaces& places, std::int32_t epoch) {
 }
 
 template <class List>
+bool Cargo::SeatsHold(const List& places, bool compareList) const {
+    if (m_seatsRevision != SeatRecords::Revision() || m_seatsPlaces != places.data() ||
+        m_seatsPlaceCount != places.size() || m_seatsMemberCount != Members.size()) {
+        return false;
+    }
+    // The list is the unit's to change in place too.
+    const Seat* seats = SeatsFor(m_seatCount);
+    for (std::size_t i = 0; compareList && i < m_seatCount; ++i) {
+        if (seats[i].Member != Members[seats[i].Index].get()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class List>
 std::span<const Cargo::Seat> Cargo::SeatsAt(const List& places, bool animating) {
     // Most cargoes are empty (a vehicle's passengers): no member, no record.
     if (Members.empty() && m_seatCount == 0) {
         return {};
     }
-    const Seat* seats = SeatsFor(m_seatCount);
-    bool fresh = m_seatsRevision == SeatRecords::Revision() && m_seatsPlaces == places.data() &&
-                 m_seatsPlaceCount == places.size() && m_seatsMemberCount == Members.size();
-    // The list is the unit's to change in place too.
-    if (animating || !m_seatsChecked) {
-        for (std::size_t i = 0; fresh && i < m_seatCount; ++i) {
-            fresh = seats[i].Member == Members[seats[i].Index].get();
-        }
-    }
+    const bool fresh = SeatsHold(places, animating || !m_seatsChecked);
     m_seatsChecked = animating;
     if (fresh) {
-        return {seats, m_seatCount};
+        return {SeatsFor(m_seatCount), m_seatCount};
     }
     const std::size_t n = std::min(Members.size(), places.size());
     std::size_t located = 0;
@@ -212,6 +220,33 @@ void Cargo::Draw(const List& places, void (GameObject::*draw)()) {
         }
     }
 }
+
+template <class List>
+bool Cargo::AnimateResting(const List& places) {
+    // No member, nothing to animate, whatever the records say.
+    if (Members.empty()) {
+        return true;
+    }
+    if (!SeatsHold(places, true)) {
+        return false;
+    }
+    const std::span<const Seat> seats(SeatsFor(m_seatCount), m_seatCount);
+    if (!std::all_of(seats.begin(), seats.end(), [](const Seat& seat) { return seat.Plain; })) {
+        return false;
+    }
+    m_seatsChecked = true;
+    // What Animate does besides writing the same matrices again.
+    for (const Seat& seat : seats) {
+        if (seat.Model != nullptr) {
+            seat.Model->UpdateBonesIfChanged();
+        }
+    }
+    return true;
+}
+
+bool Cargo::AnimateAtRest(const Places& places) { return AnimateResting(places); }
+
+bool Cargo::AnimateAtRest(const LocatorPlaces& places) { return AnimateResting(places); }
 
 void Cargo::UpdateAnimationAtLocators(const math::mat4x4& carrier, const Places& places, bool force) {
     Animate(carrier, places, force);

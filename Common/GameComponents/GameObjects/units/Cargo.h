@@ -87,6 +87,12 @@ public:
     // Each member animated at the carrier's drawn placement (GameObject::UpdateAnimationAt).
     void UpdateAnimationAtLocators(const math::mat4x4& carrier, const Places& places, bool force);
     void UpdateAnimationAtLocators(const math::mat4x4& carrier, const LocatorPlaces& places, bool force);
+    // For a carrier whose last frame step left it at rest, in place of that step: when every
+    // member at a locator rides plainly and the records the step drew them from still hold, the
+    // members' bones brought up to date, all that UpdateAnimationAtLocators would change, and
+    // true; false, with nothing done, when some member needs the step.
+    bool AnimateAtRest(const Places& places);
+    bool AnimateAtRest(const LocatorPlaces& places);
     void RenderAtLocators(const Places& places);
     void RenderAtLocators(const LocatorPlaces& places);
     void RenderShadowAtLocators(const Places& places);
@@ -151,6 +157,12 @@ private:
     // drawing, or by a drawing that no animation went before since the last drawing.
     template <class List>
     std::span<const Seat> SeatsAt(const List& places, bool animating);
+    // The records were taken at the count for these places and members (with `compareList`,
+    // entry by entry too).
+    template <class List>
+    bool SeatsHold(const List& places, bool compareList) const;
+    template <class List>
+    bool AnimateResting(const List& places);
     template <class List>
     void Animate(const math::mat4x4& carrier, const List& places, bool force);
     template <class List>
@@ -165,6 +177,9 @@ private:
     std::vector<Seat> m_seatsMore;
     // Where `count` records lie.
     Seat* SeatsFor(std::size_t count) { return count <= kSeatsInPlace ? m_seatsInPlace.data() : m_seatsMore.data(); }
+    const Seat* SeatsFor(std::size_t count) const {
+        return count <= kSeatsInPlace ? m_seatsInPlace.data() : m_seatsMore.data();
+    }
     // Behind what each frame reads: the placing runs once an epoch.
     std::vector<PlacedMember> m_placed;
 };

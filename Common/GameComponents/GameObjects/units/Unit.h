@@ -201,6 +201,22 @@ public:
     // the members and the unit driving in or out animated at the drawn placement.
     void DoUpdateAnimation(float t) override;
     void UpdateAnimation(float t, const math::mat4x4& carrier, bool force) override;
+    // The frame's step at the game clock's interpolation factor, or none when the last one left
+    // the unit at rest (FrameStepRepeats) and nothing it reads was written since: no write that
+    // SeatRecords counts, the same flags (the stale drawn placement aside, which the step only
+    // takes off), the unit's bones as they were built, the members at their seats still riding
+    // plainly on the same records, and, where the drawn placement is to be rebuilt, one
+    // rebuilt at this very game time. Then the frame gives what the step would give, bit for
+    // bit; the drawing still queues everything.
+    void UpdateAnimationNow() override;
+    // Whether the frame step just run would give exactly what it gave when run again with
+    // nothing it reads written meanwhile. None unless the family says so: a family whose step
+    // is the unit's own answers with UnitStepRepeats and its own conditions.
+    virtual bool FrameStepRepeats() const { return false; }
+    // The unit's part of it, for the unit's own step: seen in a view and not carried, its drawn
+    // placement left fresh, no gun motion, rotating frame or timed effect, nothing driving in
+    // or out.
+    bool UnitStepRepeats() const;
     // The drawn placement between the current and the next state's render transformations.
     void InterpolateRenderTransformation(float t) override;
     // As InterpolateRenderTransformation, then carried by the carrier's drawn placement.
@@ -766,6 +782,20 @@ public:
     std::vector<std::int32_t> BarrelFrames;
     objects::Cargo Crew;
     objects::Cargo Passengers;
+
+private:
+    // What the last frame step that left the unit at rest saw; a count of 0 for none.
+    struct FrameRest {
+        std::uint64_t Revision = 0;
+        std::uint32_t Flags = 0;
+        // The game time, when that step rebuilt the drawn placement.
+        bool Placed = false;
+        float Time = 0.0f;
+    };
+    FrameRest m_frameRest;
+    bool RestsThisFrame(bool placing, float time);
+
+public:
     std::int32_t InfantryScanTimer = 0;
     std::int32_t AttackTimer = 0;
     // The model-space height of the desc's waterline locator (amphibians).

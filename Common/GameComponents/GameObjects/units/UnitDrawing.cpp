@@ -8,10 +8,12 @@
 #include "BaseComponents/Format.h"
 #include "BaseComponents/math/Angles.h"
 #include "BaseComponents/math/Constants.h"
+#include "BaseComponents/math/SameBits.h"
 #include "Engine/LineBatch.h"
 #include "Engine/Renderer.h"
 #include "GameComponents/GameObjects/core/DrawSwitches.h"
 #include "GameComponents/GameObjects/units/Unit.h"
+#include "GameComponents/managers/TimeManager.h"
 
 namespace objects {
 namespace {
@@ -96,6 +98,15 @@ bool GunsMoving(const Unit& unit) {
     return false;
 }
 
+// What a frame's step moves by itself at every run: InterpolateGunMotion's turns (the guns'
+// motion is the epoch's), AnimateModel's rotations, and the timed effects that
+// UpdateVisibleState lets die.
+bool StepTurnsOrTimes(const Unit& unit) {
+    const bool gunMotion = !(unit.TurretFrames.empty() && unit.StockFrames.empty()) && unit.Armament.Desc &&
+                           unit.Model.Model && GunsMoving(unit);
+    return gunMotion || (unit.Model.Model && !unit.Desc->Rotations.empty()) || !unit.Effects.empty();
+}
+
 }  // namespace
 
 void Unit::Render() {
@@ -145,6 +156,34 @@ void Unit::UpdateAnimation(float t, const math::mat4x4& carrier, bool force) {
     InterpolateGunMotion(t);
     GameObject::UpdateAnimation(t, carrier, force);
     AnimateCarried(*this, force);
+}
+
+void Unit::UpdateAnimationNow() {
+    const float time = managers::TimeManager::Instance().GetTime();
+    const bool placing = (Flags & (PlacementChanged | RenderPlacementStale)) != 0;
+    if (RestsThisFrame(placing, time)) {
+        Flags &= ~RenderPlacementStale;
+        return;
+    }
+    DoUpdateAnimation(GetInterpolationFactor());
+    m_frameRest = FrameStepRepeats() ? FrameRest{SeatRecords::Revision(), Flags, placing, time} : FrameRest{};
+}
+
+bool Unit::RestsThisFrame(bool placing, float time) {
+    const FrameRest& rest = m_frameRest;
+    // The interpolation factor is a function of the states' epochs, which only counted writes
+    // change, of the flags and of the game time.
+    if (rest.Revision != SeatRecords::Revision() || (Flags & ~RenderPlacementStale) != rest.Flags ||
+        (placing && !(rest.Placed && math::SameBits(rest.Time, time))) ||
+        (Model.State.ChangedFlags & models::ModelState::BonesChanged) != 0 || AttachedUnit) {
+        return false;
+    }
+    const UnitDesc& desc = GetUnitDesc();
+    return Passengers.AnimateAtRest(desc.PassengersDescriptors) && Crew.AnimateAtRest(desc.CrewDescriptors);
+}
+
+bool Unit::UnitStepRepeats() const {
+    return (Flags & (Seen | Cargo | RenderPlacementStale)) == Seen && !AttachedUnit && !StepTurnsOrTimes(*this);
 }
 
 void Unit::InterpolateRenderTransformation(float t) {
@@ -248,14 +287,10 @@ bool Unit::RidesPlainly(math::mat4x4& seat) const {
     if (!DrawsAtSeatAsAUnit() || (Flags & kSeated) != kSeated || (Flags & Water) != 0) {
         return false;
     }
-    // What each frame's step would do besides placing it: InterpolateGunMotion's turns (the
-    // guns' motion is the epoch's, and every epoch re-files a seated member), AnimateModel's
-    // rotations, UpdateVisibleState's effects and AnimateCarried's.
-    const bool gunMotion = !(TurretFrames.empty() && StockFrames.empty()) && Armament.Desc && Model.Model &&
-                           GunsMoving(*this);
+    // What each frame's step would do besides placing it (every epoch re-files a seated member):
+    // its own motions and AnimateCarried's.
     const bool traces = std::any_of(Traces.begin(), Traces.end(), [](const partsys::ParticleSystemPtr& t) { return t != nullptr; });
-    if (gunMotion || (Model.Model && !Desc->Rotations.empty()) || !Effects.empty() || !Exhausts.empty() || traces ||
-        CarriesAnything(*this)) {
+    if (StepTurnsOrTimes(*this) || !Exhausts.empty() || traces || CarriesAnything(*this)) {
         return false;
     }
     // InterpolateRenderTransformation's test of a placement that stays put.

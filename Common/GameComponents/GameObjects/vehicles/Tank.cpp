@@ -195,6 +195,7 @@ void FixHullPlacement(Unit& unit, const HullGround& ground) {
     if ((unit.Flags & GameObject::PlacementPending) == 0) {
         return;
     }
+    SeatRecords::Changed();
     map::GameMap& gameMap = map::GameMap::Instance();
     const UnitDesc& desc = unit.GetUnitDesc();
     Transformation& placement = unit.NextUnitState().Transformation;
@@ -316,6 +317,8 @@ void Tank::InterpolateRenderTransformation(float t) {
     }
     SetDrawnMatrix(*this, drawn.Position, drawn.Normal, drawn.Angle);
 }
+
+bool Tank::FrameStepRepeats() const { return !IsRocking(*this, RockEpochs) && UnitStepRepeats(); }
 
 void Tank::SetMovingState(UnitState& state, std::int32_t movingState) {
     StartMoveRock(*this, state, movingState, GetUnitDesc().RockPower, GetUnitDesc().RockPower);

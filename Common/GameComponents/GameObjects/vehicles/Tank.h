@@ -87,6 +87,8 @@ public:
     // Redrawn while a rock runs.
     void DoUpdateAnimation(float t) override;
     void InterpolateRenderTransformation(float t) override;
+    // The unit's, without a rock.
+    bool FrameStepRepeats() const override;
     // A hard brake or a start from rest rocks the hull.
     void SetMovingState(UnitState& state, std::int32_t movingState) override;
 

@@ -121,6 +121,10 @@ void Vehicle::InterpolateRenderTransformation(float t) {
     SetDrawnMatrix(*this, drawn.Position, drawn.Normal, drawn.Angle);
 }
 
+bool Vehicle::FrameStepRepeats() const {
+    return ExplosionCountdown == 0 && !IsRocking(*this, Tank::RockEpochs) && UnitStepRepeats();
+}
+
 void Vehicle::SetMovingState(UnitState& state, std::int32_t movingState) {
     const float power = GetUnitDesc().RockPower;
     StartMoveRock(*this, state, movingState, power, power * 0.25f);

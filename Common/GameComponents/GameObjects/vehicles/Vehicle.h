@@ -44,6 +44,8 @@ public:
     void DoUpdateAnimation(float t) override;
     // The hop and shake of the explosion, else the rock.
     void InterpolateRenderTransformation(float t) override;
+    // The unit's, with neither an explosion under way nor a rock.
+    bool FrameStepRepeats() const override;
     void SetMovingState(UnitState& state, std::int32_t movingState) override;
 
     std::int32_t GetExplosionCountdown() const { return ExplosionCountdown; }
