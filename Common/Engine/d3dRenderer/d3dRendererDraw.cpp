@@ -148,6 +148,8 @@ d3dRenderer::Creations d3dRenderer::GetCreations() const {
 }
 
 void d3dRenderer::ReloadEffects() {
+    // Reloaded in place: the shadow map's effects may draw otherwise now.
+    m_shadow.ForgetDrawnMap();
     std::vector<EffectImplPtr> effects;
     m_effects->ForEach([&effects](BasicManagedResource* resource) {
         if (auto* effect = dynamic_cast<d3dEffect*>(resource))
