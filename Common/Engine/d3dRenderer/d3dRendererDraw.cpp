@@ -93,8 +93,11 @@ void d3dRenderer::ReloadTexture(TexturePtr texture) {
     if (impl && impl->GetDescription().Usage != UsageStatic)
         return;
     const poly::PolyBuf file = poly::GetVFS().ReadFile(poly::PolyPath(texture->Data->GetName()));
-    if (impl)
+    if (impl) {
         impl->CreateFromImage(file);
+        // Remade in place: a caster's alpha test may cut otherwise now.
+        m_shadow.ForgetDrawnMap();
+    }
 }
 
 d3d9::IDirect3DBaseTexture9* d3dRenderer::GetBindableTexture(TexturePtr texture) {
