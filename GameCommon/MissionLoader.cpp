@@ -392,6 +392,10 @@ void Mission::ReleaseWorld() {
         sounds.Shutdown(false);
     }
     DropRestoreHandler();
+    // The last shadow pass's key holds the ended world's textures and effects.
+    if (render::g_renderer != nullptr) {
+        render::g_renderer->GetShadowState().ForgetDrawnMap();
+    }
 }
 
 void Mission::Pause() { managers::TimeManager::Instance().GetTimer().Pause(true); }

@@ -33,6 +33,7 @@
 #include "GameCommon/Mission.h"
 #include "GameCommon/MissionType.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
 #include "GameComponents/map/ViewCache.h"
@@ -240,8 +241,43 @@ void BM_DemoBattleFrame200Units(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoBattleFrame200Units)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same frame with every tank's drawn placement a little further each frame, as between two
+// epochs of driving (to and fro, so that the tanks stay in the view): the passes that keep what
+// stood still draw again. Printed beside the frame without a target.
+void BM_DemoBattleFrame200UnitsMoving(benchmark::State& state) {
+    Scene& scene = TheScene();
+    if (!scene.loaded) {
+        state.SkipWithError("the demo mission did not load");
+        return;
+    }
+    std::vector<math::mat4x4> standing;
+    for (const objects::GameObjectPtr& tank : scene.tanks) {
+        standing.push_back(static_cast<objects::Unit&>(*tank).NextUnitState().RenderTransform.Matrix);
+    }
+    float step = 0.05f;
+    for (auto _ : state) {
+        for (const objects::GameObjectPtr& tank : scene.tanks) {
+            auto& unit = static_cast<objects::Unit&>(*tank);
+            unit.CurrentUnitState().RenderTransform.Matrix.m[3][0] += step;
+            unit.NextUnitState().RenderTransform.Matrix.m[3][0] += step;
+            unit.Flags |= objects::GameObject::RenderPlacementStale;
+        }
+        step = -step;
+        scene.Frame();
+    }
+    for (std::size_t i = 0; i < scene.tanks.size(); ++i) {
+        auto& unit = static_cast<objects::Unit&>(*scene.tanks[i]);
+        unit.CurrentUnitState().RenderTransform.Matrix = standing[i];
+        unit.NextUnitState().RenderTransform.Matrix = standing[i];
+        unit.Flags |= objects::GameObject::RenderPlacementStale;
+    }
+    scene.Frame();
+}
+BENCHMARK(BM_DemoBattleFrame200UnitsMoving)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The shadow map's pass of the same frame alone (its clear and its casters), to the end of its
-// drawing: printed beside the frame without a target.
+// drawing, drawn every time as if its casters had moved: printed beside the frame without a
+// target.
 void BM_DemoBattleShadowPass(benchmark::State& state) {
     Scene& scene = TheScene();
     if (!scene.loaded) {
@@ -249,6 +285,7 @@ void BM_DemoBattleShadowPass(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        scene.renderer->GetShadowState().ForgetDrawnMap();
         scene.game->RenderShadows();
         test::Finish(scene.renderer->GetDevice());
     }

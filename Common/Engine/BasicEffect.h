@@ -12,6 +12,7 @@
 
 namespace render {
 
+class PassKey;
 class VertexDeclaration;
 
 class BasicEffect : public common::basic_counted, public virtual BasicManagedResource {
@@ -36,6 +37,9 @@ public:
     virtual bool IsSame(common::counted_ptr<BasicEffect> effect) const {
         return effect.get() == this;
     }
+    // Writes everything its Begin would set and choose now (technique, shared parameters) and
+    // its implementation. False when it cannot tell: a pass that draws it then draws.
+    virtual bool AddToKey(PassKey& /*key*/) const { return false; }
 
     std::wstring GetName() const override { return std::wstring(); }
     bool IsNamed() const override { return true; }

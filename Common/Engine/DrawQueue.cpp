@@ -5,6 +5,7 @@
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
 #include "Engine/EffectInstance.h"
+#include "Engine/PassKey.h"
 
 namespace render {
 namespace {
@@ -240,6 +241,58 @@ void DrawQueue::RenderMeshes(const List& list) {
         }
         return true;
     });
+}
+
+bool DrawQueue::AddToKey(PassKey& key) const {
+    key.Add(static_cast<std::int32_t>(m_effects.size()));
+    for (const EffectEntry& entry : m_effects) {
+        key.AddHeld(entry.Effect);
+        key.Add(entry.Kind);
+        if (!entry.Effect->AddToKey(key)) {
+            return false;
+        }
+        if (!(HasInstanceChildren(entry.Kind) ? KeyInstances(entry.Children, key) : KeyMeshes(entry.Children, key))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each list ends with a mark, so that two trees of other shapes write other bytes.
+constexpr std::int32_t kEndOfList = -2;
+
+bool DrawQueue::KeyInstances(const List& list, PassKey& key) const {
+    bool known = true;
+    ForEach(list, [&](std::int32_t child) {
+        const InstanceNode& node = m_instances[child];
+        key.Add(node.Kind);
+        key.Add(node.Level);
+        key.Add(node.Instance);
+        known = node.Instance->AddToKey(key) &&
+                (node.Kind == EffectInstance::QueueMergeMeshes || node.Kind == EffectInstance::QueueEachMesh
+                     ? KeyMeshes(node.Children, key)
+                 : HasInstanceChildren(node.Kind) ? KeyInstances(node.Children, key)
+                                                  : true);
+        return known;
+    });
+    key.Add(kEndOfList);
+    return known;
+}
+
+bool DrawQueue::KeyMeshes(const List& list, PassKey& key) const {
+    bool known = true;
+    ForEach(list, [&](std::int32_t child) {
+        const MeshNode& node = m_meshes[child];
+        key.Add(node.Kind);
+        key.Add(node.Level);
+        key.Add(node.Subset);
+        key.Add(node.Instance);
+        known = node.Mesh->AddToKey(key) && node.Instance->AddToKey(key) &&
+                (!HasInstanceChildren(node.Kind) || KeyInstances(node.Children, key));
+        return known;
+    });
+    key.Add(kEndOfList);
+    return known;
 }
 
 void DrawQueue::Reset() {

@@ -17,6 +17,7 @@
 namespace render {
 
 class EffectInstance;
+class PassKey;
 
 class DrawQueue final : public MeshRenderQueue {
 public:
@@ -36,6 +37,10 @@ public:
     }
     // Every effect's passes over its tree.
     void Render();
+    // Writes what Render would submit, in its order: each effect and what its Begin sets, the
+    // tree's shape, each mesh and each instance's parameters. False when one of them cannot
+    // tell (the key is then incomplete and must not be compared).
+    bool AddToKey(PassKey& key) const;
     // Told of each effect before its passes draw, and with null after the last one's (for the
     // benchmarks that time a frame's effects on the device); empty to stop.
     using EffectObserver = std::function<void(BasicEffect*)>;
@@ -95,6 +100,8 @@ private:
     void DescendMesh(std::int32_t node, const Draw& draw);
     void RenderInstances(const List& list, MeshInterface* mesh, const geometry::MeshSubset* subset);
     void RenderMeshes(const List& list);
+    bool KeyInstances(const List& list, PassKey& key) const;
+    bool KeyMeshes(const List& list, PassKey& key) const;
 
     template <class F>
     void ForEach(const List& list, F f) const;

@@ -11,6 +11,7 @@
 namespace render {
 
 class InstanceStreamImpl;
+class PassKey;
 
 class EffectInstance {
 public:
@@ -44,6 +45,9 @@ public:
     // Writes the per-instance record into the stream; returns the offset written at.
     virtual std::int32_t WriteInstanceData(InstanceStreamImpl* /*stream*/) { return 0; }
     virtual std::wstring GetName() const { return std::wstring(); }
+    // Writes every value its CommitPass would set at any level, as the draw would set it now.
+    // False when it cannot tell: the pass that queues it then draws.
+    virtual bool AddToKey(PassKey& /*key*/) const { return false; }
 
     const EffectPtr& GetEffect() const { return m_effect; }
 

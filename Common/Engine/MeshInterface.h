@@ -9,6 +9,8 @@
 
 namespace render {
 
+class PassKey;
+
 class MeshInterface : public common::basic_counted {
 public:
     ~MeshInterface() override = default;
@@ -18,6 +20,9 @@ public:
     virtual std::int32_t GetIndexCount() const = 0;
     virtual std::int32_t GetPrimitiveType() const = 0;
     virtual const geometry::MeshSubset& GetSubset() const = 0;
+    // Writes what the mesh's draws depend on: its identity and the revision of its content.
+    // False when it cannot tell (a mesh rewritten behind its back).
+    virtual bool AddToKey(PassKey& /*key*/) const { return false; }
 };
 
 using MeshPtr = common::counted_ptr<MeshInterface>;

@@ -1,8 +1,10 @@
 #include "Engine/RenderMesh.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "BaseComponents/Exception.h"
+#include "Engine/PassKey.h"
 
 namespace render {
 
@@ -16,7 +18,22 @@ std::pair<VertexLock, IndexLock> RenderMesh::LockAll() {
     }
 }
 
+namespace {
+
+std::atomic<std::uint64_t> g_meshSerials{0};
+
+}  // namespace
+
+RenderMesh::RenderMesh(MeshOwnerProxy* owner) : m_owner(owner), m_serial(++g_meshSerials) {}
+
+bool RenderMesh::AddToKey(PassKey& key) const {
+    key.Add(m_serial);
+    key.Add(m_revision);
+    return true;
+}
+
 void RenderMesh::ResetSubset(const MeshDesc& desc) {
+    ++m_revision;
     m_fvf = desc.FVF;
     m_stride = desc.Stride;
     // Counts reach the device: an owner's negative count stands for none.
@@ -33,6 +50,7 @@ void RenderMesh::ResetSubset(const MeshDesc& desc) {
 }
 
 void RenderMesh::SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::int32_t primitiveType) {
+    ++m_revision;
     m_fvf = fvf;
     m_stride = stride;
     if (primitiveType != 0) {
@@ -42,6 +60,7 @@ void RenderMesh::SetVertexFormat(std::uint32_t fvf, std::int32_t stride, std::in
 
 void RenderMesh::CheckLock(const wchar_t* source, LockPart part, bool locked, bool hasBuffer, std::int32_t first,
                            std::int32_t count) {
+    ++m_revision;
     const bool vertices = part == LockPart::Vertices;
     // The location is made only for a failure: a lock that succeeds allocates nothing.
     const auto where = [source] { return common::SourceLocation(std::wstring(source), __LINE__); };

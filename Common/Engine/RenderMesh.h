@@ -50,12 +50,16 @@ struct IndexLock {
 
 class RenderMesh : public MeshInterface, public virtual BasicManagedResource {
 public:
-    explicit RenderMesh(MeshOwnerProxy* owner) : m_owner(owner) {}
+    explicit RenderMesh(MeshOwnerProxy* owner);
 
     std::int32_t GetVertexCount() const override { return m_vertexCount; }
     std::int32_t GetIndexCount() const override { return m_indexCount; }
     std::int32_t GetPrimitiveType() const override { return m_primitiveType; }
     const geometry::MeshSubset& GetSubset() const override { return m_subset; }
+    // The mesh's serial number (no two meshes of the process share one) and its revision, which
+    // every lock, every making and every change of format moves. The key holds no reference:
+    // a mesh must not outlive its owner.
+    bool AddToKey(PassKey& key) const override;
 
     // (Re)makes the buffers from the owner's description.
     virtual void Create() = 0;
@@ -86,7 +90,8 @@ protected:
     enum class LockPart { Vertices, Indices };
     // The lock rules both implementations share: throws the failure, located in `source`, of the
     // first rule the lock breaks (locked already, no buffer, a count of 0 from another start).
-    static void CheckLock(const wchar_t* source, LockPart part, bool locked, bool hasBuffer, std::int32_t first,
+    // A lock may write the buffers: it moves the revision first.
+    void CheckLock(const wchar_t* source, LockPart part, bool locked, bool hasBuffer, std::int32_t first,
                           std::int32_t count);
 
     MeshOwnerProxy* m_owner;
@@ -96,6 +101,8 @@ protected:
     std::int32_t m_vertexCount = 0;
     std::int32_t m_indexCount = 0;
     std::int32_t m_primitiveType = 0;
+    std::uint64_t m_serial;
+    std::uint64_t m_revision = 0;
 };
 
 using RenderMeshPtr = common::counted_ptr<RenderMesh>;

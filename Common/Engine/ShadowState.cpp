@@ -8,6 +8,7 @@ constexpr std::int32_t kShadowMapSize = 2048;
 }  // namespace
 
 void ShadowState::CreateShadowMap() {
+    ForgetDrawnMap();
     ShadowMap.reset();
     m_makeShadowMap = true;
     const float halfTexel = 0.5f / static_cast<float>(kShadowMapSize);
@@ -35,8 +36,38 @@ const TexturePtr& ShadowState::GetShadowMap() const {
 }
 
 void ShadowState::ReleaseShadowMap() {
+    ForgetDrawnMap();
     ShadowMap.reset();
     m_makeShadowMap = false;
+}
+
+void ShadowState::ForgetDrawnMap() {
+    m_drawn = false;
+    m_nextComplete = false;
+    m_drawnKey.Clear();
+    m_nextKey.Clear();
+}
+
+bool ShadowState::HoldsDrawnMap(PassKey& key, bool complete) {
+    m_nextKey.Swap(key);
+    key.Clear();
+    m_nextComplete = complete;
+    if (complete && m_drawn && m_nextKey == m_drawnKey) {
+        ++SkippedPasses;
+        return true;
+    }
+    return false;
+}
+
+void ShadowState::MapDrawn() {
+    m_drawnKey.Swap(m_nextKey);
+    m_nextKey.Clear();
+    m_drawn = m_nextComplete;
+    m_nextComplete = false;
+    if (!m_drawn) {
+        m_drawnKey.Clear();
+    }
+    ++DrawnPasses;
 }
 
 TexturePtr GetShadowMapTexture(const ShadowState& state) {

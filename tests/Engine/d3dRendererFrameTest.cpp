@@ -5,6 +5,7 @@
 
 #include "D3DRendererFixture.h"
 #include "Engine/DirLight.h"
+#include "Engine/ShadowState.h"
 #include "Engine/Texture.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
 #include "Engine/d3dTexture/d3dBaseTextureImpl.h"
@@ -239,15 +240,17 @@ TEST_F(FrameTest, ShadowPassDrawsIntoTheShadowMapThroughTheLightsCamera) {
         EXPECT_EQ(renderer->GetCamera(), static_cast<render::Camera*>(&sun));
         EXPECT_EQ(renderer->GetViewport().Width, 2048u);
         EXPECT_EQ(renderer->GetRenderTargetDepth(), 1u);
-        std::vector<DeviceCall> clears = CallsOf("Clear");
-        ASSERT_EQ(clears.size(), 1u);
-        EXPECT_EQ(clears[0].args[2], floatDepth ? DWORD(D3DCLEAR_ZBUFFER) : DWORD(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER));
-        EXPECT_EQ(clears[0].args[3], 0xFFFFFFFFu);
         DWORD colorWrite = 0;
         device->GetRenderState(D3DRS_COLORWRITEENABLE, &colorWrite);
         EXPECT_EQ(colorWrite, floatDepth ? 0u : 0xFu);
 
+        // Cleared when it is drawn, once everything was queued.
+        EXPECT_TRUE(CallsOf("Clear").empty());
         renderer->EndShadowMap();
+        std::vector<DeviceCall> clears = CallsOf("Clear");
+        ASSERT_EQ(clears.size(), 1u);
+        EXPECT_EQ(clears[0].args[2], floatDepth ? DWORD(D3DCLEAR_ZBUFFER) : DWORD(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER));
+        EXPECT_EQ(clears[0].args[3], 0xFFFFFFFFu);
         EXPECT_FALSE(renderer->IsInShadowPass());
         EXPECT_EQ(renderer->GetRenderTargetDepth(), 0u);
         EXPECT_EQ(renderer->GetViewport().Width, 64u);
@@ -259,6 +262,23 @@ TEST_F(FrameTest, ShadowPassDrawsIntoTheShadowMapThroughTheLightsCamera) {
     renderer->BeginShadowMap(render::TexturePtr());
     EXPECT_EQ(renderer->GetCamera(), nullptr);
     renderer->EndShadowMap();
+
+    // The same pass again leaves the map as it is: no clear, no scene.
+    Calls();
+    renderer->BeginShadowMap(render::TexturePtr());
+    renderer->EndShadowMap();
+    EXPECT_TRUE(CallsOf("Clear").empty());
+    // A map that is no render target is not bound: the pass clears and draws nothing, least of
+    // all the target bound before, and restores none.
+    render::ShadowState& shadow = renderer->GetShadowState();
+    shadow.ShadowMap.reset(new render::Texture(render::TextureDesc{1, 0, 4, 4, 1, 1, 1}));
+    renderer->BeginShadowMap(render::TexturePtr());
+    EXPECT_EQ(renderer->GetRenderTargetDepth(), 0u);
+    renderer->EndShadowMap();
+    EXPECT_EQ(renderer->GetViewport().Width, 64u);
+    for (const DeviceCall& call : Calls()) {
+        EXPECT_TRUE(call.method != "Clear" && call.method != "BeginScene" && call.method != "SetRenderTarget") << call;
+    }
 
     const math::mat4x4& m = renderer->GetShadowState().TextureAdjust;
     EXPECT_FLOAT_EQ(m.m[1][1], -0.5f);

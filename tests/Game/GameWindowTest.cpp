@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <ostream>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +20,8 @@
 #include "BaseComponents/poly/Mounts.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/D3DRendererFixture.h"
+#include "Engine/ShadowState.h"
+#include "Engine/d3dTexture/d3dBaseTextureImpl.h"
 #include "GUI/InterfaceScale.h"
 #include "GUI/WindowManager.h"
 #include "Game/Interface/GameWindow.h"
@@ -471,6 +476,138 @@ TEST_F(GameWindowFrame, TwentyMinutesOfTheDemosBattleLeaveTheFrameOfTheSameViewA
     // each of the 64 kept, 1.55 times the start's primitives in all.
     EXPECT_LE(end.draws * 2, start.draws * 3) << "from " << start << " to " << end;
     EXPECT_LE(end.primitives * 5, start.primitives * 8) << "from " << start << " to " << end << " after " << fought;
+}
+
+// The shadow map's depths as its receivers sample them, from a map that keeps them in its colour.
+std::vector<float> ShadowDepths() {
+    const render::TexturePtr& map = render::g_renderer->GetShadowState().GetShadowMap();
+    auto* impl = dynamic_cast<render::d3dRender::d3dBaseTextureImpl*>(map->GetImpl().get());
+    EXPECT_TRUE(impl != nullptr && !impl->IsReadFromDepth());
+    if (impl == nullptr) {
+        return {};
+    }
+    d3d9::IDirect3DSurface9* target = impl->GetRenderSurface(render::TextureLayer{});
+    d3d9::D3DSURFACE_DESC desc{};
+    target->GetDesc(&desc);
+    d3d9::IDirect3DDevice9* device = static_cast<render::d3dRender::d3dRenderer*>(render::g_renderer)->GetDevice();
+    render::d3dRender::ComPtr<d3d9::IDirect3DSurface9> copy;
+    EXPECT_EQ(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, d3d9::D3DPOOL_SYSTEMMEM,
+                                                  copy.Put(), nullptr),
+              d3d9::D3D_OK);
+    EXPECT_EQ(device->GetRenderTargetData(target, copy.Get()), d3d9::D3D_OK);
+    d3d9::D3DLOCKED_RECT locked{};
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, d3d9::D3DLOCK_READONLY), d3d9::D3D_OK);
+    std::vector<float> depths(std::size_t(desc.Width) * desc.Height);
+    for (d3d9::UINT y = 0; y < desc.Height; ++y) {
+        std::memcpy(&depths[y * desc.Width], static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch,
+                    desc.Width * sizeof(float));
+    }
+    copy->UnlockRect();
+    return depths;
+}
+
+TEST_F(GameWindowFrame, AShadowPassWhoseCastersLightAndMapDidNotChangeLeavesTheMapAsARedrawWouldLeaveIt) {
+    // The map of depths in a float colour, which reads back (a depth texture does not); the
+    // depth texture's passes are left as they are by the same key.
+    d3d9::test::RefuseFormat(d3d9::D3DFMT_D32F_LOCKABLE);
+    ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
+    Step();
+    const std::vector<objects::GameObjectPtr> units = UnitsOf(kPlayer);
+    const auto tank = std::find_if(units.begin(), units.end(), [](const auto& unit) { return IsTank(*unit); });
+    ASSERT_NE(tank, units.end());
+    auto& unit = static_cast<objects::Unit&>(**tank);
+    ASSERT_TRUE(unit.Model.Model && !unit.Model.Model->Groups.empty() && unit.Model.Model->RootBone);
+    render::ShadowState& shadow = renderer->GetShadowState();
+    map::GameMap& gameMap = map::GameMap::Instance();
+    objects::GameObjectPtr added;
+    // A frame with the clocks held: whether its shadow pass drew the map.
+    const auto pass = [&] {
+        const std::uint64_t drawn = shadow.DrawnPasses;
+        window->UpdateMission();
+        window->RenderShadows();
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        gui::WindowManager::Instance().Render();
+        renderer->RenderFrame();
+        return shadow.DrawnPasses != drawn;
+    };
+    const auto nudge = [&](float& value) { value = std::nextafter(value, 2.0f * value + 1.0f); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"a tank moved by one ulp",
+         [&] {
+             nudge(unit.CurrentUnitState().RenderTransform.Matrix.m[3][0]);
+             nudge(unit.NextUnitState().RenderTransform.Matrix.m[3][0]);
+             unit.Flags |= GameObject::RenderPlacementStale;
+         },
+         true},
+        {"nothing changed after the move", [] {}, false},
+        {"a bone turned", [&] { unit.Model.RotateBone(unit.Model.Model->RootBone->Id, vec3(0, 1, 0), 1e-4f); }, true},
+        {"a frame group hidden",
+         [&] {
+             unit.Model.SetFrameGroupVisible(0, !unit.Model.IsFrameGroupVisible(0));
+             unit.Model.Update();
+         },
+         true},
+        {"a tank hidden", [&] { unit.Flags &= ~(GameObject::Visible | GameObject::Drawable); }, true},
+        {"a tank shown again", [&] { unit.Flags |= GameObject::Visible | GameObject::Drawable; }, true},
+        {"a tank added",
+         [&] {
+             managers::ObjectManager& manager = managers::ObjectManager::Instance();
+             const vec3 at = unit.CurrentState().Transformation.GetPosition() + vec3(4.0f, 0.0f, 0.0f);
+             added = manager.CreateObject(L"Units/Tanks/tank_light.dsc", managers::GetCurrentPlayer(),
+                                          objects::Transformation(at, math::AxisY, 0.0f));
+             added->Flags |= GameObject::Visible | GameObject::Seen;
+             gameMap.AddObject(map::MapObjectPtr(added.get()));
+             gameMap.FlushAddedObjects();
+             mission.RefreshMainView(false);
+         },
+         true},
+        {"nothing changed with the tank added", [] {}, false},
+        {"the tank removed",
+         [&] {
+             gameMap.RemoveObject(map::MapObjectPtr(added.get()));
+             mission.RefreshMainView(false);
+         },
+         true},
+        {"the sun turned",
+         [&] { mission.MainLight.SetDirection(math::Normalize(mission.MainLight.Dir + vec3(0.01f, 0.0f, 0.0f))); },
+         true},
+        {"the view moved",
+         [&] {
+             mission.SetCameraView(vec3(-20.0f, 60.0f, 62.0f), math::Normalize(vec3(-80.0f, -54.0f, 0.0f)),
+                                   math::Normalize(vec3(-54.0f, 80.0f, 0.0f)));
+         },
+         true},
+        {"the device lost and reset",
+         [&] {
+             renderer->OnDeviceLost();
+             EXPECT_TRUE(renderer->OnDeviceReset());
+             // The reset's frame starts from the device's first states, the next from the frame's.
+             pass();
+         },
+         true},
+        {"the map made anew", [&] { shadow.CreateShadowMap(); }, true},
+        {"nothing changed at last", [] {}, false},
+    };
+    pass();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(pass(), c.draws);
+        // The frame after finds nothing changed: what it leaves is what a redraw draws.
+        EXPECT_FALSE(pass());
+        const std::vector<float> kept = ShadowDepths();
+        shadow.ForgetDrawnMap();
+        EXPECT_TRUE(pass());
+        EXPECT_TRUE(kept == ShadowDepths());
+    }
 }
 
 TEST(GameWindowKeys, TabWithoutAltAndEnterStayWithTheWindow) {

@@ -169,6 +169,7 @@ void d3dRenderer::CreateDefaultTextures() {
 
 void d3dRenderer::OnDeviceLost() {
     m_deviceLost = true;
+    m_shadow.ForgetDrawnMap();
     ReleaseCaptureTarget();
     ReleaseRenderTargetTextures();
     LoseEffectsAndMeshes();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Engine/BasicEffect.h"
+#include "Engine/PassKey.h"
 #include "Engine/Renderer.h"
 #include "Engine/ViewsContainer.h"
 #include "Engine/d3dRenderer/ComPtr.h"
@@ -257,6 +258,9 @@ private:
     // The device's caps when it is full screen and its gamma ramp can be set.
     bool FullscreenGammaCaps(d3d9::D3DCAPS9& caps) const;
 
+    // Whether the shadow map already holds what the queued shadow pass would draw (its key
+    // against the drawn one).
+    bool ShadowMapHoldsThePass();
     // The frame's queued meshes and debug geometry (drawing sources).
     void DrawQueuedMeshes();
     void ClearQueuedMeshes();
@@ -283,6 +287,14 @@ protected:
     std::vector<SavedTarget> m_targetStack;
     // The colour writes a shadow pass that writes only depth turned off, restored at its end.
     std::optional<d3d9::DWORD> m_shadowColorWrite;
+    // The shadow pass's map while it is bound (none when it could not be), what the pass clears
+    // when it draws, its key, and the device states its last drawing left, which a pass that
+    // leaves the map as it is leaves too.
+    TexturePtr m_shadowTarget;
+    int m_shadowClear = 0;
+    PassKey m_shadowKey;
+    d3dStateManager::States m_shadowStates;
+    d3dStateManager::States m_shadowExitStates;
     ComPtr<d3d9::IDirect3D9> m_d3d;
     ComPtr<d3d9::IDirect3DDevice9> m_device;
     ViewsContainer<d3dView> m_views;

@@ -93,8 +93,11 @@ void d3dRenderer::ReloadTexture(TexturePtr texture) {
     if (impl && impl->GetDescription().Usage != UsageStatic)
         return;
     const poly::PolyBuf file = poly::GetVFS().ReadFile(poly::PolyPath(texture->Data->GetName()));
-    if (impl)
+    if (impl) {
         impl->CreateFromImage(file);
+        // Remade in place: a caster's alpha test may cut otherwise now.
+        m_shadow.ForgetDrawnMap();
+    }
 }
 
 d3d9::IDirect3DBaseTexture9* d3dRenderer::GetBindableTexture(TexturePtr texture) {
@@ -148,6 +151,8 @@ d3dRenderer::Creations d3dRenderer::GetCreations() const {
 }
 
 void d3dRenderer::ReloadEffects() {
+    // Reloaded in place: the shadow map's effects may draw otherwise now.
+    m_shadow.ForgetDrawnMap();
     std::vector<EffectImplPtr> effects;
     m_effects->ForEach([&effects](BasicManagedResource* resource) {
         if (auto* effect = dynamic_cast<d3dEffect*>(resource))

@@ -4,6 +4,7 @@
 #include "BaseComponents/math/Color.h"
 #include "Engine/Camera.h"
 #include "Engine/DirLight.h"
+#include "Engine/DrawQueue.h"
 #include "Engine/d3dRenderer/ApiTables.h"
 #include "Engine/d3dRenderer/RenderErrors.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
@@ -218,36 +219,62 @@ void d3dRenderer::BeginShadowMap(TexturePtr shadowMap) {
     ResetSamplers();
     m_shadow.InShadowPass = true;
     const TexturePtr& target = shadowMap ? shadowMap : m_shadow.GetShadowMap();
+    // A map that could not be made or bound takes no draw: the casters never reach the target
+    // bound before.
+    const std::size_t bound = m_targetStack.size();
     SetRenderTarget(target, TextureLayer{});
-    const TextureImplPtr impl = target ? target->GetImpl() : TextureImplPtr();
+    m_shadowTarget = m_targetStack.size() > bound ? target : TexturePtr();
+    const TextureImplPtr impl = m_shadowTarget ? m_shadowTarget->GetImpl() : TextureImplPtr();
     const auto* texture = dynamic_cast<const d3dBaseTextureImpl*>(impl.get());
     m_shadowColorWrite.reset();
     if (texture && texture->IsReadFromDepth()) {
         // Its receivers read the depth: the colour beside it is neither cleared nor written.
         m_shadowColorWrite = m_stateManager.GetRenderState(D3DRS_COLORWRITEENABLE);
         m_stateManager.SetRenderState(D3DRS_COLORWRITEENABLE, 0);
-        Clear(ClearDepth, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0);
+        m_shadowClear = ClearDepth;
     } else {
         // The target has a depth buffer of its own whatever the view's format: clear both.
-        Clear(ClearColor | ClearDepth, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0);
+        m_shadowClear = ClearColor | ClearDepth;
     }
     BeginFrame();
     auto* light = dynamic_cast<DirLight*>(m_light);
     SetCamera(light ? static_cast<Camera*>(light) : nullptr);
 }
 
+bool d3dRenderer::ShadowMapHoldsThePass() {
+    // The map, what its clear clears, the states the first draw finds, then the queue.
+    m_shadowKey.AddHeld(m_shadowTarget.get());
+    m_shadowKey.AddHeld(m_shadowTarget->GetImpl().get());
+    m_shadowKey.Add(m_shadowClear);
+    m_stateManager.GetStates(m_shadowStates);
+    m_shadowKey.Add(m_shadowStates.Values.data(), m_shadowStates.Values.size() * sizeof(DWORD));
+    const bool complete = m_drawQueue && m_drawQueue->AddToKey(m_shadowKey);
+    return m_shadow.HoldsDrawnMap(m_shadowKey, complete);
+}
+
 void d3dRenderer::EndShadowMap() {
-    if (m_device) {
-        m_device->BeginScene();
-        DrawQueuedMeshes();
-        m_device->EndScene();
-        ClearQueuedMeshes();
+    // The map is cleared only when it is drawn: both come after everything was queued.
+    if (m_device && m_shadowTarget) {
+        if (ShadowMapHoldsThePass()) {
+            m_stateManager.SetStates(m_shadowExitStates);
+        } else {
+            Clear(m_shadowClear, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, 1.0f, 0);
+            m_device->BeginScene();
+            DrawQueuedMeshes();
+            m_device->EndScene();
+            m_stateManager.GetStates(m_shadowExitStates);
+            m_shadow.MapDrawn();
+        }
     }
+    ClearQueuedMeshes();
     if (m_shadowColorWrite) {
         m_stateManager.SetRenderState(D3DRS_COLORWRITEENABLE, *m_shadowColorWrite);
         m_shadowColorWrite.reset();
     }
-    RestoreRenderTarget();
+    if (m_shadowTarget) {
+        RestoreRenderTarget();
+        m_shadowTarget.reset();
+    }
     m_shadow.InShadowPass = false;
 }
 

@@ -199,6 +199,29 @@ void d3dStateManager::CommitChanges() {
         m_activeEffect->CommitChanges();
 }
 
+void d3dStateManager::GetStates(States& states) const {
+    states.Values.assign(m_renderStates.begin(), m_renderStates.end());
+    for (const auto& sampler : m_samplers)
+        states.Values.insert(states.Values.end(), sampler.begin(), sampler.end());
+    for (const auto& stage : m_stages)
+        states.Values.insert(states.Values.end(), stage.begin(), stage.end());
+}
+
+void d3dStateManager::SetStates(const States& states) {
+    const std::size_t size = kRenderStates + m_samplers.size() * kSamplerTypes + m_stages.size() * kStageTypes;
+    if (states.Values.size() != size)
+        return;
+    const DWORD* value = states.Values.data();
+    for (unsigned state = 0; state < kRenderStates; ++state, ++value)
+        SetRenderState(static_cast<D3DRENDERSTATETYPE>(state), *value);
+    for (DWORD sampler = 0; sampler < m_samplers.size(); ++sampler)
+        for (unsigned type = 0; type < kSamplerTypes; ++type, ++value)
+            SetSamplerState(sampler, static_cast<D3DSAMPLERSTATETYPE>(type), *value);
+    for (DWORD stage = 0; stage < m_stages.size(); ++stage)
+        for (unsigned type = 0; type < kStageTypes; ++type, ++value)
+            SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(type), *value);
+}
+
 void d3dStateManager::ForgetStreamZeroAndIndices() {
     if (!m_streams.empty())
         m_streams[0] = StreamSource{};

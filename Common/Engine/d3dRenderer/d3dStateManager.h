@@ -73,6 +73,16 @@ public:
     // Direct3D unbinds stream 0 and the indices after a draw from user memory.
     void ForgetStreamZeroAndIndices();
 
+    // The cached render, sampler and texture-stage states, which a draw takes from whoever set
+    // them last.
+    struct States {
+        std::vector<d3d9::DWORD> Values;
+        bool operator==(const States&) const = default;
+    };
+    void GetStates(States& states) const;
+    // Sets each of them (those equal to the cached value do not reach the device).
+    void SetStates(const States& states);
+
 private:
     static constexpr unsigned kRenderStates = 255;
     static constexpr unsigned kSamplerTypes = 15;

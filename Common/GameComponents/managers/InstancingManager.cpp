@@ -1,14 +1,46 @@
 #include "GameComponents/managers/InstancingManager.h"
 
+#include <atomic>
+
 #include "Engine/InstanceStreamImpl.h"
+#include "Engine/PassKey.h"
 #include "Engine/Renderer.h"
 
 namespace managers {
+namespace {
+
+std::atomic<std::uint64_t> g_instanceMeshSerials{0};
+
+// Told apart from the plain Begin of the effect it wraps.
+constexpr std::int32_t kInstancedBegin = 0x1257;
+
+}  // namespace
 
 // ---- InstanceMesh ------------------------------------------------------------------------
 
 InstanceMesh::InstanceMesh(render::RenderMeshPtr mesh, const geometry::MeshSubset& subset)
-    : m_mesh(std::move(mesh)), m_subset(subset) {}
+    : m_mesh(std::move(mesh)), m_subset(subset), m_serial(++g_instanceMeshSerials) {}
+
+bool InstanceMesh::AddToKey(render::PassKey& key) const {
+    key.Add(m_serial);
+    key.Add(m_revision);
+    key.Add(m_subset);
+    if (!m_mesh || !m_mesh->AddToKey(key)) {
+        return false;
+    }
+    for (const Element& e : m_elements) {
+        key.Add(e.Instance->Instanced && e.Instance->Cached);
+        key.Add(e.Handle);
+        key.Add(e.Offset);
+        key.Add(e.Instance->GetInstanceDataSize());
+    }
+    return true;
+}
+
+bool InstancingEffectProxy::AddToKey(render::PassKey& key) const {
+    key.Add(kInstancedBegin);
+    return m_effect && m_effect->AddToKey(key);
+}
 
 std::int32_t InstanceMesh::GetIndexCount() const {
     return geometry::MeshSubset::IndexCountFor(m_subset.Type, m_subset.PrimitiveCount);

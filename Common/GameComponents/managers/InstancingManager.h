@@ -41,9 +41,15 @@ public:
     std::int32_t GetIndexCount() const override;
     std::int32_t GetPrimitiveType() const override { return m_subset.Type; }
     const geometry::MeshSubset& GetSubset() const override { return m_subset; }
+    // The mesh's serial number and revision (which every element added moves: its record was
+    // written into the stream then), the render mesh, and what Draw reads of each element.
+    bool AddToKey(render::PassKey& key) const override;
 
     bool Matches(const render::RenderMesh* mesh, const geometry::MeshSubset& subset) const;
-    void AddElement(const Element& element) { m_elements.push_back(element); }
+    void AddElement(const Element& element) {
+        m_elements.push_back(element);
+        ++m_revision;
+    }
     const std::vector<Element>& GetElements() const { return m_elements; }
     // The share of elements the last Draw skipped.
     float GetSkippedFraction() const { return m_skipped; }
@@ -53,6 +59,8 @@ private:
     geometry::MeshSubset m_subset;
     std::vector<Element> m_elements;
     float m_skipped = 0.0f;
+    std::uint64_t m_serial;
+    std::uint64_t m_revision = 0;
 };
 
 using InstanceMeshPtr = common::counted_ptr<InstanceMesh>;
@@ -71,6 +79,8 @@ public:
     bool IsSame(render::EffectPtr effect) const override { return m_effect->IsSame(std::move(effect)); }
 
     const render::EffectPtr& GetWrapped() const { return m_effect; }
+    // The wrapped effect's key, told apart from its plain Begin's.
+    bool AddToKey(render::PassKey& key) const override;
 
 private:
     render::EffectPtr m_effect;
@@ -88,6 +98,8 @@ public:
     // Level 0: the parameters the group shares.
     int CommitPass(int level) override;
     bool IsBatchCompatible(const render::EffectInstance& other) const override;
+    // The wrapped instance's key, whose shared parameters level 0 applies.
+    bool AddToKey(render::PassKey& key) const override { return m_wrapped->AddToKey(key); }
 
     render::EffectInstance* GetWrapped() const { return m_wrapped; }
     std::vector<InstanceMeshPtr> Meshes;

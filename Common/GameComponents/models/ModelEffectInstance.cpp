@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Engine/InstanceStreamImpl.h"
+#include "Engine/PassKey.h"
 #include "Engine/Renderer.h"
 #include "GameComponents/models/BillboardEffectInstance.h"
 #include "GameComponents/models/MeshEffectInstance.h"
@@ -60,6 +61,42 @@ bool ModelEffectInstance::IsBatchCompatible(const render::EffectInstance& other)
     return render::IsSameEffectType(a.Texture, b.Texture) && a.DiffuseARGB == b.DiffuseARGB &&
            a.AmbientARGB == b.AmbientARGB && a.SpecularARGB == b.SpecularARGB &&
            render::IsSameEffectType(m_subset->DamageTexture, o->m_subset->DamageTexture);
+}
+
+namespace {
+
+void AddTexture(render::PassKey& key, const render::TexturePtr& texture) {
+    key.AddHeld(texture.get());
+    if (texture) {
+        key.AddHeld(texture->Data.get());
+        key.AddHeld(texture->Impl.get());
+    }
+}
+
+}  // namespace
+
+bool ModelEffectInstance::AddToKey(render::PassKey& key) const {
+    key.AddHeld(m_effect.get());
+    key.Add(m_subset);
+    if (m_subset) {
+        const render::Material& material = m_subset->Material;
+        AddTexture(key, material.Texture);
+        AddTexture(key, m_subset->DamageTexture);
+        key.Add(material.Diffuse);
+        key.Add(material.Ambient);
+    }
+    key.Add(m_params);
+    key.Add(m_world ? *m_world : math::mat4x4::Identity);
+    key.Add(m_boneCount);
+    for (std::int32_t k = 0; k < m_boneCount; ++k) {
+        key.Add(m_bones[k] != nullptr);
+        if (m_bones[k]) {
+            key.Add(*m_bones[k]);
+        }
+    }
+    key.Add(m_frameCount);
+    key.Add(m_frames, sizeof(math::vec4) * static_cast<std::size_t>(m_frameCount));
+    return true;
 }
 
 void ModelEffectInstance::WriteRecord(std::uint8_t (&record)[kRecordBytes]) const {

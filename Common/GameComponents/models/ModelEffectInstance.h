@@ -42,6 +42,9 @@ public:
     std::int32_t GetInstanceDataSize() const override { return kRecordBytes; }
     // Writes the record at the stream's write position; returns its offset.
     std::int32_t WriteInstanceData(render::InstanceStreamImpl* stream) override;
+    // The subset's material and textures and every parameter SetInstanceParameters sets, by
+    // value (the bones' and the world's matrices as they are now).
+    bool AddToKey(render::PassKey& key) const override;
 
     // Points at the state's transforms of the subset's palette bones and takes the frames'
     // states, no more than 36 bones and 80 frames.

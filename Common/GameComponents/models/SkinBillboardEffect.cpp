@@ -29,9 +29,11 @@ SkinBillboardEffect::SkinBillboardEffect(render::EffectImplPtr impl)
       m_up(m_impl->GetParameterIndex(L"vBillBrdUp")),
       m_right(m_impl->GetParameterIndex(L"vBillBrdRight")) {}
 
-void SkinBillboardEffect::SetViewParameters(const math::BaseCamera& view, bool, float s, float t) {
-    m_impl->SetVector(m_up, math::vec4(view.Up, s));
-    m_impl->SetVector(m_right, math::vec4(view.Right, t));
+int SkinBillboardEffect::GetViewParameters(const math::BaseCamera& view, bool, float s, float t,
+                                           ViewParameter (&parameters)[kMaxViewParameters]) const {
+    parameters[0] = ViewParameter{m_up, math::vec4(view.Up, s)};
+    parameters[1] = ViewParameter{m_right, math::vec4(view.Right, t)};
+    return 2;
 }
 
 void SkinBillboardEffect::UnbindShadowMapForShadowPass() {

@@ -26,7 +26,8 @@ public:
 
 protected:
     // "vBillBrdUp" = (up, s), "vBillBrdRight" = (right, t).
-    void SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) override;
+    int GetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t,
+                          ViewParameter (&parameters)[kMaxViewParameters]) const override;
     void UnbindShadowMapForShadowPass() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Engine/Camera.h"
 #include "Engine/DirLight.h"
+#include "Engine/PassKey.h"
 #include "Engine/Renderer.h"
 #include "Engine/SceneInputs.h"
 #include "Engine/ShadowState.h"
@@ -91,6 +92,36 @@ int SkinEffect::BeginInstanced() {
 void SkinEffect::End() {
     m_impl->SetInt(m_shadowMap, 0);
     m_impl->End();
+}
+
+void SkinEffect::SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) {
+    ViewParameter parameters[kMaxViewParameters];
+    const int count = GetViewParameters(view, shadowPass, s, t, parameters);
+    for (int i = 0; i < count; ++i) {
+        m_impl->SetVector(parameters[i].Index, parameters[i].Value);
+    }
+}
+
+bool SkinEffect::AddToKey(render::PassKey& key) const {
+    const ShadowInputs shadow = CurrentShadow();
+    if (!shadow.InShadowPass) {
+        return false;
+    }
+    const render::DirLight& light = render::CurrentLight();
+    key.AddHeld(m_impl.get());
+    key.Add(m_techShadow);
+    key.Add(m_techShadowInst);
+    key.Add(shadow.LightViewProjection);
+    key.Add(math::vec4(light.Dir, m_lightShare));
+    ViewParameter parameters[kMaxViewParameters];
+    const int count = GetViewParameters(light, true, shadow.Value, managers::TimeManager::Instance().GetTime(),
+                                        parameters);
+    key.Add(count);
+    for (int i = 0; i < count; ++i) {
+        key.Add(parameters[i].Index);
+        key.Add(parameters[i].Value);
+    }
+    return true;
 }
 
 int SkinEffect::BeginTechnique(bool instanced) {

@@ -41,6 +41,9 @@ public:
     // Unbinds the shadow map, then ends the implementation.
     void End() override;
     render::VertexDeclaration* GetVertexDeclaration() override { return &m_declaration; }
+    // In the shadow pass: the implementation, the technique and every value Begin sets. Other
+    // passes cannot tell (the war fog's parameters are set elsewhere).
+    bool AddToKey(render::PassKey& key) const override;
 
     // Whether the last Begin chose the shadow-map technique.
     bool IsShadowPass() const { return m_shadowPass; }
@@ -64,9 +67,16 @@ protected:
     SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector<render::VertexElement> elements,
                Techniques techniques);
 
+    struct ViewParameter {
+        std::int32_t Index;
+        math::vec4 Value;
+    };
+    static constexpr int kMaxViewParameters = 2;
     // The effect's own parameters from the camera Begin draws through (the light's in the
-    // shadow pass); s is the shadow state's value, t the game time.
-    virtual void SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) = 0;
+    // shadow pass), which Begin sets; s is the shadow state's value, t the game time. Returns
+    // how many it wrote.
+    virtual int GetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t,
+                                  ViewParameter (&parameters)[kMaxViewParameters]) const = 0;
     // How the shadow pass leaves "tShadowMap" unbound.
     virtual void UnbindShadowMapForShadowPass() = 0;
 
@@ -74,6 +84,7 @@ protected:
 
 private:
     int BeginTechnique(bool instanced);
+    void SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t);
 
     render::ResourceRegistryPtr m_registry;
     render::VertexDeclaration m_declaration;

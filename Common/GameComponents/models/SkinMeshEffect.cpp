@@ -30,10 +30,13 @@ SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl, Techniques techniques
       m_eyePos(m_impl->GetParameterIndex(L"vEyePos")),
       m_damageTexture(m_impl->GetParameterIndex(L"tDamageTexture")) {}
 
-void SkinMeshEffect::SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float) {
-    if (!shadowPass) {
-        m_impl->SetVector(m_eyePos, math::vec4(view.Eye, s));
+int SkinMeshEffect::GetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float,
+                                      ViewParameter (&parameters)[kMaxViewParameters]) const {
+    if (shadowPass) {
+        return 0;
     }
+    parameters[0] = ViewParameter{m_eyePos, math::vec4(view.Eye, s)};
+    return 1;
 }
 
 void SkinMeshEffect::UnbindShadowMapForShadowPass() {

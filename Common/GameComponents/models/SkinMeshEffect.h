@@ -34,7 +34,8 @@ protected:
     SkinMeshEffect(render::EffectImplPtr impl, Techniques techniques);
 
     // Outside the shadow pass "vEyePos" = (eye, s).
-    void SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) override;
+    int GetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t,
+                          ViewParameter (&parameters)[kMaxViewParameters]) const override;
     void UnbindShadowMapForShadowPass() override;
 
 private:

@@ -282,6 +282,9 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSu
     if (IsLost() || from->BindOwner().IsLost())
         return D3DERR_DEVICELOST;
     Storage& src = from->GetStorage();
+    // The software rasteriser's threads may still be drawing into a target texture that the read
+    // below does not wait for: it must see every draw sent before it.
+    glFinish();
     src.ReadGl(from->Sub(), src.Whole(from->Sub()), to->GetStorage().CpuData(to->Sub()));
     return D3D_OK;
 }

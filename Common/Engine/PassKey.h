@@ -1,0 +1,52 @@
+#pragma once
+// What a drawing pass submits, written down as bytes: the effects in order with what each one's
+// Begin sets, the meshes with their content revisions, each draw's parameters at every level.
+// Two keys compare equal only when every byte does, so a pass whose key equals the one of its
+// last drawing would draw the same again. A piece that cannot tell what it submits makes no
+// key, and the pass draws. The key holds a reference to each object whose address it wrote, so
+// that no other object can take that address while the key stands.
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "BaseComponents/Counted.h"
+
+namespace render {
+
+class PassKey {
+public:
+    void Add(const void* data, std::size_t bytes) {
+        const auto* from = static_cast<const std::uint8_t*>(data);
+        m_bytes.insert(m_bytes.end(), from, from + bytes);
+    }
+    template <class T>
+    void Add(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>, "a key takes plain values");
+        Add(&value, sizeof value);
+    }
+    // The object's address, and a reference to it.
+    void AddHeld(const common::basic_counted* object) {
+        Add(object);
+        if (object != nullptr) {
+            m_held.emplace_back(object);
+        }
+    }
+    void Clear() {
+        m_bytes.clear();
+        m_held.clear();
+    }
+    std::size_t Size() const { return m_bytes.size(); }
+    bool operator==(const PassKey& other) const { return m_bytes == other.m_bytes; }
+    void Swap(PassKey& other) {
+        m_bytes.swap(other.m_bytes);
+        m_held.swap(other.m_held);
+    }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::vector<common::counted_ptr<const common::basic_counted>> m_held;
+};
+
+}  // namespace render
