@@ -175,6 +175,9 @@ private:
     std::size_t FindPlaying(const SoundObject* object, const std::wstring& scheme) const;
     // Removes the sound; its object reference waits for the main thread.
     void RemovePlaying(std::size_t index);
+    // Ends the loop of the object's playing sound of the scheme, or removes it, as
+    // StopObjectSchemes does for each scheme; under the caller's lock.
+    void StopPlaying(const SoundObject* object, const std::wstring& scheme);
     void DropObject(common::counted_ptr<SoundObject>&& object);
 
     // The platform's millisecond clock (timeGetTime).

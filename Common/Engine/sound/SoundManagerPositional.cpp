@@ -101,23 +101,30 @@ void SoundManager::RemovePlaying(std::size_t index) {
     m_playing.erase(m_playing.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void SoundManager::StopPlaying(const SoundObject* object, const std::wstring& scheme) {
+    const std::size_t index = FindPlaying(object, scheme);
+    if (index == m_playing.size()) {
+        return;
+    }
+    PlayingSound& sound = m_playing[index];
+    if (sound.Instance.Looped && !sound.Instance.Deferred) {
+        sound.Instance.EndLoop(sound.Scheme->Breakable);
+    } else if (!sound.Detached) {
+        RemovePlaying(index);
+    }
+}
+
+// Asked of every unit that stops its engine or turret each epoch, mostly with nothing playing:
+// no list is made for the one scheme.
 void SoundManager::StopObjectScheme(const SoundObject* object, const std::wstring& scheme) {
-    StopObjectSchemes(object, {scheme});
+    MainCall call(*this);
+    StopPlaying(object, scheme);
 }
 
 void SoundManager::StopObjectSchemes(const SoundObject* object, const std::vector<std::wstring>& schemes) {
     MainCall call(*this);
     for (const std::wstring& scheme : schemes) {
-        const std::size_t index = FindPlaying(object, scheme);
-        if (index == m_playing.size()) {
-            continue;
-        }
-        PlayingSound& sound = m_playing[index];
-        if (sound.Instance.Looped && !sound.Instance.Deferred) {
-            sound.Instance.EndLoop(sound.Scheme->Breakable);
-        } else if (!sound.Detached) {
-            RemovePlaying(index);
-        }
+        StopPlaying(object, scheme);
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "BaseComponents/CodePage.h"
 #include "Engine/sound/MultiSample3D.h"
 #include "SoundTestSupport.h"
@@ -276,18 +279,31 @@ TEST_F(PositionalTest, RequestsAgainForAPlayingSchemeOfTheObject) {
 }
 
 TEST_F(PositionalTest, StoppingASchemeEndsALoopRemovesASoundAndKeepsADetachedOne) {
-    const Object tank = At(20);
-    manager.PlayObjectSound(tank, L"Engine", false);
-    manager.PlayObjectSound(tank, L"Reply", false);
-    manager.PlayScheme3D(tank, math::vec3(0, 0, 30), L"P5", true, false);
-    Epoch();
-    ASSERT_EQ(manager.GetPlaying().size(), 3u);
-    manager.StopObjectSchemes(tank.get(), {L"Engine", L"Reply", L"P5", L"Unknown"});
-    const sound::PlayingSound* engine = Find(tank.get(), L"Engine");
-    ASSERT_NE(engine, nullptr);
-    EXPECT_FALSE(engine->Instance.Looped);
-    EXPECT_EQ(Find(tank.get(), L"Reply"), nullptr);
-    EXPECT_NE(Find(tank.get(), L"P5"), nullptr);
+    const std::vector<std::wstring> schemes = {L"Engine", L"Reply", L"P5", L"Unknown"};
+    // The schemes stopped in one list, and one by one: the same outcome.
+    for (const bool oneByOne : {false, true}) {
+        SCOPED_TRACE(oneByOne ? "one by one" : "in one list");
+        const Object tank = At(20);
+        manager.PlayObjectSound(tank, L"Engine", false);
+        manager.PlayObjectSound(tank, L"Reply", false);
+        manager.PlayScheme3D(tank, math::vec3(0, 0, 30), L"P5", true, false);
+        Epoch();
+        ASSERT_EQ(manager.GetPlaying().size(), 3u);
+        if (oneByOne) {
+            for (const std::wstring& scheme : schemes) {
+                manager.StopObjectScheme(tank.get(), scheme);
+            }
+        } else {
+            manager.StopObjectSchemes(tank.get(), schemes);
+        }
+        const sound::PlayingSound* engine = Find(tank.get(), L"Engine");
+        ASSERT_NE(engine, nullptr);
+        EXPECT_FALSE(engine->Instance.Looped);
+        EXPECT_EQ(Find(tank.get(), L"Reply"), nullptr);
+        EXPECT_NE(Find(tank.get(), L"P5"), nullptr);
+        manager.StopObjectSounds(tank.get());
+        ASSERT_TRUE(manager.GetPlaying().empty());
+    }
 }
 
 TEST_F(PositionalTest, SoundsFollowTheirObjectsUnlessDetached) {

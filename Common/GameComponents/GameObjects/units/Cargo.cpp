@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "BaseComponents/math/SameBits.h"
+#include "GameComponents/GameObjects/core/EpochPasses.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/models/ModelInstance.h"
@@ -316,6 +317,33 @@ void Cargo::PlaceMember(std::size_t i, const math::mat4x4& local, const math::ma
         const UnitState& next = static_cast<const Unit&>(member).NextUnitState();
         placed.Placement = next.Transformation;
         placed.Drawn = next.RenderTransform;
+    }
+}
+
+namespace {
+
+// A unit state's bytes from its start to the end of its drawn placement.
+std::size_t PlacementBytes() {
+    const UnitState state;
+    return static_cast<std::size_t>(reinterpret_cast<const char*>(&state.RenderTransform + 1) -
+                                    reinterpret_cast<const char*>(&state));
+}
+
+}  // namespace
+
+void Cargo::PrefetchPlacing() const {
+    static const std::size_t placementBytes = PlacementBytes();
+    const std::size_t placed = m_placed.size();
+    for (std::size_t i = 0; i < Members.size(); ++i) {
+        const GameObject& member = *Members[i];
+        __builtin_prefetch(&member);
+        if (const GameObjectState* next = member.PlacedNextState(); next != nullptr) {
+            // A unit's: the placement and the drawn placement after it.
+            epochpasses::PrefetchBytes(next, placementBytes);
+        }
+        if (i < placed) {
+            epochpasses::PrefetchBytes(&m_placed[i], sizeof(PlacedMember));
+        }
     }
 }
 

@@ -105,6 +105,9 @@ public:
                          const math::mat4x4& carrier);
     void PlaceAtLocators(const models::ModelInstance& model, const LocatorPlaces& places,
                          const math::mat4x4& carrier);
+    // Asks for what placing the members reads of each (his front, his next placement and drawn
+    // placement) and of the record of his last placing, well before the placing: a hint only.
+    void PrefetchPlacing() const;
 
     // "Capacity" and "Members"; older versions as documented in UnitArchive.cpp.
     template <class Archive>

@@ -19,6 +19,9 @@
 namespace objects {
 namespace {
 
+// The turn sound of a gun without a turret.
+const std::wstring kNoSound;
+
 // Epochs an attack keeps a gun without a turret engaged.
 constexpr std::int32_t kAttackEpochs = 100;
 
@@ -255,7 +258,8 @@ void Unit::FireUpdate() {
         const std::int32_t i = gun.Index;
         const ArmamentDesc::GunDescriptor& d = Armament.GunDesc(i);
         const std::int32_t t = d.TurretNumber;
-        const std::wstring& sound = t != -1 ? Armament.Desc->TurretDescs[t].TurnTurretSound : std::wstring();
+        // Both arms name a string that outlives the loop: no copy is made.
+        const std::wstring& sound = t != -1 ? Armament.Desc->TurretDescs[t].TurnTurretSound : kNoSound;
         Armament::Turret* turret = t != -1 ? &Armament.Turrets[t] : nullptr;
         const GameObjectPtr held = gun.Target;
 

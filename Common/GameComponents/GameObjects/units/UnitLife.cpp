@@ -54,6 +54,9 @@ void Unit::ApplyChanges() {
 void Unit::Live(std::int32_t epoch) {
     // Taken before the tractor lives, so that a ring of links cannot live round for ever.
     LivedEpoch = epoch;
+    // The cargo's placing at the end reads lines of its own: they arrive while the unit lives.
+    Crew.PrefetchPlacing();
+    Passengers.PrefetchPlacing();
     if (Parent && !Parent->HasLived(epoch)) {
         // The tractor moves first, and the units it tows follow where it went.
         const UnitPtr tractor = Parent;
