@@ -1,5 +1,5 @@
 // Model state per frame: rebuilding the bone transforms and queueing the subsets of 1,000
-// objects of a 30-bone, 10-subset model (UpdateBonesIfChanged + RenderNotCached), against the
+// objects of a 30-bone, 10-subset model (UpdateIfChanged + RenderNotCached), against the
 // same matrix products over flat arrays with the draws pushed into a vector.
 #include <benchmark/benchmark.h>
 
@@ -115,7 +115,7 @@ void BM_UpdateBonesAndQueue1000Objects(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& object : scene.objects) {
             object->State.ChangedFlags |= models::ModelState::BonesChanged;
-            object->UpdateBonesIfChanged();
+            object->UpdateIfChanged();
             object->RenderNotCached();
         }
         benchmark::DoNotOptimize(scene.renderer->draws.data());

@@ -140,11 +140,11 @@ void SubmitPlainly(World& world, bool effects, bool compose = true) {
         } else {
             matrix = p.Matrix;
         }
-        plain.Model->UpdateBonesIfChanged();
+        plain.Model->UpdateIfChanged();
         plain.Model->RenderNotCached();
         for (World::Seat& seat : plain.Seats) {
             seat.Model->State.World = seat.Locator * matrix;
-            seat.Model->UpdateBonesIfChanged();
+            seat.Model->UpdateIfChanged();
             seat.Model->RenderNotCached();
         }
         if (plain.Exhaust != nullptr) {

@@ -93,7 +93,7 @@ TEST_F(ModelQueryTest, LocatorsOfABoneTurnWithItOthersStayPut) {
     EXPECT_EQ(object.GetLocatorAxis(0), math::vec3(1, 0, 0));
 
     object.SetBoneRotation(1, math::vec3(0, 1, 0), math::HalfPi);
-    object.UpdateBonesIfChanged();
+    object.UpdateIfChanged();
     math::mat4x4 turn;
     turn.SetRotationAxis(math::vec3(0, 1, 0), math::HalfPi);
     const math::vec3 along = math::TransformNormal(math::vec3(1, 0, 0), turn);
@@ -173,7 +173,7 @@ TEST_F(ModelQueryTest, ARayHitsTheFirstVisibleFrameInModelOrder) {
     // Frames are tested where their bones put them.
     object.State.Frames[1].Visible = true;
     object.SetBoneTranslation(1, math::vec3(0, 5, 0));
-    object.UpdateBonesIfChanged();
+    object.UpdateIfChanged();
     EXPECT_EQ(model->FindFrameHitByRay(object.State, back), -1);
     EXPECT_EQ(model->FindFrameHitByRay(object.State, math::ray(math::vec3(5, 10, 0), math::vec3(0, -1, 0))), 1);
 }

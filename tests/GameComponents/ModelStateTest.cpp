@@ -122,13 +122,13 @@ TEST_F(ModelStateTest, BoneOverridesChangeLocalAndMarkTheBones) {
     instance.SetBoneRotation(1, math::vec3(0, 1, 0), 1.5707964f);  // keeps (1, 0, 0)
     EXPECT_TRUE(Near(instance.State.Bones[1].Local, quarter * Translation(1, 0, 0)));
 
-    instance.UpdateBonesIfChanged();
+    instance.UpdateIfChanged();
     EXPECT_EQ(instance.State.ChangedFlags, 0u);
     EXPECT_TRUE(Near(instance.State.Bones[2].Transform, quarter * Translation(0, 0, 3) * Translation(0, 0, 2) *
                                                             Translation(0, 1, 0)));
     const math::mat4x4 before = instance.State.Bones[2].Transform;
     instance.State.Bones[2].Local = math::mat4x4();
-    instance.UpdateBonesIfChanged();  // nothing marked: nothing rebuilt
+    instance.UpdateIfChanged();  // nothing marked: nothing rebuilt
     EXPECT_TRUE(Near(instance.State.Bones[2].Transform, before));
 
     for (std::int32_t outside : {-1, 3}) {
@@ -269,7 +269,7 @@ TEST_F(ModelStateTest, AssignCopiesTheModelAndGivesTheCopyItsOwnEffects) {
     instance.State.StartTime = 4.0f;
     instance.State.Frames[1].Damage = 0.9f;
     instance.RotateBone(2, math::vec3(0, 1, 0), 0.5f);
-    instance.UpdateBonesIfChanged();
+    instance.UpdateIfChanged();
     models::ModelInstance copy;
     copy.Assign(instance);
     EXPECT_EQ(copy.Model, model);

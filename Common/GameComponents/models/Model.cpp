@@ -116,6 +116,11 @@ void Model::UpdateBonesIfChanged(ModelState& state) const {
 float Model::Update(ModelState& state) const {
     const float at = state.AdvanceAnimation(Animation.Tracks, managers::TimeManager::Instance().GetTime());
     RebuildChangedBones(state);
+    UpdateFramesIfChanged(state);
+    return at;
+}
+
+void Model::UpdateFramesIfChanged(ModelState& state) const {
     if (state.ChangedFlags & ModelState::FramesChanged) {
         for (const std::unique_ptr<ModelEffectInstance>& instance : state.Effects) {
             if (instance) {
@@ -124,7 +129,6 @@ float Model::Update(ModelState& state) const {
         }
         state.ChangedFlags &= ~std::uint32_t(ModelState::FramesChanged);
     }
-    return at;
 }
 
 void Model::StartAnimationAt(ModelState& state, std::int32_t index, float startTime) const {

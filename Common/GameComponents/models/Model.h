@@ -59,6 +59,8 @@ public:
     void CreateEffects(ModelState& state) const;
     // Rebuilds every bone transform from the root when a Local changed.
     void UpdateBonesIfChanged(ModelState& state) const;
+    // Hands the frame states to the effect instances when one changed.
+    void UpdateFramesIfChanged(ModelState& state) const;
 
     // One animation step at the current game time: the current set poses its bones, changed
     // bones get their transforms rebuilt (the flag stays) and changed frame states go to the

@@ -35,10 +35,15 @@ public:
     // The other's model, and its state when it has one.
     void Assign(const ModelInstance& other);
 
-    // The bones' transforms rebuilt when some Local changed since the last rebuild.
-    void UpdateBonesIfChanged() {
+    // What a frame draws brought up to date: the bones' transforms rebuilt when some Local
+    // changed since the last rebuild, the frames' visibility and damage handed to the effect
+    // instances when a frame state changed (a group shown, hidden or damaged, states restored).
+    void UpdateIfChanged() {
         if ((State.ChangedFlags & ModelState::BonesChanged) != 0) {
             Model->UpdateBonesIfChanged(State);
+        }
+        if ((State.ChangedFlags & ModelState::FramesChanged) != 0) {
+            Model->UpdateFramesIfChanged(State);
         }
     }
     // Aiming overrides of one bone's Local; an id outside the bones does nothing.

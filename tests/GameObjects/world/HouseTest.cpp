@@ -26,6 +26,21 @@ using objects::GameObjectCommand;
 
 constexpr float kDistance = 10.0f;  // a direct hit's amount is half its damage from here
 
+// What the model's effect instances draw of each frame: shown where the state shows it, its
+// damage the state's.
+void ExpectDrawnFramesAsTheState(const models::ModelInstance& model) {
+    std::size_t checked = 0;
+    for (const auto& instance : model.State.Effects) {
+        const auto first = static_cast<std::size_t>(instance->GetParams().x);
+        for (std::int32_t i = 0; i < instance->GetFrameCount(); ++i, ++checked) {
+            const models::ModelFrameState& frame = model.State.Frames[first + static_cast<std::size_t>(i)];
+            EXPECT_EQ(instance->GetFrameParams()[i].z, frame.Visible ? 1.0f : 0.0f) << first + i;
+            EXPECT_EQ(instance->GetFrameParams()[i].y, frame.Damage) << first + i;
+        }
+    }
+    EXPECT_GT(checked, 0u);
+}
+
 // ---- Zones ------------------------------------------------------------------------------------
 
 TEST_F(HouseWorld, ZonesShareTheHealthAndTheHouseCollapsesOnTheCornerAfterBothWalls) {
@@ -64,6 +79,9 @@ TEST_F(HouseWorld, ZonesShareTheHealthAndTheHouseCollapsesOnTheCornerAfterBothWa
     EXPECT_EQ(house->GetFreeFirePositions().size(), 1u);
     EXPECT_FALSE(house->Model.IsFrameGroupVisible(house->GetDamageZones()[2].FrameGroup));
     EXPECT_TRUE(house->Model.IsFrameGroupVisible(house->GetDamageZones()[2].DebrisGroup));
+    // The next frame draws the wall gone and its debris.
+    house->DoUpdateAnimation(1.0f);
+    ExpectDrawnFramesAsTheState(house->Model);
     hit(L"wall_2");
     EXPECT_EQ(house->GetIntactZones(), 3);
     EXPECT_TRUE(house->GetFreeFirePositions().empty());

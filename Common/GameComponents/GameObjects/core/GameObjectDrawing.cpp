@@ -147,7 +147,7 @@ void GameObject::AnimateModel() {
                                  math::vec3(0.0f, 1.0f, 0.0f), rotation.Speed);
             }
         }
-        Model.UpdateBonesIfChanged();
+        Model.UpdateIfChanged();
     }
     UpdateVisibleState();
 }

@@ -205,7 +205,7 @@ void Cargo::Animate(const math::mat4x4& carrier, const List& places, bool force)
         seat.Member->RenderMatrix = world;
         seat.Member->Model.State.World = world;
         if (seat.Model != nullptr) {
-            seat.Model->UpdateBonesIfChanged();
+            seat.Model->UpdateIfChanged();
         }
     }
 }
@@ -239,7 +239,7 @@ bool Cargo::AnimateResting(const List& places) {
     // What Animate does besides writing the same matrices again.
     for (const Seat& seat : seats) {
         if (seat.Model != nullptr) {
-            seat.Model->UpdateBonesIfChanged();
+            seat.Model->UpdateIfChanged();
         }
     }
     return true;

@@ -175,7 +175,7 @@ bool Unit::RestsThisFrame(bool placing, float time) {
     // change, of the flags and of the game time.
     if (rest.Revision != SeatRecords::Revision() || (Flags & ~RenderPlacementStale) != rest.Flags ||
         (placing && !(rest.Placed && math::SameBits(rest.Time, time))) ||
-        (Model.State.ChangedFlags & models::ModelState::BonesChanged) != 0 || AttachedUnit) {
+        (Model.State.ChangedFlags & (models::ModelState::BonesChanged | models::ModelState::FramesChanged)) != 0 || AttachedUnit) {
         return false;
     }
     const UnitDesc& desc = GetUnitDesc();

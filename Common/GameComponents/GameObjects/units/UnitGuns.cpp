@@ -105,7 +105,7 @@ void Unit::ApplyGunMotion() {
     }
     // The frames and records are read only when a part moved: most units' guns stand still.
     if ((Armament.Changes & (Armament::TurretChanged | Armament::ElevationChanged | Armament::RecoilChanged)) == 0) {
-        Model.UpdateBonesIfChanged();
+        Model.UpdateIfChanged();
         return;
     }
     const ArmamentDesc& desc = *Armament.Desc;
@@ -135,7 +135,7 @@ void Unit::ApplyGunMotion() {
         }
         Armament.Changes &= ~Armament::RecoilChanged;
     }
-    Model.UpdateBonesIfChanged();
+    Model.UpdateIfChanged();
 }
 
 void Unit::InterpolateGunMotion(float fraction) {
