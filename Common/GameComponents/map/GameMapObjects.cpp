@@ -153,15 +153,32 @@ float LargestMagnitude(const math::vec3& v) {
 // Whether the sector's member meets the sphere as its object's own test answers: a member whose
 // box lies near enough the centre is certain without its frame, which `frame()` gives. A member
 // that `reported` is false for is not asked.
+//
+// Most members are told by the distance of their box's centre alone: one within the sure reach
+// (SureReach) meets the sphere, where AskWorldBox is sure; a rigid one farther than the radius,
+// twice the margin and the sum of its half sizes lies beyond it, where AskWorldBox finds the
+// box's nearest point farther than the radius and twice the margin (every point of the box lies
+// within the length of its half sizes of its centre, and that within their sum).
 template <class Frame>
 [[gnu::always_inline]] inline bool MemberMeetsSphere(const SectorMember& member, const Frame& frame, const math::vec4& sphere,
                                                      float scale, bool reported = true) {
-    const SphereVerdict verdict = AskWorldBox(member.Box, member.SureSlack, _mm_loadu_ps(&sphere.x), sphere.w, scale);
+    const math::box& world = member.Box.World;
+    const __m128 centre = _mm_loadu_ps(&sphere.x);
+    const __m128 offset = _mm_sub_ps(centre, _mm_loadu_ps(&world.Origin.x));
+    const float distanceSq = SumXyz(_mm_mul_ps(offset, offset));
+    const float sure = SureReach(sphere.w, member.SureSlack, scale);
+    const bool inside = (sure > 0.0f) & (distanceSq <= sure * sure);
+    const float out = sphere.w + 2.0f * member.Box.MarginFor(scale) + SumXyz(_mm_loadu_ps(&world.Size.x));
+    const bool beyond = (distanceSq > out * out) & (member.SureSlack < std::numeric_limits<float>::infinity());
+    if (inside | beyond) [[likely]] {
+        return reported & inside;
+    }
+    const SphereVerdict verdict = AskWorldBox(member.Box, member.SureSlack, centre, sphere.w, scale);
     const int near = reported & verdict.Near;
-    const int sure = verdict.Sure;
-    bool meets = (near & sure) != 0;
+    const int certain = verdict.Sure;
+    bool meets = (near & certain) != 0;
     // One comparison: near and not sure.
-    if (near > sure) [[unlikely]] {
+    if (near > certain) [[unlikely]] {
         meets = FrameMeetsSphere(frame(), sphere);
     }
     return meets;

@@ -106,6 +106,12 @@ struct SphereVerdict {
     return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))), _mm_movehl_ps(v, v)));
 }
 
+// How near the world box's centre a sphere's centre must lie for a placement of that SureSlack
+// to be sure of the sphere.
+[[gnu::always_inline]] inline float SureReach(float radius, float sureSlack, float scale) {
+    return 0.999f * radius - sureSlack - 1e-4f * scale;
+}
+
 [[gnu::always_inline]] inline SphereVerdict AskWorldBox(const PlacedBox& box, float sureSlack, __m128 centre,
                                                          float radius, float scale) {
     static_assert(offsetof(PlacedBox, World) == 0 && offsetof(math::box, Size) == 3 * sizeof(float) &&
@@ -121,7 +127,7 @@ struct SphereVerdict {
     const __m128 gap = _mm_max_ps(_mm_setzero_ps(), _mm_sub_ps(apart, size));
     const float far = reach + margin;
     const bool beyond = (SumXyz(_mm_mul_ps(gap, gap)) > far * far) & (sureSlack < std::numeric_limits<float>::infinity());
-    const float sure = 0.999f * radius - sureSlack - 1e-4f * scale;
+    const float sure = SureReach(radius, sureSlack, scale);
     const bool inside = (sure > 0.0f) & (SumXyz(_mm_mul_ps(offset, offset)) <= sure * sure);
     return SphereVerdict{!(away | beyond), inside};
 }
