@@ -123,7 +123,7 @@ public:
                 keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
             }
         });
-        PrefetchCounts(keyed);
+        PrefetchCounts(keyed.data(), keyed.size());
         bool tied = false;
         std::size_t kept = SortAndMerge(keyed, (*lease).spare, tied);
         if (!std::is_same_v<Keep, KeepAll> && !tied) {
@@ -135,7 +135,7 @@ public:
             }
             kept = wanted;
         }
-        Take(keyed, kept);
+        Take(keyed.data(), kept);
         return tied;
     }
 
@@ -143,11 +143,9 @@ public:
     // of them null, in the order it met them: they are copied in one go.
     template <class Range>
     bool AssignListedTied(const Range& found) {
-        ScratchLease lease;
-        std::vector<Found>& keyed = (*lease).keyed;
         const auto count = static_cast<std::size_t>(std::end(found) - std::begin(found));
         bool tied = false;
-        // A few finds go to their ranks straight from the list.
+        // A few finds go to their ranks straight from the list, on the stack.
         if constexpr (std::is_same_v<KeyType, std::int32_t>) {
             if (count <= kRankSortMax) {
                 Found listed[kRankSortMax];
@@ -156,21 +154,23 @@ public:
                     listed[order] = Found{key, order, p};
                     ++order;
                 }
-                keyed.assign(listed, listed + count);
-                RankInto(listed, count, keyed.data());
-                PrefetchCounts(keyed);
-                Take(keyed, MergeRuns(keyed, tied));
+                PrefetchCounts(listed, count);
+                Found ranked[kRankSortMax];
+                RankInto(listed, count, ranked);
+                Take(ranked, MergeRuns(ranked, count, tied));
                 return tied;
             }
         }
+        ScratchLease lease;
+        std::vector<Found>& keyed = (*lease).keyed;
         keyed.reserve(count);
         std::uint32_t order = 0;
         for (const auto& [key, p] : found) {
             keyed.push_back(Found{key, order, p});
             ++order;
         }
-        PrefetchCounts(keyed);
-        Take(keyed, SortAndMerge(keyed, (*lease).spare, tied));
+        PrefetchCounts(keyed.data(), keyed.size());
+        Take(keyed.data(), SortAndMerge(keyed, (*lease).spare, tied));
         return tied;
     }
 
@@ -183,8 +183,8 @@ public:
         for (const auto& [key, p] : found) {
             keyed.push_back(Found{key, static_cast<std::uint32_t>(keyed.size()), p});
         }
-        PrefetchCounts(keyed);
-        Take(keyed, keyed.size());
+        PrefetchCounts(keyed.data(), keyed.size());
+        Take(keyed.data(), keyed.size());
     }
 
     bool Contains(const T* p) const {
@@ -265,24 +265,24 @@ private:
             }
         }
         SortByKeyThenOrder(keyed, spare);
-        return MergeRuns(keyed, tied);
+        return MergeRuns(keyed.data(), keyed.size(), tied);
     }
     // For finds in order of key, then of appearance: each run of equal keys without repeats,
     // last appearance first, compacted in place; how many are kept.
-    static std::size_t MergeRuns(std::vector<Found>& keyed, bool& tied) {
+    static std::size_t MergeRuns(Found* keyed, std::size_t size, bool& tied) {
         // Most queries find no key twice: then every find stays where it is.
         std::size_t distinct = 1;
-        while (distinct < keyed.size() && keyed[distinct - 1].key < keyed[distinct].key) {
+        while (distinct < size && keyed[distinct - 1].key < keyed[distinct].key) {
             ++distinct;
         }
-        if (distinct >= keyed.size()) {
-            return keyed.size();
+        if (distinct >= size) {
+            return size;
         }
         // The finds before the first repeated key lie where they are.
         std::size_t kept = distinct - 1;
-        for (std::size_t run = kept; run < keyed.size();) {
+        for (std::size_t run = kept; run < size;) {
             std::size_t end = run + 1;
-            while (end < keyed.size() && !(keyed[run].key < keyed[end].key)) {
+            while (end < size && !(keyed[run].key < keyed[end].key)) {
                 ++end;
             }
             if (end == run + 1) {
@@ -300,24 +300,23 @@ private:
                 }
             }
             tied = tied || kept - first > 1;
-            std::reverse(keyed.begin() + static_cast<std::ptrdiff_t>(first),
-                         keyed.begin() + static_cast<std::ptrdiff_t>(kept));
+            std::reverse(keyed + first, keyed + kept);
             run = end;
         }
         return kept;
     }
 
     // The counts the new references go to, fetched while the finds are put in order.
-    static void PrefetchCounts(const std::vector<Found>& keyed) {
+    static void PrefetchCounts(const Found* keyed, std::size_t size) {
         if constexpr (std::is_convertible_v<T*, const basic_counted*>) {
-            for (const Found& found : keyed) {
-                __builtin_prefetch(static_cast<const basic_counted*>(found.p), 1);
+            for (std::size_t i = 0; i < size; ++i) {
+                __builtin_prefetch(static_cast<const basic_counted*>(keyed[i].p), 1);
             }
         }
     }
 
     // The first `kept` of keyed, in the set's order, become the members.
-    void Take(const std::vector<Found>& keyed, std::size_t kept) {
+    void Take(const Found* keyed, std::size_t kept) {
         // A member found again at its own place keeps its reference untouched.
         const std::size_t overwritten = std::min(kept, m_items.size());
         for (std::size_t i = 0; i < kept; ++i) {
@@ -382,8 +381,59 @@ private:
         RankInto(spare.data(), n, keyed.data());
     }
     // RankSort of the n finds (at most kRankSortMax) of `from` into `to`, which lies apart.
+    // Where the keys span fewer than 2^27 values and the orders are below 16, as a query's do,
+    // each find's key above the lowest and its order are packed in one word that orders the finds
+    // as key then order does: a find's rank is then one comparison a find.
     static void RankInto(const Found* from, std::size_t n, Found* to) {
         static_assert(kRankSortMax == 16, "four steps of four finds");
+        if (n == 0) {
+            return;
+        }
+        std::int32_t low = from[0].key;
+        std::int32_t high = low;
+        std::uint32_t orders = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            low = std::min(low, from[i].key);
+            high = std::max(high, from[i].key);
+            orders |= from[i].order;
+        }
+        alignas(16) std::int32_t rank[kRankSortMax];
+        if (static_cast<std::int64_t>(high) - low < kPackedSpan && orders < kRankSortMax) {
+            alignas(16) std::int32_t packed[kRankSortMax];
+            std::fill(packed + n, packed + kRankSortMax, std::numeric_limits<std::int32_t>::max());
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint32_t above = static_cast<std::uint32_t>(from[i].key) - static_cast<std::uint32_t>(low);
+                packed[i] = static_cast<std::int32_t>((above << 4) | from[i].order);
+            }
+            RankPacked(packed, n, rank);
+        } else {
+            RankKeyed(from, n, rank);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            to[rank[i]] = from[i];
+        }
+    }
+    // The packed words' ranks: the number of words below each, the row filled up past the n
+    // words with a word none of them is above.
+    static void RankPacked(const std::int32_t* packed, std::size_t n, std::int32_t* rank) {
+        const auto load = [](const std::int32_t* from) { return _mm_load_si128(reinterpret_cast<const __m128i*>(from)); };
+        const __m128i row0 = load(packed), row1 = load(packed + 4), row2 = load(packed + 8), row3 = load(packed + 12);
+        __m128i ranks0 = _mm_setzero_si128(), ranks1 = ranks0, ranks2 = ranks0, ranks3 = ranks0;
+        for (std::size_t j = 0; j < n; ++j) {
+            // All ones where word j is below.
+            const __m128i word = _mm_set1_epi32(packed[j]);
+            ranks0 = _mm_sub_epi32(ranks0, _mm_cmpgt_epi32(row0, word));
+            ranks1 = _mm_sub_epi32(ranks1, _mm_cmpgt_epi32(row1, word));
+            ranks2 = _mm_sub_epi32(ranks2, _mm_cmpgt_epi32(row2, word));
+            ranks3 = _mm_sub_epi32(ranks3, _mm_cmpgt_epi32(row3, word));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(rank), ranks0);
+        _mm_store_si128(reinterpret_cast<__m128i*>(rank + 4), ranks1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(rank + 8), ranks2);
+        _mm_store_si128(reinterpret_cast<__m128i*>(rank + 12), ranks3);
+    }
+    // The ranks by key, then order, compared apart: for keys of any span.
+    static void RankKeyed(const Found* from, std::size_t n, std::int32_t* rank) {
         alignas(16) std::int32_t keys[kRankSortMax];
         alignas(16) std::int32_t orders[kRankSortMax];
         for (std::size_t i = 0; i < kRankSortMax; ++i) {
@@ -408,15 +458,13 @@ private:
             ranks2 = _mm_sub_epi32(ranks2, before(keys2, orders2));
             ranks3 = _mm_sub_epi32(ranks3, before(keys3, orders3));
         }
-        alignas(16) std::int32_t rank[kRankSortMax];
         _mm_store_si128(reinterpret_cast<__m128i*>(rank), ranks0);
         _mm_store_si128(reinterpret_cast<__m128i*>(rank + 4), ranks1);
         _mm_store_si128(reinterpret_cast<__m128i*>(rank + 8), ranks2);
         _mm_store_si128(reinterpret_cast<__m128i*>(rank + 12), ranks3);
-        for (std::size_t i = 0; i < n; ++i) {
-            to[rank[i]] = from[i];
-        }
     }
+    // Keys spanning fewer values than this are packed with their orders below 16 in 31 bits.
+    static constexpr std::int64_t kPackedSpan = std::int64_t{1} << 27;
     // Where the finds' keys lie within a span of few values, a bit for every value found marks
     // the distinct keys, and each find goes straight to its key's rank among them: the finds in
     // the set's order, each object once, at the front of keyed, and how many. False, changing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <limits>
@@ -213,6 +214,56 @@ TEST_F(Counting, SortedPtrSetAssignOfManyFindsIsOneInsertAfterAnother) {
         made += ids.size();
     }
     EXPECT_EQ(Tracked::destroyed, static_cast<int>(made));
+}
+
+// A query of a few finds (listed, or handed over) gives the set that inserting them one by one
+// gives, whichever way their ranks are counted: keys packed with their order of appearance where
+// they span fewer than 2^27 values, compared apart where they span more. Cases: distinct objects
+// sharing a key with a repeat among them, keys of every sign and width, spans just below and at
+// the packed limit, one find, sixteen.
+TEST_F(Counting, SortedPtrSetAssignOfAFewFindsIsOneInsertAfterAnother) {
+    constexpr std::int32_t kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kHigh = std::numeric_limits<std::int32_t>::max();
+    const std::vector<std::vector<std::int32_t>> cases = {
+        {9, 4, 9, 1, 4, 9},
+        {kHigh, -3, kLow, 0, 7, -3},
+        {5, 5 + (1 << 27) - 1, 6, 5},
+        {5, 5 + (1 << 27), 6, 5},
+        {-(1 << 26), (1 << 26) - 1, 0, -(1 << 26)},
+        {42},
+        {16, 3, 14, 1, 12, 5, 10, 7, 8, 9, 6, 11, 4, 13, 2, 15},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        std::vector<common::counted_ptr<Tracked>> objects;
+        for (const std::int32_t id : cases[c]) {
+            objects.emplace_back(new Tracked(id));
+        }
+        // The first object found again last, as a query of several sectors may find it.
+        std::vector<Tracked*> found;
+        std::vector<std::pair<std::int32_t, Tracked*>> listed;
+        for (std::size_t i = 0; i <= objects.size() && found.size() < 16; ++i) {
+            found.push_back(objects[i % objects.size()].get());
+            listed.emplace_back(found.back()->Id, found.back());
+        }
+        common::SortedPtrSet<Tracked> inserted;
+        for (Tracked* p : found) {
+            inserted.Insert(common::counted_ptr<Tracked>(p));
+        }
+        common::SortedPtrSet<Tracked> assigned;
+        assigned.Assign(found);
+        common::SortedPtrSet<Tracked> fromList;
+        fromList.Insert(new Tracked(3));  // replaced
+        std::vector<std::int32_t> keys = cases[c];
+        std::sort(keys.begin(), keys.end());
+        const bool tied = std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+        EXPECT_EQ(fromList.AssignListedTied(listed), tied) << c;
+        ASSERT_EQ(assigned.Size(), objects.size()) << c;
+        ASSERT_EQ(fromList.Size(), objects.size()) << c;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            EXPECT_EQ(assigned[i], inserted[i]) << c << ": " << i;
+            EXPECT_EQ(fromList[i], inserted[i]) << c << ": " << i;
+        }
+    }
 }
 
 // A query that keeps only some of its finds gives the set that assigning them all and erasing

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -429,9 +431,10 @@ TEST(ObjectSectors, RefitReportsOnlyMovesBeyondTheTolerance) {
 }
 
 // A placement is certain to meet a sphere without its frame only where its frame undoes it as a
-// rotation and a translation would, and then only where the object's own test meets it: turned
-// and plain frames near the origin and far out, a frame scaled up or down (with its true or its
-// rigid inverse), one whose inverse belongs to another place, and bounds of negative size.
+// rotation and a translation would, and then only where the object's own test meets it, while
+// its world box rules out no sphere that test meets: turned and plain frames near the origin and
+// far out, a frame scaled up or down (with its true or its rigid inverse), one whose inverse
+// belongs to another place, and bounds of negative size.
 TEST(ObjectSectors, APlacementIsSureOfASphereOnlyWhereItsOwnTestMeetsIt) {
     struct Case {
         vec3 position;
@@ -479,12 +482,20 @@ TEST(ObjectSectors, APlacementIsSureOfASphereOnlyWhereItsOwnTestMeetsIt) {
             const vec3 centre = placed.Box.World.Origin + vec3(unit(random), unit(random), unit(random)) * 6.0f;
             const math::vec4 sphere(centre, radius(random));
             const float scale = std::max({std::fabs(centre.x), std::fabs(centre.y), std::fabs(centre.z)}) + sphere.w;
+            const math::vec4 local(math::TransformCoord(centre, placed.Frame.Inverse), sphere.w);
+            const bool meets = placed.Frame.Local.IntersectsSphere(local);
+            // A placement that can be sure is a rigid one: its world box alone may rule a sphere
+            // out, never one its own test meets.
+            if (c.sure) {
+                const bool near =
+                    map::AskWorldBox(placed.Box, placed.SureSlack, _mm_loadu_ps(&sphere.x), sphere.w, scale).Near;
+                EXPECT_TRUE(near || !meets) << "case " << which << " sphere " << i;
+            }
             if (!placed.SurelyMeetsSphere(sphere, scale)) {
                 continue;
             }
             ++sure;
-            const math::vec4 local(math::TransformCoord(centre, placed.Frame.Inverse), sphere.w);
-            EXPECT_TRUE(placed.Frame.Local.IntersectsSphere(local)) << "case " << which << " sphere " << i;
+            EXPECT_TRUE(meets) << "case " << which << " sphere " << i;
         }
         EXPECT_EQ(sure > 0, c.sure) << "case " << which;
         ++which;
@@ -1019,6 +1030,50 @@ TEST_F(MapObjects, QueriesAnswerAsAskingEveryObjectDoes) {
         }
         EXPECT_EQ(ids, SphereAskingEveryObject(gameMap, sphere));
     }
+}
+
+// The radius query reads a sector's members through the tree's copy of where they lie: it follows
+// the sector as its members' array grows, shrinks and empties, and as the tree is built again.
+// Queries of every kind and of a run of kinds answer as asking every object does.
+TEST_F(MapObjects, RadiusQueriesFollowASectorsMembersAsTheyComeAndGo) {
+    const auto check = [&](const char* when, std::size_t step) {
+        for (const math::vec4& sphere : {math::vec4(16, 0, 16, 20), math::vec4(40, 0, 30, 30)}) {
+            const std::vector<std::int32_t> every = SphereAskingEveryObject(gameMap, sphere);
+            map::ObjectSet found;
+            for (const auto [first, last] : {std::pair(9, 9), std::pair(2, 4)}) {
+                gameMap.CollectObjectsInRadius(sphere, found, first, last);
+                std::vector<std::int32_t> ids;
+                for (const MapObjectPtr& object : found) {
+                    ids.push_back(object->GetId());
+                }
+                std::vector<std::int32_t> expected;
+                std::copy_if(every.begin(), every.end(), std::back_inserter(expected), [&](std::int32_t id) {
+                    return first == 9 || (id % 7 >= first && id % 7 <= last);
+                });
+                EXPECT_EQ(ids, expected) << when << " " << step << ", kinds " << first;
+            }
+        }
+    };
+    std::vector<TestMapObjectPtr> objects;
+    std::vector<MapObjectPtr> placed;
+    for (std::int32_t id = 1; id <= 40; ++id) {
+        const float a = 0.7f * static_cast<float>(id);
+        objects.push_back(Make(id, id % 7, vec3(16.0f + 12.0f * std::cos(a), 0.5f, 16.0f + 12.0f * std::sin(a))));
+        placed.push_back(objects.back());
+        Enter(objects.back());
+        check("entered", objects.size());
+    }
+    for (std::size_t i = 0; i < objects.size(); i += 2) {
+        Leave(objects[i]);
+        check("left", i);
+    }
+    gameMap.ObjectTree.Build(map::MapInfo::Instance().MapBox, map::ObjectQuadTree::SectorSize, map::ObjectLeaf());
+    gameMap.PlaceAllObjects(placed);
+    check("built again", 0);
+    for (const TestMapObjectPtr& object : objects) {
+        Leave(object);
+    }
+    check("emptied", 0);
 }
 
 TEST_F(MapObjects, PatchLoadsRePlaceTheObjectsOverThePatch) {

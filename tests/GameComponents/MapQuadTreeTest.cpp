@@ -245,9 +245,9 @@ TEST_F(MapQuadTree, TheDiscWalkLeavesOutOnlySectorsBeyondTheRadius) {
         }
         EXPECT_EQ(around.size() < square.size(), c.leavesOut) << c.disc.x;
         std::vector<std::int32_t> rows;
-        tree.ForOccupiedBatchesAroundInAnyOrder(c.disc, [&](ObjectLeaf* const* batch, std::size_t count) {
+        tree.ForOccupiedBatchesAroundInAnyOrder(c.disc, [&](const map::SectorFront* const* batch, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i) {
-                rows.push_back(Index(batch[i]));
+                rows.push_back(Index(&tree.LeafOf(*batch[i])));
             }
         });
         std::sort(rows.begin(), rows.end());

@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -127,16 +128,6 @@ float LargestMagnitude(const math::vec3& v) {
 // Both pass over an object only when a comparison says so, as the objects' tests do: a shape
 // holding a NaN leaves the decision to them. `scale` is the largest coordinate magnitude of the
 // query's shape.
-//
-// The sphere's is made without a branch, as is the object's own test of a sphere
-// (FrameMeetsSphere): whether a box meets a sphere is not foreseeable.
-[[gnu::always_inline]] inline bool MayMeetSphere(const PlacedBox& placed, const math::vec4& sphere, float scale) {
-    const math::box& world = placed.World;
-    const float reach = sphere.w + placed.MarginFor(scale);
-    return !((std::fabs(sphere.x - world.Origin.x) > world.Size.x + reach) |
-             (std::fabs(sphere.y - world.Origin.y) > world.Size.y + reach) |
-             (std::fabs(sphere.z - world.Origin.z) > world.Size.z + reach));
-}
 
 // The object's own test (box::IntersectsSphere of its local bounds and the centre in its local
 // space) on the sector's copy of its frame: the same comparisons and arithmetic, every one made.
@@ -160,14 +151,35 @@ float LargestMagnitude(const math::vec3& v) {
 }
 
 // Whether the sector's member meets the sphere as its object's own test answers: a member whose
-// box lies near enough the centre is certain without its frame.
-[[gnu::always_inline]] inline bool MemberMeetsSphere(const SectorMember& member, const PlacedFrame& frame,
-                                                     const math::vec4& sphere, float scale) {
-    const bool near = MayMeetSphere(member.Box, sphere, scale);
-    const bool sure = SurelyMeetsSphere(member.Box, member.SureSlack, sphere, scale);
-    bool meets = near & sure;
-    if (near & !sure) {
-        meets = FrameMeetsSphere(frame, sphere);
+// box lies near enough the centre is certain without its frame, which `frame()` gives. A member
+// that `reported` is false for is not asked.
+//
+// Most members are told by the distance of their box's centre alone: one within the sure reach
+// (SureReach) meets the sphere, where AskWorldBox is sure; a rigid one farther than the radius,
+// twice the margin and the sum of its half sizes lies beyond it, where AskWorldBox finds the
+// box's nearest point farther than the radius and twice the margin (every point of the box lies
+// within the length of its half sizes of its centre, and that within their sum).
+template <class Frame>
+[[gnu::always_inline]] inline bool MemberMeetsSphere(const SectorMember& member, const Frame& frame, const math::vec4& sphere,
+                                                     float scale, bool reported = true) {
+    const math::box& world = member.Box.World;
+    const __m128 centre = _mm_loadu_ps(&sphere.x);
+    const __m128 offset = _mm_sub_ps(centre, _mm_loadu_ps(&world.Origin.x));
+    const float distanceSq = SumXyz(_mm_mul_ps(offset, offset));
+    const float sure = SureReach(sphere.w, member.SureSlack, scale);
+    const bool inside = (sure > 0.0f) & (distanceSq <= sure * sure);
+    const float out = sphere.w + 2.0f * member.Box.MarginFor(scale) + SumXyz(_mm_loadu_ps(&world.Size.x));
+    const bool beyond = (distanceSq > out * out) & (member.SureSlack < std::numeric_limits<float>::infinity());
+    if (inside | beyond) [[likely]] {
+        return reported & inside;
+    }
+    const SphereVerdict verdict = AskWorldBox(member.Box, member.SureSlack, centre, sphere.w, scale);
+    const int near = reported & verdict.Near;
+    const int certain = verdict.Sure;
+    bool meets = (near & certain) != 0;
+    // One comparison: near and not sure.
+    if (near > certain) [[unlikely]] {
+        meets = FrameMeetsSphere(frame(), sphere);
     }
     return meets;
 }
@@ -682,28 +694,39 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
     std::int32_t centreColumn = 0;
     std::int32_t centreRow = 0;
     ObjectTree.ColumnRowOf(sphere.x, sphere.z, centreColumn, centreRow);
-    ObjectTree.ForOccupiedBatchesAroundInAnyOrder(sphere, [&](ObjectLeaf* const* batch, std::size_t leaves) {
+    // A query of every kind reads the sectors' fronts alone, and a sector's record only for the
+    // frame of a member its box leaves unsure.
+    const bool everyKind = (first == 0 || first == ObjectBuckets::AllKinds) &&
+                           (last == ObjectBuckets::KindCount - 1 || last == ObjectBuckets::AllKinds);
+    ObjectTree.ForOccupiedBatchesAroundInAnyOrder(sphere, [&](const SectorFront* const* batch, std::size_t sectors) {
         // Held here, so that they stay in registers while the finds are stored.
         const math::vec4 ball = sphere;
         const float size = scale;
         const std::int32_t firstKind = first;
         const std::int32_t lastKind = last;
+        const bool whole = everyKind;
         const std::int32_t column = centreColumn;
         const std::int32_t row = centreRow;
         std::size_t end = count;
-        for (std::size_t l = 0; l < leaves; ++l) {
-            const ObjectLeaf& leaf = *batch[l];
-            const auto [from, to] = leaf.Objects.KindRun(firstKind, lastKind);
+        for (std::size_t l = 0; l < sectors; ++l) {
+            const SectorFront& front = *batch[l];
+            std::size_t from = 0;
+            std::size_t to = front.Count;
+            if (!whole) {
+                std::tie(from, to) = ObjectTree.LeafOf(front).Objects.KindRun(firstKind, lastKind);
+            }
             count = end;
             room(to - from);
             std::pair<std::int32_t, MapObject*>* const list = found.data();
-            const SectorMember* const members = leaf.Members.data();
-            const PlacedFrame* const frames = leaf.PlacedFrames.data();
-            const std::uint32_t need = leaf.EdgesNeeded(column, row);
+            const SectorMember* const members = front.Members;
+            const std::uint32_t need = front.EdgesNeeded(column, row);
             for (std::size_t i = from; i < to; ++i) {
                 const SectorMember& member = members[i];
                 list[end] = {member.Box.Id, member.Object};
-                end += member.ReportedFor(need) && MemberMeetsSphere(member, frames[i], ball, size) ? 1 : 0;
+                // The set's reference to a find reads the object: fetched while the walk goes on.
+                __builtin_prefetch(member.Object);
+                const auto frame = [&]() -> const PlacedFrame& { return ObjectTree.LeafOf(front).PlacedFrames[i]; };
+                end += MemberMeetsSphere(member, frame, ball, size, member.ReportedFor(need)) ? 1 : 0;
             }
         }
         count = end;
@@ -720,7 +743,8 @@ void GameMap::CollectObjectsInRadius(const math::vec4& sphere, ObjectSet& out, s
                 const auto [from, to] = leaf.Objects.KindRun(first, last);
                 for (std::size_t i = from; i < to; ++i) {
                     const SectorMember& member = leaf.Members[i];
-                    if (MemberMeetsSphere(member, leaf.PlacedFrames[i], sphere, scale)) {
+                    const auto frame = [&]() -> const PlacedFrame& { return leaf.PlacedFrames[i]; };
+                    if (MemberMeetsSphere(member, frame, sphere, scale)) {
                         add(member.Box.Id, member.Object);
                     }
                 }

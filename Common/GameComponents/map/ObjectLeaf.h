@@ -4,7 +4,10 @@
 // once when an object reaches outside it and is fitted again lazily (RefitHeight).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -80,18 +83,57 @@ struct SectorMember {
     bool ReportedFor(std::uint32_t need) const { return (Edges & need) == need; }
 };
 
-// PlacedObject::SurelyMeetsSphere on what a sector keeps.
-[[gnu::always_inline]] inline bool SurelyMeetsSphere(const PlacedBox& box, float sureSlack, const math::vec4& sphere,
-                                                     float scale) {
-    const float dx = sphere.x - box.World.Origin.x;
-    const float dy = sphere.y - box.World.Origin.y;
-    const float dz = sphere.z - box.World.Origin.z;
-    const float sure = 0.999f * sphere.w - sureSlack - 1e-4f * scale;
-    return sure > 0.0f && dx * dx + dy * dy + dz * dz <= sure * sure;
+// What a sector's record of an object tells of a sphere (its centre in the first three lanes of
+// `centre`) by the world box alone: whether the object may meet it (Near) and whether it surely
+// does (Sure), as PlacedObject::SurelyMeetsSphere answers. Made without a branch: whether a box
+// meets a sphere is not foreseeable.
+//
+// Near is false only where a comparison says so, as the objects' own tests pass over an object
+// (a NaN leaves the decision to them): where the box widened by the margin on every axis misses
+// the sphere's cube, and, for a rigid placement (a finite SureSlack), where the box's nearest
+// point lies farther than the radius and twice the margin from the centre, which leaves out the
+// boxes in the cube's corners. The placement carries the point of the local box that the
+// object's own test accepts to a point of the world box as far from the centre, moved by the
+// rounding and the frame's tolerance by less than the margin on each axis, so by less than
+// twice the margin in all.
+struct SphereVerdict {
+    bool Near;
+    bool Sure;
+};
+
+// Lanes x, y and z added in that order, as x + y + z is.
+[[gnu::always_inline]] inline float SumXyz(__m128 v) {
+    return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))), _mm_movehl_ps(v, v)));
+}
+
+// How near the world box's centre a sphere's centre must lie for a placement of that SureSlack
+// to be sure of the sphere.
+[[gnu::always_inline]] inline float SureReach(float radius, float sureSlack, float scale) {
+    return 0.999f * radius - sureSlack - 1e-4f * scale;
+}
+
+[[gnu::always_inline]] inline SphereVerdict AskWorldBox(const PlacedBox& box, float sureSlack, __m128 centre,
+                                                         float radius, float scale) {
+    static_assert(offsetof(PlacedBox, World) == 0 && offsetof(math::box, Size) == 3 * sizeof(float) &&
+                      sizeof(PlacedBox) >= 7 * sizeof(float),
+                  "the box's origin and size are read as rows of four floats within the record");
+    const __m128 origin = _mm_loadu_ps(&box.World.Origin.x);
+    const __m128 size = _mm_loadu_ps(&box.World.Size.x);
+    const float margin = box.MarginFor(scale);
+    const float reach = radius + margin;
+    const __m128 offset = _mm_sub_ps(centre, origin);
+    const __m128 apart = _mm_andnot_ps(_mm_set1_ps(-0.0f), offset);
+    const bool away = (_mm_movemask_ps(_mm_cmpgt_ps(apart, _mm_add_ps(size, _mm_set1_ps(reach)))) & 7) != 0;
+    const __m128 gap = _mm_max_ps(_mm_setzero_ps(), _mm_sub_ps(apart, size));
+    const float far = reach + margin;
+    const bool beyond = (SumXyz(_mm_mul_ps(gap, gap)) > far * far) & (sureSlack < std::numeric_limits<float>::infinity());
+    const float sure = SureReach(radius, sureSlack, scale);
+    const bool inside = (sure > 0.0f) & (SumXyz(_mm_mul_ps(offset, offset)) <= sure * sure);
+    return SphereVerdict{!(away | beyond), inside};
 }
 
 inline bool PlacedObject::SurelyMeetsSphere(const math::vec4& sphere, float scale) const {
-    return map::SurelyMeetsSphere(Box, SureSlack, sphere, scale);
+    return AskWorldBox(Box, SureSlack, _mm_loadu_ps(&sphere.x), sphere.w, scale).Sure;
 }
 
 // The object's bounds and id under the placement of `state`.
@@ -118,8 +160,13 @@ struct alignas(64) ObjectLeaf {
     // centred in the column and row given (which may lie off the map): of the object's sectors,
     // the one nearest that column and row, counted in columns and rows, reports it.
     std::uint32_t EdgesNeeded(std::int32_t column, std::int32_t row) const {
-        return (column < Column ? kFirstColumn : column > Column ? kLastColumn : 0u) |
-               (row < Row ? kFirstRow : row > Row ? kLastRow : 0u);
+        return EdgesNeededOf(Column, Row, column, row);
+    }
+    // The same of the sector in the column and row given first.
+    static std::uint32_t EdgesNeededOf(std::int32_t sectorColumn, std::int32_t sectorRow, std::int32_t column,
+                                       std::int32_t row) {
+        return (column < sectorColumn ? kFirstColumn : column > sectorColumn ? kLastColumn : 0u) |
+               (row < sectorRow ? kFirstRow : row > sectorRow ? kLastRow : 0u);
     }
 
     // Widens the vertical range, and the tree's nodes above the leaf, to hold the placement.
@@ -151,6 +198,22 @@ private:
     static std::atomic<std::uint64_t>& StampClock() {
         static std::atomic<std::uint64_t> clock{0};
         return clock;
+    }
+};
+
+// What a query of every kind reads of an occupied sector in its walk over rows, kept by the tree
+// in row order apart from the sectors' records (a row's sectors lie in one or two lines, where
+// each record takes three): the sector's members, as ObjectLeaf::Members holds them, and its
+// column and row. The tree brings it up to date whenever the sector's members change
+// (ObjectQuadTree::NoteOccupancy).
+struct SectorFront {
+    const SectorMember* Members = nullptr;
+    std::uint32_t Count = 0;
+    std::int16_t Column = 0;
+    std::int16_t Row = 0;
+
+    std::uint32_t EdgesNeeded(std::int32_t column, std::int32_t row) const {
+        return ObjectLeaf::EdgesNeededOf(Column, Row, column, row);
     }
 };
 

@@ -16,6 +16,7 @@ void ObjectQuadTree::ListRows() {
     m_rowHigh.assign(side, 0.0f);
     m_rowWords = (side + 63) / 64;
     m_occupied.assign(side * m_rowWords, 0);
+    m_fronts.assign(side * side, SectorFront());
     // Every unit's record of its sectors in the tree as it was counts as none.
     m_build = m_revision;
     if (m_side == 0) {

@@ -21,6 +21,14 @@ public:
     // The side of a sector.
     static constexpr float SectorSize = 32.0f;
 
+    ObjectQuadTree() = default;
+    // The sectors' fronts point at the members of this tree's own sectors: a copy would point
+    // at another's. A moved tree keeps its sectors' members where they were.
+    ObjectQuadTree(const ObjectQuadTree&) = delete;
+    ObjectQuadTree& operator=(const ObjectQuadTree&) = delete;
+    ObjectQuadTree(ObjectQuadTree&&) = default;
+    ObjectQuadTree& operator=(ObjectQuadTree&&) = default;
+
     // Built or cleared as the base does, with a new revision.
     void Build(const math::box& root, float leafSize, const ObjectLeaf& prototype) {
         NoteChange();
@@ -58,14 +66,29 @@ public:
     void ForOccupiedLeavesAroundInAnyOrder(const math::vec4& sphere, const Visit& visit) {
         VisitBatched(visit, [&](const auto& take) { ForLeavesAroundInAnyOrder(sphere.x, sphere.z, sphere.w, take); });
     }
-    // The sectors holding every find of a query whose finds come within the radius of the
-    // centre, as ForOccupiedLeavesAroundInAnyOrder's do, though beyond the radius not always the
-    // very same ones; handed over a batch at a time, `visit(leaves, count)`, once their members
-    // are being fetched: for a query that goes over a batch's members in one loop. They are
-    // listed row after row from the rows' own list, each row's run of sectors cut to the disc.
+    // The fronts of the sectors holding every find of a query whose finds come within the radius
+    // of the centre, as ForOccupiedLeavesAroundInAnyOrder's sectors do, though beyond the radius
+    // not always the very same ones; handed over a batch at a time, `visit(fronts, count)`, once
+    // their members are being fetched: for a query that goes over a batch's members in one loop.
+    // They are read row after row off the rows' fronts, each row's run of sectors cut to the
+    // disc.
     template <class VisitBatch>
     void ForOccupiedBatchesAroundInAnyOrder(const math::vec4& sphere, const VisitBatch& visit) {
-        WalkBatched(visit, [&](const auto& take) { ForLeavesAroundInRows(sphere, take); });
+        const SectorFront* batch[kLeafBatch];
+        std::size_t count = 0;
+        ForFrontsAroundInRows(sphere, [&](const SectorFront& front) {
+            __builtin_prefetch(front.Members);
+            batch[count++] = &front;
+            if (count == kLeafBatch) {
+                VisitFronts(batch, count, visit);
+                count = 0;
+            }
+        });
+        VisitFronts(batch, count, visit);
+    }
+    // The sector a front of this tree is of.
+    ObjectLeaf& LeafOf(const SectorFront& front) {
+        return GetLeaf(static_cast<std::int32_t>(m_rowLeaves[RowIndex(front.Column, front.Row)]));
     }
     // The sectors holding objects that the segment crosses, in leaf order.
     void CollectOccupiedLeavesOnSegment(const math::segment& segment, common::GrowArray<ObjectLeaf>& out);
@@ -80,6 +103,8 @@ public:
         std::uint64_t& word = m_occupied[OccupiedWord(leaf.Column, leaf.Row)];
         const std::uint64_t bit = std::uint64_t{1} << (leaf.Column & 63);
         word = leaf.Members.empty() ? word & ~bit : word | bit;
+        m_fronts[RowIndex(leaf.Column, leaf.Row)] =
+            SectorFront{leaf.Members.data(), static_cast<std::uint32_t>(leaf.Members.size()), leaf.Column, leaf.Row};
     }
 
     // The column and row of the sector under the point (x, z) as the sectors' edges lie when
@@ -141,6 +166,12 @@ private:
     // its low x: bit x % 64 of word x / 64 of the row.
     std::size_t m_rowWords = 0;
     std::vector<std::uint64_t> m_occupied;
+    // Every sector's front, in the order of m_rowLeaves.
+    std::vector<SectorFront> m_fronts;
+
+    std::size_t RowIndex(std::int32_t column, std::int32_t row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_side) + static_cast<std::size_t>(column);
+    }
 
     std::size_t OccupiedWord(std::int32_t column, std::int32_t row) const {
         return static_cast<std::size_t>(row) * m_rowWords + static_cast<std::size_t>(column) / 64;
@@ -155,7 +186,7 @@ private:
     // the map within the radius and a little of the centre, in a sector holding them, are then
     // those ForLeavesAround's sectors give.
     template <class Take>
-    void ForLeavesAroundInRows(const math::vec4& sphere, const Take& take) {
+    void ForFrontsAroundInRows(const math::vec4& sphere, const Take& take) {
         if (m_side == 0) {
             return;
         }
@@ -202,14 +233,14 @@ private:
                 }
             }
             // Only the sectors holding members, read off the row's bits.
-            const std::uint32_t* const leaves = m_rowLeaves.data() + static_cast<std::size_t>(z) * static_cast<std::size_t>(m_side);
+            const SectorFront* const fronts = m_fronts.data() + RowIndex(0, z);
             const std::uint64_t* const occupied = m_occupied.data() + OccupiedWord(0, z);
             for (std::int32_t w = x0 >> 6; x0 <= x1 && w <= x1 >> 6; ++w) {
                 const std::int32_t from = std::max(x0 - 64 * w, 0);
                 const std::int32_t to = std::min(x1 - 64 * w, 63);
                 const std::uint64_t span = (~std::uint64_t{0} >> (63 - to)) & (~std::uint64_t{0} << from);
                 for (std::uint64_t bits = occupied[w] & span; bits != 0; bits &= bits - 1) {
-                    take(GetLeaf(static_cast<std::int32_t>(leaves[64 * w + __builtin_ctzll(bits)])));
+                    take(fronts[64 * w + __builtin_ctzll(bits)]);
                 }
             }
         }
@@ -255,6 +286,11 @@ private:
             occupied += leaf->Members.empty() ? 0 : 1;
         }
         visit(batch, occupied);
+    }
+    // Out of line, so that the visit has one call, where it is inlined.
+    template <class VisitBatch>
+    [[gnu::noinline]] static void VisitFronts(const SectorFront* const* batch, std::size_t count, const VisitBatch& visit) {
+        visit(batch, count);
     }
     template <class Visit>
     [[gnu::always_inline]] static void VisitEach(ObjectLeaf* const* batch, std::size_t count, const Visit& visit) {
