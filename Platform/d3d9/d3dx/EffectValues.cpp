@@ -195,6 +195,11 @@ HRESULT EffectValues::SetMatrices(int p, const D3DMATRIX* const* matrices, UINT 
         if (!matrices[e]) return D3DERR_INVALIDCALL;
     const UINT size = d.ComponentsPerElement();
     std::uint32_t* w = Mutable(p, std::size_t(n) * size);
+    if (d.type == D3DXPT_FLOAT && !transpose && d.rows == 4 && d.columns == 4) {
+        // Whole matrices of floats, word for word.
+        for (UINT e = 0; e < n; ++e) std::memcpy(w + e * size, matrices[e]->m, 16 * sizeof(float));
+        return D3D_OK;
+    }
     for (UINT e = 0; e < n; ++e)
         for (UINT r = 0; r < d.rows; ++r)
             for (UINT c = 0; c < d.columns; ++c)
