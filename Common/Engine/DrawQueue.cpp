@@ -213,20 +213,46 @@ void DrawQueue::Render() {
 }
 
 void DrawQueue::RenderInstances(const List& list, MeshInterface* mesh, const geometry::MeshSubset* subset) {
+    // Consecutive leaves below a mesh are gathered, then drawn from the first of them on, each
+    // first one drawing as many of those behind it as it takes together.
+    const std::size_t runStart = m_run.size();
+    std::int32_t runLevel = 0;
+    const auto drawRun = [&] {
+        for (std::size_t i = runStart; i < m_run.size();) {
+            EffectInstance* const first = m_run[i];
+            const std::int32_t drawn = first->DrawTogether(runLevel, *mesh, *subset, m_run.data() + i,
+                                                           static_cast<std::int32_t>(m_run.size() - i));
+            if (drawn > 0) {
+                i += static_cast<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(drawn), m_run.size() - i));
+                continue;
+            }
+            first->CommitPass(runLevel);
+            mesh->Draw(*subset);
+            ++i;
+        }
+        m_run.resize(runStart);
+    };
     ForEach(list, [&](std::int32_t child) {
         const InstanceNode node = m_instances[child];
+        if (node.Kind == EffectInstance::QueueDraw && mesh) {
+            if (m_run.size() > runStart && node.Level != runLevel) {
+                drawRun();
+            }
+            runLevel = node.Level;
+            m_run.push_back(node.Instance);
+            return true;
+        }
+        drawRun();
         node.Instance->CommitPass(node.Level);
         if (node.Kind == EffectInstance::QueueMergeMeshes || node.Kind == EffectInstance::QueueEachMesh) {
             RenderMeshes(node.Children);
-        } else if (node.Kind == EffectInstance::QueueDraw) {
-            if (mesh) {  // a leaf above every mesh is a plan error: nothing to draw
-                mesh->Draw(*subset);
-            }
         } else if (HasInstanceChildren(node.Kind)) {
             RenderInstances(node.Children, mesh, subset);
         }
+        // A leaf above every mesh is a plan error: it draws nothing.
         return true;
     });
+    drawRun();
 }
 
 void DrawQueue::RenderMeshes(const List& list) {

@@ -110,6 +110,7 @@ private:
     std::vector<Chunk> m_chunks;
     std::vector<MeshNode> m_meshes;
     std::vector<InstanceNode> m_instances;
+    std::vector<EffectInstance*> m_run;  // the leaves being gathered, nested lists' behind outer ones'
     float m_maxEffects = 0;
     float m_maxMeshes = 0;
     float m_maxInstances = 0;

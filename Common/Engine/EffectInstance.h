@@ -8,9 +8,14 @@
 
 #include "Engine/BasicEffect.h"
 
+namespace geometry {
+struct MeshSubset;
+}
+
 namespace render {
 
 class InstanceStreamImpl;
+class MeshInterface;
 class PassKey;
 
 class EffectInstance {
@@ -40,6 +45,14 @@ public:
     // True when both hold the same effect object.
     virtual bool SameEffect(const EffectInstance& other) const {
         return m_effect == other.m_effect;
+    }
+    // In place of CommitPass(level) and a draw of the subset for each of `instances` (this one
+    // first, then the leaves that follow it at `level` below the same mesh, in queue order):
+    // draws as many of them from the first as it can take together, in their order, and returns
+    // how many; 0, with nothing done, leaves each to its own commit and draw.
+    virtual std::int32_t DrawTogether(int /*level*/, MeshInterface& /*mesh*/, const geometry::MeshSubset& /*subset*/,
+                                      EffectInstance* const* /*instances*/, std::int32_t /*count*/) {
+        return 0;
     }
     virtual std::int32_t GetInstanceDataSize() const { return 0; }
     // Writes the per-instance record into the stream; returns the offset written at.

@@ -16,6 +16,9 @@ public:
     ~MeshInterface() override = default;
     virtual void Bind(const geometry::MeshSubset& subset) = 0;
     virtual void Draw(const geometry::MeshSubset& subset) = 0;
+    // `count` copies of the subset in one draw, told apart in the vertex shader by their instance
+    // number (0 to count - 1, in drawing order); false, with nothing drawn, where the mesh cannot.
+    virtual bool DrawInstances(const geometry::MeshSubset& /*subset*/, std::int32_t /*count*/) { return false; }
     virtual std::int32_t GetVertexCount() const = 0;
     virtual std::int32_t GetIndexCount() const = 0;
     virtual std::int32_t GetPrimitiveType() const = 0;

@@ -10,6 +10,7 @@
 // subset's frames 0 to 3; inTexCoord7.x the subset's first frame.
 #include "warfog.fxh"
 #include "ground.fxh"
+#include "skin.fxh"
 
 float4x4 matViewProj : VIEWPROJECTION;
 float4 vBillBrdUp;     // xyz the up axis; w the shadow depth bias, 0 without a shadow test
@@ -17,11 +18,7 @@ float4 vBillBrdRight;  // xyz the right axis; w the game time in seconds
 float4 vLightDir;      // xyz towards the ground; w the share of the sun that follows the normal
 float4 cLightDiffuse;
 float4 cLightAmbient;
-float4x4 arrBones[36];
-float4 arrFrames[80];  // per frame of the subset: palette place, damage, visible (1 or 0)
 texture tBaseTexture;
-float4x4 matWorld : WORLD;
-float4 vParams;        // x the subset's first frame; y the renderer's tri-state 3 (unused here)
 float4 cMatDiffuse = {1, 1, 1, 1};
 float4 cMatAmbient = {1, 1, 1, 1};
 
@@ -29,8 +26,6 @@ sampler2D sBase = sampler_state {
     Texture = <tBaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
     AddressU = Clamp; AddressV = Clamp;
 };
-
-#define HIDDEN_POSITION vec4(2.0, 2.0, 2.0, 1.0)
 
 // The corner of the quad around a placed centre; the top corners sway with the time.
 #define BILLBOARD_CORNER(centre) \
@@ -43,8 +38,8 @@ glsl VS_Draw {
     out vec2 vUV;
     out vec4 vTint;
     void main() {
-        vec4 frame = arrFrames[clamp(int(inPosition.w - vParams.x + 0.5), 0, 79)];
-        mat4 placement = arrBones[clamp(int(frame.x + 0.5), 0, 35)] * matWorld;
+        vec4 frame = SKIN_FRAME;
+        mat4 placement = SKIN_PLACEMENT(frame);
         vec3 centre = (vec4(inPosition.xyz, 1.0) * placement).xyz;
         vWorld = BILLBOARD_CORNER(centre);
         vNormal = (vec4(inNormal.xyz, 0.0) * placement).xyz;
@@ -74,8 +69,8 @@ glsl VS_DrawInst {
 glsl VS_Shadow {
     out vec2 vUV;
     void main() {
-        vec4 frame = arrFrames[clamp(int(inPosition.w - vParams.x + 0.5), 0, 79)];
-        mat4 placement = arrBones[clamp(int(frame.x + 0.5), 0, 35)] * matWorld;
+        vec4 frame = SKIN_FRAME;
+        mat4 placement = SKIN_PLACEMENT(frame);
         vec3 centre = (vec4(inPosition.xyz, 1.0) * placement).xyz;
         vUV = inTexCoord0.xy;
         gl_Position = frame.z > 0.5 ? vec4(BILLBOARD_CORNER(centre), 1.0) * matLightViewProj : HIDDEN_POSITION;

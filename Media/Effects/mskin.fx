@@ -1,6 +1,7 @@
 // Ordinary model subsets. Each vertex belongs to one frame of the model, and a frame follows the
-// bone that carries it: the frame's entry of arrFrames names the bone's place in arrBones, its
-// damage (which blends the damage texture in) and whether it is shown. Hidden frames drop out.
+// bone that carries it: the frame's entry of arrFrames names the bone's place in the palette, its
+// damage (which blends the damage texture in) and whether it is shown (skin.fxh). Hidden frames
+// drop out.
 //
 // Stream 0, the model mesh: inPosition xyz the point in the bone's space and w the frame's index
 // in the model; inNormal; inTexCoord0.
@@ -10,20 +11,17 @@
 // subset's first frame.
 #include "warfog.fxh"
 #include "ground.fxh"
+#include "skin.fxh"
 
 float4x4 matViewProj : VIEWPROJECTION;
 float4 vEyePos;        // xyz the camera; w the shadow depth bias, 0 without a shadow test
 float4 vLightDir;      // xyz towards the ground; w the share of the sun that follows the normal
 float4 cLightDiffuse;
 float4 cLightAmbient;
-float4x4 arrBones[36];
-float4 arrFrames[80];  // per frame of the subset: palette place, damage, visible (1 or 0)
 texture tBaseTexture;
 texture tDamageTexture;
 float4 cMatDiffuse = {1, 1, 1, 1};
 float4 cMatAmbient = {1, 1, 1, 1};
-float4x4 matWorld : WORLD;
-float4 vParams;        // x the subset's first frame; y the renderer's tri-state 3 (unused here)
 
 sampler2D sBase = sampler_state {
     Texture = <tBaseTexture>; MinFilter = Linear; MagFilter = Linear; MipFilter = Linear;
@@ -41,9 +39,6 @@ sampler2D sDamage = sampler_state {
     vShadowST = (world) * matShadowTexProj; \
     vShadowDepth = (world) * matLightViewProj
 
-// Where a hidden frame's vertices go: outside the clip volume, so its triangles are dropped.
-#define HIDDEN_POSITION vec4(2.0, 2.0, 2.0, 1.0)
-
 glsl VS_Draw {
     out vec3 vNormal;
     out vec2 vUV;
@@ -52,8 +47,8 @@ glsl VS_Draw {
     out vec4 vShadowST;
     out vec4 vShadowDepth;
     void main() {
-        vec4 frame = arrFrames[clamp(int(inPosition.w - vParams.x + 0.5), 0, 79)];
-        mat4 placement = arrBones[clamp(int(frame.x + 0.5), 0, 35)] * matWorld;
+        vec4 frame = SKIN_FRAME;
+        mat4 placement = SKIN_PLACEMENT(frame);
         vec4 world = vec4((vec4(inPosition.xyz, 1.0) * placement).xyz, 1.0);
         vNormal = (vec4(inNormal.xyz, 0.0) * placement).xyz;
         vUV = inTexCoord0.xy;
@@ -85,8 +80,8 @@ glsl VS_DrawInst {
 glsl VS_Shadow {
     out vec2 vUV;
     void main() {
-        vec4 frame = arrFrames[clamp(int(inPosition.w - vParams.x + 0.5), 0, 79)];
-        mat4 placement = arrBones[clamp(int(frame.x + 0.5), 0, 35)] * matWorld;
+        vec4 frame = SKIN_FRAME;
+        mat4 placement = SKIN_PLACEMENT(frame);
         vec4 world = vec4((vec4(inPosition.xyz, 1.0) * placement).xyz, 1.0);
         vUV = inTexCoord0.xy;
         gl_Position = frame.z > 0.5 ? world * matLightViewProj : HIDDEN_POSITION;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <utility>
 #include <filesystem>
 #include <vector>
@@ -97,9 +98,10 @@ TEST_F(ModelDrawTest, TheEffectFilesDeclareWhatTheEffectsSet) {
         const wchar_t* name;
         std::int32_t type, count;
     };
-    const Expected shared[] = {{L"arrBones", render::ParameterFloat4x4, 36}, {L"arrFrames", render::ParameterFloat4, 80},
-                               {L"InvMapSize", render::ParameterFloat, 0},   {L"WarFogTexture", render::ParameterTexture, 0},
-                               {L"matWorld", render::ParameterFloat4x4, 0}, {L"vParams", render::ParameterFloat4, 0}};
+    // The blocks of a draw hold at least one object of the most bones and frames a subset has.
+    const Expected shared[] = {{L"arrBones", render::ParameterFloat4x4, 128}, {L"arrFrames", render::ParameterFloat4, 256},
+                               {L"InvMapSize", render::ParameterFloat, 0},    {L"WarFogTexture", render::ParameterTexture, 0},
+                               {L"vParams", render::ParameterFloat4, 0}};
     const render::EffectPtr effects[] = {models::SkinMeshEffect::GetEffect(), models::SkinBillboardEffect::GetEffect()};
     for (const render::EffectPtr& effect : effects) {
         for (const Expected& e : shared) {
@@ -244,6 +246,96 @@ TEST_F(ModelDrawTest, AMeshDrawsTheTrianglesOfItsShownFramesOnlyAndTheSamePictur
         for (int f = 0; f < 3; ++f)
             EXPECT_EQ(cut[24 * 64 + 16 + 16 * f] != 0xFF000000u, c.shown[f]) << f;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Objects showing one subset draw together, each reading its own world, bones, damage and shown
+// frames: the same pixels as each object drawn on its own, in the same order.
+TEST_F(ModelDrawTest, ObjectsShowingOneSubsetDrawTogetherAsEachDrawnAlone) {
+    // Three strips side by side, frames 0 to 2: the outer ones on the root, the middle one on a
+    // child bone that each object moves its own way.
+    models::ModelPtr model(new models::Model(L"strips.mdl"));
+    model->RootBone = modeltest::MakeBone(0, math::mat4x4(), false, {modeltest::MakeBone(1, math::mat4x4(), true)});
+    model->BoneCount = 2;
+    model->Frames.resize(3);
+    render::Mesh strips;
+    strips.Reset(kSkinFVF, geometry::PrimitiveTriangleList, 12, 18);
+    for (int f = 0; f < 3; ++f) {
+        model->Frames[std::size_t(f)].BoneId = f == 1 ? 1 : 0;
+        model->Frames[std::size_t(f)].BonePaletteId = f == 1 ? 1 : 0;
+        const float x0 = -0.75f + 0.5f * static_cast<float>(f), x1 = x0 + 0.5f, w = static_cast<float>(f);
+        for (const auto& [x, y] : {std::pair{x0, -0.1f}, std::pair{x0, 0.1f}, std::pair{x1, 0.1f}, std::pair{x1, -0.1f}}) {
+            const SkinVertex v{{x, y, 0.5f, w}, {0, 0, -1}, {0, 0}};
+            strips.Vertices.Append(&v);
+        }
+        const std::uint16_t at = static_cast<std::uint16_t>(4 * f);
+        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) strips.Indices.PushBack(static_cast<std::uint16_t>(at + i));
+    }
+    strips.ResetSubset();
+    strips.CreateRenderMesh(0);
+    model->Meshes.push_back(strips);
+    models::Subset subset;
+    subset.GeometryMeshSubset = model->Meshes[0].Subset;
+    subset.FrameCount = 3;
+    subset.BonePalette = {0, 1};
+    model->Subsets.push_back(subset);
+    model->Groups = {{L"middle", {1}}, {L"all", {0, 1, 2}}};
+    models::CheckModel(*model);
+
+    // Rows up the picture, the last two overlapping at one depth (the later one wins the tie);
+    // each its own damage, the second without its middle strip.
+    struct Object {
+        float x, y, raise, damage;
+        bool middle;
+    };
+    const Object objects[] = {{0, -0.6f, 0.05f, 0, true},     {0, -0.25f, 0.1f, 0.3f, false},
+                              {0, 0.2f, -0.05f, 0.6f, true},  {0.1f, 0.3f, 0.15f, 0.9f, true}};
+    std::vector<std::unique_ptr<models::ModelInstance>> shown;
+    for (const Object& o : objects) {
+        auto& object = *shown.emplace_back(std::make_unique<models::ModelInstance>());
+        object.SetModel(model, -1);
+        object.State.World = modeltest::Translation(o.x, o.y, 0);
+        object.SetBoneTranslation(1, math::vec3(0, o.raise, 0));
+        object.UpdateBonesIfChanged();
+        object.SetFrameGroupDamage(object.FindFrameGroup(L"all"), o.damage);
+        object.SetFrameGroupVisible(object.FindFrameGroup(L"middle"), o.middle);
+        for (const auto& effect : object.State.Effects) effect->UpdateFrameParams(object.State);
+    }
+
+    renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1}, 1.0f, 0);
+    for (const auto& object : shown) {
+        object->Render();
+        renderer->RenderFrame();
+    }
+    const std::vector<std::uint32_t> alone = BackBufferPixels();
+
+    d3d9::test::EnableCallLog(device, true);
+    for (const auto& object : shown) object->Render();
+    const std::vector<std::uint32_t> together = Frame();
+    d3d9::test::EnableCallLog(device, false);
+    // One draw of the four: stream 0 repeated four times.
+    int draws = 0;
+    for (const d3d9::test::DeviceCall& call : d3d9::test::TakeCallLog(device))
+        draws += call.method == "SetStreamSourceFreq" && call.args.size() == 2 && call.args[0] == 0 &&
+                 call.args[1] == (d3d9::D3DSTREAMSOURCE_INDEXEDDATA | 4u);
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(together == alone);
+
+    // 64 x 48, at clip-space points: the first object's middle strip raised, the second's left
+    // out, each its own damage; where the last two overlap, the fourth.
+    const auto at = [&](float x, float y) {
+        return together[std::size_t((0.5f - 0.5f * y) * 48) * 64 + std::size_t((0.5f + 0.5f * x) * 64)];
+    };
+    EXPECT_NE(at(-0.5f, -0.6f), 0xFF000000u);
+    EXPECT_NE(at(0.0f, -0.5f), 0xFF000000u);
+    EXPECT_EQ(at(0.0f, -0.25f), 0xFF000000u);
+    EXPECT_NE(at(-0.5f, -0.25f), 0xFF000000u);
+    EXPECT_NE(at(-0.5f, -0.6f), at(-0.5f, -0.25f));
+    EXPECT_EQ(at(0.5f, 0.25f), at(0.55f, 0.35f));
+    EXPECT_NE(at(0.5f, 0.25f), at(0.3f, 0.15f));
 }
 
 }  // namespace

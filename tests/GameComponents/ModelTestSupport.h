@@ -41,11 +41,11 @@ using Calls = std::vector<std::string>;
 inline const std::vector<std::wstring> kMeshParameters = {
     L"matViewProj", L"matLightViewProj", L"matShadowTexProj", L"vEyePos", L"vLightDir", L"cLightDiffuse",
     L"cLightAmbient", L"tShadowMap", L"arrBones", L"arrFrames", L"tBaseTexture", L"tDamageTexture",
-    L"cMatDiffuse", L"cMatAmbient", L"matWorld", L"vParams", L"InvMapSize", L"WarFogTexture"};
+    L"cMatDiffuse", L"cMatAmbient", L"vParams", L"InvMapSize", L"WarFogTexture"};
 inline const std::vector<std::wstring> kBillboardParameters = {
     L"matViewProj", L"matLightViewProj", L"matShadowTexProj", L"vBillBrdUp", L"vBillBrdRight", L"vLightDir",
     L"cLightDiffuse", L"cLightAmbient", L"tShadowMap", L"arrBones", L"arrFrames", L"tBaseTexture",
-    L"matWorld", L"vParams", L"cMatDiffuse", L"cMatAmbient", L"InvMapSize", L"WarFogTexture"};
+    L"vParams", L"cMatDiffuse", L"cMatAmbient", L"InvMapSize", L"WarFogTexture"};
 inline const std::vector<std::wstring> kTechniques = {L"TechShadow", L"TechDraw", L"TechShadowInst",
                                                       L"TechDrawInst"};
 
@@ -77,6 +77,13 @@ public:
     }
     int GetParameterIndex(const std::wstring& name) override {
         return Find(m_parameters, name, L"Parameter %s not found");
+    }
+    // The element counts the shipped files declare for the draw's blocks.
+    const render::EffectParameterInfo& GetParameterInfo(const std::wstring& name) override {
+        Find(m_parameters, name, L"Parameter %s not found");
+        m_info.Name = name;
+        m_info.Count = name == L"arrBones" ? 128 : name == L"arrFrames" ? 256 : 0;
+        return m_info;
     }
     void SetTechnique(int t) override { m_log.Add("technique " + Narrow(m_techniques.at(std::size_t(t)))); }
     void SetVector(int p, const math::vec4& v) override {
@@ -116,6 +123,7 @@ private:
     CallLog& m_log;
     std::vector<std::wstring> m_techniques;
     std::vector<std::wstring> m_parameters;
+    render::EffectParameterInfo m_info;
 };
 
 // Records at the write position of a buffer of its own.

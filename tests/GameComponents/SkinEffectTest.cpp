@@ -304,10 +304,11 @@ TEST_F(SkinEffectTest, TheLevelsApplyTheMaterialThenTheObject) {
     mesh.CommitPass(1);
     EXPECT_EQ(Take(), Calls{});
     billboard.CommitPass(2);
-    EXPECT_EQ(Take(), (Calls{"vParams = 2 3 0 0", "matWorld = matrix 10 20 30", "arrBones = 2 matrices",
-                             "arrFrames = 2 vectors"}));
+    // The object's block alone: its world, then its palette's bones.
+    EXPECT_EQ(Take(), (Calls{"vParams = 2 3 2 2", "arrBones = 3 matrices", "arrFrames = 2 vectors"}));
     EXPECT_EQ(renderer->billboardImpl->lastMatrices,
-              (std::vector<const math::mat4x4*>{&object.State.Bones[1].Transform, &object.State.Bones[2].Transform}));
+              (std::vector<const math::mat4x4*>{&object.State.World, &object.State.Bones[1].Transform,
+                                                &object.State.Bones[2].Transform}));
     billboard.ApplyShared();
     EXPECT_EQ(Take(), (Calls{"tBaseTexture = texture default", "cMatDiffuse = 1 1 1 1", "cMatAmbient = 1 1 1 1"}));
 
@@ -316,8 +317,8 @@ TEST_F(SkinEffectTest, TheLevelsApplyTheMaterialThenTheObject) {
     models::SkinMeshEffect::GetEffect()->Begin();
     Take();
     mesh.Apply();
-    EXPECT_EQ(Take(), (Calls{"tBaseTexture = texture default", "vParams = 0 3 0 0", "matWorld = matrix 10 20 30",
-                             "arrBones = 1 matrices", "arrFrames = 2 vectors"}));
+    EXPECT_EQ(Take(), (Calls{"tBaseTexture = texture default", "vParams = 0 3 1 2", "arrBones = 2 matrices",
+                             "arrFrames = 2 vectors"}));
     renderer->EndShadowMap();
 }
 
@@ -367,12 +368,13 @@ TEST_F(SkinEffectTest, BindKeepsToTheCapacityOfTheEffectArrays) {
     Take();
     instance.SetInstanceParameters();
     const Calls calls = Take();
-    EXPECT_EQ(calls[2], "arrBones = 36 matrices");
-    EXPECT_EQ(calls[3], "arrFrames = 80 vectors");
+    EXPECT_EQ(calls[1], "arrBones = 37 matrices");
+    EXPECT_EQ(calls[2], "arrFrames = 80 vectors");
 }
 
 // Through the sorted draw queue: one material upload for the batch-compatible subsets of every
-// object, one binding per mesh range, the object's own parameters per draw.
+// object, one binding per mesh range, the objects' blocks of one subset together; a mesh that
+// cannot draw them in one draw has each object's block set for a draw of its own.
 TEST_F(SkinEffectTest, TheDrawQueueSharesTheMaterialAndTheMeshes) {
     models::ModelPtr model = modeltest::MakeTestModel();
     models::ModelInstance a, b;
@@ -390,12 +392,13 @@ TEST_F(SkinEffectTest, TheDrawQueueSharesTheMaterialAndTheMeshes) {
     queue.Render();
     Calls shown;
     for (const std::string& call : Take())
-        if (call.rfind("technique", 0) == 0 || call.rfind("cMatDiffuse", 0) == 0 || call.rfind("matWorld", 0) == 0 ||
+        if (call.rfind("technique", 0) == 0 || call.rfind("cMatDiffuse", 0) == 0 || call.rfind("arrBones", 0) == 0 ||
             call.rfind("vParams", 0) == 0 || call == "End")
             shown.push_back(call);
-    EXPECT_EQ(shown, (Calls{"technique TechDraw", "cMatDiffuse = 1 1 1 1", "vParams = 0 3 0 0", "matWorld = matrix 1 0 0",
-                            "vParams = 0 3 0 0", "matWorld = matrix 2 0 0", "vParams = 2 3 0 0",
-                            "matWorld = matrix 1 0 0", "vParams = 2 3 0 0", "matWorld = matrix 2 0 0", "End"}));
+    EXPECT_EQ(shown, (Calls{"technique TechDraw", "cMatDiffuse = 1 1 1 1", "vParams = 0 3 1 2", "arrBones = 4 matrices",
+                            "vParams = 0 3 1 2", "arrBones = 2 matrices", "vParams = 0 3 1 2", "arrBones = 2 matrices",
+                            "vParams = 2 3 2 2", "arrBones = 6 matrices", "vParams = 2 3 2 2", "arrBones = 3 matrices",
+                            "vParams = 2 3 2 2", "arrBones = 3 matrices", "End"}));
     queue.Reset();
 }
 

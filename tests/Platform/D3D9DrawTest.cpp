@@ -532,6 +532,63 @@ TEST_F(D3D9Test, ChangesBetweenDrawsReachTheNextDraw) {
     EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
 }
 
+// A value shorter than the one held writes over its first elements: a program that drew the
+// value written over takes only those, one that missed a change takes the whole value.
+TEST_F(D3D9Test, AShorterUniformValueWritesOverTheFirstElementsOnly) {
+    float quad[12];
+    Quadrant(-1, 1, quad);
+    const WORD whole[6] = {0, 1, 2, 1, 3, 2};
+    Ref<IDirect3DVertexBuffer9> vertices;
+    Ref<IDirect3DIndexBuffer9> indices;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof quad, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    Fill(vertices.get(), quad, sizeof quad);
+    Fill(indices.get(), whole, sizeof whole);
+    // Red from the first element, green from the second; the other program the other way round.
+    Ref<IDirect3DVertexShader9> vs;
+    Ref<IDirect3DPixelShader9> first, second;
+    ASSERT_EQ(device->CreateVertexShaderGlsl(kPositionVertexShader, &vs, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreatePixelShaderGlsl(
+                  "uniform vec4 vPair[2];\nvoid main() { d3d_FragColor = vec4(vPair[0].x, vPair[1].x, 0.0, 1.0); }\n",
+                  &first, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device->CreatePixelShaderGlsl(
+                  "uniform vec4 vPair[2];\nvoid main() { d3d_FragColor = vec4(vPair[1].x, vPair[0].x, 0.0, 1.0); }\n",
+                  &second, nullptr),
+              D3D_OK);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetFVF(D3DFVF_XYZ);
+    device->SetVertexShader(vs);
+    device->SetStreamSource(0, vertices, 0, 12);
+    device->SetIndices(indices);
+    const UniformId pair = GetUniformId("vPair");
+    // Sets: each the first element's x and, for a whole value, the second's.
+    struct Case {
+        const char* what;
+        std::vector<std::vector<float>> sets;
+        IDirect3DPixelShader9* shader;
+        std::uint32_t color;
+    };
+    const Case cases[] = {
+        {"a whole value", {{1, 1}}, first, 0xFFFFFF00u},
+        {"the first element over the value drawn", {{0}}, first, 0xFF00FF00u},
+        {"a whole value, then its first element, before a draw", {{1, 0}, {0}}, first, 0xFF000000u},
+        {"the first element, for a program that took nothing yet", {{1}}, second, 0xFF00FF00u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::vector<float>& set : c.sets) {
+            const float value[8] = {set[0], 0, 0, 0, set.size() > 1 ? set[1] : 0.0f, 0, 0, 0};
+            device->SetUniformF(pair, value, set.size() > 1 ? 8 : 4);
+        }
+        device->SetPixelShader(c.shader);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+        EXPECT_EQ(ReadBack()[8 * kWidth + 8], c.color);
+    }
+}
+
 // A frame's draws are handed to the rasteriser in runs: draws on either side of a hand-over keep
 // their order and their states. Two hundred draws add up under blending, then, unblended, the last
 // of two hundred colours is what stays.

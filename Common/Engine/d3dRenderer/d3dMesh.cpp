@@ -29,6 +29,10 @@ void d3dMesh::Bind(const geometry::MeshSubset&) { m_renderer.BindMesh(*this); }
 
 void d3dMesh::Draw(const geometry::MeshSubset& subset) { m_renderer.DrawMeshSubset(*this, subset); }
 
+bool d3dMesh::DrawInstances(const geometry::MeshSubset& subset, std::int32_t count) {
+    return m_renderer.DrawMeshSubsetInstances(*this, subset, count);
+}
+
 void d3dMesh::Create() {
     ReleaseBuffers();
     const MeshDesc desc = m_owner->GetMeshDesc();

@@ -24,6 +24,8 @@ public:
 
     void Bind(const geometry::MeshSubset& subset) override;
     void Draw(const geometry::MeshSubset& subset) override;
+    // Indexed meshes only.
+    bool DrawInstances(const geometry::MeshSubset& subset, std::int32_t count) override;
 
     // Throws "Failed To Create VertexBuffer" or "Failed To Create IndexBuffer", leaving no buffers.
     void Create() override;

@@ -178,6 +178,9 @@ public:
     // without indices takes one draw per instance instead.
     void DrawMeshInstances(RenderMesh& mesh, const geometry::MeshSubset& subset, InstanceStreamImpl* stream,
                            int offset, int stride, int count) override;
+    // `count` instances of the subset of an indexed mesh in one draw, with the streams bound as
+    // they are; false, with nothing drawn, for a mesh without indices or no instance.
+    bool DrawMeshSubsetInstances(RenderMesh& mesh, const geometry::MeshSubset& subset, int count);
 
     // ---- The Direct3D renderer's own operations, in their order ---------------------------
     // The effect between its Begin and End (null after End), kept by the state cache.

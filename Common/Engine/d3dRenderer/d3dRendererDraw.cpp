@@ -285,10 +285,8 @@ void d3dRenderer::DrawMeshInstances(RenderMesh& mesh, const geometry::MeshSubset
     if (mesh.GetIndexCount() >= 2) {
         // Stream 1 advances once per instance: every instance reads its own record.
         m_stateManager.SetStreamSource(1, instances->GetBuffer(), static_cast<UINT>(offset), static_cast<UINT>(stride));
-        m_device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | static_cast<UINT>(count));
         m_device->SetStreamSourceFreq(1, D3DSTREAMSOURCE_INSTANCEDATA | 1);
-        DrawMeshSubset(mesh, subset);
-        m_device->SetStreamSourceFreq(0, 1);
+        DrawMeshSubsetInstances(mesh, subset, count);
         m_device->SetStreamSourceFreq(1, 1);
         return;
     }
@@ -298,6 +296,15 @@ void d3dRenderer::DrawMeshInstances(RenderMesh& mesh, const geometry::MeshSubset
         m_stateManager.SetStreamSource(1, instances->GetBuffer(), static_cast<UINT>(offset + k * stride), 0);
         DrawMeshSubset(mesh, subset);
     }
+}
+
+bool d3dRenderer::DrawMeshSubsetInstances(RenderMesh& mesh, const geometry::MeshSubset& subset, int count) {
+    if (mesh.GetIndexCount() < 2 || count <= 0)
+        return false;
+    m_device->SetStreamSourceFreq(0, D3DSTREAMSOURCE_INDEXEDDATA | static_cast<UINT>(count));
+    DrawMeshSubset(mesh, subset);
+    m_device->SetStreamSourceFreq(0, 1);
+    return true;
 }
 
 void d3dRenderer::DrawBufferedMesh(geometry::Mesh& mesh, const geometry::MeshSubset& subset) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Engine/InstanceStreamImpl.h"
+#include "Engine/MeshInterface.h"
 #include "Engine/PassKey.h"
 #include "Engine/Renderer.h"
 #include "GameComponents/models/BillboardEffectInstance.h"
@@ -23,6 +24,8 @@ math::vec4 Vector(const render::ColorValue& c) {
 
 ModelEffectInstance::ModelEffectInstance(render::EffectPtr effect) : EffectInstance(std::move(effect)) {
     m_params.y = static_cast<float>(render::g_renderer->ToApiTriState(3));
+    m_params.z = 1.0f;
+    m_params.w = 1.0f;
 }
 
 SkinEffect& ModelEffectInstance::Effect() const {
@@ -49,6 +52,40 @@ int ModelEffectInstance::CommitPass(int level) {
         SetInstanceParameters();
     }
     return 0;
+}
+
+std::int32_t ModelEffectInstance::DrawTogether(int level, render::MeshInterface& mesh,
+                                               const geometry::MeshSubset& subset,
+                                               render::EffectInstance* const* instances, std::int32_t count) {
+    if (level != 2 || count < 2) {
+        return 0;
+    }
+    SkinEffect::DrawBlocks& blocks = Effect().GetDrawBlocks();
+    const std::int32_t bones = static_cast<std::int32_t>(m_params.z) + 1;
+    const std::int32_t frames = static_cast<std::int32_t>(m_params.w);
+    const std::int32_t room = std::min({count, blocks.BoneRoom / bones, blocks.FrameRoom / frames});
+    blocks.Matrices.clear();
+    blocks.Frames.clear();
+    std::int32_t taken = 0;
+    for (; taken < room; ++taken) {
+        const auto* other = dynamic_cast<const ModelEffectInstance*>(instances[taken]);
+        // One subset of one model: the same palette, frames and first frame in every block.
+        if (!other || other->m_effect != m_effect || other->m_subset != m_subset) {
+            break;
+        }
+        other->AppendBlocks(blocks);
+    }
+    if (taken < 2) {
+        return 0;
+    }
+    SetBlocks(blocks);
+    if (!mesh.DrawInstances(subset, taken)) {
+        for (std::int32_t k = 0; k < taken; ++k) {
+            static_cast<ModelEffectInstance*>(instances[k])->SetInstanceParameters();
+            mesh.Draw(subset);
+        }
+    }
+    return taken;
 }
 
 bool ModelEffectInstance::IsBatchCompatible(const render::EffectInstance& other) const {
@@ -137,11 +174,13 @@ void ModelEffectInstance::Bind(const Model& model, const ModelState& state, cons
     }
     m_params.x = static_cast<float>(subset.StartFrame);
     m_boneCount = std::min(static_cast<std::int32_t>(subset.BonePalette.size()), kMaxBones);
+    m_params.z = static_cast<float>(std::max(m_boneCount, 1));
     std::fill(std::begin(m_bones), std::end(m_bones), nullptr);
     for (std::int32_t k = 0; k < m_boneCount; ++k) {
         m_bones[k] = &state.Bones[static_cast<std::size_t>(subset.BonePalette[static_cast<std::size_t>(k)])].Transform;
     }
     m_frameCount = std::clamp(subset.FrameCount, 0, kMaxFrames);
+    m_params.w = static_cast<float>(std::max(m_frameCount, 1));
     std::fill(std::begin(m_frames), std::end(m_frames), math::vec4());
     for (std::int32_t i = 0; i < m_frameCount; ++i) {
         const std::size_t frame = static_cast<std::size_t>(subset.StartFrame + i);
@@ -201,12 +240,30 @@ void ModelEffectInstance::SetMaterialParameters(std::int32_t damageTexture) {
 }
 
 void ModelEffectInstance::SetInstanceParameters() {
+    SkinEffect::DrawBlocks& blocks = Effect().GetDrawBlocks();
+    blocks.Matrices.clear();
+    blocks.Frames.clear();
+    AppendBlocks(blocks);
+    SetBlocks(blocks);
+}
+
+void ModelEffectInstance::AppendBlocks(SkinEffect::DrawBlocks& blocks) const {
+    const math::mat4x4* const identity = &math::mat4x4::Identity;
+    blocks.Matrices.push_back(m_world ? m_world : identity);
+    const std::int32_t bones = static_cast<std::int32_t>(m_params.z);
+    for (std::int32_t k = 0; k < bones; ++k) {
+        blocks.Matrices.push_back(m_bones[k] ? m_bones[k] : identity);
+    }
+    // Past the subset's frames the frames are zero: hidden.
+    blocks.Frames.insert(blocks.Frames.end(), m_frames, m_frames + static_cast<std::int32_t>(m_params.w));
+}
+
+void ModelEffectInstance::SetBlocks(const SkinEffect::DrawBlocks& blocks) {
     const render::EffectImplPtr& impl = Effect().GetImpl();
     const SkinEffect::InstanceParameters& p = Effect().GetInstanceParameters();
     impl->SetVector(p.Params, m_params);
-    impl->SetMatrix(p.World, m_world ? *m_world : math::mat4x4::Identity);
-    impl->SetMatrixPointers(p.Bones, m_bones, m_boneCount);
-    impl->SetVectorArray(p.Frames, m_frames, m_frameCount);
+    impl->SetMatrixPointers(p.Bones, blocks.Matrices.data(), static_cast<int>(blocks.Matrices.size()));
+    impl->SetVectorArray(p.Frames, blocks.Frames.data(), static_cast<int>(blocks.Frames.size()));
 }
 
 std::unique_ptr<ModelEffectInstance> CreateModelEffectInstance(const Subset& subset) {

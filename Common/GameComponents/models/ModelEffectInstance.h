@@ -3,8 +3,9 @@
 // transforms of the subset's palette bones and to the state's World, one vector per frame
 // (palette place, damage, visibility) and the subset itself for its material. Owned by the
 // model state, into which it points. The sorted draw queue applies the material once for every
-// batch-compatible subset and the object's own parameters per draw; the instancing batcher
-// reads the same as one 84-byte record.
+// batch-compatible subset and draws the objects showing one subset of one mesh together, as
+// many as the effect's blocks hold in one draw; the instancing batcher reads the same as one
+// 84-byte record.
 
 #include <cstdint>
 #include <memory>
@@ -14,13 +15,13 @@
 #include "BaseComponents/math/Vector.h"
 #include "BaseComponents/VIBuffers/MeshSubset.h"
 #include "Engine/EffectInstance.h"
+#include "GameComponents/models/SkinEffect.h"
 #include "GameComponents/models/Subset.h"
 
 namespace models {
 
 class Model;
 class ModelState;
-class SkinEffect;
 
 class ModelEffectInstance : public render::EffectInstance {
 public:
@@ -36,6 +37,10 @@ public:
     int GetQueueKind(int level) const override;
     // Level 0 the material, level 2 the object's parameters.
     int CommitPass(int level) override;
+    // At level 2, the instances from this one on that show its subset with its effect, as many as
+    // the effect's blocks hold, in one draw; 0 for fewer than two.
+    std::int32_t DrawTogether(int level, render::MeshInterface& mesh, const geometry::MeshSubset& subset,
+                              render::EffectInstance* const* instances, std::int32_t count) override;
     // The same texture, packed ambient, diffuse and specular colours and damage texture.
     bool IsBatchCompatible(const render::EffectInstance& other) const override;
     void ApplyShared() override { SetSubsetParameters(); }
@@ -54,7 +59,7 @@ public:
     void UpdateFrameParams(const ModelState& state);
 
     virtual void SetSubsetParameters() = 0;
-    // "vParams", "matWorld", "arrBones" and "arrFrames".
+    // "vParams", and this object's blocks alone in "arrBones" and "arrFrames".
     void SetInstanceParameters();
 
     // The record: rows of the first palette bone's Transform x World (for meshes the last
@@ -74,11 +79,14 @@ public:
     std::int32_t GetBoneCount() const { return m_boneCount; }
     const math::vec4* GetFrameParams() const { return m_frames; }
     std::int32_t GetFrameCount() const { return m_frameCount; }
+    // x the subset's first frame, y the tri-state value, z and w the bones and the frames of the
+    // object's blocks (at least one each).
     const math::vec4& GetParams() const { return m_params; }
     const math::mat4x4* GetWorld() const { return m_world; }
 
 protected:
-    // Unbound: no bones, no world, frames zero; vParams.y the renderer's tri-state value of 3.
+    // Unbound: no bones, no world, frames zero, blocks of one bone and one frame; vParams.y the
+    // renderer's tri-state value of 3.
     explicit ModelEffectInstance(render::EffectPtr effect);
 
     SkinEffect& Effect() const;
@@ -91,6 +99,12 @@ protected:
     virtual bool DropsHiddenFrames() const { return false; }
 
 private:
+    // Appends the object's blocks: its world and palette bones (identity for a missing one),
+    // its frames (a missing one hidden).
+    void AppendBlocks(SkinEffect::DrawBlocks& blocks) const;
+    // "vParams" and the blocks filled.
+    void SetBlocks(const SkinEffect::DrawBlocks& blocks);
+
     // What queueing reads (GetDrawnSubset) first, in the line of the queue flags and the effect.
     const std::vector<Subset::TriangleRun>* m_frameTriangles = nullptr;
     const Subset* m_subset = nullptr;

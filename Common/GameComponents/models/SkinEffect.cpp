@@ -59,10 +59,11 @@ SkinEffect::SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector
     m_parameters.Bones = m_impl->GetParameterIndex(L"arrBones");
     m_parameters.Frames = m_impl->GetParameterIndex(L"arrFrames");
     m_parameters.BaseTexture = m_impl->GetParameterIndex(L"tBaseTexture");
-    m_parameters.World = m_impl->GetParameterIndex(L"matWorld");
     m_parameters.Params = m_impl->GetParameterIndex(L"vParams");
     m_parameters.MatDiffuse = m_impl->GetParameterIndex(L"cMatDiffuse");
     m_parameters.MatAmbient = m_impl->GetParameterIndex(L"cMatAmbient");
+    m_blocks.BoneRoom = m_impl->GetParameterInfo(L"arrBones").Count;
+    m_blocks.FrameRoom = m_impl->GetParameterInfo(L"arrFrames").Count;
     BindParameters(m_impl);
     m_declaration.Elements = std::move(elements);
     render::g_renderer->CreateVertexDeclaration(m_declaration);

@@ -2,13 +2,16 @@
 // What the skinned-mesh effect ("MSkin") and the billboard effect ("BBSkin") share: a normal
 // and a shadow-map technique, each plain and instanced; the camera, light and shadow
 // parameters set once per Begin; the parameters the model effect instances set per subset and
-// per object; the war fog; and the vertex declaration of the instanced techniques, whose second
-// stream is the 84-byte per-object record.
+// per draw, where a draw of the plain techniques may show one subset for several objects (the
+// blocks of "skin.fxh"); the war fog; and the vertex declaration of the instanced techniques,
+// whose second stream is the 84-byte per-object record.
 
 #include <cstdint>
 #include <vector>
 
 #include "BaseComponents/math/BaseCamera.h"
+#include "BaseComponents/math/Matrix.h"
+#include "BaseComponents/math/Vector.h"
 #include "Engine/BasicEffect.h"
 #include "Engine/ResourceRegistry.h"
 #include "Engine/VertexDeclaration.h"
@@ -25,8 +28,16 @@ public:
         std::int32_t BaseTexture = -1;
         std::int32_t MatDiffuse = -1;
         std::int32_t MatAmbient = -1;
-        std::int32_t World = -1;
         std::int32_t Params = -1;
+    };
+    // What a draw of the plain techniques sets for the objects it shows, block after block: in
+    // Matrices each object's world and palette bones (at most BoneRoom matrices in all), in
+    // Frames its frames (at most FrameRoom).
+    struct DrawBlocks {
+        std::int32_t BoneRoom = 0;
+        std::int32_t FrameRoom = 0;
+        std::vector<const math::mat4x4*> Matrices;
+        std::vector<math::vec4> Frames;
     };
 
     // Releases the declaration and leaves the renderer's registry.
@@ -48,6 +59,8 @@ public:
     // Whether the last Begin chose the shadow-map technique.
     bool IsShadowPass() const { return m_shadowPass; }
     const InstanceParameters& GetInstanceParameters() const { return m_parameters; }
+    // Emptied by whoever fills it for a draw.
+    DrawBlocks& GetDrawBlocks() { return m_blocks; }
 
 protected:
     // The names of the techniques: the shadow map's and the drawing's, plain and instanced.
@@ -93,6 +106,7 @@ private:
     std::int32_t m_techShadow, m_techDraw, m_techShadowInst, m_techDrawInst;
     std::int32_t m_viewProj, m_lightViewProj, m_shadowTexProj, m_lightDir, m_lightDiffuse, m_lightAmbient;
     InstanceParameters m_parameters;
+    DrawBlocks m_blocks;
 };
 
 }  // namespace models

@@ -505,7 +505,7 @@ void Effect::ApplyPass(bool changedOnly) {
         }
     }
     for (int p : uses.uniforms)
-        if (!changedOnly || m_values.Changed(p)) Upload(p);
+        if (!changedOnly || m_values.Changed(p)) Upload(p, changedOnly);
     m_values.ClearChanged();
 }
 
@@ -588,9 +588,15 @@ DWORD Effect::StateValue(const StateAssignment& a) const {
     }
 }
 
-void Effect::Upload(int parameter) {
+void Effect::Upload(int parameter, bool changedOnly) {
     const ParameterDefinition& d = m_definition.parameters[parameter];
-    const UINT count = static_cast<UINT>(d.initial.size());
+    UINT count = static_cast<UINT>(d.initial.size());
+    if (changedOnly) {
+        // Whole elements: a part of one is not sent.
+        const UINT element = std::max<UINT>(d.ComponentsPerElement(), 1);
+        count = std::min(count, (m_values.SetWords(parameter) + element - 1) / element * element);
+        if (count == 0) return;
+    }
     if (d.type == D3DXPT_FLOAT) {
         m_floats.resize(count);
         std::memcpy(m_floats.data(), m_values.Words(parameter), count * sizeof(float));

@@ -118,7 +118,9 @@ private:
     void ApplyState(const StateAssignment& a, DWORD stage);
     void ApplySampler(int sampler, DWORD stage, bool changedOnly);
     DWORD StateValue(const StateAssignment& a) const;
-    void Upload(int parameter);
+    // Sends the parameter's value to the device: whole as a pass begins, else only the elements
+    // its setters reached since the last upload (the device keeps the rest as it had them).
+    void Upload(int parameter, bool changedOnly);
     void SaveStates(DWORD flags);
     void Save(StateSpace space, DWORD index, DWORD code);
     void RestoreStates();

@@ -56,6 +56,7 @@ EffectValues::EffectValues(const std::vector<ParameterDefinition>& parameters)
       m_changed(parameters.size(), 1) {
     for (const ParameterDefinition& p : parameters) {
         m_offsets.push_back(m_words.size());
+        m_setWords.push_back(static_cast<std::uint32_t>(p.initial.size()));
         m_words.insert(m_words.end(), p.initial.begin(), p.initial.end());
     }
     for (std::size_t i = 0; i < parameters.size(); ++i) m_strings[i] = parameters[i].stringValue;
@@ -66,12 +67,16 @@ EffectValues::~EffectValues() {
         if (t) t->Release();
 }
 
-std::uint32_t* EffectValues::Mutable(int p) {
+std::uint32_t* EffectValues::Mutable(int p, std::size_t words) {
     m_changed[p] = 1;
+    m_setWords[p] = std::max(m_setWords[p], static_cast<std::uint32_t>(words));
     return m_words.data() + m_offsets[p];
 }
 
-void EffectValues::ClearChanged() { std::fill(m_changed.begin(), m_changed.end(), 0); }
+void EffectValues::ClearChanged() {
+    std::fill(m_changed.begin(), m_changed.end(), 0);
+    std::fill(m_setWords.begin(), m_setWords.end(), 0);
+}
 
 HRESULT EffectValues::SetValue(int p, const void* data, UINT bytes) {
     const ParameterDefinition& d = m_parameters[p];
@@ -83,7 +88,7 @@ HRESULT EffectValues::SetValue(int p, const void* data, UINT bytes) {
         return SetTexture(p, texture);
     }
     if (!d.IsNumeric() || bytes > d.bytes) return D3DERR_INVALIDCALL;
-    std::memcpy(Mutable(p), data, bytes);
+    std::memcpy(Mutable(p, (bytes + 3) / 4), data, bytes);
     return D3D_OK;
 }
 
@@ -107,7 +112,7 @@ HRESULT EffectValues::SetComponents(int p, const T* values, UINT count, Convert 
     const ParameterDefinition& d = m_parameters[p];
     if (!d.IsNumeric() || (!values && count != 0)) return D3DERR_INVALIDCALL;
     const UINT n = std::min<UINT>(count, static_cast<UINT>(d.initial.size()));
-    std::uint32_t* w = Mutable(p);
+    std::uint32_t* w = Mutable(p, n);
     for (UINT i = 0; i < n; ++i) w[i] = convert(d.type, values[i]);
     return D3D_OK;
 }
@@ -160,7 +165,7 @@ HRESULT EffectValues::SetVectors(int p, const float* vectors, UINT count) {
         d.parameterClass == D3DXPC_MATRIX_COLUMNS || (!vectors && count != 0))
         return D3DERR_INVALIDCALL;
     const UINT n = std::min(count, d.ElementCount());
-    std::uint32_t* w = Mutable(p);
+    std::uint32_t* w = Mutable(p, std::size_t(n) * d.columns);
     for (UINT e = 0; e < n; ++e)
         for (UINT c = 0; c < d.columns; ++c)
             w[e * d.columns + c] = FromFloat(d.type, vectors[e * 4 + c]);
@@ -188,8 +193,13 @@ HRESULT EffectValues::SetMatrices(int p, const D3DMATRIX* const* matrices, UINT 
     const UINT n = std::min(count, d.ElementCount());
     for (UINT e = 0; e < n; ++e)
         if (!matrices[e]) return D3DERR_INVALIDCALL;
-    std::uint32_t* w = Mutable(p);
     const UINT size = d.ComponentsPerElement();
+    std::uint32_t* w = Mutable(p, std::size_t(n) * size);
+    if (d.type == D3DXPT_FLOAT && !transpose && d.rows == 4 && d.columns == 4) {
+        // Whole matrices of floats, word for word.
+        for (UINT e = 0; e < n; ++e) std::memcpy(w + e * size, matrices[e]->m, 16 * sizeof(float));
+        return D3D_OK;
+    }
     for (UINT e = 0; e < n; ++e)
         for (UINT r = 0; r < d.rows; ++r)
             for (UINT c = 0; c < d.columns; ++c)

@@ -2,7 +2,9 @@
 // The current values of an effect's parameters, with D3DX's typed setters and getters: numbers
 // are kept as 32-bit words of the parameter's own type (row-major per element), textures as
 // counted references, strings as text. Every change marks the parameter changed, so that a pass
-// sends only what changed at CommitChanges.
+// sends only what changed at CommitChanges, and remembers how far into the parameter it wrote:
+// every setter writes from the first word on, so what changed since the last clear lies in the
+// first SetWords words.
 
 #include <cstdint>
 #include <string>
@@ -48,6 +50,8 @@ public:
 
     const std::uint32_t* Words(int p) const { return m_words.data() + m_offsets[p]; }
     bool Changed(int p) const { return m_changed[p] != 0; }
+    // The words the setters reached since the last clear (the most any of them wrote).
+    std::uint32_t SetWords(int p) const { return m_setWords[p]; }
     void ClearChanged();
 
 private:
@@ -55,7 +59,8 @@ private:
     HRESULT SetComponents(int p, const T* values, UINT count, Convert convert);
     template <class T, class Convert>
     HRESULT GetComponents(int p, T* values, UINT count, Convert convert) const;
-    std::uint32_t* Mutable(int p);
+    // Marks the parameter changed in its first `words` words.
+    std::uint32_t* Mutable(int p, std::size_t words);
 
     const std::vector<ParameterDefinition>& m_parameters;
     std::vector<std::uint32_t> m_words;
@@ -63,6 +68,7 @@ private:
     std::vector<IDirect3DBaseTexture9*> m_textures;
     std::vector<std::string> m_strings;
     std::vector<char> m_changed;
+    std::vector<std::uint32_t> m_setWords;
 };
 
 // The float, int and bool readings of one stored word of a parameter of type `type`.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/d3d9/gl/Device.h"
@@ -224,6 +225,8 @@ void UniformStore::ReplaceFloats(UniformId id, const float* data, UINT count) {
     value.isFloat = true;
     value.floats.assign(data, data + (data ? count : 0));
     value.ints.clear();
+    value.over = 0;
+    value.written = value.floats.size();
     if (value.floats.empty())
         value.version = 0;
     else
@@ -235,6 +238,8 @@ void UniformStore::SetInts(UniformId id, const int* data, UINT count) {
     value.isFloat = false;
     value.ints.assign(data, data + (data ? count : 0));
     value.floats.clear();
+    value.over = 0;
+    value.written = value.ints.size();
     if (value.ints.empty())
         value.version = 0;
     else
@@ -349,15 +354,21 @@ void Program::TakeChanges(const UniformStore& store) {
 }
 
 void Program::Take(Binding& binding, const UniformStore::Value* value) {
-    if (value && value->version != 0 && value->version != binding.version)
-        Upload(binding, *value);
+    if (!value || value->version == 0 || value->version == binding.version)
+        return;
+    // Holding the version the change wrote over, the program needs only what it wrote.
+    const bool over = value->over != 0 && value->over == binding.version;
+    Upload(binding, *value, over ? value->written : SIZE_MAX);
 }
 
-void Program::Upload(Binding& binding, const UniformStore::Value& value) {
+void Program::Upload(Binding& binding, const UniformStore::Value& value, size_t limit) {
     binding.version = value.version;
     const int components = binding.components;
     size_t available = value.isFloat ? value.floats.size() : value.ints.size();
-    GLsizei elements = GLsizei(std::min<size_t>(available / size_t(components), size_t(binding.size)));
+    // The elements the limit reaches into, a partly written one included.
+    const size_t reached = limit >= available ? available / size_t(components)
+                                              : (limit + size_t(components) - 1) / size_t(components);
+    GLsizei elements = GLsizei(std::min<size_t>(std::min(reached, available / size_t(components)), size_t(binding.size)));
     if (elements == 0)
         return;
     size_t needed = size_t(elements) * size_t(components);

@@ -67,7 +67,9 @@ inline VertexShader* AsVertexShader(IDirect3DVertexShader9* shader) { return sta
 inline PixelShader* AsPixelShader(IDirect3DPixelShader9* shader) { return static_cast<PixelShader*>(shader); }
 
 // Uniform values by name, with a version per change so that programs take only what changed.
-// The version of a value is the number of the change that set it.
+// The version of a value is the number of the change that set it. A float value no longer than
+// the one held writes over its first floats and keeps the rest, as Direct3D's constant registers
+// do; a program that holds the version written over takes only the floats written.
 class UniformStore {
 public:
     struct Value {
@@ -75,6 +77,8 @@ public:
         std::vector<int> ints;
         bool isFloat = true;
         std::uint64_t version = 0;  // 0: never set
+        std::uint64_t over = 0;     // the version the latest change wrote over; 0: it set the whole value
+        std::size_t written = 0;    // the components the latest change wrote, from the first
     };
     // How many of the latest changes are remembered by the id they changed.
     static constexpr std::uint64_t kRecentChanges = 16;
@@ -83,8 +87,10 @@ public:
         // The usual case, a new value of the same size, without a call.
         if (id < m_values.size()) {
             Value& value = m_values[id];
-            if (value.isFloat && count != 0 && value.floats.size() == count) {
+            if (value.isFloat && count != 0 && count <= value.floats.size()) {
                 std::memcpy(value.floats.data(), data, size_t(count) * sizeof(float));
+                value.over = value.version;
+                value.written = count;
                 Changed(id, value);
                 return;
             }
@@ -151,7 +157,8 @@ private:
 
     void TakeChanges(const UniformStore& store);
     void Take(Binding& binding, const UniformStore::Value* value);
-    void Upload(Binding& binding, const UniformStore::Value& value);
+    // At most the elements that hold the value's first `limit` components.
+    void Upload(Binding& binding, const UniformStore::Value& value, size_t limit);
 
     GLuint m_name = 0;
     bool m_ok = false;
