@@ -299,7 +299,7 @@ TEST_F(ModelDrawTest, ObjectsShowingOneSubsetDrawTogetherAsEachDrawnAlone) {
         object.SetModel(model, -1);
         object.State.World = modeltest::Translation(o.x, o.y, 0);
         object.SetBoneTranslation(1, math::vec3(0, o.raise, 0));
-        object.UpdateBonesIfChanged();
+        object.UpdateIfChanged();
         object.SetFrameGroupDamage(object.FindFrameGroup(L"all"), o.damage);
         object.SetFrameGroupVisible(object.FindFrameGroup(L"middle"), o.middle);
         for (const auto& effect : object.State.Effects) effect->UpdateFrameParams(object.State);
