@@ -33,6 +33,7 @@
 #include "GameCommon/Mission.h"
 #include "GameCommon/MissionType.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
@@ -262,6 +263,8 @@ void BM_DemoBattleFrame200UnitsMoving(benchmark::State& state) {
             unit.NextUnitState().RenderTransform.Matrix.m[3][0] += step;
             unit.Flags |= objects::GameObject::RenderPlacementStale;
         }
+        // As an epoch's writes of the states tell the frame.
+        objects::SeatRecords::Changed();
         step = -step;
         scene.Frame();
     }
@@ -271,6 +274,7 @@ void BM_DemoBattleFrame200UnitsMoving(benchmark::State& state) {
         unit.NextUnitState().RenderTransform.Matrix = standing[i];
         unit.Flags |= objects::GameObject::RenderPlacementStale;
     }
+    objects::SeatRecords::Changed();
     scene.Frame();
 }
 BENCHMARK(BM_DemoBattleFrame200UnitsMoving)->Unit(benchmark::kMillisecond)->UseRealTime();
