@@ -114,6 +114,10 @@ protected:
     void Step() {
         mission.StepTime(0.1f);
         mission.Advance();
+        Draw();
+    }
+    // The frame's drawing alone, the clocks held.
+    void Draw() {
         window->UpdateMission();
         window->RenderShadows();
         renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
@@ -524,12 +528,7 @@ TEST_F(GameWindowFrame, AShadowPassWhoseCastersLightAndMapDidNotChangeLeavesTheM
     // A frame with the clocks held: whether its shadow pass drew the map.
     const auto pass = [&] {
         const std::uint64_t drawn = shadow.DrawnPasses;
-        window->UpdateMission();
-        window->RenderShadows();
-        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
-                        1.0f, 0);
-        gui::WindowManager::Instance().Render();
-        renderer->RenderFrame();
+        Draw();
         return shadow.DrawnPasses != drawn;
     };
     const auto nudge = [&](float& value) { value = std::nextafter(value, 2.0f * value + 1.0f); };

@@ -190,17 +190,16 @@ TEST(ModelSubsetTest, EachFrameReachesTheTrianglesWithACornerInIt) {
     EXPECT_TRUE(subset.GetFrameTriangles(mesh, 80).empty());
 }
 
-TEST_F(ModelDrawTest, AMeshDrawsTheTrianglesOfItsShownFramesOnlyAndTheSamePicture) {
-    // Three strips side by side, frames 0 to 2, two triangles each.
-    models::ModelPtr model(new models::Model(L"strips.mdl"));
-    model->RootBone = new models::Bone();
-    model->BoneCount = 1;
-    model->Frames.resize(3);
+// Three strips side by side in one mesh of the model, each two triangles whose corners belong to
+// its frame (0 to 2), from x = -0.75 in steps of 0.5 and within y = +-halfHeight; the model's one
+// subset draws them with the palette given.
+void AddStrips(models::Model& model, float halfHeight, std::vector<std::int32_t> palette) {
     render::Mesh strips;
     strips.Reset(kSkinFVF, geometry::PrimitiveTriangleList, 12, 18);
     for (int f = 0; f < 3; ++f) {
         const float x0 = -0.75f + 0.5f * static_cast<float>(f), x1 = x0 + 0.5f, w = static_cast<float>(f);
-        for (const auto& [x, y] : {std::pair{x0, -0.5f}, std::pair{x0, 0.5f}, std::pair{x1, 0.5f}, std::pair{x1, -0.5f}}) {
+        const float y0 = -halfHeight, y1 = halfHeight;
+        for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x0, y1}, std::pair{x1, y1}, std::pair{x1, y0}}) {
             const SkinVertex v{{x, y, 0.5f, w}, {0, 0, -1}, {0, 0}};
             strips.Vertices.Append(&v);
         }
@@ -209,12 +208,21 @@ TEST_F(ModelDrawTest, AMeshDrawsTheTrianglesOfItsShownFramesOnlyAndTheSamePictur
     }
     strips.ResetSubset();
     strips.CreateRenderMesh(0);
-    model->Meshes.push_back(strips);
+    model.Meshes.push_back(strips);
     models::Subset subset;
-    subset.GeometryMeshSubset = model->Meshes[0].Subset;
+    subset.GeometryMeshSubset = model.Meshes[0].Subset;
     subset.FrameCount = 3;
-    subset.BonePalette = {0};
-    model->Subsets.push_back(subset);
+    subset.BonePalette = std::move(palette);
+    model.Subsets.push_back(subset);
+}
+
+TEST_F(ModelDrawTest, AMeshDrawsTheTrianglesOfItsShownFramesOnlyAndTheSamePicture) {
+    // Three strips side by side, frames 0 to 2, two triangles each.
+    models::ModelPtr model(new models::Model(L"strips.mdl"));
+    model->RootBone = new models::Bone();
+    model->BoneCount = 1;
+    model->Frames.resize(3);
+    AddStrips(*model, 0.5f, {0});
     for (int f = 0; f < 3; ++f) model->Groups.push_back({std::wstring(1, wchar_t(L'a' + f)), {f}});
     models::CheckModel(*model);
     models::ModelInstance object;
@@ -261,27 +269,11 @@ TEST_F(ModelDrawTest, ObjectsShowingOneSubsetDrawTogetherAsEachDrawnAlone) {
     model->RootBone = modeltest::MakeBone(0, math::mat4x4(), false, {modeltest::MakeBone(1, math::mat4x4(), true)});
     model->BoneCount = 2;
     model->Frames.resize(3);
-    render::Mesh strips;
-    strips.Reset(kSkinFVF, geometry::PrimitiveTriangleList, 12, 18);
     for (int f = 0; f < 3; ++f) {
         model->Frames[std::size_t(f)].BoneId = f == 1 ? 1 : 0;
         model->Frames[std::size_t(f)].BonePaletteId = f == 1 ? 1 : 0;
-        const float x0 = -0.75f + 0.5f * static_cast<float>(f), x1 = x0 + 0.5f, w = static_cast<float>(f);
-        for (const auto& [x, y] : {std::pair{x0, -0.1f}, std::pair{x0, 0.1f}, std::pair{x1, 0.1f}, std::pair{x1, -0.1f}}) {
-            const SkinVertex v{{x, y, 0.5f, w}, {0, 0, -1}, {0, 0}};
-            strips.Vertices.Append(&v);
-        }
-        const std::uint16_t at = static_cast<std::uint16_t>(4 * f);
-        for (std::uint16_t i : {0, 1, 2, 0, 2, 3}) strips.Indices.PushBack(static_cast<std::uint16_t>(at + i));
     }
-    strips.ResetSubset();
-    strips.CreateRenderMesh(0);
-    model->Meshes.push_back(strips);
-    models::Subset subset;
-    subset.GeometryMeshSubset = model->Meshes[0].Subset;
-    subset.FrameCount = 3;
-    subset.BonePalette = {0, 1};
-    model->Subsets.push_back(subset);
+    AddStrips(*model, 0.1f, {0, 1});
     model->Groups = {{L"middle", {1}}, {L"all", {0, 1, 2}}};
     models::CheckModel(*model);
 

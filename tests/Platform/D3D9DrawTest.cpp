@@ -391,6 +391,18 @@ void Fill(Buffer* buffer, const void* bytes, size_t size) {
     buffer->Unlock();
 }
 
+// The upper-left quadrant as a buffer of positions, and the indices of its two triangles.
+void MakeUpperLeftQuadrant(IDirect3DDevice9* device, Ref<IDirect3DVertexBuffer9>& vertices,
+                           Ref<IDirect3DIndexBuffer9>& indices) {
+    float quad[12];
+    Quadrant(-1, 1, quad);
+    const WORD whole[6] = {0, 1, 2, 1, 3, 2};
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof quad, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof whole, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
+    Fill(vertices.get(), quad, sizeof quad);
+    Fill(indices.get(), whole, sizeof whole);
+}
+
 }  // namespace
 
 // Draws keep what is unchanged since the last one; every kind of change between two draws must
@@ -535,15 +547,10 @@ TEST_F(D3D9Test, ChangesBetweenDrawsReachTheNextDraw) {
 // A value shorter than the one held writes over its first elements: a program that drew the
 // value written over takes only those, one that missed a change takes the whole value.
 TEST_F(D3D9Test, AShorterUniformValueWritesOverTheFirstElementsOnly) {
-    float quad[12];
-    Quadrant(-1, 1, quad);
-    const WORD whole[6] = {0, 1, 2, 1, 3, 2};
     Ref<IDirect3DVertexBuffer9> vertices;
     Ref<IDirect3DIndexBuffer9> indices;
-    ASSERT_EQ(device->CreateVertexBuffer(sizeof quad, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
-    Fill(vertices.get(), quad, sizeof quad);
-    Fill(indices.get(), whole, sizeof whole);
+    MakeUpperLeftQuadrant(device, vertices, indices);
+    ASSERT_FALSE(HasFatalFailure());
     // Red from the first element, green from the second; the other program the other way round.
     Ref<IDirect3DVertexShader9> vs;
     Ref<IDirect3DPixelShader9> first, second;
@@ -593,15 +600,10 @@ TEST_F(D3D9Test, AShorterUniformValueWritesOverTheFirstElementsOnly) {
 // their order and their states. Two hundred draws add up under blending, then, unblended, the last
 // of two hundred colours is what stays.
 TEST_F(D3D9Test, ManyDrawsKeepTheirOrderAndStatesAcrossHandOvers) {
-    float square[12];
-    Quadrant(-1, 1, square);
-    const WORD whole[6] = {0, 1, 2, 1, 3, 2};
     Ref<IDirect3DVertexBuffer9> vertices;
     Ref<IDirect3DIndexBuffer9> indices;
-    ASSERT_EQ(device->CreateVertexBuffer(sizeof square, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr), D3D_OK);
-    ASSERT_EQ(device->CreateIndexBuffer(sizeof whole, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr), D3D_OK);
-    Fill(vertices.get(), square, sizeof square);
-    Fill(indices.get(), whole, sizeof whole);
+    MakeUpperLeftQuadrant(device, vertices, indices);
+    ASSERT_FALSE(HasFatalFailure());
     Ref<IDirect3DVertexShader9> vs;
     Ref<IDirect3DPixelShader9> colored;
     ASSERT_EQ(device->CreateVertexShaderGlsl(kPositionVertexShader, &vs, nullptr), D3D_OK);
