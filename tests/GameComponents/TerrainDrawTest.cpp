@@ -176,6 +176,15 @@ protected:
         sun.Diffuse = math::color4(0.75f, 0.75f, 0.75f, 0);
     }
 
+    // The same view with depth falling 1/64 a unit of height, so that ground and models can meet
+    // at a tie or lie in front of each other; red and green layers on a terrain map of `size`.
+    void DepthByHeight(map::TerrainLayerContainer& layers, map::TerrainMap& terrain, std::int32_t size) {
+        camera.ViewProjection = math::mat4x4(1 / 8.0f, 0, 0, 0, 0, 0, -1 / 64.0f, 0, 0, 1 / 8.0f, 0, 0, -1, -1, 0.5f, 1);
+        renderer->SetCamera(&camera);
+        RedAndGreen(layers);
+        terrain.Reset(size);
+    }
+
     render::Camera camera;
     render::DirLight sun;
 };
@@ -765,12 +774,9 @@ TEST_F(TerrainDrawTest, ADecalCutIntoTheGroundDrawsItsImageThroughTheRenderCache
 // the models over it. Depth falls with height here, so that the ground and a model can meet at a
 // tie, lie behind or in front of each other; the decal lies on the ground and never on a model.
 TEST_F(TerrainDrawTest, TheGroundDrawnAfterTheModelsGivesThePictureOfTheGroundDrawnBeforeThem) {
-    camera.ViewProjection = math::mat4x4(1 / 8.0f, 0, 0, 0, 0, 0, -1 / 64.0f, 0, 0, 1 / 8.0f, 0, 0, -1, -1, 0.5f, 1);
-    renderer->SetCamera(&camera);
     map::TerrainLayerContainer layers;
-    RedAndGreen(layers);
     map::TerrainMap terrain(layers);
-    terrain.Reset(2);
+    DepthByHeight(layers, terrain, 2);
     map::GameMap gameMap;
     map::ViewCache view(nullptr);
     map::DecalDesc desc;
@@ -827,12 +833,9 @@ TEST_F(TerrainDrawTest, TheGroundDrawnAfterTheModelsGivesThePictureOfTheGroundDr
 // A layer map holding a code that no pass draws leaves that ground undrawn, so a model behind
 // it shows there: its passes lay their depth only where they draw colour.
 TEST_F(TerrainDrawTest, GroundThatNoPassDrawsLaysNoDepthBeforeAModelBehindIt) {
-    camera.ViewProjection = math::mat4x4(1 / 8.0f, 0, 0, 0, 0, 0, -1 / 64.0f, 0, 0, 1 / 8.0f, 0, 0, -1, -1, 0.5f, 1);
-    renderer->SetCamera(&camera);
     map::TerrainLayerContainer layers;
-    RedAndGreen(layers);
     map::TerrainMap terrain(layers);
-    terrain.Reset(1);
+    DepthByHeight(layers, terrain, 1);
     EXPECT_FALSE(terrain.HoldsCodeWithoutPass());
     RightHalf known(2);
     ASSERT_TRUE(PaintPatch(terrain, known));

@@ -74,17 +74,10 @@ public:
     // disc.
     template <class VisitBatch>
     void ForOccupiedBatchesAroundInAnyOrder(const math::vec4& sphere, const VisitBatch& visit) {
-        const SectorFront* batch[kLeafBatch];
-        std::size_t count = 0;
-        ForFrontsAroundInRows(sphere, [&](const SectorFront& front) {
-            __builtin_prefetch(front.Members);
-            batch[count++] = &front;
-            if (count == kLeafBatch) {
-                VisitFronts(batch, count, visit);
-                count = 0;
-            }
-        });
-        VisitFronts(batch, count, visit);
+        Batches<const SectorFront>(
+            [&](const auto& take) { ForFrontsAroundInRows(sphere, take); },
+            [](const SectorFront& front) { __builtin_prefetch(front.Members); },
+            [&](const SectorFront** batch, std::size_t count) { VisitFronts(batch, count, visit); });
     }
     // The sector a front of this tree is of.
     ObjectLeaf& LeafOf(const SectorFront& front) {
@@ -261,17 +254,25 @@ private:
     }
     template <class VisitBatch, class Walk>
     void WalkBatched(const VisitBatch& visit, const Walk& walk) {
-        ObjectLeaf* batch[kLeafBatch];
+        Batches<ObjectLeaf>(
+            walk, [](ObjectLeaf& leaf) { __builtin_prefetch(&leaf.Members); },
+            [&](ObjectLeaf** batch, std::size_t count) { VisitOccupied(batch, count, visit); });
+    }
+    // What `walk(take)` gives, listed a batch at a time, each item asked for as it is listed
+    // (`ask`), and handed on by the batch (`flush(batch, count)`).
+    template <class Item, class Walk, class Ask, class Flush>
+    static void Batches(const Walk& walk, const Ask& ask, const Flush& flush) {
+        Item* batch[kLeafBatch];
         std::size_t count = 0;
-        walk([&](ObjectLeaf& leaf) {
-            __builtin_prefetch(&leaf.Members);
-            batch[count++] = &leaf;
+        walk([&](Item& item) {
+            ask(item);
+            batch[count++] = &item;
             if (count == kLeafBatch) {
-                VisitOccupied(batch, count, visit);
+                flush(batch, count);
                 count = 0;
             }
         });
-        VisitOccupied(batch, count, visit);
+        flush(batch, count);
     }
     // Out of line, so that the visit has one call, where it is inlined.
     template <class VisitBatch>

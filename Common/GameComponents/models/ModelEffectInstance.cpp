@@ -81,7 +81,7 @@ std::int32_t ModelEffectInstance::DrawTogether(int level, render::MeshInterface&
     SetBlocks(blocks);
     if (!mesh.DrawInstances(subset, taken)) {
         for (std::int32_t k = 0; k < taken; ++k) {
-            static_cast<ModelEffectInstance*>(instances[k])->SetInstanceParameters();
+            instances[k]->CommitPass(level);
             mesh.Draw(subset);
         }
     }
