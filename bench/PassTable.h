@@ -1,13 +1,17 @@
 #pragma once
-// The device's time of a frame's passes: timestamps before each effect of the renderer's sorted
-// draw queue and after the last one (the shadow map's queue is drawn first, the frame's after
-// it), read back once the frame is done, summed over the effects of each pass. On the software
-// rasteriser a timestamp is taken when its threads get to that point of the frame: its threads
-// work through the screen's tiles apart, so the time between two marks is not the time of the
-// pass between them (making the ground's shader constant moved about 13 ms from the ground's
-// row to the objects'). The rows show where the work lies, not what each pass costs: for that,
-// time the frame on one rasteriser thread with passes or shaders taken out.
+// The time of a frame's pieces: the device is finished and the clock read before each effect of
+// the renderer's sorted draw queue, after the last one (the shadow map's queue is drawn first,
+// the frame's after it), and at each of the renderer's stages outside the queue (its clears, its
+// debug batch, its text, its present), so that each stretch holds that piece's own work, the
+// main thread's and the rasteriser's, with nothing of the pieces before or after it. Summed over
+// the effects of each pass and the stages, the rows add up to the whole frame. Finishing at
+// every mark takes from the rasteriser the overlap of one piece with the next: the whole is
+// longer than a frame drawn without marks, the more so with many rasteriser threads, and on one
+// rasteriser thread each row is about the work of its piece. (Device timestamps do not serve
+// here: the software rasteriser takes one when the last of its tiles gets to it, so a run of
+// draws handed over together books its work to the mark before it.)
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -52,45 +56,74 @@ inline std::string PassOf(const std::string& effect, bool shadow) {
     return "objects";
 }
 
-// `frames` frames drawn by `frame` (which presents); the table of milliseconds per frame.
+// The row of the frame's work that follows one of the renderer's stage marks.
+inline std::string StageRow(const char* stage) {
+    const std::string name = stage;
+    if (name == "clear") {
+        return "clears";
+    }
+    if (name == "after clear") {
+        return "main thread";
+    }
+    if (name == "text") {
+        return "interface";
+    }
+    return name;
+}
+
+// `frames` frames drawn by `frame` (which presents); the table of milliseconds per frame. Every
+// stretch between two marks is in a row: an effect's to its pass, the renderer's stages (its
+// clears, its debug batch, its text, its present) to theirs, the start of the frame up to its
+// first mark and what follows a queue's end up to the next mark to rows of their own, so that
+// the rows add up to the whole frame.
 template <class Frame>
 std::string TimeFramePasses(render::d3dRender::d3dRenderer& renderer, int frames, const Frame& frame) {
-    d3d9::test::GpuTimestamps stamps(renderer.GetDevice());
-    if (!stamps.Ok()) {
-        return "no timestamp queries on this device\n";
-    }
-    std::vector<std::string> names;  // the effect begun at each mark, empty for a queue's end
+    d3d9::IDirect3DDevice9* device = renderer.GetDevice();
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> times;
+    const auto mark = [&] {
+        d3d9::test::Finish(device);
+        times.push_back(Clock::now());
+    };
+    // The row and the effect of the stretch each mark begins (the effect empty for the others).
+    std::vector<std::pair<std::string, std::string>> marks;
+    bool inShadow = true;  // the first queue drawn is the shadow pass's, up to its end
     renderer.SetDrawObserver([&](render::BasicEffect* effect) {
-        stamps.Mark();
-        names.push_back(effect ? EffectName(effect) : std::string());
+        mark();
+        if (!effect) {
+            inShadow = false;
+            marks.emplace_back("main thread", std::string());
+            return;
+        }
+        const std::string name = EffectName(effect);
+        marks.emplace_back(PassOf(name, inShadow), (inShadow ? "shadow: " : "") + name);
+    });
+    renderer.SetStageObserver([&](const char* stage) {
+        mark();
+        marks.emplace_back(StageRow(stage), std::string());
     });
     std::map<std::string, double> passes;
     std::map<std::string, double> effects;
     for (int f = 0; f < frames; ++f) {
-        names.assign(1, "<frame>");
-        stamps.Mark();
+        inShadow = true;
+        marks.assign(1, {"frame start", std::string()});
+        times.clear();
+        mark();
         frame();
-        stamps.Mark();
-        names.push_back("<end>");
-        d3d9::test::Finish(renderer.GetDevice());
-        const std::vector<std::uint64_t> times = stamps.Take();
-        // The first queue drawn is the shadow pass's, up to its end mark.
-        bool inShadow = true;
-        for (std::size_t i = 1; i + 1 < times.size() && i < names.size(); ++i) {
-            if (names[i].empty()) {
-                inShadow = false;
-                continue;
+        mark();
+        for (std::size_t i = 0; i + 1 < times.size() && i < marks.size(); ++i) {
+            const double ms = std::chrono::duration<double, std::milli>(times[i + 1] - times[i]).count() / frames;
+            passes[marks[i].first] += ms;
+            if (!marks[i].second.empty()) {
+                effects[marks[i].second] += ms;
             }
-            const double ms = static_cast<double>(times[i + 1] - times[i]) / 1e6 / frames;
-            passes[PassOf(names[i], inShadow)] += ms;
-            effects[(inShadow ? "shadow: " : "") + names[i]] += ms;
         }
-        if (!times.empty()) {
-            passes["<whole frame>"] += static_cast<double>(times.back()) / 1e6 / frames;
-        }
+        passes["<whole frame>"] +=
+            std::chrono::duration<double, std::milli>(times.back() - times.front()).count() / frames;
     }
+    renderer.SetStageObserver({});
     renderer.SetDrawObserver({});
-    std::string table = "\nper pass (device timestamps, ms per frame, mean of " + std::to_string(frames) + " frames)\n";
+    std::string table = "\nper pass (finished at every mark, ms per frame, mean of " + std::to_string(frames) + " frames)\n";
     char line[160];
     for (const auto& [pass, ms] : passes) {
         std::snprintf(line, sizeof line, "  %-16s %8.2f\n", pass.c_str(), ms);

@@ -1,6 +1,7 @@
 #include "Engine/AuxBatch.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "Engine/ColoringEffect.h"
@@ -82,6 +83,15 @@ geometry::Mesh& AuxBatch::GetMesh(std::int32_t type, Entry& entry, std::int32_t 
         if (m.Type == type && (m.Indices.GetCount() > 0) == indexed && m.Vertices.GetCount() + n < kMeshVertices) {
             return m;
         }
+    }
+    if (!m_spare.empty()) {
+        // An earlier frame's mesh, emptied, with the room it grew to.
+        entry.Meshes.push_back(std::move(m_spare.back()));
+        m_spare.pop_back();
+        geometry::Mesh& mesh = entry.Meshes.back();
+        mesh.Type = type;
+        mesh.Vertices.Reserve(n);
+        return mesh;
     }
     entry.Meshes.emplace_back(geometry::FVF_XYZ, type, std::max(n, 256));
     geometry::Mesh& mesh = entry.Meshes.back();
@@ -224,33 +234,70 @@ void AuxBatch::AddIndexedTriangles(const geometry::Mesh& source, const geometry:
     const std::int32_t n = high - low + 1;
     // A new mesh has no indices yet and takes them at once.
     geometry::Mesh& target = GetMesh(geometry::PrimitiveTriangleList, FindOrAddEntry(key), n, true);
-    const std::int32_t base = target.Vertices.GetCount() - low;
-    for (std::int32_t i = low; i <= high; ++i) {
-        target.Vertices.Append(SourceVertex(source, i));
+    geometry::VertexBuffer& into = target.Vertices;
+    const std::int32_t first = into.GetCount();
+    if (into.GetCapacity() < first + n) {
+        into.Reserve(std::max(first + n, into.NextCapacity(n)));
     }
-    for (std::int32_t k = subset.StartIndex; k < end; ++k) {
-        target.Indices.PushBack(static_cast<std::uint16_t>(base + indices[k]));
+    into.SetCount(first + n);
+    const std::int32_t stride = source.Vertices.GetStride();
+    constexpr std::size_t kPosition = sizeof(math::vec3);
+    std::uint8_t* to = into.GetVertex(first);
+    const std::uint8_t* from = SourceVertex(source, low);
+    if (stride == static_cast<std::int32_t>(kPosition)) {
+        std::memcpy(to, from, kPosition * static_cast<std::size_t>(n));
+    } else {
+        for (std::int32_t i = 0; i < n; ++i, to += kPosition, from += stride) {
+            std::memcpy(to, from, kPosition);
+        }
+    }
+    geometry::IndexBuffer& rebased = target.Indices;
+    const std::int32_t at = rebased.GetCount();
+    const auto count = static_cast<std::int32_t>(end - subset.StartIndex);
+    if (rebased.GetCapacity() < at + count) {
+        rebased.Reserve(std::max(at + count, rebased.NextCapacity(count)));
+    }
+    rebased.Resize(at + count);
+    const std::int32_t base = first - low;
+    std::uint16_t* out = rebased.GetData() + at;
+    const std::uint16_t* in = indices.GetData() + subset.StartIndex;
+    for (std::int32_t k = 0; k < count; ++k) {
+        out[k] = static_cast<std::uint16_t>(base + in[k]);
     }
     target.ResetSubset();
 }
 
 void AuxBatch::Draw(ColoringEffect& effect) {
-    if (m_entries.empty()) {
-        return;
-    }
-    effect.Begin();
-    effect.BeginPass(0);
-    for (Entry& e : m_entries) {
-        effect.SetDrawParameters(e.Key.Color, e.Key.World, e.Key.Mode, e.Key.A, e.Key.B, e.Key.C);
-        for (geometry::Mesh& mesh : e.Meshes) {
-            g_renderer->AuxDrawMesh(mesh);
+    // The entries in their order, a run of those drawn with one technique in one pass: the
+    // opaque technique gives the same pixels as the first for the states it serves.
+    const auto technique = [&](const Entry& e) {
+        return ColoringEffect::DrawsOpaque(e.Key.Mode, e.Key.A, e.Key.B) ? effect.GetOpaqueTechnique() : 0;
+    };
+    for (std::size_t i = 0; i < m_entries.size();) {
+        const int run = technique(m_entries[i]);
+        effect.BeginTechnique(run);
+        effect.BeginPass(0);
+        for (; i < m_entries.size() && technique(m_entries[i]) == run; ++i) {
+            Entry& e = m_entries[i];
+            effect.SetDrawParameters(e.Key.Color, e.Key.World, e.Key.Mode, e.Key.A, e.Key.B, e.Key.C);
+            for (geometry::Mesh& mesh : e.Meshes) {
+                g_renderer->AuxDrawMesh(mesh);
+            }
         }
+        effect.EndPass();
+        effect.End();
     }
-    effect.EndPass();
-    effect.End();
 }
 
 void AuxBatch::Clear() {
+    // The meshes' storage serves the next frame's entries.
+    for (Entry& e : m_entries) {
+        for (geometry::Mesh& mesh : e.Meshes) {
+            mesh.Vertices.SetCount(0);
+            mesh.Indices.Clear();
+            m_spare.push_back(std::move(mesh));
+        }
+    }
     m_entries.clear();
     AuxDrawState::Reset();
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The renderer's debug drawing of one frame (points, lines, line strips, triangles and mesh
 // subsets from the AuxDraw operations), collected into position-only meshes grouped by world
-// matrix, colour and drawing state, and drawn at the end of the frame with the colouring effect
-// in one pass.
+// matrix, colour and drawing state, and drawn at the end of the frame with the colouring effect.
 
 #include <cstdint>
 #include <vector>
@@ -73,9 +72,12 @@ public:
     // mesh takes, is added as AddSubset adds it.
     void AddIndexedTriangles(const geometry::Mesh& mesh, const geometry::MeshSubset& subset, const AuxDrawKey& key);
 
-    // One pass of the effect over every mesh, with one parameter change per entry.
+    // The effect's pass over every mesh in the entries' order, with one parameter change per
+    // entry; consecutive entries of the opaque technique's state (ColoringEffect::DrawsOpaque)
+    // are drawn with that technique, the others with the first, one pass a run.
     void Draw(ColoringEffect& effect);
-    // Destroys the entries and resets the drawing state.
+    // Destroys the entries and resets the drawing state; their meshes, emptied, keep their
+    // storage for the entries that follow.
     void Clear();
 
     // The first entry whose matrix is nearly and whose colour and state are exactly the key's.
@@ -91,6 +93,8 @@ private:
     geometry::Mesh& GetMesh(std::int32_t type, Entry& entry, std::int32_t n, bool indexed);
 
     std::vector<Entry> m_entries;
+    // Emptied meshes of cleared entries, taken again before new ones are made.
+    std::vector<geometry::Mesh> m_spare;
 };
 
 }  // namespace render

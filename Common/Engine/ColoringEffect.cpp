@@ -36,14 +36,19 @@ ColoringEffect::ColoringEffect(EffectImplPtr impl)
       m_world(m_impl->GetParameterIndex(L"matWorld")),
       m_viewProj(m_impl->GetParameterIndex(L"matViewProj")),
       m_color(m_impl->GetParameterIndex(L"vColor")),
-      m_params(m_impl->GetParameterIndex(L"vParams")) {}
+      m_params(m_impl->GetParameterIndex(L"vParams")),
+      m_opaque(m_impl->GetTechniqueIndex(L"TechColoringOpaque")) {}
 
 ColoringEffect::~ColoringEffect() {
     m_registry->Remove(this);
 }
 
 int ColoringEffect::Begin() {
-    m_impl->SetTechnique(0);
+    return BeginTechnique(0);
+}
+
+int ColoringEffect::BeginTechnique(int technique) {
+    m_impl->SetTechnique(technique);
     const int passes = m_impl->Begin();
     SetViewProjection(*m_impl, m_viewProj);
     return passes;

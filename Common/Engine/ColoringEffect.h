@@ -34,6 +34,15 @@ public:
 
     // The first technique, then the camera's view-projection.
     int Begin() override;
+    // The same with the technique of that index.
+    int BeginTechnique(int technique);
+    // The technique that draws as the first one does the triangles without culling, tested
+    // against the depth and opaque, with nothing in its pixel shader that keeps the device from
+    // testing the depth before the shader (no discard, no depth of its own).
+    int GetOpaqueTechnique() const { return m_opaque; }
+    // Whether the draws of that state may take the opaque technique: no culling, the depth
+    // tested, no blending.
+    static bool DrawsOpaque(std::int32_t mode, bool a, bool b) { return mode == 1 && b && !a; }
     std::int32_t GetOrderKey() const override { return 1000; }
     std::wstring GetName() const override { return kName; }
 
@@ -49,6 +58,7 @@ private:
     int m_viewProj;
     int m_color;
     int m_params;
+    int m_opaque;
 };
 
 class VertexColoringEffect : public BasicEffect {

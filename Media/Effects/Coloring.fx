@@ -18,3 +18,12 @@ technique TechColoring {
         PixelShader = PS_DrawState;
     }
 }
+
+// The same for draws in the state PS_DrawOpaque serves (ColoringEffect::kOpaqueTechnique).
+technique TechColoringOpaque {
+    pass P0 {
+        DRAW_STATE_PASS_STATES;
+        VertexShader = VS_Coloring;
+        PixelShader = PS_DrawOpaque;
+    }
+}

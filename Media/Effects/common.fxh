@@ -23,6 +23,16 @@ glsl PS_DrawState {
     }
 }
 
+// What PS_DrawState draws for triangles without culling, tested against the depth and opaque
+// (vParams 1, 1, z, 0): the same colour and depth from the interpolated depth the device tests
+// and writes itself, so that pixels behind what is drawn are rejected before the shader runs.
+glsl PS_DrawOpaque {
+    in vec4 vDiffuse;
+    void main() {
+        d3d_FragColor = vec4(vDiffuse.rgb, 1.0);
+    }
+}
+
 // The pass states both effects share; culling, depth and blending follow vParams in the shader.
 #define DRAW_STATE_PASS_STATES \
     CullMode = None; \

@@ -63,6 +63,7 @@ TEST_F(AuxBatchTest, EntriesGroupByNearlyEqualMatricesAndExactColoursAndStates) 
 }
 
 geometry::Mesh SourceMesh(std::int32_t type, int vertices, std::vector<std::uint16_t> indices);
+geometry::Mesh PositionMesh(int vertices, std::vector<std::uint16_t> indices);
 
 TEST_F(AuxBatchTest, AMeshTakesVerticesWhileItStaysBelowTheLimit) {
     // A line of two vertices, or a subset of two triangles, into a mesh holding `held`.
@@ -113,6 +114,18 @@ TEST_F(AuxBatchTest, AddersPutLinesAndPointsInAsPairsAndLeaveTheSubsetWhole) {
 }
 
 // A mesh of position + colour vertices (16 bytes) at x = 0, 1, 2 ..., with the given indices.
+// An indexed triangle list of positions alone, vertex i at x = i.
+geometry::Mesh PositionMesh(int vertices, std::vector<std::uint16_t> indices) {
+    geometry::Mesh mesh(0x002, geometry::PrimitiveTriangleList, vertices);
+    for (int i = 0; i < vertices; ++i) {
+        const math::vec3 p(static_cast<float>(i), 0, 0);
+        mesh.Vertices.Append(&p);
+    }
+    for (std::uint16_t i : indices) mesh.Indices.PushBack(i);
+    mesh.ResetSubset();
+    return mesh;
+}
+
 geometry::Mesh SourceMesh(std::int32_t type, int vertices, std::vector<std::uint16_t> indices) {
     geometry::Mesh mesh(0x42, type, vertices);
     for (int i = 0; i < vertices; ++i) {
@@ -182,6 +195,7 @@ TEST_F(AuxBatchTest, IndexedTrianglesKeepEachVertexOnceAndTheirIndicesRebased) {
          {2, 3, 4, 5}, {3, 0, 2, 1, 2, 3}},
         {"an index past the vertices", SourceMesh(4, 3, {0, 1, 2, 0, 1, 9}), 0, 2, {0, 1, 2}, {}},
         {"a subset past the indices", SourceMesh(4, 3, {0, 1, 2}), 0, 2, {0, 1, 2}, {}},
+        {"positions only", PositionMesh(7, {0, 1, 2, 5, 2, 4, 3, 4, 5}), 3, 2, {2, 3, 4, 5}, {3, 0, 2, 1, 2, 3}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,20 +213,26 @@ TEST_F(AuxBatchTest, IndexedTrianglesKeepEachVertexOnceAndTheirIndicesRebased) {
                                                                  : static_cast<std::int32_t>(c.indices.size()) / 3);
     }
     // A second indexed add joins the first mesh after its vertices; unindexed triangles of the
-    // same key keep a mesh of their own, before and after.
+    // same key keep a mesh of their own, before and after. The frame after a clear, in the
+    // meshes the clear emptied, holds the same.
     const geometry::Mesh quad = SourceMesh(4, 4, {0, 1, 2, 2, 1, 3});
     const AuxDrawKey key(math::mat4x4(), kRed);
-    batch.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, key);
-    batch.AddIndexedTriangles(quad, quad.Subset, key);
-    batch.AddIndexedTriangles(quad, quad.Subset, key);
-    batch.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, key);
-    const auto& meshes = batch.GetEntries()[0].Meshes;
-    ASSERT_EQ(meshes.size(), 2u);
-    EXPECT_EQ(meshes[0].Vertices.GetCount(), 6);
-    EXPECT_EQ(meshes[0].Indices.GetCount(), 0);
-    EXPECT_EQ(Xs(meshes[1]), (std::vector<float>{0, 1, 2, 3, 0, 1, 2, 3}));
-    EXPECT_EQ(Indices(meshes[1]), (std::vector<std::uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
-    EXPECT_EQ(meshes[1].Subset.PrimitiveCount, 4);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        batch.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, key);
+        batch.AddIndexedTriangles(quad, quad.Subset, key);
+        batch.AddIndexedTriangles(quad, quad.Subset, key);
+        batch.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, key);
+        ASSERT_EQ(batch.GetEntries().size(), 1u);
+        const auto& meshes = batch.GetEntries()[0].Meshes;
+        ASSERT_EQ(meshes.size(), 2u);
+        EXPECT_EQ(meshes[0].Vertices.GetCount(), 6);
+        EXPECT_EQ(meshes[0].Indices.GetCount(), 0);
+        EXPECT_EQ(Xs(meshes[1]), (std::vector<float>{0, 1, 2, 3, 0, 1, 2, 3}));
+        EXPECT_EQ(Indices(meshes[1]), (std::vector<std::uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+        EXPECT_EQ(meshes[1].Subset.PrimitiveCount, 4);
+        batch.Clear();
+    }
 }
 
 TEST_F(AuxBatchTest, ClearEmptiesTheBatchAndResetsTheDrawingState) {
@@ -252,6 +272,48 @@ TEST_F(AuxBatchDrawTest, DrawSetsEachEntrysParametersInOnePass) {
                                                     "vParams = 3 1 1 0", "matWorld = matrix 5 0 0",
                                                     "vColor = 0 0 1 0.5", "vParams = 1 0 0 1",
                                                     "matWorld = matrix 0 0 0", "EndPass", "End"}));
+}
+
+// The colouring effect's techniques by name, the opaque one second.
+class TechniqueRecordingImpl : public enginetest::RecordingEffectImpl {
+public:
+    using RecordingEffectImpl::RecordingEffectImpl;
+    int GetTechniqueIndex(const std::wstring& name) override { return name == L"TechColoringOpaque" ? 1 : 0; }
+};
+
+TEST_F(AuxBatchDrawTest, RunsOfEntriesInTheOpaqueStateDrawWithTheOpaqueTechniqueInTheirOrder) {
+    enginetest::CallLog log;
+    common::counted_ptr<render::ColoringEffect> effect(
+        new render::ColoringEffect(render::EffectImplPtr(new TechniqueRecordingImpl(log))));
+    struct Case {
+        AuxDrawState state;
+        float alpha;
+    };
+    // Each entry its own colour (its red), so that the log tells them apart.
+    const Case entries[] = {
+        {{1, false, true, true}, 1.0f},   // no culling, tested, opaque
+        {{1, false, true, false}, 1.0f},  // the same without the depth write
+        {{3, false, true, true}, 1.0f},   // culled
+        {{1, true, true, true}, 0.5f},    // blended
+        {{1, false, false, true}, 1.0f},  // over everything
+        {{2, false, true, true}, 1.0f},   // culled the other way
+        {{1, false, true, true}, 1.0f},
+    };
+    for (std::size_t k = 0; k < std::size(entries); ++k) {
+        AuxDrawState::Current() = entries[k].state;
+        const AuxDrawKey key(math::mat4x4(), math::color4(static_cast<float>(k), 0, 0, entries[k].alpha));
+        batch.AddTriangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, key);
+    }
+    batch.Draw(*effect);
+    std::vector<std::string> runs;
+    for (const std::string& call : log.Take()) {
+        if (call.rfind("SetTechnique", 0) == 0 || call == "End")
+            runs.push_back(call);
+        else if (call.rfind("vColor", 0) == 0)
+            runs.push_back(call.substr(9, call.find(' ', 9) - 9));
+    }
+    EXPECT_EQ(runs, (std::vector<std::string>{"SetTechnique 1", "0", "1", "End", "SetTechnique 0", "2", "3", "4", "5",
+                                              "End", "SetTechnique 1", "6", "End"}));
 }
 
 }  // namespace

@@ -265,6 +265,53 @@ TEST_F(d3dRendererDrawTest, AnIndexedDebugMeshDrawsTheSamePixelsAsItsTrianglesUn
     }
 }
 
+TEST_F(d3dRendererDrawTest, TheColouringEffectsOpaqueTechniqueDrawsThePixelsAndDepthsOfItsFirst) {
+    // Two quads slanting through the depth the opposite ways, crossing down the view's middle,
+    // then the first again in a third colour, which keeps only the pixels where the first is
+    // nearest when the depth its first drawing left is the same to the bit. Each of the three
+    // draws with either technique: every mix gives the picture of the first technique alone.
+    auto slanted = [](float zLeft, float zRight, float y0, float y1) {
+        geometry::Mesh mesh(0x002, geometry::PrimitiveTriangleList, 4);
+        for (const math::vec3& p : {math::vec3(-1, y1, zLeft), math::vec3(1, y1, zRight), math::vec3(-1, y0, zLeft),
+                                    math::vec3(1, y0, zRight)})
+            mesh.Vertices.Append(&p);
+        for (std::uint16_t i : {0, 1, 2, 2, 1, 3}) mesh.Indices.PushBack(i);
+        mesh.ResetSubset();
+        return mesh;
+    };
+    geometry::Mesh first = slanted(0.2f, 0.8f, -1.0f, 1.0f);
+    geometry::Mesh second = slanted(0.75f, 0.25f, -0.6f, 0.9f);
+    const common::counted_ptr<render::ColoringEffect> effect = renderer->GetColoringEffect();
+    ASSERT_TRUE(effect);
+    ASSERT_NE(effect->GetOpaqueTechnique(), 0);
+    const math::mat4x4 identity;
+    auto picture = [&](const int (&techniques)[3]) {
+        renderer->Clear(render::Renderer::ClearColor | render::Renderer::ClearDepth, render::ColorValue{0, 0, 0, 1},
+                        1.0f, 0);
+        device->BeginScene();
+        const std::pair<geometry::Mesh*, math::color4> draws[3] = {
+            {&first, math::color4(1, 0, 0, 1)}, {&second, math::color4(0, 1, 0, 1)}, {&first, math::color4(0, 0, 1, 1)}};
+        for (int k = 0; k < 3; ++k) {
+            effect->BeginTechnique(techniques[k] ? effect->GetOpaqueTechnique() : 0);
+            effect->BeginPass(0);
+            effect->SetDrawParameters(draws[k].second, identity, 1, false, true, true);
+            renderer->AuxDrawMesh(*draws[k].first);
+            effect->EndPass();
+            effect->End();
+        }
+        device->EndScene();
+        return BackBufferPixels();
+    };
+    const std::vector<std::uint32_t> reference = picture({0, 0, 0});
+    EXPECT_EQ(At(reference, 8, 32), 0xFF0000FFu);   // the first, nearer on the left, drawn again
+    EXPECT_EQ(At(reference, 56, 32), 0xFF00FF00u);  // the second, nearer on the right
+    EXPECT_EQ(At(reference, 56, 2), 0xFF0000FFu);   // the first alone, above the second
+    for (int mix = 1; mix < 8; ++mix) {
+        SCOPED_TRACE(mix);
+        EXPECT_EQ(picture({mix & 1, (mix >> 1) & 1, (mix >> 2) & 1}), reference);
+    }
+}
+
 TEST_F(d3dRendererDrawTest, AColouredMeshAndDebugLinesMakeTheExpectedPicture) {
     QuadOwner owner;
     render::RenderMeshPtr mesh = Made(owner);

@@ -228,6 +228,11 @@ public:
     Creations GetCreations() const;
     // The draw queue's observer of the effects it draws (DrawQueue::SetEffectObserver).
     void SetDrawObserver(std::function<void(BasicEffect*)> observer);
+    // Told of the frame's work outside the draw queue as it reaches the device: "clear" and
+    // "after clear" around each clear, "debug batch" and "text" before those draws at the
+    // frame's end, "present" before the present (for the benchmarks that time a frame's
+    // pieces); empty to stop.
+    void SetStageObserver(std::function<void(const char*)> observer) { m_stageObserver = std::move(observer); }
     const ResourceRegistryPtr& GetMeshRegistry() const { return m_meshes; }
     d3dView* GetActiveViewObject() const { return m_active; }
     const ViewsContainer<d3dView>& GetViews() const { return m_views; }
@@ -268,6 +273,11 @@ private:
     void DrawQueuedMeshes();
     void ClearQueuedMeshes();
     void DrawDebugBatch();
+    // The stage observer told of `stage` (SetStageObserver).
+    void TellStage(const char* stage) {
+        if (m_stageObserver)
+            m_stageObserver(stage);
+    }
     void ResetDebugBatch();
     // The mesh's vertex buffer on `stream`, and its index buffer when it draws indexed.
     void BindStream(const d3dMesh& mesh, int stream);
@@ -332,6 +342,7 @@ protected:
     // Frame objects and default textures.
     PartPtr<DrawQueue> m_drawQueue = NoPart<DrawQueue>();
     PartPtr<AuxBatch> m_auxBatch = NoPart<AuxBatch>();
+    std::function<void(const char*)> m_stageObserver;
     TextureImplPtr m_nullTexture;
 };
 

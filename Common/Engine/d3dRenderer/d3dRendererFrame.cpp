@@ -93,19 +93,24 @@ math::vec4 d3dRenderer::GetTLParams() const {
 }
 
 void d3dRenderer::ClearView(int flags, const ColorValue& color, float z, int stencil) {
+    TellStage("clear");
     if (m_active)
         m_active->Clear(flags, color, z, stencil);
+    TellStage("after clear");
 }
 
 void d3dRenderer::Clear(int flags, const ColorValue& color, float z, int stencil) {
     if (!m_device)
         return;
+    TellStage("clear");
     const math::color4 packed(color.R, color.G, color.B, color.A);
     m_device->Clear(0, nullptr, DWORD(flags) & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
                     packed.ToARGB(), z, DWORD(stencil));
+    TellStage("after clear");
 }
 
 void d3dRenderer::Present() {
+    TellStage("present");
     if (m_active)
         m_active->Present();
 }
@@ -117,7 +122,9 @@ void d3dRenderer::RenderFrame() {
         return;
     m_device->BeginScene();
     DrawQueuedMeshes();
+    TellStage("debug batch");
     DrawDebugBatch();
+    TellStage("text");
     m_fonts.Flush(GetTextDraw());
     // The screen log's texts are queued now and drawn by the next frame's flush.
     if (m_screenLogEnabled)
