@@ -56,11 +56,12 @@ inline std::string PassOf(const std::string& effect, bool shadow) {
     return "objects";
 }
 
-// The row of the frame's work that follows one of the renderer's stage marks.
-inline std::string StageRow(const char* stage) {
+// The row of the frame's work that follows one of the renderer's stage marks (a clear before
+// the shadow pass's queue has ended is the shadow map's).
+inline std::string StageRow(const char* stage, bool shadow) {
     const std::string name = stage;
     if (name == "clear") {
-        return "clears";
+        return shadow ? "shadow map clear" : "clears";
     }
     if (name == "after clear") {
         return "main thread";
@@ -100,7 +101,7 @@ std::string TimeFramePasses(render::d3dRender::d3dRenderer& renderer, int frames
     });
     renderer.SetStageObserver([&](const char* stage) {
         mark();
-        marks.emplace_back(StageRow(stage), std::string());
+        marks.emplace_back(StageRow(stage, inShadow), std::string());
     });
     std::map<std::string, double> passes;
     std::map<std::string, double> effects;
