@@ -138,4 +138,44 @@ std::string TimeFramePasses(render::d3dRender::d3dRenderer& renderer, int frames
     return table;
 }
 
+// The overdraw of the frame's model draws (the effects named "mskin", outside the shadow map's
+// pass): over one frame drawn by `frame`, their pixel shader's invocations (FragmentCounts) and
+// the fragments that passed the depth test, against the pixels they newly cover. The counts wait
+// for the device after each stretch of them, so the frame is not timed.
+template <class Frame>
+std::string CountModelFragments(render::d3dRender::d3dRenderer& renderer, const Frame& frame) {
+    d3d9::IDirect3DDevice9* device = renderer.GetDevice();
+    d3d9::test::FragmentCounts counts(device);
+    if (!counts.Ok()) {
+        return "no pipeline statistics on this device\n";
+    }
+    bool open = false;
+    std::uint64_t covered = 0;
+    renderer.SetDrawObserver([&](render::BasicEffect* effect) {
+        const bool model = effect && !renderer.GetShadowState().InShadowPass &&
+                           EffectName(effect).find("mskin") != std::string::npos;
+        if (model && !open) {
+            covered -= d3d9::test::CountDepthPixelsDrawn(device);
+            counts.Begin();
+        } else if (!model && open) {
+            counts.End();
+            covered += d3d9::test::CountDepthPixelsDrawn(device);
+        }
+        open = model;
+    });
+    frame();
+    renderer.SetDrawObserver({});
+    d3d9::test::Finish(device);
+    const d3d9::test::FragmentCounts::Counts sums = counts.Take();
+    char line[240];
+    std::snprintf(line, sizeof line,
+                  "model draws: %llu shader invocations, %llu fragments passed the depth test, %llu pixels "
+                  "covered (%.2f and %.2f a pixel)\n",
+                  static_cast<unsigned long long>(sums.Shaded), static_cast<unsigned long long>(sums.Passed),
+                  static_cast<unsigned long long>(covered),
+                  covered ? static_cast<double>(sums.Shaded) / static_cast<double>(covered) : 0.0,
+                  covered ? static_cast<double>(sums.Passed) / static_cast<double>(covered) : 0.0);
+    return line;
+}
+
 }  // namespace benchsupport

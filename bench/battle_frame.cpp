@@ -211,6 +211,7 @@ std::string CountDraws(Scene& scene) {
 void TablePasses(Scene& scene) {
     if (scene.loaded) {
         g_table = CountDraws(scene);
+        g_table += benchsupport::CountModelFragments(*scene.renderer, [&] { scene.Frame(); });
         // The table's first queue is the shadow pass's: each tabled frame draws its map again.
         g_table += benchsupport::TimeFramePasses(*scene.renderer, 10, [&] {
             scene.renderer->GetShadowState().ForgetDrawnMap();

@@ -86,6 +86,41 @@ private:
     bool m_ok = false;
 };
 
+// For benchmarks: the fragments of the device's commands between Begin and End, summed over
+// every such stretch until Take: the pixel shader's invocations (the pipeline statistics; the
+// software rasteriser counts every pixel of each block a triangle touches, before the depth
+// test, so the count hangs neither on the draw order nor on the depth) and the fragments that
+// passed the depth test.
+class FragmentCounts {
+public:
+    explicit FragmentCounts(IDirect3DDevice9* device);
+    ~FragmentCounts();
+    FragmentCounts(const FragmentCounts&) = delete;
+    FragmentCounts& operator=(const FragmentCounts&) = delete;
+
+    // Whether the context counts pixel shader runs at all.
+    bool Ok() const { return m_ok; }
+    void Begin();
+    // Waits for the stretch's counts.
+    void End();
+    struct Counts {
+        std::uint64_t Shaded = 0;
+        std::uint64_t Passed = 0;
+    };
+    // The sums since the last Take, which clears them.
+    Counts Take();
+
+private:
+    unsigned m_queries[2] = {};
+    Counts m_sums;
+    bool m_ok = false;
+    bool m_open = false;
+};
+
+// For benchmarks: the pixels of the bound depth target's viewport nearer than the far plane,
+// once the draws sent before are done.
+std::uint64_t CountDepthPixelsDrawn(IDirect3DDevice9* device);
+
 // For benchmarks: what any program that shows a GL window does before its first frame, the
 // floor of the game's start-up: SDL's video (its offscreen driver when VHT_HEADLESS is set, as
 // the window layer picks it), a `width` x `height` window with a GL 4.5 core context as the

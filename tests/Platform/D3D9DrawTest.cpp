@@ -637,3 +637,37 @@ TEST_F(D3D9Test, ManyDrawsKeepTheirOrderAndStatesAcrossHandOvers) {
     EXPECT_EQ(pixels[8 * kWidth + 8], 0xFF00C700u);
     EXPECT_EQ(pixels[40 * kWidth + 40], 0xFF000000u);
 }
+
+TEST_F(D3D9Test, FragmentCountsTellTheDepthPassesAndTheDepthTellsThePixelsDrawn) {
+    test::FragmentCounts counts(device);
+    if (!counts.Ok()) {
+        GTEST_SKIP() << "no pipeline statistics";
+    }
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device->BeginScene();
+    // Every rectangle lies at one depth: the second of a pair ties with the first.
+    struct Case {
+        float x0, x1;
+        D3DCMPFUNC func;
+        std::uint64_t passed, drawn;
+    } cases[] = {
+        {0, 16, D3DCMP_LESSEQUAL, 256, 256},  // on the clear
+        {0, 16, D3DCMP_LESSEQUAL, 256, 256},  // the tie passes
+        {0, 16, D3DCMP_LESS, 0, 256},         // the tie fails
+        {8, 24, D3DCMP_LESS, 128, 384},       // only where nothing was drawn
+    };
+    for (const Case& c : cases) {
+        device->SetRenderState(D3DRS_ZFUNC, c.func);
+        counts.Begin();
+        DrawRect(c.x0, 0, c.x1, 16, D3DCOLOR_XRGB(0, 255, 0));
+        counts.End();
+        const test::FragmentCounts::Counts sums = counts.Take();
+        EXPECT_EQ(sums.Passed, c.passed) << c.x0 << " " << c.func;
+        EXPECT_GE(sums.Shaded, sums.Passed) << c.x0 << " " << c.func;
+        EXPECT_EQ(test::CountDepthPixelsDrawn(device), c.drawn) << c.x0 << " " << c.func;
+    }
+    device->EndScene();
+}

@@ -1,7 +1,10 @@
 #include "Platform/d3d9/Testing.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -104,6 +107,68 @@ std::vector<std::uint64_t> GpuTimestamps::Take() {
     }
     m_used = 0;
     return times;
+}
+
+FragmentCounts::FragmentCounts(IDirect3DDevice9*) {
+    GLint extensions = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+    for (GLint i = 0; i < extensions && !m_ok; ++i) {
+        const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        m_ok = name && std::string(name) == "GL_ARB_pipeline_statistics_query";
+    }
+    if (m_ok)
+        glGenQueries(2, m_queries);
+}
+
+FragmentCounts::~FragmentCounts() {
+    if (m_ok)
+        glDeleteQueries(2, m_queries);
+}
+
+// GL_FRAGMENT_SHADER_INVOCATIONS_ARB.
+constexpr GLenum kFragmentShaderInvocations = 0x82F4;
+
+void FragmentCounts::Begin() {
+    if (!m_ok || m_open)
+        return;
+    m_open = true;
+    glBeginQuery(kFragmentShaderInvocations, m_queries[0]);
+    glBeginQuery(GL_SAMPLES_PASSED, m_queries[1]);
+}
+
+void FragmentCounts::End() {
+    if (!m_open)
+        return;
+    m_open = false;
+    glEndQuery(kFragmentShaderInvocations);
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint64 shaded = 0, passed = 0;
+    glGetQueryObjectui64v(m_queries[0], GL_QUERY_RESULT, &shaded);
+    glGetQueryObjectui64v(m_queries[1], GL_QUERY_RESULT, &passed);
+    m_sums.Shaded += shaded;
+    m_sums.Passed += passed;
+}
+
+FragmentCounts::Counts FragmentCounts::Take() {
+    const Counts sums = m_sums;
+    m_sums = Counts();
+    return sums;
+}
+
+std::uint64_t CountDepthPixelsDrawn(IDirect3DDevice9*) {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint pack = 0;
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    std::vector<float> depths(std::size_t(std::max(viewport[2], 0)) * std::size_t(std::max(viewport[3], 0)));
+    if (!depths.empty())
+        glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack));
+    std::uint64_t drawn = 0;
+    for (const float depth : depths)
+        drawn += depth < 1.0f ? 1 : 0;
+    return drawn;
 }
 
 void DirectBlendEnable(IDirect3DDevice9*, bool enable) {
