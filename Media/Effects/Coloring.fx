@@ -19,7 +19,7 @@ technique TechColoring {
     }
 }
 
-// The same for draws in the state PS_DrawOpaque serves (ColoringEffect::kOpaqueTechnique).
+// The same for draws in the state PS_DrawOpaque serves (ColoringEffect::GetOpaqueTechnique).
 technique TechColoringOpaque {
     pass P0 {
         DRAW_STATE_PASS_STATES;
