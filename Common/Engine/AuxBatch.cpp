@@ -234,15 +234,10 @@ void AuxBatch::AddIndexedTriangles(const geometry::Mesh& source, const geometry:
     const std::int32_t n = high - low + 1;
     // A new mesh has no indices yet and takes them at once.
     geometry::Mesh& target = GetMesh(geometry::PrimitiveTriangleList, FindOrAddEntry(key), n, true);
-    geometry::VertexBuffer& into = target.Vertices;
-    const std::int32_t first = into.GetCount();
-    if (into.GetCapacity() < first + n) {
-        into.Reserve(std::max(first + n, into.NextCapacity(n)));
-    }
-    into.SetCount(first + n);
+    const std::int32_t first = target.Vertices.GetCount();
     const std::int32_t stride = source.Vertices.GetStride();
     constexpr std::size_t kPosition = sizeof(math::vec3);
-    std::uint8_t* to = into.GetVertex(first);
+    std::uint8_t* to = target.Vertices.Extend(n);
     const std::uint8_t* from = SourceVertex(source, low);
     if (stride == static_cast<std::int32_t>(kPosition)) {
         std::memcpy(to, from, kPosition * static_cast<std::size_t>(n));
@@ -251,15 +246,9 @@ void AuxBatch::AddIndexedTriangles(const geometry::Mesh& source, const geometry:
             std::memcpy(to, from, kPosition);
         }
     }
-    geometry::IndexBuffer& rebased = target.Indices;
-    const std::int32_t at = rebased.GetCount();
     const auto count = static_cast<std::int32_t>(end - subset.StartIndex);
-    if (rebased.GetCapacity() < at + count) {
-        rebased.Reserve(std::max(at + count, rebased.NextCapacity(count)));
-    }
-    rebased.Resize(at + count);
     const std::int32_t base = first - low;
-    std::uint16_t* out = rebased.GetData() + at;
+    std::uint16_t* out = target.Indices.Extend(count);
     const std::uint16_t* in = indices.GetData() + subset.StartIndex;
     for (std::int32_t k = 0; k < count; ++k) {
         out[k] = static_cast<std::uint16_t>(base + in[k]);

@@ -63,29 +63,6 @@ std::vector<DeviceCall> TakeCallLog(IDirect3DDevice9* device);
 void Finish(IDirect3DDevice9* device);
 void DirectBlendEnable(IDirect3DDevice9* device, bool enable);
 
-// For benchmarks: GL timestamp queries on the device's context, so that a frame's parts can be
-// timed where the device runs them (on the software rasteriser: when its threads get there).
-class GpuTimestamps {
-public:
-    explicit GpuTimestamps(IDirect3DDevice9* device);
-    ~GpuTimestamps();
-    GpuTimestamps(const GpuTimestamps&) = delete;
-    GpuTimestamps& operator=(const GpuTimestamps&) = delete;
-
-    // Whether the context has timestamp queries at all.
-    bool Ok() const { return m_ok; }
-    // A timestamp at this point of the device's commands.
-    void Mark();
-    // The marks' times in nanoseconds since the first, once the device has finished (the
-    // call waits for them); the marks are then forgotten.
-    std::vector<std::uint64_t> Take();
-
-private:
-    std::vector<unsigned> m_queries;
-    std::size_t m_used = 0;
-    bool m_ok = false;
-};
-
 // For benchmarks: the fragments of the device's commands between Begin and End, summed over
 // every such stretch until Take: the pixel shader's invocations (the pipeline statistics; the
 // software rasteriser counts every pixel of each block a triangle touches, before the depth

@@ -424,8 +424,9 @@ TEST_F(TextureTest, ShadowMapsPickTheFormatsTheDeviceHas) {
         ASSERT_NE(impl, nullptr);
         EXPECT_EQ(impl->IsReadFromDepth(), c.readFromDepth);
         EXPECT_EQ(impl->IsDepthSurface(), !c.readFromDepth);
-        if (c.readFromDepth)
+        if (c.readFromDepth) {
             EXPECT_EQ(impl->GetApiTexture(), impl->GetDepthTexture());
+        }
         D3DSURFACE_DESC desc{};
         static_cast<IDirect3DTexture9*>(impl->GetApiTexture())->GetLevelDesc(0, &desc);
         EXPECT_EQ(desc.Format, c.sampled);

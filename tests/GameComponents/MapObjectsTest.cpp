@@ -1040,7 +1040,7 @@ TEST_F(MapObjects, RadiusQueriesFollowASectorsMembersAsTheyComeAndGo) {
         for (const math::vec4& sphere : {math::vec4(16, 0, 16, 20), math::vec4(40, 0, 30, 30)}) {
             const std::vector<std::int32_t> every = SphereAskingEveryObject(gameMap, sphere);
             map::ObjectSet found;
-            for (const auto [first, last] : {std::pair(9, 9), std::pair(2, 4)}) {
+            for (const auto& [first, last] : {std::pair(9, 9), std::pair(2, 4)}) {
                 gameMap.CollectObjectsInRadius(sphere, found, first, last);
                 std::vector<std::int32_t> ids;
                 for (const MapObjectPtr& object : found) {

@@ -72,20 +72,24 @@ void IndexBuffer::Resize(std::int32_t n) {
     m_size = n;
 }
 
-void IndexBuffer::PushBack(std::uint16_t index) {
-    if (m_size == m_capacity) {
-        Reserve(NextCapacity(1));
+std::uint16_t* IndexBuffer::Extend(std::int32_t n) {
+    if (m_capacity - m_size < n) {
+        Reserve(NextCapacity(n));
     }
-    m_data[static_cast<size_t>(m_size++)] = index;
+    std::uint16_t* first = m_data.get() + m_size;
+    m_size += n;
+    return first;
+}
+
+void IndexBuffer::PushBack(std::uint16_t index) {
+    *Extend(1) = index;
 }
 
 void IndexBuffer::AddTriangle(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
-    if (m_capacity - m_size < 3) {
-        Reserve(NextCapacity(3));
-    }
-    m_data[static_cast<size_t>(m_size++)] = a;
-    m_data[static_cast<size_t>(m_size++)] = b;
-    m_data[static_cast<size_t>(m_size++)] = c;
+    std::uint16_t* corners = Extend(3);
+    corners[0] = a;
+    corners[1] = b;
+    corners[2] = c;
 }
 
 void IndexBuffer::ReserveDiscard(std::int32_t n) {

@@ -39,6 +39,9 @@ public:
     void ReserveDiscard(std::int32_t n);
     // `n` indices in use, growing as Reserve does; new ones are 0.
     void Resize(std::int32_t n);
+    // `n` more indices in use behind the others, for the caller to write, growing by
+    // NextCapacity(n) when fewer than `n` slots are free; returns the first of them.
+    std::uint16_t* Extend(std::int32_t n);
     // Appends, growing by NextCapacity when full.
     void PushBack(std::uint16_t index);
     // Appends three indices, growing by NextCapacity(3) when fewer than 3 slots are free.

@@ -101,12 +101,19 @@ std::int32_t VertexBuffer::NextCapacity(std::int32_t n) const {
     return GrowCapacity(m_capacity, n);
 }
 
-std::uint16_t VertexBuffer::Append(const void* vertex) {
-    if (m_count == m_capacity) {
-        Reserve(NextCapacity(1));
+std::uint8_t* VertexBuffer::Extend(std::int32_t n) {
+    if (m_capacity - m_count < n) {
+        Reserve(NextCapacity(n));
     }
-    std::memcpy(GetVertex(m_count), vertex, static_cast<size_t>(m_stride));
-    return static_cast<std::uint16_t>(m_count++);
+    std::uint8_t* first = GetVertex(m_count);
+    m_count += n;
+    return first;
+}
+
+std::uint16_t VertexBuffer::Append(const void* vertex) {
+    const auto index = static_cast<std::uint16_t>(m_count);
+    std::memcpy(Extend(1), vertex, static_cast<size_t>(m_stride));
+    return index;
 }
 
 void VertexBuffer::Shrink() {

@@ -34,6 +34,9 @@ public:
     // Copies one vertex of the buffer's stride from `vertex` behind the others, growing by
     // NextCapacity when full; returns its index (the count before the call).
     std::uint16_t Append(const void* vertex);
+    // `n` more vertices in use behind the others, their bytes for the caller to write, growing
+    // by NextCapacity(n) when fewer than `n` are free; returns the first of them.
+    std::uint8_t* Extend(std::int32_t n);
     // Gives back the room beyond the vertices in use.
     void Shrink();
     void Free();

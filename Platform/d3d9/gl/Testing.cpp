@@ -73,42 +73,6 @@ std::vector<DeviceCall> TakeCallLog(IDirect3DDevice9* device) { return Impl(devi
 
 void Finish(IDirect3DDevice9*) { glFinish(); }
 
-GpuTimestamps::GpuTimestamps(IDirect3DDevice9*) {
-    GLint bits = 0;
-    glGetQueryiv(GL_TIMESTAMP, GL_QUERY_COUNTER_BITS, &bits);
-    m_ok = glGetError() == GL_NO_ERROR && bits > 0;
-}
-
-GpuTimestamps::~GpuTimestamps() {
-    if (!m_queries.empty())
-        glDeleteQueries(GLsizei(m_queries.size()), m_queries.data());
-}
-
-void GpuTimestamps::Mark() {
-    if (!m_ok)
-        return;
-    if (m_used == m_queries.size()) {
-        GLuint query = 0;
-        glGenQueries(1, &query);
-        m_queries.push_back(query);
-    }
-    glQueryCounter(m_queries[m_used++], GL_TIMESTAMP);
-}
-
-std::vector<std::uint64_t> GpuTimestamps::Take() {
-    std::vector<std::uint64_t> times;
-    GLuint64 first = 0;
-    for (std::size_t i = 0; i < m_used; ++i) {
-        GLuint64 at = 0;
-        glGetQueryObjectui64v(m_queries[i], GL_QUERY_RESULT, &at);
-        if (i == 0)
-            first = at;
-        times.push_back(at >= first ? at - first : 0);
-    }
-    m_used = 0;
-    return times;
-}
-
 FragmentCounts::FragmentCounts(IDirect3DDevice9*) {
     GLint extensions = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);

@@ -295,7 +295,10 @@ void Cargo::PlaceMember(std::size_t i, const math::mat4x4& local, const math::ma
     PlacedMember& placed = m_placed[i];
     const std::type_info& type = typeid(member);
     if (placed.Member != &member || placed.Type != &type) {
-        placed = PlacedMember{&member, &type, dynamic_cast<Unit*>(&member) != nullptr};
+        placed = PlacedMember{};
+        placed.Member = &member;
+        placed.Type = &type;
+        placed.IsUnit = dynamic_cast<Unit*>(&member) != nullptr;
     }
     // A unit that holds what its last placing at this very matrix wrote would get the same
     // again: both placements are functions of their matrices alone, and the marks of
