@@ -70,6 +70,8 @@ struct Scene {
                                           L"Particles/", L"MapTextures/", L"Decals/", L"Scripts", L"Textures/",
                                           L"Sounds/", L"WaterTextures/", L"Missions/"});
         renderer = benchsupport::StartOfflineGame(window, work.Path(), kWidth, kHeight);
+        // As the game's window does once it has a renderer: the map's fog of war is drawn.
+        map::RegisterWarFogSource();
         managers::TimeManager::Instance().SetEpoch(0);
         math::RandomNG::Synchronous().SetSeed(1);
         game = std::make_unique<GameWindow>();

@@ -1,5 +1,6 @@
 #include "Engine/WarFogHelper.h"
 
+#include "Engine/EffectException.h"
 #include "Engine/Renderer.h"
 
 namespace render {
@@ -13,6 +14,19 @@ void WarFogHelper::SetParameters(const EffectImplPtr& effect) const {
     const WarFogSource* source = g_renderer ? g_renderer->GetWarFogSource() : nullptr;
     effect->SetFloat(InvMapSize, 1.0f / (source ? source->GetMapSize() : kDefaultMapSize));
     effect->SetTexture(WarFogTexture, source ? source->GetWarFogTexture() : TexturePtr());
+}
+
+bool WarFogHelper::IsInSight(float x0, float z0, float x1, float z1) {
+    const WarFogSource* source = g_renderer ? g_renderer->GetWarFogSource() : nullptr;
+    return !source || !source->GetWarFogTexture() || source->IsSeenThroughout(x0, z0, x1, z1);
+}
+
+int WarFogHelper::FindInSightTwin(const EffectImplPtr& effect, const std::wstring& technique) {
+    try {
+        return effect->GetTechniqueIndex(technique + L"InSight");
+    } catch (const EffectException&) {
+        return -1;
+    }
 }
 
 void WarFogHelper::ClearTexture(const EffectImplPtr& effect) const {

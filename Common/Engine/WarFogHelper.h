@@ -6,6 +6,7 @@
 // no map has filled it the map is 1024 units wide and has no war-fog texture.
 
 #include <cstdint>
+#include <string>
 
 #include "Engine/EffectImpl.h"
 #include "Engine/Texture.h"
@@ -20,6 +21,10 @@ public:
     virtual float GetMapSize() const = 0;
     // Null when the tracker has none.
     virtual TexturePtr GetWarFogTexture() const = 0;
+    // Whether every texel of that texture that a draw can read at points inside [x0, x1] x
+    // [z0, z1] (world x and z) holds the fully seen value, so that the fog leaves those pixels
+    // as they are. A source that cannot tell says no.
+    virtual bool IsSeenThroughout(float /*x0*/, float /*z0*/, float /*x1*/, float /*z1*/) const { return false; }
 
 protected:
     ~WarFogSource() = default;
@@ -35,6 +40,13 @@ public:
     void SetParameters(const EffectImplPtr& effect) const;
     // Unbinds the war-fog texture (the shadow passes).
     void ClearTexture(const EffectImplPtr& effect) const;
+    // Whether a draw whose points all lie inside that box of the map finds the fog clear at
+    // every pixel, so that it may draw with a technique that leaves the fog's read out: always
+    // without a war-fog texture (the read gives white), else as the source tells.
+    static bool IsInSight(float x0, float z0, float x1, float z1);
+    // The index of the technique's twin that leaves the fog's read out (its name and "InSight"),
+    // or -1 where the effect has none: those draws keep the read.
+    static int FindInSightTwin(const EffectImplPtr& effect, const std::wstring& technique);
 
     std::int32_t InvMapSize = -1;
     std::int32_t WarFogTexture = -1;

@@ -103,8 +103,10 @@ glsl VS_ShadowInst {
 // ALPHA_TEST drops the base texture's texels under one half; an opaque subset leaves it out, so
 // that the depth test and write come before the shader. DAMAGE is the damage texture's colour
 // at the pixel: a subset whose damage texture is white everywhere has it as a constant, which
-// the rasteriser then does not read.
-#define SKIN_DRAW_PIXEL(ALPHA_TEST, DAMAGE) \
+// the rasteriser then does not read. FOG is the fog's share at the pixel: each pixel shader has
+// an "InSight" twin that leaves the read out, for the draws of objects standing where every fog
+// texel they could read is fully seen (the fog then leaves the colour as it is).
+#define SKIN_DRAW_PIXEL(ALPHA_TEST, DAMAGE, FOG) \
     void main() { \
         vec4 base = texture(sBase, vUV); \
         ALPHA_TEST \
@@ -114,7 +116,7 @@ glsl VS_ShadowInst {
         vec3 damaged = base.rgb * DAMAGE * 0.35; \
         vec3 albedo = mix(base.rgb, damaged, clamp(vDamage, 0.0, 1.0)); \
         vec3 light = cMatAmbient.rgb * cLightAmbient.rgb + cMatDiffuse.rgb * cLightDiffuse.rgb * sun; \
-        d3d_FragColor = vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), base.a * cMatDiffuse.a); \
+        d3d_FragColor = vec4(albedo * light * FOG, base.a * cMatDiffuse.a); \
     }
 
 #define SKIN_DRAW_INPUTS \
@@ -130,25 +132,15 @@ glsl VS_ShadowInst {
 #define SKIN_DAMAGE_TEXEL texture(sDamage, vUV).rgb
 #define SKIN_WHITE_DAMAGE vec3(1.0)
 
-glsl PS_Draw {
-    SKIN_DRAW_INPUTS
-    SKIN_DRAW_PIXEL(SKIN_ALPHA_TEST, SKIN_DAMAGE_TEXEL)
-}
+#define SKIN_FOG_READ WAR_FOG_LIGHT_AT(vFogUV)
+#define SKIN_DRAW_SHADERS(NAME, ALPHA_TEST, DAMAGE) \
+    glsl NAME { SKIN_DRAW_INPUTS SKIN_DRAW_PIXEL(ALPHA_TEST, DAMAGE, SKIN_FOG_READ) } \
+    glsl NAME##InSight { SKIN_DRAW_INPUTS SKIN_DRAW_PIXEL(ALPHA_TEST, DAMAGE, 1.0) }
 
-glsl PS_DrawOpaque {
-    SKIN_DRAW_INPUTS
-    SKIN_DRAW_PIXEL(, SKIN_DAMAGE_TEXEL)
-}
-
-glsl PS_DrawWhiteDamage {
-    SKIN_DRAW_INPUTS
-    SKIN_DRAW_PIXEL(SKIN_ALPHA_TEST, SKIN_WHITE_DAMAGE)
-}
-
-glsl PS_DrawOpaqueWhiteDamage {
-    SKIN_DRAW_INPUTS
-    SKIN_DRAW_PIXEL(, SKIN_WHITE_DAMAGE)
-}
+SKIN_DRAW_SHADERS(PS_Draw, SKIN_ALPHA_TEST, SKIN_DAMAGE_TEXEL)
+SKIN_DRAW_SHADERS(PS_DrawOpaque, , SKIN_DAMAGE_TEXEL)
+SKIN_DRAW_SHADERS(PS_DrawWhiteDamage, SKIN_ALPHA_TEST, SKIN_WHITE_DAMAGE)
+SKIN_DRAW_SHADERS(PS_DrawOpaqueWhiteDamage, , SKIN_WHITE_DAMAGE)
 
 // The shadow map keeps the depth seen from the sun.
 glsl PS_Shadow {
@@ -177,12 +169,15 @@ glsl PS_ShadowOpaque {
     AlphaTestEnable = false; \
     FogEnable = false
 
+// A drawing technique and its "InSight" twin.
+#define SKIN_DRAW_TECHNIQUE(NAME, VS, PS) \
+    technique NAME { pass P0 { SKIN_PASS_STATES; VertexShader = VS; PixelShader = PS; } } \
+    technique NAME##InSight { pass P0 { SKIN_PASS_STATES; VertexShader = VS; PixelShader = PS##InSight; } }
+
 technique TechShadow {
     pass P0 { SKIN_PASS_STATES; VertexShader = VS_Shadow; PixelShader = PS_Shadow; }
 }
-technique TechDraw {
-    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Draw; PixelShader = PS_Draw; }
-}
+SKIN_DRAW_TECHNIQUE(TechDraw, VS_Draw, PS_Draw)
 technique TechShadowInst {
     pass P0 { SKIN_PASS_STATES; VertexShader = VS_ShadowInst; PixelShader = PS_Shadow; }
 }
@@ -192,24 +187,10 @@ technique TechShadowOpaque {
 technique TechShadowOpaqueInst {
     pass P0 { SKIN_PASS_STATES; VertexShader = VS_ShadowInst; PixelShader = PS_ShadowOpaque; }
 }
-technique TechDrawInst {
-    pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_Draw; }
-}
-technique TechDrawOpaque {
-    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Draw; PixelShader = PS_DrawOpaque; }
-}
-technique TechDrawOpaqueInst {
-    pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_DrawOpaque; }
-}
-technique TechDrawWhiteDamage {
-    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Draw; PixelShader = PS_DrawWhiteDamage; }
-}
-technique TechDrawWhiteDamageInst {
-    pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_DrawWhiteDamage; }
-}
-technique TechDrawOpaqueWhiteDamage {
-    pass P0 { SKIN_PASS_STATES; VertexShader = VS_Draw; PixelShader = PS_DrawOpaqueWhiteDamage; }
-}
-technique TechDrawOpaqueWhiteDamageInst {
-    pass P0 { SKIN_PASS_STATES; VertexShader = VS_DrawInst; PixelShader = PS_DrawOpaqueWhiteDamage; }
-}
+SKIN_DRAW_TECHNIQUE(TechDrawInst, VS_DrawInst, PS_Draw)
+SKIN_DRAW_TECHNIQUE(TechDrawOpaque, VS_Draw, PS_DrawOpaque)
+SKIN_DRAW_TECHNIQUE(TechDrawOpaqueInst, VS_DrawInst, PS_DrawOpaque)
+SKIN_DRAW_TECHNIQUE(TechDrawWhiteDamage, VS_Draw, PS_DrawWhiteDamage)
+SKIN_DRAW_TECHNIQUE(TechDrawWhiteDamageInst, VS_DrawInst, PS_DrawWhiteDamage)
+SKIN_DRAW_TECHNIQUE(TechDrawOpaqueWhiteDamage, VS_Draw, PS_DrawOpaqueWhiteDamage)
+SKIN_DRAW_TECHNIQUE(TechDrawOpaqueWhiteDamageInst, VS_DrawInst, PS_DrawOpaqueWhiteDamage)

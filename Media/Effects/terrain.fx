@@ -16,7 +16,9 @@
 // tColorMap tints the ground: RGB at half scale (0x80 leaves the colour as it is), alpha at a
 // quarter scale (0x40 leaves the brightness); a patch whose colour map holds one colour in every
 // texel may draw with the PlainTint techniques, which take that colour from vTint instead of
-// reading the map. vParams.z is the shadow depth bias.
+// reading the map. vParams.z is the shadow depth bias. Each technique has an "InSight" twin
+// that leaves the fog's read out, for draws where every fog texel it could read is fully seen:
+// the fog then leaves the colour as it is.
 //
 // The ground is drawn after the opaque models, each technique in two passes. The first lays the
 // depth alone, strictly nearer than what the buffer holds (a model's depth, or the ground's from
@@ -111,7 +113,7 @@ glsl VS_LayerBlend {
         return abs(vec3(code) - vLayers); \
     }
 
-#define LAYER_BLEND_PIXEL(TINT) \
+#define LAYER_BLEND_PIXEL(TINT, FOG) \
     in vec3 vNormal; \
     in vec2 vMapUV; \
     in vec2 vNoiseUV; \
@@ -127,10 +129,12 @@ glsl VS_LayerBlend {
         vec3 albedo = detail.rgb * tint.rgb * 2.0 * (tint.a * 4.0); \
         float sun = clamp(dot(normalize(vNormal), -vLightDir), 0.0, 1.0) * SunLightAt(vShadowST, vShadowDepth, vParams.z); \
         vec3 light = cLightAmbient + cLightDiffuse * sun; \
-        return vec4(albedo * light * WAR_FOG_LIGHT_AT(vFogUV), 1.0); \
+        return vec4(albedo * light * FOG, 1.0); \
     }
 #define TINT_READ texture(sColorMap, vMapUV)
 #define TINT_PLAIN vTint
+#define FOG_READ WAR_FOG_LIGHT_AT(vFogUV)
+#define FOG_CLEAR 1.0
 
 // Codes lie 8 / 255 apart: a texel belongs to a slot within half of that (kMatch).
 #define LAYER_BLEND_MAIN3 \
@@ -172,50 +176,24 @@ glsl VS_LayerBlend {
         d3d_FragColor = Shade(detail); \
     }
 
-glsl PS_LayerBlend {
-    LAYER_BLEND_PIXEL(TINT_READ)
-    LAYER_BLEND_MAIN3
-}
-
-glsl PS_LayerBlend1 {
-    LAYER_BLEND_PIXEL(TINT_READ)
-    LAYER_BLEND_MAIN1
-}
-
-glsl PS_LayerBlend2 {
-    LAYER_BLEND_PIXEL(TINT_READ)
-    LAYER_BLEND_MAIN2
-}
+// Each pixel shader with the fog read (NAME) and without it (NAME##InSight).
+#define LAYER_PIXEL_SHADERS(NAME, TINT, MAIN) \
+    glsl NAME { LAYER_BLEND_PIXEL(TINT, FOG_READ) MAIN } \
+    glsl NAME##InSight { LAYER_BLEND_PIXEL(TINT, FOG_CLEAR) MAIN }
 
 #define LAYER_SOLID_MAIN \
     void main() { \
         d3d_FragColor = Shade(texture(sLayer0, vDetailUV01.xy)); \
     }
 
-glsl PS_LayerSolid {
-    LAYER_BLEND_PIXEL(TINT_READ)
-    LAYER_SOLID_MAIN
-}
-
-glsl PS_LayerSolidPlainTint {
-    LAYER_BLEND_PIXEL(TINT_PLAIN)
-    LAYER_SOLID_MAIN
-}
-
-glsl PS_LayerBlendPlainTint {
-    LAYER_BLEND_PIXEL(TINT_PLAIN)
-    LAYER_BLEND_MAIN3
-}
-
-glsl PS_LayerBlend1PlainTint {
-    LAYER_BLEND_PIXEL(TINT_PLAIN)
-    LAYER_BLEND_MAIN1
-}
-
-glsl PS_LayerBlend2PlainTint {
-    LAYER_BLEND_PIXEL(TINT_PLAIN)
-    LAYER_BLEND_MAIN2
-}
+LAYER_PIXEL_SHADERS(PS_LayerBlend, TINT_READ, LAYER_BLEND_MAIN3)
+LAYER_PIXEL_SHADERS(PS_LayerBlend1, TINT_READ, LAYER_BLEND_MAIN1)
+LAYER_PIXEL_SHADERS(PS_LayerBlend2, TINT_READ, LAYER_BLEND_MAIN2)
+LAYER_PIXEL_SHADERS(PS_LayerSolid, TINT_READ, LAYER_SOLID_MAIN)
+LAYER_PIXEL_SHADERS(PS_LayerSolidPlainTint, TINT_PLAIN, LAYER_SOLID_MAIN)
+LAYER_PIXEL_SHADERS(PS_LayerBlendPlainTint, TINT_PLAIN, LAYER_BLEND_MAIN3)
+LAYER_PIXEL_SHADERS(PS_LayerBlend1PlainTint, TINT_PLAIN, LAYER_BLEND_MAIN1)
+LAYER_PIXEL_SHADERS(PS_LayerBlend2PlainTint, TINT_PLAIN, LAYER_BLEND_MAIN2)
 
 // The depth passes: a pixel is discarded exactly where the colour pass of the same slots
 // discards it (no slot's code within kMatch).
@@ -298,10 +276,15 @@ glsl PS_ShadowGen {
     GROUND_COLOUR_STENCIL; \
     VertexShader = VS_LayerBlend
 
+// Each technique and its "InSight" twin, which draws its colour without the fog read.
 #define LAYER_TECHNIQUE(NAME, DEPTH, COLOUR) \
     technique NAME { \
         pass P0 { LAYER_DEPTH_PASS_STATES; PixelShader = DEPTH; } \
         pass P1 { LAYER_BLEND_PASS_STATES; PixelShader = COLOUR; } \
+    } \
+    technique NAME##InSight { \
+        pass P0 { LAYER_DEPTH_PASS_STATES; PixelShader = DEPTH; } \
+        pass P1 { LAYER_BLEND_PASS_STATES; PixelShader = COLOUR##InSight; } \
     }
 
 // Where every texel of the layer map holds a code that one pass draws, the passes of a triangle

@@ -510,6 +510,42 @@ std::vector<float> ShadowDepths() {
     return depths;
 }
 
+// The map's fog as the renderer asks it, but answering for clear places only when told to.
+class FogAsked final : public render::WarFogSource {
+public:
+    float GetMapSize() const override { return map::MapInfo::Instance().MapSize; }
+    render::TexturePtr GetWarFogTexture() const override { return map::GameMap::Instance().GetWarFogTexture(); }
+    bool IsSeenThroughout(float x0, float z0, float x1, float z1) const override {
+        const bool seen = map::GameMap::Instance().Visibility.IsSeenThroughout(x0, z0, x1, z1);
+        ++asks;
+        clearAnswers += seen;
+        return answers && seen;
+    }
+    bool answers = true;
+    mutable int asks = 0;
+    mutable int clearAnswers = 0;
+};
+
+TEST_F(GameWindowFrame, DrawsWhereTheFogIsClearLeaveItsReadOutAndThePictureAsItWas) {
+    FogAsked fog;
+    renderer->SetWarFogSource(&fog);
+    ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
+    for (int i = 0; i < 5; ++i) {
+        Step();
+    }
+    // Ground and units both under the fog and clear of it.
+    Draw();
+    const std::vector<std::uint32_t> twins = BackBufferPixels();
+    EXPECT_GT(fog.clearAnswers, 0);
+    fog.answers = false;
+    Draw();
+    const std::vector<std::uint32_t> reads = BackBufferPixels();
+    renderer->SetWarFogSource(nullptr);
+    EXPECT_LT(fog.clearAnswers, fog.asks) << "some draws lie under the fog";
+    EXPECT_TRUE(twins == reads);
+}
+
 TEST_F(GameWindowFrame, AShadowPassWhoseCastersLightAndMapDidNotChangeLeavesTheMapAsARedrawWouldLeaveIt) {
     // The map of depths in a float colour, which reads back (a depth texture does not); the
     // depth texture's passes are left as they are by the same key.

@@ -18,6 +18,7 @@
 #include "ModifierTestSupport.h"
 #include "ReliefTestSupport.h"
 #include "support/TempDir.h"
+#include "support/WarFogSourceStub.h"
 
 namespace {
 
@@ -40,10 +41,14 @@ protected:
         poly::CreateVFS();
         recorder.files = renderer.files;
         render::g_renderer = &recorder;
+        // A fog over the whole map: the passes draw with the fog's read unless a test clears it.
+        fog.Texture.reset(new render::Texture(L"Maps/fog.dds"));
+        recorder.SetWarFogSource(&fog);
         cache = std::make_unique<map::MapRenderCache>(map::GameMap::Instance(), render::WaterDesc());
     }
     ~ReliefDraw() override {
         cache.reset();
+        recorder.SetWarFogSource(nullptr);
         render::g_renderer = nullptr;
     }
 
@@ -65,6 +70,7 @@ protected:
 
     testsupport::TempDir dir;
     QueueRecorder recorder;
+    testsupport::WarFogSourceStub fog;
     std::unique_ptr<map::MapRenderCache> cache;
 };
 
@@ -211,6 +217,65 @@ TEST_F(ReliefDraw, TrianglesWhoseLookupReachesOneLayerDrawAloneUntilTheTerrainMa
     ASSERT_TRUE(patch->TerrainMap.PaintLayerMap(patch->Origin, whole, more));
     EXPECT_TRUE(whole_per_pass());
     EXPECT_GT(fill(0.0f).size(), 2u);
+}
+
+TEST_F(ReliefDraw, ADrawWhoseTrianglesLieWhereTheFogIsClearTakesItsPassesTwinWithoutTheFogRead) {
+    auto patch = relieftest::MakePatch(
+        0, 0, [](float x, float z) { return 10.0f + 4.0f * std::sin(x * 0.4f) * std::cos(z * 0.3f); });
+    patch->TerrainMap.Reset(3);
+    patch->Tessellate(0.0f, 64.0f);
+    patch->RebuildMesh();
+    PaintFrom brush(4, 64.0f);
+    ASSERT_TRUE(patch->TerrainMap.PaintLayerMap(patch->Origin, relieftest::PatchBox(0, 0), brush));
+    cache->BlendReach = 0.0f;
+    cache->Reset();
+    patch->FillRenderCache(*cache);
+    cache->Finish();
+    ASSERT_GT(patch->LayerRuns.size(), 2u);
+    map::LayerBlendEffectInstance& pass = *patch->TerrainMap.GetPasses()[0];
+    const auto* vertices = reinterpret_cast<const map::ModifierVertex*>(patch->Relief.Vertices.GetData());
+    const std::uint16_t* indices = patch->Relief.Indices.GetData();
+    // What a draw's triangles span, from the relief itself.
+    const auto spans = [&](const maptest::QueuedDraw& draw) {
+        const std::int32_t first = (draw.subset.StartIndex - patch->CacheSubset.StartIndex) / 3;
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (std::int32_t i = first * 3; i < (first + draw.subset.PrimitiveCount) * 3; ++i) {
+            const vec3& p = vertices[indices[i]].Position;
+            box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.z);
+            box[2] = std::max(box[2], p.x), box[3] = std::max(box[3], p.z);
+        }
+        return std::vector<float>(box, box + 4);
+    };
+    const auto render = [&] {
+        recorder.draws.clear();
+        patch->Render();
+        return recorder.draws;
+    };
+    const std::vector<maptest::QueuedDraw> fogged = render();
+    // Clear in the patch's western half: exactly the draws whose triangles lie there take the
+    // twins, the same parts of the relief in the same order.
+    const float clear[4] = {-1.0f, -1.0f, 64.0f, 129.0f};
+    std::copy(clear, clear + 4, fog.Clear);
+    const std::vector<maptest::QueuedDraw> half = render();
+    ASSERT_EQ(half.size(), fogged.size());
+    int twins = 0;
+    for (std::size_t i = 0; i < half.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(half[i].subset, fogged[i].subset);
+        auto* plain = static_cast<map::LayerBlendEffectInstance*>(fogged[i].instance);
+        ASSERT_TRUE(plain == &pass || plain->IsSolid());
+        const std::vector<float> box = spans(half[i]);
+        const bool inside = box[0] >= clear[0] && box[1] >= clear[1] && box[2] <= clear[2] && box[3] <= clear[3];
+        EXPECT_EQ(half[i].instance, inside ? &plain->InSightTwin() : plain);
+        twins += inside;
+    }
+    EXPECT_GT(twins, 0);
+    EXPECT_LT(twins, static_cast<int>(half.size()));
+    // No fog texture at all reads as clear everywhere.
+    fog.Texture.reset();
+    for (const maptest::QueuedDraw& draw : render()) {
+        EXPECT_NE(draw.instance, &pass);
+    }
 }
 
 TEST_F(ReliefDraw, DryPatchAddsNoWaterAndARefusedReliefLeavesNoChunk) {

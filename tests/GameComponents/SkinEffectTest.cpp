@@ -113,6 +113,71 @@ TEST_F(SkinEffectTest, TheMeshEffectSetsTheViewLightAndFogOncePerBegin) {
     renderer->SetWarFogSource(nullptr);
 }
 
+TEST_F(SkinEffectTest, DrawsOfObjectsClearOfFogTakeTheTwinTechniquesWithinADrawingPass) {
+    renderer->techniques.insert(renderer->techniques.end(), {L"TechDrawInSight", L"TechDrawInstInSight"});
+    const common::counted_ptr<models::SkinMeshEffect> effect = models::SkinMeshEffect::GetEffect();
+    const Calls toTwin = {"EndPass", "End", "technique TechDrawInSight", "Begin", "BeginPass 0"};
+    const Calls back = {"EndPass", "End", "technique TechDraw", "Begin", "BeginPass 0"};
+    effect->DrawInSight(true);
+    effect->Begin();
+    Take();
+    EXPECT_EQ(Take(), Calls{}) << "outside a pass nothing changes";
+    effect->BeginPass(0);
+    Take();
+    effect->DrawInSight(false);
+    EXPECT_EQ(Take(), Calls{});
+    effect->DrawInSight(true);
+    EXPECT_EQ(Take(), toTwin);
+    effect->DrawInSight(true);
+    EXPECT_EQ(Take(), Calls{});
+    effect->DrawInSight(false);
+    EXPECT_EQ(Take(), back);
+    effect->EndPass();
+    effect->DrawInSight(true);
+    effect->End();
+    EXPECT_EQ(Take(), (Calls{"EndPass", "tShadowMap = int 0", "End"}));
+
+    // The instanced technique's twin; none in the shadow pass.
+    effect->BeginInstanced();
+    effect->BeginPass(0);
+    Take();
+    effect->DrawInSight(true);
+    EXPECT_EQ(Take(), (Calls{"EndPass", "End", "technique TechDrawInstInSight", "Begin", "BeginPass 0"}));
+    effect->EndPass();
+    effect->End();
+    renderer->BeginShadowMap(render::TexturePtr());
+    effect->Begin();
+    effect->BeginPass(0);
+    Take();
+    effect->DrawInSight(true);
+    EXPECT_EQ(Take(), Calls{});
+    effect->EndPass();
+    effect->End();
+    renderer->EndShadowMap();
+
+    // A model's instances learn whether it stands clear of the fog when it is queued.
+    testsupport::WarFogSourceStub fog;
+    fog.Texture.reset(new render::Texture(L"Maps/fog.dds"));
+    renderer->SetWarFogSource(&fog);
+    models::ModelPtr model = modeltest::MakeTestModel();
+    model->Box = math::box(math::vec3(0, 0, 0), math::vec3(3, 0, 4));
+    models::ModelState state;
+    model->InitState(state);
+    const auto inSight = [&](float x, float z) {
+        state.World = Translation(x, 0, z);
+        model->RenderAll(state);
+        return state.Effects[0]->InSight && state.Effects[1]->InSight;
+    };
+    EXPECT_FALSE(inSight(100, 0));
+    fog.Clear[0] = 90.0f, fog.Clear[1] = -10.0f, fog.Clear[2] = 110.0f, fog.Clear[3] = 10.0f;
+    // The box's farthest corner, 5 from the origin, bounds the model all round.
+    EXPECT_TRUE(inSight(100, 0));
+    EXPECT_TRUE(inSight(105, 5));
+    EXPECT_FALSE(inSight(105.5f, 0));
+    EXPECT_FALSE(inSight(100, -5.5f));
+    renderer->SetWarFogSource(nullptr);
+}
+
 TEST_F(SkinEffectTest, TheShadowStateGivesTheShadowMapItsProjectionAndTheBias) {
     render::ShadowState& shadow = renderer->GetShadowState();
     shadow.ShadowMap.reset(new render::Texture(L"Maps/shadow.dds"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -522,6 +524,52 @@ TEST_F(FogTracker, TexelsCountTheSeenCellsAroundThem) {
     tracker.SetCurrentPlayer(9);
     EXPECT_EQ(tracker.GetShownMap(), nullptr);
     tracker.UpdateFogTexture();
+}
+
+TEST_F(FogTracker, ABoxIsSeenThroughoutWhenEveryTexelItsReadsReachHoldsTheSeenValue) {
+    const vec3 centre = At(10, 10);
+    const auto seen = [&](float dx0, float dz0, float dx1, float dz1) {
+        return tracker.IsSeenThroughout(centre.x + dx0, centre.z + dz0, centre.x + dx1, centre.z + dz1);
+    };
+    EXPECT_FALSE(seen(0, 0, 0, 0)) << "nothing written yet";
+    testsupport::TestMapObject& unit = Unit(5, 1);
+    tracker.AddObject(unit, 1, 40.0f, 0.0f, centre, 2.0f);
+    tracker.StartMission();
+    const std::vector<std::uint8_t> texels = Texels();
+    // The texels of cells x0..x1 by z0..z1 (1-based, as At) all hold 255.
+    const auto clear = [&](std::int32_t x0, std::int32_t z0, std::int32_t x1, std::int32_t z1) {
+        for (std::int32_t z = std::max(z0, 1); z <= std::min(z1, 32); ++z)
+            for (std::int32_t x = std::max(x0, 1); x <= std::min(x1, 32); ++x)
+                if (texels[static_cast<std::size_t>((z - 1) * 32 + x - 1)] != 255) return false;
+        return true;
+    };
+    // A point at a cell's centre is read from that cell's texel and the next one each way (x 10
+    // and 11, z 10 and 11 here), and one texel more either side is asked for.
+    struct Case {
+        float dx0, dz0, dx1, dz1;
+        std::int32_t x0, z0, x1, z1;  // the cells of the texels it answers for
+    };
+    for (const Case& c : {Case{0, 0, 0, 0, 9, 9, 12, 12}, Case{-3, -3, 3, 3, 8, 8, 12, 12},
+                          Case{0, 0, 8, 0, 9, 9, 13, 12}, Case{0, 0, 16, 0, 9, 9, 14, 12},
+                          Case{-24, 0, 0, 0, 6, 9, 12, 12}, Case{0, -40, 0, 0, 9, 4, 12, 12}}) {
+        SCOPED_TRACE(testing::Message() << c.dx0 << " " << c.dz0 << " " << c.dx1 << " " << c.dz1);
+        EXPECT_EQ(seen(c.dx0, c.dz0, c.dx1, c.dz1), clear(c.x0, c.z0, c.x1, c.z1));
+    }
+    EXPECT_TRUE(seen(0, 0, 0, 0));
+    EXPECT_FALSE(seen(0, 0, 40, 0)) << "reaches past the disc";
+    EXPECT_TRUE(seen(4, 4, -4, -4)) << "either corner first";
+    EXPECT_FALSE(seen(0, 0, std::numeric_limits<float>::quiet_NaN(), 0));
+    EXPECT_FALSE(tracker.IsSeenThroughout(-1e30f, -1e30f, 1e30f, 1e30f));
+
+    // It answers for the texture as written: a move counts once the texture shows it.
+    tracker.UpdateObjectCell(unit, At(25, 25), 2.0f);
+    tracker.ApplyAllChanges();
+    EXPECT_TRUE(seen(0, 0, 0, 0));
+    tracker.UpdateFogTexture();
+    EXPECT_FALSE(seen(0, 0, 0, 0));
+    EXPECT_TRUE(tracker.IsSeenThroughout(At(25, 25).x, At(25, 25).z, At(25, 25).x, At(25, 25).z));
+    tracker.ReleaseFogTexture();
+    EXPECT_FALSE(tracker.IsSeenThroughout(At(25, 25).x, At(25, 25).z, At(25, 25).x, At(25, 25).z));
 }
 
 TEST(FogDirtyRects, OverlapsOfMoreThanACellMerge) {

@@ -22,6 +22,9 @@ public:
     render::TexturePtr GetWarFogTexture() const override {
         return GameMap::Instance().GetWarFogTexture();
     }
+    bool IsSeenThroughout(float x0, float z0, float x1, float z1) const override {
+        return GameMap::Instance().Visibility.IsSeenThroughout(x0, z0, x1, z1);
+    }
 };
 
 // Constant-initialised and trivially destroyed, so it outlives the map at exit.

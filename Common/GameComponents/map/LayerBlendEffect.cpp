@@ -34,20 +34,29 @@ LayerBlendEffect::LayerBlendEffect(render::EffectImplPtr impl) : GroundEffect(st
     m_pass.LayerTextures[2] = m_impl->GetParameterIndex(L"tLayerTex2");
     m_pass.ColorMap = m_impl->GetParameterIndex(L"tColorMap");
     m_pass.Tint = m_impl->GetParameterIndex(L"vTint");
-    for (int cut = 0; cut < 2; ++cut) {
-        const std::wstring suffix = cut ? L"Cut" : L"";
-        m_techniqueOf[0][cut][0] = m_impl->GetTechniqueIndex(L"TechLayerBlend" + suffix);
-        m_techniqueOf[0][cut][1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1" + suffix);
-        m_techniqueOf[0][cut][2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2" + suffix);
-        m_techniqueOf[1][cut][0] = m_impl->GetTechniqueIndex(L"TechLayerBlendPlainTint" + suffix);
-        m_techniqueOf[1][cut][1] = m_impl->GetTechniqueIndex(L"TechLayerBlend1PlainTint" + suffix);
-        m_techniqueOf[1][cut][2] = m_impl->GetTechniqueIndex(L"TechLayerBlend2PlainTint" + suffix);
-        for (int tint = 0; tint < 2; ++tint) {
-            m_techniqueOf[tint][cut][3] = m_techniqueOf[tint][cut][0];
+    // Each technique, and its twin without the fog read where the file has one (else itself).
+    const auto technique = [this](int sight, const std::wstring& name) {
+        const std::int32_t plain = m_impl->GetTechniqueIndex(name);
+        const std::int32_t twin = sight ? FindInSightTwin(m_impl, name) : -1;
+        return twin >= 0 ? twin : plain;
+    };
+    for (int sight = 0; sight < 2; ++sight) {
+        for (int cut = 0; cut < 2; ++cut) {
+            const std::wstring suffix = cut ? L"Cut" : L"";
+            auto& of = m_techniqueOf[sight];
+            of[0][cut][0] = technique(sight, L"TechLayerBlend" + suffix);
+            of[0][cut][1] = technique(sight, L"TechLayerBlend1" + suffix);
+            of[0][cut][2] = technique(sight, L"TechLayerBlend2" + suffix);
+            of[1][cut][0] = technique(sight, L"TechLayerBlendPlainTint" + suffix);
+            of[1][cut][1] = technique(sight, L"TechLayerBlend1PlainTint" + suffix);
+            of[1][cut][2] = technique(sight, L"TechLayerBlend2PlainTint" + suffix);
+            for (int tint = 0; tint < 2; ++tint) {
+                of[tint][cut][3] = of[tint][cut][0];
+            }
         }
+        m_solidTechnique[sight][0] = technique(sight, L"TechLayerSolid");
+        m_solidTechnique[sight][1] = technique(sight, L"TechLayerSolidPlainTint");
     }
-    m_solidTechnique[0] = m_impl->GetTechniqueIndex(L"TechLayerSolid");
-    m_solidTechnique[1] = m_impl->GetTechniqueIndex(L"TechLayerSolidPlainTint");
 }
 
 void LayerBlendEffect::SetBlendParams(const TerrainMap::BlendParams& params) {
@@ -86,10 +95,11 @@ void LayerBlendEffect::End() {
     GroundEffect::End();
 }
 
-void LayerBlendEffect::UseTechnique(int count, bool plainTint, bool solid, bool cut) {
+void LayerBlendEffect::UseTechnique(int count, bool plainTint, bool solid, bool cut, bool inSight) {
+    const int sight = inSight ? 1 : 0;
     const std::int32_t technique =
-        solid ? m_solidTechnique[plainTint ? 1 : 0]
-              : m_techniqueOf[plainTint ? 1 : 0][cut ? 1 : 0][count < 0 || count > 3 ? 0 : count];
+        solid ? m_solidTechnique[sight][plainTint ? 1 : 0]
+              : m_techniqueOf[sight][plainTint ? 1 : 0][cut ? 1 : 0][count < 0 || count > 3 ? 0 : count];
     if (m_passTechnique < 0 || technique == m_passTechnique) {
         return;
     }

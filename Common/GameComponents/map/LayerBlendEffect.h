@@ -53,18 +53,20 @@ public:
     // `solid` draws slot 0's layer without the layer map ("TechLayerSolid",
     // "TechLayerSolidPlainTint"), whatever the count. `cut` takes the
     // blended techniques' "Cut" twins, whose depth pass discards what the colour pass does (for
-    // a layer map holding a code that no pass draws); a solid pass has none.
-    void UseTechnique(int count, bool plainTint, bool solid = false, bool cut = false);
+    // a layer map holding a code that no pass draws); a solid pass has none. `inSight` takes the
+    // chosen technique's "InSight" twin, which leaves the fog's read out (for draws that
+    // WarFogHelper::IsInSight finds clear of fog).
+    void UseTechnique(int count, bool plainTint, bool solid = false, bool cut = false, bool inSight = false);
     // The blend scale the passes move the layer-map lookup by (vParams.w).
     float GetBlendScale() const { return m_blendScale; }
 
 private:
     std::int32_t m_technique;
     // The technique of each layer count (0 and 3: m_technique's), reading the colour map or with a
-    // plain tint, laying the whole triangle's depth or cut, and the one the pass draws with (-1
-    // outside a pass).
-    std::int32_t m_techniqueOf[2][2][4] = {};
-    std::int32_t m_solidTechnique[2] = {-1, -1};
+    // plain tint, laying the whole triangle's depth or cut, each with the fog read or without
+    // (the first index), and the one the pass draws with (-1 outside a pass).
+    std::int32_t m_techniqueOf[2][2][2][4] = {};
+    std::int32_t m_solidTechnique[2][2] = {{-1, -1}, {-1, -1}};
     std::int32_t m_passTechnique = -1;
     // The pass begun: every technique of the terrain has the depth pass 0 and the colour pass 1.
     std::int32_t m_passIndex = 0;

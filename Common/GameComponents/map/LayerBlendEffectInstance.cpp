@@ -5,6 +5,20 @@
 
 namespace map {
 
+// The twin of a pass that draws without the fog read: the pass's values, its own technique.
+class LayerBlendEffectInstance::InSight final : public render::EffectInstance {
+public:
+    explicit InSight(LayerBlendEffectInstance& pass) : EffectInstance(pass.m_effect), m_pass(pass) {}
+
+    void Apply() override { m_pass.Apply(); }
+    bool Equals(int /*level*/, const render::EffectInstance& /*other*/) const override { return false; }
+    int GetQueueKind(int /*level*/) const override { return QueueEachMesh; }
+    int CommitPass(int /*level*/) override { return m_pass.Commit(true); }
+
+private:
+    LayerBlendEffectInstance& m_pass;
+};
+
 LayerBlendEffectInstance::LayerBlendEffectInstance() : EffectInstance(LayerBlendEffect::GetShared()) {}
 
 void LayerBlendEffectInstance::Apply() {
@@ -27,9 +41,20 @@ void LayerBlendEffectInstance::Apply() {
 }
 
 int LayerBlendEffectInstance::CommitPass(int /*level*/) {
-    Effect().UseTechnique(m_count, m_plainTint, m_solid, m_cut);
+    return Commit(false);
+}
+
+int LayerBlendEffectInstance::Commit(bool inSight) {
+    Effect().UseTechnique(m_count, m_plainTint, m_solid, m_cut, inSight);
     Apply();
     return 0;
+}
+
+render::EffectInstance& LayerBlendEffectInstance::InSightTwin() {
+    if (!m_inSightTwin) {
+        m_inSightTwin = std::make_unique<InSight>(*this);
+    }
+    return *m_inSightTwin;
 }
 
 void LayerBlendEffectInstance::SetLayer(int slot, const TerrainLayer* layer, float value) {

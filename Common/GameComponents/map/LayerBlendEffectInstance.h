@@ -4,6 +4,7 @@
 // Passes are never merged into one draw.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "Engine/EffectInstance.h"
@@ -27,6 +28,10 @@ public:
     int GetQueueKind(int /*level*/) const override { return QueueEachMesh; }
     // Draws with the effect's technique for the layer count and the tint, then applies.
     int CommitPass(int level) override;
+    // The same pass drawn with its technique's "InSight" twin, which leaves the fog's read out:
+    // queued instead of this one for a draw that WarFogHelper::IsInSight finds clear of fog.
+    // Made on first use; it lives as long as this instance and reads its values when it draws.
+    render::EffectInstance& InSightTwin();
 
     // The layer is not owned.
     void SetLayer(int slot, const TerrainLayer* layer, float value);
@@ -55,7 +60,10 @@ public:
     const render::TexturePtr& GetColorMap() const { return m_colorMap; }
 
 private:
+    class InSight;
+
     LayerBlendEffect& Effect() const { return static_cast<LayerBlendEffect&>(*m_effect); }
+    int Commit(bool inSight);
 
     const TerrainLayer* m_layers[3] = {nullptr, nullptr, nullptr};
     std::int32_t m_count = 0;
@@ -66,6 +74,7 @@ private:
     bool m_solid = false;
     bool m_cut = false;
     math::vec4 m_tint;
+    std::unique_ptr<render::EffectInstance> m_inSightTwin;
 };
 
 }  // namespace map

@@ -175,11 +175,22 @@ public:
     // The relief's runs (parts of CacheSubset in mesh order), each of one layer's code or of
     // every layer (kEveryLayer); the terrain map's revision and the reach they were split for.
     static constexpr std::int32_t kEveryLayer = 256;
+    // The world x and z that a part of the relief's triangles spans.
+    struct Span {
+        float X0 = 0.0f;
+        float Z0 = 0.0f;
+        float X1 = -1.0f;
+        float Z1 = -1.0f;
+    };
     struct LayerRun {
         geometry::MeshSubset Subset;
         std::int32_t Code = kEveryLayer;
+        Span Covers;
     };
     std::vector<LayerRun> LayerRuns;
+    // What the whole of CacheSubset spans (X1 < X0 for none): with the runs' spans, where the
+    // passes look at the fog, so that a draw clear of it leaves the fog's read out.
+    Span CacheCovers;
     std::uint32_t RunsRevision = 0;
     float RunsReach = -1.0f;
     std::array<TriangleNode*, 2> ReliefRoots{};

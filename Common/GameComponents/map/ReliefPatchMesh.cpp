@@ -6,6 +6,7 @@
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "BaseComponents/math/Constants.h"
 #include "Engine/Renderer.h"
+#include "Engine/WarFogHelper.h"
 #include "GameComponents/map/LayerBlendEffectInstance.h"
 #include "GameComponents/map/MapInfo.h"
 #include "GameComponents/map/MapRenderCache.h"
@@ -419,6 +420,34 @@ namespace {
 // Runs of one layer shorter than this are drawn by the passes.
 constexpr std::int32_t kShortestRun = 16;
 
+// What the triangles [first, first + count) of the relief span in world x and z.
+ReliefPatch::Span SpanOf(const geometry::Mesh& relief, std::int32_t first, std::int32_t count) {
+    ReliefPatch::Span span;
+    if (relief.Vertices.GetStride() != static_cast<std::int32_t>(sizeof(ModifierVertex))) {
+        return span;
+    }
+    const auto* vertices = reinterpret_cast<const ModifierVertex*>(relief.Vertices.GetData());
+    const std::int32_t vertexCount = relief.Vertices.GetCount();
+    const std::uint16_t* indices = relief.Indices.GetData();
+    const std::int32_t end = std::min(first + count, relief.Indices.GetCount() / 3);
+    bool any = false;
+    for (std::int32_t i = first * 3; i < end * 3; ++i) {
+        if (indices[i] >= vertexCount) {
+            return ReliefPatch::Span{};
+        }
+        const math::vec3& p = vertices[indices[i]].Position;
+        if (!any) {
+            span = ReliefPatch::Span{p.x, p.z, p.x, p.z};
+            any = true;
+        }
+        span.X0 = std::min(span.X0, p.x);
+        span.Z0 = std::min(span.Z0, p.z);
+        span.X1 = std::max(span.X1, p.x);
+        span.Z1 = std::max(span.Z1, p.z);
+    }
+    return span;
+}
+
 }  // namespace
 
 void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
@@ -428,6 +457,7 @@ void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
     CacheChunk = cache.AddPatch(Relief, CacheSubset);
     LayerRuns.clear();
     RunsReach = -1.0f;
+    CacheCovers = CacheChunk ? SpanOf(Relief, 0, CacheSubset.PrimitiveCount) : Span{};
     const std::int32_t triangles = Relief.Indices.GetCount() / 3;
     const std::int32_t vertexCount = Relief.Vertices.GetCount();
     if (CacheChunk && triangles > 0 && CacheSubset.PrimitiveCount == triangles &&
@@ -476,6 +506,10 @@ void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
         if (alone) {
             RunsRevision = TerrainMap.GetRevision();
             RunsReach = cache.BlendReach;
+            for (LayerRun& run : LayerRuns) {
+                run.Covers = SpanOf(Relief, (run.Subset.StartIndex - CacheSubset.StartIndex) / 3,
+                                    run.Subset.PrimitiveCount);
+            }
         } else {
             LayerRuns.clear();
         }
@@ -492,18 +526,25 @@ void ReliefPatch::Render() {
     const bool split = !LayerRuns.empty() && RunsRevision == TerrainMap.GetRevision() && !passes.empty() &&
                        passes.front()->GetBlendScale() <= RunsReach;
     const bool cut = TerrainMap.HoldsCodeWithoutPass();
+    // A draw whose triangles lie where the fog is clear takes its pass's twin without the read.
+    const auto pass = [](LayerBlendEffectInstance* instance, const Span& span) -> render::EffectInstance* {
+        if (instance && span.X0 <= span.X1 && render::WarFogHelper::IsInSight(span.X0, span.Z0, span.X1, span.Z1)) {
+            return &instance->InSightTwin();
+        }
+        return instance;
+    };
     for (std::size_t p = 0; p < passes.size(); ++p) {
         passes[p]->SetCut(cut);
         if (!split) {
-            renderer->QueueMesh(CacheChunk, &CacheSubset, passes[p].get());
+            renderer->QueueMesh(CacheChunk, &CacheSubset, pass(passes[p].get(), CacheCovers));
             continue;
         }
         for (const LayerRun& run : LayerRuns) {
             if (run.Code == kEveryLayer) {
-                renderer->QueueMesh(CacheChunk, &run.Subset, passes[p].get());
+                renderer->QueueMesh(CacheChunk, &run.Subset, pass(passes[p].get(), run.Covers));
             } else if (TerrainMap.GetPassOf(static_cast<std::uint8_t>(run.Code)) == static_cast<std::int32_t>(p)) {
                 renderer->QueueMesh(CacheChunk, &run.Subset,
-                                    TerrainMap.GetSolidPass(static_cast<std::uint8_t>(run.Code)));
+                                    pass(TerrainMap.GetSolidPass(static_cast<std::uint8_t>(run.Code)), run.Covers));
             }
         }
     }

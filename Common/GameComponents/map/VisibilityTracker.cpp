@@ -193,9 +193,15 @@ void VisibilityTracker::CreateFogTexture() {
     desc.MipLevels = 1;
     desc.Format = FogTextureFormat;
     FogTexture = render::TexturePtr(new render::Texture(desc));
+    WrittenFog.assign(static_cast<std::size_t>(N) * static_cast<std::size_t>(N), 0);
+    SumsStale = true;
 }
 
-void VisibilityTracker::ReleaseFogTexture() { FogTexture.reset(); }
+void VisibilityTracker::ReleaseFogTexture() {
+    FogTexture.reset();
+    WrittenFog.clear();
+    SumsStale = true;
+}
 
 void VisibilityTracker::Clear() {
     PlayerMaps.clear();
@@ -860,18 +866,56 @@ void VisibilityTracker::AddDirtyRect(const Rect& rect) {
     DirtyRects.push_back(grown);
 }
 
-void VisibilityTracker::WriteFog(const Rect& rect, std::uint8_t* texels, std::int32_t pitch,
-                                 std::int32_t bpp) const {
+void VisibilityTracker::WriteFog(const Rect& rect, std::uint8_t* texels, std::int32_t pitch, std::int32_t bpp) {
     const std::int32_t* counters = Shown->Counters.data();
+    const bool kept = WrittenFog.size() == static_cast<std::size_t>(N) * static_cast<std::size_t>(N);
     for (std::int32_t j = rect.Z0; j < rect.Z1; ++j) {
         const std::int32_t* row = counters + static_cast<std::size_t>(j + 1) * S + 1;
         std::uint8_t* out = texels + static_cast<std::ptrdiff_t>(j) * pitch;
         for (std::int32_t i = rect.X0; i < rect.X1; ++i) {
             const std::int32_t seen = (row[i] != 0) + (row[i - 1] != 0) + (row[i + 1] != 0) +
                                       (row[i - S] != 0) + (row[i + S] != 0);
-            out[static_cast<std::ptrdiff_t>(i) * bpp] = static_cast<std::uint8_t>(51 * seen);
+            const auto shade = static_cast<std::uint8_t>(51 * seen);
+            out[static_cast<std::ptrdiff_t>(i) * bpp] = shade;
+            if (kept) {
+                WrittenFog[static_cast<std::size_t>(j) * static_cast<std::size_t>(N) + static_cast<std::size_t>(i)] =
+                    shade;
+            }
         }
     }
+    SumsStale = true;
+}
+
+bool VisibilityTracker::IsSeenThroughout(float x0, float z0, float x1, float z1) const {
+    if (N <= 0 || !(H > 0.0f) || WrittenFog.size() != static_cast<std::size_t>(N) * static_cast<std::size_t>(N) ||
+        !std::isfinite(x0) || !std::isfinite(z0) || !std::isfinite(x1) || !std::isfinite(z1)) {
+        return false;
+    }
+    const std::size_t side = static_cast<std::size_t>(N) + 1;
+    if (SumsStale) {
+        UnseenSums.assign(side * side, 0);
+        for (std::size_t j = 0; j < static_cast<std::size_t>(N); ++j) {
+            std::int32_t row = 0;
+            for (std::size_t i = 0; i < static_cast<std::size_t>(N); ++i) {
+                row += WrittenFog[j * static_cast<std::size_t>(N) + i] != 255;
+                UnseenSums[(j + 1) * side + i + 1] = UnseenSums[j * side + i + 1] + row;
+            }
+        }
+        SumsStale = false;
+    }
+    // A point's texel coordinate as the shader finds it ((p / map size + 0.5) N - 0.5); the
+    // filter reads that texel and the next, each clamped to the texture. One texel more either
+    // side stands for the rounding of the shader's arithmetic.
+    const double scale = static_cast<double>(N) / (2.0 * static_cast<double>(H));
+    const auto texel = [&](float p, std::int32_t extra) {
+        const double t = std::floor((static_cast<double>(p) + static_cast<double>(H)) * scale - 0.5) + extra;
+        return static_cast<std::size_t>(std::clamp(t, 0.0, static_cast<double>(N - 1)));
+    };
+    const std::size_t i0 = texel(std::min(x0, x1), -1), i1 = texel(std::max(x0, x1), 2) + 1;
+    const std::size_t j0 = texel(std::min(z0, z1), -1), j1 = texel(std::max(z0, z1), 2) + 1;
+    const std::int32_t unseen =
+        UnseenSums[j1 * side + i1] - UnseenSums[j0 * side + i1] - UnseenSums[j1 * side + i0] + UnseenSums[j0 * side + i0];
+    return unseen == 0;
 }
 
 template <class Write>

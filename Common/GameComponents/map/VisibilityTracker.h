@@ -185,6 +185,11 @@ public:
     void AddDirtyRect(const Rect& rect);
     // Every texel of the shown map; empties the dirty list.
     void RebuildFogTexture();
+    // Whether every fog texel that the filtered reads of points inside [x0, x1] x [z0, z1] (world
+    // x and z) can reach held 255, fully seen, when the texture was last written: a draw whose
+    // points all lie there reads the fog as clear at every pixel. False before the texture's
+    // first writing and for a box that is not finite.
+    bool IsSeenThroughout(float x0, float z0, float x1, float z1) const;
     // The dirty rectangles only; empties the list.
     void UpdateFogTexture();
 
@@ -219,13 +224,19 @@ private:
     void CastRays(Viewer& viewer, bool fits);
     void ChangeStamp(const Viewer& viewer, PlayerMap& playerMap, std::int32_t sign);
     GridMap::VMCell SightAt(std::int32_t x, std::int32_t z) const;
-    void WriteFog(const Rect& rect, std::uint8_t* texels, std::int32_t pitch,
-                  std::int32_t bpp) const;
+    // Writes the rectangle's texels and keeps their bytes in WrittenFog.
+    void WriteFog(const Rect& rect, std::uint8_t* texels, std::int32_t pitch, std::int32_t bpp);
     template <class Write>
     void WithFogTexels(Write write);
 
     GridMap* Sight = nullptr;
     PlayerMap* Shown = nullptr;
+    // N x N, rows by z: the fog byte of each texel as last written to the texture (0 before).
+    std::vector<std::uint8_t> WrittenFog;
+    // (N + 1) x (N + 1) running counts of WrittenFog's texels under 255, made again on the first
+    // question after a writing.
+    mutable std::vector<std::int32_t> UnseenSums;
+    mutable bool SumsStale = true;
 };
 
 }  // namespace map

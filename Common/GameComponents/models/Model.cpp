@@ -1,6 +1,7 @@
 #include "GameComponents/models/Model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "BaseComponents/Exception.h"
@@ -8,6 +9,7 @@
 #include "BaseComponents/StringUtils.h"
 #include "BaseComponents/VIBuffers/FVF.h"
 #include "Engine/Renderer.h"
+#include "Engine/WarFogHelper.h"
 #include "GameComponents/managers/InstancingManager.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/models/ModelEffectInstance.h"
@@ -333,9 +335,29 @@ std::int32_t Model::GetFrameGroupState(const ModelState& state, std::int32_t gro
     return first ? 1 : 0;
 }
 
+bool Model::StandsInSight(const ModelState& state) const {
+    // The farthest corner of the box from the model's origin, as far as the world's longest axis
+    // stretches it, bounds where the model's points lie around its place.
+    const math::vec3 low = Box.Min();
+    const math::vec3 high = Box.Max();
+    const math::vec3 far(std::max(std::abs(low.x), std::abs(high.x)), std::max(std::abs(low.y), std::abs(high.y)),
+                         std::max(std::abs(low.z), std::abs(high.z)));
+    const math::mat4x4& world = state.World;
+    float stretch = 0.0f;
+    for (int r = 0; r < 3; ++r) {
+        stretch = std::max(stretch, math::vec3(world.m[r][0], world.m[r][1], world.m[r][2]).Length());
+    }
+    const float reach = far.Length() * stretch;
+    const float x = world.m[3][0];
+    const float z = world.m[3][2];
+    return render::WarFogHelper::IsInSight(x - reach, z - reach, x + reach, z + reach);
+}
+
 void Model::Queue(ModelState& state, bool skipCached) const {
+    const bool inSight = StandsInSight(state);
     for (std::size_t i = 0; i < Subsets.size(); ++i) {
         ModelEffectInstance* instance = state.Effects[i].get();
+        instance->InSight = inSight;
         if (skipCached && instance->Instanced && instance->Cached) {
             continue;
         }

@@ -143,6 +143,9 @@ public:
 
 private:
     void Queue(ModelState& state, bool skipCached) const;
+    // Whether every point of the model at the state's World lies where the fog is clear
+    // (WarFogHelper::IsInSight).
+    bool StandsInSight(const ModelState& state) const;
     // Every bone transform from the root when a Local changed; the flag stays.
     void RebuildChangedBones(ModelState& state) const;
     // Sizes the bones and frames of the state for this model and gives them the rest pose and

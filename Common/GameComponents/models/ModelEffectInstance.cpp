@@ -49,6 +49,7 @@ int ModelEffectInstance::CommitPass(int level) {
     if (level == 0) {
         SetSubsetParameters();
     } else if (level == 2) {
+        Effect().DrawInSight(InSight);
         SetInstanceParameters();
     }
     return 0;
@@ -69,8 +70,9 @@ std::int32_t ModelEffectInstance::DrawTogether(int level, render::MeshInterface&
     std::int32_t taken = 0;
     for (; taken < room; ++taken) {
         const auto* other = dynamic_cast<const ModelEffectInstance*>(instances[taken]);
-        // One subset of one model: the same palette, frames and first frame in every block.
-        if (!other || other->m_effect != m_effect || other->m_subset != m_subset) {
+        // One subset of one model: the same palette, frames and first frame in every block;
+        // all clear of fog or none.
+        if (!other || other->m_effect != m_effect || other->m_subset != m_subset || other->InSight != InSight) {
             break;
         }
         other->AppendBlocks(blocks);
@@ -78,6 +80,7 @@ std::int32_t ModelEffectInstance::DrawTogether(int level, render::MeshInterface&
     if (taken < 2) {
         return 0;
     }
+    Effect().DrawInSight(InSight);
     SetBlocks(blocks);
     if (!mesh.DrawInstances(subset, taken)) {
         for (std::int32_t k = 0; k < taken; ++k) {

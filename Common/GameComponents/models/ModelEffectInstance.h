@@ -84,6 +84,11 @@ public:
     const math::vec4& GetParams() const { return m_params; }
     const math::mat4x4* GetWorld() const { return m_world; }
 
+    // Whether the object stands where WarFogHelper::IsInSight finds the fog clear, set each time
+    // the model is queued: its draws then take the effect's twins without the fog read. Draws
+    // together only with instances that agree.
+    bool InSight = false;
+
 protected:
     // Unbound: no bones, no world, frames zero, blocks of one bone and one frame; vParams.y the
     // renderer's tri-state value of 3.

@@ -62,6 +62,10 @@ SkinEffect::SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector
     m_parameters.Params = m_impl->GetParameterIndex(L"vParams");
     m_parameters.MatDiffuse = m_impl->GetParameterIndex(L"cMatDiffuse");
     m_parameters.MatAmbient = m_impl->GetParameterIndex(L"cMatAmbient");
+    if (techniques.InSightTwins) {
+        m_techDrawInSight = FindInSightTwin(m_impl, techniques.Draw);
+        m_techDrawInstInSight = FindInSightTwin(m_impl, techniques.DrawInstanced);
+    }
     m_blocks.BoneRoom = m_impl->GetParameterInfo(L"arrBones").Count;
     m_blocks.FrameRoom = m_impl->GetParameterInfo(L"arrFrames").Count;
     BindParameters(m_impl);
@@ -93,6 +97,30 @@ int SkinEffect::BeginInstanced() {
 void SkinEffect::End() {
     m_impl->SetInt(m_shadowMap, 0);
     m_impl->End();
+}
+
+void SkinEffect::BeginPass(int pass) {
+    BasicEffect::BeginPass(pass);
+    m_passIndex = pass;
+    m_drawing = m_shadowPass ? -1 : m_chosen;
+}
+
+void SkinEffect::EndPass() {
+    m_drawing = -1;
+    BasicEffect::EndPass();
+}
+
+void SkinEffect::DrawInSight(bool inSight) {
+    const std::int32_t technique = inSight && m_chosenInSight >= 0 ? m_chosenInSight : m_chosen;
+    if (m_drawing < 0 || technique == m_drawing) {
+        return;
+    }
+    m_impl->EndPass();
+    m_impl->End();
+    m_impl->SetTechnique(technique);
+    m_impl->Begin();
+    m_impl->BeginPass(m_passIndex);
+    m_drawing = technique;
 }
 
 void SkinEffect::SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) {
@@ -141,7 +169,9 @@ int SkinEffect::BeginTechnique(bool instanced) {
         UnbindShadowMapForShadowPass();
         return passes;
     }
-    m_impl->SetTechnique(instanced ? m_techDrawInst : m_techDraw);
+    m_chosen = instanced ? m_techDrawInst : m_techDraw;
+    m_chosenInSight = instanced ? m_techDrawInstInSight : m_techDrawInSight;
+    m_impl->SetTechnique(m_chosen);
     const int passes = m_impl->Begin();
     SetParameters(m_impl);
     SetViewParameters(render::CurrentCamera(), false, shadow.Value, time);

@@ -51,6 +51,14 @@ public:
     int BeginInstanced() override;
     // Unbinds the shadow map, then ends the implementation.
     void End() override;
+    void BeginPass(int pass) override;
+    void EndPass() override;
+    // Within a drawing pass: the next draws are of objects that WarFogHelper::IsInSight finds
+    // clear of fog (or not), so that an effect whose drawing techniques have "InSight" twins,
+    // which leave the fog's read out, draws them with the twin. Changing the technique ends the
+    // pass and begins it again, the values set so far kept. Nothing in the shadow pass, outside a
+    // pass, or for an effect without twins.
+    void DrawInSight(bool inSight);
     render::VertexDeclaration* GetVertexDeclaration() override { return &m_declaration; }
     // In the shadow pass: the implementation, the technique and every value Begin sets. Other
     // passes cannot tell (the war fog's parameters are set elsewhere).
@@ -63,15 +71,17 @@ public:
     DrawBlocks& GetDrawBlocks() { return m_blocks; }
 
 protected:
-    // The names of the techniques: the shadow map's and the drawing's, plain and instanced.
+    // The names of the techniques: the shadow map's and the drawing's, plain and instanced; with
+    // InSightTwins each drawing technique has a twin of its name and "InSight".
     struct Techniques {
         const wchar_t* Shadow;
         const wchar_t* ShadowInstanced;
         const wchar_t* Draw;
         const wchar_t* DrawInstanced;
+        bool InSightTwins = false;
     };
     // The techniques that keep the base texture's alpha test.
-    static constexpr Techniques kAlphaTested{L"TechShadow", L"TechShadowInst", L"TechDraw", L"TechDrawInst"};
+    static constexpr Techniques kAlphaTested{L"TechShadow", L"TechShadowInst", L"TechDraw", L"TechDrawInst", false};
 
     // Looks the techniques and shared parameters up (a missing one throws
     // render::EffectException) and has the renderer make the declaration; the techniques are
@@ -104,6 +114,10 @@ private:
     float m_lightShare;  // vLightDir's w
     bool m_shadowPass = false;
     std::int32_t m_techShadow, m_techDraw, m_techShadowInst, m_techDrawInst;
+    // The drawing techniques' twins (-1 without), and within a drawing pass the technique Begin
+    // chose, its twin, the one drawing and the pass (m_drawing -1 outside a pass).
+    std::int32_t m_techDrawInSight = -1, m_techDrawInstInSight = -1;
+    std::int32_t m_chosen = -1, m_chosenInSight = -1, m_drawing = -1, m_passIndex = 0;
     std::int32_t m_viewProj, m_lightViewProj, m_shadowTexProj, m_lightDir, m_lightDiffuse, m_lightAmbient;
     InstanceParameters m_parameters;
     DrawBlocks m_blocks;
