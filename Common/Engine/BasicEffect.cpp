@@ -22,6 +22,14 @@ void BasicEffect::BeginPass(int pass) {
     }
 }
 
+void BasicEffect::SwitchTechniqueInPass(int technique, int pass) {
+    m_impl->EndPass();
+    m_impl->End();
+    m_impl->SetTechnique(technique);
+    m_impl->Begin();
+    m_impl->BeginPass(pass);
+}
+
 void BasicEffect::EndPass() {
     if (m_impl) {
         m_impl->EndPass();

@@ -48,6 +48,10 @@ public:
     const EffectImplPtr& GetImpl() const { return m_impl; }
 
 protected:
+    // Within a pass: ends the pass and the implementation, sets the technique and begins the same
+    // pass of it, the values set so far kept.
+    void SwitchTechniqueInPass(int technique, int pass);
+
     EffectImplPtr m_impl;
 };
 

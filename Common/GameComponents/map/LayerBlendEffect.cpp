@@ -103,11 +103,7 @@ void LayerBlendEffect::UseTechnique(int count, bool plainTint, bool solid, bool 
     if (m_passTechnique < 0 || technique == m_passTechnique) {
         return;
     }
-    m_impl->EndPass();
-    m_impl->End();
-    m_impl->SetTechnique(technique);
-    m_impl->Begin();
-    m_impl->BeginPass(m_passIndex);
+    SwitchTechniqueInPass(technique, m_passIndex);
     m_passTechnique = technique;
 }
 

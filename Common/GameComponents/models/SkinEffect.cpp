@@ -115,11 +115,7 @@ void SkinEffect::DrawInSight(bool inSight) {
     if (m_drawing < 0 || technique == m_drawing) {
         return;
     }
-    m_impl->EndPass();
-    m_impl->End();
-    m_impl->SetTechnique(technique);
-    m_impl->Begin();
-    m_impl->BeginPass(m_passIndex);
+    SwitchTechniqueInPass(technique, m_passIndex);
     m_drawing = technique;
 }
 
