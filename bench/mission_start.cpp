@@ -53,6 +53,13 @@ constexpr double kLoadRange = 20.0;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
+// The game's work folder. The scene is kept to the process's end (below), the folder not: it is
+// removed then.
+testsupport::TempDir& WorkFolder() {
+    static testsupport::TempDir folder;
+    return folder;
+}
+
 struct Scene {
     Scene() {
         poly::CreateVFS();
@@ -137,7 +144,7 @@ struct Scene {
         return steadyFrame;
     }
 
-    testsupport::TempDir work;
+    testsupport::TempDir& work = WorkFolder();
     render::WindowModeSwitcher window{reinterpret_cast<win32::HWND>(0x100), true};
     render::d3dRender::d3dRenderer* renderer = nullptr;
     std::unique_ptr<GameWindow> game;

@@ -38,15 +38,22 @@
 
 namespace fuzz {
 
-// A folder in the temporary folder for the inputs that are read back as files, made once.
+// A folder in the temporary folder for the inputs that are read back as files, made once and
+// removed with what it holds when the process ends.
 inline const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("vht-fuzz-" + std::to_string(std::random_device()()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder;
+    struct Made {
+        Made()
+            : path(std::filesystem::temp_directory_path() / ("vht-fuzz-" + std::to_string(std::random_device()()))) {
+            std::filesystem::create_directories(path);
+        }
+        ~Made() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::filesystem::path path;
+    };
+    static const Made folder;
+    return folder.path;
 }
 
 inline poly::PolyContext FolderContext() {
