@@ -17,20 +17,26 @@ int BasicEffect::BeginInstanced() {
 }
 
 void BasicEffect::BeginPass(int pass) {
+    m_passIndex = pass;
     if (m_impl) {
         m_impl->BeginPass(pass);
     }
 }
 
-void BasicEffect::SwitchTechniqueInPass(int technique, int pass) {
+void BasicEffect::SwitchTechniqueInPass(int technique) {
+    if (m_passTechnique < 0 || technique == m_passTechnique) {
+        return;
+    }
     m_impl->EndPass();
     m_impl->End();
     m_impl->SetTechnique(technique);
     m_impl->Begin();
-    m_impl->BeginPass(pass);
+    m_impl->BeginPass(m_passIndex);
+    m_passTechnique = technique;
 }
 
 void BasicEffect::EndPass() {
+    m_passTechnique = -1;
     if (m_impl) {
         m_impl->EndPass();
     }

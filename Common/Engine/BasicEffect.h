@@ -48,11 +48,19 @@ public:
     const EffectImplPtr& GetImpl() const { return m_impl; }
 
 protected:
-    // Within a pass: ends the pass and the implementation, sets the technique and begins the same
-    // pass of it, the values set so far kept.
-    void SwitchTechniqueInPass(int technique, int pass);
+    // The technique the pass begun draws with, which SwitchTechniqueInPass may change; -1 (as
+    // after EndPass) lets it change nothing. An effect that switches sets it in its BeginPass.
+    void SetPassTechnique(int technique) { m_passTechnique = technique; }
+    // Within such a pass, to another technique: ends the pass and the implementation, sets the
+    // technique and begins the same pass of it, the values set so far kept. Nothing outside one,
+    // or for the technique drawing already.
+    void SwitchTechniqueInPass(int technique);
 
     EffectImplPtr m_impl;
+
+private:
+    int m_passTechnique = -1;
+    int m_passIndex = 0;
 };
 
 using EffectPtr = common::counted_ptr<BasicEffect>;

@@ -62,6 +62,29 @@ protected:
         return patch;
     }
 
+    // Bumpy ground, so that the relief keeps many small triangles.
+    static std::unique_ptr<ReliefPatch> Bumpy() {
+        auto patch = relieftest::MakePatch(
+            0, 0, [](float x, float z) { return 10.0f + 4.0f * std::sin(x * 0.4f) * std::cos(z * 0.3f); });
+        patch->TerrainMap.Reset(3);
+        patch->Tessellate(0.0f, 64.0f);
+        patch->RebuildMesh();
+        return patch;
+    }
+    // The patch's relief in a fresh render cache, its runs split for the reach.
+    void Fill(ReliefPatch& patch, float reach) {
+        cache->BlendReach = reach;
+        cache->Reset();
+        patch.FillRenderCache(*cache);
+        cache->Finish();
+    }
+    // What the patch queues.
+    std::vector<maptest::QueuedDraw> Rendered(ReliefPatch& patch) {
+        recorder.draws.clear();
+        patch.Render();
+        return recorder.draws;
+    }
+
     std::vector<maptest::QueuedDraw> Drawn() {
         recorder.draws.clear();
         cache->Draw();
@@ -133,12 +156,7 @@ private:
 };
 
 TEST_F(ReliefDraw, TrianglesWhoseLookupReachesOneLayerDrawAloneUntilTheTerrainMapChanges) {
-    // Bumpy ground, so that the relief keeps many small triangles.
-    auto patch = relieftest::MakePatch(
-        0, 0, [](float x, float z) { return 10.0f + 4.0f * std::sin(x * 0.4f) * std::cos(z * 0.3f); });
-    patch->TerrainMap.Reset(3);
-    patch->Tessellate(0.0f, 64.0f);
-    patch->RebuildMesh();
+    auto patch = Bumpy();
     ASSERT_GT(patch->Relief.Indices.GetCount() / 3, 100);
     PaintFrom brush(4, 64.0f);
     const math::box whole = relieftest::PatchBox(0, 0);
@@ -148,13 +166,8 @@ TEST_F(ReliefDraw, TrianglesWhoseLookupReachesOneLayerDrawAloneUntilTheTerrainMa
     map::LayerBlendEffectInstance& pass = *terrain.GetPasses()[0];
     const std::int32_t triangles = patch->Relief.Indices.GetCount() / 3;
     const auto fill = [&](float reach) {
-        cache->BlendReach = reach;
-        cache->Reset();
-        patch->FillRenderCache(*cache);
-        cache->Finish();
-        recorder.draws.clear();
-        patch->Render();
-        return recorder.draws;
+        Fill(*patch, reach);
+        return Rendered(*patch);
     };
     map::TerrainMap::BlendParams params;
     const auto* vertices = reinterpret_cast<const map::ModifierVertex*>(patch->Relief.Vertices.GetData());
@@ -202,10 +215,8 @@ TEST_F(ReliefDraw, TrianglesWhoseLookupReachesOneLayerDrawAloneUntilTheTerrainMa
     // The whole relief once per pass when the lookup reaches further than the split allowed for,
     // and when the terrain map changed since the split; split again by the next fill.
     const auto whole_per_pass = [&] {
-        recorder.draws.clear();
-        patch->Render();
-        return recorder.draws.size() == 1 && recorder.draws[0].instance == &pass &&
-               recorder.draws[0].subset.PrimitiveCount == triangles;
+        const std::vector<maptest::QueuedDraw> draws = Rendered(*patch);
+        return draws.size() == 1 && draws[0].instance == &pass && draws[0].subset.PrimitiveCount == triangles;
     };
     params.BlendScale = 0.1f;
     pass.SetBlendParams(params);
@@ -220,17 +231,10 @@ TEST_F(ReliefDraw, TrianglesWhoseLookupReachesOneLayerDrawAloneUntilTheTerrainMa
 }
 
 TEST_F(ReliefDraw, ADrawWhoseTrianglesLieWhereTheFogIsClearTakesItsPassesTwinWithoutTheFogRead) {
-    auto patch = relieftest::MakePatch(
-        0, 0, [](float x, float z) { return 10.0f + 4.0f * std::sin(x * 0.4f) * std::cos(z * 0.3f); });
-    patch->TerrainMap.Reset(3);
-    patch->Tessellate(0.0f, 64.0f);
-    patch->RebuildMesh();
+    auto patch = Bumpy();
     PaintFrom brush(4, 64.0f);
     ASSERT_TRUE(patch->TerrainMap.PaintLayerMap(patch->Origin, relieftest::PatchBox(0, 0), brush));
-    cache->BlendReach = 0.0f;
-    cache->Reset();
-    patch->FillRenderCache(*cache);
-    cache->Finish();
+    Fill(*patch, 0.0f);
     ASSERT_GT(patch->LayerRuns.size(), 2u);
     map::LayerBlendEffectInstance& pass = *patch->TerrainMap.GetPasses()[0];
     const auto* vertices = reinterpret_cast<const map::ModifierVertex*>(patch->Relief.Vertices.GetData());
@@ -246,17 +250,12 @@ TEST_F(ReliefDraw, ADrawWhoseTrianglesLieWhereTheFogIsClearTakesItsPassesTwinWit
         }
         return std::vector<float>(box, box + 4);
     };
-    const auto render = [&] {
-        recorder.draws.clear();
-        patch->Render();
-        return recorder.draws;
-    };
-    const std::vector<maptest::QueuedDraw> fogged = render();
+    const std::vector<maptest::QueuedDraw> fogged = Rendered(*patch);
     // Clear in the patch's western half: exactly the draws whose triangles lie there take the
     // twins, the same parts of the relief in the same order.
     const float clear[4] = {-1.0f, -1.0f, 64.0f, 129.0f};
     std::copy(clear, clear + 4, fog.Clear);
-    const std::vector<maptest::QueuedDraw> half = render();
+    const std::vector<maptest::QueuedDraw> half = Rendered(*patch);
     ASSERT_EQ(half.size(), fogged.size());
     int twins = 0;
     for (std::size_t i = 0; i < half.size(); ++i) {
@@ -273,7 +272,7 @@ TEST_F(ReliefDraw, ADrawWhoseTrianglesLieWhereTheFogIsClearTakesItsPassesTwinWit
     EXPECT_LT(twins, static_cast<int>(half.size()));
     // No fog texture at all reads as clear everywhere.
     fog.Texture.reset();
-    for (const maptest::QueuedDraw& draw : render()) {
+    for (const maptest::QueuedDraw& draw : Rendered(*patch)) {
         EXPECT_NE(draw.instance, &pass);
     }
 }

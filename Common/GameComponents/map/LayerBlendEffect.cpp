@@ -81,18 +81,7 @@ int LayerBlendEffect::Begin() {
 
 void LayerBlendEffect::BeginPass(int pass) {
     GroundEffect::BeginPass(pass);
-    m_passTechnique = m_technique;
-    m_passIndex = pass;
-}
-
-void LayerBlendEffect::EndPass() {
-    m_passTechnique = -1;
-    GroundEffect::EndPass();
-}
-
-void LayerBlendEffect::End() {
-    m_passTechnique = -1;
-    GroundEffect::End();
+    SetPassTechnique(m_technique);
 }
 
 void LayerBlendEffect::UseTechnique(int count, bool plainTint, bool solid, bool cut, bool inSight) {
@@ -100,11 +89,7 @@ void LayerBlendEffect::UseTechnique(int count, bool plainTint, bool solid, bool 
     const std::int32_t technique =
         solid ? m_solidTechnique[sight][plainTint ? 1 : 0]
               : m_techniqueOf[sight][plainTint ? 1 : 0][cut ? 1 : 0][count < 0 || count > 3 ? 0 : count];
-    if (m_passTechnique < 0 || technique == m_passTechnique) {
-        return;
-    }
-    SwitchTechniqueInPass(technique, m_passIndex);
-    m_passTechnique = technique;
+    SwitchTechniqueInPass(technique);
 }
 
 }  // namespace map

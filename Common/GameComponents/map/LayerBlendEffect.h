@@ -25,8 +25,6 @@ public:
     // Begin draws with "TechLayerBlend", which reads all three layers' textures.
     int Begin() override;
     void BeginPass(int pass) override;
-    void EndPass() override;
-    void End() override;
     std::int32_t GetOrderKey() const override { return kTerrainRank; }
     std::wstring GetName() const override { return kName; }
 
@@ -64,12 +62,10 @@ private:
     std::int32_t m_technique;
     // The technique of each layer count (0 and 3: m_technique's), reading the colour map or with a
     // plain tint, laying the whole triangle's depth or cut, each with the fog read or without
-    // (the first index), and the one the pass draws with (-1 outside a pass).
+    // (the first index). Every technique of the terrain has the depth pass 0 and the colour pass 1,
+    // so a switch within a pass begins the same pass of the other.
     std::int32_t m_techniqueOf[2][2][2][4] = {};
     std::int32_t m_solidTechnique[2][2] = {{-1, -1}, {-1, -1}};
-    std::int32_t m_passTechnique = -1;
-    // The pass begun: every technique of the terrain has the depth pass 0 and the colour pass 1.
-    std::int32_t m_passIndex = 0;
     std::int32_t m_params = -1;
     std::int32_t m_blendMap = -1;
     render::TexturePtr m_blendTexture;

@@ -483,7 +483,7 @@ void ReliefPatch::FillRenderCache(MapRenderCache& cache) {
                 geometry::MeshSubset part = CacheSubset;
                 part.StartIndex = CacheSubset.StartIndex + t * 3;
                 part.PrimitiveCount = 0;
-                LayerRuns.push_back(LayerRun{part, code});
+                LayerRuns.push_back(LayerRun{part, code, Span{}});
             }
             ++LayerRuns.back().Subset.PrimitiveCount;
         }

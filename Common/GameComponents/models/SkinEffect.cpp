@@ -62,10 +62,8 @@ SkinEffect::SkinEffect(render::EffectImplPtr impl, float lightShare, std::vector
     m_parameters.Params = m_impl->GetParameterIndex(L"vParams");
     m_parameters.MatDiffuse = m_impl->GetParameterIndex(L"cMatDiffuse");
     m_parameters.MatAmbient = m_impl->GetParameterIndex(L"cMatAmbient");
-    if (techniques.InSightTwins) {
-        m_techDrawInSight = FindInSightTwin(m_impl, techniques.Draw);
-        m_techDrawInstInSight = FindInSightTwin(m_impl, techniques.DrawInstanced);
-    }
+    m_techDrawInSight = FindInSightTwin(m_impl, techniques.Draw);
+    m_techDrawInstInSight = FindInSightTwin(m_impl, techniques.DrawInstanced);
     m_blocks.BoneRoom = m_impl->GetParameterInfo(L"arrBones").Count;
     m_blocks.FrameRoom = m_impl->GetParameterInfo(L"arrFrames").Count;
     BindParameters(m_impl);
@@ -101,22 +99,11 @@ void SkinEffect::End() {
 
 void SkinEffect::BeginPass(int pass) {
     BasicEffect::BeginPass(pass);
-    m_passIndex = pass;
-    m_drawing = m_shadowPass ? -1 : m_chosen;
-}
-
-void SkinEffect::EndPass() {
-    m_drawing = -1;
-    BasicEffect::EndPass();
+    SetPassTechnique(m_shadowPass ? -1 : m_chosen);
 }
 
 void SkinEffect::DrawInSight(bool inSight) {
-    const std::int32_t technique = inSight && m_chosenInSight >= 0 ? m_chosenInSight : m_chosen;
-    if (m_drawing < 0 || technique == m_drawing) {
-        return;
-    }
-    SwitchTechniqueInPass(technique, m_passIndex);
-    m_drawing = technique;
+    SwitchTechniqueInPass(inSight && m_chosenInSight >= 0 ? m_chosenInSight : m_chosen);
 }
 
 void SkinEffect::SetViewParameters(const math::BaseCamera& view, bool shadowPass, float s, float t) {

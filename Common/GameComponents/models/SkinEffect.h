@@ -52,7 +52,6 @@ public:
     // Unbinds the shadow map, then ends the implementation.
     void End() override;
     void BeginPass(int pass) override;
-    void EndPass() override;
     // Within a drawing pass: the next draws are of objects that WarFogHelper::IsInSight finds
     // clear of fog (or not), so that an effect whose drawing techniques have "InSight" twins,
     // which leave the fog's read out, draws them with the twin. Changing the technique ends the
@@ -71,17 +70,17 @@ public:
     DrawBlocks& GetDrawBlocks() { return m_blocks; }
 
 protected:
-    // The names of the techniques: the shadow map's and the drawing's, plain and instanced; with
-    // InSightTwins each drawing technique has a twin of its name and "InSight".
+    // The names of the techniques: the shadow map's and the drawing's, plain and instanced. A
+    // drawing technique's twin without the fog read, where the file has one, is named as it is
+    // with "InSight" after (WarFogHelper::FindInSightTwin).
     struct Techniques {
         const wchar_t* Shadow;
         const wchar_t* ShadowInstanced;
         const wchar_t* Draw;
         const wchar_t* DrawInstanced;
-        bool InSightTwins = false;
     };
     // The techniques that keep the base texture's alpha test.
-    static constexpr Techniques kAlphaTested{L"TechShadow", L"TechShadowInst", L"TechDraw", L"TechDrawInst", false};
+    static constexpr Techniques kAlphaTested{L"TechShadow", L"TechShadowInst", L"TechDraw", L"TechDrawInst"};
 
     // Looks the techniques and shared parameters up (a missing one throws
     // render::EffectException) and has the renderer make the declaration; the techniques are
@@ -114,10 +113,10 @@ private:
     float m_lightShare;  // vLightDir's w
     bool m_shadowPass = false;
     std::int32_t m_techShadow, m_techDraw, m_techShadowInst, m_techDrawInst;
-    // The drawing techniques' twins (-1 without), and within a drawing pass the technique Begin
-    // chose, its twin, the one drawing and the pass (m_drawing -1 outside a pass).
+    // The drawing techniques' twins (-1 without), and the technique the last Begin chose and its
+    // twin.
     std::int32_t m_techDrawInSight = -1, m_techDrawInstInSight = -1;
-    std::int32_t m_chosen = -1, m_chosenInSight = -1, m_drawing = -1, m_passIndex = 0;
+    std::int32_t m_chosen = -1, m_chosenInSight = -1;
     std::int32_t m_viewProj, m_lightViewProj, m_shadowTexProj, m_lightDir, m_lightDiffuse, m_lightAmbient;
     InstanceParameters m_parameters;
     DrawBlocks m_blocks;

@@ -18,11 +18,6 @@ std::vector<render::VertexElement> Elements() {
 
 }  // namespace
 
-SkinEffect::Techniques SkinMeshEffect::WithInSightTwins(Techniques techniques) {
-    techniques.InSightTwins = true;
-    return techniques;
-}
-
 common::counted_ptr<SkinMeshEffect> SkinMeshEffect::GetEffect() {
     return render::GetRegisteredEffect<SkinMeshEffect>(*render::g_renderer);
 }
@@ -31,7 +26,7 @@ SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl)
     : SkinMeshEffect(std::move(impl), kAlphaTested) {}
 
 SkinMeshEffect::SkinMeshEffect(render::EffectImplPtr impl, Techniques techniques)
-    : SkinEffect(std::move(impl), 0.66f, Elements(), WithInSightTwins(techniques)),
+    : SkinEffect(std::move(impl), 0.66f, Elements(), techniques),
       m_eyePos(m_impl->GetParameterIndex(L"vEyePos")),
       m_damageTexture(m_impl->GetParameterIndex(L"tDamageTexture")) {}
 

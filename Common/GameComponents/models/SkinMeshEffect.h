@@ -39,9 +39,6 @@ protected:
     void UnbindShadowMapForShadowPass() override;
 
 private:
-    // Every drawing technique of "Effects/mskin" has its twin without the fog read.
-    static Techniques WithInSightTwins(Techniques techniques);
-
     std::int32_t m_eyePos;
     std::int32_t m_damageTexture;
 };
