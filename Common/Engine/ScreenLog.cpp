@@ -10,7 +10,7 @@ void ScreenLog::AddLine(const std::wstring& text, std::int32_t channel) {
     if (channel < 0 || channel >= ChannelCount) {
         return;
     }
-    m_lines.push_back(Line{m_timeToLive, text, channel});
+    m_lines.push_back(Line{m_timeToLive, text, channel, false});
     while (m_lines.size() > MaxLines) {
         m_lines.pop_front();
     }
@@ -38,7 +38,11 @@ void ScreenLog::Draw(Renderer& renderer) {
         y += static_cast<std::int32_t>(renderer.GetViewport().Height);
     }
     for (auto line = m_lines.begin(); line != m_lines.end();) {
-        line->TimeToLive -= dt;
+        // A line new since the last draw did not exist for all of that time: it ages from now.
+        if (line->Drawn) {
+            line->TimeToLive -= dt;
+        }
+        line->Drawn = true;
         if (line->TimeToLive > 0.0f && y > 0) {
             renderer.DrawTextDefaultFontAt(line->Text, m_x, y, m_colors[line->Channel]);
             int width = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// The short-lived coloured lines drawn over the frame. Lines age only while the log is drawn;
-// the oldest sits lowest and newer ones stack upwards.
+// The short-lived coloured lines drawn over the frame. Lines age only while the log is drawn,
+// each from its first draw, so that a line added during a long frame is still seen for its whole
+// time; the oldest sits lowest and newer ones stack upwards.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,7 @@ public:
         float TimeToLive = 0.0f;
         std::wstring Text;
         std::int32_t Channel = ChannelNormal;
+        bool Drawn = false;  // by an earlier draw: the next one ages it
     };
 
     ScreenLog();
@@ -42,8 +44,8 @@ public:
     void SetPlacement(std::int32_t x, std::int32_t y, float timeToLive);
     void SetColor(std::int32_t channel, std::uint32_t argb);
 
-    // Ages every line by the time since the previous draw, queues the living ones in the
-    // renderer's "Default" font from the bottom (or top) edge and drops the others.
+    // Ages every line drawn before by the time since the previous draw, queues the living ones
+    // in the renderer's "Default" font from the bottom (or top) edge and drops the others.
     void Draw(Renderer& renderer);
 
     const std::list<Line>& GetLines() const { return m_lines; }

@@ -171,7 +171,12 @@ void GameWindow::DrawUnseenFrame() {
                     0);
     DrawTree(0.0f);
     gui::WindowManager::Instance().GetQuadBatcher().Flush();
+    // The screen log stays out of the corner: drawn there, its lines would age by the load's
+    // time and fall off the corner's top edge unseen.
+    const bool screenLog = renderer->IsScreenLogEnabled();
+    renderer->EnableScreenLog(false);
     renderer->RenderFrame();
+    renderer->EnableScreenLog(screenLog);
     renderer->SetViewport(full);
 }
 

@@ -71,17 +71,25 @@ TEST_F(ScreenLogTest, LinesThatReachTheTopEdgeAreDropped) {
     EXPECT_EQ(renderer->GetScreenLog().GetLines().size(), 1u);
 }
 
-TEST_F(ScreenLogTest, LinesLiveTheirTimeOfDrawnFrames) {
+TEST_F(ScreenLogTest, LinesLiveTheirTimeOfDrawnFramesFromTheirFirstDraw) {
     renderer->AddScreenLogLine(L"line");
-    for (int frame = 1; frame <= 5; ++frame) {
-        EXPECT_EQ(Frame(0.5).size(), 1u) << frame;  // 2.5 s in all
+    for (int frame = 1; frame <= 6; ++frame) {
+        EXPECT_EQ(Frame(0.5).size(), 1u) << frame;  // the first draw, then 2.5 s of frames
     }
-    EXPECT_TRUE(Frame(0.5).empty());  // 3.0 s: its time is up
+    EXPECT_TRUE(Frame(0.5).empty());  // 3.0 s after its first draw: its time is up
 
-    // Between draws the log does not age; the next draw takes the whole time at once.
+    // Between draws the log does not age: a line added during a frame of 10 s is drawn at its
+    // end and lives its time from there, while one drawn before takes the whole 10 s at once.
+    renderer->AddScreenLogLine(L"older");
+    EXPECT_EQ(Frame(1.0).size(), 1u);
     renderer->AddScreenLogLine(L"late");
     tick += 10000;
-    EXPECT_TRUE(Frame(0.0).empty());
+    const auto& lines = renderer->GetScreenLog().GetLines();
+    EXPECT_EQ(Frame(0.0).size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().Text, L"late");
+    EXPECT_EQ(Frame(2.9).size(), 1u);
+    EXPECT_TRUE(Frame(0.1).empty());
 }
 
 TEST_F(ScreenLogTest, TheLogKeepsItsNewestLinesOnly) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "BaseComponents/CodePage.h"
 #include "BaseComponents/Progress.h"
 #include "BaseComponents/math/RandomNG.h"
 #include "Engine/ResourceRegistry.h"
@@ -129,7 +130,8 @@ std::string Listed(const std::set<std::wstring>& names) {
 // Each report of the loaders takes a millisecond of the counter (the screen reads it once per
 // report): the screen presents its first report, its full bar and one frame in each 50 ms of the
 // rest. The battle's first hundred frames after it make no effect, shader or texture (a frame
-// that made one would wait for it).
+// that made one would wait for it). The hidden frame drawn into a corner at the load's end leaves
+// the screen log's lines as they were.
 TEST_F(MissionStart, TheLoadingScreenPresentsAFewFramesAndTheFirstFramesAfterItMakeNothing) {
     int presents = 0;
     int reports = 0;
@@ -142,8 +144,12 @@ TEST_F(MissionStart, TheLoadingScreenPresentsAFewFramesAndTheFirstFramesAfterItM
     apptest::FakeClock* fake = clock;
     win32::SetPerformanceCounterSource([fake] { return fake->now += 1; }, 1000);
     const std::int64_t start = fake->now;
+    m_renderer->AddScreenLogLine(L"before the load");
     StartDemo();
     const std::int64_t loading = fake->now - start;
+    const auto& lines = m_renderer->GetScreenLog().GetLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& line) { return line.Text == L"before the load"; }))
+        << lines.size() << " lines";
     win32::SetPerformanceCounterSource([fake] { return fake->now.load(); }, 1000);
     m_renderer->onPresent = nullptr;
     ExpectRunning("started");
@@ -742,6 +748,14 @@ protected:
         }
         return done();
     }
+    // The screen log's lines, one a line, for a failure's message.
+    static std::string ScreenLines() {
+        std::string lines;
+        for (const auto& line : render::g_renderer->GetScreenLog().GetLines()) {
+            lines += common::WideToNarrow(line.Text, common::CodePageUtf8) + "\n";
+        }
+        return lines;
+    }
     static MultiplayerDialog& Lobby() { return dynamic_cast<MultiplayerDialog&>(Active()); }
     static NetPlayerInfo* RowOfPeer(std::int32_t id) {
         for (const auto& row : MultiplayerDialog::Current()->GetRows()) {
@@ -869,7 +883,7 @@ TEST_F(NetworkGameStart, AClosedPositionsPlayerIsGoneEachOtherTakesHisPositionAn
     clients.clear();
     anna.net->Close();
     const std::wstring left = L"Player Anna left the game!";
-    ASSERT_TRUE(PlayUntil([&] { return ScreenLogged(left) == 1; }));
+    ASSERT_TRUE(PlayUntil([&] { return ScreenLogged(left) == 1; })) << ScreenLines();
     EXPECT_EQ(managers::ObjectManager::Instance().GetPlayer(kRed)->Flags & objects::Player::HumanControlled, 0u);
     const std::int32_t epoch = managers::TimeManager::Instance().ProcessedEpoch;
     ASSERT_TRUE(PlayUntil([&] { return managers::TimeManager::Instance().ProcessedEpoch > epoch + 20; }));
@@ -913,7 +927,7 @@ TEST_F(NetworkGameStart, EachPlayersOrdersRunForHisOwnUnitsOnlyAndTheHostLeaving
 
     // Chat from a player, under his connection's name.
     anna->net->SendText(L"hello", 0);
-    ASSERT_TRUE(PlayUntil([] { return ScreenLogged(L"Anna: hello") == 1; }));
+    ASSERT_TRUE(PlayUntil([] { return ScreenLogged(L"Anna: hello") == 1; })) << ScreenLines();
 
     // The host leaves: the session ends for Bert too.
     Window()->Cancel();
