@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ApplicationTestSupport.h"
+#include "BaseComponents/CodePage.h"
 #include "BaseComponents/poly/PolyContext.h"
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/WindowModeSwitcher.h"
@@ -42,7 +43,12 @@ class Script : public gui::FrameUpdateFunctor {
 public:
     void operator()() override {
         if (next == steps.size()) {
-            ADD_FAILURE() << "the dialog still runs after the script's " << steps.size() << " steps";
+            // A message box that nobody expected says what it was.
+            std::string box;
+            if (auto* shown = dynamic_cast<gui::MessageBoxDialog*>(gui::WindowManager::Instance().GetActiveWindow())) {
+                box = ": a message box says \"" + common::WideToNarrow(shown->GetMessageText(), common::CodePageUtf8) + "\"";
+            }
+            ADD_FAILURE() << "the dialog still runs after the script's " << steps.size() << " steps" << box;
             gui::WindowManager::Instance().Quit = true;
             return;
         }

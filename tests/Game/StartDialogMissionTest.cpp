@@ -1004,7 +1004,8 @@ TEST_F(NetworkGameStart, AClientJoinsByTheConfiguredAddressChatsPausesAndIsToldW
 
     // The host's pause pauses this game; this player's resumes it and reaches the host.
     host.net->SendPause();
-    ASSERT_TRUE(PlayUntil([] { return Window()->IsPaused(); }));
+    ASSERT_TRUE(PlayUntil([] { return Window() == nullptr || Window()->IsPaused(); }));
+    ASSERT_NE(Window(), nullptr) << "the game ended before the pause came";
     EXPECT_TRUE(Mission::Instance().IsPaused());
     Window()->TogglePauseForAll();
     EXPECT_FALSE(Mission::Instance().IsPaused());
