@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <list>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,25 +34,15 @@
 #include "Platform/win32/CursorFile.h"
 #include "Platform/win32/Fiber.h"
 #include "Platform/win32/Profile.h"
+#include "TempDir.h"
 
 namespace fuzz {
 
 // A folder in the temporary folder for the inputs that are read back as files, made once and
 // removed with what it holds when the process ends.
 inline const std::filesystem::path& Folder() {
-    struct Made {
-        Made()
-            : path(std::filesystem::temp_directory_path() / ("vht-fuzz-" + std::to_string(std::random_device()()))) {
-            std::filesystem::create_directories(path);
-        }
-        ~Made() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-        std::filesystem::path path;
-    };
-    static const Made folder;
-    return folder.path;
+    static const testsupport::TempDir folder;
+    return folder.Path();
 }
 
 inline poly::PolyContext FolderContext() {
