@@ -1005,7 +1005,8 @@ TEST_F(NetworkGameStart, AClientJoinsByTheConfiguredAddressChatsPausesAndIsToldW
     // The host's pause pauses this game; this player's resumes it and reaches the host.
     host.net->SendPause();
     ASSERT_TRUE(PlayUntil([] { return Window() == nullptr || Window()->IsPaused(); }));
-    ASSERT_NE(Window(), nullptr) << "the game ended before the pause came";
+    // The log holds the network's word on why the session ended (a refused packet, a player removed).
+    ASSERT_NE(Window(), nullptr) << "the game ended before the pause came; the game's log:\n" << Log();
     EXPECT_TRUE(Mission::Instance().IsPaused());
     Window()->TogglePauseForAll();
     EXPECT_FALSE(Mission::Instance().IsPaused());
