@@ -39,13 +39,18 @@ public:
     int reloads = 0;
 };
 
+// The message box that runs now, if one does.
+inline gui::MessageBoxDialog* ActiveMessageBox() {
+    return dynamic_cast<gui::MessageBoxDialog*>(gui::WindowManager::Instance().GetActiveWindow());
+}
+
 class Script : public gui::FrameUpdateFunctor {
 public:
     void operator()() override {
         if (next == steps.size()) {
             // A message box that nobody expected says what it was.
             std::string box;
-            if (auto* shown = dynamic_cast<gui::MessageBoxDialog*>(gui::WindowManager::Instance().GetActiveWindow())) {
+            if (gui::MessageBoxDialog* shown = ActiveMessageBox()) {
                 box = ": a message box says \"" + common::WideToNarrow(shown->GetMessageText(), common::CodePageUtf8) + "\"";
             }
             ADD_FAILURE() << "the dialog still runs after the script's " << steps.size() << " steps" << box;
@@ -108,7 +113,7 @@ struct PlayerInput {
 
     // The message box that runs now; null (and a failure) when none does.
     static gui::MessageBoxDialog* RunningMessageBox() {
-        auto* box = dynamic_cast<gui::MessageBoxDialog*>(gui::WindowManager::Instance().GetActiveWindow());
+        gui::MessageBoxDialog* box = ActiveMessageBox();
         EXPECT_NE(box, nullptr) << "no message box runs";
         return box;
     }
