@@ -158,6 +158,8 @@ public:
 
     // The bytes of the turn packets held back for later turns.
     std::size_t WaitingBytes() const;
+    // The turn packets of one player held back for later turns.
+    std::size_t WaitingTurnsOf(std::int32_t sender) const;
 
     // What the turns use: the registered adapter and the synchronous generator, unless set here
     // (tests that run several players in one process give each its own).

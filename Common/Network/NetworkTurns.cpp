@@ -210,6 +210,11 @@ std::size_t Network::WaitingBytes() const {
     return static_cast<std::size_t>(m_receive.GetSize());
 }
 
+std::size_t Network::WaitingTurnsOf(std::int32_t sender) const {
+    common::CriticalSection::Guard guard(m_receiveLock);
+    return WaitingTurns(sender, m_receive.GetSize());
+}
+
 bool Network::CheckTurn() {
     bool inSync = true;
     std::wstring name;

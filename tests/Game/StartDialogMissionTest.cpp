@@ -662,25 +662,35 @@ TEST_F(MissionStart, AHeldArrowKeyAndThePointerAtAScreenEdgeScrollTheCameraUntil
 namespace {
 
 // A player of the test in the session: a network of its own for the lobby, whose turn packets the
-// test writes itself: each turn as soon as the host has sent its own, with the host's draw for
-// it (the test's player simulates nothing) and the commands of the test's choosing.
+// test writes itself: each turn once the game has sent its own and it has reached this player's
+// network, with the game's draw for it (the test's player simulates nothing) and the commands of
+// the test's choosing.
 struct TestClient {
     explicit TestClient(const wchar_t* name) : net(testsupport::JoinSession(network::Network::Instance(), name)) {}
     explicit TestClient(std::unique_ptr<network::Network> session) : net(std::move(session)) {}
     void Step() {
         net->DeliverEvents();
-        // The others' turn packets are read and let go: this player runs no turns of its own,
-        // and a host would drop a player whose turns pile up.
-        net->ReceiveTurns();
-        const network::Network& host = network::Network::Instance();
-        if (!started || !net->IsNetworkGame || !host.IsGameRunning() || host.LastSentTurn != turn) {
+        const network::Network& game = network::Network::Instance();
+        // This player answers a turn of the game's only once the game's packet for it has come
+        // in here, as a player of the lockstep would: the game then stays within one turn of what
+        // this network has read, however late this process's network thread takes packets in (a
+        // host drops a player whose turns pile up unread). That packet is the only one of the
+        // game's that can come after this player's last turn, since the game waits for that turn
+        // before it sends another; with it, the others' turn packets are read and let go, this
+        // player running no turns of its own.
+        if (net->WaitingTurnsOf(game.LocalId) > 0) {
+            heard = true;
+            net->ReceiveTurns();
+        }
+        if (!started || !heard || !net->IsNetworkGame || !game.IsGameRunning() || game.LastSentTurn != turn) {
             return;
         }
+        heard = false;
         network::NetPacket packet;
         packet.AppendValue(network::kTurnPacket);
         packet.AppendValue(net->LocalId.load());
         packet.AppendValue(turn);
-        packet.AppendValue(host.LastSyncRand);
+        packet.AppendValue(game.LastSyncRand);
         packet.AppendValue(static_cast<std::int32_t>(pending.size()));
         for (const network::NetCommand& command : pending) {
             packet.AppendValue(command);
@@ -695,6 +705,7 @@ struct TestClient {
     std::vector<network::NetCommand> pending;
     std::int32_t turn = -1;
     bool started = false;
+    bool heard = false;
 };
 
 class NetworkGameStart : public MissionStart {

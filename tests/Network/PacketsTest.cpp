@@ -228,6 +228,8 @@ TEST_F(DispatchTest, LobbyPacketsReachTheirSlotsPastAWaitingTurn) {
     const Bytes turn = Turn(hostId, 0, 5, {order}).bytes;
     Give(*ann, hostId, turn);
     EXPECT_EQ(ann->WaitingBytes(), turn.size());
+    EXPECT_EQ(ann->WaitingTurnsOf(hostId), 1u);
+    EXPECT_EQ(ann->WaitingTurnsOf(annId), 0u);
     FillSlots(*ann);
     FillSlots(*host);
     const LobbySlot slot{1, annId, 2, 3, 1, 0};
