@@ -674,18 +674,15 @@ struct TestClient {
         // This player answers a turn of the game's only once the game's packet for it has come
         // in here, as a player of the lockstep would: the game then stays within one turn of what
         // this network has read, however late this process's network thread takes packets in (a
-        // host drops a player whose turns pile up unread). That packet is the only one of the
-        // game's that can come after this player's last turn, since the game waits for that turn
-        // before it sends another; with it, the others' turn packets are read and let go, this
-        // player running no turns of its own.
-        if (net->WaitingTurnsOf(game.LocalId) > 0) {
-            heard = true;
-            net->ReceiveTurns();
-        }
-        if (!started || !heard || !net->IsNetworkGame || !game.IsGameRunning() || game.LastSentTurn != turn) {
+        // host drops a player whose turns pile up unread). No other packet of the game's can come
+        // meanwhile, since the game waits for this player's turn before it sends another.
+        if (!started || !net->IsNetworkGame || !game.IsGameRunning() || game.LastSentTurn != turn ||
+            net->WaitingTurnsOf(game.LocalId) == 0) {
             return;
         }
-        heard = false;
+        // The others' turn packets, the game's among them, are read and let go: this player runs
+        // no turns of its own.
+        net->ReceiveTurns();
         network::NetPacket packet;
         packet.AppendValue(network::kTurnPacket);
         packet.AppendValue(net->LocalId.load());
@@ -705,7 +702,6 @@ struct TestClient {
     std::vector<network::NetCommand> pending;
     std::int32_t turn = -1;
     bool started = false;
-    bool heard = false;
 };
 
 class NetworkGameStart : public MissionStart {
