@@ -190,8 +190,24 @@ void DrawQueue::DescendMesh(std::int32_t node, const Draw& draw) {
 }
 
 void DrawQueue::Render() {
+    RenderEffects([](std::int32_t) { return true; }, true);
+}
+
+void DrawQueue::RenderRanks(Ranks ranks) {
+    RenderEffects([ranks](std::int32_t rank) { return ranks.Holds(rank); }, false);
+}
+
+void DrawQueue::RenderOutside(Ranks ranks) {
+    RenderEffects([ranks](std::int32_t rank) { return !ranks.Holds(rank); }, true);
+}
+
+template <class Filter>
+void DrawQueue::RenderEffects(Filter draw, bool last) {
     for (std::size_t e = 0; e < m_effects.size(); ++e) {
         const EffectEntry entry = m_effects[e];
+        if (!draw(entry.Effect->GetOrderKey())) {
+            continue;
+        }
         if (m_observer) {
             m_observer(entry.Effect);
         }
@@ -207,7 +223,7 @@ void DrawQueue::Render() {
         }
         entry.Effect->End();
     }
-    if (m_observer) {
+    if (last && m_observer) {
         m_observer(nullptr);
     }
 }
@@ -270,8 +286,22 @@ void DrawQueue::RenderMeshes(const List& list) {
 }
 
 bool DrawQueue::AddToKey(PassKey& key) const {
-    key.Add(static_cast<std::int32_t>(m_effects.size()));
+    return KeyEffects(key, [](std::int32_t) { return true; });
+}
+
+bool DrawQueue::AddRanksToKey(PassKey& key, Ranks ranks) const {
+    return KeyEffects(key, [ranks](std::int32_t rank) { return ranks.Holds(rank); });
+}
+
+// The number of effects written ends the key.
+template <class Filter>
+bool DrawQueue::KeyEffects(PassKey& key, Filter take) const {
+    std::int32_t taken = 0;
     for (const EffectEntry& entry : m_effects) {
+        if (!take(entry.Effect->GetOrderKey())) {
+            continue;
+        }
+        ++taken;
         key.AddHeld(entry.Effect);
         key.Add(entry.Kind);
         if (!entry.Effect->AddToKey(key)) {
@@ -281,6 +311,7 @@ bool DrawQueue::AddToKey(PassKey& key) const {
             return false;
         }
     }
+    key.Add(taken);
     return true;
 }
 

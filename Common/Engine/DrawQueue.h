@@ -19,6 +19,11 @@ namespace render {
 class EffectInstance;
 class PassKey;
 
+// The order keys of what lies on the ground and stands still with it (the spline meshes, the
+// terrain's layers, the decals, the marks under the units): the renderer may keep what they drew.
+inline constexpr std::int32_t kGroundFirstRank = 220;
+inline constexpr std::int32_t kGroundLastRank = 299;
+
 class DrawQueue final : public MeshRenderQueue {
 public:
     DrawQueue() { Init(); }
@@ -37,10 +42,22 @@ public:
     }
     // Every effect's passes over its tree.
     void Render();
+    // The same for the effects whose order key lies in [ranks.First, ranks.Last] only, or for
+    // all the others only, each part in its own order. The observer hears of the end after the
+    // others.
+    struct Ranks {
+        std::int32_t First;
+        std::int32_t Last;
+        bool Holds(std::int32_t rank) const { return rank >= First && rank <= Last; }
+    };
+    void RenderRanks(Ranks ranks);
+    void RenderOutside(Ranks ranks);
     // Writes what Render would submit, in its order: each effect and what its Begin sets, the
     // tree's shape, each mesh and each instance's parameters. False when one of them cannot
     // tell (the key is then incomplete and must not be compared).
     bool AddToKey(PassKey& key) const;
+    // The same for the effects RenderRanks draws.
+    bool AddRanksToKey(PassKey& key, Ranks ranks) const;
     // Told of each effect before its passes draw, and with null after the last one's (for the
     // benchmarks that time a frame's effects on the device); empty to stop.
     using EffectObserver = std::function<void(BasicEffect*)>;
@@ -98,6 +115,11 @@ private:
     void InsertMesh(List& list, std::int32_t level, bool merge, const Draw& draw);
     void DescendInstance(std::int32_t node, const Draw& draw, bool meshPlaced);
     void DescendMesh(std::int32_t node, const Draw& draw);
+    // The effects whose order key `draw` takes, then the observer's end when `last`.
+    template <class Filter>
+    void RenderEffects(Filter draw, bool last);
+    template <class Filter>
+    bool KeyEffects(PassKey& key, Filter take) const;
     void RenderInstances(const List& list, MeshInterface* mesh, const geometry::MeshSubset* subset);
     void RenderMeshes(const List& list);
     bool KeyInstances(const List& list, PassKey& key) const;

@@ -17,6 +17,16 @@ namespace render {
 
 class PassKey {
 public:
+    PassKey() = default;
+    PassKey(const PassKey&) = default;
+    PassKey(PassKey&&) = default;
+    // What the key held before goes as Clear lets it go.
+    PassKey& operator=(PassKey other) {
+        Swap(other);
+        return *this;
+    }
+    ~PassKey() { Clear(); }
+
     void Add(const void* data, std::size_t bytes) {
         const auto* from = static_cast<const std::uint8_t*>(data);
         m_bytes.insert(m_bytes.end(), from, from + bytes);
@@ -33,9 +43,13 @@ public:
             m_held.emplace_back(object);
         }
     }
+    // The references go last first: an object written after the one that owns it (a texture's
+    // implementation after its data) may still read its owner as it goes.
     void Clear() {
         m_bytes.clear();
-        m_held.clear();
+        while (!m_held.empty()) {
+            m_held.pop_back();
+        }
     }
     std::size_t Size() const { return m_bytes.size(); }
     bool operator==(const PassKey& other) const { return m_bytes == other.m_bytes; }

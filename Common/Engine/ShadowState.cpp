@@ -42,6 +42,7 @@ void ShadowState::ReleaseShadowMap() {
 }
 
 void ShadowState::ForgetDrawnMap() {
+    ++m_mapRevision;
     m_drawn = false;
     m_nextComplete = false;
     m_drawnKey.Clear();
@@ -60,6 +61,7 @@ bool ShadowState::HoldsDrawnMap(PassKey& key, bool complete) {
 }
 
 void ShadowState::MapDrawn() {
+    ++m_mapRevision;
     m_drawnKey.Swap(m_nextKey);
     m_nextKey.Clear();
     m_drawn = m_nextComplete;

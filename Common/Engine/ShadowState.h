@@ -41,6 +41,9 @@ public:
     // when the map is then drawn (MapDrawn).
     bool HoldsDrawnMap(PassKey& key, bool complete);
     void MapDrawn();
+    // Moves whenever the map's content may have changed (it was drawn, made, let go or forgotten),
+    // so that what was drawn with the map can tell whether it would read the same depths again.
+    std::uint64_t GetMapRevision() const { return m_mapRevision; }
 
     // Made by the first GetShadowMap, hence mutable.
     mutable TexturePtr ShadowMap;
@@ -60,6 +63,7 @@ private:
     PassKey m_nextKey;
     bool m_drawn = false;
     bool m_nextComplete = false;
+    std::uint64_t m_mapRevision = 0;
 };
 
 // What the shadow-receiving effects bind to "tShadowMap": the shadow map while shadows are on

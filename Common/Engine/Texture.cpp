@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Engine/KeptTextures.h"
+#include "Engine/PassKey.h"
 #include "Engine/Renderer.h"
 #include "Engine/TextureError.h"
 
@@ -161,6 +162,22 @@ void ReleaseKeptTextures(const Renderer* renderer) {
         kept.textures.clear();
         kept.owner = nullptr;
     }
+}
+
+bool AddTextureToKey(PassKey& key, const TexturePtr& texture) {
+    key.AddHeld(texture.get());
+    if (!texture) {
+        return true;
+    }
+    key.AddHeld(texture->Data.get());
+    key.AddHeld(texture->Impl.get());
+    if (const auto* dynamic = dynamic_cast<const _DynamicTextureData*>(texture->Data.get())) {
+        key.Add(dynamic->GetRevision());
+    }
+    if (texture->Impl) {
+        key.Add(texture->Impl->GetContentRevision());
+    }
+    return !texture->Data || !texture->Data->IsRenderTarget();
 }
 
 }  // namespace render

@@ -63,4 +63,10 @@ using TexturePtr = common::counted_ptr<Texture>;
 // their texture data.
 bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b);
 
+class PassKey;
+// Writes the texture into a pass's key: the handle, its data and its implementation, each held,
+// and the revisions of its texels (the implementation's, and a dynamic texture's CPU copy's).
+// False for a render target, whose content the key cannot tell.
+bool AddTextureToKey(PassKey& key, const TexturePtr& texture);
+
 }  // namespace render

@@ -48,6 +48,21 @@ public:
     // Unnamed unless a renderer says otherwise.
     std::wstring GetName() const override { return std::wstring(); }
     bool IsNamed() const override { return false; }
+
+    // Moves with every lock for writing and every making of the texels that the implementation
+    // tells of: a texture whose revision stayed the same holds the same texels.
+    std::uint64_t GetContentRevision() const { return m_contentRevision; }
+
+protected:
+    void NoteContentChange() { ++m_contentRevision; }
+    void NoteLock(std::int32_t mode) {
+        if (mode != LockRead) {
+            NoteContentChange();
+        }
+    }
+
+private:
+    std::uint64_t m_contentRevision = 0;
 };
 
 using TextureImplPtr = common::counted_ptr<_TextureImpl>;

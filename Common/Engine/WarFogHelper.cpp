@@ -1,6 +1,7 @@
 #include "Engine/WarFogHelper.h"
 
 #include "Engine/EffectException.h"
+#include "Engine/PassKey.h"
 #include "Engine/Renderer.h"
 
 namespace render {
@@ -14,6 +15,15 @@ void WarFogHelper::SetParameters(const EffectImplPtr& effect) const {
     const WarFogSource* source = g_renderer ? g_renderer->GetWarFogSource() : nullptr;
     effect->SetFloat(InvMapSize, 1.0f / (source ? source->GetMapSize() : kDefaultMapSize));
     effect->SetTexture(WarFogTexture, source ? source->GetWarFogTexture() : TexturePtr());
+}
+
+bool WarFogHelper::AddToKey(PassKey& key) {
+    const WarFogSource* source = g_renderer ? g_renderer->GetWarFogSource() : nullptr;
+    key.Add(source != nullptr);
+    if (source == nullptr) {
+        return true;
+    }
+    return source->AddToKey(key);
 }
 
 bool WarFogHelper::IsInSight(float x0, float z0, float x1, float z1) {

@@ -13,6 +13,8 @@
 
 namespace render {
 
+class PassKey;
+
 // The game map stands behind this: it fills the renderer's hook (Renderer::SetWarFogSource)
 // with its settings' map size and its visibility tracker's texture, and clears it before it
 // goes away.
@@ -25,6 +27,9 @@ public:
     // [z0, z1] (world x and z) holds the fully seen value, so that the fog leaves those pixels
     // as they are. A source that cannot tell says no.
     virtual bool IsSeenThroughout(float /*x0*/, float /*z0*/, float /*x1*/, float /*z1*/) const { return false; }
+    // Writes the map size, the texture and what its texels hold into a pass's key; a source
+    // that cannot tell when the texels change says no.
+    virtual bool AddToKey(PassKey& /*key*/) const { return false; }
 
 protected:
     ~WarFogSource() = default;
@@ -47,6 +52,8 @@ public:
     // The index of the technique's twin that leaves the fog's read out (its name and "InSight"),
     // or -1 where the effect has none: those draws keep the read.
     static int FindInSightTwin(const EffectImplPtr& effect, const std::wstring& technique);
+    // What SetParameters would set, for a pass's key; false when the source cannot tell.
+    static bool AddToKey(PassKey& key);
 
     std::int32_t InvMapSize = -1;
     std::int32_t WarFogTexture = -1;

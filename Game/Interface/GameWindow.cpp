@@ -7,6 +7,7 @@
 #include "BaseComponents/StringTable.h"
 #include "Engine/KeptTextures.h"
 #include "Engine/Renderer.h"
+#include "Game/Interface/GroundMarks.h"
 #include "Game/Interface/InGamePanel.h"
 #include "Game/Interface/MapEffects.h"
 #include "Game/Interface/MissionResultDialog.h"
@@ -35,6 +36,17 @@ constexpr std::uint32_t kSelectableFlag = Types::OwnSelectable;
 constexpr std::uint32_t kUnselectableFlags = Types::Drawable | Types::Cargo;
 constexpr std::uint32_t kVisibleFlags = Types::Visible | Types::Drawable | Types::Cargo;
 
+// Marks drawn with the scene, or null, logged, when they cannot be made.
+template <class Marks>
+std::unique_ptr<Marks> MakeSceneMarks(const wchar_t* what) {
+    try {
+        return std::make_unique<Marks>();
+    } catch (const std::exception& error) {
+        debug::WriteLogLine(std::wstring(what) + L" could not be made: " + common::ToWide(error.what()));
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 void GameWindow::SelectionBox::Reset() {
@@ -56,13 +68,10 @@ GameWindow::GameWindow()
     m_box.Reset();
     s_sentEdgeDirections = 0;
     // The marks draw with the scene: without a renderer there are none, and marks that cannot
-    // be made leave the orders unmarked rather than the mission unplayable.
+    // be made leave the orders unmarked and the units unringed rather than the mission unplayable.
     if (render::g_renderer != nullptr) {
-        try {
-            m_marks = std::make_unique<VisualConfirmContainer>();
-        } catch (const std::exception& error) {
-            debug::WriteLogLine(L"The order marks could not be made: " + common::ToWide(error.what()));
-        }
+        m_marks = MakeSceneMarks<VisualConfirmContainer>(L"The order marks");
+        m_groundMarks = MakeSceneMarks<GroundMarkContainer>(L"The ground marks");
         // A mask that is missing leaves the diagram clear: the texture logs its own failure.
         m_damageEffect = std::make_unique<RegionMaskColoringEffectInstance>();
         m_damageEffect->SetMask(render::LoadKeptTexture(DamageMaskName));
@@ -86,6 +95,7 @@ GameWindow::~GameWindow() {
     m_contextOrder.reset();
     m_mission.Clear();
     m_marks.reset();
+    m_groundMarks.reset();
     m_trenchPlanner.Reset();
     DestroyPanels();
     if (g_current == this) {

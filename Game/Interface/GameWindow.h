@@ -48,6 +48,7 @@ class BehaviourDialog;
 class BonusPanel;
 class ButtonsDialog;
 class GameChatDialog;
+class GroundMarkContainer;
 class IconPanel;
 class InGamePanel;
 class MinimapDialog;
@@ -432,9 +433,11 @@ public:
     void DrawStatusBars(const map::MapObject& object, float depth);
     void DrawSelectionBox(float depth) const;
     // The player's colour ring under each unit in view and the selection's ring around the
-    // selected ones (GameWindowGroundMarks.cpp).
+    // selected ones, queued with the scene by the ground-mark container (GameWindowGroundMarks.cpp).
     void DrawGroundMarks() const;
     static math::color4 PlayerColour(const objects::Player& player);
+    // Null when the window was made without a renderer or the rings could not be made.
+    GroundMarkContainer* GetGroundMarks() const { return m_groundMarks.get(); }
 
     // ---- Soldier icons, the damage diagram and the compass (GameWindowOverlays.cpp) -----------
     // The compass in the top-right corner: a rose of side 2 HalfSize about (X, Y) whose top edge
@@ -579,6 +582,8 @@ private:
     // The statistics panel was last given the null object.
     bool m_statisticsShowsNothing = true;
     gui::Point m_informationAnchor;
+    // The rings under the units, drawn with the scene; null without a renderer.
+    std::unique_ptr<GroundMarkContainer> m_groundMarks;
     // The damage diagram: its colouring with the mask, the object it last showed, and the F7 aid's
     // region and level with the key's last state.
     std::unique_ptr<RegionMaskColoringEffectInstance> m_damageEffect;

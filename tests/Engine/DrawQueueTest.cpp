@@ -62,6 +62,26 @@ TEST_F(DrawQueueTest, EffectsAreDrawnInAscendingKeyThenInTheOrderFirstQueued) {
     EXPECT_EQ(begins, (Calls{"B Begin", "D Begin", "E Begin", "C Begin", "A Begin"}));
 }
 
+TEST_F(DrawQueueTest, ARangeOfKeysDrawsApartFromTheRestEachInItsOrder) {
+    const std::pair<const char*, int> effects[] = {{"A", 1200}, {"B", 200}, {"C", 230}, {"D", 220}, {"E", 299}, {"F", 300}};
+    std::vector<render::EffectPtr> held;
+    for (const auto& [name, key] : effects) {
+        held.push_back(Effect(name, key));
+        queue.Queue(Mesh(std::string("m") + name), Subset(), &Instance(held.back(), name, {4}));
+    }
+    const auto begins = [&] {
+        Calls out;
+        for (const std::string& c : log.Take())
+            if (c.size() > 6 && c.substr(c.size() - 6) == " Begin") out.push_back(c);
+        return out;
+    };
+    const render::DrawQueue::Ranks ground{220, 299};
+    queue.RenderRanks(ground);
+    EXPECT_EQ(begins(), (Calls{"D Begin", "C Begin", "E Begin"}));
+    queue.RenderOutside(ground);
+    EXPECT_EQ(begins(), (Calls{"B Begin", "F Begin", "A Begin"}));
+}
+
 TEST_F(DrawQueueTest, EqualInstancesShareTheirSharedParametersOncePerPass) {
     render::EffectPtr effect = Effect("E", 0, 2);
     queue.Queue(Mesh("m1"), Subset(), &Instance(effect, "i1", {1, 4}, {7}));

@@ -68,6 +68,7 @@ const EffectFile kFiles[] = {
      {{"vParams", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4},
       {"matWorld", D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4, 4},
       {"matViewProj", D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4, 4}}},
+    {"groundmarks.fx", "TechGroundMarks", {{"matViewProj", D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4, 4}}},
     {"Water.fx",
      "TechDefault",
      {{"matViewProj", D3DXPC_MATRIX_COLUMNS, D3DXPT_FLOAT, 4, 4},
@@ -214,6 +215,49 @@ TEST_F(EffectFilesTest, VertexColorDrawsEachVertexsColourThroughTheWorldMatrix) 
     device->EndScene();
     EXPECT_EQ(Pixel(48, 32), 0xFF00FF00u);
     EXPECT_EQ(Pixel(16, 32), 0xFF000000u);
+}
+
+TEST_F(EffectFilesTest, GroundMarksDrawTheVertexColourOpaqueOnBothFacesHiddenBehindWhatIsNearer) {
+    struct Case {
+        const char* what;
+        bool clockwise;
+        float z;  // in front of (0.25) or behind (0.75) the quad already drawn at 0.5
+        std::uint32_t expected;
+    };
+    // Half-transparent red vertices over a blue quad the same effect drew, the blending that
+    // draws before it in a frame left set.
+    const Case cases[] = {
+        {"clockwise faces draw opaque", true, 0.25f, 0xFFFF0000u},
+        {"so do counter-clockwise ones", false, 0.25f, 0xFFFF0000u},
+        {"the depth the quad wrote hides what lies behind", true, 0.75f, 0xFF0000FFu},
+    };
+    Compile("groundmarks.fx");
+    ASSERT_TRUE(effect);
+    const D3DXMATRIX identity{{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    ASSERT_EQ(effect->SetMatrix("matViewProj", &identity), D3D_OK);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    struct V {
+        float x, y, z;
+        D3DCOLOR color;
+    };
+    const auto coloured = [](const std::vector<float>& p, D3DCOLOR color) {
+        std::vector<V> vertices;
+        for (std::size_t i = 0; i < p.size(); i += 3) vertices.push_back({p[i], p[i + 1], p[i + 2], color});
+        return vertices;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        const std::vector<V> blue = coloured(LeftHalf(false, 0.5f), 0xFF0000FFu);
+        Draw(reinterpret_cast<const float*>(blue.data()), 2, D3DFVF_XYZ | D3DFVF_DIFFUSE, sizeof(V));
+        const std::vector<V> red = coloured(LeftHalf(c.clockwise, c.z), 0x80FF0000u);
+        Draw(reinterpret_cast<const float*>(red.data()), 2, D3DFVF_XYZ | D3DFVF_DIFFUSE, sizeof(V));
+        device->EndScene();
+        EXPECT_EQ(Pixel(16, 32), c.expected) << std::hex << Pixel(16, 32);
+        EXPECT_EQ(Pixel(48, 32), 0xFF000000u);
+    }
 }
 
 }  // namespace

@@ -21,15 +21,19 @@
 #include "BaseComponents/poly/PolyContext_Impl_CRT.h"
 #include "Engine/D3DRendererFixture.h"
 #include "Engine/ShadowState.h"
+#include "Engine/TextureLock.h"
 #include "Engine/d3dTexture/d3dBaseTextureImpl.h"
 #include "GUI/InterfaceScale.h"
 #include "GUI/WindowManager.h"
+#include "Engine/PassKey.h"
 #include "Game/Interface/GameWindow.h"
+#include "Game/Interface/GroundMarks.h"
 #include "GameCommon/Mission.h"
 #include "GameCommon/MissionType.h"
 #include "GameComponents/GameObjects/core/GameObject.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/Player.h"
+#include "GameComponents/GameObjects/core/SeatRecords.h"
 #include "GameComponents/GameObjects/units/Unit.h"
 #include "GameComponents/managers/TimeManager.h"
 #include "GameComponents/map/GameMap.h"
@@ -415,6 +419,134 @@ TEST_F(GameWindowFrame, EachUnitShowsItsPlayersColourOnTheGroundAndASelectedOneA
     const int plain = around(own, green);
     map::GameMap::Instance().SetSelection({map::MapObjectPtr(own.get())});
     EXPECT_GT(around(own, green), plain + 30);
+}
+
+TEST_F(GameWindowFrame, AFrameOfTheSameViewDrawsTheRingsWithoutWritingTheirMeshAgain) {
+    ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
+    Step();
+    const GroundMarkContainer* rings = window->GetGroundMarks();
+    ASSERT_TRUE(rings != nullptr);
+    const std::size_t count = rings->GetRings().size();
+    ASSERT_GT(count, 0u);
+    const auto meshKey = [&] {
+        render::PassKey key;
+        rings->GetChunks().front()->GetMesh()->AddToKey(key);
+        return key;
+    };
+    const render::PassKey written = meshKey();
+    Draw();
+    EXPECT_EQ(rings->GetRings().size(), count);
+    EXPECT_TRUE(meshKey() == written);
+    // A unit in view selected: its green ring joins the others.
+    objects::GameObjectPtr own;
+    for (const objects::GameObjectPtr& unit : UnitsOf(kPlayer)) {
+        if (!own && unit->IsDrawable() && mission.MainView->Units.Contains(unit.get())) {
+            own = unit;
+        }
+    }
+    ASSERT_TRUE(own);
+    map::GameMap::Instance().SetSelection({map::MapObjectPtr(own.get())});
+    Draw();
+    EXPECT_EQ(rings->GetRings().size(), count + 1);
+    EXPECT_FALSE(meshKey() == written);
+}
+
+// Pixels that differ between two pictures of the view.
+std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) {
+        return std::max(a.size(), b.size());
+    }
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        count += a[i] != b[i] ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(GameWindowFrame, AGroundThatStandsStillIsKeptAndCopiedAndWhatChangesOnItDrawsItAgain) {
+    // As the game's window does once it has a renderer: the map's fog of war is drawn.
+    map::RegisterWarFogSource();
+    ASSERT_TRUE(LoadDemo());
+    LookOverTheUnits();
+    Step();
+    // A frame with its clocks held, the ground kept or drawn every time.
+    const auto drawn = [&](bool layer) {
+        renderer->EnableGroundLayer(layer);
+        Draw();
+        return BackBufferPixels();
+    };
+    const auto counts = [&] { return renderer->GetGroundLayerCounts(); };
+    // Standing still: drawn as usual, then drawn first and kept, then copied, each frame the
+    // picture drawn without the layer.
+    const auto standsStill = [&](const std::string& what) {
+        const std::vector<std::uint32_t> expected = drawn(false);
+        const auto before = counts();
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(Differing(drawn(true), expected), 0u) << what << ", frame " << frame;
+        }
+        EXPECT_EQ(counts().Drawn, before.Drawn + 1) << what;
+        EXPECT_EQ(counts().Kept, before.Kept + 1) << what;
+        EXPECT_EQ(counts().Copied, before.Copied + 1) << what;
+        return expected;
+    };
+    std::vector<std::uint32_t> last = standsStill("the opening view");
+
+    const objects::GameObjectPtr tank = UnitsOf(kPlayer).front();
+    map::GameMap& gameMap = map::GameMap::Instance();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"the camera turned", [&] { mission.LookAtPoint(tank->CurrentState().Transformation.GetPosition()); }},
+        {"a tank moved, with its shadow and its ring",
+         [&] {
+             auto& unit = static_cast<objects::Unit&>(*tank);
+             unit.CurrentUnitState().RenderTransform.Matrix.m[3][0] += 3.0f;
+             unit.NextUnitState().RenderTransform.Matrix.m[3][0] += 3.0f;
+             unit.Flags |= GameObject::RenderPlacementStale;
+             objects::SeatRecords::Changed();
+         }},
+        {"the tank selected", [&] { gameMap.SetSelection({map::MapObjectPtr(tank.get())}); }},
+        {"the fog of war over everything",
+         [&] {
+             const render::TexturePtr fog = gameMap.GetWarFogTexture();
+             ASSERT_TRUE(fog);
+             const render::TextureLock lock(fog, render::LockWrite);
+             for (std::int32_t z = 0; z < lock.Height(); ++z) {
+                 for (std::int32_t x = 0; x < lock.Width(); ++x) {
+                     *lock.Texel(x, z) = 0;
+                 }
+             }
+         }},
+        {"craters in view, after twenty steps of the battle",
+         [&] {
+             const vec3 at = tank->CurrentState().Transformation.GetPosition();
+             for (int i = 0; i < 8; ++i) {
+                 const float a = 0.785f * static_cast<float>(i);
+                 gameMap.AddTerrainDecal(L"crater.dcd", at + vec3(7.0f * std::cos(a), 0.0f, 7.0f * std::sin(a)), 3.0f,
+                                         0.0f);
+             }
+             // Cut from the ground over the next frames.
+             for (int frame = 0; frame < 20; ++frame) {
+                 Step();
+             }
+             LookOverTheUnits();
+             Draw();
+             mission.LookAtPoint(at);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        const auto before = counts();
+        change();
+        // The kept layer is not copied over what changed.
+        const std::vector<std::uint32_t> after = drawn(true);
+        EXPECT_EQ(counts().Copied, before.Copied) << what;
+        const std::vector<std::uint32_t> expected = standsStill(what);
+        EXPECT_EQ(Differing(after, expected), 0u) << what;
+        EXPECT_GT(Differing(expected, last), 100u) << what << " changed nothing to see";
+        last = expected;
+    }
 }
 
 // The work of a frame as the device saw it.

@@ -55,6 +55,8 @@ d3dRenderer::d3dRenderer()
 }
 
 d3dRenderer::~d3dRenderer() {
+    // The ground layer's keys hold textures, which leave the registry as they go.
+    ForgetGroundLayer();
     // Kept effects and textures hold the device.
     m_keptEffects.clear();
     ReleaseKeptTextures(this);
@@ -170,6 +172,7 @@ void d3dRenderer::CreateDefaultTextures() {
 void d3dRenderer::OnDeviceLost() {
     m_deviceLost = true;
     m_shadow.ForgetDrawnMap();
+    ForgetGroundLayer();
     ReleaseCaptureTarget();
     ReleaseRenderTargetTextures();
     LoseEffectsAndMeshes();
@@ -394,6 +397,11 @@ bool d3dRenderer::SetGammaRamp(const GammaRamp& ramp, bool calibrate) {
 
 void d3dRenderer::SetActiveEffect(ID3DXEffect* effect) { m_stateManager.SetActiveEffect(effect); }
 
-void d3dRenderer::CommitActiveEffect() { m_stateManager.CommitChanges(); }
+void d3dRenderer::CommitActiveEffect() {
+    // Every draw commits first: a draw into the view is one the ground layer must know of.
+    if (m_targetStack.empty())
+        ++m_ground.ViewDraws;
+    m_stateManager.CommitChanges();
+}
 
 }  // namespace render::d3dRender

@@ -94,6 +94,15 @@ public:
     void SetViewport(const Viewport& viewport) override;
     const Viewport& GetViewport() const override;
     void Clear(int flags, const ColorValue& color, float z, int stencil) override;
+    // The ground layer (see GroundLayer): on by default; off draws every frame's ground.
+    void EnableGroundLayer(bool enable);
+    // Frames whose ground was drawn as before, drawn first and kept, or copied from the kept one.
+    struct GroundLayerCounts {
+        std::uint64_t Drawn = 0;
+        std::uint64_t Kept = 0;
+        std::uint64_t Copied = 0;
+    };
+    const GroundLayerCounts& GetGroundLayerCounts() const { return m_ground.Counts; }
     void Present() override;
     void BeginFrame() override;
     void RenderFrame() override;
@@ -271,6 +280,13 @@ private:
     bool ShadowMapHoldsThePass();
     // The frame's queued meshes and debug geometry (drawing sources).
     void DrawQueuedMeshes();
+    // Draws the queue over the kept ground layer, or keeps the layer as it draws: false when
+    // the frame is drawn as usual (see GroundLayer).
+    bool DrawQueueWithGroundLayer();
+    // What the view's clears and draws since its last full clear were, for the layer's key.
+    void NoteViewClear(int flags, const ColorValue& color, float z, int stencil);
+    // Drops the kept layer and its surfaces (a lost device, a view of another size).
+    void ForgetGroundLayer();
     void ClearQueuedMeshes();
     void DrawDebugBatch();
     // The stage observer told of `stage` (SetStageObserver).
@@ -306,6 +322,38 @@ protected:
     TexturePtr m_shadowTarget;
     int m_shadowClear = 0;
     PassKey m_shadowKey;
+    // The ground layer. A frame draws its opaque models before the ground, which then shades
+    // only the pixels the models leave. Drawn the other way round the picture is the same (see
+    // "Effects/ground.fxh"), and what the ground's effects draw onto the cleared view no longer
+    // depends on the models. So when the ground's key (its effects, meshes and parameters, the
+    // shadow map's revision, the view's surfaces, viewport and clears) is the same in two frames
+    // running, the second draws the ground first and keeps the view's colour, depth and stencil
+    // as they then are; while the key stays the same, the next frames copy that back instead of
+    // drawing the ground, and draw the rest over it. A frame whose ground moved draws as usual.
+    struct GroundLayer {
+        struct ClearRecord {
+            int Flags;
+            float R, G, B, A, Z;
+            int Stencil;
+        };
+        ComPtr<d3d9::IDirect3DSurface9> Color;
+        ComPtr<d3d9::IDirect3DSurface9> Depth;
+        // The view's surfaces the last frame's key and the kept layer's belong to.
+        ComPtr<d3d9::IDirect3DSurface9> LastTarget[2];
+        ComPtr<d3d9::IDirect3DSurface9> HeldTarget[2];
+        PassKey Key;
+        PassKey Last;
+        PassKey Held;
+        bool LastComplete = false;
+        bool Holding = false;
+        bool Enabled = true;
+        // The view's clears since its last clear of colour and depth, and its draws since then
+        // and before it (a draw between the clear and the queue leaves no layer to keep).
+        std::vector<ClearRecord> Clears;
+        std::uint64_t ViewDraws = 0;
+        std::uint64_t ViewDrawsAtClear = 0;
+        GroundLayerCounts Counts;
+    } m_ground;
     d3dStateManager::States m_shadowStates;
     d3dStateManager::States m_shadowExitStates;
     ComPtr<d3d9::IDirect3D9> m_d3d;

@@ -407,7 +407,7 @@ void d3dRenderer::DrawMeshWithMaterial(geometry::Mesh& mesh, const Material& mat
 }
 
 void d3dRenderer::DrawQueuedMeshes() {
-    if (m_drawQueue)
+    if (m_drawQueue && (m_shadow.InShadowPass || !DrawQueueWithGroundLayer()))
         m_drawQueue->Render();
 }
 

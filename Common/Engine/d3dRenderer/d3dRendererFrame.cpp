@@ -94,6 +94,7 @@ math::vec4 d3dRenderer::GetTLParams() const {
 
 void d3dRenderer::ClearView(int flags, const ColorValue& color, float z, int stencil) {
     TellStage("clear");
+    NoteViewClear(flags, color, z, stencil);
     if (m_active)
         m_active->Clear(flags, color, z, stencil);
     TellStage("after clear");
@@ -103,6 +104,7 @@ void d3dRenderer::Clear(int flags, const ColorValue& color, float z, int stencil
     if (!m_device)
         return;
     TellStage("clear");
+    NoteViewClear(flags, color, z, stencil);
     const math::color4 packed(color.R, color.G, color.B, color.A);
     m_device->Clear(0, nullptr, DWORD(flags) & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
                     packed.ToARGB(), z, DWORD(stencil));

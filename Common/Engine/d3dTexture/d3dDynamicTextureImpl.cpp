@@ -20,6 +20,7 @@ d3dDynamicTextureImpl<Allocator>::~d3dDynamicTextureImpl() {
 
 template <class Allocator>
 void d3dDynamicTextureImpl<Allocator>::Lock(LockedLevel& out, std::int32_t mode, const TextureLayer& layer) {
+    NoteLock(mode);
     if (!m_data)
         throw TextureError{TextureError::E_Fail, TextureError::InvalidLockMode};
     m_data->Lock(out, mode, layer);
@@ -29,6 +30,7 @@ template <class Allocator>
 void d3dDynamicTextureImpl<Allocator>::LockRect(LockedLevel& out, std::int32_t mode, std::int32_t left,
                                                 std::int32_t top, std::int32_t right, std::int32_t bottom,
                                                 const TextureLayer& layer) {
+    NoteLock(mode);
     if (!m_data)
         throw TextureError{TextureError::E_Fail, TextureError::InvalidLockMode};
     m_data->LockRect(out, mode, left, top, right, bottom, layer);
@@ -53,6 +55,7 @@ void d3dDynamicTextureImpl<Allocator>::Unlock(const LockedLevel& record) {
 
 template <class Allocator>
 void d3dDynamicTextureImpl<Allocator>::Create(const TextureDesc& description) {
+    NoteContentChange();
     m_allocator.Create(m_data ? m_data->Description : description);
     if (m_data)
         m_allocator.Upload(*m_data, true);
@@ -61,6 +64,7 @@ void d3dDynamicTextureImpl<Allocator>::Create(const TextureDesc& description) {
 
 template <class Allocator>
 std::size_t d3dDynamicTextureImpl<Allocator>::CreateFromImage(const poly::PolyBuf& image) {
+    NoteContentChange();
     m_allocator.CreateFromMemory(image);
     if (m_data) {
         m_data->SetDescription(m_allocator.Describe(UsageDynamic));

@@ -25,6 +25,7 @@ d3dStaticTextureImpl<Allocator>::~d3dStaticTextureImpl() {
 
 template <class Allocator>
 void d3dStaticTextureImpl<Allocator>::Lock(LockedLevel& out, std::int32_t mode, const TextureLayer& layer) {
+    NoteLock(mode);
     m_allocator.Lock(out, mode, layer);
 }
 
@@ -32,6 +33,7 @@ template <class Allocator>
 void d3dStaticTextureImpl<Allocator>::LockRect(LockedLevel& out, std::int32_t mode, std::int32_t left,
                                                std::int32_t top, std::int32_t right, std::int32_t bottom,
                                                const TextureLayer& layer) {
+    NoteLock(mode);
     m_allocator.LockRect(out, mode, left, top, right, bottom, layer);
 }
 
@@ -46,12 +48,14 @@ void d3dStaticTextureImpl<Allocator>::Unlock(const LockedLevel& record) {
 
 template <class Allocator>
 void d3dStaticTextureImpl<Allocator>::Create(const TextureDesc& description) {
+    NoteContentChange();
     m_allocator.Create(description);
     m_description = m_allocator.Describe(UsageStatic);
 }
 
 template <class Allocator>
 std::size_t d3dStaticTextureImpl<Allocator>::CreateFromImage(const poly::PolyBuf& image) {
+    NoteContentChange();
     m_allocator.CreateFromMemory(image);
     m_description = m_allocator.Describe(UsageStatic);
     return 0;

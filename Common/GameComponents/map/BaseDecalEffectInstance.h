@@ -19,6 +19,11 @@ public:
         return 0;
     }
 
+    // Both textures, which Apply sets.
+    bool AddToKey(render::PassKey& key) const override {
+        return render::AddTextureToKey(key, BaseTexture) && render::AddTextureToKey(key, BumpTexture);
+    }
+
     render::TexturePtr BaseTexture;
     render::TexturePtr BumpTexture;
 

@@ -1,6 +1,7 @@
 #include "GameComponents/map/DecalEffect.h"
 
 #include "Engine/Camera.h"
+#include "Engine/PassKey.h"
 #include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
 #include "Engine/SceneInputs.h"
@@ -21,8 +22,21 @@ DecalEffect::DecalEffect(render::EffectImplPtr impl) : GroundEffect(std::move(im
     m_eyePos = m_impl->GetParameterIndex(L"vEyePos");
 }
 
+bool DecalEffect::DrawsBump() const {
+    return m_bumpClass && render::g_renderer->GetGraphDetail() != render::Renderer::DetailLow;
+}
+
+bool DecalEffect::AddToKey(render::PassKey& key) const {
+    const bool bump = DrawsBump();
+    key.Add(bump);
+    if (bump) {
+        key.Add(render::CurrentCamera().Eye);
+    }
+    return AddViewAndSunToKey(key);
+}
+
 int DecalEffect::Begin() {
-    m_bumpCurrent = m_bumpClass && render::g_renderer->GetGraphDetail() != render::Renderer::DetailLow;
+    m_bumpCurrent = DrawsBump();
     m_impl->SetTechnique(m_bumpCurrent ? m_bumpTechnique : m_simpleTechnique);
     const int passes = m_impl->Begin();
     SetParameters(m_impl);

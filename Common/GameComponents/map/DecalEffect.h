@@ -24,6 +24,8 @@ public:
     // The class technique, or the simple one at low detail; "vEyePos" only for the bump one.
     int Begin() override;
     std::int32_t GetOrderKey() const override { return kDecalRank; }
+    // The technique Begin would take, with the eye for the bump one.
+    bool AddToKey(render::PassKey& key) const override;
     std::wstring GetName() const override { return kName; }
 
     void SetBaseTexture(render::TexturePtr texture);
@@ -35,6 +37,9 @@ protected:
     bool m_bumpClass = false;
 
 private:
+    // Whether Begin takes the bump technique: the class's, unless the detail is low.
+    bool DrawsBump() const;
+
     std::int32_t m_simpleTechnique;
     std::int32_t m_bumpTechnique;
     bool m_bumpCurrent = false;

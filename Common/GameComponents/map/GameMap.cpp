@@ -2,6 +2,7 @@
 
 #include "BaseComponents/Singleton.h"
 #include "BaseComponents/poly/PolyPath.h"
+#include "Engine/PassKey.h"
 #include "Engine/Renderer.h"
 #include "Engine/WarFogHelper.h"
 #include "GameComponents/map/BasePatch.h"
@@ -24,6 +25,10 @@ public:
     }
     bool IsSeenThroughout(float x0, float z0, float x1, float z1) const override {
         return GameMap::Instance().Visibility.IsSeenThroughout(x0, z0, x1, z1);
+    }
+    bool AddToKey(render::PassKey& key) const override {
+        key.Add(GetMapSize());
+        return render::AddTextureToKey(key, GetWarFogTexture());
     }
 };
 

@@ -2,11 +2,16 @@
 
 #include "Engine/Camera.h"
 #include "Engine/DirLight.h"
+#include "Engine/DrawQueue.h"
+#include "Engine/PassKey.h"
 #include "Engine/Renderer.h"
 #include "Engine/SceneInputs.h"
 #include "Engine/ShadowState.h"
 
 namespace map {
+
+// The renderer keeps what the ranks of the ground draw while their key stays the same.
+static_assert(GroundEffect::kSplineRank >= render::kGroundFirstRank && GroundEffect::kDecalRank <= render::kGroundLastRank);
 
 void GroundEffect::LookUpViewAndSun() {
     m_viewProj = m_impl->GetParameterIndex(L"matViewProj");
@@ -38,6 +43,22 @@ void GroundEffect::SetSun() const {
     m_impl->SetVector(m_lightDir, math::vec4(light.Dir, bias));
     m_impl->SetVector(m_lightAmbient, math::vec4(light.Ambient.r, light.Ambient.g, light.Ambient.b, light.Ambient.a));
     m_impl->SetVector(m_lightDiffuse, math::vec4(light.Diffuse.r, light.Diffuse.g, light.Diffuse.b, light.Diffuse.a));
+}
+
+bool GroundEffect::AddViewAndSunToKey(render::PassKey& key) const {
+    const render::ShadowState& shadow = render::g_renderer->GetShadowState();
+    key.AddHeld(m_impl.get());
+    key.Add(render::CurrentCamera().ViewProjection);
+    key.Add(shadow.LightViewProjection);
+    key.Add(shadow.TextureProjection);
+    key.Add(shadow.DepthBias);
+    key.AddHeld(render::GetShadowMapTexture(shadow).get());
+    key.Add(shadow.GetMapRevision());
+    const render::DirLight& light = render::CurrentLight();
+    key.Add(light.Dir);
+    key.Add(light.Ambient);
+    key.Add(light.Diffuse);
+    return WarFogHelper::AddToKey(key);
 }
 
 }  // namespace map

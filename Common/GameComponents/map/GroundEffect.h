@@ -18,7 +18,10 @@ public:
     // the layers lays its depth in a first pass that marks the pixels it takes in the stencil, and
     // draws its colour in a second on those pixels only (see "Effects/ground.fxh"); the decals
     // draw on the marked pixels only. So a model keeps every pixel the ground does not come
-    // strictly nearer on, as when the ground was drawn first, and no decal lies on a model.
+    // strictly nearer on, as when the ground was drawn first, and no decal lies on a model. The
+    // renderer may draw these ranks first after all, and keep what they drew while their key stays
+    // the same (render::kGroundFirstRank to kGroundLastRank): their effects and instances write
+    // keys.
     static constexpr std::int32_t kSplineRank = 220;
     static constexpr std::int32_t kTerrainRank = 225;
     static constexpr std::int32_t kDecalRank = 230;
@@ -40,6 +43,9 @@ protected:
     // "vLightDir" = (the sun's direction, the shadow bias), then the ambient and the diffuse
     // colour, four components each.
     void SetSun() const;
+    // For a pass's key: the implementation and what SetViewAndShadow, SetSun and the war fog set,
+    // with the shadow map's revision. False when the war fog cannot tell what it holds.
+    bool AddViewAndSunToKey(render::PassKey& key) const;
 
     std::int32_t m_viewProj = -1;
     std::int32_t m_lightViewProj = -1;

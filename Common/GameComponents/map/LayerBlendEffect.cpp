@@ -1,6 +1,7 @@
 #include "GameComponents/map/LayerBlendEffect.h"
 
 #include "Engine/DirLight.h"
+#include "Engine/PassKey.h"
 #include "Engine/RegisteredEffect.h"
 #include "Engine/Renderer.h"
 #include "Engine/SceneInputs.h"
@@ -77,6 +78,12 @@ int LayerBlendEffect::Begin() {
     m_impl->SetVector3(m_lightAmbient, math::vec3(light.Ambient.r, light.Ambient.g, light.Ambient.b));
     m_impl->SetVector3(m_lightDiffuse, math::vec3(light.Diffuse.r, light.Diffuse.g, light.Diffuse.b));
     return passes;
+}
+
+bool LayerBlendEffect::AddToKey(render::PassKey& key) const {
+    key.Add(m_technique);
+    key.Add(math::vec4(m_paramX, m_paramY, render::g_renderer->GetShadowState().DepthBias, m_blendScale));
+    return AddViewAndSunToKey(key) && render::AddTextureToKey(key, m_blendTexture);
 }
 
 void LayerBlendEffect::BeginPass(int pass) {

@@ -26,6 +26,8 @@ public:
     int Begin() override;
     void BeginPass(int pass) override;
     std::int32_t GetOrderKey() const override { return kTerrainRank; }
+    // What Begin sets; the technique of each draw is its instance's.
+    bool AddToKey(render::PassKey& key) const override;
     std::wstring GetName() const override { return kName; }
 
     // The map's noise texture and blend scale, sent by every Begin.

@@ -1,6 +1,7 @@
 #include "GameComponents/map/LayerBlendEffectInstance.h"
 
 #include "BaseComponents/math/Vector.h"
+#include "Engine/PassKey.h"
 #include "GameComponents/map/TerrainLayer.h"
 
 namespace map {
@@ -14,6 +15,7 @@ public:
     bool Equals(int /*level*/, const render::EffectInstance& /*other*/) const override { return false; }
     int GetQueueKind(int /*level*/) const override { return QueueEachMesh; }
     int CommitPass(int /*level*/) override { return m_pass.Commit(true); }
+    bool AddToKey(render::PassKey& key) const override { return m_pass.AddPassToKey(key, true); }
 
 private:
     LayerBlendEffectInstance& m_pass;
@@ -48,6 +50,29 @@ int LayerBlendEffectInstance::Commit(bool inSight) {
     Effect().UseTechnique(m_count, m_plainTint, m_solid, m_cut, inSight);
     Apply();
     return 0;
+}
+
+bool LayerBlendEffectInstance::AddPassToKey(render::PassKey& key, bool inSight) const {
+    key.Add(inSight);
+    key.Add(m_count);
+    key.Add(m_plainTint);
+    key.Add(m_solid);
+    key.Add(m_cut);
+    key.Add(m_values);
+    if (m_plainTint) {
+        key.Add(m_tint);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const TerrainLayer* layer = i < m_count ? m_layers[i] : nullptr;
+        key.Add(layer != nullptr);
+        if (layer != nullptr) {
+            key.Add(layer->GetMatrix());
+            if (!render::AddTextureToKey(key, layer->DetailTexture)) {
+                return false;
+            }
+        }
+    }
+    return render::AddTextureToKey(key, m_diffuseMap) && render::AddTextureToKey(key, m_colorMap);
 }
 
 render::EffectInstance& LayerBlendEffectInstance::InSightTwin() {

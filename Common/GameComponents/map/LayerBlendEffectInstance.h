@@ -28,6 +28,8 @@ public:
     int GetQueueKind(int /*level*/) const override { return QueueEachMesh; }
     // Draws with the effect's technique for the layer count and the tint, then applies.
     int CommitPass(int level) override;
+    // The technique's choice and what Apply sets.
+    bool AddToKey(render::PassKey& key) const override { return AddPassToKey(key, false); }
     // The same pass drawn with its technique's "InSight" twin, which leaves the fog's read out:
     // queued instead of this one for a draw that WarFogHelper::IsInSight finds clear of fog.
     // Made on first use; it lives as long as this instance and reads its values when it draws.
@@ -64,6 +66,7 @@ private:
 
     LayerBlendEffect& Effect() const { return static_cast<LayerBlendEffect&>(*m_effect); }
     int Commit(bool inSight);
+    bool AddPassToKey(render::PassKey& key, bool inSight) const;
 
     const TerrainLayer* m_layers[3] = {nullptr, nullptr, nullptr};
     std::int32_t m_count = 0;

@@ -23,6 +23,7 @@ public:
     // The file's first technique.
     int Begin() override;
     std::int32_t GetOrderKey() const override { return kSplineRank; }
+    bool AddToKey(render::PassKey& key) const override { return AddViewAndSunToKey(key); }
     std::wstring GetName() const override { return kName; }
 
     // The war fog and the meshes' texture, for each draw.

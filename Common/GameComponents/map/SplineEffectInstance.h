@@ -15,6 +15,7 @@ public:
     // The war fog and "tBaseTexture".
     void Apply() override;
     bool Equals(int level, const render::EffectInstance& other) const override;
+    bool AddToKey(render::PassKey& key) const override { return render::AddTextureToKey(key, BaseTexture); }
     int GetQueueKind(int /*level*/) const override { return QueueEachMesh; }
     int CommitPass(int level) override {
         if (level == 0) {

@@ -103,25 +103,15 @@ bool ModelEffectInstance::IsBatchCompatible(const render::EffectInstance& other)
            render::IsSameEffectType(m_subset->DamageTexture, o->m_subset->DamageTexture);
 }
 
-namespace {
-
-void AddTexture(render::PassKey& key, const render::TexturePtr& texture) {
-    key.AddHeld(texture.get());
-    if (texture) {
-        key.AddHeld(texture->Data.get());
-        key.AddHeld(texture->Impl.get());
-    }
-}
-
-}  // namespace
-
 bool ModelEffectInstance::AddToKey(render::PassKey& key) const {
     key.AddHeld(m_effect.get());
     key.Add(m_subset);
     if (m_subset) {
         const render::Material& material = m_subset->Material;
-        AddTexture(key, material.Texture);
-        AddTexture(key, m_subset->DamageTexture);
+        if (!render::AddTextureToKey(key, material.Texture) ||
+            !render::AddTextureToKey(key, m_subset->DamageTexture)) {
+            return false;
+        }
         key.Add(material.Diffuse);
         key.Add(material.Ambient);
     }

@@ -303,7 +303,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, I
         return D3DERR_INVALIDCALL;
     Storage& src = from->GetStorage();
     Storage& dst = to->GetStorage();
-    if (!src.Texture() || !dst.Texture() || !(to->IsRenderTarget() || dst.Usage() == 0) ||
+    if (!src.Texture() || !dst.Texture() || !(to->IsRenderTarget() || to->IsDepth() || dst.Usage() == 0) ||
         dst.Pool() != D3DPOOL_DEFAULT)
         return D3DERR_INVALIDCALL;
     RECT s = sourceRect ? *sourceRect : RECT{0, 0, LONG(from->Width()), LONG(from->Height())};
