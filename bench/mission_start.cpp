@@ -3,9 +3,10 @@
 // loaded through the window (every report of the loaders reaching the screen), the bar raised to
 // its end, the screen gone and the first battlefield frame drawn and presented; against the
 // load work alone, Mission::NewMission of the same folder on the same renderer, plus one steady
-// frame of the same window (measured once, beforehand). The difference is what the player waits
-// for beyond the loading itself: the loading screen's frames and the work the first frame does
-// that a steady one does not (effects, shaders, textures made on first use).
+// frame of the same window (measured once, beforehand) that draws its shadow map and its ground
+// again, as a first frame must, instead of keeping them from the frame before. The difference is
+// what the player waits for beyond the loading itself: the loading screen's frames and the work
+// the first frame does that a steady one does not (effects, shaders, textures made on first use).
 //
 // Both start from the same process: the steady frame's measure starts the mission once before
 // either is timed, and that start, which alone pays what a process makes once (the effects'
@@ -133,8 +134,12 @@ struct Scene {
         for (int i = 0; i < 4; ++i) {
             Frame();
         }
+        // Each timed frame draws all it shows, as a mission's first frame must: the shadow map
+        // and the ground drawn again, not kept from the frame before.
         double least = 1e9;
         for (int i = 0; i < 5; ++i) {
+            renderer->GetShadowState().ForgetDrawnMap();
+            renderer->ForgetGroundLayer();
             const Clock::time_point start = Clock::now();
             Frame();
             least = std::min(least, Seconds(start));

@@ -96,6 +96,9 @@ public:
     void Clear(int flags, const ColorValue& color, float z, int stencil) override;
     // The ground layer (see GroundLayer): on by default; off draws every frame's ground.
     void EnableGroundLayer(bool enable);
+    // Drops the kept layer and its surfaces (a lost device, the renderer's end): the next frames
+    // draw their ground again.
+    void ForgetGroundLayer();
     // Frames whose ground was drawn as before, drawn first and kept, or copied from the kept one.
     struct GroundLayerCounts {
         std::uint64_t Drawn = 0;
@@ -285,8 +288,6 @@ private:
     bool DrawQueueWithGroundLayer();
     // What the view's clears and draws since its last full clear were, for the layer's key.
     void NoteViewClear(int flags, const ColorValue& color, float z, int stencil);
-    // Drops the kept layer and its surfaces (a lost device, a view of another size).
-    void ForgetGroundLayer();
     void ClearQueuedMeshes();
     void DrawDebugBatch();
     // The stage observer told of `stage` (SetStageObserver).
