@@ -171,9 +171,6 @@ bool AddTextureToKey(PassKey& key, const TexturePtr& texture) {
     }
     key.AddHeld(texture->Data.get());
     key.AddHeld(texture->Impl.get());
-    if (const auto* dynamic = dynamic_cast<const _DynamicTextureData*>(texture->Data.get())) {
-        key.Add(dynamic->GetRevision());
-    }
     if (texture->Impl) {
         key.Add(texture->Impl->GetContentRevision());
     }

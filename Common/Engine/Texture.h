@@ -65,7 +65,7 @@ bool IsSameEffectType(const TexturePtr& a, const TexturePtr& b);
 
 class PassKey;
 // Writes the texture into a pass's key: the handle, its data and its implementation, each held,
-// and the revisions of its texels (the implementation's, and a dynamic texture's CPU copy's).
+// and the revision of the implementation's texels (every write reaches them through its locks).
 // False for a render target, whose content the key cannot tell.
 bool AddTextureToKey(PassKey& key, const TexturePtr& texture);
 

@@ -39,7 +39,6 @@ void _DynamicTextureData::Dump() const {
 }
 
 void _DynamicTextureData::SetDescription(const TextureDesc& description) {
-    ++m_revision;
     Levels.clear();
     Description = description;
     const std::int32_t bpp = GetFormatBytesPerPixel(description.Format);
@@ -134,9 +133,6 @@ void _DynamicTextureData::LockSurface(LockedLevel& out, std::int32_t mode, const
     }
     TextureMipLevelData::SurfaceData& surface = Surface(layer);
     const TextureMipLevelData& level = Levels[static_cast<std::size_t>(layer.Level)];
-    if (mode == LockWrite) {
-        ++m_revision;
-    }
     const std::int32_t left = rect ? rect[0] : 0;
     const std::int32_t top = rect ? rect[1] : 0;
     const std::int32_t right = rect ? rect[2] : level.Width;

@@ -85,16 +85,11 @@ public:
                   std::int32_t right, std::int32_t bottom, const TextureLayer& layer);
     // The record's Modified reaches the surface while it is locked; then one lock is dropped.
     void Unlock(const LockedLevel& record);
-    // Moves with every lock for writing and every new description: a texture whose revision
-    // stayed the same holds the same texels.
-    std::uint64_t GetRevision() const { return m_revision; }
 
     TextureDesc Description;
     std::vector<TextureMipLevelData> Levels;
 
 private:
-    std::uint64_t m_revision = 0;
-
     TextureMipLevelData::SurfaceData& Surface(const TextureLayer& layer);
     // rect: left, top, right, bottom; null for the whole level.
     void LockSurface(LockedLevel& out, std::int32_t mode, const TextureLayer& layer, const std::int32_t* rect);

@@ -54,8 +54,6 @@ int GroundMarkEffect::Begin() {
 
 bool GroundMarkEffect::AddToKey(render::PassKey& key) const {
     key.AddHeld(m_impl.get());
-    key.Add(kTechnique);
-    key.Add(m_viewProj);
     key.Add(render::CurrentCamera().ViewProjection);
     return true;
 }
@@ -165,8 +163,6 @@ void GroundMarkContainer::Chunk::WriteVertices() {
 
 // ---- GroundMarkContainer ---------------------------------------------------------------------
 
-GroundMarkContainer::GroundMarkContainer() : m_instance(std::make_unique<GroundMarkEffectInstance>()) {}
-
 void GroundMarkContainer::ClearRings() { m_frame.clear(); }
 
 void GroundMarkContainer::AddRing(const Ring& ring) { m_frame.push_back(ring); }
@@ -186,7 +182,7 @@ void GroundMarkContainer::Render() {
             chunk.Write(rings);
         }
         if (chunk.GetSubset().PrimitiveCount > 0) {
-            render::g_renderer->QueueMesh(chunk.GetMesh(), &chunk.GetSubset(), m_instance.get());
+            render::g_renderer->QueueMesh(chunk.GetMesh(), &chunk.GetSubset(), &m_instance);
         }
     }
 }

@@ -45,7 +45,7 @@ public:
     int Begin() override;
     std::int32_t GetOrderKey() const override { return kOrderKey; }
     std::wstring GetName() const override { return kName; }
-    // The implementation, the technique and the view-projection Begin would set now.
+    // The implementation and the view-projection Begin would set now.
     bool AddToKey(render::PassKey& key) const override;
 
 private:
@@ -131,8 +131,8 @@ public:
         std::size_t m_capacity = 0;
     };
 
-    // The effect instance; no meshes until rings are rendered.
-    GroundMarkContainer();
+    // The effect instance (the renderer's effect); no meshes until rings are rendered.
+    GroundMarkContainer() = default;
     GroundMarkContainer(const GroundMarkContainer&) = delete;
     GroundMarkContainer& operator=(const GroundMarkContainer&) = delete;
 
@@ -145,10 +145,10 @@ public:
 
     const std::vector<Ring>& GetRings() const { return m_frame; }
     const std::vector<std::unique_ptr<Chunk>>& GetChunks() const { return m_chunks; }
-    const GroundMarkEffectInstance& GetInstance() const { return *m_instance; }
+    const GroundMarkEffectInstance& GetInstance() const { return m_instance; }
 
 private:
-    std::unique_ptr<GroundMarkEffectInstance> m_instance;
+    GroundMarkEffectInstance m_instance;
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     std::vector<Ring> m_frame;
 };

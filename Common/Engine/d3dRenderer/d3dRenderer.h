@@ -288,6 +288,8 @@ private:
     bool DrawQueueWithGroundLayer();
     // What the view's clears and draws since its last full clear were, for the layer's key.
     void NoteViewClear(int flags, const ColorValue& color, float z, int stencil);
+    // The device's clear of the bound targets, unrecorded (Clear records it first).
+    void ClearDevice(int flags, const ColorValue& color, float z, int stencil);
     void ClearQueuedMeshes();
     void DrawDebugBatch();
     // The stage observer told of `stage` (SetStageObserver).
@@ -334,7 +336,8 @@ protected:
     struct GroundLayer {
         struct ClearRecord {
             int Flags;
-            float R, G, B, A, Z;
+            ColorValue Color;
+            float Z;
             int Stencil;
         };
         ComPtr<d3d9::IDirect3DSurface9> Color;

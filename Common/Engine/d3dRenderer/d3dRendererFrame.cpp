@@ -105,10 +105,14 @@ void d3dRenderer::Clear(int flags, const ColorValue& color, float z, int stencil
         return;
     TellStage("clear");
     NoteViewClear(flags, color, z, stencil);
+    ClearDevice(flags, color, z, stencil);
+    TellStage("after clear");
+}
+
+void d3dRenderer::ClearDevice(int flags, const ColorValue& color, float z, int stencil) {
     const math::color4 packed(color.R, color.G, color.B, color.A);
     m_device->Clear(0, nullptr, DWORD(flags) & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
                     packed.ToARGB(), z, DWORD(stencil));
-    TellStage("after clear");
 }
 
 void d3dRenderer::Present() {

@@ -1,6 +1,5 @@
 // The ground layer of the view (see d3dRenderer::GroundLayer).
 
-#include "BaseComponents/math/Color.h"
 #include "Engine/DrawQueue.h"
 #include "Engine/d3dRenderer/d3dRenderer.h"
 
@@ -46,7 +45,7 @@ void d3dRenderer::NoteViewClear(int flags, const ColorValue& color, float z, int
         m_ground.Clears.clear();
         m_ground.ViewDrawsAtClear = m_ground.ViewDraws;
     }
-    m_ground.Clears.push_back({flags, color.R, color.G, color.B, color.A, z, stencil});
+    m_ground.Clears.push_back({flags, color, z, stencil});
 }
 
 void d3dRenderer::ForgetGroundLayer() {
@@ -101,8 +100,7 @@ bool d3dRenderer::DrawQueueWithGroundLayer() {
         // The copy did not take: the view is cleared as it was, and nothing is kept.
         ForgetGroundLayer();
         for (const GroundLayer::ClearRecord& clear : g.Clears) {
-            m_device->Clear(0, nullptr, DWORD(clear.Flags) & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL),
-                            math::color4(clear.R, clear.G, clear.B, clear.A).ToARGB(), clear.Z, DWORD(clear.Stencil));
+            ClearDevice(clear.Flags, clear.Color, clear.Z, clear.Stencil);
         }
         ++g.Counts.Drawn;
         return false;
