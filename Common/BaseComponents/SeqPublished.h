@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace common {
 
@@ -30,17 +31,23 @@ public:
     SeqPublished& operator=(const SeqPublished&) = delete;
 
     // The writer's thread only.
-    void Publish(const T& value) {
+    [[gnu::always_inline]] void Publish(const T& value) {
         const std::uint32_t sequence = m_sequence.load(std::memory_order_relaxed);
         m_sequence.store(sequence + 1, std::memory_order_relaxed);
-        // Word by word from the value itself: one wide copy of narrower stores would stall.
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (std::size_t i = 0; i < kWords; ++i) {
-            std::uint32_t word = 0;
-            std::memcpy(&word, bytes + i * sizeof(word), std::min(sizeof(word), sizeof(T) - i * sizeof(word)));
-            m_words[i].store(word, std::memory_order_release);
-        }
+        StoreWords(reinterpret_cast<const unsigned char*>(&value), std::make_index_sequence<kWords>());
         m_sequence.store(sequence + 2, std::memory_order_release);
+    }
+
+    // The writer's thread only: the value it published last. No other thread writes, so the
+    // words need no sequence.
+    T Written() const {
+        std::array<std::uint32_t, kWords> words{};
+        for (std::size_t i = 0; i < kWords; ++i) {
+            words[i] = m_words[i].load(std::memory_order_relaxed);
+        }
+        T value;
+        std::memcpy(static_cast<void*>(&value), words.data(), sizeof(T));
+        return value;
     }
 
     // Any thread.
@@ -63,6 +70,19 @@ public:
     }
 
 private:
+    // Word by word from the value itself, each with release (each orders the odd mark before
+    // it): one wide copy of narrower stores would stall.
+    template <std::size_t... I>
+    [[gnu::always_inline]] void StoreWords(const unsigned char* bytes, std::index_sequence<I...>) {
+        (StoreWord<I>(bytes), ...);
+    }
+    template <std::size_t I>
+    [[gnu::always_inline]] void StoreWord(const unsigned char* bytes) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, bytes + I * sizeof(word), std::min(sizeof(word), sizeof(T) - I * sizeof(word)));
+        m_words[I].store(word, std::memory_order_release);
+    }
+
     std::atomic<std::uint32_t> m_sequence{0};
     std::array<std::atomic<std::uint32_t>, kWords> m_words{};
 };

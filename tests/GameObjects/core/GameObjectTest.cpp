@@ -499,15 +499,20 @@ TEST_F(GameObjects, TheSoundWorkerHearsTheMovementOfTheLastPublishedEpoch) {
     math::vec3 velocity;
     effect->GetVelocityLocked(velocity);
     EXPECT_EQ(velocity, math::vec3(2.0f, 0.0f, 1.0f));
+    EXPECT_EQ(effect->CurrentPosition(), math::vec3(2.0f, 0.0f, 1.0f));
     // What the simulation writes next is not the worker's to read until it is published.
     effect->NextState().Transformation.SetPosition(math::vec3(5.0f, 0.0f, 1.0f));
     effect->GetVelocityLocked(velocity);
     EXPECT_EQ(velocity, math::vec3(2.0f, 0.0f, 1.0f));
+    EXPECT_EQ(effect->CurrentPosition(), math::vec3(2.0f, 0.0f, 1.0f));
     // An epoch without a change stands still.
     effect->NextState().Transformation.SetPosition(math::vec3(2.0f, 0.0f, 1.0f));
     effect->ApplyChanges();
     effect->GetVelocityLocked(velocity);
     EXPECT_EQ(velocity, math::vec3());
+    math::vec3 position;
+    EXPECT_TRUE(effect->PublishedPosition(position));
+    EXPECT_EQ(position, math::vec3(2.0f, 0.0f, 1.0f));
 }
 
 TEST_F(GameObjects, TheFieldTableShowsTheNameAndTheDesc) {

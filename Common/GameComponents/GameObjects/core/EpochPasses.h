@@ -28,7 +28,9 @@ constexpr std::size_t kFrontBytes = 128;
 // The state records a pass asks for at most, from the current state on.
 constexpr std::size_t kMaxStateBytes = 1024;
 
-inline void PrefetchBytes(const void* at, std::size_t bytes) {
+// Inline always, as PrefetchFrontCommands: the compiler finds that a function which only
+// prefetches has no effect, and drops a call of it that it has not inlined yet.
+[[gnu::always_inline]] inline void PrefetchBytes(const void* at, std::size_t bytes) {
     const char* const begin = static_cast<const char*>(at);
     for (std::size_t offset = 0; offset < bytes; offset += 64) {
         __builtin_prefetch(begin + offset);
@@ -54,23 +56,32 @@ void ForEachAhead(map::MapObject* const* begin, map::MapObject* const* end, cons
     }
 }
 
+// The passes' parts of the states below are objects of types of their own rather than
+// functions: a function passed to ForEachAhead is a pointer, which its loop would call for
+// every object where it keeps the loop out of line.
+
 // What ApplyChanges reads of the states: both of them, from the current one on (the leaf keeps
 // them side by side), found where the family template placed them.
-inline std::pair<const void*, std::size_t> AppliedStates(const GameObject& object) {
-    const GameObjectState* const placedCurrent = object.PlacedCurrentState();
-    const GameObjectState* const placedNext = object.PlacedNextState();
-    const char* const current = reinterpret_cast<const char*>(placedCurrent != nullptr ? placedCurrent : &object.CurrentState());
-    const char* const next = reinterpret_cast<const char*>(placedNext != nullptr ? placedNext : &object.NextState());
-    const std::ptrdiff_t span = next - current + static_cast<std::ptrdiff_t>(sizeof(GameObjectState));
-    const std::size_t bytes = span > 0 && static_cast<std::size_t>(span) <= kMaxStateBytes
-                                  ? static_cast<std::size_t>(span)
-                                  : sizeof(GameObjectState);
-    return {current, bytes};
-}
+struct AppliedStatesOf {
+    std::pair<const void*, std::size_t> operator()(const GameObject& object) const {
+        const GameObjectState* const placedCurrent = object.PlacedCurrentState();
+        const GameObjectState* const placedNext = object.PlacedNextState();
+        const char* const current =
+            reinterpret_cast<const char*>(placedCurrent != nullptr ? placedCurrent : &object.CurrentState());
+        const char* const next =
+            reinterpret_cast<const char*>(placedNext != nullptr ? placedNext : &object.NextState());
+        const std::ptrdiff_t span = next - current + static_cast<std::ptrdiff_t>(sizeof(GameObjectState));
+        const std::size_t bytes = span > 0 && static_cast<std::size_t>(span) <= kMaxStateBytes
+                                      ? static_cast<std::size_t>(span)
+                                      : sizeof(GameObjectState);
+        return {current, bytes};
+    }
+};
+inline constexpr AppliedStatesOf AppliedStates{};
 
 // The front commands of the object's two queues, which the queues' steps reach: they lie apart
 // from the object. The object's first line (the queues' words) is read to find them.
-inline void PrefetchFrontCommands(const GameObject& object) {
+[[gnu::always_inline]] inline void PrefetchFrontCommands(const GameObject& object) {
     if (!object.OrderQueue.empty()) {
         __builtin_prefetch(object.OrderQueue.front().get());
     }
@@ -81,11 +92,14 @@ inline void PrefetchFrontCommands(const GameObject& object) {
 
 // What Live reads besides the front: the next state's epoch, which every Live stamps (asking for
 // both states here measured slower), and the queues' front commands, asked for on the way.
-inline std::pair<const void*, std::size_t> LivedStates(const GameObject& object) {
-    PrefetchFrontCommands(object);
-    const GameObjectState* const next = object.PlacedNextState();
-    return {&(next != nullptr ? *next : object.NextState()).Epoch, sizeof(std::int32_t)};
-}
+struct LivedStatesOf {
+    std::pair<const void*, std::size_t> operator()(const GameObject& object) const {
+        PrefetchFrontCommands(object);
+        const GameObjectState* const next = object.PlacedNextState();
+        return {&(next != nullptr ? *next : object.NextState()).Epoch, sizeof(std::int32_t)};
+    }
+};
+inline constexpr LivedStatesOf LivedStates{};
 
 }  // namespace epochpasses
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,17 +84,19 @@ public:
     virtual GameObjectState& CurrentState() = 0;
     virtual GameObjectState& NextState() = 0;
     // The current state's position without a virtual call and without reading the state, for
-    // the scans over many objects: the copy beside the epoch step's members that every change of
-    // the current placement refreshes (PublishMotion). Until the first publication (an object
-    // being read from an archive) and for the null object, which has no state, it answers as
-    // CurrentState does.
+    // the scans over many objects (simulation thread): the published motion's, beside the epoch
+    // step's members, which every change of the current placement refreshes (PublishMotion).
+    // Until the first publication (an object being read from an archive) and for the null
+    // object, which has no state, it answers as CurrentState does.
     math::vec3 CurrentPosition() const {
-        return m_positionPublished ? m_position : CurrentState().Transformation.GetPosition();
+        return m_positionPublished ? m_motion.Written().Position : CurrentState().Transformation.GetPosition();
     }
-    // The copy alone, for a scan that keeps its loop free of calls: false, and the position
-    // untouched, where CurrentPosition would read the state.
+    // The published position alone, for a scan that keeps its loop free of calls: false, and
+    // the position untouched, where CurrentPosition would read the state.
     bool PublishedPosition(math::vec3& position) const {
-        position = m_positionPublished ? m_position : position;
+        if (m_positionPublished) {
+            position = m_motion.Written().Position;
+        }
         return m_positionPublished;
     }
     // The family's states where the family template placed them, without a virtual call and
@@ -171,20 +174,24 @@ public:
             RefilePlacement();
         }
     }
-    // The next state's epoch; a visible hold that runs out hides the object.
+    // The next state's epoch, then the steps of an object that has any; Lived.
     virtual void Live(std::int32_t epoch) {
         LivedEpoch = epoch;
         NextState().Epoch = epoch;
-        if (ScriptFlags != 0 && (Flags & (Dead | Dying)) == 0) {
-            ScriptMain();
+        if (HasLiveSteps()) {
+            LiveSteps();
         }
-        if (VisibleHold > 0 && --VisibleHold == 0) {
-            Flags &= ~Visible;
-            UpdateVisibleState();
-        }
-        StepCommandQueues();
         Flags |= Lived;
     }
+    // Whether Live has a step to take beyond the epoch's stamp: a script, a visible hold, a
+    // command queued, or an order step of the class's own. Most objects of a map (ruins,
+    // houses, trees) have none.
+    bool HasLiveSteps() const {
+        return ScriptFlags != 0 || VisibleHold > 0 || !OrderQueue.empty() || !StateQueue.empty() || m_ownOrderStep;
+    }
+    // Live's steps (GameObjectQueues.cpp): the script's main unless Dead or Dying; a visible
+    // hold that runs out hides the object; the command queues' steps.
+    void LiveSteps();
     // Whether the object lived the epoch already: a towed unit lives its tractor first, and the
     // epoch step then lives that one no second time.
     bool HasLived(std::int32_t epoch) const { return LivedEpoch == epoch; }
@@ -663,13 +670,6 @@ public:
     // The epoch of the last Live; never saved (a loaded game lives its next epoch first).
     std::int32_t LivedEpoch = -1;
     std::uint32_t ScriptFlags = 0;
-
-private:
-    // The current state's position as last published, for CurrentPosition: in the object's
-    // front lines, so that a scan over many objects reads one line of each.
-    alignas(16) math::vec3 m_position;
-
-public:
     // Epochs a hideable object stays visible after it was last seen; in the line Live stamps.
     std::int32_t VisibleHold = 0;
 
@@ -682,8 +682,11 @@ private:
     };
     common::SeqPublished<PublishedMotion> m_motion;
     bool m_moving = false;
-    // Whether m_position holds a published position.
+    // Whether the motion holds a published position.
     bool m_positionPublished = false;
+    // The class's table's OwnOrderStep, for Live to tell without reading the table whether it
+    // has a step to take; true until the family template names its class.
+    bool m_ownOrderStep = true;
     std::uint16_t m_nextStateAt = 0;
     // Raised by the simulation thread's publications and by every destruction.
     static inline std::atomic<std::uint64_t> s_positionRevision{0};
@@ -695,7 +698,7 @@ public:
     // script state, the names and the script's bookkeeping lie apart behind them: drawing, the
     // scripts and saving read those. Members go in reverse order of declaration (the carrier,
     // viewers and owner, then the model before the desc whose model it shows).
-    std::int32_t Id = 0;
+    alignas(64) std::int32_t Id = 0;
     std::int32_t PlayerId = 0;
     float Fuel = 0.0f;
     std::int32_t Ammo = 0;
@@ -758,14 +761,21 @@ protected:
     // worker and to CurrentPosition. Every change of the current placement ends here: the epoch
     // step's with the state, any other (construction, activation, a restored save, a teleport)
     // through SetCurrentTransformation or the family template's SetCurrentState.
-    void PublishMotion(const math::vec3& position, const math::vec3& move) {
-        m_position = position;
-        m_positionPublished = true;
+    [[gnu::always_inline]] void PublishMotion(const math::vec3& position, const math::vec3& move) {
+        if (!m_positionPublished) {
+            m_positionPublished = true;
+        }
         // Only the simulation thread publishes, so a plain increment serves; a locked one would
         // hold back the epoch pass's loads of the objects ahead at every object.
         s_positionRevision.store(s_positionRevision.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         m_motion.Publish(PublishedMotion{position, move});
-        m_moving = !(move == math::vec3());
+        // Not zero: some component's bits other than its sign are set, as move == 0 is false
+        // for anything but zeros of either sign.
+        std::uint32_t x, y, z;
+        std::memcpy(&x, &move.x, sizeof(x));
+        std::memcpy(&y, &move.y, sizeof(y));
+        std::memcpy(&z, &move.z, sizeof(z));
+        m_moving = ((x | y | z) << 1) != 0;
     }
     // Whether the last published movement was not zero (simulation thread).
     bool IsPublishedMoving() const { return m_moving; }
@@ -775,7 +785,10 @@ protected:
         m_nextStateAt = OffsetOf(next);
     }
     // The family template's: the number of its class's table of command handlers.
-    void SetCommandHandlerClass(std::uint16_t handlerClass) { m_handlerClass = handlerClass; }
+    void SetCommandHandlerClass(std::uint16_t handlerClass) {
+        m_handlerClass = handlerClass;
+        m_ownOrderStep = CommandHandlers::OfClass(handlerClass).OwnOrderStep;
+    }
     // One step of the queue's front command, through the class's table.
     void StepQueue(const CommandQueue& queue, const CommandHandlers& handlers) {
         if (!queue.empty()) {

@@ -6,6 +6,17 @@
 
 namespace objects {
 
+void GameObject::LiveSteps() {
+    if (ScriptFlags != 0 && (Flags & (Dead | Dying)) == 0) {
+        ScriptMain();
+    }
+    if (VisibleHold > 0 && --VisibleHold == 0) {
+        Flags &= ~Visible;
+        UpdateVisibleState();
+    }
+    StepCommandQueues();
+}
+
 void GameObject::ProcessOrderQueue() { StepQueue(OrderQueue, CommandHandlers::OfClass(m_handlerClass)); }
 
 GameObjectCommandPtr GameObject::GetStateCommand() const {

@@ -23,12 +23,14 @@ void Ruin::RestoreFromSaveState() {
 
 void Ruin::Live(std::int32_t epoch) {
     Leaf::Live(epoch);
-    if (!FallRotation) {
-        if (TimeToLive > 0 && --TimeToLive == 0) {
-            Die(true);
-        }
-        return;
+    if (FallRotation) {
+        Fall();
+    } else if (TimeToLive > 0 && --TimeToLive == 0) {
+        Die(true);
     }
+}
+
+void Ruin::Fall() {
     Flags |= PlacementChanged | NextStateChanged;
     if (Model.Model) {
         Model.ClearCachedFlags();

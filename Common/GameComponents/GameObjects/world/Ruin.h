@@ -81,6 +81,9 @@ public:
     std::int32_t TimeToLive = 0;
 
 private:
+    // One epoch's tilt of the fall, which ends once the up vector is low enough.
+    void Fall();
+
     // The turn of the up vector per epoch; held only while the ruin falls. Right after the
     // states, beside the time to live: Live reads both with the next state's epoch.
     std::unique_ptr<math::mat4x4> FallRotation;
