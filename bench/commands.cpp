@@ -15,7 +15,7 @@
 // every call's target and makes no call (the list's loop only counts and stores), so a second
 // list holds two classes in turns, as the queues' two commands are, each called from a call of
 // its own. The same steps taken as the epoch's Live pass takes them, its walk asking for the
-// objects and their front commands some places ahead. And baselines that reach the lines the
+// objects some places ahead. And baselines that reach the lines the
 // steps must reach: per object a record of the object's size holding its flags and the two
 // front entries, and the two entries' virtual calls (of one class, made by none, and of two,
 // made), laid out as the objects and their commands are made (each object, then its two
@@ -99,7 +99,6 @@ void BM_QueueStepsInTheLivePass(benchmark::State& state) {
         objects::epochpasses::ForEachAhead(
             begin, end,
             [](const objects::GameObject& object) {
-                objects::epochpasses::PrefetchFrontCommands(object);
                 return std::pair<const void*, std::size_t>(&object.OrderQueue, sizeof(objects::CommandQueue));
             },
             [](objects::GameObject& object) { object.StepCommandQueues(); });

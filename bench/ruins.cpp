@@ -39,6 +39,7 @@
 #include "GameComponents/GameObjects/core/Slots.h"
 #include "GameComponents/GameObjects/world/Ruin.h"
 #include "GameComponents/descs/DescRegistry.h"
+#include "PlacedRecords.h"
 #include "Ratios.h"
 #include "support/ShippedMedia.h"
 
@@ -90,55 +91,15 @@ void BM_RuinEpoch(benchmark::State& state) {
     }
 }
 
-struct Motion {
-    math::vec3 Position;
-    math::vec3 Move;
-};
-
 struct FlatRuin {
     objects::RuinState Current;
     objects::RuinState Next;
     std::int32_t TimeToLive = kLongLife;
-    common::SeqPublished<Motion> Published;
-};
-
-// A baseline's records in one array on large pages, as the ruins' slots lie (from the heap where
-// the system maps none): the baselines pay no more page translations than the ruins do.
-template <class Record>
-class RecordsOnLargePages {
-public:
-    explicit RecordsOnLargePages(std::size_t count)
-        : m_count(count), m_mapped(objects::MapLargeBlocks(count * sizeof(Record))) {
-        void* const at = m_mapped != nullptr ? static_cast<void*>(m_mapped)
-                                             : ::operator new(count * sizeof(Record), std::align_val_t{64});
-        m_records = static_cast<Record*>(at);
-        for (std::size_t i = 0; i < count; ++i) {
-            new (m_records + i) Record();
-        }
-    }
-    RecordsOnLargePages(const RecordsOnLargePages&) = delete;
-    RecordsOnLargePages& operator=(const RecordsOnLargePages&) = delete;
-    ~RecordsOnLargePages() {
-        for (std::size_t i = 0; i < m_count; ++i) {
-            m_records[i].~Record();
-        }
-        if (m_mapped != nullptr) {
-            objects::UnmapLargeBlocks(m_mapped, m_count * sizeof(Record));
-        } else {
-            ::operator delete(m_records, std::align_val_t{64});
-        }
-    }
-
-    Record& operator[](std::size_t i) const { return m_records[i]; }
-
-private:
-    std::size_t m_count;
-    char* m_mapped;
-    Record* m_records = nullptr;
+    common::SeqPublished<benchrecords::Motion> Published;
 };
 
 void BM_BaselineStateCopies(benchmark::State& state) {
-    const RecordsOnLargePages<FlatRuin> ruins(kRuins);
+    const benchrecords::RecordsOnLargePages<FlatRuin> ruins(kRuins);
     for (std::int32_t i = 0; i < kRuins; ++i) {
         ruins[static_cast<std::size_t>(i)].Current.Transformation = PlaceOf(i + 1);
         ruins[static_cast<std::size_t>(i)].Next = ruins[static_cast<std::size_t>(i)].Current;
@@ -151,7 +112,7 @@ void BM_BaselineStateCopies(benchmark::State& state) {
             const math::vec3 move =
                 ruin.Next.Transformation.GetPosition() - ruin.Current.Transformation.GetPosition();
             ruin.Current = ruin.Next;
-            ruin.Published.Publish(Motion{ruin.Current.Transformation.GetPosition(), move});
+            ruin.Published.Publish(benchrecords::Motion{ruin.Current.Transformation.GetPosition(), move});
         }
         for (std::int32_t i = 0; i < kRuins; ++i) {
             FlatRuin& ruin = ruins[static_cast<std::size_t>(i)];
@@ -170,7 +131,7 @@ struct RuinFrontWords {
     std::int32_t VisibleHold = 0;
     std::uintptr_t Orders = 0;
     std::uintptr_t States = 0;
-    common::SeqPublished<Motion> Published;
+    common::SeqPublished<benchrecords::Motion> Published;
 };
 
 // Records of a ruin's size, the front's words packed at the start, then the two states and the
@@ -196,89 +157,34 @@ public:
     std::int32_t& TimeToLive(std::size_t i) const { return m_records[i].TimeToLive; }
 
 private:
-    RecordsOnLargePages<Record> m_records;
+    benchrecords::RecordsOnLargePages<Record> m_records;
 };
 
-// Records of a ruin's size with every word where a ruin keeps it, found from a real ruin: the
-// front's words in the object's first two lines behind its bases (the flags and the queue words
-// in the first, the lived epoch, the script flags, the visible hold and, right behind it as the
-// object declares it, the published motion in the second), the states where the family
-// template placed them and the time to live behind them. A ruin's step cannot lie in fewer
-// lines than these.
-class RuinPlacedRecords {
-public:
-    // The steps of the records' class, which each record's first word names as an object's
-    // names its class's table.
-    struct Table {
-        void (*Apply)(const RuinPlacedRecords& ruins, std::size_t i);
-        void (*Live)(const RuinPlacedRecords& ruins, std::size_t i, std::int32_t epoch, std::int32_t& steps);
-    };
-
-private:
-    struct Words {
-        const Table* Class = &kTable;
-        char Bases[32];
-        std::uint32_t Flags = 0;
-        std::uint32_t Places = 0;
-        std::uintptr_t Orders = 0;
-        std::uintptr_t States = 0;
-        std::int32_t Kind = 0;
-        std::uint32_t Flags2 = 0;
-        std::int32_t LivedEpoch = 0;
-        std::uint32_t ScriptFlags = 0;
-        std::int32_t VisibleHold = 0;
-        common::SeqPublished<Motion> Published;
-    };
-    struct alignas(64) Record {
-        char Bytes[sizeof(objects::Ruin)];
-    };
+// Records of a ruin's size with every word where a ruin keeps it (PlacedRecords.h), and the
+// time to live behind the states. A ruin's step cannot lie in fewer lines than these.
+class RuinPlacedRecords : public benchrecords::PlacedRecords<objects::Ruin, objects::RuinState> {
+    using Base = benchrecords::PlacedRecords<objects::Ruin, objects::RuinState>;
 
 public:
-    // The front's two lines, as the passes ask for them.
-    static constexpr std::size_t kFrontBytes = objects::epochpasses::kFrontBytes;
-    // Unset (and the benchmark skipped) where the ruin's words no longer lie as the front here.
-    explicit RuinPlacedRecords(std::size_t count) : m_records(count) {
+    explicit RuinPlacedRecords(std::size_t count) : Base(count, &kTable) {
         const objects::Ruin ruin;
-        const auto at = [&ruin](const void* word) {
-            return static_cast<std::size_t>(static_cast<const char*>(word) - reinterpret_cast<const char*>(&ruin));
-        };
-        m_current = at(&ruin.CurrentState());
-        m_next = at(&ruin.NextState());
-        m_timeToLive = at(&ruin.TimeToLive);
-        m_placed = at(&ruin.Flags) == offsetof(Words, Flags) && at(&ruin.OrderQueue) == offsetof(Words, Orders) &&
-                   at(&ruin.StateQueue) == offsetof(Words, States) && at(&ruin.LivedEpoch) == offsetof(Words, LivedEpoch) &&
-                   at(&ruin.ScriptFlags) == offsetof(Words, ScriptFlags) &&
-                   at(&ruin.VisibleHold) == offsetof(Words, VisibleHold) && sizeof(Words) <= m_current;
-        for (std::size_t i = 0; i < count; ++i) {
-            char* const record = m_records[i].Bytes;
-            new (record) Words();
-            new (record + m_current) objects::RuinState();
-            new (record + m_next) objects::RuinState();
-            new (record + m_timeToLive) std::int32_t(kLongLife);
+        m_timeToLive = OffsetIn(ruin, &ruin.TimeToLive);
+        m_placed = Base::Placed() && m_timeToLive >= OffsetIn(ruin, &ruin.NextState()) + sizeof(objects::RuinState) &&
+                   m_timeToLive + sizeof(std::int32_t) <= sizeof(objects::Ruin);
+        for (std::size_t i = 0; i < count && m_placed; ++i) {
+            new (Bytes(i) + m_timeToLive) std::int32_t(kLongLife);
         }
     }
     bool Placed() const { return m_placed; }
-    const Table& TableOf(std::size_t i) const { return *Front(i).Class; }
-    Words& Front(std::size_t i) const { return *std::launder(reinterpret_cast<Words*>(m_records[i].Bytes)); }
-    objects::RuinState& Current(std::size_t i) const { return State(i, m_current); }
-    objects::RuinState& Next(std::size_t i) const { return State(i, m_next); }
-    std::int32_t& TimeToLive(std::size_t i) const {
-        return *std::launder(reinterpret_cast<std::int32_t*>(m_records[i].Bytes + m_timeToLive));
-    }
+    std::int32_t& TimeToLive(std::size_t i) const { return At<std::int32_t>(i, m_timeToLive); }
 
 private:
-    objects::RuinState& State(std::size_t i, std::size_t at) const {
-        return *std::launder(reinterpret_cast<objects::RuinState*>(m_records[i].Bytes + at));
-    }
-
     static const Table kTable;
 
-    RecordsOnLargePages<Record> m_records;
-    std::size_t m_current = 0;
-    std::size_t m_next = 0;
     std::size_t m_timeToLive = 0;
     bool m_placed = false;
 };
+
 // One record's step in each pass, as a ruin's ApplyChanges (with its next state changed) and
 // Live do it.
 template <class Records>
@@ -292,7 +198,7 @@ struct RecordSteps {
             const objects::RuinState& next = ruins.Next(i);
             const math::vec3 move = next.Transformation.GetPosition() - current.Transformation.GetPosition();
             current = next;
-            ruin.Published.Publish(Motion{current.Transformation.GetPosition(), move});
+            ruin.Published.Publish(benchrecords::Motion{current.Transformation.GetPosition(), move});
         }
         ruin.Flags &= ~kChanged;
     }
@@ -312,8 +218,13 @@ struct RecordSteps {
     }
 };
 
-const RuinPlacedRecords::Table RuinPlacedRecords::kTable = {&RecordSteps<RuinPlacedRecords>::Apply,
-                                                            &RecordSteps<RuinPlacedRecords>::Live};
+const RuinPlacedRecords::Table RuinPlacedRecords::kTable = {
+    [](const Base& ruins, std::size_t i) {
+        RecordSteps<RuinPlacedRecords>::Apply(static_cast<const RuinPlacedRecords&>(ruins), i);
+    },
+    [](const Base& ruins, std::size_t i, std::int32_t epoch, std::int32_t& steps) {
+        RecordSteps<RuinPlacedRecords>::Live(static_cast<const RuinPlacedRecords&>(ruins), i, epoch, steps);
+    }};
 
 // The records' work, with the records ahead asked for as the epoch passes ask for the objects
 // ahead where `ahead` (the front kFrontAhead records ahead, the states kStatesAhead ahead), and

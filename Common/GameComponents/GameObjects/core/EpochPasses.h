@@ -4,8 +4,7 @@
 // which then lives no second time). The objects lie in records of their own, so a pass over
 // thousands of them would wait on memory at every object: each pass asks for the front of the
 // object some places ahead, and for the states of the one half as far ahead (its front is in
-// the cache by then; the live pass also for its queues' front commands), before it visits the
-// current one. The prefetches are hints only: the
+// the cache by then), before it visits the current one. The prefetches are hints only: the
 // visits, their order and what they do stay as they are.
 
 #include <cstddef>
@@ -28,8 +27,8 @@ constexpr std::size_t kFrontBytes = 128;
 // The state records a pass asks for at most, from the current state on.
 constexpr std::size_t kMaxStateBytes = 1024;
 
-// Inline always, as PrefetchFrontCommands: the compiler finds that a function which only
-// prefetches has no effect, and drops a call of it that it has not inlined yet.
+// Inline always: the compiler finds that a function which only prefetches has no effect, and
+// drops a call of it that it has not inlined yet.
 [[gnu::always_inline]] inline void PrefetchBytes(const void* at, std::size_t bytes) {
     const char* const begin = static_cast<const char*>(at);
     for (std::size_t offset = 0; offset < bytes; offset += 64) {
@@ -79,22 +78,10 @@ struct AppliedStatesOf {
 };
 inline constexpr AppliedStatesOf AppliedStates{};
 
-// The front commands of the object's two queues, which the queues' steps reach: they lie apart
-// from the object. The object's first line (the queues' words) is read to find them.
-[[gnu::always_inline]] inline void PrefetchFrontCommands(const GameObject& object) {
-    if (!object.OrderQueue.empty()) {
-        __builtin_prefetch(object.OrderQueue.front().get());
-    }
-    if (!object.StateQueue.empty()) {
-        __builtin_prefetch(object.StateQueue.front().get());
-    }
-}
-
-// What Live reads besides the front: the next state's epoch, which every Live stamps (asking for
-// both states here measured slower), and the queues' front commands, asked for on the way.
+// What Live reads besides the front: the next state's epoch, which every Live stamps. Asking for
+// both states here measured slower, and so did asking for the queues' front commands.
 struct LivedStatesOf {
     std::pair<const void*, std::size_t> operator()(const GameObject& object) const {
-        PrefetchFrontCommands(object);
         const GameObjectState* const next = object.PlacedNextState();
         return {&(next != nullptr ? *next : object.NextState()).Epoch, sizeof(std::int32_t)};
     }

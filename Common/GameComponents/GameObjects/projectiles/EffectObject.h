@@ -18,7 +18,7 @@ namespace objects {
 struct EffectState : GameObjectState {};
 struct EffectSaveState : GameObjectSaveState {};
 
-class Effect : public GameObjectLeaf<Effect, GameObject, EffectState, EffectSaveState, EffectDesc, TypeEffect> {
+class Effect final : public GameObjectLeaf<Effect, GameObject, EffectState, EffectSaveState, EffectDesc, TypeEffect> {
 public:
     // The kind and flags of its row.
     static constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeEffect];

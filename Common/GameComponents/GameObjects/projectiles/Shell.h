@@ -16,7 +16,7 @@ namespace objects {
 struct ShellState : ShellObjectState {};
 struct ShellSaveState : ShellObjectSaveState {};
 
-class Shell : public GameObjectLeaf<Shell, ShellObject, ShellState, ShellSaveState, ShellDesc, TypeShell> {
+class Shell final : public GameObjectLeaf<Shell, ShellObject, ShellState, ShellSaveState, ShellDesc, TypeShell> {
 public:
     // The kind and flags of its row.
     static constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeShell];

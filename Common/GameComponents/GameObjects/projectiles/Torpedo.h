@@ -16,7 +16,7 @@ namespace objects {
 struct TorpedoState : ShellObjectState {};
 struct TorpedoSaveState : ShellObjectSaveState {};
 
-class Torpedo : public GameObjectLeaf<Torpedo, ShellObject, TorpedoState, TorpedoSaveState, TorpedoDesc, TypeTorpedo> {
+class Torpedo final : public GameObjectLeaf<Torpedo, ShellObject, TorpedoState, TorpedoSaveState, TorpedoDesc, TypeTorpedo> {
 public:
     // The kind and flags of its row.
     static constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeTorpedo];

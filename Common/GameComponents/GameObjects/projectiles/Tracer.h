@@ -16,7 +16,7 @@ namespace objects {
 struct TracerState : ShellObjectState {};
 struct TracerSaveState : ShellObjectSaveState {};
 
-class Tracer : public GameObjectLeaf<Tracer, ShellObject, TracerState, TracerSaveState, TracerDesc, TypeTracer> {
+class Tracer final : public GameObjectLeaf<Tracer, ShellObject, TracerState, TracerSaveState, TracerDesc, TypeTracer> {
 public:
     // The kind and flags of its row.
     static constexpr managers::ClassConstants kConstants = managers::ClassConstantsById[TypeTracer];
