@@ -95,6 +95,28 @@ TEST_F(RuinLife, ARuinWithoutTimeToLiveStaysForEver) {
     EXPECT_EQ(ruin->TimeToLive, 0);
 }
 
+TEST_F(RuinLife, ARuinWithNothingToStepLivesWithTheStampAloneAndAVisibleHoldStillRunsOut) {
+    WriteRuin(L"stays.dsc", 0);
+    const auto ruin = Make<Ruin>(L"stays.dsc", 1);
+    // A final class with no order step of its own, no script, no hold and no command.
+    EXPECT_FALSE(ruin->HasLiveSteps());
+    ruin->Live(5);
+    EXPECT_EQ(ruin->LivedEpoch, 5);
+    EXPECT_EQ(ruin->NextState().Epoch, 5);
+    EXPECT_NE(ruin->GetFlags() & GameObject::Lived, 0u);
+    ruin->Flags |= GameObject::Visible;
+    ruin->VisibleHold = 1;
+    EXPECT_TRUE(ruin->HasLiveSteps());
+    ruin->Live(6);
+    EXPECT_EQ(ruin->VisibleHold, 0);
+    EXPECT_EQ(ruin->GetFlags() & GameObject::Visible, 0u);
+    EXPECT_NE(ruin->GetFlags() & GameObject::Lived, 0u);
+    // A class that may have an order step of its own takes the steps whatever it holds.
+    const auto shell = Destroyed(0);
+    EXPECT_TRUE(shell->OrderQueue.empty() && shell->StateQueue.empty());
+    EXPECT_TRUE(shell->HasLiveSteps());
+}
+
 TEST_F(RuinLife, ATimeToLiveOf50DiesInThe50thEpochAndLeavesTheRuinOfItsDesc) {
     WriteRuin(L"next.dsc", 0);
     WriteRuin(L"last.dsc", 50, {L"next.dsc"});
