@@ -36,7 +36,6 @@
 #include "BaseComponents/poly/PolyContext.h"
 #include "GameComponents/GameObjects/ObjectClasses.h"
 #include "GameComponents/GameObjects/core/EpochPasses.h"
-#include "GameComponents/GameObjects/core/Slots.h"
 #include "GameComponents/GameObjects/world/Ruin.h"
 #include "GameComponents/descs/DescRegistry.h"
 #include "PlacedRecords.h"
@@ -123,7 +122,7 @@ void BM_BaselineStateCopies(benchmark::State& state) {
     }
 }
 
-// The words of an object's front that the passes read, as the records baselines keep them.
+// The words of an object's front that the passes read, as the packed records keep them.
 struct RuinFrontWords {
     std::uint32_t Flags = 0;
     std::int32_t LivedEpoch = 0;
