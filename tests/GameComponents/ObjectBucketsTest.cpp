@@ -127,3 +127,29 @@ TEST_F(ObjectBucketsTest, TheIndexKeepsItsObjectsAlive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectBucketsTest, LookupsFollowInsertsAndRemovesInAnyOrder) {
+    ObjectBuckets b;
+    std::vector<MapObjectPtr> made;
+    for (std::int32_t i = 0; i < 60; ++i) {
+        const std::int32_t id = 1 + (i * 37) % 60;  // every id of 1..60 once, scrambled
+        made.push_back(Make(id, id % 7));
+        ASSERT_TRUE(b.Insert(made.back()));
+    }
+    for (const MapObjectPtr& object : made) {
+        if (object->GetId() % 3 == 0) {
+            ASSERT_TRUE(b.Remove(object));
+        }
+    }
+    for (const MapObjectPtr& object : made) {
+        const bool kept = object->GetId() % 3 != 0;
+        EXPECT_EQ(b.Find(object->GetId()) == object, kept) << object->GetId();
+        EXPECT_EQ(b.Find(object->GetId()) == nullObject, !kept) << object->GetId();
+    }
+    EXPECT_EQ(b.Size(), 40u);
+    EXPECT_EQ(b.Find(61), nullObject);
+}
+
+}  // namespace

@@ -38,7 +38,10 @@ bool ObjectBuckets::Insert(const MapObjectPtr& object) {
     for (std::int32_t k = kind + 1; k <= KindCount; ++k) {
         ++KindStart[k];
     }
-    ById.insert(LowerBoundById(ById.begin(), ById.end(), object->GetId()), object);
+    const std::int32_t id = object->GetId();
+    const auto at = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+    ById.insert(ById.begin() + (at - m_ids.begin()), object);
+    m_ids.insert(at, id);
     return true;
 }
 
@@ -51,7 +54,9 @@ bool ObjectBuckets::Remove(const MapObjectPtr& object) {
     for (std::int32_t k = object->GetKind() + 1; k <= KindCount; ++k) {
         --KindStart[k];
     }
-    ById.erase(LowerBoundById(ById.begin(), ById.end(), object->GetId()));
+    const auto at = std::lower_bound(m_ids.begin(), m_ids.end(), object->GetId());
+    ById.erase(ById.begin() + (at - m_ids.begin()));
+    m_ids.erase(at);
     return true;
 }
 
@@ -59,11 +64,11 @@ MapObjectPtr ObjectBuckets::Find(std::int32_t id) const {
     if (id < 1) {
         return GetNullObject();
     }
-    const auto p = LowerBoundById(ById.begin(), ById.end(), id);
-    if (p == ById.end() || (*p)->GetId() != id) {
+    const auto at = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+    if (at == m_ids.end() || *at != id) {
         return GetNullObject();
     }
-    return *p;
+    return ById[static_cast<std::size_t>(at - m_ids.begin())];
 }
 
 MapObjectPtr ObjectBuckets::FindByName(const std::wstring& name) const {
@@ -78,6 +83,7 @@ MapObjectPtr ObjectBuckets::FindByName(const std::wstring& name) const {
 void ObjectBuckets::Clear() {
     ByKind.clear();
     ById.clear();
+    m_ids.clear();
     std::fill(std::begin(KindStart), std::end(KindStart), 0);
 }
 

@@ -63,6 +63,10 @@ public:
     std::vector<MapObjectPtr> ById;  // ascending by id
 
 private:
+    // ById's ids in its order (an indexed object's id is fixed), which lookups search without
+    // reaching into an object.
+    std::vector<std::int32_t> m_ids;
+
     // Whether the object is indexed; `p` is where it is or would go in its kind's run. False
     // for an object of no indexed kind, leaving `p` alone.
     bool Locate(const MapObject& object, std::size_t& p) const;
