@@ -2,7 +2,8 @@
 // The sorted index of map objects behind every object set of the map and the object manager's
 // registry. Objects lie in one vector in runs by kind, each run ascending by id, so that every
 // walk over a range of kinds visits objects in the same order on every peer; a second vector
-// by id alone answers lookups and holds the references that keep indexed objects alive.
+// by id alone holds the references that keep indexed objects alive, and an array of their ids
+// beside it answers lookups.
 
 #include <algorithm>
 #include <cstddef>
