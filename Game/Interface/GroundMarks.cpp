@@ -60,8 +60,6 @@ bool GroundMarkEffect::AddToKey(render::PassKey& key) const {
 
 // ---- GroundMarkEffectInstance ----------------------------------------------------------------
 
-GroundMarkEffectInstance::GroundMarkEffectInstance() : EffectInstance(GroundMarkEffect::GetShared()) {}
-
 bool GroundMarkEffectInstance::Equals(int /*level*/, const render::EffectInstance& other) const {
     return dynamic_cast<const GroundMarkEffectInstance*>(&other) != nullptr;
 }

@@ -56,7 +56,8 @@ private:
 // are alike.
 class GroundMarkEffectInstance : public render::EffectInstance {
 public:
-    GroundMarkEffectInstance();
+    // Made on the shared effect (GroundMarkEffect::GetShared), as the rings' container makes it.
+    using render::EffectInstance::EffectInstance;
 
     void Apply() override {}
     bool Equals(int level, const render::EffectInstance& other) const override;
@@ -148,7 +149,7 @@ public:
     const GroundMarkEffectInstance& GetInstance() const { return m_instance; }
 
 private:
-    GroundMarkEffectInstance m_instance;
+    GroundMarkEffectInstance m_instance{GroundMarkEffect::GetShared()};
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     std::vector<Ring> m_frame;
 };

@@ -22,6 +22,11 @@ void SetTargets(ComPtr<IDirect3DSurface9> (&targets)[2], const ComPtr<IDirect3DS
     targets[1] = depth;
 }
 
+// A clear of the view's colour and depth, from which the layer's record of clears starts.
+bool ClearsWholeView(int flags) {
+    return (flags & Renderer::ClearColor) != 0 && (flags & Renderer::ClearDepth) != 0;
+}
+
 bool SameShape(IDirect3DSurface9* kept, const D3DSURFACE_DESC& wanted) {
     D3DSURFACE_DESC desc{};
     return kept != nullptr && kept->GetDesc(&desc) == D3D_OK && desc.Width == wanted.Width &&
@@ -41,7 +46,7 @@ void d3dRenderer::NoteViewClear(int flags, const ColorValue& color, float z, int
     if (!m_targetStack.empty()) {
         return;
     }
-    if ((flags & ClearColor) != 0 && (flags & ClearDepth) != 0) {
+    if (ClearsWholeView(flags)) {
         m_ground.Clears.clear();
         m_ground.ViewDrawsAtClear = m_ground.ViewDraws;
     }
@@ -64,8 +69,8 @@ void d3dRenderer::ForgetGroundLayer() {
 bool d3dRenderer::DrawQueueWithGroundLayer() {
     GroundLayer& g = m_ground;
     // What the view holds before the queue: its clears since its last full clear, and no draw.
-    const bool cleared = !g.Clears.empty() && (g.Clears.front().Flags & ClearColor) != 0 &&
-                         (g.Clears.front().Flags & ClearDepth) != 0 && g.ViewDraws == g.ViewDrawsAtClear;
+    const bool cleared =
+        !g.Clears.empty() && ClearsWholeView(g.Clears.front().Flags) && g.ViewDraws == g.ViewDrawsAtClear;
     if (!g.Enabled || !m_device || !m_drawQueue || !m_targetStack.empty() || !cleared) {
         g.LastComplete = false;
         return false;
