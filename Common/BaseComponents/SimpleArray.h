@@ -38,6 +38,14 @@ public:
         m_data.reset(count != 0 ? new T[count]() : nullptr);
         m_size = static_cast<std::int32_t>(count);
     }
+    // Takes `data`, `count` elements made by the caller, in place of the array's own.
+    void Adopt(std::unique_ptr<T[]> data, std::uint32_t count) {
+        if (count > static_cast<std::uint32_t>(INT32_MAX)) {
+            throw std::length_error("SimpleArray: too many elements");
+        }
+        m_data = std::move(data);
+        m_size = static_cast<std::int32_t>(count);
+    }
     void Free() {
         m_data.reset();
         m_size = 0;

@@ -8,8 +8,6 @@
 #include <boost/serialization/split_free.hpp>
 
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "BaseComponents/CheckedVector.h"
 #include "BaseComponents/SimpleArray.h"
@@ -27,13 +25,10 @@ void save(Archive& archive, const common::SimpleArray<T>& a, const unsigned int 
 template <class Archive, class T>
 void load(Archive& archive, common::SimpleArray<T>& a, const unsigned int /*version*/) {
     std::uint32_t Size = 0;
-    const std::uint64_t bytes = common::LoadStoredSize(archive, Size, sizeof(T));
-    const std::vector<std::uint8_t> data =
-        common::LoadArchiveBlock(archive, "Data", static_cast<std::size_t>(bytes));
-    a.Resize(Size);
-    if (bytes != 0) {
-        std::memcpy(a.GetData(), data.data(), data.size());
-    }
+    // The stored size is checked against the limit first, then read straight into the array's
+    // new storage where the archive holds the whole block.
+    common::LoadStoredSize(archive, Size, sizeof(T));
+    a.Adopt(common::LoadArchiveArray<T>(archive, "Data", Size), Size);
 }
 
 template <class Archive, class T>

@@ -24,25 +24,28 @@ void ConsoleMesh::Create() {
     const MeshDesc desc = m_owner->GetMeshDesc();
     m_vertexBytes = 0;
     m_indexCapacity = 0;
+    // The storage is made, zeroed, at the first lock: a buffer made ahead and never filled (the
+    // particle buffers a mission makes as it loads) costs no memory.
     if (desc.Stride > 0 && desc.VertexCount > 0) {
         m_vertexBytes = std::int64_t(desc.Stride) * desc.VertexCount;
-        m_vertices = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(m_vertexBytes));
     }
     if (desc.IndexCount > 0) {
         m_indexCapacity = desc.IndexCount;
-        m_indices = std::make_unique<std::uint16_t[]>(std::size_t(desc.IndexCount));
     }
     ResetSubset(desc);
 }
 
 VertexLock ConsoleMesh::LockVertices(std::int32_t first, std::int32_t count) {
-    CheckLock(kSource, LockPart::Vertices, m_verticesLocked, m_vertices != nullptr, first, count);
+    CheckLock(kSource, LockPart::Vertices, m_verticesLocked, m_vertexBytes > 0, first, count);
     VertexLock lock;
     lock.Count = count == 0 ? m_vertexCount : count;
     // The buffer was sized with the stride of Create; a later format may not reach past it.
     if (first < 0 || lock.Count < 0 || m_stride <= 0 ||
         (std::int64_t(first) + lock.Count) * m_stride > m_vertexBytes) {
         throw common::failure(common::SourceLocation(std::wstring(kSource), __LINE__), L"Vertex lock beyond the buffer");
+    }
+    if (!m_vertices) {
+        m_vertices = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(m_vertexBytes));
     }
     m_verticesLocked = true;
     lock.Data = m_vertices.get() + std::ptrdiff_t(first) * m_stride;
@@ -51,17 +54,18 @@ VertexLock ConsoleMesh::LockVertices(std::int32_t first, std::int32_t count) {
 }
 
 void ConsoleMesh::UnlockVertices() {
-    if (m_verticesLocked && m_vertices) {
-        m_verticesLocked = false;
-    }
+    m_verticesLocked = false;
 }
 
 IndexLock ConsoleMesh::LockIndices(std::int32_t first, std::int32_t count) {
-    CheckLock(kSource, LockPart::Indices, m_indicesLocked, m_indices != nullptr, first, count);
+    CheckLock(kSource, LockPart::Indices, m_indicesLocked, m_indexCapacity > 0, first, count);
     IndexLock lock;
     lock.Count = count == 0 ? m_indexCount : count;
     if (first < 0 || lock.Count < 0 || std::int64_t(first) + lock.Count > m_indexCapacity) {
         throw common::failure(common::SourceLocation(std::wstring(kSource), __LINE__), L"Index lock beyond the buffer");
+    }
+    if (!m_indices) {
+        m_indices = std::make_unique<std::uint16_t[]>(static_cast<std::size_t>(m_indexCapacity));
     }
     m_indicesLocked = true;
     lock.Data = m_indices.get() + first;
@@ -69,9 +73,7 @@ IndexLock ConsoleMesh::LockIndices(std::int32_t first, std::int32_t count) {
 }
 
 void ConsoleMesh::UnlockIndices() {
-    if (m_indicesLocked && m_indices) {
-        m_indicesLocked = false;
-    }
+    m_indicesLocked = false;
 }
 
 }  // namespace render

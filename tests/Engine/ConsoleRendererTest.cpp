@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "BaseComponents/Exception.h"
 #include "Engine/BasicEffect.h"
 #include "Engine/ConsoleMesh.h"
@@ -179,6 +182,21 @@ TEST_F(ConsoleRendererTest, MeshesLockTheirMemory) {
     EXPECT_EQ(message([&] { mesh->LockIndices(0, 0); }), "No Index Buffer");
     // The memory was sized by Create; a lock may not reach past it.
     EXPECT_EQ(message([&] { mesh->LockVertices(25, 10); }), "Vertex lock beyond the buffer");
+
+    // The memory starts zeroed, keeps what a lock wrote, and a new Create starts it afresh.
+    const auto bytes = [&mesh] {
+        const VertexLock lock = mesh->LockVertices(0, 0);
+        const auto* data = static_cast<const std::uint8_t*>(lock.Data);
+        std::vector<std::uint8_t> copy(data, data + 30 * 12);
+        mesh->UnlockVertices();
+        return copy;
+    };
+    EXPECT_EQ(bytes(), std::vector<std::uint8_t>(30 * 12, 0));
+    static_cast<std::uint8_t*>(mesh->LockVertices(29, 1).Data)[11] = 7;
+    mesh->UnlockVertices();
+    EXPECT_EQ(bytes().back(), 7);
+    mesh->Create();
+    EXPECT_EQ(bytes(), std::vector<std::uint8_t>(30 * 12, 0));
 
     mesh.reset();
     EXPECT_TRUE(renderer->GetMeshRegistry()->Unnamed.empty());

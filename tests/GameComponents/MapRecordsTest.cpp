@@ -2,7 +2,9 @@
 
 #include <boost/serialization/vector.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,35 @@ TEST(MapPlainArrays, AnEmptyArrayHasAnEmptyBlock) {
     EXPECT_EQ(read.GetSize(), 0);
     ReadBinary(WriteBinary(empty), read);
     EXPECT_EQ(read.GetSize(), 0);
+}
+
+TEST(MapPlainArrays, AnArrayIsReadWholeOrLeftAsItWas) {
+    common::SimpleArray<float> heights(300);
+    for (std::int32_t i = 0; i < heights.GetSize(); ++i) {
+        heights[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(i) - 7.0f;
+    }
+    const auto same = [&heights](const common::SimpleArray<float>& read) {
+        return read.GetSize() == heights.GetSize() && std::equal(heights.begin(), heights.end(), read.begin());
+    };
+    common::SimpleArray<float> read(3);
+    ReadXml(WriteXml("Array", heights), "Array", read);
+    EXPECT_TRUE(same(read));
+    common::SimpleArray<float> binary(3);
+    const std::string bytes = WriteBinary(heights);
+    ReadBinary(bytes, binary);
+    EXPECT_TRUE(same(binary));
+    // Cut short, or with a count beyond its bytes: refused, and the array keeps what it held.
+    std::string huge = bytes;
+    const std::size_t size = huge.size() - 300 * sizeof(float) - sizeof(std::uint32_t);
+    std::uint32_t count = 0;
+    std::memcpy(&count, huge.data() + size, sizeof count);
+    ASSERT_EQ(count, 300u);
+    count = 0x10000000;
+    huge.replace(size, sizeof count, reinterpret_cast<const char*>(&count), sizeof count);
+    for (const std::string& bad : {bytes.substr(0, bytes.size() - 5), huge}) {
+        EXPECT_THROW(ReadBinary(bad, binary), common::failure);
+        EXPECT_TRUE(same(binary));
+    }
 }
 
 TEST(MapParameters, ReadingDerivesTheGeometryAndRefusesUnknownPatchKinds) {
