@@ -902,8 +902,13 @@ public:
     std::int32_t GetMoveStatus() const;
     std::int32_t GetTurnStatus() const;
     void SetSpeedScale(float factor);
-    // The desc's speed and acceleration on the terrain type; 0 outside 0..9.
-    float GetTerrainSpeed(std::int32_t terrainType) const;
+    // The desc's speed and acceleration on the terrain type; 0 outside 0..9. (The path search
+    // asks for the speed at every step: it is inline.)
+    float GetTerrainSpeed(std::int32_t terrainType) const {
+        return static_cast<std::uint32_t>(terrainType) < UnitDesc::TerrainCount
+                   ? GetUnitDesc().TerrainDescriptors[terrainType].MaxSpeed
+                   : 0.0f;
+    }
     float GetTerrainAcceleration(std::int32_t terrainType) const;
     const map::PathPtr& GetPath() const { return Path; }
     std::int32_t GetAimingWholeUnitState() const { return AimingWholeUnitState; }

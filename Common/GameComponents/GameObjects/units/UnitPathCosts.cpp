@@ -497,13 +497,13 @@ std::int32_t Unit::GetDetourStepCost(const map::CellPtr& from, const map::CellPt
     float c = (1.0f - to->Normal.y + length / speeds) * 100.0f + static_cast<float>(to->GetPassability(soldier)) * 10.0f;
 
     const bool start = grid.IsSearchStart(*from);
-    const UnitState& next = NextUnitState();
-    const math::vec3 position = next.Transformation.GetPosition();
-    const math::mat4x4& m = next.Transformation.Matrix;
-    const math::vec3 forward(m.m[0][0], m.m[0][1], m.m[0][2]);
     const math::vec3 target = CellCentre(*to, grid);
     // A unit that turns on the spot to any bearing pays for steps behind it and to its sides.
     if (desc.AngleToDestination >= math::Pi) {
+        const UnitState& next = NextUnitState();
+        const math::vec3 position = next.Transformation.GetPosition();
+        const math::mat4x4& m = next.Transformation.Matrix;
+        const math::vec3 forward(m.m[0][0], m.m[0][1], m.m[0][2]);
         if (start && HorizontalDistance(position, next.Goal) >= kFarGoalRadii * Radius) {
             const math::vec3 ahead = position + forward * (0.5f * Radius);
             if (math::Dot(math::Normalize(ahead - target), forward) > 0.0f) {
@@ -523,6 +523,10 @@ std::int32_t Unit::GetDetourStepCost(const map::CellPtr& from, const map::CellPt
         const std::int32_t near = 2 * cellSize;
         const float penalty = MovingStyle == 1 ? kNearUnitPenaltyLoose : kNearUnitPenalty;
         const std::vector<SearchNeighbour>& neighbours = GetSearchNeighbours();
+        // Alone, a unit's steps pay no neighbour's penalty: nothing to look up or remember.
+        if (neighbours.empty()) {
+            return RoundCost(c);
+        }
         StepMemoEntry* const memo = start ? nullptr : FindStepMemo(grid, *to);
         if (memo != nullptr && memo->Penalties >= 0) {
             for (std::int32_t k = 0; k < memo->Penalties; ++k) {
