@@ -601,6 +601,18 @@ TEST_F(MapObjects, ShotsMeetAnAircraftWhereverItsBoundsLie) {
         EXPECT_EQ(object, c.hit ? MapObjectPtr(plane) : nullObject) << c.what;
         EXPECT_EQ(end, c.hit ? vec3(29.5f, 10, 8) : vec3(60, 10, c.z)) << c.what;
     }
+    // Shots along the box's line that end short of it, start past it, or come back through it.
+    struct Shot {
+        float from, to;
+        bool hit;
+    };
+    for (const Shot shot : {Shot{0.0f, 29.0f, false}, Shot{31.0f, 60.0f, false}, Shot{60.0f, 0.0f, true}}) {
+        MapObjectPtr object = nullObject;
+        vec3 end(shot.to, 10, 8);
+        std::int32_t part = 9;
+        EXPECT_EQ(gameMap.TraceRay(vec3(shot.from, 10, 8), end, object, part), shot.hit) << shot.from;
+        EXPECT_EQ(end, vec3(shot.hit ? 30.5f : shot.to, 10, 8)) << shot.from;
+    }
 }
 
 TEST_F(MapObjects, ShotsStopAtTheGround) {

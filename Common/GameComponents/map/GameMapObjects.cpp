@@ -211,6 +211,18 @@ bool MayMeetAircraft(const MapObject& object, const math::vec3& start, const mat
     const math::box bounds = object.GetLocalBounds();
     const math::vec3 centre = object.CurrentState().Transformation.GetPosition();
     const float reachSq = 2.02f * (math::Dot(bounds.Origin, bounds.Origin) + math::Dot(bounds.Size, bounds.Size)) + 0.01f;
+    // Most aircraft lie far from a trace. The segment lies in the box of its ends, so a centre
+    // farther than the reach from that box is farther from the segment: it is refused without
+    // the division below. (The slack above still covers the rounding of this distance.)
+    const auto outside = [](float c, float a, float b) {
+        return std::max({std::min(a, b) - c, c - std::max(a, b), 0.0f});
+    };
+    const float ox = outside(centre.x, start.x, end.x);
+    const float oy = outside(centre.y, start.y, end.y);
+    const float oz = outside(centre.z, start.z, end.z);
+    if (ox * ox + oy * oy + oz * oz > reachSq) {
+        return false;
+    }
     const math::vec3 along = end - start;
     const float lengthSq = math::Dot(along, along);
     const float t = lengthSq > 0.0f ? std::clamp(math::Dot(centre - start, along) / lengthSq, 0.0f, 1.0f) : 0.0f;
