@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "BaseComponents/Counted.h"
 
@@ -21,8 +22,22 @@ public:
     SimpleArray(const SimpleArray& other) : basic_counted(other) { *this = other; }
     SimpleArray& operator=(const SimpleArray& other) {
         if (this != &other) {
-            Resize(static_cast<std::uint32_t>(other.m_size));
+            // Every element is copied over: new storage need not be zeroed first.
+            if (other.m_size != m_size) {
+                m_data.reset(other.m_size != 0 ? new T[static_cast<std::size_t>(other.m_size)] : nullptr);
+                m_size = other.m_size;
+            }
             std::copy(other.begin(), other.end(), m_data.get());
+        }
+        return *this;
+    }
+    // The elements move with their storage; the array moved from is left empty.
+    SimpleArray(SimpleArray&& other) noexcept : basic_counted(other) { *this = std::move(other); }
+    SimpleArray& operator=(SimpleArray&& other) noexcept {
+        if (this != &other) {
+            m_data = std::move(other.m_data);
+            m_size = other.m_size;
+            other.m_size = 0;
         }
         return *this;
     }

@@ -405,6 +405,24 @@ TEST(SimpleArray, ResizeGivesFreshStorage) {
     EXPECT_THROW(heights.Resize(0x80000000u), std::length_error);
     EXPECT_EQ(heights.GetSize(), 0);
     EXPECT_EQ(copy.GetSize(), 3);
+
+    // Assigned, an array takes the other's elements, whatever it held; moved, it takes its
+    // storage, and the array moved from is left empty.
+    common::SimpleArray<std::uint16_t> longer(5);
+    longer = copy;
+    EXPECT_EQ(longer.GetSize(), 3);
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), longer.begin()));
+    longer = common::SimpleArray<std::uint16_t>();
+    EXPECT_EQ(longer.GetSize(), 0);
+    EXPECT_EQ(longer.GetData(), nullptr);
+    common::SimpleArray<std::uint16_t> from(copy);
+    const std::uint16_t* storage = from.GetData();
+    const common::SimpleArray<std::uint16_t> moved(std::move(from));
+    EXPECT_EQ(moved.GetData(), storage);
+    EXPECT_EQ(moved.GetSize(), 3);
+    EXPECT_EQ(moved[0], 11);
+    EXPECT_EQ(from.GetSize(), 0);  // NOLINT(bugprone-use-after-move): moved from, left empty
+    EXPECT_EQ(from.begin(), from.end());
 }
 
 TEST_F(Counting, DeleteHelpersEmptyTheirHolders) {

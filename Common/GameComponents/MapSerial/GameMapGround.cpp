@@ -31,7 +31,7 @@ const GroundStore::Ground& GameMap::FillGround(const MapLeaf& leaf) {
     }
     try {
         FullPatchLoad = true;
-        ground.TakeFrom(*ReadPatch(leaf, leaf.LoadFrom, false));
+        ground.TakeFrom(ReadPatch(leaf, leaf.LoadFrom, false));
     } catch (const common::exception& e) {
         debug::WriteLogLine(e.GetMessage());
     }

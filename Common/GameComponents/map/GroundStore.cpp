@@ -1,10 +1,21 @@
 #include "GameComponents/map/GroundStore.h"
 
+#include <utility>
+
 #include "GameComponents/map/ReliefPatch.h"
 
 namespace map {
 
 void GroundStore::Ground::TakeFrom(const BasePatch& patch) {
+    Take(patch, nullptr);
+}
+
+void GroundStore::Ground::TakeFrom(std::unique_ptr<BasePatch> patch) {
+    auto* relief = dynamic_cast<ReliefPatch*>(patch.get());
+    Take(*patch, relief != nullptr ? &relief->PrecomputedHeights : nullptr);
+}
+
+void GroundStore::Ground::Take(const BasePatch& patch, common::SimpleArray<float>* heights) {
     Source = Cells;
     if (patch.GetPatchType() == BasePatch::OceanType) {
         Source = Sea;
@@ -15,7 +26,11 @@ void GroundStore::Ground::TakeFrom(const BasePatch& patch) {
         return;
     }
     Origin = relief->Origin;
-    Heights = relief->PrecomputedHeights;
+    if (heights != nullptr) {
+        Heights = std::move(*heights);
+    } else {
+        Heights = relief->PrecomputedHeights;
+    }
     for (const Modifier* modifier : relief->Modifiers.Modifiers) {
         if (modifier != nullptr) {
             Splines.Modifiers.push_back(new Modifier(*modifier));

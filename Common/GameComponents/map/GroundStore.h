@@ -33,6 +33,8 @@ public:
 
         // Copies the grid and spline meshes of a patch (relief or sea); any other keeps Cells.
         void TakeFrom(const BasePatch& patch);
+        // The same of a patch read for its ground alone: its grid is moved, not copied.
+        void TakeFrom(std::unique_ptr<BasePatch> patch);
         // The stored ground height: the sea floor, or the grid's height; false for Cells.
         bool GetBaseHeight(const math::vec3& position, float& height,
                            const MapInfo& info = MapInfo::Instance()) const {
@@ -50,6 +52,10 @@ public:
         common::SimpleArray<float> Heights;
         GridLookup Lookup;
         TModifierContainer<Modifier> Splines;
+
+    private:
+        // `heights`, when given, are the patch's own to move.
+        void Take(const BasePatch& patch, common::SimpleArray<float>* heights);
     };
 
     // The entry of patch `index` of a map of `count` patches; a new count forgets every entry.
