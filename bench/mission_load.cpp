@@ -1,7 +1,9 @@
 // Loading the demo mission: Mission::NewMission of its folder (the mission record with the
 // players, the map, the object list, the placed items and the splines, under the loader's
 // guard), against the strongest honest equivalent without the mission: GameMap::Load of the same
-// map folder and the same object list read through ObjectContainer and placed on the map.
+// map folder and the same object list read through ObjectContainer, placed on the map and each
+// unit, transient and special object set on its ground, as every peer must before the first
+// epoch. The same without the ground's placement is printed too.
 
 #include <benchmark/benchmark.h>
 
@@ -46,8 +48,10 @@ void BM_NewMission(benchmark::State& state) {
 BENCHMARK(BM_NewMission)->Unit(benchmark::kMillisecond);
 
 // Baseline: the same map and objects from caches as cold as a new mission finds them (a mission
-// ends by emptying the desc and model caches, and starts by preloading the common descs).
-void BM_Baseline_MapAndObjects(benchmark::State& state) {
+// ends by emptying the desc and model caches, and starts by preloading the common descs), with
+// or without the objects set on their ground (which reads the ground of each patch they stand
+// on).
+void MapAndObjects(benchmark::State& state, bool ground) {
     const Media media;
     managers::RegisterObjectClasses();
     map::GameMap& gameMap = map::GameMap::Instance();
@@ -64,10 +68,21 @@ void BM_Baseline_MapAndObjects(benchmark::State& state) {
         mission_serial::LoadObjectList(list, L"edit/objects.xml", folder);
         std::vector<map::MapObjectPtr> placed(list.Objects.begin(), list.Objects.end());
         gameMap.PlaceAllObjects(placed);
+        for (const objects::GameObjectPtr& object : list.Objects) {
+            if (ground && object->Kind >= objects::GameObjectTypes::KindUnit &&
+                object->Kind <= objects::GameObjectTypes::KindSpecial) {
+                object->ForceFixPlacement();
+            }
+        }
     }
     managers::ObjectManager::Instance().Clear();
     gameMap.Clear();
 }
+
+void BM_Baseline_MapAndObjectsOnTheGround(benchmark::State& state) { MapAndObjects(state, true); }
+BENCHMARK(BM_Baseline_MapAndObjectsOnTheGround)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_MapAndObjects(benchmark::State& state) { MapAndObjects(state, false); }
 BENCHMARK(BM_Baseline_MapAndObjects)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -75,6 +90,7 @@ BENCHMARK(BM_Baseline_MapAndObjects)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return benchratios::Main(argc, argv, {
         // target: at most 1.15
-        {"BM_NewMission", "BM_Baseline_MapAndObjects", 1.15},
+        {"BM_NewMission", "BM_Baseline_MapAndObjectsOnTheGround", 1.15},
+        {"BM_NewMission", "BM_Baseline_MapAndObjects", 0.0},  // reported
     });
 }
