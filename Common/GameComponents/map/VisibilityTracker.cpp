@@ -866,22 +866,43 @@ void VisibilityTracker::AddDirtyRect(const Rect& rect) {
     DirtyRects.push_back(grown);
 }
 
+namespace {
+
+// The shades of a rectangle of the fog: each texel's byte is 51 times the count of the cell and
+// its four neighbours that are shown, written `bpp` bytes apart (the texture's own texel size
+// when kBpp is 0), and into `kept` (a row of N bytes per texel row) when it is given.
+template <std::int32_t kBpp, bool kKeep>
+void ShadeFog(const VisibilityTracker::Rect& rect, const std::int32_t* counters, std::int32_t s, std::uint8_t* texels,
+              std::int32_t pitch, std::int32_t bpp, std::uint8_t* kept, std::int32_t n) {
+    const std::ptrdiff_t step = kBpp != 0 ? kBpp : bpp;
+    for (std::int32_t j = rect.Z0; j < rect.Z1; ++j) {
+        const std::int32_t* row = counters + static_cast<std::size_t>(j + 1) * s + 1;
+        std::uint8_t* out = texels + static_cast<std::ptrdiff_t>(j) * pitch;
+        std::uint8_t* keptRow = kKeep ? kept + static_cast<std::size_t>(j) * static_cast<std::size_t>(n) : nullptr;
+        for (std::int32_t i = rect.X0; i < rect.X1; ++i) {
+            const std::int32_t seen = (row[i] != 0) + (row[i - 1] != 0) + (row[i + 1] != 0) +
+                                      (row[i - s] != 0) + (row[i + s] != 0);
+            const auto shade = static_cast<std::uint8_t>(51 * seen);
+            out[i * step] = shade;
+            if constexpr (kKeep) {
+                keptRow[i] = shade;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void VisibilityTracker::WriteFog(const Rect& rect, std::uint8_t* texels, std::int32_t pitch, std::int32_t bpp) {
     const std::int32_t* counters = Shown->Counters.data();
     const bool kept = WrittenFog.size() == static_cast<std::size_t>(N) * static_cast<std::size_t>(N);
-    for (std::int32_t j = rect.Z0; j < rect.Z1; ++j) {
-        const std::int32_t* row = counters + static_cast<std::size_t>(j + 1) * S + 1;
-        std::uint8_t* out = texels + static_cast<std::ptrdiff_t>(j) * pitch;
-        for (std::int32_t i = rect.X0; i < rect.X1; ++i) {
-            const std::int32_t seen = (row[i] != 0) + (row[i - 1] != 0) + (row[i + 1] != 0) +
-                                      (row[i - S] != 0) + (row[i + S] != 0);
-            const auto shade = static_cast<std::uint8_t>(51 * seen);
-            out[static_cast<std::ptrdiff_t>(i) * bpp] = shade;
-            if (kept) {
-                WrittenFog[static_cast<std::size_t>(j) * static_cast<std::size_t>(N) + static_cast<std::size_t>(i)] =
-                    shade;
-            }
-        }
+    // The fog is a texture of 4-byte texels: that case has its stride fixed.
+    if (kept && bpp == 4) {
+        ShadeFog<4, true>(rect, counters, S, texels, pitch, bpp, WrittenFog.data(), N);
+    } else if (kept) {
+        ShadeFog<0, true>(rect, counters, S, texels, pitch, bpp, WrittenFog.data(), N);
+    } else {
+        ShadeFog<0, false>(rect, counters, S, texels, pitch, bpp, nullptr, N);
     }
     SumsStale = true;
 }
