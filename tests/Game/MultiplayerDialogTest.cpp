@@ -203,13 +203,15 @@ TEST_F(MultiplayerDialogTest, ATakenColourIsMarkedInEveryRowHostileWishesChangeN
     }
     EXPECT_EQ(drawn, (std::set<std::int32_t>{1, 2, 4}));
     EXPECT_EQ(math::RandomNG::Synchronous().GetSeed(), 1);
-    const auto& heard = lobbytest::g_tables[1];
-    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const auto& t) {
-        return t == std::vector<LobbySlot>{{3, anna->LocalId, 0, 1, 0, 0}};
-    }));
+    // Anna hears the tables in the order they were sent: once the last has come, so has her own
+    // row's.
     EXPECT_TRUE(WaitFor([&] {
         anna->DeliverEvents();
         return !lobbytest::g_tables[1].empty() && lobbytest::g_tables[1].back() == table;
+    }));
+    const auto& heard = lobbytest::g_tables[1];
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const auto& t) {
+        return t == std::vector<LobbySlot>{{3, anna->LocalId, 0, 1, 0, 0}};
     }));
 }
 
