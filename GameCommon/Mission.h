@@ -138,6 +138,9 @@ public:
     // when that is above the stored counter. Units, transient and special objects are set on
     // their ground.
     void PlaceObjects(const mission_serial::ObjectContainer& list);
+    // Each unit, transient and special object of the list set on its ground, as every peer sets
+    // a loaded mission's before its first epoch (the files give no drawn placement).
+    static void SetOnTheirGround(const std::vector<objects::GameObjectPtr>& list);
     // PostLoad on every object of the map, then the script's "PostLoad" with the saved script
     // data; without a script state the data is dropped.
     void CallPostLoad();

@@ -270,11 +270,15 @@ void Mission::PlaceObjects(const mission_serial::ObjectContainer& list) {
     managers::ObjectManager& manager = managers::ObjectManager::Instance();
     manager.OIDs = std::max(manager.OIDs, largest);
     m_map->PlaceAllObjects(placed);
+    SetOnTheirGround(list.Objects);
+}
+
+void Mission::SetOnTheirGround(const std::vector<objects::GameObjectPtr>& list) {
     // The files give the objects their places but no drawn placement on the ground: each unit,
     // transient and special object is set on its ground now, as one that moves is, else a
     // vehicle that has not moved yet is drawn at the map's origin. Every peer does the same
     // before the first epoch.
-    for (const objects::GameObjectPtr& object : list.Objects) {
+    for (const objects::GameObjectPtr& object : list) {
         if (object->Kind >= objects::GameObjectTypes::KindUnit && object->Kind <= objects::GameObjectTypes::KindSpecial) {
             object->ForceFixPlacement();
         }

@@ -136,4 +136,41 @@ private:
     bool m_placed = false;
 };
 
+// The bytes from record 0's current state to the end of its next, which the apply pass asks
+// for as it asks for an object's two states.
+template <class Records>
+std::size_t StateSpan(const Records& records) {
+    return static_cast<std::size_t>(reinterpret_cast<const char*>(&records.Next(0) + 1) -
+                                    reinterpret_cast<const char*>(&records.Current(0)));
+}
+
+// The requests the epoch passes make at record i of `count` for the records ahead: the front
+// kFrontAhead records ahead, and the states kStatesAhead ahead (both, `stateBytes` of them, for
+// the apply pass; the next state's epoch for the live pass). Inline always, as the passes' own
+// requests are: the compiler drops a call of a function that only prefetches.
+template <class Records>
+[[gnu::always_inline]] inline void AskFrontAhead(const Records& records, std::ptrdiff_t i, std::ptrdiff_t count) {
+    constexpr std::ptrdiff_t ahead = objects::epochpasses::kFrontAhead;
+    if (i + ahead < count) {
+        objects::epochpasses::PrefetchBytes(&records.Front(static_cast<std::size_t>(i + ahead)), Records::kFrontBytes);
+    }
+}
+template <class Records>
+[[gnu::always_inline]] inline void AskAppliedAhead(const Records& records, std::ptrdiff_t i, std::ptrdiff_t count,
+                                                   std::size_t stateBytes) {
+    constexpr std::ptrdiff_t ahead = objects::epochpasses::kStatesAhead;
+    AskFrontAhead(records, i, count);
+    if (i + ahead < count) {
+        objects::epochpasses::PrefetchBytes(&records.Current(static_cast<std::size_t>(i + ahead)), stateBytes);
+    }
+}
+template <class Records>
+[[gnu::always_inline]] inline void AskLivedAhead(const Records& records, std::ptrdiff_t i, std::ptrdiff_t count) {
+    constexpr std::ptrdiff_t ahead = objects::epochpasses::kStatesAhead;
+    AskFrontAhead(records, i, count);
+    if (i + ahead < count) {
+        __builtin_prefetch(&records.Next(static_cast<std::size_t>(i + ahead)).Epoch);
+    }
+}
+
 }  // namespace benchrecords

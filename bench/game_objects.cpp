@@ -126,8 +126,6 @@ void BM_CopyStatesInPlace(benchmark::State& state) {
 void BM_BaselineCopyStatesInPlacedRecords(benchmark::State& state) {
     using Records = benchrecords::PlacedRecords<testsupport::Effect, objects::GameObjectState>;
     constexpr std::uint32_t kChanged = objects::GameObject::NextStateChanged;
-    constexpr std::int32_t kFrontAhead = static_cast<std::int32_t>(objects::epochpasses::kFrontAhead);
-    constexpr std::int32_t kStatesAhead = static_cast<std::int32_t>(objects::epochpasses::kStatesAhead);
     Objects();  // the desc registry the probe object's construction reads
     const Records records(kObjects);
     if (!records.Placed()) {
@@ -141,21 +139,13 @@ void BM_BaselineCopyStatesInPlacedRecords(benchmark::State& state) {
         records.Next(at(i)) = records.Current(at(i));
         records.Front(at(i)).Flags |= kChanged;
     }
-    const std::size_t stateBytes = static_cast<std::size_t>(reinterpret_cast<const char*>(&records.Next(0) + 1) -
-                                                            reinterpret_cast<const char*>(&records.Current(0)));
+    const std::size_t stateBytes = benchrecords::StateSpan(records);
     std::int32_t epoch = 0;
     std::int32_t steps = 0;
     for (auto _ : state) {
         ++epoch;
-        // The requests are written out: the compiler drops a call of a function that only
-        // prefetches, which a lambda left out of line would be.
         for (std::int32_t i = 0; i < kObjects; ++i) {
-            if (i + kFrontAhead < kObjects) {
-                objects::epochpasses::PrefetchBytes(&records.Front(at(i + kFrontAhead)), Records::kFrontBytes);
-            }
-            if (i + kStatesAhead < kObjects) {
-                objects::epochpasses::PrefetchBytes(&records.Current(at(i + kStatesAhead)), stateBytes);
-            }
+            benchrecords::AskAppliedAhead(records, i, kObjects, stateBytes);
             auto& front = records.Front(at(i));
             if ((front.Flags & kChanged) != 0) {
                 objects::GameObjectState& current = records.Current(at(i));
@@ -167,12 +157,7 @@ void BM_BaselineCopyStatesInPlacedRecords(benchmark::State& state) {
             front.Flags &= ~kChanged;
         }
         for (std::int32_t i = 0; i < kObjects; ++i) {
-            if (i + kFrontAhead < kObjects) {
-                objects::epochpasses::PrefetchBytes(&records.Front(at(i + kFrontAhead)), Records::kFrontBytes);
-            }
-            if (i + kStatesAhead < kObjects) {
-                __builtin_prefetch(&records.Next(at(i + kStatesAhead)).Epoch);
-            }
+            benchrecords::AskLivedAhead(records, i, kObjects);
             auto& front = records.Front(at(i));
             if (front.LivedEpoch == epoch) {
                 continue;

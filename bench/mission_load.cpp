@@ -68,11 +68,8 @@ void MapAndObjects(benchmark::State& state, bool ground) {
         mission_serial::LoadObjectList(list, L"edit/objects.xml", folder);
         std::vector<map::MapObjectPtr> placed(list.Objects.begin(), list.Objects.end());
         gameMap.PlaceAllObjects(placed);
-        for (const objects::GameObjectPtr& object : list.Objects) {
-            if (ground && object->Kind >= objects::GameObjectTypes::KindUnit &&
-                object->Kind <= objects::GameObjectTypes::KindSpecial) {
-                object->ForceFixPlacement();
-            }
+        if (ground) {
+            Mission::SetOnTheirGround(list.Objects);
         }
     }
     managers::ObjectManager::Instance().Clear();

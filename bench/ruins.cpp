@@ -231,8 +231,6 @@ const RuinPlacedRecords::Table RuinPlacedRecords::kTable = {
 // passes call each object's through its class's.
 template <class Records, bool ahead, bool calls = false>
 void StateCopiesInRecords(benchmark::State& state) {
-    constexpr std::ptrdiff_t kFrontAhead = objects::epochpasses::kFrontAhead;
-    constexpr std::ptrdiff_t kStatesAhead = objects::epochpasses::kStatesAhead;
     using Steps = RecordSteps<Records>;
     const Records ruins(kRuins);
     if (!ruins.Placed()) {
@@ -243,23 +241,15 @@ void StateCopiesInRecords(benchmark::State& state) {
         ruins.Current(i).Transformation = PlaceOf(static_cast<std::int32_t>(i) + 1);
         ruins.Next(i) = ruins.Current(i);
     }
-    const std::size_t stateBytes = static_cast<std::size_t>(reinterpret_cast<const char*>(&ruins.Next(0) + 1) -
-                                                            reinterpret_cast<const char*>(&ruins.Current(0)));
-    // Whether record i asks for the one `distance` ahead. The requests are written out in the
-    // loops: the compiler drops a call of a function that only prefetches, which a lambda left
-    // out of line would be.
-    const auto asks = [](std::int32_t i, std::ptrdiff_t distance) { return ahead && i + distance < kRuins; };
+    const std::size_t stateBytes = benchrecords::StateSpan(ruins);
     const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };
     std::int32_t epoch = 0;
     std::int32_t steps = 0;
     for (auto _ : state) {
         ++epoch;
         for (std::int32_t i = 0; i < kRuins; ++i) {
-            if (asks(i, kFrontAhead)) {
-                objects::epochpasses::PrefetchBytes(&ruins.Front(at(i + kFrontAhead)), Records::kFrontBytes);
-            }
-            if (asks(i, kStatesAhead)) {
-                objects::epochpasses::PrefetchBytes(&ruins.Current(at(i + kStatesAhead)), stateBytes);
+            if constexpr (ahead) {
+                benchrecords::AskAppliedAhead(ruins, i, kRuins, stateBytes);
             }
             if constexpr (calls) {
                 ruins.TableOf(at(i)).Apply(ruins, at(i));
@@ -268,11 +258,8 @@ void StateCopiesInRecords(benchmark::State& state) {
             }
         }
         for (std::int32_t i = 0; i < kRuins; ++i) {
-            if (asks(i, kFrontAhead)) {
-                objects::epochpasses::PrefetchBytes(&ruins.Front(at(i + kFrontAhead)), Records::kFrontBytes);
-            }
-            if (asks(i, kStatesAhead)) {
-                __builtin_prefetch(&ruins.Next(at(i + kStatesAhead)).Epoch);
+            if constexpr (ahead) {
+                benchrecords::AskLivedAhead(ruins, i, kRuins);
             }
             if (ruins.Front(at(i)).LivedEpoch == epoch) {
                 continue;

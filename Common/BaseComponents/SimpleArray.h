@@ -44,9 +44,7 @@ public:
 
     // Nothing when the count is unchanged; otherwise a fresh zeroed array of `count` elements.
     void Resize(std::uint32_t count) {
-        if (count > static_cast<std::uint32_t>(INT32_MAX)) {
-            throw std::length_error("SimpleArray: too many elements");
-        }
+        CheckCount(count);
         if (static_cast<std::int32_t>(count) == m_size) {
             return;
         }
@@ -55,9 +53,7 @@ public:
     }
     // Takes `data`, `count` elements made by the caller, in place of the array's own.
     void Adopt(std::unique_ptr<T[]> data, std::uint32_t count) {
-        if (count > static_cast<std::uint32_t>(INT32_MAX)) {
-            throw std::length_error("SimpleArray: too many elements");
-        }
+        CheckCount(count);
         m_data = std::move(data);
         m_size = static_cast<std::int32_t>(count);
     }
@@ -77,6 +73,12 @@ public:
     const T* end() const { return m_data.get() + m_size; }
 
 private:
+    static void CheckCount(std::uint32_t count) {
+        if (count > static_cast<std::uint32_t>(INT32_MAX)) {
+            throw std::length_error("SimpleArray: too many elements");
+        }
+    }
+
     std::int32_t m_size = 0;
     std::unique_ptr<T[]> m_data;
 };

@@ -762,9 +762,7 @@ protected:
     // step's with the state, any other (construction, activation, a restored save, a teleport)
     // through SetCurrentTransformation or the family template's SetCurrentState.
     [[gnu::always_inline]] void PublishMotion(const math::vec3& position, const math::vec3& move) {
-        if (!m_positionPublished) {
-            m_positionPublished = true;
-        }
+        m_positionPublished = true;
         // Only the simulation thread publishes, so a plain increment serves; a locked one would
         // hold back the epoch pass's loads of the objects ahead at every object.
         s_positionRevision.store(s_positionRevision.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

@@ -903,13 +903,13 @@ public:
     std::int32_t GetTurnStatus() const;
     void SetSpeedScale(float factor);
     // The desc's speed and acceleration on the terrain type; 0 outside 0..9. (The path search
-    // asks for the speed at every step: it is inline.)
+    // asks for the speed at every step: they are inline.)
     float GetTerrainSpeed(std::int32_t terrainType) const {
-        return static_cast<std::uint32_t>(terrainType) < UnitDesc::TerrainCount
-                   ? GetUnitDesc().TerrainDescriptors[terrainType].MaxSpeed
-                   : 0.0f;
+        return TerrainFigure(terrainType, &UnitDesc::TerrainDescriptor::MaxSpeed);
     }
-    float GetTerrainAcceleration(std::int32_t terrainType) const;
+    float GetTerrainAcceleration(std::int32_t terrainType) const {
+        return TerrainFigure(terrainType, &UnitDesc::TerrainDescriptor::MaxAcceleration);
+    }
     const map::PathPtr& GetPath() const { return Path; }
     std::int32_t GetAimingWholeUnitState() const { return AimingWholeUnitState; }
     // The waypoint of both states at the position.
@@ -1145,6 +1145,13 @@ private:
     scripts::GroupPtr m_group;
     // While a restored unit takes its owner back: its saved behaviours stand.
     bool m_restoringOwner = false;
+    // ---- Movement.
+    // One figure of the desc's row for the terrain type; 0 outside 0..9.
+    float TerrainFigure(std::int32_t terrainType, float UnitDesc::TerrainDescriptor::*figure) const {
+        return static_cast<std::uint32_t>(terrainType) < UnitDesc::TerrainCount
+                   ? GetUnitDesc().TerrainDescriptors[terrainType].*figure
+                   : 0.0f;
+    }
     // ---- Obstacles.
     // Units already overlapping this one, and those heading for it: never obstacles.
     bool IsNoObstacle(const map::MapObject* object) const;

@@ -233,12 +233,6 @@ void Unit::SetSpeedScale(float factor) {
     }
 }
 
-float Unit::GetTerrainAcceleration(std::int32_t terrainType) const {
-    return terrainType >= 0 && terrainType < static_cast<std::int32_t>(UnitDesc::TerrainCount)
-               ? GetUnitDesc().TerrainDescriptors[terrainType].MaxAcceleration
-               : 0.0f;
-}
-
 // ---- Waypoints and the cached position --------------------------------------------------------
 
 void Unit::ResetWaypoint(const math::vec3& position) {
