@@ -240,6 +240,28 @@ TEST_F(Groups, EveryPassVisitsTheGroupsInNameOrder) {
     EXPECT_FALSE(events.IsEventPresent(L"order"));
 }
 
+// "m" adds "a" and "z" in its first Main: "z" sorts after it and runs in the same pass, "a" from
+// the next; nobody runs twice in a pass.
+TEST_F(Groups, AGroupAddedInAPassRunsInItWhenItsNameSortsAfterTheRunningOne) {
+    const std::wstring note = L"function Main() SetEvent('order', (GetEvent('order') or '') .. group.Name) end";
+    Make(L"b", note);
+    Make(L"m", L"note = [[" + note + L"]] " + note +
+                   L" local noted = Main "
+                   L"function Main() noted() "
+                   L"  if not added then added = true "
+                   L"    AddGroup('a') AssignScriptToGroup(GetGroup('a'), note) "
+                   L"    AddGroup('z') AssignScriptToGroup(GetGroup('z'), note) end end");
+    Make(L"y", note);
+    const auto order = [&] {
+        lua.DoString(L"result = GetClearEvent('order')", L"test");
+        return luatest::GlobalText(lua, "result");
+    };
+    GroupManager::Instance().RunMain();
+    EXPECT_EQ(order(), "bmyz");
+    GroupManager::Instance().RunMain();
+    EXPECT_EQ(order(), "abmyz");
+}
+
 TEST_F(Groups, ANameIsTakenOnceAndCaseMatters) {
     GroupManager& registry = GroupManager::Instance();
     const GroupPtr first = registry.AddGroup(L"Guard");
@@ -308,9 +330,9 @@ TEST_F(Groups, AGroupWhoseRestoreFailsIsLoggedAndDroppedTheOthersLoad) {
     testsupport::LogCapture log(m_dir / "log.txt");
     LoadRegistry(bytes);
     scripts::RegisterScriptInterface();
-    const auto& groups = GroupManager::Instance().GetGroups();
-    ASSERT_EQ(groups.size(), 2u);
-    EXPECT_TRUE(groups.count(L"a") == 1 && groups.count(L"c") == 1);
+    GroupManager& registry = GroupManager::Instance();
+    ASSERT_EQ(registry.GetGroups().size(), 2u);
+    EXPECT_TRUE(registry.FindGroup(L"a") && registry.FindGroup(L"c"));
     EXPECT_FALSE(UnitOf(31).GetGroup()) << "the dropped group lets its unit go";
     const std::string text = log.Contents();
     EXPECT_NE(text.find("Error loading group(b): no environment"), std::string::npos) << text;

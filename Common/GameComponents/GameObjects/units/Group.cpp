@@ -10,6 +10,7 @@
 #include "BaseComponents/CodePage.h"
 #include "BaseComponents/Format.h"
 #include "BaseComponents/Log.h"
+#include "BaseComponents/scripts/LuaHooks.h"
 #include "GameComponents/GameObjects/core/ObjectManager.h"
 #include "GameComponents/GameObjects/core/ObjectScriptTables.h"
 #include "GameComponents/GameObjects/core/Player.h"
@@ -38,7 +39,7 @@ public:
         ++m_group.m_scriptCalls;
     }
     ~ScriptCall() {
-        if (--m_group.m_scriptCalls == 0) {
+        if (--m_group.m_scriptCalls == 0 && (m_group.m_closePending || m_group.m_reloadPending)) {
             m_group.RunPendingWork();
         }
     }
@@ -219,6 +220,17 @@ void Group::CallScriptHook(const char* name, const std::function<int(LuaState&)>
     }
     const ScriptCall call(*this);
     objects::GetGroupScriptInterface().callHook(*this, name, pushArguments, readResult);
+}
+
+void Group::CallScriptHook(const char* name) {
+    if (!HasScript()) {
+        return;
+    }
+    const ScriptCall call(*this);
+    const HookResult result = CallPlainHook(Lua, name);
+    if (result == HookResult::Stopped) {
+        ReleaseIfStopped(result, *this, GetHolderName());
+    }
 }
 
 void Group::RunPendingWork() {

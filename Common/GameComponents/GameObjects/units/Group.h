@@ -119,8 +119,10 @@ private:
     friend void serialize(Archive& archive, Group& group, unsigned int version);
 
     // Calls the hook when the group has a state and the global is a function.
-    void CallScriptHook(const char* name, const std::function<int(LuaState&)>& pushArguments = {},
+    void CallScriptHook(const char* name, const std::function<int(LuaState&)>& pushArguments,
                         const std::function<void(LuaState&)>& readResult = {});
+    // The same for the hooks without arguments or result that every epoch runs, called inline.
+    void CallScriptHook(const char* name);
     // InitLua, the chunk and the "PreGame" alias.
     void LoadScript();
     // Work held back while a call into the group ran.

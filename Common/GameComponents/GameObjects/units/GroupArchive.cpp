@@ -126,7 +126,7 @@ void GroupManager::load(Archive& archive, unsigned int version) {
         std::wstring failure;
         try {
             group->RestoreAfterLoad();
-            m_groups.emplace(group->Name, group);
+            Register(group->Name, group);
             continue;
         } catch (const common::exception& e) {
             failure = (common::format(L"Error loading group(%s): %s") % group->Name % e.GetMessage()).str();

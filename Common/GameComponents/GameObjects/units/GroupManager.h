@@ -5,17 +5,21 @@
 // alike. The mission files and the saved game carry the registry as the item "Groups".
 // Main thread only.
 
-#include <map>
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "BaseComponents/StringUtils.h"
 #include "GameComponents/GameObjects/units/Group.h"
 
 namespace managers {
 
 class GroupManager {
 public:
-    using GroupMap = std::map<std::wstring, scripts::GroupPtr, common::Utf16Less>;
+    // The groups in name order, each under the name it was registered by. They are few and
+    // seldom added, and every epoch walks them all: a sorted array.
+    using GroupList = std::vector<std::pair<std::wstring, scripts::GroupPtr>>;
 
     // Created on first use; "Dead Reference Detected" after its destruction at exit.
     static GroupManager& Instance();
@@ -31,7 +35,7 @@ public:
     void RunMain();
     void RunPreGame();
 
-    const GroupMap& GetGroups() const { return m_groups; }
+    const GroupList& GetGroups() const { return m_groups; }
 
     // "Count" (32-bit), then "Group" Count times, each a counted reference to a group record
     // (GroupSerialization.h), in name order; every group is prepared first (Group::PrepareSave).
@@ -46,17 +50,30 @@ public:
     void serialize(Archive& archive, unsigned int version);
 
 private:
-    // The map's positions stay valid while a script adds a group; each group is held while it
-    // is visited.
+    // The first entry whose name does not sort before `name`.
+    GroupList::const_iterator LowerBound(const std::wstring& name) const;
+    // Registers the group under `name` unless the name is taken (the registered one stays).
+    void Register(const std::wstring& name, const scripts::GroupPtr& group);
+
+    // Each group is held while it is visited. A group a visit registers moves the later ones on
+    // when its name sorts before theirs: the walk then finds the visited group's place again, so
+    // that it goes on with the group after it. Nothing is ever removed but by Clear, after which
+    // the visited group is not found and the walk ends.
     template <class Visit>
     void ForEachGroup(const Visit& visit) const {
-        for (auto at = m_groups.begin(); at != m_groups.end(); ++at) {
-            const scripts::GroupPtr group = at->second;
+        for (std::size_t at = 0; at < m_groups.size(); ++at) {
+            const scripts::GroupPtr group = m_groups[at].second;
             visit(*group);
+            if (at >= m_groups.size() || m_groups[at].second != group) {
+                at = static_cast<std::size_t>(
+                    std::find_if(m_groups.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_groups.size())),
+                                 m_groups.end(), [&group](const GroupList::value_type& entry) { return entry.second == group; }) -
+                    m_groups.begin());
+            }
         }
     }
 
-    GroupMap m_groups;
+    GroupList m_groups;
 };
 
 }  // namespace managers
