@@ -13,13 +13,15 @@ GUI_BEGIN_MESSAGE_MAP(ButtonBase, Window)
     GUI_ON_MESSAGE(ButtonBase, MsgLButtonDblClk, 0, 0, OnLButtonDblClk),
 GUI_END_MESSAGE_MAP()
 
-void ButtonBase::Draw(float step) {
+void ButtonBase::Draw(float step) { DrawOver(m_screenRect, step); }
+
+void ButtonBase::DrawOver(const Rect& r, float step) {
     // Made once: the name is longer than a wide string holds without the heap, and a caption is
     // drawn every frame.
     static const std::wstring kCaptionFont = L"Default";
     const StateRecord& record = m_states[IsDisabled() ? StateDisabled : (m_stateBits & 3)];
     const float depth = GetDepth(step);
-    DrawTexture(m_screenRect, depth, record.Coords);
+    DrawTexture(r, depth, record.Coords);
     DrawText(m_text, kCaptionFont, m_captionPos, depth, ToColorWord(record.Color));
 }
 

@@ -67,6 +67,9 @@ public:
     void Uncheck(bool notify);
 
 protected:
+    // Draw's work with the frame over `r` in place of the screen rectangle.
+    void DrawOver(const Rect& r, float step);
+
     Point m_captionPos;
     StateRecord m_states[5] = {};
     int m_stateBits = 0;

@@ -79,6 +79,13 @@ void UnitButton::OnClick() {
     }
 }
 
+void UnitButton::Draw(float step) {
+    const gui::Rect& r = GetScreenRect();
+    const float left = std::round(r.Left);
+    const float top = std::round(r.Top);
+    DrawOver(gui::Rect(left, top, left + (r.Right - r.Left), top + (r.Bottom - r.Top)), step);
+}
+
 void UnitButton::OnMouseMove(const gui::Message& message) { m_view->OnMouseMove(message); }
 void UnitButton::OnRButtonDown(const gui::Message& message) { m_view->OnRButtonDown(message); }
 void UnitButton::OnLButtonDblClk(const gui::Message& message) { m_view->OnLButtonDblClk(message); }

@@ -52,6 +52,10 @@ public:
     void OnMouseMove(const gui::Message& message) override;
     void OnRButtonDown(const gui::Message& message) override;
     void OnLButtonDblClk(const gui::Message& message) override;
+    // The frame on whole pixels: the button follows its object's projection to a fraction of a
+    // pixel, and a picture drawn between pixels blurs its texels (and is drawn cut in up to nine
+    // quads, so that no pixel samples the next frame's). Its rectangle stays where it was put.
+    void Draw(float step) override;
 
     const objects::GameObjectPtr& GetObject() const { return m_object; }
     const math::vec3& GetPlacedPosition() const { return m_position; }

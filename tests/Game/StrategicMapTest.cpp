@@ -202,6 +202,25 @@ TEST_F(StrategicMapScreen, TheStrategicObjectsHaveButtonsByRelationAndTheGroupsI
     EXPECT_NEAR(airfield->GetStateRecord(0).Coords.V0, 0.5f / h, 1e-5f) << "row 0";
     EXPECT_NEAR(harbour->GetStateRecord(0).Coords.U0, 120.0f / w + 0.5f / w, 1e-5f);
     EXPECT_NEAR(harbour->GetStateRecord(0).Coords.V0, 24.0f / h + 0.5f / h, 1e-5f) << "row 1";
+    // Between pixels, a button keeps its rectangle but draws its frame in one quad, on whole
+    // pixels: cut to keep the next frame's texels out, it would take four.
+    {
+        gui::QuadBatcher& batcher = gui::WindowManager::Instance().GetQuadBatcher();
+        const gui::Rect placed = airfield->GetLocalRect();
+        airfield->Move(0, placed.Left + 0.375f, placed.Top + 0.625f, 0);
+        const gui::Rect between = airfield->GetScreenRect();
+        batcher.Flush();
+        airfield->Draw(1.0f / 4096.0f);
+        std::int32_t vertices = 0;
+        for (const gui::Buffer& run : batcher.GetRuns(gui::QuadBatcher::Group::B)) {
+            vertices += run.GetVertexCount();
+        }
+        batcher.Flush();
+        EXPECT_EQ(vertices, 4);
+        EXPECT_EQ(airfield->GetScreenRect().Left, between.Left);
+        EXPECT_NE(between.Left, std::round(between.Left));
+        airfield->Move(0, placed.Left, placed.Top, 0);
+    }
 
     // An enemy's strategic object in sight gets the third strip, after the others; out of sight it keeps its
     // button where it was until it is no longer strategic.
