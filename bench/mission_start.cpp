@@ -15,8 +15,11 @@
 //
 // The rasteriser works on its own threads: every frame waits for it, and the times are wall
 // times, each iteration timed by hand so that the mission's teardown stays out of it.
+//
+// Also, with no target: the first ten seconds of frames after a start (below).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -98,6 +101,7 @@ struct Scene {
         screen.Reset();
         screen.SetPosition(0.0);
         const bool loaded = game->LoadMission(MissionCampaign, L"Demo", L"", poly::PolyContext());
+        started = true;
         screen.SetCapOn(false);
         screen.SetPosition(kLoadRange);
         presents += screen.GetPresentCount();
@@ -157,6 +161,8 @@ struct Scene {
     // The process's first start to its first frame, made by SteadyFrame.
     double coldStart = 0.0;
     int presents = 0;
+    // Whether a mission was loaded in this process yet.
+    bool started = false;
 };
 
 // Kept to the process's end: the mission's teardown after main is no part of the measure.
@@ -226,6 +232,52 @@ void BM_Baseline_NewMissionAndOneFrame(benchmark::State& state) {
     state.counters["load (ms)"] = benchmark::Counter(loads * 1000.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Baseline_NewMissionAndOneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+
+// The first ten seconds of the demo after its start, as a player sees them: the mission started
+// under the loading screen, then frames one after the other on the game's own clock for 10 s of
+// wall time, each timed from the end of the one before, the first from the loading's end.
+// Counters: the frames, those over 100 ms, the longest and the first. Run alone
+// (--benchmark_filter=BM_FirstTenSeconds) it is the process's first start, which compiles the
+// effects and the rasteriser's programs ("cold" 1); after the other benchmarks, a later one.
+void BM_FirstTenSecondsAfterTheStart(benchmark::State& state) {
+    Scene& scene = TheScene();
+    Mission& mission = Mission::Instance();
+    const bool cold = !scene.started;
+    int frames = 0;
+    int slow = 0;
+    double longest = 0.0;
+    double first = 0.0;
+    mission.SetFixedStep(false);
+    for (auto _ : state) {
+        scene.NewWindow();
+        if (!scene.LoadUnderTheScreen()) {
+            state.SkipWithError("the demo mission did not load");
+            break;
+        }
+        scene.game->Show(true);
+        const Clock::time_point start = Clock::now();
+        Clock::time_point last = start;
+        while (Seconds(start) < 10.0) {
+            scene.Frame();
+            const Clock::time_point now = Clock::now();
+            const double took = std::chrono::duration<double>(now - last).count();
+            last = now;
+            first = frames == 0 ? took : first;
+            ++frames;
+            slow += took > 0.1 ? 1 : 0;
+            longest = std::max(longest, took);
+        }
+        state.SetIterationTime(Seconds(start));
+        scene.EndMission();
+    }
+    mission.SetFixedStep(true);
+    state.counters["cold"] = cold ? 1 : 0;
+    state.counters["frames"] = frames;
+    state.counters["over 100 ms"] = slow;
+    state.counters["longest (ms)"] = longest * 1000.0;
+    state.counters["first (ms)"] = first * 1000.0;
+}
+BENCHMARK(BM_FirstTenSecondsAfterTheStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

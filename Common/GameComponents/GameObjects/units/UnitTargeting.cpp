@@ -52,7 +52,9 @@ void Unit::ScanTargets(const std::vector<GameObjectPtr>& list, float radius, Gam
             __builtin_prefetch(&ahead->Player);
         }
         if (i + kStateAhead < n && list[i + kStateAhead]) {
-            __builtin_prefetch(&list[i + kStateAhead]->CurrentState().Transformation.Matrix.m[3][0]);
+            if (const GameObjectState* state = list[i + kStateAhead]->PlacedCurrentState()) {
+                __builtin_prefetch(&state->Transformation.Matrix.m[3][0]);
+            }
         }
         const GameObjectPtr& object = list[i];
         // The nearness before the owner: both tests only read, and an object out of reach is
