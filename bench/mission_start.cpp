@@ -23,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "BaseComponents/Progress.h"
 #include "BaseComponents/StringTable.h"
@@ -171,67 +172,100 @@ Scene& TheScene() {
     return *scene;
 }
 
+// The starts and the baseline's loads, timed in turns: a start, then a load, so that both meet
+// the process and the machine alike. Timed as two blocks, the loads, which ran after all the
+// starts, read 20-23 ms where the same loads taken between starts read 24-28 ms: the ratio of
+// two blocks measured their moments as much as their work.
+struct Turns {
+    std::vector<double> starts;  // each start to its first frame
+    std::vector<double> loads;   // each NewMission alone
+    double loadsUnderTheScreen = 0.0;
+    double firstFrames = 0.0;
+    bool failed = false;
+};
+
+constexpr int kTurns = 8;
+
+const Turns& TimedTurns() {
+    static const Turns turns = [] {
+        Turns timed;
+        Scene& scene = TheScene();
+        if (scene.SteadyFrame() <= 0.0) {
+            timed.failed = true;
+            return timed;
+        }
+        scene.presents = 0;
+        Mission& mission = Mission::Instance();
+        for (int i = 0; i < kTurns && !timed.failed; ++i) {
+            const Clock::time_point start = Clock::now();
+            scene.NewWindow();
+            if (!scene.LoadUnderTheScreen()) {
+                timed.failed = true;
+                break;
+            }
+            const double loaded = Seconds(start);
+            scene.game->Show(true);
+            scene.Frame();
+            const double took = Seconds(start);
+            timed.starts.push_back(took);
+            timed.loadsUnderTheScreen += loaded;
+            timed.firstFrames += took - loaded;
+            scene.EndMission();
+
+            managers::TimeManager::Instance().SetEpoch(0);
+            math::RandomNG::Synchronous().SetSeed(1);
+            const Clock::time_point load = Clock::now();
+            mission.NewMission(MissionCampaign, L"Demo");
+            timed.loads.push_back(Seconds(load));
+            timed.failed = !mission.IsLoaded();
+            mission.Clear();
+        }
+        return timed;
+    }();
+    return turns;
+}
+
 void BM_StartToFirstFrame(benchmark::State& state) {
-    Scene& scene = TheScene();
-    if (scene.SteadyFrame() <= 0.0) {
+    const Turns& turns = TimedTurns();
+    if (turns.failed) {
         state.SkipWithError("the demo mission did not load");
         return;
     }
-    scene.presents = 0;
-    double first = 0.0;
-    double loads = 0.0;
-    double frames = 0.0;
+    std::size_t i = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        scene.NewWindow();
-        if (!scene.LoadUnderTheScreen()) {
-            state.SkipWithError("the demo mission did not load");
-            break;
-        }
-        const double loaded = Seconds(start);
-        scene.game->Show(true);
-        scene.Frame();
-        const double took = Seconds(start);
-        loads += loaded;
-        frames += took - loaded;
-        state.SetIterationTime(took);
-        first = first > 0.0 ? first : took;
-        scene.EndMission();
+        state.SetIterationTime(turns.starts[i++ % turns.starts.size()]);
     }
-    state.counters["first (s)"] = first;
+    const Scene& scene = TheScene();
+    const double n = static_cast<double>(turns.starts.size());
+    state.counters["first (s)"] = turns.starts.front();
     state.counters["cold start (s)"] = scene.coldStart;
-    state.counters["load (ms)"] = benchmark::Counter(loads * 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["frame (ms)"] = benchmark::Counter(frames * 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["presents"] = benchmark::Counter(scene.presents, benchmark::Counter::kAvgIterations);
+    state.counters["load (ms)"] = turns.loadsUnderTheScreen * 1000.0 / n;
+    state.counters["frame (ms)"] = turns.firstFrames * 1000.0 / n;
+    state.counters["presents"] = static_cast<double>(scene.presents) / n;
 }
 // Every start loads its mission, as the load work alone does; the effects compiled by the
 // process's first start are kept by the renderer for the next ones.
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kTurns);
 
 // Baseline: the load work alone and one steady frame.
 void BM_Baseline_NewMissionAndOneFrame(benchmark::State& state) {
-    Scene& scene = TheScene();
-    const double frame = scene.SteadyFrame();
-    Mission& mission = Mission::Instance();
+    const Turns& turns = TimedTurns();
+    if (turns.failed) {
+        state.SkipWithError("the demo mission did not load");
+        return;
+    }
+    const double frame = TheScene().SteadyFrame();
     double loads = 0.0;
+    std::size_t i = 0;
     for (auto _ : state) {
-        managers::TimeManager::Instance().SetEpoch(0);
-        math::RandomNG::Synchronous().SetSeed(1);
-        const Clock::time_point start = Clock::now();
-        mission.NewMission(MissionCampaign, L"Demo");
-        const double took = Seconds(start);
-        if (!mission.IsLoaded()) {
-            state.SkipWithError("the demo mission did not load");
-            break;
-        }
-        state.SetIterationTime(took + frame);
-        loads += took;
-        mission.Clear();
+        const double load = turns.loads[i++ % turns.loads.size()];
+        state.SetIterationTime(load + frame);
+        loads += load;
     }
     state.counters["frame (ms)"] = frame * 1000.0;
     state.counters["load (ms)"] = benchmark::Counter(loads * 1000.0, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Baseline_NewMissionAndOneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_Baseline_NewMissionAndOneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kTurns);
 
 // The first ten seconds of the demo after its start, as a player sees them: the mission started
 // under the loading screen, then frames one after the other on the game's own clock for 10 s of
