@@ -24,8 +24,8 @@ public:
         if (this != &other) {
             // Every element is copied over: new storage need not be zeroed first.
             if (other.m_size != m_size) {
-                m_data.reset(other.m_size != 0 ? new T[static_cast<std::size_t>(other.m_size)] : nullptr);
-                m_size = other.m_size;
+                const auto count = static_cast<std::uint32_t>(other.m_size);
+                Adopt(count != 0 ? std::make_unique_for_overwrite<T[]>(count) : nullptr, count);
             }
             std::copy(other.begin(), other.end(), m_data.get());
         }

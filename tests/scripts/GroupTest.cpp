@@ -36,6 +36,11 @@ protected:
         return group;
     }
     static std::string Global(Group& group, const char* name) { return luatest::GlobalText(group.Lua, name); }
+    // The names the groups' scripts noted in the event "order", taken (the event is cleared).
+    std::string TakeOrder() {
+        lua.DoString(L"result = GetClearEvent('order')", L"test");
+        return luatest::GlobalText(lua, "result");
+    }
     static objects::Unit& UnitOf(std::int32_t id) {
         auto* unit = dynamic_cast<objects::Unit*>(map::GameMap::Instance().ObjectIndex.Find(id).get());
         EXPECT_NE(unit, nullptr) << id;
@@ -222,16 +227,12 @@ TEST_F(Groups, EveryPassVisitsTheGroupsInNameOrder) {
     Make(L"b", script);
     Make(L"a", script);
     managers::EventManager& events = managers::EventManager::Instance();
-    const auto order = [&] {
-        lua.DoString(L"result = GetClearEvent('order')", L"test");
-        return luatest::GlobalText(lua, "result");
-    };
     GroupManager::Instance().RunMain();
-    EXPECT_EQ(order(), "ab");
+    EXPECT_EQ(TakeOrder(), "ab");
     GroupManager::Instance().RunPreGame();
-    EXPECT_EQ(order(), "ab");
+    EXPECT_EQ(TakeOrder(), "ab");
     SaveRegistry();
-    EXPECT_EQ(order(), "ab");
+    EXPECT_EQ(TakeOrder(), "ab");
     std::vector<std::wstring> names;
     for (const auto& [name, group] : GroupManager::Instance().GetGroups()) {
         names.push_back(name);
@@ -252,14 +253,10 @@ TEST_F(Groups, AGroupAddedInAPassRunsInItWhenItsNameSortsAfterTheRunningOne) {
                    L"    AddGroup('a') AssignScriptToGroup(GetGroup('a'), note) "
                    L"    AddGroup('z') AssignScriptToGroup(GetGroup('z'), note) end end");
     Make(L"y", note);
-    const auto order = [&] {
-        lua.DoString(L"result = GetClearEvent('order')", L"test");
-        return luatest::GlobalText(lua, "result");
-    };
     GroupManager::Instance().RunMain();
-    EXPECT_EQ(order(), "bmyz");
+    EXPECT_EQ(TakeOrder(), "bmyz");
     GroupManager::Instance().RunMain();
-    EXPECT_EQ(order(), "abmyz");
+    EXPECT_EQ(TakeOrder(), "abmyz");
 }
 
 TEST_F(Groups, ANameIsTakenOnceAndCaseMatters) {

@@ -86,5 +86,11 @@ inline HookResult CallPlainHook(LuaState& state, const char* name) {
 // "<holder>: script stopped: script instruction limit exceeded" goes to the log and the release
 // is asked for (the holder closes the state after the call). True when it was stopped.
 bool ReleaseIfStopped(HookResult result, ScriptHolder& holder, const std::wstring& holderName);
+// The same for a holder that names itself (`GetHolderName`): the name is made only when the
+// script was stopped, for the log line.
+template <class Holder>
+bool ReleaseIfStopped(HookResult result, Holder& holder) {
+    return result == HookResult::Stopped && ReleaseIfStopped(result, holder, holder.GetHolderName());
+}
 
 }  // namespace scripts

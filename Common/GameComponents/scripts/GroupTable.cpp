@@ -428,10 +428,7 @@ void PushGroupClass(LuaState& state) {
 
 void CallGroupHook(Group& group, const char* name, const std::function<int(LuaState&)>& pushArguments,
                    const std::function<void(LuaState&)>& readResult) {
-    const HookResult result = CallHook(group.Lua, name, nullptr, pushArguments, readResult);
-    if (result == HookResult::Stopped) {
-        ReleaseIfStopped(result, group, group.GetHolderName());
-    }
+    ReleaseIfStopped(CallHook(group.Lua, name, nullptr, pushArguments, readResult), group);
 }
 
 void BuildGroupEnvironment(LuaState& state, Group& group) {

@@ -147,11 +147,7 @@ void PushObjectiveClass(LuaState& state) {
 void CallObjectiveHook(MissionObjective& objective, const char* name, const char* fallback,
                        const std::function<int(LuaState&)>& pushArguments,
                        const std::function<void(LuaState&)>& readResult) {
-    const HookResult result = CallHook(objective.Lua, name, fallback, pushArguments, readResult);
-    // The holder's name only for the log line of a stopped script.
-    if (result == HookResult::Stopped) {
-        ReleaseIfStopped(result, objective, objective.GetHolderName());
-    }
+    ReleaseIfStopped(CallHook(objective.Lua, name, fallback, pushArguments, readResult), objective);
 }
 
 void BuildObjectiveEnvironment(LuaState& state, MissionObjective& objective) {

@@ -178,11 +178,7 @@ void PushPlayerClass(LuaState& state) {
 void CallPlayerHook(objects::Player& player, const char* name, const char* fallback,
                     const std::function<int(LuaState&)>& pushArguments,
                     const std::function<void(LuaState&)>& readResult) {
-    const HookResult result = CallHook(player.Lua, name, fallback, pushArguments, readResult);
-    // The holder's name is made only for the log line.
-    if (result == HookResult::Stopped) {
-        ReleaseIfStopped(result, player, player.GetHolderName());
-    }
+    ReleaseIfStopped(CallHook(player.Lua, name, fallback, pushArguments, readResult), player);
 }
 
 void BuildPlayerEnvironment(LuaState& state, objects::Player& player) {

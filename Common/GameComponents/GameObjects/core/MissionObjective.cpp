@@ -251,11 +251,7 @@ void MissionObjective::CallScriptHook(const char* name) {
     }
     {
         const RunningCall call(m_scriptCalls);
-        const HookResult result = CallPlainHook(Lua, name);
-        // The holder's name only for the log line of a stopped script.
-        if (result == HookResult::Stopped) {
-            ReleaseIfStopped(result, *this, GetHolderName());
-        }
+        ReleaseIfStopped(CallPlainHook(Lua, name), *this);
     }
     EndScriptCall();
 }

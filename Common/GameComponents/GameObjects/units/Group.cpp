@@ -227,10 +227,7 @@ void Group::CallScriptHook(const char* name) {
         return;
     }
     const ScriptCall call(*this);
-    const HookResult result = CallPlainHook(Lua, name);
-    if (result == HookResult::Stopped) {
-        ReleaseIfStopped(result, *this, GetHolderName());
-    }
+    ReleaseIfStopped(CallPlainHook(Lua, name), *this);
 }
 
 void Group::RunPendingWork() {

@@ -5,7 +5,6 @@
 // alike. The mission files and the saved game carry the registry as the item "Groups".
 // Main thread only.
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -64,11 +63,8 @@ private:
         for (std::size_t at = 0; at < m_groups.size(); ++at) {
             const scripts::GroupPtr group = m_groups[at].second;
             visit(*group);
-            if (at >= m_groups.size() || m_groups[at].second != group) {
-                at = static_cast<std::size_t>(
-                    std::find_if(m_groups.begin() + static_cast<std::ptrdiff_t>(std::min(at, m_groups.size())),
-                                 m_groups.end(), [&group](const GroupList::value_type& entry) { return entry.second == group; }) -
-                    m_groups.begin());
+            while (at < m_groups.size() && m_groups[at].second != group) {
+                ++at;
             }
         }
     }
